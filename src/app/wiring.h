@@ -1,0 +1,10 @@
+#pragma once
+
+#include "foundation/master.h"
+
+namespace App {
+
+// The notification routing table and the start-up hooks of the layers above the foundation.
+Master::Wiring MakeWiring();
+
+} // namespace App

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace Phrases {
+void OpenForm_Phrases();
+void LoadCategories();
+} // namespace Phrases

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace Providers {
+void OpenForm_Providers();
+void LoadCountries();
+} // namespace Providers

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace Templates {
+void OpenForm_Templates();
+void LoadSessionTypes();
+} // namespace Templates

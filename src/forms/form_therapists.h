@@ -1,0 +1,6 @@
+#pragma once
+
+namespace Therapists {
+void OpenForm_Therapists();
+void LoadSalutations();
+} // namespace Therapists

@@ -1,0 +1,22 @@
+#pragma once
+
+// The built-in English and German text tables and their lookup by (group, key).
+
+#include <QAnyStringView>
+#include <QString>
+
+#include <cstdint>
+
+namespace Languages {
+
+// Builds the lookup for the language in SettingsRecord.Language ("DE" = German, else English).
+bool LoadLanguage();
+
+// The text of (group, key) in the current language, matched without regard to case;
+// "##### String not found! #####" after the "Language Error" box when there is none.
+QString Language(QAnyStringView group, QAnyStringView key);
+
+int LanguageError(const QString& message, const QString& module, const QString& procedure,
+                  int64_t line);
+
+} // namespace Languages

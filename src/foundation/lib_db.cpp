@@ -1,0 +1,7 @@
+#include "foundation/lib_db.h"
+
+namespace DBLib {
+
+QString LastEngineError() { return {}; }
+
+} // namespace DBLib

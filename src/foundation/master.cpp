@@ -1,0 +1,122 @@
+#include "foundation/master.h"
+#include "foundation/deflicker.h"
+#include "foundation/images.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "pdf/pdf_init.h"
+#include "platform/platform.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+
+#include <curl/curl.h>
+#include <cstdlib>
+#include <sqlite3.h>
+
+namespace Master {
+
+int64_t ExitCode = 0;
+
+namespace {
+
+std::vector<std::function<void()>>& Releases()
+{
+    static std::vector<std::function<void()>> releases;
+    return releases;
+}
+
+bool networkReady = false;
+
+void StartNetwork()
+{
+    networkReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!networkReady) {
+        Platform::ShowMessage(
+            QStringLiteral("Error"),
+            QStringLiteral("Network initialization failed - limited functionality!\n"
+                           "Netzwerkinitialisierung fehlgeschlagen - Funktionalität limitiert!"),
+            Platform::Icon::Error);
+    }
+}
+
+std::optional<QFont> MakeFont(int pointSize, bool bold, const QString& failureText)
+{
+    QFont font(QStringLiteral("Arial"), pointSize, bold ? QFont::Bold : QFont::Normal);
+    if (QFontDatabase::families().isEmpty() || QFontInfo(font).family().isEmpty()) {
+        Platform::ShowMessage(QStringLiteral("Font error"),
+                              failureText + QString::number(pointSize), Platform::Icon::Warning);
+        return std::nullopt;
+    }
+    return font;
+}
+
+} // namespace
+
+int64_t DebugFlagFromArguments(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return 0;
+    const QString& first = arguments.front();
+    return first == QLatin1String("/D") || first == QLatin1String("/d") ||
+                   first == QLatin1String("-d")
+               ? 1
+               : 0;
+}
+
+void Initialise(const QStringList& arguments, const Wiring& wiring)
+{
+    StartNetwork();
+    sqlite3_initialize();
+    Records::ResetDefaults();
+    Images::Load();
+    SettingsRecord.Language = QStringLiteral("EN");
+    Languages::LoadLanguage();
+    Deflicker::Init();
+    Pdf::InitLibrary();
+    if (wiring.initReportDefaults)
+        wiring.initReportDefaults();
+    EventLoop::SetRoutes(wiring.routes);
+    AppState.FontNormal = MakeFont(11, false, QStringLiteral("Could not load font: Arial, size: "));
+    AppState.FontBold =
+        MakeFont(11, true, QStringLiteral("Could not load bold font: Arial, size: "));
+    AppState.FontBoldLarge =
+        MakeFont(13, true, QStringLiteral("Could not load bold large font: Arial, size: "));
+    AppState.DebugFlag = DebugFlagFromArguments(arguments);
+    AppState.HelpFolder = Platform::ProgramFolder() + QStringLiteral("/help/");
+}
+
+void Start(int argc, char** argv, const Wiring& wiring)
+{
+    // Lives until the process ends; Shutdown never returns here.
+    auto* application = new QApplication(argc, argv);
+    QStringList arguments = application->arguments();
+    if (!arguments.isEmpty())
+        arguments.removeFirst();
+
+    Initialise(arguments, wiring);
+    if (wiring.openMainForm)
+        wiring.openMainForm();
+    application->exec();
+    Shutdown();
+}
+
+void AtShutdown(std::function<void()> release) { Releases().push_back(std::move(release)); }
+
+void Shutdown()
+{
+    auto& releases = Releases();
+    while (!releases.empty()) {
+        auto release = std::move(releases.back());
+        releases.pop_back();
+        release();
+    }
+    if (networkReady) {
+        curl_global_cleanup();
+        networkReady = false;
+    }
+    Platform::Get().EndProcess(static_cast<int>(ExitCode));
+    std::abort();  // EndProcess does not return
+}
+
+} // namespace Master

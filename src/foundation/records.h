@@ -1,0 +1,135 @@
+#pragma once
+
+// The global records that live for the whole run. Plain data: every module reads the fields
+// directly, and each field has one writer.
+
+#include <QFont>
+#include <QMap>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+struct AppStateRecord {
+    QString DatabaseFile;
+    int64_t DatabaseNumber = 1234;
+    int64_t SecondDatabaseNumber = 4321;
+    int64_t ThirdDatabaseNumber = 0;
+    int64_t DebugFlag = 0;
+    QString HelpFolder;
+    QString PreferencesFile;
+    QString UpdateVersionFile = QStringLiteral("updates/tandrevo_version.txt");
+    QString CurrentUser;
+    int64_t OpenWindowCount = 0;
+    QString AuditTableName;
+    std::optional<QFont> FontNormal;     // Arial 11
+    std::optional<QFont> FontBold;       // Arial 11 bold
+    std::optional<QFont> FontBoldLarge;  // Arial 13 bold
+    int64_t ExpectedApplicationID = 1002;
+    int64_t ExpectedVendorID = 140258;
+    int64_t ExpectedTableCount = 19;
+    QString LastReportFile;
+    QString BitnessText = QStringLiteral("Unknown");
+    int64_t UsualHourFrom = 7;
+    int64_t UsualHourTo = 22;
+};
+
+struct ProgramInfoRecord {
+    QString MakerName = QStringLiteral("Yarrowind Solutions");
+    QString MakerURL;
+    QString ProductName = QStringLiteral("Tandrevo");
+    QString ProductVersion = QStringLiteral("1.0.0");
+    QString ProductURL;
+};
+
+// One field per key of the Settings table. Before the settings are loaded every integer is 0,
+// every text empty and Language "EN"; the loader supplies the per-key defaults.
+struct SettingsRecordData {
+    QString CompanyName;
+    QString CompanyAddress;
+    QString CompanyCity;
+    int64_t CompanyCountryID = 0;
+    QString CompanyPostal;
+    QString CompanyProvince;
+    QString CompanyEmail;
+    QString CompanyPhone;
+    QString DefaultCity;
+    int64_t DefaultCountryID = 0;
+    QString DefaultProvince;
+    int64_t DefaultDuration = 0;
+    int64_t DefaultSessionType = 0;
+    int64_t NameSortOrder = 0;
+    QString TaxID;
+    QString TaxName;
+    int64_t TaxRate = 0;
+    QString InvoiceSlogan;
+    QString TagLine1;
+    QString TagLine2;
+    QString TagLine3;
+    int64_t FormatPhoneNumbers = 0;
+    int64_t PropercaseStrings = 0;
+    int64_t UseClientNaming = 0;
+    int64_t StickyWindows = 0;
+    int64_t LogChanges = 0;
+    int64_t DisplayPhraseNames = 0;
+    int64_t SuggestFilenames = 0;
+    int64_t DecimalSeparator = 0;
+    int64_t BillProviders = 0;
+    QString CustomField1;
+    QString CustomField2;
+    QString CustomField3;
+    QString CustomField4;
+    QString NotesTab1;
+    QString NotesTab2;
+    QString NotesTab3;
+    QString NotesTab4;
+    QString NotesTab5;
+    QString DBOverridePath;
+    QString LogPath;
+    QString PDFOutputPath;
+    int64_t AutoOpenReports = 0;
+    int64_t PDFWarnings = 0;
+    int64_t PDFDeleteOnExit = 0;
+    int64_t PDFOrientation = 0;
+    int64_t PDFFormat = 0;
+    int64_t TitleFontSize = 0;
+    int64_t DataFontSize = 0;
+    int64_t SmallFontSize = 0;
+    int64_t GUIFontSize = 0;
+    QString DefaultEmail;
+    QString SMTPServer;
+    int64_t SMTPPort = 0;
+    QString SMTPUser;
+    QString SMTPPassword;
+    int64_t UseSSL = 0;
+    QString Language = QStringLiteral("EN");
+};
+
+// One row of the AuditLog as the history views show it.
+struct AuditRecord {
+    int64_t ID = 0;
+    QString TableName;
+    QString ColumnName;
+    int64_t RecordID = 0;
+    QString OldValue;
+    QString NewValue;
+    QString User;
+    QString Timestamp;
+};
+
+extern AppStateRecord AppState;
+extern ProgramInfoRecord ProgramInfo;
+extern SettingsRecordData SettingsRecord;
+
+// lower-case(table + "-" + column) -> AuditColumns.ID
+extern std::map<QString, int64_t> AuditColumnMap;
+extern std::vector<AuditRecord> AuditRecords;
+// The lookups window's names of lookup types.
+extern QMap<QString, QString> LookupTypeNames;
+
+namespace Records {
+// Gives every global record its start-up defaults (also used by tests between cases).
+void ResetDefaults();
+} // namespace Records

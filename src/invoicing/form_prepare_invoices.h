@@ -1,0 +1,5 @@
+#pragma once
+
+namespace PrepareInvoices {
+void RefreshDetailList();
+} // namespace PrepareInvoices

@@ -1,0 +1,48 @@
+// Provisional main window: an empty window 200 whose closing ends the program.
+#include "main/form_main.h"
+#include "foundation/master.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+
+#include <QCloseEvent>
+#include <QMainWindow>
+
+namespace Main {
+
+namespace {
+class MainWindow final : public QMainWindow {
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        CloseForm_Main();
+    }
+};
+} // namespace
+
+void OpenForm_Main()
+{
+    AppState.OpenWindowCount = 0;
+    AppState.AuditTableName = QStringLiteral("sessions");
+    auto* window = new MainWindow;
+    window->setObjectName(QStringLiteral("MainWindow"));
+    window->setWindowTitle(ProgramInfo.ProductName +
+                           (AppState.DebugFlag ? QStringLiteral(" (Debug)") : QString()));
+    window->resize(1000, 700);
+    Windows::Register(Windows::Main, window);
+    window->show();
+}
+
+void CloseForm_Main()
+{
+    Master::ExitCode = 0;
+    Master::Shutdown();
+}
+
+void SessiontypeComboReload() {}
+void RefreshSessions() {}
+void ReloadSessionClients() {}
+void PrepareNewSession() {}
+void OnTemplatesChanged() {}
+
+} // namespace Main

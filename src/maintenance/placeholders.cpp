@@ -1,0 +1,8 @@
+// Windows of this subsystem that are not built yet. Each entry goes when its window lands.
+#include "maintenance/form_settings.h"
+
+namespace Settings {
+void OpenForm_Settings() {}
+void LoadCountries() {}
+void LoadSessionTypes() {}
+} // namespace Settings

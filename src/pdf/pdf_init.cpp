@@ -1,0 +1,7 @@
+#include "pdf/pdf_init.h"
+
+namespace Pdf {
+
+void InitLibrary() {}
+
+} // namespace Pdf

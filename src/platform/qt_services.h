@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace Platform {
+
+// The real desktop: Qt's dialogs, clipboard and desktop services.
+class QtServices final : public Services {
+public:
+    Answer MessageBox(const QString& title, const QString& text, Icon icon,
+                      Buttons buttons) override;
+    std::optional<QString> InputBox(const QString& title, const QString& prompt,
+                                    const QString& defaultText, bool masked) override;
+    QString OpenFileDialog(const QString& title, const QString& folder,
+                           const QString& filter) override;
+    QString SaveFileDialog(const QString& title, const QString& suggestedPath,
+                           const QString& filter) override;
+    QString FolderDialog(const QString& title, const QString& folder) override;
+    bool OpenWithAssociatedProgram(const QString& urlOrFile) override;
+    bool SetClipboardText(const QString& text) override;
+    QString ClipboardText() override;
+    QDateTime Now() override;
+    [[noreturn]] void EndProcess(int exitCode) override;
+};
+
+} // namespace Platform

@@ -1,0 +1,95 @@
+#include "app/wiring.h"
+#include "foundation/error_report.h"
+#include "foundation/master.h"
+#include "foundation/records.h"
+#include "support/fixtures.h"
+
+namespace {
+
+TEST(CommandLine, OnlyAnExactFirstSwitchSetsDebug)
+{
+    const std::vector<std::pair<QStringList, int>> cases = {
+        {{"/D"}, 1},          {{"/d"}, 1},         {{"-d"}, 1},   {{"-D"}, 0},
+        {{"/Dx"}, 0},         {{"x", "/D"}, 0},    {{}, 0},       {{"/D", "x"}, 1},
+        {{" /D"}, 0},
+    };
+    for (const auto& [arguments, expected] : cases)
+        EXPECT_EQ(Master::DebugFlagFromArguments(arguments), expected) << arguments.join(' ');
+}
+
+class StartUp : public TestSupport::ProgramTest {};
+
+TEST_F(StartUp, InitialiseGivesDefaultsAndFonts)
+{
+    Master::Initialise({"-d"}, App::MakeWiring());
+    EXPECT_EQ(AppState.DebugFlag, 1);
+    EXPECT_EQ(AppState.DatabaseNumber, 1234);
+    EXPECT_EQ(AppState.SecondDatabaseNumber, 4321);
+    EXPECT_EQ(AppState.ExpectedApplicationID, 1002);
+    EXPECT_EQ(AppState.ExpectedVendorID, 140258);
+    EXPECT_EQ(ProgramInfo.ProductVersion, "1.0.0");
+    EXPECT_TRUE(AppState.HelpFolder.endsWith("/help/"));
+    ASSERT_TRUE(AppState.FontNormal.has_value());
+    EXPECT_EQ(AppState.FontBoldLarge->pointSize(), 13);
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(StartUp, MakerAddressComesFromTheEnvironment)
+{
+    qputenv("TANDREVO_MAKER_URL", "http://127.0.0.1:9/");
+    Records::ResetDefaults();
+    EXPECT_EQ(ProgramInfo.MakerURL, "http://127.0.0.1:9/");
+    qunsetenv("TANDREVO_MAKER_URL");
+}
+
+class ErrorReport : public TestSupport::ProgramTest {};
+
+TEST_F(ErrorReport, ComposesThePartsInOrder)
+{
+    const QString intro = "The system has encountered an unexpected error. Restart the "
+                          "application and retry. If the error persists, contact support, "
+                          "providing the information below:";
+    const QString sep = "\r\n\r\n";
+    AppState.DatabaseFile = "/data/Tandrevo.DB3";
+    struct Case {
+        QString detail, module, procedure;
+        int line, withDb;
+        QString title, text;
+    };
+    const std::vector<Case> cases = {
+        {"", "", "", 0, 0, "Application error", intro + sep + "Oops"},
+        {"   ", "Main", "OpenForm_Main", 42, 0, "Application error",
+         intro + sep + "Oops" + sep + "Module: Main" + sep + "Procedure: OpenForm_Main" + sep +
+             "Line: 42"},
+        {"/x", "Main", "", -3, 1, "Database error",
+         intro + sep + "Oops" + sep + "/x" + sep + "" + sep + "Database: /data/Tandrevo.DB3" +
+             sep + "Module: Main"},
+    };
+    for (const Case& c : cases) {
+        desktop->boxes.clear();
+        EXPECT_EQ(Lib::ReportError("Oops", c.detail, c.module, c.procedure, c.line, 0, c.withDb),
+                  0);
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].title, c.title);
+        EXPECT_EQ(desktop->boxes[0].text, c.text);
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Error);
+    }
+}
+
+TEST_F(ErrorReport, EmptyMessageStillGetsItsSeparator)
+{
+    Lib::ReportError("", "", "", "", 0, 0, 0);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes[0].text.endsWith("below:\r\n\r\n"));
+}
+
+TEST_F(ErrorReport, FatalReportEndsWithMinusOne)
+{
+    EXPECT_PROGRAM_ENDS(Lib::ReportError("Broken", "", "Main", "X", 0, 1, 0), -1);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes[0].text.endsWith(
+        "\r\n\r\nThis error is fatal and the application will now shut down."));
+    EXPECT_EQ(Master::ExitCode, -1);
+}
+
+} // namespace
