@@ -4,6 +4,8 @@ namespace Main {
 // Finds the database, logs the user in and opens the main window (window 200).
 void OpenForm_Main();
 void CloseForm_Main();
+// Builds and shows window 200 once the user is logged in (the last step of OpenForm_Main).
+void BuildMainWindow();
 void SessiontypeComboReload();
 void RefreshSessions();
 void ReloadSessionClients();

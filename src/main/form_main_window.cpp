@@ -1,6 +1,5 @@
 // Provisional main window: an empty window 200 whose closing ends the program.
 #include "main/form_main.h"
-#include "foundation/master.h"
 #include "foundation/records.h"
 #include "foundation/windows.h"
 
@@ -20,10 +19,8 @@ protected:
 };
 } // namespace
 
-void OpenForm_Main()
+void BuildMainWindow()
 {
-    AppState.OpenWindowCount = 0;
-    AppState.AuditTableName = QStringLiteral("sessions");
     auto* window = new MainWindow;
     window->setObjectName(QStringLiteral("MainWindow"));
     window->setWindowTitle(ProgramInfo.ProductName +
@@ -31,12 +28,6 @@ void OpenForm_Main()
     window->resize(1000, 700);
     Windows::Register(Windows::Main, window);
     window->show();
-}
-
-void CloseForm_Main()
-{
-    Master::ExitCode = 0;
-    Master::Shutdown();
 }
 
 void SessiontypeComboReload() {}
