@@ -30,6 +30,8 @@ void BuildMainWindow()
     window->show();
 }
 
+void LoadPhrases() {}
+void ApplyClientNaming() {}
 void SessiontypeComboReload() {}
 void RefreshSessions() {}
 void ReloadSessionClients() {}
