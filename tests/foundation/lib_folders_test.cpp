@@ -78,6 +78,7 @@ TEST_F(Folders, OpenURLOnlyWebAndMail) {
         {"https://example.org/a?b=c#d", true},
         {"HTTPS://Example.org", true},
         {"mailto:ann@example.org", true},
+        {"mailto:", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"ftp://example.org", false},
