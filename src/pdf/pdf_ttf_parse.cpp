@@ -104,23 +104,6 @@ void Record(TtfFace& face, std::uint32_t glyph, std::int64_t code)
     face.Glyphs[glyph].Codes.push_back(code);
 }
 
-TtfStatus ReadCmapFormat0(TtfFace& face, const std::uint8_t* data, std::size_t size,
-                          std::size_t sub)
-{
-    if (sub + 6 > size)
-        return TtfStatus::Damaged;
-    const std::size_t length = U16(data + sub + 2);
-    if (length < 6 || length - 6 > size - sub - 6)
-        return TtfStatus::Damaged;
-    const std::size_t codes = std::min<std::size_t>(length - 6, 256);
-    for (std::size_t i = 0; i < codes; ++i) {
-        const std::uint32_t glyph = data[sub + 6 + i];
-        if (glyph < static_cast<std::uint32_t>(face.GlyphCount))
-            Record(face, glyph, static_cast<std::int64_t>(i));
-    }
-    return TtfStatus::Ok;
-}
-
 TtfStatus ReadCmapFormat4(TtfFace& face, const std::uint8_t* data, std::size_t size,
                           std::size_t sub)
 {
