@@ -225,7 +225,13 @@ float VectorAngle(float x1, float y1, float x2, float y2)
 {
     const float l1 = std::sqrt(x1 * x1 + y1 * y1);
     const float l2 = std::sqrt(x2 * x2 + y2 * y2);
-    return std::acos((x1 * x2 + y1 * y2) / (l1 * l2)) * 180 / kPi;
+    // Rounding may carry the cosine of opposite vectors just past -1; a zero vector stays NaN.
+    float cosine = (x1 * x2 + y1 * y2) / (l1 * l2);
+    if (cosine > 1)
+        cosine = 1;
+    else if (cosine < -1)
+        cosine = -1;
+    return std::acos(cosine) * 180 / kPi;
 }
 
 } // namespace Pdf
