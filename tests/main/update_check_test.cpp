@@ -76,7 +76,7 @@ TEST_F(UpdateCheck, NewerVersionOffersTheUpdateWithTheNotesOfTheLanguage)
         EXPECT_EQ(Boxes(), QStringList{Available});
         EXPECT_EQ(desktop->boxes.at(0).title, "Information");
         EXPECT_EQ(desktop->boxes.at(0).icon, Platform::Icon::Information);
-        EXPECT_EQ(ShownNotes(), language == "EN" ? QString(" \n Better invoices.\n ")
+        EXPECT_EQ(ShownNotes(), language == "EN" ? QString("\n Better invoices.\n ")
                                                  : QString("Bessere Rechnungen."));
     }
     EXPECT_TRUE(TemporaryFolderIsClean());

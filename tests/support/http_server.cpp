@@ -6,9 +6,12 @@ HttpServer::HttpServer(const QString& root)
 {
     process_.start(QStringLiteral("python3"),
                    {QStringLiteral(TANDREVO_SOURCE_DIR "/tests/support/http_server.py"), root});
-    if (!process_.waitForStarted(10000))
+    if (!process_.waitForStarted(30000))
         return;
-    if (process_.waitForReadyRead(10000))
+    // The first line is the port; a loaded machine may take a while to start the interpreter.
+    while (!process_.canReadLine() && process_.waitForReadyRead(30000)) {
+    }
+    if (process_.canReadLine())
         port_ = QString::fromLatin1(process_.readLine()).trimmed().toInt();
 }
 
