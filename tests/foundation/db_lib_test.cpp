@@ -2,7 +2,9 @@
 // the audit-log writer and the quoting of script literals.
 #include "foundation/crypto.h"
 #include "foundation/lib.h"
+#include "app/wiring.h"
 #include "foundation/lib_db.h"
+#include "foundation/master.h"
 #include "foundation/records.h"
 #include "support/database.h"
 
@@ -309,4 +311,14 @@ TEST(DBLibQuoting, QuotesForScriptLiterals) {
     EXPECT_EQ(DBLib::SQLStringOrNull(""), "null");
     EXPECT_EQ(DBLib::SQLStringOrNull(" a "), "' a '");
     EXPECT_EQ(DBLib::ReplaceQuotes("it's \"x\""), "it`s `x`");
+}
+
+TEST_F(DBLibTest, ShutdownClosesEveryConnection)
+{
+    Master::Initialise({}, App::MakeWiring());
+    ASSERT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, databaseFile));
+    ASSERT_TRUE(DBLib::OpenDatabase(AppState.SecondDatabaseNumber, databaseFile));
+    EXPECT_PROGRAM_ENDS(Master::Shutdown(), 0);
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.SecondDatabaseNumber));
 }
