@@ -4,6 +4,7 @@
 // created once by Main::BuildWindow and addressed by name; every pointer is null before the
 // build and after the window is gone.
 
+#include "forms/record_form_engine.h"
 #include "main/form_select.h"
 #include "main/session_record.h"
 
@@ -199,14 +200,48 @@ struct Controls {
     std::vector<QWidget*> EditableContainers;
 };
 
-struct State {
-    std::vector<SessionRecord> sessions;  // in display order
-    int current = -1;                     // index of the current session, -1 when none
-    int mode = BrowseMode;
+// The session form on the record-form pattern: no audit, its own button table, the
+// tab-dependent controls, the invoiced-session refusal and the new-session preset.
+class SessionForm final : public RecordForm::Form {
+public:
+    RecordForm::RecordList<SessionRecord> list;
+
+    SessionForm() : Form(list) {}
+    QString ModuleName() const override { return QStringLiteral("Main"); }
+
+    void PanelTabChanged() override;
+    void ListViewDoubleClick() override;
+    void EditRecord() override;
+    void NewRecord() override;
+
+    // For the save and delete procedures of the main window.
+    using Form::FinishInsert;
+    using Form::FinishUpdate;
+    int CurrentTab() const override;
+    int SelectedRow() const override;
+    void SelectRowAndFocus(int row) override;
+    void SetStatusText(const QString& text) override;
+    void SetRecordCount(int count) override;
+
+protected:
+    int LoadRecords() override;
+    void FillListView() override;
+    void DisplayRecord() override;
+    void ClearForm() override;
+    bool ValidData() override;
+    bool InsertRecord() override;
+    bool UpdateRecord() override;
+    bool DeleteFromDatabase() override { return false; }
+    RecordForm::ButtonStates ButtonsFor(int mode, bool navigationLocked) const override;
+    void ApplyMode(int mode, const RecordForm::ButtonStates& buttons) override;
+    void ShowFormTab() override;
+    void FocusFirstField() override;
 };
 
 Controls& Ui();
-State& Session();
+SessionForm& Form();
+// The main session list, in display order.
+std::vector<SessionRecord>& Sessions();
 
 // The current session, or null.
 SessionRecord* CurrentSession();

@@ -35,7 +35,7 @@ namespace Main {
 namespace {
 
 Controls controls;
-State state;
+SessionForm* sessionForm = nullptr;
 
 class MainWindow final : public QMainWindow {
 protected:
@@ -366,7 +366,7 @@ void BuildSessionList(QWidget* list, int W, int H)
     view->setObjectName(QStringLiteral("SessionList"));
     view->setGeometry(10, 10, W - 30, H - 150);
     controls.SessionList = view;
-    controls.SessionModel = new SessionListModel(state.sessions, view);
+    controls.SessionModel = new SessionListModel(Sessions(), view);
     view->setModel(controls.SessionModel);
     static const int widths[SessionColumnCount] = {90, 90, 100, 70, 120, 120, 120, 140,
                                                    150, 100, 140, 120, 180, 180, 500};
@@ -381,14 +381,16 @@ void BuildSessionList(QWidget* list, int W, int H)
 const QColor PaleBlue(0xE6, 0xF0, 0xFA);
 
 Controls& Ui() { return controls; }
-State& Session() { return state; }
-
-SessionRecord* CurrentSession()
+SessionForm& Form()
 {
-    if (state.current < 0 || state.current >= static_cast<int>(state.sessions.size()))
-        return nullptr;
-    return &state.sessions[static_cast<size_t>(state.current)];
+    if (!sessionForm)
+        sessionForm = new SessionForm;
+    return *sessionForm;
 }
+
+std::vector<SessionRecord>& Sessions() { return Form().list.Records(); }
+
+SessionRecord* CurrentSession() { return Form().list.CurrentRecord(); }
 
 void SetStatusText(int field, const QString& text)
 {
@@ -513,7 +515,8 @@ void SetWindowTexts()
 
 int BuildWindow(int x, int y, int width, int height)
 {
-    state = State{};
+    delete sessionForm;
+    sessionForm = new SessionForm;
     controls = Controls{};
     auto* window = new MainWindow;
     window->setObjectName(QStringLiteral("MainWindow"));

@@ -27,7 +27,7 @@ QString T(const char* group, const char* key)
     return Languages::Language(QLatin1StringView(group), QLatin1StringView(key));
 }
 
-bool Editing() { return Session().mode != BrowseMode; }
+bool Editing() { return Form().Mode() != BrowseMode; }
 
 QTreeWidgetItem* SelectedRow(QTreeWidget* grid)
 {

@@ -8,6 +8,7 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/windows.h"
 #include "platform/platform.h"
 
 #include <QComboBox>
@@ -23,17 +24,6 @@
 namespace Main {
 
 namespace {
-
-bool ListViewOpen()
-{
-    return Ui().MainPanel && Ui().MainPanel->currentIndex() == 1;
-}
-
-void SetNavigationButton(QToolButton* button, bool disabled, int image)
-{
-    button->setEnabled(!disabled);
-    button->setIcon(QIcon(Images::Pixmap(disabled ? image + 4 : image)));
-}
 
 // The first item whose text, trimmed and without regard to case, equals the value.
 void SelectByText(QComboBox* combo, const QString& value)
@@ -54,61 +44,142 @@ void ShowTabControls(bool listView)
     ui.SortCombo->setVisible(listView);
 }
 
-void SelectCurrentRow()
+QString Pad2(int64_t value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+int CurrentMode() { return Form().Mode(); }
+
+void SetMode(int mode) { Form().SetMode(mode, false); }
+
+// --- The session form on the record-form pattern -------------------------------------------
+
+RecordForm::ButtonStates SessionForm::ButtonsFor(int mode, bool) const
+{
+    const bool T = CurrentTab() == RecordForm::ListTab;
+    const bool E = Sessions().empty();
+    const bool C = CurrentSession() == nullptr;
+    const bool M = mode != BrowseMode;
+    RecordForm::ButtonStates b;
+    b.First = b.Prior = b.Next = b.Last = !(M || E);
+    b.New = !(M || T);
+    b.Edit = !(M || T || C);
+    b.Delete = !(M || C);
+    b.Cancel = b.Save = M && !T;
+    return b;
+}
+
+void SessionForm::ApplyMode(int mode, const RecordForm::ButtonStates& b)
 {
     Controls& ui = Ui();
-    const int current = Session().current;
-    if (current < 0) {
+    if (!ui.window)
+        return;
+    Main::SetStatusText(1, RecordForm::ModeStatusText(mode));
+    const bool lock = mode == BrowseMode;
+    for (QWidget* container : ui.EditableContainers)
+        container->setEnabled(!lock);
+    ui.ModeImage->setPixmap(Images::Pixmap(RecordForm::ModePicture(mode)));
+    QToolButton* navigation[] = {ui.FirstButton, ui.PriorButton, ui.NextButton, ui.LastButton};
+    for (int button = RecordForm::NavFirst; button <= RecordForm::NavLast; ++button) {
+        const bool enabled = b.Navigation(button);
+        navigation[button]->setEnabled(enabled);
+        navigation[button]->setIcon(
+            QIcon(Images::Pixmap(RecordForm::NavigationPicture(button, enabled))));
+    }
+    ui.NewButton->setEnabled(b.New);
+    ui.EditButton->setEnabled(b.Edit);
+    ui.DeleteButton->setEnabled(b.Delete);
+    ui.CancelButton->setEnabled(b.Cancel);
+    ui.SaveButton->setEnabled(b.Save);
+    ui.SignatureButton->setEnabled(b.Save);
+    const bool T = CurrentTab() == RecordForm::ListTab;
+    const bool E = Sessions().empty();
+    ui.ClipboardButton->setEnabled(!(T || E));
+    ui.PrintButton->setEnabled(!(T || E));
+}
+
+int SessionForm::CurrentTab() const
+{
+    return Ui().MainPanel && Ui().MainPanel->currentIndex() == 1 ? RecordForm::ListTab
+                                                                  : RecordForm::FormTab;
+}
+
+int SessionForm::SelectedRow() const
+{
+    if (!Ui().SessionList)
+        return -1;
+    const auto rows = Ui().SessionList->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void SessionForm::SelectRowAndFocus(int row)
+{
+    Controls& ui = Ui();
+    if (row < 0) {
         ui.SessionList->clearSelection();
     } else {
-        const QModelIndex index = ui.SessionModel->index(current, 0);
+        const QModelIndex index = ui.SessionModel->index(row, 0);
         ui.SessionList->setCurrentIndex(index);
         ui.SessionList->scrollTo(index);
     }
     ui.SessionList->setFocus();
 }
 
-int SelectedListRow()
+void SessionForm::ShowFormTab()
 {
-    const auto rows = Ui().SessionList->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    const QSignalBlocker blocker(Ui().MainPanel);
+    Ui().MainPanel->setCurrentIndex(0);
+    ShowTabControls(false);
 }
 
-QString Pad2(int64_t value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
-
-} // namespace
-
-int CurrentMode() { return Session().mode; }
-
-void SetMode(int mode)
+void SessionForm::FocusFirstField() { Ui().SessionDatePicker->setFocus(); }
+void SessionForm::SetStatusText(const QString& text) { Main::SetStatusText(0, text); }
+void SessionForm::SetRecordCount(int count)
 {
-    Controls& ui = Ui();
-    if (!ui.window)
-        return;
-    const char* key = mode == EditMode ? "EditMode" : mode == InsertMode ? "InsertMode"
-                                                                          : "BrowseMode";
-    SetStatusText(1, QStringLiteral(" ") + Languages::Language("Shared", key));
-    const bool lock = mode == BrowseMode;
-    for (QWidget* container : ui.EditableContainers)
-        container->setEnabled(!lock);
-    ui.ModeImage->setPixmap(Images::Pixmap(lock ? 110 : 109));
+    if (Ui().RecordCountField)
+        Ui().RecordCountField->setText(QString::number(count));
+}
+int SessionForm::LoadRecords() { return static_cast<int>(Main::LoadRecords()); }
+void SessionForm::FillListView() { Main::FillListView(); }
+void SessionForm::DisplayRecord() { Main::DisplayRecord(); }
+void SessionForm::ClearForm() { Main::ClearForm(); }
+bool SessionForm::ValidData() { return Main::ValidData(); }
+bool SessionForm::InsertRecord() { return Main::InsertRecord(); }
+bool SessionForm::UpdateRecord() { return Main::UpdateRecord(); }
 
-    const bool T = ListViewOpen();
-    const bool E = Session().sessions.empty();
-    const bool C = CurrentSession() == nullptr;
-    const bool M = mode != BrowseMode;
-    SetNavigationButton(ui.FirstButton, M || E, 101);
-    SetNavigationButton(ui.PriorButton, M || E, 102);
-    SetNavigationButton(ui.NextButton, M || E, 103);
-    SetNavigationButton(ui.LastButton, M || E, 104);
-    ui.NewButton->setEnabled(!(M || T));
-    ui.EditButton->setEnabled(!(M || T || C));
-    ui.DeleteButton->setEnabled(!(M || C));
-    ui.ClipboardButton->setEnabled(!(T || E));
-    ui.PrintButton->setEnabled(!(T || E));
-    for (QPushButton* button : {ui.SignatureButton, ui.CancelButton, ui.SaveButton})
-        button->setEnabled(M && !T);
-    Session().mode = mode;
+void SessionForm::PanelTabChanged()
+{
+    if (!Ui().window)
+        return;
+    Form::PanelTabChanged();
+    ShowTabControls(CurrentTab() == RecordForm::ListTab);
+}
+
+void SessionForm::ListViewDoubleClick()
+{
+    if (!Ui().window)
+        return;
+    Form::ListViewDoubleClick();
+}
+
+void SessionForm::EditRecord()
+{
+    const SessionRecord* session = CurrentSession();
+    if (!session)
+        return;
+    if (!session->InvoiceDate.isEmpty()) {
+        Platform::ShowMessage(Languages::Language("Shared", "Information"),
+                              Languages::Language("Main", "SessionInvoiced"),
+                              Platform::Icon::Information);
+        return;
+    }
+    Form::EditRecord();
+}
+
+void SessionForm::NewRecord()
+{
+    Form::NewRecord();
+    EventLoop::Post(EventLoop::EventNewSession, Windows::Main);
 }
 
 void ClearForm()
@@ -164,101 +235,17 @@ void DisplayRecord()
     ui.ButtonBar->setFocus();
 }
 
-void ShowCurrentRecord()
-{
-    if (ListViewOpen())
-        SelectCurrentRow();
-    else
-        DisplayRecord();
-}
-
-namespace {
-void MoveTo(int index)
-{
-    State& state = Session();
-    if (index < 0 || index >= static_cast<int>(state.sessions.size()))
-        return;
-    state.current = index;
-    ShowCurrentRecord();
-}
-} // namespace
-
-void FirstRecord() { MoveTo(0); }
-void PriorRecord()
-{
-    if (Session().current > 0)
-        MoveTo(Session().current - 1);
-}
-void NextRecord()
-{
-    if (Session().current >= 0)
-        MoveTo(Session().current + 1);
-}
-void LastRecord() { MoveTo(static_cast<int>(Session().sessions.size()) - 1); }
-
-void PanelTabChanged()
-{
-    Controls& ui = Ui();
-    if (!ui.window)
-        return;
-    const bool listView = ListViewOpen();
-    if (listView) {
-        SelectCurrentRow();
-    } else {
-        const int row = SelectedListRow();
-        if (row >= 0 && row < static_cast<int>(Session().sessions.size())) {
-            Session().current = row;
-            DisplayRecord();
-        }
-    }
-    SetMode(BrowseMode);
-    ShowTabControls(listView);
-}
-
-void ListViewDoubleClick()
-{
-    Controls& ui = Ui();
-    const int row = SelectedListRow();
-    if (row < 0 || row >= static_cast<int>(Session().sessions.size()))
-        return;
-    {
-        const QSignalBlocker blocker(ui.MainPanel);
-        ui.MainPanel->setCurrentIndex(0);
-    }
-    ShowTabControls(false);
-    Session().current = row;
-    SetMode(BrowseMode);
-    DisplayRecord();
-}
-
-void EditRecord()
-{
-    const SessionRecord* session = CurrentSession();
-    if (!session)
-        return;
-    if (!session->InvoiceDate.isEmpty()) {
-        Platform::ShowMessage(Languages::Language("Shared", "Information"),
-                              Languages::Language("Main", "SessionInvoiced"),
-                              Platform::Icon::Information);
-        return;
-    }
-    SetMode(EditMode);
-    Ui().SessionDatePicker->setFocus();
-}
-
-void CancelEdit()
-{
-    DisplayRecord();
-    SetMode(BrowseMode);
-}
-
-void NewRecord()
-{
-    SetMode(InsertMode);
-    ClearForm();
-    Ui().SessionDatePicker->setFocus();
-    EventLoop::Post(EventLoop::EventNewSession, 200);
-}
+void ShowCurrentRecord() { Form().ShowCurrentRecord(); }
+void FirstRecord() { Form().FirstRecord(); }
+void PriorRecord() { Form().PriorRecord(); }
+void NextRecord() { Form().NextRecord(); }
+void LastRecord() { Form().LastRecord(); }
+void PanelTabChanged() { Form().PanelTabChanged(); }
+void ListViewDoubleClick() { Form().ListViewDoubleClick(); }
+void EditRecord() { Form().EditRecord(); }
+void CancelEdit() { Form().CancelEdit(); }
+void NewRecord() { Form().NewRecord(); }
+void SaveRecord() { Form().SaveRecord(); }
 
 void PrepareNewSession()
 {
@@ -276,20 +263,6 @@ void PrepareNewSession()
     const int64_t type = SettingsRecord.DefaultSessionType;
     ui.SessionTypeCombo->setCurrentIndex(
         type >= 0 && type < ui.SessionTypeCombo->count() ? static_cast<int>(type) : -1);
-}
-
-void SaveRecord()
-{
-    if (!ValidData())
-        return;
-    SetStatusText(0, QStringLiteral(" ..."));
-    bool saved = false;
-    if (Session().mode == EditMode)
-        saved = UpdateRecord();
-    else if (Session().mode == InsertMode)
-        saved = InsertRecord();
-    if (saved)
-        SetMode(BrowseMode);
 }
 
 } // namespace Main

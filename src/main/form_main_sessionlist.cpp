@@ -289,18 +289,14 @@ void FillListView()
 void SortSessions()
 {
     Controls& ui = Ui();
-    State& state = Session();
+    auto& list = Form().list;
     const int sortIndex = ui.SortCombo ? std::max(0, ui.SortCombo->currentIndex()) : 0;
-    state.current = SortSessionList(state.sessions, sortIndex, SettingsRecord.NameSortOrder,
-                                    state.current);
+    list.SetCurrent(SortSessionList(list.Records(), sortIndex, SettingsRecord.NameSortOrder,
+                                    list.Current()));
     ApplySessionListHeaders();
     FillListView();
-    if (ui.SessionList && ui.MainPanel && ui.MainPanel->currentIndex() == 1 &&
-        state.current >= 0) {
-        const QModelIndex index = ui.SessionModel->index(state.current, 0);
-        ui.SessionList->setCurrentIndex(index);
-        ui.SessionList->scrollTo(index);
-    }
+    if (ui.SessionList && Form().CurrentTab() == RecordForm::ListTab && list.HasCurrent())
+        Form().SelectRowAndFocus(list.Current());
 }
 
 // --- Loading -----------------------------------------------------------------------------
@@ -383,9 +379,9 @@ bool LoadPeople(Connection& db, std::vector<SessionRecord>& sessions, bool clien
 
 int64_t LoadRecords()
 {
-    State& state = Session();
-    state.sessions.clear();
-    state.current = -1;
+    auto& list = Form().list;
+    list.Clear();
+    std::vector<SessionRecord>& sessions = list.Records();
     Connection db;
     const auto fail = [&db] {
         Lib::ReportError(ClientNaming() ? T("Main", "ErrorLClients") : T("Main", "ErrorLPatients"),
@@ -395,31 +391,31 @@ int64_t LoadRecords()
     };
     if (!db.Open())
         return fail();
-    Query sessions(db, QStringLiteral(
+    Query rows(db, QStringLiteral(
                            "select s.ID, s.Date, s.StartMinutes, s.EndMinutes, s.SessionTypeID, "
                            "s.InvoiceDate, s.Notes, l.Description as SessionType from Sessions s "
                            "join Lookups l on (s.SessionTypeID = l.ID) "
                            "order by s.Date, s.StartMinutes, s.ID"));
-    if (!sessions.IsValid())
+    if (!rows.IsValid())
         return fail();
-    while (sessions.Next()) {
+    while (rows.Next()) {
         SessionRecord s;
-        s.ID = sessions.Integer(0);
-        s.Date = sessions.Text(1);
-        s.StartMinutes = sessions.Integer(2);
-        s.EndMinutes = sessions.Integer(3);
-        s.SessionTypeID = sessions.Integer(4);
-        s.InvoiceDate = sessions.Text(5);
-        s.Notes = Support::Decode(sessions.Text(6));
-        s.SessionType = sessions.Text(7);
-        state.sessions.push_back(std::move(s));
+        s.ID = rows.Integer(0);
+        s.Date = rows.Text(1);
+        s.StartMinutes = rows.Integer(2);
+        s.EndMinutes = rows.Integer(3);
+        s.SessionTypeID = rows.Integer(4);
+        s.InvoiceDate = rows.Text(5);
+        s.Notes = Support::Decode(rows.Text(6));
+        s.SessionType = rows.Text(7);
+        sessions.push_back(std::move(s));
     }
-    if (!LoadPeople(db, state.sessions, true) || !LoadPeople(db, state.sessions, false)) {
-        state.sessions.clear();
+    if (!LoadPeople(db, sessions, true) || !LoadPeople(db, sessions, false)) {
+        list.Clear();
         return fail();
     }
-    std::erase_if(state.sessions, [](const SessionRecord& s) { return s.IsActive == -1; });
-    return static_cast<int64_t>(state.sessions.size());
+    std::erase_if(sessions, [](const SessionRecord& s) { return s.IsActive == -1; });
+    return static_cast<int64_t>(sessions.size());
 }
 
 void BuildSessionNameLists()
@@ -427,15 +423,15 @@ void BuildSessionNameLists()
     Connection db;
     if (!db.Open())
         return;
-    for (SessionRecord& s : Session().sessions) {
+    for (SessionRecord& s : Sessions()) {
         s.ClientFirstName.clear();
         s.ClientLastName.clear();
         s.TherapistFirstName.clear();
         s.TherapistLastName.clear();
     }
-    LoadPeople(db, Session().sessions, true);
-    LoadPeople(db, Session().sessions, false);
-    for (SessionRecord& s : Session().sessions)
+    LoadPeople(db, Sessions(), true);
+    LoadPeople(db, Sessions(), false);
+    for (SessionRecord& s : Sessions())
         if (s.IsActive == -1)
             s.IsActive = 0;
 }
@@ -443,19 +439,21 @@ void BuildSessionNameLists()
 void ShowLoadedSessions(int64_t n)
 {
     Controls& ui = Ui();
-    State& state = Session();
+    auto& list = Form().list;
     if (!ui.window)
         return;
     if (n > 0) {
+        // The list comes in load order; the order chosen in SortCombo (and shown by the header
+        // marks) is applied again.
         const int sortIndex = ui.SortCombo ? std::max(0, ui.SortCombo->currentIndex()) : 0;
-        SortSessionList(state.sessions, sortIndex, SettingsRecord.NameSortOrder, -1);
+        SortSessionList(list.Records(), sortIndex, SettingsRecord.NameSortOrder, -1);
         FillListView();
-        ui.RecordCountField->setText(QString::number(state.sessions.size()));
-        state.current = 0;
+        ui.RecordCountField->setText(QString::number(list.Count()));
+        list.SetCurrent(0);
         DisplayRecord();
     } else {
         FillListView();
-        state.current = -1;
+        list.SetCurrent(-1);
         if (n == 0) {
             ui.RecordCountField->setText(QStringLiteral("0"));
             SetStatusText(0, QStringLiteral(" ") + T("Shared", "NoRecords"));
