@@ -7,6 +7,7 @@
 #include "foundation/eventloop.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/windows.h"
 #include "platform/platform.h"
@@ -76,8 +77,10 @@ void SessionForm::ApplyMode(int mode, const RecordForm::ButtonStates& b)
         return;
     Main::SetStatusText(1, RecordForm::ModeStatusText(mode));
     const bool lock = mode == BrowseMode;
+    QList<QPointer<QWidget>> containers;
     for (QWidget* container : ui.EditableContainers)
-        container->setEnabled(!lock);
+        containers.append(container);
+    Lib::LockGadgets(containers, lock ? 1 : 0);
     ui.ModeImage->setPixmap(Images::Pixmap(RecordForm::ModePicture(mode)));
     QToolButton* navigation[] = {ui.FirstButton, ui.PriorButton, ui.NextButton, ui.LastButton};
     for (int button = RecordForm::NavFirst; button <= RecordForm::NavLast; ++button) {

@@ -5,6 +5,7 @@
 
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/records.h"
 
 #include <QComboBox>
@@ -38,17 +39,7 @@ QString YesNo(int64_t count) { return count == 1 ? T("Shared", "No") : T("Shared
 
 QString TrimNotes(const QString& notes)
 {
-    const auto isTrimmed = [](QChar c) {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
-               c == QLatin1Char('\n');
-    };
-    qsizetype begin = 0;
-    qsizetype end = notes.size();
-    while (begin < end && isTrimmed(notes[begin]))
-        ++begin;
-    while (end > begin && isTrimmed(notes[end - 1]))
-        --end;
-    return notes.mid(begin, end - begin);
+    return Lib::TrimChars(notes, QStringLiteral(" \t\r\n"));
 }
 
 // Grid lines between the cells of the session list.

@@ -6,6 +6,7 @@
 
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/windows.h"
 #include "platform/platform.h"
@@ -366,13 +367,10 @@ void SelectRecord()
         // The caller's grid may be gone, or its form no longer editable: nothing to do.
         if (!grid || !grid->isEnabled())
             return;
-        const QString id = QString::number(person.ID);
-        for (int i = 0; i < grid->topLevelItemCount(); ++i) {
-            if (grid->topLevelItem(i)->text(0) == id) {
-                Platform::ShowMessage(T("Select", "SelDeclined"), T("Select", "InList"),
-                                      Platform::Icon::Information);
-                return;
-            }
+        if (!Lib::ItemTextIsUnique(grid, QString::number(person.ID))) {
+            Platform::ShowMessage(T("Select", "SelDeclined"), T("Select", "InList"),
+                                  Platform::Icon::Information);
+            return;
         }
         AddRow(grid, person, feeText);
         ResortGrid(grid);

@@ -1,45 +1,19 @@
 #include "main/main_support.h"
 
+#include "foundation/crypto.h"
+#include "foundation/lib.h"
 #include "foundation/records.h"
 
 #include <QByteArray>
 
 #include <sqlite3.h>
 
-#include <algorithm>
 
 namespace Main::Support {
 
-QString Money(int64_t cents)
-{
-    const bool comma = SettingsRecord.DecimalSeparator == 1;
-    const QChar decimalMark = comma ? QLatin1Char(',') : QLatin1Char('.');
-    const QChar groupMark = comma ? QLatin1Char('.') : QLatin1Char(',');
-    const bool negative = cents < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(cents)
-                                        : static_cast<uint64_t>(cents);
-    const QString whole = QString::number(magnitude / 100);
-    QString grouped;
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            grouped += groupMark;
-        grouped += whole[i];
-    }
-    return (negative ? QStringLiteral("-") : QString()) + grouped + decimalMark +
-           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-}
+QString Money(int64_t cents) { return Lib::FormatCentsGrouped(cents); }
 
-QString Decode(const QString& stored)
-{
-    if (stored.isEmpty())
-        return {};
-    QString reversed(stored);
-    std::reverse(reversed.begin(), reversed.end());
-    QByteArray bytes = QByteArray::fromBase64(reversed.toLatin1());
-    if (!bytes.isEmpty() && bytes.back() == '\0')
-        bytes.chop(1);
-    return QString::fromUtf8(bytes);
-}
+QString Decode(const QString& stored) { return Crypto::Decode(stored); }
 
 Connection::Connection() = default;
 
