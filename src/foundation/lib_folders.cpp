@@ -73,7 +73,8 @@ bool OpenURL(const QString& url) {
         return false;
     const QString scheme = parsed.scheme().toLower();
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-    if (web ? parsed.host().isEmpty() : scheme != QLatin1String("mailto"))
+    const bool mail = scheme == QLatin1String("mailto");
+    if (web ? parsed.host().isEmpty() : !mail || parsed.path().isEmpty())
         return false;
     return Platform::Get().OpenWithAssociatedProgram(parsed.toString(QUrl::FullyEncoded));
 }

@@ -14,6 +14,10 @@ namespace {
 
 class ProtectedForm : public TestSupport::ProgramTest {
 protected:
+    void SetUp() override {
+        TestSupport::ProgramTest::SetUp();
+        QFile::remove(SecretStore::KeyFilePath());
+    }
     static QByteArray KeyBytes() {
         QFile file(SecretStore::KeyFilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -11,10 +14,12 @@ namespace {
 
 class Folders : public TestSupport::ProgramTest {
 protected:
+    std::unique_ptr<QTemporaryDir> folder;
     QString base;
     void SetUp() override {
         TestSupport::ProgramTest::SetUp();
-        base = TestSupport::MakeFolder("folders");
+        folder = std::make_unique<QTemporaryDir>(TestSupport::HomeFolder() + "/folders-XXXXXX");
+        base = folder->path();
     }
     static void WriteFile(const QString& path, const QByteArray& bytes) {
         QFile file(path);
@@ -57,7 +62,8 @@ TEST_F(Folders, CanWriteToFolderLeavesNothingBehind) {
 TEST_F(Folders, CanWriteToFolderSeesAReadOnlyFolder) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes everywhere";
-    const QString locked = TestSupport::MakeFolder("folders/locked");
+    const QString locked = base + "/locked";
+    QDir().mkpath(locked);
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
     EXPECT_FALSE(Lib::CanWriteToFolder(locked));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -78,6 +84,7 @@ TEST_F(Folders, OpenURLOnlyWebAndMail) {
         {"https://example.org/a?b=c#d", true},
         {"HTTPS://Example.org", true},
         {"mailto:ann@example.org", true},
+        {"mailto:", false},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"ftp://example.org", false},
