@@ -110,7 +110,7 @@ bool LoadListIconFromExpression(QTreeWidget* grid, const QString& query)
     }
     Query rows(db, query);
     if (!rows.IsValid()) {
-        Lib::ReportError(T("Main", "ErrorLoadingGrid"), db.LastError(), QStringLiteral("Main"),
+        Lib::ReportError(T("Main", "ErrorLoadingGrid"), QString(), QStringLiteral("Main"),
                          QStringLiteral("LoadListIconFromExpression"), __LINE__, 0, 1);
         return false;
     }

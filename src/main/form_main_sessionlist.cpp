@@ -351,6 +351,8 @@ bool LoadPeople(Connection& db, std::vector<SessionRecord>& sessions, bool clien
         p.names += first + QLatin1Char(' ') + last;
         ++p.joined;
     }
+    if (query.Failed())
+        return false;
     for (size_t i = 0; i < sessions.size(); ++i) {
         SessionRecord& s = sessions[i];
         if (clients) {
@@ -376,7 +378,7 @@ int64_t LoadRecords()
     Connection db;
     const auto fail = [&db] {
         Lib::ReportError(ClientNaming() ? T("Main", "ErrorLClients") : T("Main", "ErrorLPatients"),
-                         db.LastError(), QStringLiteral("Main"), QStringLiteral("LoadRecords"),
+                         QString(), QStringLiteral("Main"), QStringLiteral("LoadRecords"),
                          __LINE__, 0, 1);
         return int64_t{-1};
     };
@@ -400,6 +402,10 @@ int64_t LoadRecords()
         s.Notes = Support::Decode(rows.Text(6));
         s.SessionType = rows.Text(7);
         sessions.push_back(std::move(s));
+    }
+    if (rows.Failed()) {
+        list.Clear();
+        return fail();
     }
     if (!LoadPeople(db, sessions, true) || !LoadPeople(db, sessions, false)) {
         list.Clear();
@@ -485,8 +491,8 @@ void LoadSessionTypeCombo()
         Query query(db, QStringLiteral(
                             "select L.ID, L.Description from Lookups L join LookupTypes T on "
                             "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and T.Language "
-                            "= ? order by L.DisplayOrder"));
-        query.Bind(0, SettingsRecord.Language);
+                            "= ? order by L.DisplayOrder"),
+                    {DBLib::Value::Text(SettingsRecord.Language)});
         while (query.Next())
             combo->addItem(query.Text(1), QVariant::fromValue<qlonglong>(query.Integer(0)));
     }

@@ -1,14 +1,13 @@
 #pragma once
 
-// Small services of the main window's files: reading the database and the shared formats.
+// Small services of the main window's files: the database connection of a unit of work and
+// the shared formats.
+
+#include "foundation/lib_db.h"
 
 #include <QString>
 
 #include <cstdint>
-#include <memory>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace Main::Support {
 
@@ -17,39 +16,26 @@ QString Money(int64_t cents);
 // The plain text of a stored (scrambled) text.
 QString Decode(const QString& stored);
 
-// A read connection to the database file for one unit of work.
+// The ordinary connection (DatabaseNumber) for one unit of work: the caller's when it holds
+// one open, else opened here and closed again at the end of the unit.
 class Connection {
 public:
-    Connection();
+    Connection() = default;
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     bool Open();  // false when the file cannot be opened
-    bool IsOpen() const { return db_ != nullptr; }
+    bool IsOpen() const;
     QString LastError() const;
-    sqlite3* Handle() const { return db_; }
 
 private:
-    sqlite3* db_ = nullptr;
+    bool owned_ = false;
 };
 
-// One query read row by row.
-class Query {
+// A query on the ordinary connection.
+class Query : public DBLib::Query {
 public:
-    Query(Connection& connection, const QString& sql);
-    ~Query();
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-    bool IsValid() const { return stmt_ != nullptr; }
-    void Bind(int index, const QString& text);  // 0-based
-    bool Next();
-    int ColumnCount() const;
-    QString Text(int column) const;
-    int64_t Integer(int column) const;
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-    bool failed_ = false;
+    Query(Connection&, const QString& sql, const DBLib::Params& params = {});
 };
 
 } // namespace Main::Support

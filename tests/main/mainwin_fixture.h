@@ -7,6 +7,7 @@
 #include "app/wiring.h"
 #include "foundation/crypto.h"
 #include "foundation/eventloop.h"
+#include "foundation/images.h"
 #include "foundation/records.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
@@ -26,6 +27,7 @@ protected:
     {
         TestSupport::DatabaseTest::SetUp();
         EventLoop::SetRoutes(App::MakeWiring().routes);
+        Images::Load();
         SettingsRecord.UseClientNaming = 1;
         SettingsRecord.DefaultDuration = 60;
     }

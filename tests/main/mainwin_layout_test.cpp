@@ -2,6 +2,7 @@
 #include "mainwin_fixture.h"
 
 #include "foundation/images.h"
+#include "foundation/languages.h"
 
 #include <QAction>
 #include <QComboBox>

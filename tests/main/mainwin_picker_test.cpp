@@ -249,8 +249,8 @@ TEST_F(PersonPickerTest, FeeDialog)
     };
     OpenMainWindow();
     for (const Case& c : cases) {
-        Main::CancelEdit();
         SettingsRecord.DecimalSeparator = c.comma ? 1 : 0;
+        Main::CancelEdit();
         Main::EditRecord();
         SelectRow(Clients(), 0);
         desktop->boxes.clear();
