@@ -31,18 +31,6 @@ void OpenForm_Providers() { NotYetAvailable(); }
 void LoadCountries() {}
 } // namespace Providers
 
-<<<<<<< HEAD
-namespace Phrases {
-void OpenForm_Phrases() { NotYetAvailable(); }
-void LoadCategories() {}
-} // namespace Phrases
-=======
-namespace Lookups {
-void OpenForm_Lookups() {}
-void OpenForm_LookupType(const QString&) {}
-} // namespace Lookups
->>>>>>> main
-
 namespace Templates {
 void OpenForm_Templates() { NotYetAvailable(); }
 void LoadSessionTypes() {}
