@@ -36,6 +36,49 @@ bool BringToFront(int number) {
     return true;
 }
 
+void PropercaseField(QLineEdit* field) {
+    if (field && SettingsRecord.PropercaseStrings == 1) {
+        const QSignalBlocker blocker(field);
+        field->setText(Lib::ProperCase(field->text()));
+    }
+}
+
+void FormatPhoneField(QLineEdit* field) {
+    if (field && SettingsRecord.FormatPhoneNumbers == 1) {
+        const QSignalBlocker blocker(field);
+        field->setText(Lib::FormatPhoneNumber(field->text()));
+    }
+}
+
+namespace {
+
+class FocusOutFilter final : public QObject {
+public:
+    FocusOutFilter(QLineEdit* field, void (*tidy)(QLineEdit*)) : QObject(field), tidy_(tidy) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut)
+            tidy_(static_cast<QLineEdit*>(watched));
+        return false;
+    }
+
+private:
+    void (*tidy_)(QLineEdit*);
+};
+
+} // namespace
+
+void BindPropercase(QLineEdit* field) {
+    new FocusOutFilter(field, PropercaseField);
+}
+
+void BindPhoneFormat(QLineEdit* field) {
+    new FocusOutFilter(field, FormatPhoneField);
+}
+
 void Page::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (onResize)

@@ -39,6 +39,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 };
 
+// The tidying of a field the user just left: Lib::ProperCase of its text while
+// PropercaseStrings is 1, Lib::FormatPhoneNumber while FormatPhoneNumbers is 1. Neither trims.
+void PropercaseField(QLineEdit* field);
+void FormatPhoneField(QLineEdit* field);
+// Binds them to the field's loss of focus (names and addresses; phone and fax numbers).
+void BindPropercase(QLineEdit* field);
+void BindPhoneFormat(QLineEdit* field);
+
 struct ListColumn {
     QString title;
     int width; // -1: the width that is left

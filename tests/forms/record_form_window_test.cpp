@@ -3,6 +3,7 @@
 #include "forms/record_form_window.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/windows.h"
 #include "support/fixtures.h"
@@ -183,4 +184,31 @@ TEST_F(RecordWindowTest, OpenWindowCountCountsTheWindowOnce) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window = nullptr;
     EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(RecordWindowTest, LeavingAFieldTidiesItOnlyWhileTheSettingIsOn) {
+    Open({{1, QStringLiteral("one")}});
+    auto* address = new QLineEdit(window->FormFrame());
+    auto* phone = new QLineEdit(window->FormFrame());
+    RecordForm::BindPropercase(address);
+    RecordForm::BindPhoneFormat(phone);
+    auto leave = [](QLineEdit* field) {
+        QFocusEvent event(QEvent::FocusOut);
+        QApplication::sendEvent(field, &event);
+    };
+
+    address->setText(QStringLiteral("main street"));
+    phone->setText(QStringLiteral("5551234567"));
+    leave(address);
+    leave(phone);
+    EXPECT_EQ(address->text(), QStringLiteral("main street"));
+    EXPECT_EQ(phone->text(), QStringLiteral("5551234567"));
+
+    SettingsRecord.PropercaseStrings = 1;
+    SettingsRecord.FormatPhoneNumbers = 1;
+    leave(address);
+    leave(phone);
+    EXPECT_EQ(address->text(), Lib::ProperCase(QStringLiteral("main street")));
+    EXPECT_NE(address->text(), QStringLiteral("main street"));
+    EXPECT_EQ(phone->text(), Lib::FormatPhoneNumber(QStringLiteral("5551234567")));
 }
