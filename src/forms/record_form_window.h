@@ -39,6 +39,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 };
 
+// The tidying of a field the user just left: Lib::ProperCase of its text while
+// PropercaseStrings is 1, Lib::FormatPhoneNumber while FormatPhoneNumbers is 1. Neither trims.
+void PropercaseField(QLineEdit* field);
+void FormatPhoneField(QLineEdit* field);
+// Binds them to the field's loss of focus (names and addresses; phone and fax numbers).
+void BindPropercase(QLineEdit* field);
+void BindPhoneFormat(QLineEdit* field);
+
 struct ListColumn {
     QString title;
     int width; // -1: the width that is left
@@ -53,6 +61,9 @@ public:
     ~Window() override;
 
     int Number() const { return number_; }
+    // Windows that the user may size (the clients window): the frame follows the size; the
+    // window's own resize handler moves its controls.
+    void AllowResize(int minimumWidth, int minimumHeight);
     QString ModuleName() const override { return module_; }
 
     // --- the pattern's controls ---
@@ -104,8 +115,10 @@ protected:
     void ClearAuditGrid() override;
 
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void LayoutFrame();
     void BuildStatusBar();
     void BuildButtonBar();
     void BuildPanel();

@@ -417,3 +417,25 @@ TEST_F(PhrasesWindowTest, TabChangeEndsAnEditAndDoubleClickOpensARecord) {
                                                          "Name = 'Unsaved'")),
               QStringLiteral("0"));
 }
+
+TEST_F(PhrasesWindowTest, RenamedCategoryRefreshesTheComboButNotTheList) {
+    AddPhrase(closing, QStringLiteral("Bye"), 1);
+    Open();
+    auto* combo = Control<QComboBox>("CategoryCombo");
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Closing"));
+    TestSupport::ExecTestSQL(
+        QStringLiteral("update Lookups set Description = 'Farewell' where ID = %1").arg(closing));
+    EXPECT_TRUE(Phrases::LoadCategories());
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Farewell"));
+    EXPECT_EQ(ListColumn(1), QStringList{QStringLiteral("Closing")});
+
+    // A category that is gone leaves no selection, and the save is then refused.
+    TestSupport::ExecTestSQL(QStringLiteral("delete from Lookups where ID = %1").arg(closing));
+    EXPECT_TRUE(Phrases::LoadCategories());
+    EXPECT_EQ(combo->currentIndex(), -1);
+    Click("EditButton");
+    Click("SaveButton");
+    EXPECT_EQ(Boxes(Text("Shared", "InvalidData")).size(), 1u);
+    EXPECT_EQ(Status(1), QStringLiteral(" ") + Text("Shared", "EditMode"));
+}

@@ -3,6 +3,7 @@
 #include "forms/record_form_window.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/windows.h"
 #include "support/fixtures.h"
@@ -183,4 +184,46 @@ TEST_F(RecordWindowTest, OpenWindowCountCountsTheWindowOnce) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window = nullptr;
     EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(RecordWindowTest, LeavingAFieldTidiesItOnlyWhileTheSettingIsOn) {
+    Open({{1, QStringLiteral("one")}});
+    auto* address = new QLineEdit(window->FormFrame());
+    auto* phone = new QLineEdit(window->FormFrame());
+    RecordForm::BindPropercase(address);
+    RecordForm::BindPhoneFormat(phone);
+    auto leave = [](QLineEdit* field) {
+        QFocusEvent event(QEvent::FocusOut);
+        QApplication::sendEvent(field, &event);
+    };
+
+    address->setText(QStringLiteral("main street"));
+    phone->setText(QStringLiteral("5551234567"));
+    leave(address);
+    leave(phone);
+    EXPECT_EQ(address->text(), QStringLiteral("main street"));
+    EXPECT_EQ(phone->text(), QStringLiteral("5551234567"));
+
+    SettingsRecord.PropercaseStrings = 1;
+    SettingsRecord.FormatPhoneNumbers = 1;
+    leave(address);
+    leave(phone);
+    EXPECT_EQ(address->text(), Lib::ProperCase(QStringLiteral("main street")));
+    EXPECT_NE(address->text(), QStringLiteral("main street"));
+    EXPECT_EQ(phone->text(), Lib::FormatPhoneNumber(QStringLiteral("5551234567")));
+}
+
+TEST_F(RecordWindowTest, AResizableWindowsFrameFollowsItsSize) {
+    Open({{1, QStringLiteral("one")}});
+    window->AllowResize(600, 400);
+    window->resize(1000, 700);
+    QApplication::processEvents();
+    const int statusHeight = Control<QStatusBar>("StatusBar")->height();
+    EXPECT_EQ(Control<QStatusBar>("StatusBar")->geometry().bottom(), 699);
+    EXPECT_EQ(Control<QTabWidget>("Panel")->geometry(),
+              QRect(0, 10, 1000, 700 - statusHeight - 45));
+    EXPECT_EQ(Control<QPushButton>("SaveButton")->geometry(), QRect(910, 5, 80, 25));
+    EXPECT_EQ(Control<QPushButton>("HelpButton")->x(), 850);
+    QWidget* page = Control<QWidget>("FormPage");
+    EXPECT_EQ(Control<QWidget>("FormFrame")->width(), page->width() - 20);
 }
