@@ -30,13 +30,6 @@ void CopyNotesToClipboard() { NotYetAvailable(); }
 void PrintSessionSheet() { NotYetAvailable(); }
 void OpenTemplateSelection() { NotYetAvailable(); }
 void OnTemplatesChanged() {}
-void MenuEnglish() { NotYetAvailable(); }
-void MenuGerman() { NotYetAvailable(); }
 std::vector<PersonEntry> SoleTherapistCandidates() { return {}; }
-void ApplyClientNaming()
-{
-    SetWindowTexts();
-    SortSessions();
-}
 
 } // namespace Main
