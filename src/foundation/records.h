@@ -110,13 +110,13 @@ struct SettingsRecordData {
 // One row of the AuditLog as the history views show it.
 struct AuditRecord {
     int64_t ID = 0;
+    int64_t AuditColumnID = 0;
     QString TableName;
     QString ColumnName;
-    int64_t RecordID = 0;
-    QString OldValue;
-    QString NewValue;
-    QString User;
+    QString OldContent;
+    QString NewContent;
     QString Timestamp;
+    QString User;
 };
 
 extern AppStateRecord AppState;

@@ -1,0 +1,324 @@
+#include "forms/record_form_engine.h"
+
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "platform/platform.h"
+
+namespace RecordForm {
+
+bool ButtonStates::Navigation(int button) const
+{
+    switch (button) {
+    case NavFirst: return First;
+    case NavPrior: return Prior;
+    case NavNext: return Next;
+    case NavLast: return Last;
+    default: return false;
+    }
+}
+
+ButtonStates PatternButtons(int mode, int tab, bool hasCurrent, bool navigationLocked)
+{
+    const bool browse = mode == BrowseMode;
+    const bool formTab = tab == FormTab;
+    ButtonStates b;
+    b.First = b.Prior = b.Next = b.Last = browse && hasCurrent && !navigationLocked;
+    b.New = browse && formTab;
+    b.Edit = browse && formTab && hasCurrent;
+    b.Delete = browse && hasCurrent && !navigationLocked;
+    b.Cancel = b.Save = !browse && formTab;
+    return b;
+}
+
+int NavigationPicture(int button, bool enabled)
+{
+    return (enabled ? PictureFirst : PictureFirstDisabled) + button;
+}
+
+int ModePicture(int mode)
+{
+    return (mode == EditMode || mode == InsertMode) ? PictureEditMode : PictureBrowseMode;
+}
+
+QString ModeStatusText(int mode)
+{
+    const char* key = mode == EditMode     ? "EditMode"
+                      : mode == InsertMode ? "InsertMode"
+                                           : "BrowseMode";
+    return QStringLiteral(" ") + Languages::Language("Shared", key);
+}
+
+QString NowTimestamp()
+{
+    return Platform::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// --- Cursor ---
+
+bool Cursor::First()
+{
+    if (Count() == 0)
+        return false;
+    current_ = 0;
+    return true;
+}
+
+bool Cursor::Prior()
+{
+    if (!HasCurrent() || current_ == 0)
+        return false;
+    --current_;
+    return true;
+}
+
+bool Cursor::Next()
+{
+    if (!HasCurrent() || current_ >= Count() - 1)
+        return false;
+    ++current_;
+    return true;
+}
+
+bool Cursor::Last()
+{
+    if (Count() == 0)
+        return false;
+    current_ = Count() - 1;
+    return true;
+}
+
+void Cursor::RemoveCurrent()
+{
+    if (!HasCurrent())
+        return;
+    const int removed = current_;
+    EraseAt(removed);
+    if (Count() == 0)
+        current_ = -1;
+    else
+        current_ = removed > 0 ? removed - 1 : 0;
+}
+
+// --- Form ---
+
+bool Form::AuditOn() const
+{
+    return SettingsRecord.LogChanges == 1 && !AuditTableName().isEmpty();
+}
+
+ButtonStates Form::ButtonsFor(int mode, bool navigationLocked) const
+{
+    return PatternButtons(mode, CurrentTab(), cursor_.HasCurrent(), navigationLocked);
+}
+
+void Form::SetMode(int mode, bool navigationLocked)
+{
+    navigationLocked_ = navigationLocked;
+    ApplyMode(mode, ButtonsFor(mode, navigationLocked));
+    mode_ = mode;
+}
+
+void Form::LoadAndShow()
+{
+    const int count = LoadRecords();
+    if (count < 0) {
+        cursor_.SetCurrent(-1);
+        SetStatusText(QStringLiteral(" ") + Languages::Language("Shared", "FatalError"));
+    } else if (count == 0) {
+        cursor_.SetCurrent(-1);
+        SetStatusText(QStringLiteral(" ") + Languages::Language("Shared", "NoRecords"));
+        SetRecordCount(0);
+    } else {
+        cursor_.SetCurrent(0);
+        FillListView();
+        SetRecordCount(cursor_.Count());
+        DisplayRecord();
+        if (AuditOn()) {
+            LoadAuditRecords();
+            FillAuditGrid();
+        }
+    }
+    SetMode(BrowseMode, false);
+}
+
+void Form::ShowCurrentRecord()
+{
+    switch (CurrentTab()) {
+    case FormTab:
+        DisplayRecord();
+        break;
+    case ListTab:
+        SelectRowAndFocus(cursor_.Current());
+        break;
+    default:
+        break;
+    }
+}
+
+void Form::FirstRecord()
+{
+    if (cursor_.First())
+        ShowCurrentRecord();
+}
+
+void Form::PriorRecord()
+{
+    if (cursor_.Prior())
+        ShowCurrentRecord();
+}
+
+void Form::NextRecord()
+{
+    if (cursor_.Next())
+        ShowCurrentRecord();
+}
+
+void Form::LastRecord()
+{
+    if (cursor_.Last())
+        ShowCurrentRecord();
+}
+
+void Form::ListViewDoubleClick()
+{
+    const int row = SelectedRow();
+    if (row < 0 || row >= cursor_.Count())
+        return;
+    ShowFormTab();
+    cursor_.SetCurrent(row);
+    SetMode(BrowseMode, false);
+    DisplayRecord();
+}
+
+void Form::PanelTabChanged()
+{
+    const int tab = CurrentTab();
+    if (tab == FormTab) {
+        const int row = SelectedRow();
+        if (row >= 0 && row < cursor_.Count()) {
+            cursor_.SetCurrent(row);
+            DisplayRecord();
+        }
+    } else if (tab == ListTab) {
+        SelectRowAndFocus(cursor_.Current());
+    } else if (tab == AuditTab && AuditOn()) {
+        LoadAuditRecords();
+        FillAuditGrid();
+    }
+    // A tab change ends an edit unsaved; its before-image must not serve a later save.
+    if (mode_ != BrowseMode)
+        InvalidateBeforeImage();
+    SetMode(BrowseMode, tab == AuditTab);
+}
+
+void Form::EditRecord()
+{
+    if (!cursor_.HasCurrent())
+        return;
+    SetMode(EditMode, false);
+    FocusFirstField();
+    // Taken at every edit, so that LogChanges switched on meanwhile compares with this edit.
+    TakeBeforeImage();
+}
+
+void Form::CancelEdit()
+{
+    DisplayRecord();
+    SetMode(BrowseMode, false);
+    InvalidateBeforeImage();
+}
+
+void Form::NewRecord()
+{
+    SetMode(InsertMode, false);
+    ClearForm();
+    FocusFirstField();
+}
+
+void Form::SaveRecord()
+{
+    if (!ValidData())
+        return;
+    SetStatusText(QStringLiteral(" ..."));
+    bool ok = false;
+    if (mode_ == EditMode)
+        ok = UpdateRecord();
+    else if (mode_ == InsertMode)
+        ok = InsertRecord();
+    // A failed write keeps the mode and the entries, so the user can correct or cancel.
+    if (ok)
+        SetMode(BrowseMode, false);
+    AfterSave(ok);
+}
+
+void Form::DeleteRecord()
+{
+    if (CurrentTab() == ListTab) {
+        const int row = SelectedRow();
+        if (row < 0 || row >= cursor_.Count()) {
+            ShowNoRecordSelected();
+            return;
+        }
+        cursor_.SetCurrent(row);
+    }
+    if (!cursor_.HasCurrent())
+        return;
+    if (!RefIntegrityCheckPassed()) {
+        ShowIntegrityViolation();
+        return;
+    }
+    if (!ConfirmDelete())
+        return;
+    if (!cursor_.HasCurrent() || !DeleteFromDatabase())
+        return;
+    cursor_.RemoveCurrent();
+    FillListView();
+    DisplayRecord();
+    SetRecordCount(cursor_.Count());
+    SetMode(mode_, navigationLocked_);
+    AfterDelete();
+}
+
+bool Form::ConfirmDelete()
+{
+    return Platform::ShowMessage(Languages::Language("Shared", "Confirm"),
+                                 Languages::Language("Shared", "ConfirmDelete"),
+                                 Platform::Icon::None, Platform::Buttons::YesNo) ==
+           Platform::Answer::Yes;
+}
+
+void Form::ShowNoRecordSelected()
+{
+    Platform::ShowMessage(Languages::Language("Shared", "Information"),
+                          Languages::Language("Shared", "NoRecordSelected"),
+                          Platform::Icon::Information);
+}
+
+void Form::ShowIntegrityViolation()
+{
+    Platform::ShowMessage(Languages::Language("Shared", "RIViolation"),
+                          Languages::Language("Shared", "RINoDelete"),
+                          Platform::Icon::Information);
+}
+
+void Form::FinishInsert()
+{
+    FillListView();
+    DisplayRecord();
+    SetRecordCount(cursor_.Count());
+    ClearAuditGrid();
+}
+
+void Form::FinishUpdate(bool showModification)
+{
+    FillListView();
+    if (showModification)
+        ShowModification();
+    if (AuditOn()) {
+        LogChanges();
+        LoadAuditRecords();
+        FillAuditGrid();
+    }
+}
+
+} // namespace RecordForm

@@ -1,0 +1,292 @@
+#pragma once
+
+// The record-form pattern without widgets: the record list with its current record, the
+// modes, the button table, navigation, save, cancel, delete and the tab handling. A window
+// derives from RecordForm::Form and supplies its data procedures (load, display, validate,
+// insert, update, delete ...) and its view procedures (status bar, buttons, list selection);
+// RecordForm::Window (record_form_window.h) supplies the view for the maintenance windows.
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+namespace RecordForm {
+
+enum Mode : int { BrowseMode = 0, EditMode = 1, InsertMode = 2 };
+enum Tab : int { FormTab = 0, ListTab = 1, AuditTab = 2 };
+
+// The built-in pictures of the button bar and the mode picture.
+constexpr int PictureFirst = 101;         // 101..104 first, prior, next, last
+constexpr int PictureFirstDisabled = 105; // 105..108 their disabled forms
+constexpr int PictureEditMode = 109;
+constexpr int PictureBrowseMode = 110;
+
+enum NavigationButton : int { NavFirst = 0, NavPrior = 1, NavNext = 2, NavLast = 3 };
+
+struct ButtonStates {
+    bool First = false;
+    bool Prior = false;
+    bool Next = false;
+    bool Last = false;
+    bool New = false;
+    bool Edit = false;
+    bool Delete = false;
+    bool Cancel = false;
+    bool Save = false;
+
+    bool Navigation(int button) const;
+    bool operator==(const ButtonStates&) const = default;
+};
+
+// The enable table of the maintenance windows: navigation locked is set while the audit view
+// is shown.
+ButtonStates PatternButtons(int mode, int tab, bool hasCurrent, bool navigationLocked);
+
+int NavigationPicture(int button, bool enabled);
+int ModePicture(int mode);
+// Status field 1: a blank and "Browse mode", "Edit mode" or "Insert mode".
+QString ModeStatusText(int mode);
+// The local date and time as 2019-09-06 14:05:00 (Platform::Now, so tests fix the clock).
+QString NowTimestamp();
+
+// The current position in a record list: -1 when there is no current record. Navigation
+// never wraps around.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual int Count() const = 0;
+
+    int Current() const { return current_; }
+    bool HasCurrent() const { return current_ >= 0 && current_ < Count(); }
+    // An index outside the list leaves no current record.
+    void SetCurrent(int index) { current_ = (index >= 0 && index < Count()) ? index : -1; }
+
+    // Each gives true when it made a record current, false when there is no such record
+    // (nothing changes then).
+    bool First();
+    bool Prior();
+    bool Next();
+    bool Last();
+
+    // Removes the current record. Its predecessor becomes current, or the new first record
+    // when the first one went; none when the list is now empty.
+    void RemoveCurrent();
+
+protected:
+    virtual void EraseAt(int index) = 0;
+    int current_ = -1;
+};
+
+// The window's records in display order, with the current record and the before-image.
+template <class R>
+class RecordList final : public Cursor {
+public:
+    using Record = R;
+    // One pass of a stable sort: true when a sorts before b.
+    using Less = std::function<bool(const R&, const R&)>;
+
+    int Count() const override { return static_cast<int>(records_.size()); }
+    std::vector<R>& Records() { return records_; }
+    const std::vector<R>& Records() const { return records_; }
+    R& At(int index) { return records_.at(static_cast<size_t>(index)); }
+    const R& At(int index) const { return records_.at(static_cast<size_t>(index)); }
+    R* CurrentRecord() { return HasCurrent() ? &records_[static_cast<size_t>(current_)] : nullptr; }
+    const R* CurrentRecord() const
+    {
+        return HasCurrent() ? &records_[static_cast<size_t>(current_)] : nullptr;
+    }
+
+    void Clear()
+    {
+        records_.clear();
+        current_ = -1;
+        beforeImage_.reset();
+    }
+    void Append(R record) { records_.push_back(std::move(record)); }
+
+    // A new record goes in right after the current one (at the end when none is current) and
+    // becomes current; the caller sorts afterwards, so among equal keys it follows the record
+    // the user was on.
+    int InsertAfterCurrent(R record)
+    {
+        const int at = HasCurrent() ? current_ + 1 : Count();
+        records_.insert(records_.begin() + at, std::move(record));
+        current_ = at;
+        return at;
+    }
+
+    // Stable sorts, one per pass in the given order (so the last pass is the primary key);
+    // the current record stays current.
+    void StableSort(const std::vector<Less>& passes)
+    {
+        std::vector<int> order(records_.size());
+        std::iota(order.begin(), order.end(), 0);
+        for (const Less& less : passes)
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return less(records_[a], records_[b]); });
+        std::vector<R> sorted;
+        sorted.reserve(records_.size());
+        int newCurrent = -1;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (order[i] == current_)
+                newCurrent = static_cast<int>(i);
+            sorted.push_back(std::move(records_[static_cast<size_t>(order[i])]));
+        }
+        records_ = std::move(sorted);
+        current_ = newCurrent;
+    }
+
+    // The before-image: a copy of the current record taken when an edit begins.
+    void TakeBeforeImage()
+    {
+        if (const R* record = CurrentRecord())
+            beforeImage_ = *record;
+        else
+            beforeImage_.reset();
+    }
+    void InvalidateBeforeImage() { beforeImage_.reset(); }
+    const R* BeforeImage() const { return beforeImage_ ? &*beforeImage_ : nullptr; }
+
+private:
+    void EraseAt(int index) override { records_.erase(records_.begin() + index); }
+
+    std::vector<R> records_;
+    std::optional<R> beforeImage_;
+};
+
+// One audited column of a record type: its name as the AuditColumns table knows it and its
+// value as the audit log stores it (numbers in decimal).
+template <class R>
+struct AuditColumn {
+    QString name;
+    std::function<QString(const R&)> value;
+};
+
+struct ColumnChange {
+    QString column;
+    QString oldValue;
+    QString newValue;
+    bool operator==(const ColumnChange&) const = default;
+};
+
+// The audited columns whose value differs between the before-image and the saved record, in
+// the window's column order. Texts compare exactly, numbers by their decimal text.
+template <class R>
+std::vector<ColumnChange> ChangedColumns(const R& before, const R& after,
+                                         const std::vector<AuditColumn<R>>& columns)
+{
+    std::vector<ColumnChange> changes;
+    for (const auto& column : columns) {
+        QString oldValue = column.value(before);
+        QString newValue = column.value(after);
+        if (oldValue != newValue)
+            changes.push_back({column.name, std::move(oldValue), std::move(newValue)});
+    }
+    return changes;
+}
+
+// The pattern's procedures over a window's record list. The pure virtual members are what
+// each window (data) and its view supply; the others may be overridden where a window departs
+// from the pattern.
+class Form {
+public:
+    explicit Form(Cursor& records) : cursor_(records) {}
+    virtual ~Form() = default;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    int Mode() const { return mode_; }
+    bool NavigationLocked() const { return navigationLocked_; }
+    Cursor& Records() { return cursor_; }
+    const Cursor& Records() const { return cursor_; }
+
+    // The last steps of opening: load the records, show the first, browse mode.
+    virtual void LoadAndShow();
+
+    virtual void SetMode(int mode, bool navigationLocked);
+    virtual void ShowCurrentRecord();
+    virtual void FirstRecord();
+    virtual void PriorRecord();
+    virtual void NextRecord();
+    virtual void LastRecord();
+    virtual void ListViewDoubleClick();
+    virtual void PanelTabChanged();
+    virtual void EditRecord();
+    virtual void CancelEdit();
+    virtual void NewRecord();
+    virtual void SaveRecord();
+    virtual void DeleteRecord();
+
+    // The window's audit table name (lower case); empty for a window without audit.
+    virtual QString AuditTableName() const { return {}; }
+    // The window's module name, for error reports and the help topic.
+    virtual QString ModuleName() const = 0;
+
+protected:
+    // --- data, supplied by the window ---
+    // Number of records read into the list (-1 only where a window can fail fatally).
+    virtual int LoadRecords() = 0;
+    virtual void FillListView() = 0;
+    virtual void DisplayRecord() = 0;
+    virtual void ClearForm() = 0;
+    virtual bool ValidData() = 0;
+    // Write the record, put it into the list (InsertAfterCurrent), sort, and call
+    // FinishInsert / FinishUpdate. False leaves list and database as they were.
+    virtual bool InsertRecord() = 0;
+    virtual bool UpdateRecord() = 0;
+    // Deletes the current record's row(s); true when exactly the record went.
+    virtual bool DeleteFromDatabase() = 0;
+    // True when nothing refers to the current record (windows without a check pass always).
+    virtual bool RefIntegrityCheckPassed() { return true; }
+    virtual void TakeBeforeImage() {}
+    virtual void InvalidateBeforeImage() {}
+    // Writes the audit rows of the update just saved (audited windows).
+    virtual bool LogChanges() { return true; }
+    virtual void LoadAuditRecords() {}
+    virtual void FillAuditGrid() {}
+    virtual void ClearAuditGrid() {}
+    // Shows the current record's modification values on the audit view.
+    virtual void ShowModification() {}
+    // Called after every save that passed validation (ok = the write succeeded) and after a
+    // completed delete.
+    virtual void AfterSave(bool ok) { (void)ok; }
+    virtual void AfterDelete() {}
+    // Whether the window audits and LogChanges is on.
+    bool AuditOn() const;
+
+    // --- view, supplied by the window's widgets ---
+    virtual ButtonStates ButtonsFor(int mode, bool navigationLocked) const;
+    // Mode text, lock of the form, mode picture and the buttons.
+    virtual void ApplyMode(int mode, const ButtonStates& buttons) = 0;
+    virtual int CurrentTab() const = 0;
+    // The list view's selected row, -1 when none.
+    virtual int SelectedRow() const = 0;
+    // Selects a row (none for -1) and gives the list the focus.
+    virtual void SelectRowAndFocus(int row) = 0;
+    // Brings the form view to the front without a tab-change event.
+    virtual void ShowFormTab() = 0;
+    virtual void FocusFirstField() = 0;
+    virtual void SetStatusText(const QString& text) = 0;
+    virtual void SetRecordCount(int count) = 0;
+    // Yes/No question for a delete; the default asks through the platform.
+    virtual bool ConfirmDelete();
+    virtual void ShowNoRecordSelected();
+    virtual void ShowIntegrityViolation();
+
+    // Steps shared by every window's insert and update after the write succeeded.
+    void FinishInsert();
+    // showModification false: the audit view's modification fields wait for the next display.
+    void FinishUpdate(bool showModification = true);
+
+private:
+    Cursor& cursor_;
+    int mode_ = BrowseMode;
+    bool navigationLocked_ = false;
+};
+
+} // namespace RecordForm
