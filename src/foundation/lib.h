@@ -1,0 +1,138 @@
+#pragma once
+
+// Small routines every window and report shares. They keep no state and touch no database.
+// Combo boxes are QComboBox with the item's integer as its data (Qt::UserRole, a qint64);
+// report-style lists are QTreeWidget with one top-level item per row.
+
+#include "foundation/error_report.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+
+class QComboBox;
+class QTreeWidget;
+class QWidget;
+
+namespace Lib {
+
+// ---- texts ----------------------------------------------------------------------------------
+
+// A character belongs to the set when it occurs in the set's text (case-sensitive).
+QString LTrimChars(const QString& text, const QString& set);
+QString RTrimChars(const QString& text, const QString& set);
+QString TrimChars(const QString& text, const QString& set);
+QString RemoveChars(const QString& text, const QString& set);
+
+QString DigitsOnly(const QString& text);
+bool IsAllDigits(const QString& text);
+// The integer of the text's digits 0 to 9 in order (saturating at the largest int64_t).
+int64_t ValDigits(const QString& text);
+
+// Each word capitalised; a word also starts after "Mc" and "Mac" (mcdonald -> McDonald).
+QString ProperCase(const QString& text);
+
+inline QString IIfStr(bool condition, const QString& a, const QString& b) {
+    return condition ? a : b;
+}
+inline int64_t IIfInt(bool condition, int64_t a, int64_t b) {
+    return condition ? a : b;
+}
+
+// ---- money and numbers ----------------------------------------------------------------------
+
+// amount / 100 with two decimals, grouped by thousands; the marks follow DecimalSeparator
+// (0: 1,234.50, 1: 1.234,50). Exact for every int64_t.
+QString FormatCents(int64_t amount);
+QString FormatCentsGrouped(int64_t cents);
+
+// The decimal number at the start of the text ("." as its mark) with exactly two decimals,
+// rounded half away from zero, "." as its mark; no number gives "0.00". Exact for any length.
+QString FormatDecimal2(const QString& text);
+
+// ---- phone numbers --------------------------------------------------------------------------
+
+// 7, 10 or 11 digits as 555-1234, (416) 555-1234, 1 (800) 555-1234; an international number
+// (beginning with "+") and every other text come back unchanged.
+QString FormatPhoneNumber(const QString& text);
+
+// ---- dates ----------------------------------------------------------------------------------
+
+// A real date written 2019-09-06 (digits in every position but the two hyphens).
+bool IsValidDate(const QString& text);
+
+// Whole years from one date text to a later one (an age); 0 when the later sorts first or
+// either text is not 10 characters long.
+int64_t YearsBetween(const QString& from, const QString& to);
+
+// ---- combo boxes and lists ------------------------------------------------------------------
+// Selecting from code raises no signal of the combo box.
+
+// False, leaving the selection as it was, for -1, an empty box or data no item has.
+bool SelectItemByData(QComboBox* combo, int64_t data);
+// The first item with the data, selected; 0 and the selection unchanged when none has it.
+int SelectItemByDataIndex(QComboBox* combo, int64_t data);
+// The first item whose text matches (blanks trimmed, case ignored), selected; 0 when none.
+int SelectItemByText(QComboBox* combo, const QString& text);
+// The selected item's data; 0 when none is selected.
+int64_t GetSelectedItemData(QComboBox* combo);
+QString GetItemTextByData(QComboBox* combo, int64_t data);
+
+// True when no row has exactly this text in column 0 (also for an empty control).
+bool ItemTextIsUnique(QTreeWidget* list, const QString& text);
+bool ItemTextIsUnique(QComboBox* combo, const QString& text);
+
+// The Text of the first entry whose ID equals id; works on any list of records with the
+// members ID and Text (IDTextEntry).
+template <typename List> QString GetListTextByID(const List& list, int64_t id) {
+    for (const auto& entry : list)
+        if (entry.ID == id)
+            return entry.Text;
+    return QString();
+}
+
+// Mode 1 centred, 2 right-aligned, anything else left-aligned; holds for rows added later.
+void SetColumnAlignment(QTreeWidget* list, int column, int mode);
+
+// lock 1 disables each control (a container with its contents) and makes multi-line text
+// read-only; lock 0 undoes it. Controls that no longer exist are skipped.
+void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock);
+
+// ---- folders and the desktop ----------------------------------------------------------------
+
+// The program's folder, ending in "/" (the current folder when the program runs from the
+// temporary folder).
+QString AppPath();
+
+// Creates the folder and its parents; true when the path is a folder at the end.
+bool CreatePath(const QString& path);
+
+// True when a file can be created in the folder (a new file of its own, removed again).
+bool CanWriteToFolder(const QString& folder);
+
+// Opens an http, https or mailto address with its associated program; false for others.
+bool OpenURL(const QString& url);
+// Opens an existing local file with its associated program; false when there is none.
+bool OpenDocument(const QString& path);
+
+// ---- identifiers, salts and the password hash -----------------------------------------------
+
+// SHA3-256 (FIPS 202) of the UTF-8 bytes of password + salt, as 64 lower-case hex digits.
+QString HashPassword(const QString& password, const QString& salt);
+
+// An RFC 4122 version-4 identifier (36 lower-case characters) from the system's
+// cryptographic random source.
+QString MakeGUID();
+// Two identifiers joined by "=".
+QString MakeSalt();
+
+enum class TextEncoding { Utf8, Ansi, Utf16 };
+
+// The text's bytes and two zero bytes in padded Base64; the empty text stays empty.
+QString EncodeBase64String(const QString& text, TextEncoding encoding = TextEncoding::Utf8);
+// Undoes EncodeBase64String: the bytes up to the first zero (a zero unit for UTF-16).
+QString DecodeBase64String(const QString& base64, TextEncoding encoding = TextEncoding::Utf8);
+
+} // namespace Lib

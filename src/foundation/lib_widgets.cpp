@@ -1,0 +1,159 @@
+#include "foundation/lib.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVariantMap>
+
+namespace Lib {
+
+namespace {
+
+int64_t ItemData(const QComboBox* combo, int index) {
+    return combo->itemData(index).toLongLong();
+}
+
+int FindData(const QComboBox* combo, int64_t data) {
+    for (int i = 0; i < combo->count(); ++i)
+        if (ItemData(combo, i) == data)
+            return i;
+    return -1;
+}
+
+// Selecting from code is not the user's choice, so no handler of the box runs.
+void SelectQuietly(QComboBox* combo, int index) {
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(index);
+}
+
+Qt::Alignment AlignmentOfMode(int mode) {
+    switch (mode) {
+    case 1:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case 2:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+const char* const AlignmentProperty = "LibColumnAlignments";
+
+void AlignRows(QTreeWidget* list, int first, int last) {
+    const QVariantMap alignments = list->property(AlignmentProperty).toMap();
+    for (auto it = alignments.constBegin(); it != alignments.constEnd(); ++it) {
+        const int column = it.key().toInt();
+        const Qt::Alignment alignment = Qt::Alignment::fromInt(it.value().toInt());
+        for (int row = first; row <= last && row < list->topLevelItemCount(); ++row)
+            list->topLevelItem(row)->setTextAlignment(column, alignment);
+    }
+}
+
+} // namespace
+
+bool SelectItemByData(QComboBox* combo, int64_t data) {
+    if (!combo || data == -1 || combo->count() == 0)
+        return false;
+    const int index = FindData(combo, data);
+    if (index < 0)
+        return false;
+    SelectQuietly(combo, index);
+    return true;
+}
+
+int SelectItemByDataIndex(QComboBox* combo, int64_t data) {
+    if (!combo)
+        return 0;
+    const int index = FindData(combo, data);
+    if (index < 0)
+        return 0;
+    SelectQuietly(combo, index);
+    return index;
+}
+
+int SelectItemByText(QComboBox* combo, const QString& text) {
+    if (!combo)
+        return 0;
+    const QString wanted = TrimChars(text, QStringLiteral(" ")).toLower();
+    for (int i = 0; i < combo->count(); ++i) {
+        if (TrimChars(combo->itemText(i), QStringLiteral(" ")).toLower() == wanted) {
+            SelectQuietly(combo, i);
+            return i;
+        }
+    }
+    return 0;
+}
+
+int64_t GetSelectedItemData(QComboBox* combo) {
+    if (!combo || combo->currentIndex() < 0)
+        return 0;
+    return ItemData(combo, combo->currentIndex());
+}
+
+QString GetItemTextByData(QComboBox* combo, int64_t data) {
+    if (!combo)
+        return QString();
+    const int index = FindData(combo, data);
+    return index < 0 ? QString() : combo->itemText(index);
+}
+
+bool ItemTextIsUnique(QTreeWidget* list, const QString& text) {
+    if (!list)
+        return true;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        if (list->topLevelItem(row)->text(0) == text)
+            return false;
+    return true;
+}
+
+bool ItemTextIsUnique(QComboBox* combo, const QString& text) {
+    if (!combo)
+        return true;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i) == text)
+            return false;
+    return true;
+}
+
+void SetColumnAlignment(QTreeWidget* list, int column, int mode) {
+    if (!list || column < 0)
+        return;
+    const Qt::Alignment alignment = AlignmentOfMode(mode);
+    QVariantMap alignments = list->property(AlignmentProperty).toMap();
+    const bool hooked = !alignments.isEmpty();
+    alignments.insert(QString::number(column), alignment.toInt());
+    list->setProperty(AlignmentProperty, alignments);
+
+    if (QTreeWidgetItem* header = list->headerItem())
+        header->setTextAlignment(column, alignment);
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        list->topLevelItem(row)->setTextAlignment(column, alignment);
+
+    // A list view aligns a column once for all its rows, also those added later.
+    if (!hooked) {
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+                         [list](const QModelIndex& parent, int first, int last) {
+                             if (!parent.isValid())
+                                 AlignRows(list, first, last);
+                         });
+    }
+}
+
+void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock) {
+    for (const QPointer<QWidget>& control : controls) {
+        if (!control)
+            continue;
+        const bool locked = lock != 0;
+        control->setEnabled(!locked);
+        if (auto* rich = qobject_cast<QTextEdit*>(control.data()))
+            rich->setReadOnly(locked);
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(control.data()))
+            plain->setReadOnly(locked);
+    }
+}
+
+} // namespace Lib

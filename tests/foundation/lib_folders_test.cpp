@@ -1,0 +1,123 @@
+#include "foundation/lib.h"
+#include "platform/platform.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <unistd.h>
+
+namespace {
+
+class Folders : public TestSupport::ProgramTest {
+protected:
+    std::unique_ptr<QTemporaryDir> folder;
+    QString base;
+    void SetUp() override {
+        TestSupport::ProgramTest::SetUp();
+        folder = std::make_unique<QTemporaryDir>(TestSupport::HomeFolder() + "/folders-XXXXXX");
+        base = folder->path();
+    }
+    static void WriteFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+};
+
+TEST_F(Folders, CreatePath) {
+    const QString nested = base + "/a/b c/d";
+    EXPECT_TRUE(Lib::CreatePath(nested));
+    EXPECT_TRUE(QDir(nested).exists());
+    EXPECT_TRUE(Lib::CreatePath(nested + "/")); // already there
+    EXPECT_TRUE(Lib::CreatePath(base + "/e/f/"));
+    EXPECT_TRUE(QDir(base + "/e/f").exists());
+
+    WriteFile(base + "/plain.txt", "x");
+    EXPECT_FALSE(Lib::CreatePath(base + "/plain.txt"));
+    EXPECT_FALSE(Lib::CreatePath(base + "/plain.txt/below"));
+    EXPECT_FALSE(Lib::CreatePath("/proc/no-such-place/x"));
+    EXPECT_FALSE(Lib::CreatePath(""));
+}
+
+TEST_F(Folders, CanWriteToFolderLeavesNothingBehind) {
+    // A file of the old test name is someone's file: it must keep its content.
+    WriteFile(base + "/test_for_write_access.tmp", "keep me");
+    EXPECT_TRUE(Lib::CanWriteToFolder(base));
+    EXPECT_TRUE(Lib::CanWriteToFolder(base + "/"));
+    EXPECT_EQ(QDir(base).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"test_for_write_access.tmp"});
+    QFile kept(base + "/test_for_write_access.tmp");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me");
+
+    EXPECT_FALSE(Lib::CanWriteToFolder(base + "/missing"));
+    EXPECT_FALSE(Lib::CanWriteToFolder(""));
+    EXPECT_FALSE(Lib::CanWriteToFolder("/proc"));
+}
+
+TEST_F(Folders, CanWriteToFolderSeesAReadOnlyFolder) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes everywhere";
+    const QString locked = base + "/locked";
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_FALSE(Lib::CanWriteToFolder(locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(Folders, AppPath) {
+    EXPECT_EQ(Lib::AppPath(), Platform::ProgramFolder() + "/");
+
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(Platform::ProgramFolder()));
+    EXPECT_EQ(Lib::AppPath(), QDir::currentPath() + "/");
+    qputenv("TMPDIR", tmp);
+}
+
+TEST_F(Folders, OpenURLOnlyWebAndMail) {
+    const std::vector<std::pair<QString, bool>> cases = {
+        {"http://example.org/help", true},
+        {"https://example.org/a?b=c#d", true},
+        {"HTTPS://Example.org", true},
+        {"mailto:ann@example.org", true},
+        {"mailto:", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.org", false},
+        {"http://", false},
+        {"/usr/bin/xterm", false},
+        {"example.org", false},
+        {"", false},
+        {"https://exa mple.org", false},
+    };
+    for (const auto& [url, opens] : cases) {
+        desktop->opened.clear();
+        EXPECT_EQ(Lib::OpenURL(url), opens) << url;
+        EXPECT_EQ(desktop->opened.size(), opens ? 1u : 0u) << url;
+    }
+    desktop->openFails = true;
+    EXPECT_FALSE(Lib::OpenURL("https://example.org"));
+}
+
+TEST_F(Folders, OpenDocumentOnlyExistingFiles) {
+    const QString pdf = base + "/Report 1.PDF";
+    WriteFile(pdf, "%PDF-1.3\n");
+    EXPECT_TRUE(Lib::OpenDocument(pdf));
+    ASSERT_EQ(desktop->opened.size(), 1u);
+    EXPECT_EQ(desktop->opened[0], pdf);
+
+    desktop->opened.clear();
+    for (const QString& path :
+         {base + "/missing.PDF", base, QString("https://example.org/x.pdf"), QString()})
+        EXPECT_FALSE(Lib::OpenDocument(path)) << path;
+    EXPECT_TRUE(desktop->opened.empty());
+
+    desktop->openFails = true;
+    EXPECT_FALSE(Lib::OpenDocument(pdf));
+}
+
+} // namespace
