@@ -1,6 +1,6 @@
 // Windows of this subsystem that are not built yet. Each entry goes when its window lands.
 #include "forms/form_clients.h"
-#include "forms/form_phrases.h"
+#include "forms/form_lookups.h"
 #include "forms/form_providers.h"
 #include "forms/form_templates.h"
 #include "forms/form_therapists.h"
@@ -19,10 +19,10 @@ void OpenForm_Providers() {}
 void LoadCountries() {}
 } // namespace Providers
 
-namespace Phrases {
-void OpenForm_Phrases() {}
-void LoadCategories() {}
-} // namespace Phrases
+namespace Lookups {
+void OpenForm_Lookups() {}
+void OpenForm_LookupType(const QString&) {}
+} // namespace Lookups
 
 namespace Templates {
 void OpenForm_Templates() {}

@@ -17,7 +17,8 @@ const TextPair TextsDE[] = {
     {"ArchivingAborted", "Benutzer hat Archivierung abgebrochen."},
     {"DateTooEarly", "Das Abgrenzungsdatum muß mindestens 1 Jahr in der Vergangenheit liegen."},
     {"DeleteWarning",
-     "Archive-PDF erfolgreich erstellt. Jetzt werden die alten Sitzungsdaten gelöscht. Fortfahren?"},
+     "Archive-PDF erfolgreich erstellt. Jetzt werden die alten Sitzungsdaten gelöscht. "
+     "Fortfahren?"},
     {"Destination", "Archiv Zielfolder"},
     {"ErrorLSessions", "Fehler beim Laden von Sitzungsdaten."},
     {"HintStart", "Archivierung starten"},
@@ -169,7 +170,8 @@ const TextPair TextsDE[] = {
     {"NoSessionsFound", "Keine Sitzungsdaten für Rechnungsstellung vorhanden."},
     {"PrepareInvoices", "Rechnungen generieren"},
     {"PrePrepWarning",
-     "Evtl. vorhandene ungedruckte Rechnungen werden mit diesem Schritt überschrieben. Fortsetzen?"},
+     "Evtl. vorhandene ungedruckte Rechnungen werden mit diesem Schritt überschrieben. "
+     "Fortsetzen?"},
     {"Printing", "Drucken"},
     {"PrintInvoices", "Rechnungen drucken"},
     {"Reprint", "Druckwiederholung"},
@@ -233,7 +235,8 @@ const TextPair TextsDE[] = {
     {"InputRequest", "Eingabe erforderlich"},
     {"InstanceMessage",
      "Das Programm scheint bereits ausgeführt zu werden. Mehrere gleichzeitig laufende Instanzen "
-     "auf demselben PC können zu Problemen führen und werden nicht empfohlen. Trotzdem fortfahren?"},
+     "auf demselben PC können zu Problemen führen und werden nicht empfohlen. Trotzdem "
+     "fortfahren?"},
     {"InvoiceDateCleared", "Das Rechnungsdatum der aktuellen Sitzung wurde zurückgesetzt."},
     {"InvoicedOn", "Abgerechnet am"},
     {"Invoicing", "Rechnungsstellung"},
@@ -273,14 +276,14 @@ const TextPair TextsDE[] = {
     {"Phrases", "Phrasen"},
     {"Providers", "Versicherungsträger"},
     {"RemoveRecord", "Möchten Sie diesen Eintrag entfernen?"},
-    {"ReportsMenu", "Reports"},
+    {"ReportsMenu", "Berichte"},
     {"ResetInvoiceDate?", "Möchten Sie das Rechnungsdatum der aktuellen Sitzung zurücksetzen?"},
     {"Restore", "Datenwiederherstellung"},
     {"SaveNoNotes", "Diese Sitzung ohne Notizen speichern?"},
     {"SelectTemplate", "Eine Vorlage auswählen"},
     {"SelectWarning",
-     "Wenn Sie im Editiermodus eine Vorlage auswählen und anwenden, werden alle vorhandenen Daten "
-     "der Sitzung (außer den Notizen) überschrieben."},
+     "Wenn Sie im Editiermodus eine Vorlage auswählen und anwenden, werden alle vorhandenen "
+     "Daten der Sitzung (außer den Notizen) überschrieben."},
     {"Session", "Sitzung"},
     {"SessionInvoiced",
      "Die Sitzung wurde bereits abgerechnet und kann weder geändert noch gelöscht werden."},
@@ -396,8 +399,8 @@ const TextPair TextsDE[] = {
     {"OptedInAbbr", "Zugestimmt"},
     {"Page", "Seite "},
     {"PDFWarning",
-     "Das generierte PDF kann unveschlüsselte sensible Daten enthalten und sollte dementsprechend "
-     "umsichtig behandelt werden."},
+     "Das generierte PDF kann unveschlüsselte sensible Daten enthalten und sollte "
+     "dementsprechend umsichtig behandelt werden."},
     {"SessionSheet", "Sitzungs-Protokoll"},
     {"SettingsReport", "Einstellungen Report"},
     {"TableName", "Tabellenname"},
