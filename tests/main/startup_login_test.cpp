@@ -117,15 +117,18 @@ TEST_F(StartupLogin, RightAccountLogsInAfterTheGrantedPicture)
 
 TEST_F(StartupLogin, EmptyFieldsAskForThemAndKeepTheWindowOpen)
 {
-    QWidget* focusAfterUser = nullptr;
-    QWidget* focusAfterPassword = nullptr;
+    QString focusAfterUser;
+    QString focusAfterPassword;
     RunLogin({Try("   ", account.password),
               [&](QWidget* login) {
-                  focusAfterUser = login->focusWidget();
+                  focusAfterUser = login->focusWidget() ? login->focusWidget()->objectName()
+                                                        : QString();
                   Try(account.userName, " ")(login);
               },
               [&](QWidget* login) {
-                  focusAfterPassword = login->focusWidget();
+                  focusAfterPassword = login->focusWidget()
+                                           ? login->focusWidget()->objectName()
+                                           : QString();
                   Click(login, "CancelButton");
               }});
     EXPECT_EQ(BoxTexts(), (std::vector<QString>{Languages::Language("Main", "NeedUsername"),
@@ -134,8 +137,8 @@ TEST_F(StartupLogin, EmptyFieldsAskForThemAndKeepTheWindowOpen)
         EXPECT_EQ(box.title, Languages::Language("Shared", "Information"));
         EXPECT_EQ(box.icon, Platform::Icon::Information);
     }
-    EXPECT_EQ(focusAfterUser ? focusAfterUser->objectName() : QString(), "UserNameField");
-    EXPECT_EQ(focusAfterPassword ? focusAfterPassword->objectName() : QString(), "PasswordField");
+    EXPECT_EQ(focusAfterUser, "UserNameField");
+    EXPECT_EQ(focusAfterPassword, "PasswordField");
     EXPECT_EQ(Main::LoginResult, 0);
 }
 
