@@ -124,6 +124,30 @@ Window::Window(Cursor& records, int number, const QString& module, int width, in
     BuildStatusBar();
     BuildButtonBar();
     BuildPanel();
+    LayoutFrame();
+}
+
+void Window::AllowResize(int minimumWidth, int minimumHeight) {
+    setMinimumSize(minimumWidth, minimumHeight);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void Window::LayoutFrame() {
+    const int w = width();
+    const int h = height();
+    const int statusHeight = statusBar_->sizeHint().height();
+    statusBar_->setGeometry(0, h - statusHeight, w, statusHeight);
+    buttonBar_->setGeometry(0, h - statusHeight - 35, w, 35);
+    Button("HelpButton")->move(w - 150, 5);
+    Button("SaveButton")->move(w - 90, 5);
+    // The panel reaches down to the button bar.
+    panel_->setGeometry(0, 10, w, h - statusHeight - 45);
+}
+
+void Window::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (panel_)
+        LayoutFrame();
 }
 
 Window::~Window() {
@@ -159,8 +183,6 @@ void Window::BuildStatusBar() {
     statusFields_[1]->setFixedWidth(300);
     statusBar_->addWidget(statusFields_[0], 1);
     statusBar_->addPermanentWidget(statusFields_[1]);
-    const int h = statusBar_->sizeHint().height();
-    statusBar_->setGeometry(0, height() - h, width(), h);
 }
 
 QPushButton* Window::MakeButton(QWidget* parent, const char* name, int x, int w,
@@ -177,7 +199,6 @@ void Window::BuildButtonBar() {
     const int w = width();
     buttonBar_ = new QWidget(this);
     buttonBar_->setObjectName(QStringLiteral("ButtonBar"));
-    buttonBar_->setGeometry(0, height() - statusBar_->height() - 35, w, 35);
 
     for (int i = 0; i < 4; ++i) {
         QPushButton* button = MakeButton(buttonBar_, NavigationNames[i], 10 + 30 * i, 25, QString(),
@@ -219,8 +240,6 @@ void Window::BuildButtonBar() {
 void Window::BuildPanel() {
     panel_ = new QTabWidget(this);
     panel_->setObjectName(QStringLiteral("Panel"));
-    // The panel reaches down to the button bar.
-    panel_->setGeometry(0, 10, width(), height() - statusBar_->height() - 45);
 
     auto* formPage = new Page;
     formPage->setObjectName(QStringLiteral("FormPage"));

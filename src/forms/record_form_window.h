@@ -61,6 +61,9 @@ public:
     ~Window() override;
 
     int Number() const { return number_; }
+    // Windows that the user may size (the clients window): the frame follows the size; the
+    // window's own resize handler moves its controls.
+    void AllowResize(int minimumWidth, int minimumHeight);
     QString ModuleName() const override { return module_; }
 
     // --- the pattern's controls ---
@@ -112,8 +115,10 @@ protected:
     void ClearAuditGrid() override;
 
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void LayoutFrame();
     void BuildStatusBar();
     void BuildButtonBar();
     void BuildPanel();

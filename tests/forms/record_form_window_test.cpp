@@ -212,3 +212,18 @@ TEST_F(RecordWindowTest, LeavingAFieldTidiesItOnlyWhileTheSettingIsOn) {
     EXPECT_NE(address->text(), QStringLiteral("main street"));
     EXPECT_EQ(phone->text(), Lib::FormatPhoneNumber(QStringLiteral("5551234567")));
 }
+
+TEST_F(RecordWindowTest, AResizableWindowsFrameFollowsItsSize) {
+    Open({{1, QStringLiteral("one")}});
+    window->AllowResize(600, 400);
+    window->resize(1000, 700);
+    QApplication::processEvents();
+    const int statusHeight = Control<QStatusBar>("StatusBar")->height();
+    EXPECT_EQ(Control<QStatusBar>("StatusBar")->geometry().bottom(), 699);
+    EXPECT_EQ(Control<QTabWidget>("Panel")->geometry(),
+              QRect(0, 10, 1000, 700 - statusHeight - 45));
+    EXPECT_EQ(Control<QPushButton>("SaveButton")->geometry(), QRect(910, 5, 80, 25));
+    EXPECT_EQ(Control<QPushButton>("HelpButton")->x(), 850);
+    QWidget* page = Control<QWidget>("FormPage");
+    EXPECT_EQ(Control<QWidget>("FormFrame")->width(), page->width() - 20);
+}
