@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -110,8 +111,12 @@ void LogInWhenAsked(const MakeDB::InitialAccount& account)
 
 void CloseEverything()
 {
+    // Menus are top-level widgets owned by their window: delete what is still there.
+    std::vector<QPointer<QWidget>> windows;
     for (QWidget* window : QApplication::topLevelWidgets())
-        delete window;
+        windows.emplace_back(window);
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
     Main::ReleaseInstanceLock();
     DBLib::CloseAllDatabases();
 }

@@ -32,7 +32,6 @@ void OpenTemplateSelection() { NotYetAvailable(); }
 void OnTemplatesChanged() {}
 void MenuEnglish() { NotYetAvailable(); }
 void MenuGerman() { NotYetAvailable(); }
-std::vector<PersonEntry> SoleTherapistCandidates() { return {}; }
 void ApplyClientNaming()
 {
     SetWindowTexts();

@@ -114,6 +114,23 @@ std::optional<QFileInfoList> PDFFiles()
                                 QDir::Files | QDir::NoSymLinks, QDir::Name);
 }
 
+// The audited columns, the session types and every session, in browse mode.
+void LoadSessions()
+{
+    const int64_t connection = AppState.DatabaseNumber;
+    if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
+        Lib::ReportError(Languages::Language("Shared", "DBOpenError"), AppState.DatabaseFile,
+                         ModuleName, QStringLiteral("OpenForm_Main"), __LINE__, 0, 1);
+        return;
+    }
+    LoadAuditColumns();
+    LoadSessionTypeCombo();
+    const int64_t sessions = LoadRecords();
+    DBLib::CloseDatabase(connection);
+    ShowLoadedSessions(sessions);
+    SetMode(0);
+}
+
 } // namespace
 
 void OpenForm_Main()
@@ -147,6 +164,8 @@ void OpenForm_Main()
         LogIn();
 
     BuildMainWindow();
+    LoadPhrases();
+    LoadSessions();
     qCInfo(StartupTrace) << "main window open";
 }
 

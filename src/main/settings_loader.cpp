@@ -4,6 +4,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "main/form_main_controls.h"
 #include "maintenance/settings_store.h"
 
 namespace Main {
@@ -28,6 +29,14 @@ int64_t LoadTherapistList()
         return 0;
     }
     return static_cast<int64_t>(TherapistList.size());
+}
+
+std::vector<PersonEntry> SoleTherapistCandidates()
+{
+    std::vector<PersonEntry> people;
+    for (const TherapistEntry& therapist : TherapistList)
+        people.push_back({therapist.ID, therapist.FirstName, therapist.LastName, QString()});
+    return people;
 }
 
 void LoadSettings()

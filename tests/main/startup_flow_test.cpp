@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -112,8 +113,12 @@ protected:
     // As if the program were started again: fresh records, no windows, no lock.
     void Restart()
     {
+        // Menus are top-level widgets owned by their window: delete what is still there.
+        std::vector<QPointer<QWidget>> windows;
         for (QWidget* window : QApplication::topLevelWidgets())
-            delete window;
+            windows.emplace_back(window);
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
         Main::ReleaseInstanceLock();
         DBLib::CloseAllDatabases();
         Records::ResetDefaults();
@@ -130,6 +135,13 @@ protected:
         EXPECT_TRUE(box.text.contains(expectedText)) << box.text;
         EXPECT_TRUE(box.text.contains(Languages::Language("Shared", "FatalShutdown")));
         EXPECT_FALSE(Windows::IsOpen(Windows::Main));
+    }
+
+    static QString RecordCount()
+    {
+        QWidget* main = Windows::Find(Windows::Main);
+        auto* field = main ? main->findChild<QLineEdit*>("RecordCountField") : nullptr;
+        return field ? field->text() : QStringLiteral("(no field)");
     }
 
     QString folder;
@@ -174,6 +186,11 @@ TEST_F(StartupFlow, FirstStartCreatesEverythingAndShowsTheNoticesInOrder)
     EXPECT_EQ(AppState.AuditTableName, "sessions");
     EXPECT_EQ(SettingsRecord.Language, "EN");
     EXPECT_EQ(SettingsRecord.DefaultDuration, 60);
+
+    // A new database has no sessions: the count says 0 and the form is in browse mode.
+    EXPECT_EQ(RecordCount(), "0");
+    EXPECT_EQ(Main::CurrentMode(), 0);
+    EXPECT_FALSE(AuditColumnMap.empty());
 }
 
 TEST_F(StartupFlow, SecondStartFindsItAllWithoutNotices)
@@ -294,6 +311,38 @@ TEST_F(StartupFlow, DatabaseWithoutTherapistsOpensWithoutLogin)
     EXPECT_TRUE(Windows::IsOpen(Windows::Main));
     EXPECT_TRUE(AppState.CurrentUser.isEmpty());
     EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(StartupFlow, SessionsAreShownAndTheAuditSwitchFollowsTheAuditedColumns)
+{
+    Install(folder);
+    TestSupport::ExecTestSQL(
+        "INSERT INTO Settings (KeyStr, ValueStr) VALUES ('LogChanges', '1');"
+        "INSERT INTO Lookups (LookupTypeID, Description) VALUES ((SELECT ID FROM LookupTypes "
+        "WHERE LookupType = 'SET' AND Language = 'EN'), 'Individual');"
+        "INSERT INTO Clients (FirstName, LastName, Address1, City, Province, PostalCode, "
+        "Birthdate) VALUES ('AA', 'AA', 'AA', 'Town', 'ON', 'AA', 'AA');"
+        "INSERT INTO Sessions (Date, StartMinutes, EndMinutes, SessionTypeID) VALUES "
+        "('2024-03-01', 600, 650, (SELECT max(ID) FROM Lookups)),"
+        "('2024-03-02', 600, 660, (SELECT max(ID) FROM Lookups));"
+        "INSERT INTO SessionClients (SessionID, ClientID) SELECT ID, 1 FROM Sessions;"
+        "INSERT INTO SessionTherapists (SessionID, TherapistID) SELECT ID, 1 FROM Sessions");
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    EXPECT_EQ(RecordCount(), "2");
+    EXPECT_EQ(Main::CurrentMode(), 0);
+    EXPECT_EQ(SettingsRecord.LogChanges, 1);
+
+    Restart();
+    AppState.DatabaseFile = database;
+    TestSupport::ExecTestSQL("DELETE FROM AuditColumns");
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    EXPECT_EQ(SettingsRecord.LogChanges, 0);
+    EXPECT_EQ(TestSupport::QueryTestValue("SELECT ValueStr FROM Settings WHERE KeyStr = "
+                                          "'LogChanges'"),
+              "1");
 }
 
 TEST_F(StartupFlow, StoredLanguageSwitchesTheTexts)
