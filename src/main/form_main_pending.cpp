@@ -30,12 +30,5 @@ void CopyNotesToClipboard() { NotYetAvailable(); }
 void PrintSessionSheet() { NotYetAvailable(); }
 void OpenTemplateSelection() { NotYetAvailable(); }
 void OnTemplatesChanged() {}
-void MenuEnglish() { NotYetAvailable(); }
-void MenuGerman() { NotYetAvailable(); }
-void ApplyClientNaming()
-{
-    SetWindowTexts();
-    SortSessions();
-}
 
 } // namespace Main
