@@ -30,6 +30,5 @@ void CopyNotesToClipboard() { NotYetAvailable(); }
 void PrintSessionSheet() { NotYetAvailable(); }
 void OpenTemplateSelection() { NotYetAvailable(); }
 void OnTemplatesChanged() {}
-std::vector<PersonEntry> SoleTherapistCandidates() { return {}; }
 
 } // namespace Main
