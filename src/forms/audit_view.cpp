@@ -14,8 +14,6 @@
 
 namespace RecordForm {
 
-namespace {
-
 QFrame* GreyFrame(QWidget* parent, const char* name) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QLatin1String(name));
@@ -25,6 +23,8 @@ QFrame* GreyFrame(QWidget* parent, const char* name) {
     frame->setPalette(palette);
     return frame;
 }
+
+namespace {
 
 QLabel* Heading(QWidget* parent, const char* name, const char* key) {
     auto* label = new QLabel(Languages::Language("Shared", key), parent);

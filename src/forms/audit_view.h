@@ -8,12 +8,16 @@
 #include <vector>
 
 class QColor;
+class QFrame;
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
 namespace RecordForm {
+
+// The grey frame (RGB DEDEDE) on which form and audit views sit.
+QFrame* GreyFrame(QWidget* parent, const char* name);
 
 struct AuditView {
     QWidget* container = nullptr;

@@ -87,16 +87,6 @@ void Page::resizeEvent(QResizeEvent* event) {
 
 namespace {
 
-QFrame* GreyFrame(QWidget* parent, const char* name) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setAutoFillBackground(true);
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, QColor(0xDE, 0xDE, 0xDE));
-    frame->setPalette(palette);
-    return frame;
-}
-
 const char* const NavigationNames[4] = {"FirstButton", "PriorButton", "NextButton", "LastButton"};
 const char* const NavigationHints[4] = {"HintFirst", "HintPrior", "HintNext", "HintLast"};
 

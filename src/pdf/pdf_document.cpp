@@ -18,22 +18,6 @@ namespace {
 
 ClockProc clockProc = nullptr;
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string TrimBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
 float ScaleForUnit(const std::string& unit)
 {
     if (unit == "pt")
@@ -108,7 +92,7 @@ void CallPageProc(const PageProc& proc, std::intptr_t param)
 
 void ApplyOrientation(const std::string& orientation)
 {
-    const std::string o = Upper(orientation);
+    const std::string o = UpperAscii(orientation);
     if (o == "L" || o == "LANDSCAPE") {
         Doc.DefaultOrientation.assign(1, 'L');
         Doc.PageWidthPt = Doc.FormatHeightPt;
@@ -388,7 +372,7 @@ bool BeginPage(const std::string& orientation, const std::string& format)
     if (trimmed.empty()) {
         o = Doc.DefaultOrientation;
     } else {
-        o = Upper(trimmed).substr(0, 1);
+        o = UpperAscii(trimmed).substr(0, 1);
         if (o != Doc.DefaultOrientation)
             page.OwnLayout = 1;
     }

@@ -11,22 +11,6 @@ namespace Pdf {
 
 namespace {
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string TrimBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
 struct CoreFont {
     const char* key; // family + style, upper case
     const char* name;
@@ -80,7 +64,7 @@ void AddFont(const std::string& family, const std::string& style, const std::str
     font.Number = static_cast<int>(Fonts.size());
     font.Key = key;
     font.Style = style;
-    const std::string wanted = Upper(family + style);
+    const std::string wanted = UpperAscii(family + style);
     for (const CoreFont& core : kCoreFonts) {
         if (wanted != core.key)
             continue;
@@ -99,11 +83,11 @@ void AddFont(const std::string& family, const std::string& style, const std::str
 
 void SetFontImpl(const std::string& familyArg, const std::string& styleArg, int sizeArg)
 {
-    const std::string upperFamily = Upper(familyArg);
+    const std::string upperFamily = UpperAscii(familyArg);
     std::string family = TrimBlanks(familyArg);
     if (family.empty())
         family = Doc.FontFamily;
-    std::string style = Upper(styleArg);
+    std::string style = UpperAscii(styleArg);
     if (upperFamily == "ARIAL")
         family = "HELVETICA";
     else if (upperFamily == "SYMBOL" || upperFamily == "ZAPFDINGBATS")
@@ -118,13 +102,13 @@ void SetFontImpl(const std::string& familyArg, const std::string& styleArg, int 
     if (style == "IB")
         style = "BI";
     const int size = sizeArg == 0 ? Doc.FontSizePt : sizeArg;
-    if (Upper(Doc.FontFamily) == Upper(family) && Doc.FontStyle == style &&
+    if (UpperAscii(Doc.FontFamily) == UpperAscii(family) && Doc.FontStyle == style &&
         Doc.FontSizePt == size)
         return;
 
     std::string key = style.size() >= 3 ? style.substr(0, 3)
                                         : std::string(3 - style.size(), '_') + style;
-    key = Upper(key + "+" + family);
+    key = UpperAscii(key + "+" + family);
     int found = -1;
     for (std::size_t i = 0; i < Fonts.size(); ++i) {
         if (Fonts[i].Key == key) {

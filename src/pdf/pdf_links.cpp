@@ -40,14 +40,6 @@ Annotation* Record(int n)
     return &Annotations[static_cast<std::size_t>(n - 1)];
 }
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
 std::string NoteIcon(const std::string& icon)
@@ -57,7 +49,7 @@ std::string NoteIcon(const std::string& icon)
         {"HELP", "Help"},           {"NEWPARAGRAPH", "NewParagraph"},
         {"PARAGRAPH", "Paragraph"}, {"INSERT", "Insert"},
     };
-    const std::string upper = Upper(icon);
+    const std::string upper = UpperAscii(icon);
     for (const auto& [key, name] : names)
         if (upper == key)
             return name;
@@ -66,7 +58,7 @@ std::string NoteIcon(const std::string& icon)
 
 std::string FileIcon(const std::string& icon)
 {
-    const std::string upper = Upper(icon);
+    const std::string upper = UpperAscii(icon);
     if (upper == "GRAPH")
         return "Graph";
     if (upper == "PAPERCLIP")

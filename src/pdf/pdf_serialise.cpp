@@ -1,6 +1,7 @@
 // Serialisation of a closed document: objects, pages, resources, information, catalog,
 // cross-reference table and trailer.
 
+#include "pdf/pdf_extras_util.h"
 #include "pdf/pdf_state.h"
 
 #include <cstdio>
@@ -27,18 +28,6 @@ bool Compress(Buffer& stream)
     if (Doc.CompressProc == nullptr)
         return false;
     return Doc.CompressProc(stream) != 0;
-}
-
-std::string PdfName(const std::string& name)
-{
-    std::string out;
-    for (char c : name) {
-        if (c == ' ')
-            out += "#20";
-        else
-            out.push_back(c);
-    }
-    return out;
 }
 
 bool HasText(const std::string& text) { return text.find_first_not_of(' ') != std::string::npos; }
@@ -142,7 +131,7 @@ void PutFonts()
         NewObject();
         font.ObjectNumber = Doc.ObjectCount;
         Out("<</Type /Font");
-        Out("/BaseFont /" + PdfName(font.Name));
+        Out("/BaseFont /" + PdfNameText(font.Name));
         Out("/Subtype /Type1");
         if (font.Name != "Symbol" && font.Name != "ZapfDingbats")
             Out("/Encoding /WinAnsiEncoding");
@@ -267,17 +256,7 @@ void EndDocument()
         if (CloseHooks[i] != nullptr)
             CloseHooks[i]();
 
-    Doc.NamesObject = 0;
-    Doc.JavaScriptText.clear();
-    Pages.clear();
-    ObjectOffsets.clear();
-    Annotations.clear();
-    Fonts.clear();
-    FontFiles.clear();
-    Images.clear();
-    EmbeddedFiles.clear();
-    TocEntries.clear();
-    Doc.CurrentFont = -1;
+    ResetDocumentLists();
     EndPageHooks.clear();
     ResourcesHooks.clear();
     CatalogHooks.clear();

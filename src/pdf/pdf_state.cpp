@@ -504,4 +504,21 @@ std::uint32_t Swap32(std::uint32_t value) { return __builtin_bswap32(value); }
 
 std::uint64_t Swap64(std::uint64_t value) { return __builtin_bswap64(value); }
 
+std::string UpperAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string TrimBlanks(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
 } // namespace Pdf

@@ -267,6 +267,11 @@ void BeginDocument();
 void SaveImpl(const std::string& fileName);
 extern bool LibraryReady;
 void ResetDocumentLists();
+
+// Upper case of ASCII letters only, whatever the locale.
+std::string UpperAscii(std::string text);
+// The text without blanks at either end.
+std::string TrimBlanks(const std::string& text);
 // All four hook lists back to the built-in hooks alone.
 void RegisterAllBuiltinHooks();
 void SetHeaderProcImpl(PageProc proc, std::intptr_t param);
