@@ -1,7 +1,594 @@
 #include "foundation/lib_db.h"
+#include "foundation/db_interim.h"
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "platform/platform.h"
+
+#include <QComboBox>
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
 
 namespace DBLib {
 
-QString LastEngineError() { return {}; }
+namespace {
+
+constexpr int BusyTimeoutMs = 20000;
+
+struct Connection {
+    sqlite3* db = nullptr;
+    QString lastError;
+};
+
+std::map<int64_t, Connection>& Connections()
+{
+    static std::map<int64_t, Connection> connections;
+    return connections;
+}
+
+QString lastEngineError;
+
+QString NoConnectionText() { return QStringLiteral("no open database connection"); }
+
+// Keeps the engine's message of a failure on the connection (and as the latest of all).
+QString RecordFailure(sqlite3* db, const QString& fallback = {})
+{
+    QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : fallback;
+    if (message.isEmpty())
+        message = fallback;
+    for (auto& [number, connection] : Connections()) {
+        if (connection.db == db && db)
+            connection.lastError = message;
+    }
+    lastEngineError = message;
+    return message;
+}
+
+QString Text(const char* group, const char* key) { return Languages::Language(group, key); }
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+void Bind(sqlite3_stmt* stmt, const Params& params)
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 0; i < static_cast<int>(params.size()) && i < count; ++i) {
+        const Value& value = params[static_cast<size_t>(i)];
+        switch (value.kind()) {
+        case Value::Kind::Text: {
+            const QByteArray utf8 = value.text().toUtf8();
+            sqlite3_bind_text(stmt, i + 1, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
+            break;
+        }
+        case Value::Kind::Integer:
+            sqlite3_bind_int64(stmt, i + 1, value.integer());
+            break;
+        case Value::Kind::Null:
+            sqlite3_bind_null(stmt, i + 1);
+            break;
+        }
+    }
+}
+
+// Runs every statement of the text to completion, in order, with the parameters bound to
+// each; stops at the first failure. Statements are found by the engine's own parser, so a
+// ";" inside a quoted literal stays part of its statement and empty statements are skipped.
+bool RunStatements(sqlite3* db, const QString& sql, const Params& params, int64_t* changed,
+                   QString* error)
+{
+    if (changed)
+        *changed = 0;
+    if (!db) {
+        const QString message = RecordFailure(nullptr, NoConnectionText());
+        if (error)
+            *error = message;
+        return false;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = utf8.constData();
+    const char* end = tail + utf8.size();
+    while (tail < end) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* next = nullptr;
+        if (sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &stmt, &next) !=
+            SQLITE_OK) {
+            const QString message = RecordFailure(db);
+            if (error)
+                *error = message;
+            return false;
+        }
+        if (!stmt) {
+            if (next == tail)
+                break;
+            tail = next;
+            continue;
+        }
+        tail = next;
+        Bind(stmt, params);
+        const int64_t before = sqlite3_total_changes64(db);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const QString message = RecordFailure(db);
+            sqlite3_finalize(stmt);
+            if (error)
+                *error = message;
+            return false;
+        }
+        // sqlite3_changes keeps the last data change's count across other statements, so
+        // it counts only when this statement changed something.
+        if (changed && sqlite3_total_changes64(db) != before)
+            *changed += sqlite3_changes64(db);
+        sqlite3_finalize(stmt);
+    }
+    return true;
+}
+
+bool RunPlain(sqlite3* db, const char* sql, QString* error)
+{
+    return RunStatements(db, QString::fromLatin1(sql), {}, nullptr, error);
+}
+
+// Rolls back what the connection's transaction holds; the box when that fails.
+void RollBack(sqlite3* db, const QString& script)
+{
+    if (!db || sqlite3_get_autocommit(db))
+        return;
+    QString error;
+    if (!RunPlain(db, "rollback transaction", &error))
+        ShowDatabaseError(Text("DBLib", "RollbackFailed"), script, error);
+}
+
+} // namespace
+
+Value Value::TextOrNull(const QString& text)
+{
+    return TrimBlanks(text).isEmpty() ? Null() : Text(text);
+}
+
+// ---- connections ----
+
+bool OpenDatabase(int64_t connection, const QString& path)
+{
+    CloseDatabase(connection);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        RecordFailure(db, QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 0);
+    Connections()[connection] = Connection{db, {}};
+    lastEngineError.clear();
+    return true;
+}
+
+void CloseDatabase(int64_t connection)
+{
+    auto& connections = Connections();
+    const auto it = connections.find(connection);
+    if (it == connections.end())
+        return;
+    // A query still alive keeps the engine's handle until it is finalised.
+    sqlite3_close_v2(it->second.db);
+    connections.erase(it);
+}
+
+void CloseAllDatabases()
+{
+    auto& connections = Connections();
+    for (auto& [number, connection] : connections)
+        sqlite3_close_v2(connection.db);
+    connections.clear();
+}
+
+bool IsDatabaseOpen(int64_t connection) { return Handle(connection) != nullptr; }
+
+sqlite3* Handle(int64_t connection)
+{
+    const auto& connections = Connections();
+    const auto it = connections.find(connection);
+    return it == connections.end() ? nullptr : it->second.db;
+}
+
+QString EngineError(int64_t connection)
+{
+    const auto& connections = Connections();
+    const auto it = connections.find(connection);
+    return it == connections.end() ? QString() : it->second.lastError;
+}
+
+QString LastEngineError() { return lastEngineError; }
+
+void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine)
+{
+    QStringList parts;
+    for (const QString& part : {first, middle, engine}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    Platform::ShowMessage(Text("Shared", "DatabaseError"), parts.join(QLatin1Char('\n')),
+                          Platform::Icon::Error);
+}
+
+// ---- Query ----
+
+Query::Query(int64_t connection, const QString& sql, const Params& params)
+    : db_(Handle(connection)), sql_(sql)
+{
+    if (!db_) {
+        failed_ = true;
+        error_ = RecordFailure(nullptr, NoConnectionText());
+        return;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt_,
+                           nullptr) != SQLITE_OK) {
+        failed_ = true;
+        error_ = RecordFailure(db_);
+        stmt_ = nullptr;
+        return;
+    }
+    if (!stmt_) {
+        failed_ = true;
+        error_ = RecordFailure(nullptr, QStringLiteral("not an SQL statement"));
+        return;
+    }
+    Bind(stmt_, params);
+}
+
+Query::~Query()
+{
+    if (stmt_)
+        sqlite3_finalize(stmt_);
+}
+
+bool Query::Next()
+{
+    if (!stmt_ || failed_)
+        return false;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE) {
+        failed_ = true;
+        error_ = RecordFailure(db_);
+    }
+    return false;
+}
+
+void Query::ShowFailure(const QString& first) const { ShowDatabaseError(first, sql_, error_); }
+
+int Query::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+bool Query::IsNull(int column) const
+{
+    return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+QString Query::Text(int column) const
+{
+    if (!stmt_)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!text)
+        return {};
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+}
+
+int64_t Query::Integer(int column) const
+{
+    return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;
+}
+
+// ---- statements and single values ----
+
+int64_t DBExec(int64_t connection, const QString& sql, const Params& params)
+{
+    int64_t changed = 0;
+    QString error;
+    if (!RunStatements(Handle(connection), sql, params, &changed, &error)) {
+        ShowDatabaseError(Text("DBLib", "DBExecFailed"), sql, error);
+        return -1;
+    }
+    return changed;
+}
+
+bool ExecSilently(int64_t connection, const QString& sql, const Params& params,
+                  int64_t* changed)
+{
+    return RunStatements(Handle(connection), sql, params, changed, nullptr);
+}
+
+namespace {
+
+// Reads the first row of a query; false (after the box with key) when it failed.
+template <typename Read>
+bool FirstRow(int64_t connection, const QString& sql, const Params& params, const char* key,
+              Read read)
+{
+    Query query(connection, sql, params);
+    if (query.Next()) {
+        read(query);
+        return true;
+    }
+    if (query.Failed()) {
+        query.ShowFailure(Text("DBLib", key));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int64_t GetDBInteger(int64_t connection, const QString& sql, int64_t defaultValue,
+                     const Params& params)
+{
+    int64_t result = defaultValue;
+    if (!FirstRow(connection, sql, params, "QueryFailInteger",
+                  [&](const Query& q) { result = q.Integer(0); }))
+        return -1;
+    return result;
+}
+
+QString GetDBString(int64_t connection, const QString& sql, const QString& defaultValue,
+                    const Params& params)
+{
+    QString result;
+    if (!FirstRow(connection, sql, params, "QueryFailString",
+                  [&](const Query& q) { result = TrimBlanks(q.Text(0)); }))
+        return defaultValue;
+    return result.isEmpty() ? defaultValue : result;
+}
+
+int64_t RecordCount(int64_t connection, const QString& sql, const Params& params)
+{
+    int64_t result = 0;
+    if (!FirstRow(connection, sql, params, "QueryFailRecordCount",
+                  [&](const Query& q) { result = q.Integer(0); }))
+        return -1;
+    return result;
+}
+
+int HaveRecordsFor(int64_t connection, const QString& sql, const Params& params)
+{
+    int result = 0;
+    if (!FirstRow(connection, sql, params, "QueryFailRecsFor",
+                  [&](const Query&) { result = 1; }))
+        return -1;
+    return result;
+}
+
+int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table)
+{
+    int64_t result = 1;
+    if (!FirstRow(connection,
+                  QStringLiteral("select seq + 1 as NextID from sqlite_sequence "
+                                 "where lower(name) = lower(?)"),
+                  {Value::Text(table)}, "QueryFailAutoInc",
+                  [&](const Query& q) { result = q.Integer(0); }))
+        return 0;
+    return result;
+}
+
+bool OpenDBExec(int64_t connection, const QString& path, const QString& sql,
+                const Params& params)
+{
+    if (!OpenDatabase(connection, path)) {
+        Lib::ReportError(Text("Shared", "DBOpenError"), path, QStringLiteral("DBLib"),
+                         QStringLiteral("OpenDBExec"), __LINE__, 0, 1);
+        return false;
+    }
+    if (DBExec(connection, sql, params) > 0) {
+        CloseDatabase(connection);
+        return true;
+    }
+    Lib::ReportError(Text("Shared", "OpenExecDBFailed"), sql, QStringLiteral("DBLib"),
+                     QStringLiteral("OpenDBExec"), __LINE__, 0, 1);
+    CloseDatabase(connection);
+    return false;
+}
+
+int64_t OpenGetDBInteger(int64_t connection, const QString& path, const QString& sql,
+                         int64_t defaultValue, const Params& params)
+{
+    if (!OpenDatabase(connection, path)) {
+        Lib::ReportError(Text("Shared", "DBOpenError"), path, QStringLiteral("DBLib"),
+                         QStringLiteral("OpenGetDBInteger"), __LINE__, 0, 1);
+        return 0;
+    }
+    const int64_t value = GetDBInteger(connection, sql, defaultValue, params);
+    CloseDatabase(connection);
+    return value == -1 ? 0 : value;
+}
+
+bool ExecScript(int64_t connection, const QString& script)
+{
+    sqlite3* db = Handle(connection);
+    QString error;
+    if (!RunPlain(db, "begin transaction", &error)) {
+        // Nothing of the script ran; a transaction the connection already had is left alone.
+        ShowDatabaseError(Text("DBLib", "DBExecFailed"), script, error);
+        return false;
+    }
+    if (!RunStatements(db, script, {}, nullptr, &error)) {
+        ShowDatabaseError(Text("DBLib", "Rollback"), QString(), error);
+        RollBack(db, script);
+        return false;
+    }
+    if (!RunPlain(db, "commit transaction", &error)) {
+        ShowDatabaseError(Text("DBLib", "DBExecFailed"), script, error);
+        RollBack(db, script);
+        return false;
+    }
+    return true;
+}
+
+// ---- loaders ----
+
+bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QString& sql,
+                                const Params& params)
+{
+    Query query(connection, sql, params);
+    while (query.Next())
+        combo->addItem(query.Text(1), static_cast<int>(query.Integer(0)));
+    if (query.Failed()) {
+        query.ShowFailure(Text("DBLib", "ErrorComboboxLoad"));
+        return false;
+    }
+    return true;
+}
+
+bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql,
+                     const Params& params)
+{
+    Query query(connection, sql, params);
+    std::vector<IDTextEntry> entries;
+    while (query.Next()) {
+        entries.push_back({query.Integer(0), DBInterim::Decode(query.Text(2)) +
+                                                 QStringLiteral(", ") +
+                                                 DBInterim::Decode(query.Text(1))});
+    }
+    if (query.Failed()) {
+        query.ShowFailure(Text("DBLib", "ErrorComboboxLoad"));
+        return false;
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const IDTextEntry& a, const IDTextEntry& b) {
+                         return a.Text.compare(b.Text, Qt::CaseInsensitive) < 0;
+                     });
+    for (const IDTextEntry& entry : entries)
+        combo->addItem(entry.Text, static_cast<int>(entry.ID));
+    return true;
+}
+
+int64_t LoadStringsFromTable(int64_t connection, const QString& table, const QString& column,
+                             const QString& orderBy, std::vector<IDTextEntry>& list)
+{
+    list.clear();
+    Query query(connection, QStringLiteral("select ID, ") + column + QStringLiteral(" from ") +
+                                table + QStringLiteral(" order by ") + orderBy);
+    while (query.Next())
+        list.push_back({query.Integer(0), query.Text(1)});
+    if (query.Failed()) {
+        list.clear();
+        ShowDatabaseError(Text("DBLib", "LoadErrorStrings"), table, query.Error());
+        return 0;
+    }
+    return static_cast<int64_t>(list.size());
+}
+
+bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column,
+                   const QString& oldContent, const QString& newContent,
+                   const QString& timestamp, const QString& userName)
+{
+    const QString key = (table + QLatin1Char('-') + column).toLower();
+    const auto it = AuditColumnMap.find(key);
+    const int64_t id = it == AuditColumnMap.end() ? 0 : it->second;
+    if (id < 1)
+        return false;
+    return DBExec(AppState.DatabaseNumber,
+                  QStringLiteral("insert into AuditLog (DataRecordID, AuditColumnID, OldContent, "
+                                 "NewContent, Timestamp, User) values (?, ?, ?, ?, ?, ?)"),
+                  {Value::Integer(recordId), Value::Integer(id), Value::Text(oldContent),
+                   Value::Text(newContent), Value::Text(timestamp), Value::Text(userName)}) > 0;
+}
+
+// ---- quoting ----
+
+QString SQLQuote(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString SQLStringOrNull(const QString& text)
+{
+    return TrimBlanks(text).isEmpty() ? QStringLiteral("null") : SQLQuote(text);
+}
+
+QString ReplaceQuotes(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1Char('\''), QLatin1Char('`'));
+    result.replace(QLatin1Char('"'), QLatin1Char('`'));
+    return result;
+}
+
+// ---- identity and login ----
+
+bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
+                           int64_t expectedUserVersion, int64_t expectedTableCount)
+{
+    auto read = [connection](const QString& sql, const char* key, int64_t* value) {
+        Query query(connection, sql);
+        *value = query.Next() ? query.Integer(0) : 0;
+        if (query.Failed()) {
+            ShowDatabaseError(Text("DBLib", key), QString(), query.Error());
+            return false;
+        }
+        return true;
+    };
+    int64_t userVersion = 0;
+    int64_t applicationId = 0;
+    int64_t tableCount = 0;
+    if (!read(QStringLiteral("PRAGMA user_version;"), "CheckErrorVendorID", &userVersion))
+        return false;
+    if (!read(QStringLiteral("PRAGMA application_id;"), "CheckErrorAppID", &applicationId))
+        return false;
+    if (!read(QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
+                             "name not like 'sqlite?_%' escape '?'"),
+              "CheckErrorTableCount", &tableCount))
+        return false;
+    return userVersion == expectedUserVersion && applicationId == expectedApplicationId &&
+           tableCount == expectedTableCount;
+}
+
+bool Authenticate(const QString& userName, const QString& password)
+{
+    if (!OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
+        Lib::ReportError(Text("Shared", "DBOpenError"), QString(), QStringLiteral("DBLib"),
+                         QStringLiteral("Authenticate"), __LINE__, 1, 1);
+        return false;
+    }
+    Query query(AppState.DatabaseNumber,
+                QStringLiteral("select PasswordHash, Salt, Is_Active from Therapists "
+                               "where UserName = ?"),
+                {Value::Text(DBInterim::Encode(userName))});
+    QString storedHash;
+    QString salt;
+    bool active = false;
+    if (query.Next()) {
+        storedHash = query.Text(0);
+        salt = query.Text(1);
+        active = query.Integer(2) != 0;
+    }
+    if (query.Failed()) {
+        // A broken database must not look like a wrong password.
+        query.ShowFailure(Text("Shared", "QueryError"));
+        return false;
+    }
+    if (storedHash.isEmpty() || !active)
+        return false;
+    return storedHash == DBInterim::HashPassword(password, salt);
+}
 
 } // namespace DBLib

@@ -1,10 +1,193 @@
 #pragma once
 
+// The one way to the SQLite database file.
+//
+// Connections are addressed by number (AppState.DatabaseNumber for ordinary units of work).
+// A unit of work opens its number, runs statements and queries, and closes it; opening a number
+// that is still open closes the old connection first. Only existing files are opened.
+//
+// Values from outside the program always travel as bound parameters (Params, positional,
+// index 0 = the first "?"), or inside ExecScript scripts as SQLQuote / SQLStringOrNull literals.
+// Table and column names come only from the program's own constants.
+//
+// The helpers show their own "Database error" box on failure and return their failure value.
+// For row-by-row reads use Query:
+//
+//     DBLib::Query query(AppState.DatabaseNumber,
+//                        "select ID, Name from Templates where SessionTypeID = ? order by Name",
+//                        {DBLib::Value::Integer(typeId)});
+//     if (!query.IsValid()) { query.ShowFailure(Languages::Language("Shared", "QueryError"));
+//                             return false; }
+//     while (query.Next())
+//         list.push_back({query.Integer(0), query.Text(1)});
+//     if (query.Failed()) ...  // a step failed half-way (busy, damaged file)
+
 #include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+class QComboBox;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace DBLib {
 
+// A bound parameter value: text, integer or NULL.
+class Value {
+public:
+    enum class Kind { Null, Text, Integer };
+
+    Value() = default;
+    static Value Text(const QString& text) { return Value(Kind::Text, text, 0); }
+    static Value Integer(int64_t number) { return Value(Kind::Integer, {}, number); }
+    static Value Null() { return Value(); }
+    // Null when the text is empty or only blanks, else the text itself.
+    static Value TextOrNull(const QString& text);
+
+    Kind kind() const { return kind_; }
+    const QString& text() const { return text_; }
+    int64_t integer() const { return integer_; }
+
+private:
+    Value(Kind kind, QString text, int64_t integer)
+        : kind_(kind), text_(std::move(text)), integer_(integer) {}
+    Kind kind_ = Kind::Null;
+    QString text_;
+    int64_t integer_ = 0;
+};
+
+using Params = std::vector<Value>;
+
+// One element of the lists that LoadStringsFromTable fills.
+struct IDTextEntry {
+    int64_t ID = 0;
+    QString Text;
+};
+
+// ---- connections ----
+
+// Opens an existing file for reading and writing under the number (closing what the number
+// held). False when it cannot be opened; the number then holds no connection.
+bool OpenDatabase(int64_t connection, const QString& path);
+// Closing a number that holds nothing does nothing.
+void CloseDatabase(int64_t connection);
+// Closes every open connection (before a restore replaces the file, and at shutdown).
+void CloseAllDatabases();
+bool IsDatabaseOpen(int64_t connection);
+// The raw handle for the rare caller that needs the engine itself; nullptr when not open.
+sqlite3* Handle(int64_t connection);
+
+// The engine's message of the connection's last failure (empty when none).
+QString EngineError(int64_t connection);
 // The text of the engine's most recent failure on any connection (empty when none).
 QString LastEngineError();
+
+// The helpers' "Database error" box: the parts that are not empty, joined by line feeds.
+void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine);
+
+// ---- row-by-row reads ----
+
+// A prepared query (the first statement of the text) with its parameters bound. Finalised when
+// it goes out of scope. Reading a NULL column gives an empty text or 0.
+class Query {
+public:
+    Query(int64_t connection, const QString& sql, const Params& params = {});
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    // False when the query could not be prepared (no connection, a syntax error...).
+    bool IsValid() const { return stmt_ != nullptr; }
+    // Steps to the next row; false at the end or on a failure.
+    bool Next();
+    // True when preparing or a step failed.
+    bool Failed() const { return failed_; }
+    // The engine's message when Failed().
+    const QString& Error() const { return error_; }
+    // The "Database error" box with first, the query text and the engine's message.
+    void ShowFailure(const QString& first) const;
+
+    int ColumnCount() const;
+    bool IsNull(int column) const;
+    QString Text(int column) const;
+    int64_t Integer(int column) const;
+    const QString& Sql() const { return sql_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+    QString error_;
+    bool failed_ = false;
+};
+
+// ---- statements and single values ----
+
+// Rows changed by the statements of the text (each run to completion, the parameters bound to
+// each); -1 after its box when one fails (the ones before it keep their effect).
+int64_t DBExec(int64_t connection, const QString& sql, const Params& params = {});
+// Column 0 of the first row; defaultValue when no row; -1 after its box on failure.
+int64_t GetDBInteger(int64_t connection, const QString& sql, int64_t defaultValue,
+                     const Params& params = {});
+// Column 0 of the first row trimmed of blanks; defaultValue when no row, an empty value or a
+// failure (after its box).
+QString GetDBString(int64_t connection, const QString& sql, const QString& defaultValue,
+                    const Params& params = {});
+// Column 0 of the first row; 0 when no row; -1 after its box on failure.
+int64_t RecordCount(int64_t connection, const QString& sql, const Params& params = {});
+// 1 when the query gives a row, 0 when none, -1 after its box on failure.
+int HaveRecordsFor(int64_t connection, const QString& sql, const Params& params = {});
+// The ID the next row inserted into the table will get; 1 for a table without sequence row;
+// 0 after its box on failure.
+int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table);
+
+// Runs the statements like DBExec but without a box; false on failure (EngineError tells why).
+bool ExecSilently(int64_t connection, const QString& sql, const Params& params = {},
+                  int64_t* changed = nullptr);
+
+// Whole units of work on their own connection number.
+bool OpenDBExec(int64_t connection, const QString& path, const QString& sql,
+                const Params& params = {});
+int64_t OpenGetDBInteger(int64_t connection, const QString& path, const QString& sql,
+                         int64_t defaultValue, const Params& params = {});
+
+// Runs the statements of a script (no parameters: values are literals) in one transaction.
+// True after the commit; false, after its box and a rollback, when anything failed.
+bool ExecScript(int64_t connection, const QString& script);
+
+// ---- loaders ----
+
+// Appends one item per row: text column 1, item data column 0. Not emptied first.
+bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QString& sql,
+                                const Params& params = {});
+// Rows of ID, FirstName, LastName in their stored form: appends "Last, First" items sorted
+// without regard to case.
+bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql,
+                     const Params& params = {});
+// "select ID, <column> from <table> order by <orderBy>" into the list; its size, 0 on failure.
+int64_t LoadStringsFromTable(int64_t connection, const QString& table, const QString& column,
+                             const QString& orderBy, std::vector<IDTextEntry>& list);
+
+// One AuditLog row on AppState.DatabaseNumber; false when the pair is not audited or the
+// insert failed.
+bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column,
+                   const QString& oldContent, const QString& newContent,
+                   const QString& timestamp, const QString& userName);
+
+// ---- quoting for script literals ----
+
+QString SQLQuote(const QString& text);
+QString SQLStringOrNull(const QString& text);
+QString ReplaceQuotes(const QString& text);
+
+// ---- identity and login ----
+
+bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
+                           int64_t expectedUserVersion, int64_t expectedTableCount);
+// Opens AppState.DatabaseFile under AppState.DatabaseNumber and leaves it open. True when an
+// active therapist has this user name (exactly) and password.
+bool Authenticate(const QString& userName, const QString& password);
 
 } // namespace DBLib

@@ -2,6 +2,7 @@
 #include "foundation/deflicker.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
+#include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "pdf/pdf_init.h"
 #include "platform/platform.h"
@@ -68,6 +69,7 @@ void Initialise(const QStringList& arguments, const Wiring& wiring)
 {
     StartNetwork();
     sqlite3_initialize();
+    AtShutdown(DBLib::CloseAllDatabases);
     Records::ResetDefaults();
     Images::Load();
     SettingsRecord.Language = QStringLiteral("EN");

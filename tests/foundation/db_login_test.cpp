@@ -1,0 +1,144 @@
+// The identity check of a database file and the login check.
+#include "foundation/db_interim.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "support/database.h"
+
+#include <QFile>
+
+using TestSupport::DatabaseTest;
+using TestSupport::ExecTestSQL;
+
+namespace {
+
+class IdentityTest : public DatabaseTest {
+protected:
+    bool Check(const QString& path)
+    {
+        EXPECT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, path));
+        return DBLib::CheckDatabaseIdentity(AppState.DatabaseNumber,
+                                            AppState.ExpectedApplicationID,
+                                            AppState.ExpectedVendorID,
+                                            AppState.ExpectedTableCount);
+    }
+    QString Copy(const QString& name)
+    {
+        const QString path = TestSupport::HomeFolder() + "/" + name;
+        EXPECT_TRUE(QFile::copy(databaseFile, path));
+        return path;
+    }
+};
+
+class AuthenticateTest : public DatabaseTest {};
+
+} // namespace
+
+TEST_F(IdentityTest, NewFilePasses)
+{
+    EXPECT_TRUE(Check(databaseFile));
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_TRUE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+}
+
+TEST_F(IdentityTest, AlteredFilesFailWithoutABox)
+{
+    struct Case {
+        const char* name;
+        const char* change;
+    };
+    const Case cases[] = {
+        {"extra.DB3", "create table Extra (ID integer)"},
+        {"version.DB3", "PRAGMA user_version = 140259"},
+        {"appid.DB3", "PRAGMA application_id = 0"},
+        {"dropped.DB3", "drop table Settings"},
+    };
+    for (const Case& c : cases) {
+        const QString path = Copy(c.name);
+        AppState.DatabaseFile = path;
+        ExecTestSQL(c.change);
+        EXPECT_FALSE(Check(path)) << c.name;
+    }
+    // An empty file opens as an empty database: numbers 0, no tables.
+    const QString empty = TestSupport::HomeFolder() + "/empty.DB3";
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(Check(empty));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(IdentityTest, ForeignSQLiteFileFails)
+{
+    const QString path = TestSupport::HomeFolder() + "/foreign.DB3";
+    QFile(path).open(QIODevice::WriteOnly);
+    AppState.DatabaseFile = path;
+    ExecTestSQL("PRAGMA application_id = 1002; create table A (x); create table B (y)");
+    EXPECT_FALSE(Check(path));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(IdentityTest, TextFileFailsWithTheVendorIDBox)
+{
+    const QString path = TestSupport::HomeFolder() + "/notes.DB3";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("These are plain notes, not a database at all.\n").repeated(40));
+    file.close();
+    EXPECT_FALSE(Check(path));
+    ASSERT_FALSE(desktop->boxes.empty());
+    EXPECT_EQ(desktop->boxes.back().title, "Database error");
+    EXPECT_TRUE(desktop->boxes.back().text.endsWith("\nfile is not a database"))
+        << desktop->boxes.back().text;
+}
+
+TEST_F(AuthenticateTest, ChecksUserNameAndPasswordExactly)
+{
+    struct Case {
+        const char* user;
+        const char* password;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"tulip", "tulip", true},  {"tulip", "tulips", false}, {"tulip", "Tulip", false},
+        {"Tulip", "tulip", false}, {"nobody", "tulip", false}, {"", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DBLib::Authenticate(c.user, c.password), c.accepted)
+            << c.user << " / " << c.password;
+        EXPECT_TRUE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
+    // The connection it left open is replaced by the next unit of work.
+    EXPECT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, databaseFile));
+}
+
+TEST_F(AuthenticateTest, InactiveTherapistIsRefused)
+{
+    const QString salt = QStringLiteral("salt-of-anna");
+    ExecTestSQL("insert into Therapists (FirstName, LastName, Username, PasswordHash, Salt, "
+                "Is_Active) values ('Anna', 'Berg', '" + DBInterim::Encode("anna") + "', '" +
+                DBInterim::HashPassword("pw", salt) + "', '" + salt + "', 1)");
+    EXPECT_TRUE(DBLib::Authenticate("anna", "pw"));
+    ExecTestSQL("update Therapists set Is_Active = 0 where FirstName = 'Anna'");
+    EXPECT_FALSE(DBLib::Authenticate("anna", "pw"));
+    EXPECT_TRUE(DBLib::Authenticate("tulip", "tulip"));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(AuthenticateTest, BrokenDatabaseShowsTheErrorBox)
+{
+    ExecTestSQL("drop table Therapists");
+    EXPECT_FALSE(DBLib::Authenticate("tulip", "tulip"));
+    ASSERT_FALSE(desktop->boxes.empty());
+    EXPECT_EQ(desktop->boxes.back().title, "Database error");
+    EXPECT_TRUE(desktop->boxes.back().text.endsWith("\nno such table: Therapists"));
+}
+
+TEST_F(AuthenticateTest, UnopenableFileEndsTheProgram)
+{
+    AppState.DatabaseFile = TestSupport::HomeFolder() + "/gone.DB3";
+    EXPECT_PROGRAM_ENDS(DBLib::Authenticate("tulip", "tulip"), -1);
+    ASSERT_FALSE(desktop->boxes.empty());
+    EXPECT_EQ(desktop->boxes.back().title, "Database error");
+    EXPECT_TRUE(desktop->boxes.back().text.contains("Authenticate"));
+}

@@ -1,0 +1,259 @@
+// A new database file: schema, first rows, identity numbers, constraints, update stamps and
+// the refusal to overwrite or to leave a half-built file.
+#include "foundation/db_interim.h"
+#include "foundation/lib_db.h"
+#include "foundation/makedb.h"
+#include "foundation/records.h"
+#include "support/database.h"
+
+#include <QDir>
+#include <QFile>
+
+using TestSupport::DatabaseTest;
+using TestSupport::ExecTestSQL;
+using TestSupport::QueryTestValue;
+
+namespace {
+
+const char* const ClientColumns =
+    "insert into Clients (FirstName, LastName, Address1, City, Province, PostalCode, Birthdate";
+
+class MakeDBTest : public DatabaseTest {};
+
+// The creation's failure box names the path (its wording is checked with the other boxes).
+void ExpectFailureBox(const Platform::ScriptedServices& desktop, const QString& path)
+{
+    ASSERT_FALSE(desktop.boxes.empty());
+    EXPECT_EQ(desktop.boxes.back().title, "Database error");
+    EXPECT_TRUE(desktop.boxes.back().text.endsWith(path)) << desktop.boxes.back().text;
+    EXPECT_EQ(desktop.boxes.back().icon, Platform::Icon::Error);
+}
+
+} // namespace
+
+TEST_F(MakeDBTest, NewFileHasTheNineteenTablesAndTheIdentityNumbers)
+{
+    EXPECT_EQ(QueryTestValue("PRAGMA user_version"), "140258");
+    EXPECT_EQ(QueryTestValue("PRAGMA application_id"), "1002");
+    EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
+                             "where type = 'table' and name not like 'sqlite?_%' escape '?' "
+                             "order by rowid)"),
+              "AuditColumns,AuditLog,Clients,InvoiceDetails,InvoiceHeaders,Lookups,LookupTypes,"
+              "Phrases,Providers,Sessions,SessionClients,SessionTherapists,Settings,"
+              "TempInvoiceDetails,TempInvoiceHeaders,Templates,TemplateClients,"
+              "TemplateTherapists,Therapists");
+    EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
+                             "where type = 'trigger' order by name)"),
+              "UT_Clients,UT_LookupTypes,UT_Lookups,UT_Phrases,UT_Providers,UT_Sessions,"
+              "UT_Templates,UT_Therapists");
+    EXPECT_EQ(QueryTestValue("select sql from sqlite_master where name = 'Column'"),
+              "CREATE UNIQUE INDEX Column ON AuditColumns (TableName, ColumnName)");
+    // The odd spellings are part of the format.
+    EXPECT_EQ(QueryTestValue("select name from pragma_table_info('InvoiceHeaders') "
+                             "where lower(name) = 'clientid'"),
+              "ClientiD");
+    EXPECT_EQ(QueryTestValue("select name from pragma_table_info('TempInvoiceHeaders') "
+                             "where lower(name) = 'clientlastname'"),
+              "ClientlastName");
+    EXPECT_EQ(QueryTestValue("select count(*) from pragma_table_info('Clients')"), "47");
+}
+
+TEST_F(MakeDBTest, NewFileHoldsTheFirstRowsAndSequences)
+{
+    EXPECT_EQ(QueryTestValue("select group_concat(name || '=' || seq, ',') from "
+                             "(select * from sqlite_sequence order by name)"),
+              "AuditColumns=92,LookupTypes=12,Therapists=1");
+    EXPECT_EQ(QueryTestValue("select count(*) || ' ' || min(ID) from Therapists"), "1 1");
+    EXPECT_EQ(QueryTestValue("select FirstName || '|' || length(LastName) || '|' || "
+                             "SignatureLine1 || '|' || coalesce(SignatureLine2, 'NULL') || '|' || "
+                             "coalesce(SignatureLine3, 'NULL') || '|' || Is_Active || '|' || "
+                             "Created_By || '|' || coalesce(SalutationID, 'NULL') from Therapists"),
+              "System|5|-|NULL|NULL|1|SYSTEM|NULL");
+    EXPECT_EQ(DBInterim::Decode(QueryTestValue("select Username from Therapists")), "tulip");
+    const QString salt = QueryTestValue("select Salt from Therapists");
+    EXPECT_EQ(salt.size(), 73);
+    EXPECT_EQ(QueryTestValue("select PasswordHash from Therapists"),
+              DBInterim::HashPassword("tulip", salt));
+
+    EXPECT_EQ(QueryTestValue("select group_concat(ID || LookupType || Language, ',') from "
+                             "(select * from LookupTypes order by ID)"),
+              "1COUEN,2GENEN,3PHCEN,4SALEN,5SETEN,6CUREN,7COUDE,8GENDE,9PHCDE,10SALDE,11SETDE,"
+              "12CURDE");
+    EXPECT_EQ(QueryTestValue("select Description from LookupTypes where ID = 12"),
+              QString::fromUtf8("W\xc3\xa4hrungen"));
+    EXPECT_EQ(QueryTestValue("select Description from LookupTypes where ID = 7"),
+              QString::fromUtf8("L\xc3\xa4nder"));
+
+    EXPECT_EQ(QueryTestValue("select count(*) from AuditColumns"), "92");
+    struct Row {
+        int id;
+        const char* pair;
+    };
+    for (const Row& row : {Row{1, "Providers.Name1"}, Row{18, "Providers.Is_Active"},
+                           Row{23, "Templates.AssignedClients"}, Row{28, "Phrases.Description"},
+                           Row{35, "Therapists.UserName"}, Row{45, "Sessions.InvoiceNumber"},
+                           Row{47, "Lookups.LookupTypeID"}, Row{51, "Clients.SalutationID"},
+                           Row{69, "Clients.IntakeDate"}, Row{92, "Clients.Is_Active"}}) {
+        EXPECT_EQ(QueryTestValue(QStringLiteral("select TableName || '.' || ColumnName from "
+                                                "AuditColumns where ID = %1")
+                                     .arg(row.id)),
+                  row.pair);
+    }
+    for (const char* empty : {"Lookups", "Settings", "Clients", "Sessions", "AuditLog"})
+        EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from ") + empty), "0") << empty;
+}
+
+TEST_F(MakeDBTest, ConstraintsRefuseBadRows)
+{
+    OpenDatabase();
+    const int64_t db = AppState.DatabaseNumber;
+    struct Case {
+        const char* sql;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"insert into Lookups (LookupTypeID, Description) values (1, 'ab')", false},
+        {"insert into Lookups (LookupTypeID, Description) values (1, 'abc')", true},
+        {"insert into Sessions (Date, StartMinutes, EndMinutes, SessionTypeID) "
+         "values ('2024-01-02', 600, 600, 1)",
+         false},
+        {"insert into Sessions (Date, StartMinutes, EndMinutes, SessionTypeID) "
+         "values ('2024-1-2', 600, 660, 1)",
+         false},
+        // References are not enforced.
+        {"insert into Sessions (Date, StartMinutes, EndMinutes, SessionTypeID) "
+         "values ('2024-01-02', 600, 660, 999)",
+         true},
+        {"insert into LookupTypes (LookupType, Description, Language) "
+         "values ('COU', 'Again', 'EN')",
+         false},
+        {"insert into LookupTypes (LookupType, Description, Language) "
+         "values ('XYZ', 'Other', 'FR')",
+         false},
+        {"insert into Templates (SessionTypeID, Name) values (1, 'Same')", true},
+        {"insert into Templates (SessionTypeID, Name) values (1, 'Same')", false},
+        {"insert into Lookups (LookupTypeID, Description, Is_Active) values (1, 'abc', 2)", false},
+        {"insert into AuditColumns (TableName, ColumnName) values ('Providers', 'Name1')", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DBLib::ExecSilently(db, c.sql), c.accepted) << c.sql;
+    }
+    const QString client = QString::fromLatin1(ClientColumns);
+    EXPECT_FALSE(DBLib::ExecSilently(db, client + ") values ('a', 'b', 'c', 'd', 'ONT', 'p', 'x')"));
+    EXPECT_TRUE(DBLib::ExecSilently(db, client + ") values ('a', 'b', 'c', 'd', 'ON', 'p', 'x')"));
+    EXPECT_FALSE(DBLib::ExecSilently(
+        db, client + ", Intakedate) values ('a', 'b', 'c', 'd', 'ON', 'p', 'x', '2024-1-1')"));
+}
+
+TEST_F(MakeDBTest, IntakeDateDefaultsToTheLocalDate)
+{
+    ExecTestSQL(QString::fromLatin1(ClientColumns) +
+                ") values ('a', 'b', 'c', 'd', 'ON', 'p', 'x')");
+    EXPECT_EQ(QueryTestValue("select Intakedate from Clients"),
+              QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(QueryTestValue("select Fee1Cents || Is_Active || EmailOptedIn from Clients"), "010");
+}
+
+TEST_F(MakeDBTest, UpdateTriggersStampOnlyTheirListedColumns)
+{
+    const QString old = QStringLiteral("2000-01-01 00:00:00");
+    ExecTestSQL(QString::fromLatin1(ClientColumns) +
+                ", Modified_On) values ('a', 'b', 'c', 'd', 'ON', 'p', 'x', '" + old + "')");
+    ExecTestSQL("insert into Lookups (LookupTypeID, Description, Modified_On) values (1, 'abc', '" +
+                old + "')");
+    ExecTestSQL("insert into Providers (Name1, Address1, City, Province, PostalCode, Modified_On) "
+                "values ('n', 'a', 'c', 'ON', 'p', '" + old + "')");
+    ExecTestSQL("update Therapists set Modified_On = '" + old + "'");
+
+    struct Case {
+        const char* update;
+        const char* table;
+        bool stamps;
+    };
+    const Case cases[] = {
+        {"update Clients set Fee1Cents = 5000", "Clients", false},
+        {"update Lookups set LookupTypeID = 2", "Lookups", false},
+        {"update Providers set Notes = 'n'", "Providers", false},
+        {"update Providers set Phone1 = '1'", "Providers", true},
+        {"update Lookups set DisplayOrder = 3", "Lookups", true},
+        {"update Clients set City = 'Elsewhere'", "Clients", true},
+        {"update Therapists set Created_By = 'x'", "Therapists", true},
+    };
+    for (const Case& c : cases) {
+        ExecTestSQL(c.update);
+        const QString stamp =
+            QueryTestValue(QStringLiteral("select Modified_On from ") + c.table);
+        if (c.stamps) {
+            EXPECT_NE(stamp, old) << c.update;
+            EXPECT_EQ(stamp.size(), 19) << c.update;
+        } else {
+            EXPECT_EQ(stamp, old) << c.update;
+        }
+    }
+}
+
+TEST_F(MakeDBTest, ScriptHasItsStatementsInOrder)
+{
+    const QString script = MakeDB::CreationScript({"alice", "secret"});
+    EXPECT_TRUE(script.startsWith("PRAGMA foreign_keys = off;\r\nBEGIN TRANSACTION;\r\n"));
+    EXPECT_TRUE(script.endsWith("COMMIT TRANSACTION;\r\nPRAGMA synchronous  = full;\r\n"
+                                "PRAGMA foreign_keys = on;\r\nPRAGMA user_version = 140258;\r\n"
+                                "PRAGMA application_id = 1002;\r\n"));
+    EXPECT_TRUE(script.contains(
+        "INSERT INTO Therapists (FirstName, LastName, SignatureLine1, SignatureLine2, "
+        "SignatureLine3, UserName, PasswordHash, Salt) VALUES ('System', '"));
+    EXPECT_TRUE(script.contains("'-', null, null, '" + DBInterim::Encode("alice") + "', '"));
+    EXPECT_TRUE(script.contains(
+        "INSERT INTO AuditColumns (TableName, ColumnName) VALUES ('Clients', 'Is_Active');\r\n"));
+    EXPECT_NE(script, MakeDB::CreationScript({"alice", "secret"}));  // a new salt each time
+}
+
+TEST_F(MakeDBTest, InitialAccountComesFromTheEnvironment)
+{
+    EXPECT_EQ(MakeDB::InitialAccountUsed().userName, "tulip");
+    EXPECT_EQ(MakeDB::InitialAccountUsed().password, "tulip");
+
+    qputenv("TANDREVO_INITIAL_USER", "anna");
+    qputenv("TANDREVO_INITIAL_PASSWORD", "Long pass phrase");
+    const QString path = TestSupport::CreateTestDatabase();
+    qunsetenv("TANDREVO_INITIAL_USER");
+    qunsetenv("TANDREVO_INITIAL_PASSWORD");
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(MakeDB::InitialAccountUsed().userName, "anna");
+    EXPECT_EQ(MakeDB::InitialAccountUsed().password, "Long pass phrase");
+    EXPECT_EQ(DBInterim::Decode(QueryTestValue("select Username from Therapists")), "anna");
+    EXPECT_TRUE(DBLib::Authenticate("anna", "Long pass phrase"));
+    EXPECT_FALSE(DBLib::Authenticate("tulip", "tulip"));
+}
+
+TEST_F(MakeDBTest, RefusesAnExistingFileAndLeavesItUntouched)
+{
+    ExecTestSQL(QString::fromLatin1(ClientColumns) +
+                ") values ('a', 'b', 'c', 'd', 'ON', 'p', 'x')");
+    const qint64 size = QFileInfo(databaseFile).size();
+
+    EXPECT_FALSE(MakeDB::CreateDatabase(databaseFile));
+    ExpectFailureBox(*desktop, databaseFile);
+    EXPECT_EQ(QFileInfo(databaseFile).size(), size);
+    EXPECT_EQ(QueryTestValue("select count(*) from Clients"), "1");
+}
+
+TEST_F(MakeDBTest, MissingFolderIsRefused)
+{
+    const QString path = TestSupport::HomeFolder() + "/no/such/folder/Tandrevo.DB3";
+    EXPECT_FALSE(MakeDB::CreateDatabase(path));
+    ExpectFailureBox(*desktop, path);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(MakeDBTest, FailedScriptLeavesNoFileBehind)
+{
+    MakeDB::ExtraCreationSQL = QStringLiteral("insert into NoSuchTable values (1);");
+    const QString path = TestSupport::MakeFolder("broken") + "/Tandrevo.DB3";
+    EXPECT_FALSE(MakeDB::CreateDatabase(path));
+    MakeDB::ExtraCreationSQL.clear();
+    ExpectFailureBox(*desktop, path);
+    EXPECT_FALSE(QFile::exists(path));
+    // The path is free for the next attempt.
+    EXPECT_TRUE(MakeDB::CreateDatabase(path));
+}
