@@ -1,41 +1,143 @@
-// Provisional lookup over the built-in tables; replaced by the indexed lookup.
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
 #include "resources/texts.h"
 
-#include <map>
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace Languages {
 
 namespace {
-std::map<QString, QString> table;
-}
+
+const QString NotFound = QStringLiteral("##### String not found! #####");
+
+struct LanguageGroup {
+    QString Name;
+    int32_t IndexStart = 0;
+    int32_t IndexEnd = -1;
+    // First entry (in sorted order) whose key begins with the character of that code; 0 = none.
+    std::array<int32_t, 256> Index{};
+};
+
+// Element 0 of each array stays empty so that 0 can mean "none".
+int64_t NumberOfGroups = 0;
+int64_t NumberOfStrings = 0;
+std::vector<LanguageGroup> LanguageGroups(1);
+std::vector<QString> LanguageNames(1);
+std::vector<QString> LanguageStrings(1);
+int32_t CurrentLanguageGroup = 0;
+
+const QChar Separator(char16_t(1));
+
+// Upper-cased first text of a pair: the markers are matched this way.
+QString Marker(const TextPair& pair) { return QString::fromUtf8(pair.first).toUpper(); }
+
+} // namespace
 
 bool LoadLanguage()
 {
-    table.clear();
-    const TextPair* pairs = SettingsRecord.Language == QLatin1String("DE") ? TextsDE : TextsEN;
-    QString group;
-    for (const TextPair* p = pairs; QString::fromUtf8(p->first).toUpper() != "_END_"; ++p) {
-        const QString first = QString::fromUtf8(p->first).toUpper();
-        if (first == "_GROUP_")
-            group = QString::fromUtf8(p->second).toUpper();
+    const TextPair* table =
+        SettingsRecord.Language == QLatin1String("DE") ? TextsDE : TextsEN;
+
+    int64_t groups = 0;
+    int64_t strings = 0;
+    for (const TextPair* p = table;; ++p) {
+        const QString first = Marker(*p);
+        if (first == QLatin1String("_END_"))
+            break;
+        if (first == QLatin1String("_GROUP_"))
+            ++groups;
         else
-            table.emplace(group + '\1' + first, QString::fromUtf8(p->second));
+            ++strings;
     }
+
+    std::vector<LanguageGroup> newGroups(groups + 1);
+    std::vector<QString> names(strings + 1);
+    std::vector<QString> texts(strings + 1);
+
+    int32_t g = 0;
+    int32_t n = 0;
+    for (const TextPair* p = table;; ++p) {
+        const QString first = Marker(*p);
+        if (first == QLatin1String("_END_"))
+            break;
+        if (first == QLatin1String("_GROUP_")) {
+            newGroups[g].IndexEnd = n;
+            ++g;
+            newGroups[g].Name = QString::fromUtf8(p->second).toUpper();
+            newGroups[g].IndexStart = n + 1;
+            newGroups[g].Index.fill(0);
+        } else {
+            ++n;
+            names[n] = first + Separator + QString::fromUtf8(p->second);
+        }
+    }
+    newGroups[g].IndexEnd = n;
+
+    for (int32_t gi = 1; gi <= groups; ++gi) {
+        LanguageGroup& group = newGroups[gi];
+        if (group.IndexEnd < group.IndexStart)
+            continue;
+        // QString's ordering compares UTF-16 code units, with no locale and no case folding;
+        // U+0001 before the text puts equal keys in the order of their texts.
+        std::sort(names.begin() + group.IndexStart, names.begin() + group.IndexEnd + 1);
+        char16_t previous = 0;
+        for (int32_t k = group.IndexStart; k <= group.IndexEnd; ++k) {
+            const qsizetype cut = names[k].indexOf(Separator);
+            texts[k] = names[k].mid(cut + 1);
+            names[k].truncate(cut);
+            const char16_t c = names[k].isEmpty() ? 0 : names[k].front().unicode();
+            if (c != previous && c < 256) {
+                previous = c;
+                group.Index[c] = k;
+            }
+        }
+    }
+
+    NumberOfGroups = groups;
+    NumberOfStrings = strings;
+    LanguageGroups = std::move(newGroups);
+    LanguageNames = std::move(names);
+    LanguageStrings = std::move(texts);
+    // CurrentLanguageGroup is kept: both tables hold the same groups in the same order.
+    if (CurrentLanguageGroup > NumberOfGroups)
+        CurrentLanguageGroup = 0;
     return true;
 }
 
 QString Language(QAnyStringView group, QAnyStringView key)
 {
-    const QString g = group.toString().toUpper();
-    const QString k = key.toString().toUpper();
-    const auto it = table.find(g + '\1' + k);
-    if (it != table.end())
-        return it->second;
-    LanguageError("String Not found: " + g + " - " + k, "Languages", "Language", __LINE__);
-    return QStringLiteral("##### String not found! #####");
+    const QString G = group.toString().toUpper();
+    const QString K = key.toString().toUpper();
+
+    if (LanguageGroups[CurrentLanguageGroup].Name != G || CurrentLanguageGroup == 0) {
+        CurrentLanguageGroup = 0;
+        for (int32_t g = 1; g <= NumberOfGroups; ++g) {
+            if (LanguageGroups[g].Name == G) {
+                CurrentLanguageGroup = g;
+                break;
+            }
+        }
+    }
+
+    if (CurrentLanguageGroup != 0 && !K.isEmpty()) {
+        const LanguageGroup& found = LanguageGroups[CurrentLanguageGroup];
+        const char16_t c = K.front().unicode();
+        // The index covers codes 0 to 255 only; a key beginning beyond it cannot be in the table.
+        for (int32_t k = c < 256 ? found.Index[c] : 0; k != 0 && k <= found.IndexEnd; ++k) {
+            const int order = QString::compare(K, LanguageNames[k], Qt::CaseSensitive);
+            if (order == 0)
+                return LanguageStrings[k];
+            if (order < 0)
+                break;
+        }
+    }
+
+    LanguageError("String Not found: " + G + " - " + K, QStringLiteral("Languages"),
+                  QStringLiteral("Language"), __LINE__);
+    return NotFound;
 }
 
 int LanguageError(const QString& message, const QString& module, const QString& procedure,

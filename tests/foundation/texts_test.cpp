@@ -1,0 +1,483 @@
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "resources/texts.h"
+#include "support/fixtures.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    QString group, key, text;
+};
+
+// The entries of a built-in table with group and key upper-cased, in table order.
+std::vector<Entry> Entries(const TextPair* table, QStringList* groups = nullptr)
+{
+    std::vector<Entry> entries;
+    QString group;
+    const TextPair* p = table;
+    for (; QString(p->first).toUpper() != "_END_"; ++p) {
+        if (QString(p->first).toUpper() == "_GROUP_") {
+            group = QString(p->second).toUpper();
+            if (groups)
+                groups->append(p->second);
+        } else {
+            EXPECT_FALSE(group.isEmpty()) << "entry before the first group: " << p->first;
+            entries.push_back({group, QString(p->first).toUpper(), QString::fromUtf8(p->second)});
+        }
+    }
+    EXPECT_STREQ(p->second, "");
+    return entries;
+}
+
+std::multiset<std::pair<QString, QString>> KeySet(const std::vector<Entry>& entries)
+{
+    std::multiset<std::pair<QString, QString>> keys;
+    for (const Entry& e : entries)
+        keys.emplace(e.group, e.key);
+    return keys;
+}
+
+// The keys that the program looks up, group by group.
+const std::vector<std::pair<const char*, const char*>> ListedKeys = {
+    {"About",
+     "64bit OriginCountry ProductInfo Version VersionInfo WindowCaption"},
+    {"Archiving",
+     "Archive ArchiveBad ArchiveGood ArchivingAborted DateTooEarly DeleteWarning "
+     "Destination ErrorLSessions HintStart NoRecordsFound NothingArchived PDFFile "
+     "WindowCaption WrongPDFExtension"},
+    {"Backup",
+     "BackupBad BackupDest BackupGood DBFile WindowCaption WrongDBExtension"},
+    {"ClientReport",
+     "AddressData CustomData FirstLast Inactives InclAddressData InclCommData "
+     "InclCustomData InclInactives InclOtherData LastFirst OtherData WindowCaptionC "
+     "WindowCaptionP"},
+    {"Clients",
+     "BirthDateHelp CurrentAge EmailSort Fee1 Fee2 Fee3 HintGender HintProvider "
+     "HintSend HintTitle InvalidAge InvalidBirthdate OptedIn Other SendMail "
+     "WindowCaptionC WindowCaptionP"},
+    {"Database",
+     "CheckDB DBRebuilt DBReport HintCheck HintRepair InfoAuditColumns InfoAuditLog "
+     "InfoClients InfoInvoiceDetails InfoInvoiceHeaders InfoLookups InfoLookupTypes "
+     "InfoPhrases InfoProviders InfoSessionClients InfoSessions InfoSessionTherapists "
+     "InfoSettings InfoTempInvoiceDetails InfoTempInvoiceHeaders InfoTemplateClients "
+     "InfoTemplates InfoTemplateTherapists InfoTherapists IntCheckReturn NoInfoFound "
+     "RepairDB TableName Tables WindowCaption"},
+    {"DBLib",
+     "CheckErrorAppID CheckErrorTableCount CheckErrorVendorID DBExecFailed "
+     "ErrorComboboxLoad IncorrectAppID IncorrectTableCount IncorrectVendorID "
+     "LoadErrorStrings QueryFailAutoInc QueryFailInteger QueryFailRecordCount "
+     "QueryFailRecsFor QueryFailString Rollback RollbackFailed"},
+    {"Help",
+     "404CreateFailed 404Error BrowserError BrowserNotFound FileError PageNotFound"},
+    {"IntakeReport",
+     "Clear HintClear HintSearch NeedClientID NeedPatientID PersonSearch "
+     "RecordNotFound ReportTitle Search SearchCriteria WindowCaption"},
+    {"InvoiceReport",
+     "IncludingDate Number ReportTitle WindowCaption"},
+    {"Invoicing",
+     "DetailQueryFailed HeaderQueryFailed HintGenerate HintReprint "
+     "InvoiceDetailsMissing InvoiceNotExistent InvoiceNotFound InvoiceReprint "
+     "InvoiceReprinted InvoicingFinished LoadFailed MissingCurrency NeedValidInvoice "
+     "NoInvoicesToPrint NoSessionsFound PrepareInvoices PrePrepWarning Printing "
+     "PrintInvoices Reprint ReprintID ReprintInvoice ToFromDate WindowCaption"},
+    {"Lookups",
+     "Countries Currencies Genders LookupType PhraseCategories Salutations "
+     "SessionTypes Type UnsuportedType WindowCaption"},
+    {"Main",
+     "1Client 1Patient 1Therapist About Archiving AskPDFDelete ClFirstName "
+     "ClientDelete ClientFee ClientReport Clipboard ClipboardDone ClLastName "
+     "ContextMenu DateResetFailed DebugMode DefaultDatabase EnterFee ErrorLangUpdate "
+     "ErrorLClients ErrorLoadingGrid ErrorLoadingPh ErrorLoadingTemp ErrorLPatients "
+     "ErrorReadingS HelpMenu HilightFeeChange HintCancelLogin HintClipboard HintLogin "
+     "HintSelectClient HintSelectTemplate HintSelectTherapist HintSessionSheet "
+     "HintSessionTypes HintSignature IllegalValue Important InputRequest "
+     "InstanceMessage InvoiceDateCleared InvoicedOn Invoicing LanguagesMenu "
+     "LoadErrorTherapists LogIn LoginCanceled LoginCaption Lookups MaintainMenu "
+     "MiscMenu MultiClient MultiPatient MultipleTherapists MultiTherapist "
+     "MustHilightRow NeedPassword NeedUsername NegativeFee NextDay NoFutureDate "
+     "NoFutureDates NotAuthorized NoTherapist Nothing2Copy OpenTemplateForm "
+     "OverlapDetected PatFirstName PatientDelete PatientReport PatLastname "
+     "PDFCheckFailed PDFDeleteFailed Phrases Providers RemoveRecord ReportsMenu "
+     "ResetInvoiceDate? Restore SaveNoNotes SelectTemplate SelectWarning Session "
+     "SessionInvoiced Settings Sort SwitchDisabled SwitchWarning TemplateLoaded "
+     "Templates Therapist(s) TherapistDelete ThFirstName ThLastName UpdateAvailable "
+     "UpdateBadVersion UpdateBlankFile UpdateCheck UpdateCheckFailed UpdateCurrent "
+     "UpdateInfo UpdateReadFailed UseDefaultDB WaiveFee"},
+    {"MakeDB",
+     "CreateFailed ExecuteFailed OpenFailed"},
+    {"Phrases",
+     "Category MaintainCategories Note Phrase PhraseID WindowCaption"},
+    {"PrepareInvoices",
+     "ClientFirstName ClientLastName Comments DelDetails DeleteDetailFailed "
+     "DeleteHeaderConfirm DeleteHeaderFailed DelHeaderAndDetails DetailWindowCaption "
+     "FeeWarning HeaderWindowCaption HintDeleteDetails HintDeleteHeader "
+     "HintModifyDetails HintModifyHeader InputValidation InvoiceHeader InvoiceNumber "
+     "MC Modify NeedAddress1 NeedCity NeedName1 NeedPostal NeedProvince "
+     "NeedSessionDuration NeedSessionType NoFutureDateAllowed NoInvoiceDetSelected "
+     "NoInvoiceSelected NoInvoicesLeft PatientFirstName PatientLastName Reference "
+     "SessionFee Taxable UpdateDetailFailed UpdateHeaderFailed WindowCaption"},
+    {"ProviderReport",
+     "InclAddressInfo InclCommInfo InclNotes Location PostalData ReportTitle "
+     "WindowCaption"},
+    {"Providers",
+     "CareOf Website HintSendEmail HintWebsite WindowCaption"},
+    {"Reports",
+     "ArchiveReport AsPer Attention BillTo DatabaseReport InvoiceNr InvoiceNumber "
+     "NetTotal NoData of OptedInAbbr Page PDFWarning SessionSheet SettingsReport "
+     "TableName TaxRegistration TotalAmount ValueNotSet Web"},
+    {"Restore",
+     "BackupFile BackupMissing FileFilter HintSelectFile InvalidDB NoBackupFile "
+     "NoSelfRestore RestoreBad RestoreGood SelectBackup WindowCaption"},
+    {"Select",
+     "InList SelDeclined"},
+    {"SessionReport",
+     "ClientLastFirst DateFrom DateTo DateUntil ForClient ForPatient ForTherapist "
+     "ListForClient ListForPatient ListForTherapist ListTypes OnlyType "
+     "PatientLastFirst ReportTitle WindowCaption"},
+    {"Settings",
+     "Authentication AutoOpen Basics Captions Clientnaming Company CreateDirFailed "
+     "DataFontSize DecimalSeparator DefaultDBPath Defaults DefaultSender Folders "
+     "Format GUIFontsize HintClearCountry HintClearType HintSessionType "
+     "HintSettingsSheet HintTestMail Landscape BillProviders LogChanges LogfilePath "
+     "Miscellaneous NotesTabs Orientation OverrideDBPath PDFDeleteOnExit PDFWarnings "
+     "Phone PhoneFormatting Portrait ProperCasing ReportPath Reports SelectDBFolder "
+     "SelectLogFolder SelectPDFFolder SendTestMail SettingsNotSaved SettingsSaved "
+     "Slogan SmallFontSize SMTP_Password SMTP_Port SMTP_Server SMTP_User "
+     "StickyWindows SubjectText SuggestFilenames TabCaptions TabEmail TabFolders "
+     "TabInvoices TabMiscellaneous TabReports TagLine1 TagLine2 TagLine3 TaxID "
+     "TaxName TaxRate TestMail TestMessage TitleFontSize UseFullPath UsePhraseNames "
+     "UseSSL WindowCaption"},
+    {"Shared",
+     "Active Address Address1 Address2 All AllocError ApplicationError AuditID "
+     "AuditView Backup BirthDate BrowseMode Cancel ChangeSort City Client Client(s) "
+     "ClientID Clients ColumnName CommData Communication Concerns Confirm "
+     "ConfirmDelete CorrectEntries Country CreationTS CreationUser Custom1 Custom2 "
+     "Custom3 Custom4 CustomFields CutOffDate Database DatabaseError DataNotSaved "
+     "Date DateRange DBDeleteFailed DBInsertFailed DBInvalid DBOpenError "
+     "DBUpdateFailed Debug Delete Description DestinationFolder DestOverwrite "
+     "DisplayOrder Duration Edit EditMode Email Emergency English Error ErrorMessage "
+     "Extension FailedDataLoad FailedToOpen Family FatalError FatalShutdown Fax Fee "
+     "Firstname FirstNameSort Folder FormView French From FutureFeature Gender German "
+     "Help HintCancel HintClients HintCountry HintDateFormat HintDelete HintEdit "
+     "HintFirst HintHelp HintLast HintNew HintNext HintPatients HintPrint HintPrior "
+     "HintSave HintSelectFolder HintSelectRecord HintTherapists Homephone ID Include "
+     "Information InsertMode IntakeDate IntakeIssues IntakeReport InvalidCharsFile "
+     "InvalidData InvalidEntry Invoice InvoiceDate InvoiceDetails InvoiceReport "
+     "Invoices Lastname LastNameSort Line ListView MailConfig MailFailure MailSuccess "
+     "MandatoryFields Medical Minutes MissingData MissingEmail MissingPart MissingURL "
+     "ModificationTS ModificationUser Module Name Name1 Name2 NameSort New NewContent "
+     "No NoPDFCreated NoRecords NoRecordSelected NoSiteVisit Notes NotFound "
+     "OldContent Open OpenExecDBFailed OpenPDF Otherphone OutputPathNotSet Password "
+     "Patient Patient(s) PatientID Patients PDFCreated PDFFailure PDFOpen Phone1 "
+     "Phone2 Physician Postal Print PrintError Procedure ProvAbbr Provider "
+     "ProviderReport ProvinceAbbr Province Province2 ProvRefAbbr QueryError "
+     "RecordCreation RecordHistory RecordSaved RecordUpdated RecordModification "
+     "Records ReferredBy ReportTitleC ReportTitleP Requireds RINoDelete RIViolation "
+     "Safe Salutation Save Select SelectA SelectFile SelectHighlight Send Sending "
+     "SessionDate SessionID SessionNotes SessionReport SessionType Signature SortBy "
+     "Spanish Start StartTime Subject Tab1 Tab2 Tab3 Tab4 Tab5 Therapist TherapistID "
+     "Therapists Timestamp Title To ToggleAll UnusablePath UnusualTime User UserAbort "
+     "UserName Warning Workphone Yes"},
+    {"Templates",
+     "Add Del HintAddCl HintAddTh HintDelCl HintDelTh MaintainSTypes NothingToDelete "
+     "SelectFirst TemplateDesc TemplateID TemplateName TemplateSession WindowCaption"},
+    {"Therapists",
+     "ConfirmationRequest DuplicateUser HintSignatureFile Line1 Line2 Line3 "
+     "MaintSalutations MustKeepOne PasswordInfo PasswordMismatch ReenterPassword "
+     "Signatures Signature1 Signature2 Signature3 SignatureFile ThInformation "
+     "WindowCaption"},
+};
+
+// Keys that windows look up beyond the list above.
+const std::vector<std::pair<const char*, const char*>> AddedKeys = {
+    {"Backup", "HintExecuteBackup"},
+    {"Restore", "HintExecuteRestore"},
+    {"Shared", "HintToggle"},
+};
+
+TEST(TextTables, HoldTheSameGroupsAndKeys)
+{
+    QStringList groupsEN, groupsDE;
+    const auto en = Entries(TextsEN, &groupsEN);
+    const auto de = Entries(TextsDE, &groupsDE);
+    // The remembered group number must name the same group after a language switch.
+    EXPECT_EQ(groupsEN, groupsDE);
+    EXPECT_EQ(groupsEN.size(), 26);
+    QStringList sorted = groupsEN;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(groupsEN, sorted);
+    EXPECT_TRUE(KeySet(en) == KeySet(de));
+    for (const auto& key : KeySet(en))
+        EXPECT_EQ(KeySet(de).count(key), KeySet(en).count(key)) << key.first << "/" << key.second;
+}
+
+TEST(TextTables, HoldEveryKeyThatIsLookedUp)
+{
+    const auto en = KeySet(Entries(TextsEN));
+    std::size_t listed = 0;
+    auto check = [&](const QString& group, const QString& key) {
+        EXPECT_EQ(en.count({group.toUpper(), key.toUpper()}) > 0, true) << group << "/" << key;
+    };
+    for (const auto& [group, keys] : ListedKeys) {
+        for (const QString& key : QString(keys).split(' ', Qt::SkipEmptyParts)) {
+            check(group, key);
+            ++listed;
+        }
+    }
+    EXPECT_EQ(listed, 693u);
+    for (const auto& [group, key] : AddedKeys)
+        check(group, key);
+    // Besides those, only the second text of the duplicate key.
+    EXPECT_EQ(en.size(), listed + AddedKeys.size() + 1);
+}
+
+TEST(TextTables, HaveNoEmptyTextAndOneDuplicate)
+{
+    for (const TextPair* table : {TextsEN, TextsDE}) {
+        std::map<std::pair<QString, QString>, int> seen;
+        for (const Entry& e : Entries(table)) {
+            EXPECT_FALSE(e.text.trimmed().isEmpty()) << e.group << "/" << e.key;
+            ++seen[{e.group, e.key}];
+            // Keys are ASCII, so the first-character index covers every one of them.
+            for (QChar c : e.key)
+                EXPECT_LT(c.unicode(), 128) << e.group << "/" << e.key;
+        }
+        for (const auto& [key, count] : seen) {
+            if (key == std::pair<QString, QString>("SESSIONREPORT", "DATEFROM"))
+                EXPECT_EQ(count, 2);
+            else
+                EXPECT_EQ(count, 1) << key.first << "/" << key.second;
+        }
+    }
+}
+
+TEST(TextTables, ClientAndPatientWordingsComeInPairs)
+{
+    const auto en = KeySet(Entries(TextsEN));
+    const std::vector<std::tuple<const char*, const char*, const char*>> pairs = {
+        {"ClientReport", "WindowCaptionC", "WindowCaptionP"},
+        {"Clients", "WindowCaptionC", "WindowCaptionP"},
+        {"IntakeReport", "NeedClientID", "NeedPatientID"},
+        {"Main", "1Client", "1Patient"},         {"Main", "ClFirstName", "PatFirstName"},
+        {"Main", "ClLastName", "PatLastname"},    {"Main", "ClientDelete", "PatientDelete"},
+        {"Main", "ClientReport", "PatientReport"}, {"Main", "ErrorLClients", "ErrorLPatients"},
+        {"Main", "MultiClient", "MultiPatient"},
+        {"PrepareInvoices", "ClientFirstName", "PatientFirstName"},
+        {"PrepareInvoices", "ClientLastName", "PatientLastName"},
+        {"SessionReport", "ClientLastFirst", "PatientLastFirst"},
+        {"SessionReport", "ForClient", "ForPatient"},
+        {"SessionReport", "ListForClient", "ListForPatient"},
+        {"Shared", "Client", "Patient"},         {"Shared", "Client(s)", "Patient(s)"},
+        {"Shared", "ClientID", "PatientID"},     {"Shared", "Clients", "Patients"},
+        {"Shared", "HintClients", "HintPatients"}, {"Shared", "ReportTitleC", "ReportTitleP"},
+    };
+    for (const auto& [group, client, patient] : pairs) {
+        SettingsRecord.Language = "EN";
+        Languages::LoadLanguage();
+        const QString c = Languages::Language(group, client);
+        const QString p = Languages::Language(group, patient);
+        EXPECT_NE(c, p) << group << "/" << client;
+        EXPECT_TRUE(c.contains("lient")) << c;
+        EXPECT_TRUE(p.contains("atient")) << p;
+        EXPECT_EQ(en.count({QString(group).toUpper(), QString(client).toUpper()}), 1u);
+    }
+}
+
+// The (group, key) pairs that the sources pass as literals to Languages::Language.
+struct Call {
+    QString file;
+    QString group, key;
+};
+
+// A literal argument: "x", u"x", QStringLiteral("x"), QLatin1String("x") ...; else empty.
+std::optional<QString> Literal(const QString& argument)
+{
+    static const QRegularExpression literal(
+        R"re(^\s*(?:(?:QStringLiteral|QLatin1String|QLatin1StringView|QString|QStringView|)re"
+        R"re(QAnyStringView|QString::fromUtf8)\s*\(\s*)?u?8?"((?:[^"\\]|\\.)*)"\s*\)?\s*)re"
+        R"re((?:_s|_L1)?\s*$)re");
+    const auto match = literal.match(argument);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+// The arguments of a call whose opening bracket is at text[open], split at top-level commas.
+QStringList Arguments(const QString& text, qsizetype open)
+{
+    QStringList arguments;
+    QString current;
+    int depth = 0;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == '"' || c == '\'') {
+            // Copy a string or character literal whole: brackets and commas inside do not count.
+            const qsizetype start = i;
+            for (++i; i < text.size() && text[i] != c; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            current += text.mid(start, i - start + 1);
+            continue;
+        }
+        if (c == '(' && depth++ == 0)
+            continue;
+        if (c == ')' && --depth == 0) {
+            arguments.append(current);
+            return arguments;
+        }
+        if (c == ',' && depth == 1) {
+            arguments.append(current);
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    return {};
+}
+
+std::vector<Call> LiteralCalls(int* all)
+{
+    std::vector<Call> calls;
+    *all = 0;
+    const QString root = QStringLiteral(TANDREVO_SOURCE_DIR) + "/src";
+    QDirIterator it(root, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+    static const QRegularExpression call(R"(\bLanguages::Language\s*\()");
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = call.globalMatch(text); m.hasNext();) {
+            const auto found = m.next();
+            const QStringList arguments = Arguments(text, found.capturedEnd() - 1);
+            if (arguments.size() != 2)
+                continue;  // the declaration or a call the scan cannot read
+            ++*all;
+            const auto group = Literal(arguments[0]);
+            const auto key = Literal(arguments[1]);
+            if (group && key)
+                calls.push_back({path.mid(root.size() + 1), *group, *key});
+        }
+    }
+    return calls;
+}
+
+TEST(TextTables, ScanFindsLiteralCallsOnly)
+{
+    const QString text = R"src(x = Languages::Language("Shared", "Client(s)") + f(Languages::Language(
+        QStringLiteral("Main"), u"Sort"_s)); Languages::Language(group, "Yes");
+        Languages::Language("Reports", key(1, 2)); Languages::Language("A, (B", "C)");)src";
+    static const QRegularExpression call(R"(\bLanguages::Language\s*\()");
+    QStringList seen;
+    for (auto m = call.globalMatch(text); m.hasNext();) {
+        const QStringList arguments = Arguments(text, m.next().capturedEnd() - 1);
+        ASSERT_EQ(arguments.size(), 2) << arguments.join('|');
+        const auto group = Literal(arguments[0]);
+        const auto key = Literal(arguments[1]);
+        seen.append(group && key ? *group + "/" + *key : QString("-"));
+    }
+    EXPECT_EQ(seen, QStringList({"Shared/Client(s)", "Main/Sort", "-", "-", "A, (B/C)"}));
+}
+
+TEST(TextTables, EveryLiteralLookupInTheSourcesExists)
+{
+    int all = 0;
+    const auto calls = LiteralCalls(&all);
+    EXPECT_GT(calls.size(), 0u);
+    const auto en = KeySet(Entries(TextsEN));
+    const auto de = KeySet(Entries(TextsDE));
+    for (const Call& c : calls) {
+        const std::pair<QString, QString> key(c.group.toUpper(), c.key.toUpper());
+        EXPECT_TRUE(en.count(key)) << c.file.toStdString() << ": (" << c.group << ", " << c.key
+                                   << ") is not in the English table";
+        EXPECT_TRUE(de.count(key)) << c.file.toStdString() << ": (" << c.group << ", " << c.key
+                                   << ") is not in the German table";
+    }
+}
+
+class QuotedTexts : public TestSupport::ProgramTest {};
+
+// Texts whose exact form the program's documents give, blanks and spellings as they stand.
+TEST_F(QuotedTexts, MatchExactly)
+{
+    struct Case {
+        const char *group, *key, *english, *german;
+    };
+    const std::vector<Case> cases = {
+        // Foundation, main window, record windows
+        {"Shared", "FormView", "   Form view   ", "   Formular-Ansicht   "},
+        {"Shared", "ListView", "   List view   ", "   Listen-Ansicht   "},
+        {"Shared", "DBInvalid", " is not a valid database - this program will now terminate.",
+         " ist keine verwendbare Datenbank - diese Anwendung beendet sich nun."},
+        {"Shared", "MandatoryFields", "The following fields are mandatory:",
+         "Die folgenden Fehler müssen ausgefüllt werden:"},
+        {"Shared", "DataNotSaved", "Data has not been saved", "Data wurden nicht gespeichert"},
+        {"Shared", "Edit", "Edit", "Edit."},
+        {"Shared", "ErrorMessage",
+         "The system has encountered an unexpected error. Restart the application and retry. "
+         "If the error persists, contact support, providing the information below:",
+         "Ein unerwarteter Fehler ist aufgetreten. Tritt der Fehler nach einem Neustart erneut "
+         "auf, sollte der Support benachrichtigt werden, unter Angabe folgender Information: "},
+        {"DBLib", "QueryFailString", "GetDBString -  query failed: ", nullptr},
+        {"Main", "UpdateCheckFailed", "Update checked failed", nullptr},
+        {"Main", "PatLastname", "Patient Last", nullptr},
+        {"Main", "ResetInvoiceDate?",
+         "Do you want to reset the invoice date for the current session?", nullptr},
+        {"Providers", "WindowCaption", "Healthcare Providers", nullptr},
+        {"Phrases", "Note", "Note: Use '@@' as placeholder for patient/client", nullptr},
+        {"Templates", "Del", "Remove", nullptr},
+        {"Shared", "SelectA", "Select a ", nullptr},
+        {"About", "64bit", "64bit application", "64bit Anwendung"},
+        // Maintenance windows of clients and lookups
+        {"Lookups", "UnsuportedType", "Unsupported lookup type encountered: ", nullptr},
+        {"Clients", "InvalidAge", "Age outside of allowed range (2 - 105)", nullptr},
+        {"Clients", "Fee1", "Fee1", nullptr},
+        {"Shared", "FirstNameSort", "FirstName + Lastname", nullptr},
+        {"Shared", "DisplayOrder", "Disp. order", nullptr},
+        // Reports, invoicing, settings and maintenance
+        {"Shared", "Phone2", "Phone ", "Telefon 2"},
+        {"Help", "404Error", " 404 Error", " Fehler 404 "},
+        {"Help", "404CreateFailed", "Local 404 file could not be created:",
+         "Die Fehler-404 Datei konnte nicht erstellt werden: "},
+        {"Database", "InfoTherapists", "Therapist data", "Therapeuten Stammdaten "},
+        {"Settings", "HintSessionType", "Maintain sesstion types", "Sitzungstypen pflegen"},
+        {"Reports", "of", " of", " von"},
+        {"Reports", "Page", "Page ", "Seite "},
+        {"Restore", "FileFilter", "Database files (*.@)|*.@|All files (*.*)|*.*", nullptr},
+        {"PrepareInvoices", "SessionFee", "Session fee", "Sitzungegebühr"},
+        {"Settings", "TabCaptions", "   Captions   ", "   Beschriftungen   "},
+        {"Shared", "HintToggle", "Toggles all checkmarks", "Schaltet alle Checkboxen ein/aus"},
+        {"Backup", "HintExecuteBackup", "Execute backup procedure", "Datensicherung durchführen"},
+        {"Archiving", "DeleteWarning",
+         "An archive PDF has been successfully created. About to delete the archived session "
+         "data from the database. Continue?",
+         "Archive-PDF erfolgreich erstellt. Jetzt werden die alten Sitzungsdaten gelöscht. "
+         "Fortfahren?"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Languages::Language(c.group, c.key), QString::fromUtf8(c.english))
+            << c.group << "/" << c.key;
+    SettingsRecord.Language = "DE";
+    Languages::LoadLanguage();
+    for (const Case& c : cases) {
+        if (c.german) {
+            EXPECT_EQ(Languages::Language(c.group, c.key), QString::fromUtf8(c.german))
+                << c.group << "/" << c.key;
+        }
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+} // namespace
