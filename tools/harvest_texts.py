@@ -25,7 +25,8 @@ GROUP_OF = re.compile(r"group `(" + NAME + r")`")
 # After an English quote: how a German text is given beside it.
 GERMAN_AFTER = [
     re.compile(r'^\s*\|\s*' + QUOTE + r"\s*\|"),          # table: | "en" | "de" |
-    re.compile(r'^\s*\(German ' + QUOTE),                   # "en" (German "de")
+    re.compile(r'^\s*\((?:German|DE) ' + QUOTE),            # "en" (German "de")
+    re.compile(r'^\s*;\s*German ' + QUOTE),                 # "en"; German "de"
     re.compile(r'^\s*,\s*German ' + QUOTE),                 # "en", German "de"
     re.compile(r'^\s*\(' + QUOTE + r"\)"),                  # "en" ("de")
     re.compile(r'^\s*,\s*' + QUOTE + r"\)"),                # ("en", "de")

@@ -92,7 +92,7 @@ def cpp_row(first, second):
     words = re.split(r"(?<= )", second)
     current = ""
     for word in words:
-        if current and len(escape(current + word)) + 8 > WIDTH:
+        if current and len(escape(current + word)) + 9 > WIDTH:
             lines.append(f'     "{escape(current)}"')
             current = ""
         current += word

@@ -3,6 +3,8 @@
 #include "platform/platform.h"
 #include "resources/texts.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -33,6 +35,42 @@ const QChar Separator(char16_t(1));
 
 // Upper-cased first text of a pair: the markers are matched this way.
 QString Marker(const TextPair& pair) { return QString::fromUtf8(pair.first).toUpper(); }
+
+char16_t CodeOf(QChar c) { return c.unicode(); }
+char16_t CodeOf(char c) { return static_cast<unsigned char>(c); }
+
+// The upper-cased form of a caller's group or key. Names are ASCII, so ASCII text is upper-cased
+// in place without allocating; anything else takes QString's full case mapping.
+class Upper {
+public:
+    explicit Upper(QAnyStringView text)
+    {
+        const bool ascii = text.visit([this](auto view) {
+            for (auto c : view) {
+                const char16_t code = CodeOf(c);
+                if (code >= 128)
+                    return false;
+                ascii_.append(code >= u'a' && code <= u'z' ? char16_t(code - 32) : code);
+            }
+            return true;
+        });
+        if (!ascii) {
+            full_ = text.toString().toUpper();
+            view_ = full_;
+        } else {
+            view_ = QStringView(ascii_.constData(), ascii_.size());
+        }
+    }
+    Upper(const Upper&) = delete;
+    Upper& operator=(const Upper&) = delete;
+
+    QStringView view() const { return view_; }
+
+private:
+    QVarLengthArray<char16_t, 64> ascii_;
+    QString full_;
+    QStringView view_;
+};
 
 } // namespace
 
@@ -109,10 +147,12 @@ bool LoadLanguage()
 
 QString Language(QAnyStringView group, QAnyStringView key)
 {
-    const QString G = group.toString().toUpper();
-    const QString K = key.toString().toUpper();
+    const Upper upperGroup(group);
+    const Upper upperKey(key);
+    const QStringView G = upperGroup.view();
+    const QStringView K = upperKey.view();
 
-    if (LanguageGroups[CurrentLanguageGroup].Name != G || CurrentLanguageGroup == 0) {
+    if (CurrentLanguageGroup == 0 || LanguageGroups[CurrentLanguageGroup].Name != G) {
         CurrentLanguageGroup = 0;
         for (int32_t g = 1; g <= NumberOfGroups; ++g) {
             if (LanguageGroups[g].Name == G) {
@@ -127,7 +167,7 @@ QString Language(QAnyStringView group, QAnyStringView key)
         const char16_t c = K.front().unicode();
         // The index covers codes 0 to 255 only; a key beginning beyond it cannot be in the table.
         for (int32_t k = c < 256 ? found.Index[c] : 0; k != 0 && k <= found.IndexEnd; ++k) {
-            const int order = QString::compare(K, LanguageNames[k], Qt::CaseSensitive);
+            const int order = K.compare(LanguageNames[k], Qt::CaseSensitive);
             if (order == 0)
                 return LanguageStrings[k];
             if (order < 0)
@@ -135,7 +175,8 @@ QString Language(QAnyStringView group, QAnyStringView key)
         }
     }
 
-    LanguageError("String Not found: " + G + " - " + K, QStringLiteral("Languages"),
+    LanguageError("String Not found: " + G.toString() + " - " + K.toString(),
+                  QStringLiteral("Languages"),
                   QStringLiteral("Language"), __LINE__);
     return NotFound;
 }

@@ -1,5 +1,6 @@
 #include "foundation/lib_db.h"
-#include "foundation/db_interim.h"
+#include "foundation/crypto.h"
+#include "foundation/lib.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
@@ -462,9 +463,9 @@ bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql,
     Query query(connection, sql, params);
     std::vector<IDTextEntry> entries;
     while (query.Next()) {
-        entries.push_back({query.Integer(0), DBInterim::Decode(query.Text(2)) +
+        entries.push_back({query.Integer(0), Crypto::Decode(query.Text(2)) +
                                                  QStringLiteral(", ") +
-                                                 DBInterim::Decode(query.Text(1))});
+                                                 Crypto::Decode(query.Text(1))});
     }
     if (query.Failed()) {
         query.ShowFailure(Text("DBLib", "ErrorComboboxLoad"));
@@ -572,7 +573,7 @@ bool Authenticate(const QString& userName, const QString& password)
     Query query(AppState.DatabaseNumber,
                 QStringLiteral("select PasswordHash, Salt, Is_Active from Therapists "
                                "where UserName = ?"),
-                {Value::Text(DBInterim::Encode(userName))});
+                {Value::Text(Crypto::Encode(userName))});
     QString storedHash;
     QString salt;
     bool active = false;
@@ -588,7 +589,7 @@ bool Authenticate(const QString& userName, const QString& password)
     }
     if (storedHash.isEmpty() || !active)
         return false;
-    return storedHash == DBInterim::HashPassword(password, salt);
+    return storedHash == Lib::HashPassword(password, salt);
 }
 
 } // namespace DBLib

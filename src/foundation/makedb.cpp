@@ -1,5 +1,6 @@
 #include "foundation/makedb.h"
-#include "foundation/db_interim.h"
+#include "foundation/crypto.h"
+#include "foundation/lib.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -426,9 +427,9 @@ QString CreationScript(const InitialAccount& account)
     for (const char* statement : SchemaStatements)
         Append(script, QString::fromUtf8(statement));
 
-    const QString userName = DBInterim::Encode(account.userName);
-    const QString salt = DBInterim::MakeSalt();
-    const QString hash = DBInterim::HashPassword(account.password, salt);
+    const QString userName = Crypto::Encode(account.userName);
+    const QString salt = Lib::MakeSalt();
+    const QString hash = Lib::HashPassword(account.password, salt);
     Append(script,
            QStringLiteral("INSERT INTO Therapists (FirstName, LastName, SignatureLine1, "
                           "SignatureLine2, SignatureLine3, UserName, PasswordHash, Salt) VALUES (") +

@@ -221,6 +221,10 @@ extern std::vector<std::int32_t> OutlineWorkList;
 
 constexpr int kErrorOutOfMemory = 18;
 
+// Every buffer block is (re)allocated through this; tests replace it to run out of memory.
+using ReallocProc = void* (*)(void* block, std::size_t size);
+extern ReallocProc Reallocate;
+
 // --- Byte output and numbers ---
 enum class TextEncoding { SingleByte, Utf8, Utf16 };
 bool GrowBuffer(Buffer& buffer, std::int64_t size);
@@ -258,6 +262,14 @@ bool BeginPage(const std::string& orientation, const std::string& format);
 void EndPage();
 void BeginDocument();
 void SaveImpl(const std::string& fileName);
+extern bool LibraryReady;
+void ResetDocumentLists();
+// All four hook lists back to the built-in hooks alone.
+void RegisterAllBuiltinHooks();
+void SetHeaderProcImpl(PageProc proc, std::intptr_t param);
+void SetFooterProcImpl(PageProc proc, std::intptr_t param);
+// The moment that dates a document, from the clock seam or the system's local time.
+DateTime CurrentDateTime();
 int AcceptPageBreak();
 void SetXImpl(float x);
 void SetYImpl(float y);
@@ -278,6 +290,8 @@ void PutInfo();
 // --- Fonts and text ---
 void SetFontImpl(const std::string& family, const std::string& style, int size);
 Font* CurrentFontRecord();
+// Sum of the widths of the code units in the current font, thousandths of the em.
+std::int64_t UnscaledWidth(std::u16string_view text);
 // Width of UTF-16 code units in the current font, thousandths of the em (scaled 0) or user units.
 double StringWidth(std::u16string_view text, int scaled);
 bool BuildTextString(std::string_view prefix, std::string_view suffix, std::u16string_view text,
@@ -291,6 +305,10 @@ void CellImpl(float w, float h, std::u16string_view text, int border, float ln,
               std::string_view align, int fill, int link);
 std::u16string MultiCellImpl(float w, float h, std::u16string_view text, int border,
                              std::string_view align, int fill, float indent, int maxline);
+
+// --- Colours ---
+void SetFillColorImpl(float r, float g, float b);
+void SetTextColorImpl(float r, float g, float b);
 
 // --- Hooks of the further facilities (pdf_extras_stubs.cpp until they are built) ---
 // Each writes nothing while its facility has nothing to write.

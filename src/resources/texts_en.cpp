@@ -664,7 +664,8 @@ const TextPair TextsEN[] = {
     {"OpenPDF", "Open previously generated report PDF"},
     {"Otherphone", "Other phone"},
     {"OutputPathNotSet",
-     "The Report Output Folder has not been defined under Settings - PDFs will be generated here: "},
+     "The Report Output Folder has not been defined under Settings - PDFs will be generated "
+     "here: "},
     {"Password", "Password"},
     {"Patient", "Patient"},
     {"Patient(s)", "Patient(s)"},

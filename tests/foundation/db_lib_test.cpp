@@ -1,6 +1,7 @@
 // The database helpers on a real file: connections, statements, single values, loaders,
 // the audit-log writer and the quoting of script literals.
-#include "foundation/db_interim.h"
+#include "foundation/crypto.h"
+#include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "support/database.h"
@@ -257,7 +258,7 @@ TEST_F(DBLibTest, ComboLoadersAppendTheirRows)
     auto client = [](const QString& first, const QString& last) {
         ExecTestSQL("insert into Clients (FirstName, LastName, Address1, City, Province, "
                     "PostalCode, Birthdate) values ('" +
-                    DBInterim::Encode(first) + "', '" + DBInterim::Encode(last) +
+                    Crypto::Encode(first) + "', '" + Crypto::Encode(last) +
                     "', 'a', 'c', 'ON', 'p', 'b')");
     };
     client("John", "Doe");

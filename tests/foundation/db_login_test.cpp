@@ -1,5 +1,6 @@
 // The identity check of a database file and the login check.
-#include "foundation/db_interim.h"
+#include "foundation/crypto.h"
+#include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "support/database.h"
@@ -116,8 +117,8 @@ TEST_F(AuthenticateTest, InactiveTherapistIsRefused)
 {
     const QString salt = QStringLiteral("salt-of-anna");
     ExecTestSQL("insert into Therapists (FirstName, LastName, Username, PasswordHash, Salt, "
-                "Is_Active) values ('Anna', 'Berg', '" + DBInterim::Encode("anna") + "', '" +
-                DBInterim::HashPassword("pw", salt) + "', '" + salt + "', 1)");
+                "Is_Active) values ('Anna', 'Berg', '" + Crypto::Encode("anna") + "', '" +
+                Lib::HashPassword("pw", salt) + "', '" + salt + "', 1)");
     EXPECT_TRUE(DBLib::Authenticate("anna", "pw"));
     ExecTestSQL("update Therapists set Is_Active = 0 where FirstName = 'Anna'");
     EXPECT_FALSE(DBLib::Authenticate("anna", "pw"));

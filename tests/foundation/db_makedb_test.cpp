@@ -1,6 +1,7 @@
 // A new database file: schema, first rows, identity numbers, constraints, update stamps and
 // the refusal to overwrite or to leave a half-built file.
-#include "foundation/db_interim.h"
+#include "foundation/crypto.h"
+#include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
@@ -69,11 +70,11 @@ TEST_F(MakeDBTest, NewFileHoldsTheFirstRowsAndSequences)
                              "coalesce(SignatureLine3, 'NULL') || '|' || Is_Active || '|' || "
                              "Created_By || '|' || coalesce(SalutationID, 'NULL') from Therapists"),
               "System|5|-|NULL|NULL|1|SYSTEM|NULL");
-    EXPECT_EQ(DBInterim::Decode(QueryTestValue("select Username from Therapists")), "tulip");
+    EXPECT_EQ(Crypto::Decode(QueryTestValue("select Username from Therapists")), "tulip");
     const QString salt = QueryTestValue("select Salt from Therapists");
     EXPECT_EQ(salt.size(), 73);
     EXPECT_EQ(QueryTestValue("select PasswordHash from Therapists"),
-              DBInterim::HashPassword("tulip", salt));
+              Lib::HashPassword("tulip", salt));
 
     EXPECT_EQ(QueryTestValue("select group_concat(ID || LookupType || Language, ',') from "
                              "(select * from LookupTypes order by ID)"),
@@ -202,7 +203,7 @@ TEST_F(MakeDBTest, ScriptHasItsStatementsInOrder)
     EXPECT_TRUE(script.contains(
         "INSERT INTO Therapists (FirstName, LastName, SignatureLine1, SignatureLine2, "
         "SignatureLine3, UserName, PasswordHash, Salt) VALUES ('System', '"));
-    EXPECT_TRUE(script.contains("'-', null, null, '" + DBInterim::Encode("alice") + "', '"));
+    EXPECT_TRUE(script.contains("'-', null, null, '" + Crypto::Encode("alice") + "', '"));
     EXPECT_TRUE(script.contains(
         "INSERT INTO AuditColumns (TableName, ColumnName) VALUES ('Clients', 'Is_Active');\r\n"));
     EXPECT_NE(script, MakeDB::CreationScript({"alice", "secret"}));  // a new salt each time
@@ -221,7 +222,7 @@ TEST_F(MakeDBTest, InitialAccountComesFromTheEnvironment)
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(MakeDB::InitialAccountUsed().userName, "anna");
     EXPECT_EQ(MakeDB::InitialAccountUsed().password, "Long pass phrase");
-    EXPECT_EQ(DBInterim::Decode(QueryTestValue("select Username from Therapists")), "anna");
+    EXPECT_EQ(Crypto::Decode(QueryTestValue("select Username from Therapists")), "anna");
     EXPECT_TRUE(DBLib::Authenticate("anna", "Long pass phrase"));
     EXPECT_FALSE(DBLib::Authenticate("tulip", "tulip"));
 }

@@ -42,6 +42,13 @@ TEST_F(Lookup, MatchesGroupAndKeyWithoutRegardToCase)
              {"sHaReD", "nOrEcOrDs"}}) {
         EXPECT_EQ(Languages::Language(group, key), "No records found.") << group << key;
     }
+    // Every kind of string view a caller may pass is upper-cased alike.
+    EXPECT_EQ(Languages::Language(QStringLiteral("shared"), QLatin1StringView("norecords")),
+              "No records found.");
+    EXPECT_EQ(Languages::Language(u"sHARED", QUtf8StringView("noRECORDS")), "No records found.");
+    // Text beyond ASCII takes the full case mapping: the long s upper-cases to S.
+    EXPECT_EQ(Languages::Language(QString::fromUtf8("\u017Fhared"), "NoRecords"),
+              "No records found.");
     // A caller's spelling may differ in case from the table's (Clientnaming, Firstname).
     EXPECT_EQ(Languages::Language("Settings", "ClientNaming"), "Use client naming");
     EXPECT_EQ(Languages::Language("Shared", "FirstName"), "First name");

@@ -215,8 +215,9 @@ TEST(TextTables, HoldTheSameGroupsAndKeys)
     EXPECT_EQ(groupsEN, groupsDE);
     EXPECT_EQ(groupsEN.size(), 26);
     QStringList sorted = groupsEN;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     EXPECT_EQ(groupsEN, sorted);
     EXPECT_TRUE(KeySet(en) == KeySet(de));
     for (const auto& key : KeySet(en))
@@ -376,8 +377,8 @@ std::vector<Call> LiteralCalls(int* all)
 
 TEST(TextTables, ScanFindsLiteralCallsOnly)
 {
-    const QString text = R"src(x = Languages::Language("Shared", "Client(s)") + f(Languages::Language(
-        QStringLiteral("Main"), u"Sort"_s)); Languages::Language(group, "Yes");
+    const QString text = R"src(x = Languages::Language("Shared", "Client(s)") + f(
+        Languages::Language(QStringLiteral("Main"), u"Sort"_s)); Languages::Language(group, "Yes");
         Languages::Language("Reports", key(1, 2)); Languages::Language("A, (B", "C)");)src";
     static const QRegularExpression call(R"(\bLanguages::Language\s*\()");
     QStringList seen;

@@ -1,0 +1,619 @@
+// Document and page lifecycle: Create, AddPage, Close, Save; hooks; position and margins.
+
+#include "pdf/pdf_state.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Pdf {
+
+namespace {
+
+ClockProc clockProc = nullptr;
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string TrimBlanks(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+float ScaleForUnit(const std::string& unit)
+{
+    if (unit == "pt")
+        return 1.0f;
+    if (unit == "cm")
+        return 72.0f / 2.54f;
+    if (unit == "in")
+        return 72.0f;
+    return 72.0f / 25.4f;
+}
+
+// A leading decimal number of a field ("." as point); anything else reads as 0.
+float ReadField(const std::string& field)
+{
+    std::string text = TrimBlanks(field);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    double value = 0;
+    bool any = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        value = value * 10 + (text[i] - '0');
+        ++i;
+        any = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        double scale = 0.1;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            value += (text[i] - '0') * scale;
+            scale /= 10;
+            ++i;
+            any = true;
+        }
+    }
+    if (!any)
+        return 0;
+    return static_cast<float>(negative ? -value : value);
+}
+
+void ReadFormat(const std::string& format, float& width, float& height)
+{
+    const auto comma = format.find(',');
+    if (comma == std::string::npos) {
+        width = ReadField(format);
+        height = 0;
+        return;
+    }
+    width = ReadField(format.substr(0, comma));
+    const auto second = format.find(',', comma + 1);
+    height = ReadField(format.substr(comma + 1, second == std::string::npos
+                                                    ? std::string::npos
+                                                    : second - comma - 1));
+}
+
+std::string ComputeTimeZoneSuffix()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const long offset = local.tm_gmtoff / 60;
+    if (offset == 0)
+        return "Z";
+    const long a = offset < 0 ? -offset : offset;
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%02ld'%02ld'", offset > 0 ? '+' : '-', a / 60, a % 60);
+    return text;
+}
+
+void CallPageProc(const PageProc& proc, std::intptr_t param)
+{
+    if (proc)
+        proc(param);
+}
+
+void ApplyOrientation(const std::string& orientation)
+{
+    const std::string o = Upper(orientation);
+    if (o == "L" || o == "LANDSCAPE") {
+        Doc.DefaultOrientation = "L";
+        Doc.PageWidthPt = Doc.FormatHeightPt;
+        Doc.PageHeightPt = Doc.FormatWidthPt;
+    } else {
+        Doc.DefaultOrientation = "P";
+        Doc.PageWidthPt = Doc.FormatWidthPt;
+        Doc.PageHeightPt = Doc.FormatHeightPt;
+    }
+}
+
+void WriteLineWidth()
+{
+    std::string line;
+    AppendNumber(line, Doc.LineWidth * Doc.ScaleFactor, 2);
+    line += " w";
+    Out(line);
+}
+
+bool ValidFileName(const std::string& path)
+{
+    const auto slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty())
+        return false;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 || std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+mode_t NewFileMode()
+{
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned int value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Writes the bytes to a new file beside the target and renames it over the target, so a
+// failure never leaves a partial or truncated file behind.
+bool WriteFileAtomically(const std::string& path, const unsigned char* data, std::int64_t length)
+{
+    std::string temp = path + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    std::int64_t done = 0;
+    while (ok && done < length) {
+        const ssize_t n = ::write(fd, data + done, static_cast<std::size_t>(length - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += n;
+    }
+    struct stat existing {};
+    const mode_t mode = (::stat(path.c_str(), &existing) == 0) ? (existing.st_mode & 07777)
+                                                                : NewFileMode();
+    if (ok && ::fchmod(fd, mode) != 0)
+        ok = false;
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
+DateTime CurrentDateTime()
+{
+    if (clockProc != nullptr)
+        return clockProc();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+void SetClock(ClockProc clock) { clockProc = clock; }
+
+bool LibraryReady = false;
+
+// Empties every list of a document.
+void ResetDocumentLists()
+{
+    Doc.NamesObject = 0;
+    Doc.JavaScriptText.clear();
+    Pages.clear();
+    ObjectOffsets.clear();
+    Annotations.clear();
+    Fonts.clear();
+    FontFiles.clear();
+    Images.clear();
+    EmbeddedFiles.clear();
+    TocEntries.clear();
+    Doc.CurrentFont = -1;
+}
+
+void RegisterAllBuiltinHooks()
+{
+    EndPageHooks.clear();
+    EndPageHooks.push_back(&EndPageRotation);
+    RegisterBuiltinHooks();
+}
+
+
+// --- Hooks ---
+
+void AddEndPageHook(HookProc proc) { EndPageHooks.push_back(proc); }
+void AddResourcesHook(HookProc proc) { ResourcesHooks.push_back(proc); }
+void AddCatalogHook(HookProc proc) { CatalogHooks.push_back(proc); }
+void AddCloseHook(HookProc proc) { CloseHooks.push_back(proc); }
+void ClearResourcesHooks() { ResourcesHooks.clear(); }
+void ClearCatalogHooks() { CatalogHooks.clear(); }
+void ClearCloseHooks() { CloseHooks.clear(); }
+
+void RegisterBuiltinHooks()
+{
+    ResourcesHooks.clear();
+    CatalogHooks.clear();
+    CloseHooks.clear();
+    ResourcesHooks.push_back(&PutOutlines);
+    ResourcesHooks.push_back(&PutJavaScript);
+    CatalogHooks.push_back(&CatalogOutlines);
+    CatalogHooks.push_back(&CatalogViewerPreferences);
+    CatalogHooks.push_back(&CatalogJavaScript);
+    CloseHooks.push_back(&ClearOutlines);
+}
+
+// --- Create ---
+
+void BeginDocument()
+{
+    Doc.State = 1;
+    Out("%PDF-1.3");
+}
+
+bool CreateImpl(const std::string& orientationArg, const std::string& unitArg,
+                const std::string& formatArg)
+{
+    if (!LibraryReady)
+        InitLibrary();
+    // A document that was never closed must not leak its pages and objects into this one.
+    if (Doc.State == 1 || Doc.State == 2) {
+        ResetDocumentLists();
+        Outlines.clear();
+        OutlineWorkList.clear();
+        RegisterAllBuiltinHooks();
+    }
+    Doc.LocaleDecimalSeparator = GetLocaleDecimal();
+    Doc.TimeZoneSuffix = ComputeTimeZoneSuffix();
+    Doc.HeaderProc = nullptr;
+    Doc.FooterProc = nullptr;
+    Doc.AcceptPageBreakProc = nullptr;
+    Doc.CompressProc = nullptr;
+    Doc.HeaderParam = 0;
+    Doc.FooterParam = 0;
+    ObjectOffsets.clear();
+    ObjectOffsets.push_back(0);
+    ObjectOffsets.push_back(0);
+    FreeBuffer(Doc.OutputBuffer);
+    Doc.BytesLost = false;
+    Doc.ErrorCode = 0;
+    if (!GrowBuffer(Doc.OutputBuffer, 65536)) {
+        Doc.ErrorCode = kErrorOutOfMemory;
+        return false;
+    }
+    const std::string orientation = orientationArg.empty() ? "P" : orientationArg;
+    const std::string unit = unitArg.empty() ? "mm" : unitArg;
+    const std::string format = formatArg.empty() ? "595.28,841.89" : formatArg;
+
+    Doc.CurrentPage = 0;
+    Doc.ObjectCount = 2;
+    Doc.State = 0;
+    Doc.InFooter = 0;
+    Doc.LastCellHeight = 0;
+    Doc.FontFamily.clear();
+    Doc.FontStyle.clear();
+    Doc.FontSizePt = 12;
+    Doc.Underline = 0;
+    Doc.DrawColorOp = "0 G";
+    Doc.FillColorOp = "0 g";
+    Doc.TextColorOp = "0 g";
+    Doc.TextColorDiffers = 0;
+    Doc.WordSpacing = 0;
+    Doc.NumberingOn = 0;
+    Doc.NumberingStarted = 0;
+    Doc.NumberedPageCount = 1;
+    Doc.CurrentFont = -1;
+
+    Doc.ScaleFactor = ScaleForUnit(unit);
+    ReadFormat(format, Doc.FormatWidthPt, Doc.FormatHeightPt);
+    Doc.FormatWidth = Doc.FormatWidthPt / Doc.ScaleFactor;
+    Doc.FormatHeight = Doc.FormatHeightPt / Doc.ScaleFactor;
+    ApplyOrientation(orientation);
+    Doc.CurrentOrientation = Doc.DefaultOrientation;
+    Doc.PageWidth = Doc.PageWidthPt / Doc.ScaleFactor;
+    Doc.PageHeight = Doc.PageHeightPt / Doc.ScaleFactor;
+
+    const float margin = 28.35f / Doc.ScaleFactor;
+    SetMargins(margin, margin, -1);
+    Doc.CellMargin = margin / 10;
+    Doc.LineWidth = 0.567f / Doc.ScaleFactor;
+    SetAutoPageBreak(1, 2 * margin);
+    SetDisplayMode(-2, "/OneColumn");
+    BeginDocument();
+    return true;
+}
+
+// --- Pages ---
+
+bool BeginPage(const std::string& orientation, const std::string& format)
+{
+    Pages.emplace_back();
+    Doc.CurrentPage = static_cast<int>(Pages.size());
+    Page& page = Pages.back();
+    if (!GrowBuffer(page.Content, 2048)) {
+        Doc.ErrorCode = kErrorOutOfMemory;
+        return false;
+    }
+    page.OwnLayout = 0;
+    Doc.State = 2;
+    Doc.X = Doc.LeftMargin;
+    Doc.Y = Doc.TopMargin;
+    Doc.FontFamily.clear();
+
+    if (!TrimBlanks(format).empty()) {
+        ReadFormat(format, Doc.FormatWidthPt, Doc.FormatHeightPt);
+        Doc.FormatWidth = Doc.FormatWidthPt / Doc.ScaleFactor;
+        Doc.FormatHeight = Doc.FormatHeightPt / Doc.ScaleFactor;
+        page.OwnLayout = 1;
+        ApplyOrientation(orientation);
+        Doc.CurrentOrientation = Doc.DefaultOrientation;
+        Doc.PageWidth = Doc.PageWidthPt / Doc.ScaleFactor;
+        Doc.PageHeight = Doc.PageHeightPt / Doc.ScaleFactor;
+        Doc.PageBreakY = Doc.PageHeight - Doc.BottomMargin;
+    }
+    std::string o;
+    const std::string trimmed = TrimBlanks(orientation);
+    if (trimmed.empty()) {
+        o = Doc.DefaultOrientation;
+    } else {
+        o = Upper(trimmed).substr(0, 1);
+        if (o != Doc.DefaultOrientation)
+            page.OwnLayout = 1;
+    }
+    if (o != Doc.CurrentOrientation) {
+        if (o == "P") {
+            Doc.PageWidthPt = Doc.FormatWidthPt;
+            Doc.PageHeightPt = Doc.FormatHeightPt;
+            Doc.PageWidth = Doc.FormatWidth;
+            Doc.PageHeight = Doc.FormatHeight;
+        } else {
+            Doc.PageWidthPt = Doc.FormatHeightPt;
+            Doc.PageHeightPt = Doc.FormatWidthPt;
+            Doc.PageWidth = Doc.FormatHeight;
+            Doc.PageHeight = Doc.FormatWidth;
+        }
+        Doc.PageBreakY = Doc.PageHeight - Doc.BottomMargin;
+        Doc.CurrentOrientation = o;
+    }
+    page.WidthPt = Doc.PageWidthPt;
+    page.HeightPt = Doc.PageHeightPt;
+    return true;
+}
+
+void EndPage()
+{
+    // A hook may add hooks; walk by index.
+    for (std::size_t i = 0; i < EndPageHooks.size(); ++i)
+        if (EndPageHooks[i] != nullptr)
+            EndPageHooks[i]();
+    Doc.State = 1;
+}
+
+bool AddPageImpl(const std::string& orientation, const std::string& format)
+{
+    if (Doc.State == 3)
+        return false; // a finished document takes no more pages
+    if (Doc.State == 0 && !CreateImpl("", "", ""))
+        return false;
+    const std::string family = Doc.FontFamily;
+    std::string style = Doc.FontStyle;
+    if (Doc.Underline == 1)
+        style += "U";
+    const int sizePt = Doc.FontSizePt;
+    const float lineWidth = Doc.LineWidth;
+    const std::string drawColor = Doc.DrawColorOp;
+    const std::string fillColor = Doc.FillColorOp;
+    const std::string textColor = Doc.TextColorOp;
+    const int textColorDiffers = Doc.TextColorDiffers;
+
+    if (Doc.CurrentPage > 0) {
+        Doc.InFooter = 1;
+        CallPageProc(Doc.FooterProc, Doc.FooterParam);
+        Doc.InFooter = 0;
+        EndPage();
+    }
+    if (!BeginPage(orientation, format))
+        return false;
+    Out("2 J");
+    Doc.LineWidth = lineWidth;
+    WriteLineWidth();
+    const bool hasFamily = !TrimBlanks(family).empty();
+    if (hasFamily)
+        SetFontImpl(family, style, sizePt);
+    Doc.DrawColorOp = drawColor;
+    if (drawColor != "0 G")
+        Out(drawColor);
+    Doc.FillColorOp = fillColor;
+    if (fillColor != "0 g")
+        Out(fillColor);
+    Doc.TextColorOp = textColor;
+    Doc.TextColorDiffers = textColorDiffers;
+
+    CallPageProc(Doc.HeaderProc, Doc.HeaderParam);
+
+    if (Doc.LineWidth != lineWidth) {
+        Doc.LineWidth = lineWidth;
+        WriteLineWidth();
+    }
+    if (hasFamily)
+        SetFontImpl(family, style, sizePt);
+    if (Doc.DrawColorOp != drawColor) {
+        Doc.DrawColorOp = drawColor;
+        Out(drawColor);
+    }
+    if (Doc.FillColorOp != fillColor) {
+        Doc.FillColorOp = fillColor;
+        Out(fillColor);
+    }
+    Doc.TextColorOp = textColor;
+    Doc.TextColorDiffers = textColorDiffers;
+    if (Doc.NumberingOn == 1)
+        ++Doc.NumberedPageCount;
+    return true;
+}
+
+void Close()
+{
+    if (Doc.State == 3)
+        return;
+    if (Doc.CurrentPage == 0 && !AddPageImpl("", ""))
+        return;
+    if (Doc.State == 2) {
+        Doc.InFooter = 1;
+        CallPageProc(Doc.FooterProc, Doc.FooterParam);
+        Doc.InFooter = 0;
+        EndPage();
+    }
+    EndDocument();
+    RegisterAllBuiltinHooks();
+}
+
+void FreeOutput() { FreeBuffer(Doc.OutputBuffer); }
+
+void SaveImpl(const std::string& fileName)
+{
+    Close();
+    if (Doc.BytesLost)
+        Doc.ErrorCode = kErrorOutOfMemory;
+    if (!fileName.empty() && Doc.ErrorCode != kErrorOutOfMemory) {
+        if (!ValidFileName(fileName)) {
+            Doc.ErrorCode = 15;
+        } else if (Doc.OutputBuffer.Data == nullptr ||
+                   !WriteFileAtomically(fileName, Doc.OutputBuffer.Data,
+                                        Doc.OutputBuffer.Length)) {
+            Doc.ErrorCode = 16;
+        }
+    }
+    FreeOutput();
+}
+
+// --- Settings ---
+
+void SetHeaderProcImpl(PageProc proc, std::intptr_t param)
+{
+    Doc.HeaderProc = std::move(proc);
+    Doc.HeaderParam = param;
+}
+
+void SetFooterProcImpl(PageProc proc, std::intptr_t param)
+{
+    Doc.FooterProc = std::move(proc);
+    Doc.FooterParam = param;
+}
+
+void SetCompressProc(CompressProcType proc) { Doc.CompressProc = proc; }
+
+void SetDisplayMode(int zoom, const std::string& layout)
+{
+    Doc.ZoomMode = zoom;
+    if (layout == "/SinglePage" || layout == "/OneColumn" || layout == "/TwoColumnLeft")
+        Doc.LayoutMode = layout;
+    else
+        Doc.LayoutMode = "/OneColumn";
+}
+
+std::string GetErrorMessage()
+{
+    static const char* const kTexts[] = {
+        "",
+        "16-bit depth PNG not supported.",
+        "Alpha channel PNG not supported.",
+        "Unknown compression PNG method.",
+        "Unknown filter PNG method.",
+        "Interlacing PNG not supported.",
+        "Missing palette in PNG.",
+        "JPEG file is not supported.",
+        "Error opening image file.",
+        "Problem reading image file in memory.",
+        "JFIF marker is missing.",
+        "Not a JPEG file.",
+        "Incorrect PNG file.",
+        "",
+        "Not a JPEG or PNG file.",
+        "Filename is not correct.",
+        "Error creating file.",
+        "File open error.",
+        "Out of memory.",
+        "Bookmark Error",
+    };
+    const int code = Doc.ErrorCode;
+    if (code < 0 || code >= static_cast<int>(std::size(kTexts)))
+        return {};
+    return kTexts[code];
+}
+
+// --- Position, margins and automatic page break ---
+
+void SetXImpl(float x) { Doc.X = x >= 0 ? x : Doc.PageWidth + x; }
+
+void SetYImpl(float y)
+{
+    Doc.X = Doc.LeftMargin;
+    Doc.Y = y >= 0 ? y : Doc.PageHeight + y;
+}
+
+void LnImpl(float h)
+{
+    Doc.X = Doc.LeftMargin;
+    Doc.Y += h < 0 ? Doc.LastCellHeight : h;
+}
+
+int AcceptPageBreak()
+{
+    if (Doc.AcceptPageBreakProc)
+        return Doc.AcceptPageBreakProc();
+    return Doc.AutoPageBreak;
+}
+
+void SetMargins(float left, float top, float right)
+{
+    Doc.LeftMargin = left;
+    Doc.TopMargin = top;
+    Doc.RightMargin = right == -1 ? left : right;
+}
+
+void SetLeftMargin(float margin)
+{
+    Doc.LeftMargin = margin;
+    if (Doc.CurrentPage > 0 && margin > Doc.X)
+        Doc.X = margin;
+}
+
+void SetTopMargin(float margin) { Doc.TopMargin = margin; }
+void SetRightMargin(float margin) { Doc.RightMargin = margin; }
+void SetCellMargin(float margin) { Doc.CellMargin = margin; }
+
+void SetAutoPageBreak(int autoBreak, float margin)
+{
+    Doc.AutoPageBreak = autoBreak;
+    Doc.BottomMargin = margin;
+    Doc.PageBreakY = Doc.PageHeight - margin;
+}
+
+void SetAcceptPageBreakProc(AcceptPageBreakProcType proc)
+{
+    Doc.AcceptPageBreakProc = std::move(proc);
+}
+
+} // namespace Pdf

@@ -1,0 +1,197 @@
+// Font selection, registration of the standard fonts and measuring of text.
+
+#include "pdf/pdf_core_widths.h"
+#include "pdf/pdf_state.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace Pdf {
+
+namespace {
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string TrimBlanks(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+struct CoreFont {
+    const char* key; // family + style, upper case
+    const char* name;
+    int table;       // -1: Courier, 600 throughout
+};
+
+constexpr CoreFont kCoreFonts[] = {
+    {"COURIER", "Courier", -1},
+    {"COURIERB", "Courier-Bold", -1},
+    {"COURIERI", "Courier-Oblique", -1},
+    {"COURIERBI", "Courier-BoldOblique", -1},
+    {"HELVETICA", "Helvetica", kHelvetica},
+    {"HELVETICAB", "Helvetica-Bold", kHelveticaBold},
+    {"HELVETICAI", "Helvetica-Oblique", kHelveticaOblique},
+    {"HELVETICABI", "Helvetica-BoldOblique", kHelveticaBoldOblique},
+    {"ZAPFDINGBATS", "ZapfDingbats", kZapfDingbats},
+    {"TIMES", "Times-Roman", kTimesRoman},
+    {"TIMESI", "Times-Italic", kTimesItalic},
+    {"TIMESBI", "Times-BoldItalic", kTimesBoldItalic},
+    {"TIMESB", "Times-Bold", kTimesBold},
+    {"SYMBOL", "Symbol", kSymbol},
+};
+
+void WriteFontSelection()
+{
+    const Font* font = CurrentFontRecord();
+    if (font == nullptr)
+        return;
+    std::string line = "BT /F";
+    line += std::to_string(font->Number);
+    line += ' ';
+    AppendNumber(line, static_cast<float>(Doc.FontSizePt), 2);
+    line += " Tf ET";
+    Out(line);
+}
+
+} // namespace
+
+Font* CurrentFontRecord()
+{
+    if (Doc.CurrentFont < 0 || Doc.CurrentFont >= static_cast<int>(Fonts.size()))
+        return nullptr;
+    return &Fonts[static_cast<std::size_t>(Doc.CurrentFont)];
+}
+
+void AddFont(const std::string& family, const std::string& style, const std::string& key)
+{
+    Fonts.emplace_back();
+    Doc.CurrentFont = static_cast<int>(Fonts.size()) - 1;
+    Font& font = Fonts.back();
+    font.Number = static_cast<int>(Fonts.size());
+    font.Key = key;
+    font.Style = style;
+    const std::string wanted = Upper(family + style);
+    for (const CoreFont& core : kCoreFonts) {
+        if (wanted != core.key)
+            continue;
+        font.Name = core.name;
+        font.Kind = 0;
+        if (core.table < 0)
+            font.Widths.fill(600);
+        else
+            std::copy(std::begin(CoreFontWidths[core.table]),
+                      std::end(CoreFontWidths[core.table]), font.Widths.begin());
+        return;
+    }
+    font.Kind = 1;
+    AddSystemFont(font, family, style, Doc.Underline);
+}
+
+void SetFontImpl(const std::string& familyArg, const std::string& styleArg, int sizeArg)
+{
+    const std::string upperFamily = Upper(familyArg);
+    std::string family = TrimBlanks(familyArg);
+    if (family.empty())
+        family = Doc.FontFamily;
+    std::string style = Upper(styleArg);
+    if (upperFamily == "ARIAL")
+        family = "HELVETICA";
+    else if (upperFamily == "SYMBOL" || upperFamily == "ZAPFDINGBATS")
+        style.clear();
+    style = TrimBlanks(style);
+    if (style.find('U') != std::string::npos) {
+        Doc.Underline = 1;
+        style.erase(std::remove(style.begin(), style.end(), 'U'), style.end());
+    } else {
+        Doc.Underline = 0;
+    }
+    if (style == "IB")
+        style = "BI";
+    const int size = sizeArg == 0 ? Doc.FontSizePt : sizeArg;
+    if (Upper(Doc.FontFamily) == Upper(family) && Doc.FontStyle == style &&
+        Doc.FontSizePt == size)
+        return;
+
+    std::string key = style.size() >= 3 ? style.substr(0, 3)
+                                        : std::string(3 - style.size(), '_') + style;
+    key = Upper(key + "+" + family);
+    int found = -1;
+    for (std::size_t i = 0; i < Fonts.size(); ++i) {
+        if (Fonts[i].Key == key) {
+            found = static_cast<int>(i);
+            break;
+        }
+    }
+    if (found < 0)
+        AddFont(family, style, key);
+    else
+        Doc.CurrentFont = found;
+
+    Doc.FontFamily = family;
+    Doc.FontStyle = style;
+    Doc.FontSizePt = size;
+    Doc.FontSize = static_cast<float>(size) / Doc.ScaleFactor;
+    if (Doc.CurrentPage > 0)
+        WriteFontSelection();
+}
+
+void SetFontSize(int size)
+{
+    if (size == Doc.FontSizePt)
+        return;
+    Doc.FontSizePt = size;
+    Doc.FontSize = static_cast<float>(size) / Doc.ScaleFactor;
+    if (Doc.CurrentPage > 0)
+        WriteFontSelection();
+}
+
+std::int64_t UnscaledWidth(std::u16string_view text)
+{
+    const Font* font = CurrentFontRecord();
+    if (font == nullptr)
+        return 0;
+    std::int64_t sum = 0;
+    if (!font->CidToGidMap.empty()) {
+        const std::uint8_t* map = font->CidToGidMap.data();
+        for (char16_t u : text) {
+            const unsigned gid = (map[2u * u] << 8) | map[2u * u + 1];
+            if (gid == 0)
+                sum += 1000;
+            else if (gid < font->Glyphs.size())
+                sum += font->Glyphs[gid].Width;
+        }
+        return sum;
+    }
+    // Measured on the very bytes the text is written as.
+    const std::uint16_t* widths = font->Widths.data();
+    for (char16_t u : text) {
+        if (u < 0x80) {
+            sum += widths[u];
+            continue;
+        }
+        const int b = WinAnsiByte(u);
+        if (b >= 0)
+            sum += widths[b];
+    }
+    return sum;
+}
+
+double StringWidth(std::u16string_view text, int scaled)
+{
+    const std::int64_t sum = UnscaledWidth(text);
+    if (scaled == 1)
+        return static_cast<double>(static_cast<float>(sum) * Doc.FontSize / 1000.0f);
+    return static_cast<double>(sum);
+}
+
+} // namespace Pdf
