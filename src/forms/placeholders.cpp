@@ -4,9 +4,21 @@
 #include "forms/form_providers.h"
 #include "forms/form_templates.h"
 #include "forms/form_therapists.h"
+#include "foundation/languages.h"
+#include "main/window_entry_points.h"
+#include "platform/platform.h"
+
+namespace {
+// Shown by the entry points below until their windows land.
+void NotYetAvailable()
+{
+    Platform::ShowMessage(Languages::Language("Shared", "Information"),
+                          QStringLiteral("Not yet available."), Platform::Icon::Information);
+}
+} // namespace
 
 namespace Clients {
-void OpenForm_Clients() {}
+void OpenForm_Clients() { NotYetAvailable(); }
 void LoadCountries() {}
 void LoadGenders() {}
 void LoadSalutations() {}
@@ -15,21 +27,26 @@ void RefreshFees() {}
 } // namespace Clients
 
 namespace Providers {
-void OpenForm_Providers() {}
+void OpenForm_Providers() { NotYetAvailable(); }
 void LoadCountries() {}
 } // namespace Providers
 
 namespace Phrases {
-void OpenForm_Phrases() {}
+void OpenForm_Phrases() { NotYetAvailable(); }
 void LoadCategories() {}
 } // namespace Phrases
 
 namespace Templates {
-void OpenForm_Templates() {}
+void OpenForm_Templates() { NotYetAvailable(); }
 void LoadSessionTypes() {}
 } // namespace Templates
 
 namespace Therapists {
-void OpenForm_Therapists() {}
+void OpenForm_Therapists() { NotYetAvailable(); }
 void LoadSalutations() {}
 } // namespace Therapists
+
+namespace Lookups {
+void OpenForm_Lookups() { NotYetAvailable(); }
+void OpenForm_LookupType(const QString&) { NotYetAvailable(); }
+} // namespace Lookups

@@ -1,18 +1,96 @@
 #pragma once
 
+#include <QString>
+
+#include <cstdint>
+
+class QTreeWidget;
+
 namespace Main {
 // Finds the database, logs the user in and opens the main window (window 200).
 void OpenForm_Main();
 void CloseForm_Main();
-// Builds and shows window 200 once the user is logged in (the last step of OpenForm_Main).
+
+// Window 200 (layout and menus).
+int BuildWindow(int x, int y, int width, int height);
+// BuildWindow at 0, 0 with 1200 x 820.
 void BuildMainWindow();
+void ResizeForm_Main();
+// Sets every text of window 200 from the text tables of the current language, with the
+// client-or-patient wording and the sort marks (the builder and the relabelling use it).
+void SetWindowTexts();
+void MenuAbout();
+void MenuHelp();
+void HelpSession();
+void MaintainSessionTypes();
+void MenuFrench();
+void MenuSpanish();
+void MenuEnglish();
+void MenuGerman();
+void CheckForUpdate();
+
+// Session form: modes, display and navigation.
+void SetMode(int mode);
+int CurrentMode();
+void DisplayRecord();
+void ClearForm();
+void ShowCurrentRecord();
+void FirstRecord();
+void PriorRecord();
+void NextRecord();
+void LastRecord();
+void PanelTabChanged();
+void ListViewDoubleClick();
+void EditRecord();
+void CancelEdit();
+void NewRecord();
+void PrepareNewSession();
+void SaveRecord();
+// Fills a person grid from a query of three (therapists) or four (clients) columns.
+bool LoadListIconFromExpression(QTreeWidget* grid, const QString& query);
+
+// Validation, saving and deleting.
+bool ValidData();
+bool InsertRecord();
+bool UpdateRecord();
+void DeleteRecord();
+void ResetInvoiceDate();
+
+// Session list: loading, sorting, refreshing.
+// On the connection the caller opened; the number of sessions, -1 on failure.
+int64_t LoadRecords();
+void FillListView();
+void SortSessions();
+void RefreshSessions();
+void SessiontypeComboReload();
+// On the connection the caller opened.
+void LoadSessionTypeCombo();
+void ReloadSessionClients();
+// Fills Clients, Therapists and the first person's names of every session, on the
+// connection the caller opened.
+void BuildSessionNameLists();
+// The record count, the status text and the first session shown after a load of n sessions.
+void ShowLoadedSessions(int64_t n);
+
+// Session clients and therapists.
+void SelectClient();
+void SelectTherapist();
+void ClientGridContextMenu();
+void TherapistGridContextMenu();
+void RemoveClientFromSession();
+void RemoveTherapistFromSession();
+void ChangeClientFee();
+void AddSoleTherapist();
+
+// Phrases, signature, clipboard, session sheet, templates.
 // Rebuilds the phrase boxes of the main window (after phrases or settings changed).
 void LoadPhrases();
+void InsertSignature();
+void CopyNotesToClipboard();
+void PrintSessionSheet();
+void OpenTemplateSelection();
+void OnTemplatesChanged();
+
 // Re-applies the client-or-patient wording of the main window.
 void ApplyClientNaming();
-void SessiontypeComboReload();
-void RefreshSessions();
-void ReloadSessionClients();
-void PrepareNewSession();
-void OnTemplatesChanged();
 } // namespace Main

@@ -207,6 +207,8 @@ void TextImpl(float x, float y, std::u16string_view text)
 {
     if (text.empty())
         return;
+    if (Doc.State != 2 && (Doc.State == 3 || !AddPageImpl("", "")))
+        return;
     std::string line;
     if (Doc.TextColorDiffers == 1) {
         line += "q ";
@@ -230,6 +232,9 @@ void TextImpl(float x, float y, std::u16string_view text)
 void CellImpl(float w, float h, std::u16string_view text, int border, float ln,
               std::string_view align, int fill, int link)
 {
+    // Operators outside a page would land between the file's objects.
+    if (Doc.State != 2 && (Doc.State == 3 || !AddPageImpl("", "")))
+        return;
     if (!text.empty() && text.back() == u'\n')
         text.remove_suffix(1);
     if (!text.empty() && text.back() == u'\r')

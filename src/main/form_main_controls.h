@@ -1,0 +1,278 @@
+#pragma once
+
+// The main window's controls and state, shared by the form_main_*.cpp files. The controls are
+// created once by Main::BuildWindow and addressed by name; every pointer is null before the
+// build and after the window is gone.
+
+#include "forms/record_form_engine.h"
+#include "main/form_select.h"
+#include "main/session_record.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QTreeView>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollArea;
+class QStatusBar;
+class QTabWidget;
+class QTextEdit;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace Main {
+
+enum Mode : int { BrowseMode = 0, EditMode = 1, InsertMode = 2 };
+
+// Item numbers of the menu bar and the two pop-up menus.
+enum MenuItemNumber : int {
+    MenuClients = 0,
+    MenuTherapists = 1,
+    MenuBackup = 2,
+    MenuRestore = 3,
+    MenuAboutItem = 4,
+    MenuClientReport = 5,
+    MenuProviderReport = 6,
+    MenuLookups = 7,
+    MenuDatabase = 8,
+    MenuProviders = 9,
+    MenuInvoicing = 11,
+    MenuArchiving = 12,
+    MenuIntakeReport = 13,
+    MenuInvoiceReport = 14,
+    MenuSessionReport = 15,
+    MenuHelpItem = 16,
+    MenuEnglishItem = 17,
+    MenuGermanItem = 18,
+    MenuFrenchItem = 19,
+    MenuSpanishItem = 20,
+    MenuSettings = 21,
+    MenuPhrases = 22,
+    MenuTemplates = 23,
+    MenuUpdateCheck = 24,
+    MenuRemoveClient = 25,
+    MenuChangeFee = 26,
+    MenuRemoveTherapist = 27,
+};
+
+// Session-list columns.
+enum SessionColumn : int {
+    ColSessionID = 0,
+    ColDate,
+    ColStartTime,
+    ColMinutes,
+    ColSessionType,
+    ColClientFirst,
+    ColClientLast,
+    ColTherapistFirst,
+    ColTherapistLast,
+    ColMultiClient,
+    ColMultiTherapist,
+    ColInvoicedOn,
+    ColClients,
+    ColTherapists,
+    ColNotes,
+    SessionColumnCount
+};
+
+// Person grids: column 0 holds the ID; the fee column (3) of ClientGrid keeps the fee in cents
+// as item data under this role, so the fee never has to be read back from the shown text.
+constexpr int FeeCentsRole = Qt::UserRole;
+constexpr int FeeColumn = 3;
+
+extern const QColor PaleBlue;  // E6F0FA, the first of the alternating row colours
+
+// The list view's model over the in-memory session list; row n is element n.
+class SessionListModel final : public QAbstractTableModel {
+public:
+    explicit SessionListModel(const std::vector<SessionRecord>& sessions, QObject* parent)
+        : QAbstractTableModel(parent), sessions_(sessions)
+    {
+    }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void SetHeader(int column, const QString& text);
+    QString Header(int column) const { return headers_[column]; }
+    // Tells the views that the whole list changed.
+    void Refill();
+
+private:
+    const std::vector<SessionRecord>& sessions_;
+    std::array<QString, SessionColumnCount> headers_;
+};
+
+// The session list's view: a report-style list with grid lines; the right double click is
+// its own action.
+class SessionListView final : public QTreeView {
+public:
+    explicit SessionListView(QWidget* parent);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+struct Controls {
+    QPointer<QMainWindow> window;
+    QMenuBar* MainMenu = nullptr;
+    std::map<int, QAction*> menuItems;
+    QMenu* ClientGridMenu = nullptr;
+    QMenu* TherapistGridMenu = nullptr;
+    QStatusBar* MainStatusBar = nullptr;
+    QLabel* StatusField0 = nullptr;
+    QLabel* StatusField1 = nullptr;
+
+    QWidget* ButtonBar = nullptr;
+    QToolButton* FirstButton = nullptr;
+    QToolButton* PriorButton = nullptr;
+    QToolButton* NextButton = nullptr;
+    QToolButton* LastButton = nullptr;
+    QPushButton* NewButton = nullptr;
+    QPushButton* EditButton = nullptr;
+    QPushButton* DeleteButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QLabel* RecordsLabel = nullptr;
+    QLineEdit* RecordCountField = nullptr;
+    QPushButton* HelpButton = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QLabel* SortLabel = nullptr;
+    QComboBox* SortCombo = nullptr;
+    QPushButton* SignatureButton = nullptr;
+    QPushButton* ClipboardButton = nullptr;
+    QPushButton* PrintButton = nullptr;
+
+    QTabWidget* MainPanel = nullptr;
+    QWidget* FormContainer = nullptr;
+    QWidget* SessionContainer = nullptr;
+    QLabel* SessionTitleLabel = nullptr;
+    QLabel* ModeImage = nullptr;
+    QLabel* InvoiceDateLabel = nullptr;
+    QLineEdit* InvoiceDateField = nullptr;
+    QLabel* TimeColonLabel = nullptr;
+    QLabel* SessionDateLabel = nullptr;
+    QLabel* StartTimeLabel = nullptr;
+    QLabel* DurationLabel = nullptr;
+    QPushButton* SessionTypeButton = nullptr;
+    QDateEdit* SessionDatePicker = nullptr;
+    QComboBox* HourCombo = nullptr;
+    QComboBox* MinuteCombo = nullptr;
+    QComboBox* DurationCombo = nullptr;
+    QComboBox* SessionTypeCombo = nullptr;
+    QPushButton* ClientsButton = nullptr;
+    QTreeWidget* ClientGrid = nullptr;
+    QPushButton* TherapistsButton = nullptr;
+    QPushButton* TemplatesButton = nullptr;
+    QTreeWidget* TherapistGrid = nullptr;
+
+    QWidget* PhraseContainer = nullptr;
+    QLabel* PhrasesLabel = nullptr;
+    QScrollArea* PhraseArea = nullptr;
+    QWidget* PhraseAreaInner = nullptr;  // the 185 x 2000 scrollable area of the phrase boxes
+    QLabel* NotesLabel = nullptr;
+    QTextEdit* NotesEditor = nullptr;
+
+    QWidget* ListContainer = nullptr;
+    SessionListView* SessionList = nullptr;
+    SessionListModel* SessionModel = nullptr;
+
+    // The containers that browse mode locks: SessionContainer, then PhraseContainer.
+    std::vector<QWidget*> EditableContainers;
+};
+
+// The session form on the record-form pattern: no audit, its own button table, the
+// tab-dependent controls, the invoiced-session refusal and the new-session preset.
+class SessionForm final : public RecordForm::Form {
+public:
+    RecordForm::RecordList<SessionRecord> list;
+
+    SessionForm() : Form(list) {}
+    QString ModuleName() const override { return QStringLiteral("Main"); }
+
+    void PanelTabChanged() override;
+    void ListViewDoubleClick() override;
+    void EditRecord() override;
+    void NewRecord() override;
+
+    // For the save and delete procedures of the main window.
+    using Form::FinishInsert;
+    using Form::FinishUpdate;
+    int CurrentTab() const override;
+    int SelectedRow() const override;
+    void SelectRowAndFocus(int row) override;
+    void SetStatusText(const QString& text) override;
+    void SetRecordCount(int count) override;
+
+protected:
+    int LoadRecords() override;
+    void FillListView() override;
+    void DisplayRecord() override;
+    void ClearForm() override;
+    bool ValidData() override;
+    bool InsertRecord() override;
+    bool UpdateRecord() override;
+    bool DeleteFromDatabase() override { return false; }
+    RecordForm::ButtonStates ButtonsFor(int mode, bool navigationLocked) const override;
+    void ApplyMode(int mode, const RecordForm::ButtonStates& buttons) override;
+    void ShowFormTab() override;
+    void FocusFirstField() override;
+};
+
+Controls& Ui();
+SessionForm& Form();
+// The main session list, in display order.
+std::vector<SessionRecord>& Sessions();
+
+// The current session, or null.
+SessionRecord* CurrentSession();
+
+// Status bar fields (texts as given, callers add the leading blank).
+void SetStatusText(int field, const QString& text);
+
+// Person grids (both are report-style lists of the session form).
+void FillPersonRow(QTreeWidgetItem* item, int row);
+void ColourPersonRows(QTreeWidget* grid);
+void SetGridHeaders(QTreeWidget* grid);
+
+// The therapist list loaded at start-up (the sole-therapist preset reads it).
+std::vector<PersonEntry> SoleTherapistCandidates();
+
+// The list view's texts of one session (pure).
+QString StartTimeText(int64_t startMinutes);
+QString SessionColumnText(const SessionRecord& session, int column);
+
+// The three sort orders of SortCombo (0 date, 1 clients, 2 therapists); stable; the element at
+// `current` stays the same session, its new index is returned.
+int SortSessionList(std::vector<SessionRecord>& sessions, int sortIndex, int64_t nameSortOrder,
+                    int current);
+// The header marks of a sort order: {column, mark} for the marked columns.
+std::vector<std::pair<int, QString>> SortMarks(int sortIndex, int64_t nameSortOrder);
+// The list's header texts (with the marks of SortCombo's order).
+void ApplySessionListHeaders();
+
+// A typed fee in exact cents: the configured decimal mark (and the other mark as grouping,
+// or as the decimal mark when it stands before the last one or two digits). Nothing when the
+// text is not an amount.
+std::optional<int64_t> ParseFeeCents(const QString& text, bool decimalComma);
+
+} // namespace Main

@@ -1,0 +1,631 @@
+// Window 200: layout, menus, texts and the resize handler.
+#include "main/form_main.h"
+#include "main/form_main_controls.h"
+#include "main/window_entry_points.h"
+
+#include "foundation/deflicker.h"
+#include "foundation/images.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace Main {
+
+namespace {
+
+Controls controls;
+SessionForm* sessionForm = nullptr;
+
+class MainWindow final : public QMainWindow {
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        CloseForm_Main();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMainWindow::resizeEvent(event);
+        ResizeForm_Main();
+    }
+};
+
+QFont Font(const std::optional<QFont>& font, bool bold, int size)
+{
+    if (font)
+        return *font;
+    QFont f(QStringLiteral("Arial"), size);
+    f.setBold(bold);
+    return f;
+}
+QFont FontNormal() { return Font(AppState.FontNormal, false, 11); }
+QFont FontBold() { return Font(AppState.FontBold, true, 11); }
+QFont FontBoldLarge() { return Font(AppState.FontBoldLarge, true, 13); }
+
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(QLatin1StringView(group), QLatin1StringView(key));
+}
+QString ClientOrPatient(const char* group, const char* clientKey, const char* patientKey)
+{
+    return SettingsRecord.UseClientNaming != 0 ? T(group, clientKey) : T(group, patientKey);
+}
+
+template <typename W>
+W* Make(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    auto* widget = new W(parent);
+    widget->setObjectName(QLatin1StringView(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, int x, int y, int w, int h,
+                    void (*handler)())
+{
+    auto* button = Make<QPushButton>(parent, name, x, y, w, h);
+    QObject::connect(button, &QPushButton::clicked, button, [handler] { handler(); });
+    return button;
+}
+
+QToolButton* ImageButton(QWidget* parent, const char* name, int x, int image, void (*handler)())
+{
+    auto* button = Make<QToolButton>(parent, name, x, 5, 25, 25);
+    button->setIcon(QIcon(Images::Pixmap(image)));
+    button->setIconSize(QSize(16, 16));
+    QObject::connect(button, &QToolButton::clicked, button, [handler] { handler(); });
+    return button;
+}
+
+QTreeWidget* PersonGrid(QWidget* parent, const char* name, int x, bool clients)
+{
+    auto* grid = Make<QTreeWidget>(parent, name, x, 45, 350, 140);
+    grid->setRootIsDecorated(false);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setAllColumnsShowFocus(true);
+    grid->setColumnCount(clients ? 4 : 3);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->setStyleSheet(QStringLiteral(
+        "QTreeWidget::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid "
+        "#d0d0d0; }"));
+    grid->header()->setStretchLastSection(false);
+    const int w = grid->width() - 4;
+    grid->setColumnWidth(0, w * 20 / 100);
+    const int r = w - grid->columnWidth(0);
+    if (clients) {
+        grid->setColumnWidth(1, r * 35 / 100);
+        grid->setColumnWidth(2, r * 40 / 100);
+        grid->setColumnWidth(3, r * 25 / 100);
+        grid->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    } else {
+        grid->setColumnWidth(1, r / 2);
+        grid->setColumnWidth(2, r / 2);
+    }
+    return grid;
+}
+
+QAction* AddItem(QMenu* menu, int number, int image, void (*handler)())
+{
+    auto* action = menu->addAction(QString());
+    action->setObjectName(QStringLiteral("MenuItem%1").arg(number));
+    if (image > 0)
+        action->setIcon(QIcon(Images::Pixmap(image)));
+    QObject::connect(action, &QAction::triggered, action, [handler] { handler(); });
+    controls.menuItems[number] = action;
+    return action;
+}
+
+void OpenClients() { Clients::OpenForm_Clients(); }
+void OpenPhrases() { Phrases::OpenForm_Phrases(); }
+void OpenSettings() { Settings::OpenForm_Settings(); }
+void OpenDatabase() { DatabaseInfo::OpenForm_Database(); }
+void OpenLookups() { Lookups::OpenForm_Lookups(); }
+void OpenProviders() { Providers::OpenForm_Providers(); }
+void OpenTemplates() { Templates::OpenForm_Templates(); }
+void OpenTherapists() { Therapists::OpenForm_Therapists(); }
+void OpenClientReport() { ClientReport::OpenForm_ClientReport(); }
+void OpenProviderReport() { ProviderReport::OpenForm_ProviderReport(); }
+void OpenIntakeReport() { IntakeReport::OpenForm_IntakeReport(); }
+void OpenSessionReport() { SessionReport::OpenForm_SessionReport(); }
+void OpenInvoiceReport() { InvoiceReport::OpenForm_InvoiceReport(); }
+void OpenBackup() { Backup::OpenForm_Backup(); }
+void OpenRestore() { Restore::OpenForm_Restore(); }
+void OpenInvoicing() { Invoicing::OpenForm_Invoicing(); }
+void OpenArchiving() { Archiving::OpenForm_Archiving(); }
+void English() { MenuEnglish(); }
+void German() { MenuGerman(); }
+void French() { MenuFrench(); }
+void Spanish() { MenuSpanish(); }
+void About() { MenuAbout(); }
+void Help() { MenuHelp(); }
+void Update() { CheckForUpdate(); }
+
+void BuildMenus(QMainWindow* window)
+{
+    auto* bar = new QMenuBar(window);
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    window->setMenuBar(bar);
+    controls.MainMenu = bar;
+
+    auto* maintain = bar->addMenu(QString());
+    maintain->setObjectName(QStringLiteral("MaintainMenu"));
+    AddItem(maintain, MenuClients, 111, OpenClients);
+    AddItem(maintain, MenuPhrases, 113, OpenPhrases);
+    AddItem(maintain, MenuSettings, 112, OpenSettings);
+    AddItem(maintain, MenuDatabase, 114, OpenDatabase);
+    AddItem(maintain, MenuLookups, 115, OpenLookups);
+    AddItem(maintain, MenuProviders, 116, OpenProviders);
+    AddItem(maintain, MenuTemplates, 117, OpenTemplates);
+    AddItem(maintain, MenuTherapists, 118, OpenTherapists);
+
+    auto* reports = bar->addMenu(QString());
+    reports->setObjectName(QStringLiteral("ReportsMenu"));
+    AddItem(reports, MenuClientReport, 119, OpenClientReport);
+    AddItem(reports, MenuProviderReport, 119, OpenProviderReport);
+    AddItem(reports, MenuIntakeReport, 119, OpenIntakeReport);
+    AddItem(reports, MenuSessionReport, 119, OpenSessionReport);
+    AddItem(reports, MenuInvoiceReport, 119, OpenInvoiceReport);
+
+    auto* misc = bar->addMenu(QString());
+    misc->setObjectName(QStringLiteral("MiscMenu"));
+    AddItem(misc, MenuBackup, 120, OpenBackup);
+    AddItem(misc, MenuRestore, 121, OpenRestore);
+    misc->addSeparator();
+    AddItem(misc, MenuInvoicing, 122, OpenInvoicing);
+    misc->addSeparator();
+    AddItem(misc, MenuArchiving, 123, OpenArchiving);
+
+    auto* languages = bar->addMenu(QString());
+    languages->setObjectName(QStringLiteral("LanguagesMenu"));
+    AddItem(languages, MenuEnglishItem, 0, English)->setCheckable(true);
+    AddItem(languages, MenuGermanItem, 0, German)->setCheckable(true);
+    AddItem(languages, MenuFrenchItem, 0, French);
+    AddItem(languages, MenuSpanishItem, 0, Spanish);
+
+    auto* help = bar->addMenu(QString());
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    AddItem(help, MenuAboutItem, 124, About);
+    AddItem(help, MenuHelpItem, 125, Help);
+    help->addSeparator();
+    AddItem(help, MenuUpdateCheck, 124, Update);
+
+    controls.ClientGridMenu = new QMenu(window);
+    controls.ClientGridMenu->setObjectName(QStringLiteral("ClientGridMenu"));
+    AddItem(controls.ClientGridMenu, MenuRemoveClient, 0, RemoveClientFromSession);
+    AddItem(controls.ClientGridMenu, MenuChangeFee, 0, ChangeClientFee);
+    controls.TherapistGridMenu = new QMenu(window);
+    controls.TherapistGridMenu->setObjectName(QStringLiteral("TherapistGridMenu"));
+    AddItem(controls.TherapistGridMenu, MenuRemoveTherapist, 0, RemoveTherapistFromSession);
+}
+
+void BuildStatusBar(QMainWindow* window)
+{
+    auto* bar = new QStatusBar(window);
+    bar->setObjectName(QStringLiteral("MainStatusBar"));
+    bar->setSizeGripEnabled(true);
+    window->setStatusBar(bar);
+    controls.MainStatusBar = bar;
+    controls.StatusField0 = new QLabel(bar);
+    controls.StatusField0->setObjectName(QStringLiteral("StatusField0"));
+    controls.StatusField1 = new QLabel(bar);
+    controls.StatusField1->setObjectName(QStringLiteral("StatusField1"));
+    controls.StatusField1->setFixedWidth(300);
+    bar->addWidget(controls.StatusField0, 1);
+    bar->addPermanentWidget(controls.StatusField1);
+}
+
+void BuildButtonBar(QWidget* client, int W, int top)
+{
+    auto* bar = Make<QWidget>(client, "ButtonBar", 0, top, W, 35);
+    controls.ButtonBar = bar;
+    bar->setFocusPolicy(Qt::StrongFocus);
+    controls.FirstButton = ImageButton(bar, "FirstButton", 10, 101, FirstRecord);
+    controls.PriorButton = ImageButton(bar, "PriorButton", 40, 102, PriorRecord);
+    controls.NextButton = ImageButton(bar, "NextButton", 70, 103, NextRecord);
+    controls.LastButton = ImageButton(bar, "LastButton", 100, 104, LastRecord);
+    controls.NewButton = Button(bar, "NewButton", 130, 5, 60, 25, NewRecord);
+    controls.EditButton = Button(bar, "EditButton", 195, 5, 60, 25, EditRecord);
+    controls.DeleteButton = Button(bar, "DeleteButton", 260, 5, 80, 25, DeleteRecord);
+    controls.CancelButton = Button(bar, "CancelButton", 345, 5, 80, 25, CancelEdit);
+    controls.RecordsLabel = Make<QLabel>(bar, "RecordsLabel", 445, 8, 80, 25);
+    controls.RecordsLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    controls.RecordCountField = Make<QLineEdit>(bar, "RecordCountField", 530, 5, 55, 25);
+    controls.RecordCountField->setReadOnly(true);
+    controls.RecordCountField->setInputMask(QString());
+    controls.RecordCountField->setText(QStringLiteral("0"));
+    controls.HelpButton = Button(bar, "HelpButton", W - 150, 5, 60, 25, HelpSession);
+    controls.SaveButton = Button(bar, "SaveButton", W - 90, 5, 80, 25, SaveRecord);
+
+    controls.SortLabel = Make<QLabel>(bar, "SortLabel", W - 600, 8, 70, 25);
+    controls.SortLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    controls.SortCombo = Make<QComboBox>(bar, "SortCombo", W - 515, 5, 110, 25);
+    controls.SortCombo->addItems({QString(), QString(), QString()});
+    controls.SortCombo->setCurrentIndex(0);
+    QObject::connect(controls.SortCombo, &QComboBox::currentIndexChanged, controls.SortCombo,
+                     [] { SortSessions(); });
+    controls.SortLabel->hide();
+    controls.SortCombo->hide();
+    const int R = W - (controls.SaveButton->width() + controls.HelpButton->width() + 10);
+    controls.SignatureButton = Button(bar, "SignatureButton", R - 300, 5, 100, 25,
+                                      InsertSignature);
+    controls.ClipboardButton = Button(bar, "ClipboardButton", R - 200, 5, 100, 25,
+                                      CopyNotesToClipboard);
+    controls.PrintButton = Button(bar, "PrintButton", R - 100, 5, 100, 25, PrintSessionSheet);
+}
+
+QComboBox* Combo(QWidget* parent, const char* name, int x, int y, int w)
+{
+    auto* combo = Make<QComboBox>(parent, name, x, y, w, 25);
+    combo->setFont(FontBold());
+    return combo;
+}
+
+QLabel* Label(QWidget* parent, const char* name, int x, int y, int w, bool right)
+{
+    auto* label = Make<QLabel>(parent, name, x, y, w, 25);
+    if (right)
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+void BuildSessionContainer(QWidget* form, int IW)
+{
+    auto* c = Make<QWidget>(form, "SessionContainer", 10, 10, IW - 20, 200);
+    controls.SessionContainer = c;
+    controls.SessionTitleLabel = Label(c, "SessionTitleLabel", 10, 5, 150, false);
+    controls.SessionTitleLabel->setFont(FontBoldLarge());
+    controls.ModeImage = Make<QLabel>(c, "ModeImage", IW - 68, 5, 48, 48);
+    controls.ModeImage->setPixmap(Images::Pixmap(110));
+    controls.InvoiceDateLabel = Label(c, "InvoiceDateLabel", 1040, 140, 125, false);
+    controls.InvoiceDateField = Make<QLineEdit>(c, "InvoiceDateField", 1040, 160, 125, 25);
+    controls.InvoiceDateField->setReadOnly(true);
+    controls.TimeColonLabel = Label(c, "TimeColonLabel", 213, 83, 5, false);
+    controls.TimeColonLabel->setText(QStringLiteral(":"));
+    controls.SessionDateLabel = Label(c, "SessionDateLabel", 20, 43, 120, true);
+    controls.StartTimeLabel = Label(c, "StartTimeLabel", 20, 83, 120, true);
+    controls.DurationLabel = Label(c, "DurationLabel", 20, 123, 120, true);
+    controls.SessionTypeButton = Button(c, "SessionTypeButton", 20, 160, 120, 25,
+                                        MaintainSessionTypes);
+    controls.SessionDatePicker = Make<QDateEdit>(c, "SessionDatePicker", 160, 40, 105, 25);
+    controls.SessionDatePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    controls.SessionDatePicker->setCalendarPopup(true);
+    controls.SessionDatePicker->setFont(FontBold());
+    controls.HourCombo = Combo(c, "HourCombo", 160, 80, 50);
+    for (int hour = 0; hour < 24; ++hour)
+        controls.HourCombo->addItem(QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0')));
+    controls.MinuteCombo = Combo(c, "MinuteCombo", 220, 80, 45);
+    for (int minute = 0; minute < 60; minute += 5)
+        controls.MinuteCombo->addItem(QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0')));
+    controls.DurationCombo = Combo(c, "DurationCombo", 160, 120, 105);
+    for (int duration = 0; duration <= 480; duration += 10)
+        controls.DurationCombo->addItem(QStringLiteral("%1").arg(duration, 3));
+    controls.SessionTypeCombo = Combo(c, "SessionTypeCombo", 160, 160, 150);
+    for (QComboBox* combo : {controls.HourCombo, controls.MinuteCombo, controls.DurationCombo})
+        combo->setCurrentIndex(-1);
+
+    controls.ClientsButton = Button(c, "ClientsButton", 320, 20, 80, 25, SelectClient);
+    controls.ClientGrid = PersonGrid(c, "ClientGrid", 320, true);
+    QObject::connect(controls.ClientGrid, &QWidget::customContextMenuRequested,
+                     controls.ClientGrid, [](const QPoint&) { ClientGridContextMenu(); });
+    controls.TherapistsButton = Button(c, "TherapistsButton", 925, 20, 100, 25,
+                                       SelectTherapist);
+    controls.TemplatesButton = Button(c, "TemplatesButton", 620, 20, 100, 25,
+                                      OpenTemplateSelection);
+    controls.TherapistGrid = PersonGrid(c, "TherapistGrid", 675, false);
+    QObject::connect(controls.TherapistGrid, &QWidget::customContextMenuRequested,
+                     controls.TherapistGrid, [](const QPoint&) { TherapistGridContextMenu(); });
+}
+
+void BuildPhraseContainer(QWidget* form, int IW)
+{
+    auto* p = Make<QWidget>(form, "PhraseContainer", 10, 220, IW - 20, 460);
+    controls.PhraseContainer = p;
+    controls.PhrasesLabel = Label(p, "PhrasesLabel", 10, 5, 150, false);
+    controls.PhrasesLabel->setFont(FontBoldLarge());
+    controls.PhraseArea = Make<QScrollArea>(p, "PhraseArea", 10, 30, 210, 420);
+    controls.PhraseArea->setFrameShape(QFrame::Box);
+    controls.PhraseArea->setLineWidth(1);
+    controls.PhraseAreaInner = new QWidget;
+    controls.PhraseAreaInner->setObjectName(QStringLiteral("PhraseAreaInner"));
+    controls.PhraseAreaInner->resize(185, 2000);
+    controls.PhraseArea->setWidget(controls.PhraseAreaInner);
+    controls.PhraseArea->verticalScrollBar()->setSingleStep(30);
+    controls.NotesLabel = Label(p, "NotesLabel", 230, 5, 150, false);
+    controls.NotesLabel->setFont(FontBoldLarge());
+    controls.NotesEditor = Make<QTextEdit>(p, "NotesEditor", 230, 30, 930, 420);
+    controls.NotesEditor->setAcceptRichText(false);
+    controls.NotesEditor->setLineWrapMode(QTextEdit::WidgetWidth);
+    controls.NotesEditor->setFont(FontBold());
+}
+
+void BuildSessionList(QWidget* list, int W, int H)
+{
+    auto* view = new SessionListView(list);
+    view->setObjectName(QStringLiteral("SessionList"));
+    view->setGeometry(10, 10, W - 30, H - 150);
+    controls.SessionList = view;
+    controls.SessionModel = new SessionListModel(Sessions(), view);
+    view->setModel(controls.SessionModel);
+    static const int widths[SessionColumnCount] = {90, 90, 100, 70, 120, 120, 120, 140,
+                                                   150, 100, 140, 120, 180, 180, 500};
+    for (int column = 0; column < SessionColumnCount; ++column)
+        view->setColumnWidth(column, widths[column]);
+    QObject::connect(view, &QTreeView::doubleClicked, view,
+                     [](const QModelIndex&) { ListViewDoubleClick(); });
+}
+
+} // namespace
+
+const QColor PaleBlue(0xE6, 0xF0, 0xFA);
+
+Controls& Ui() { return controls; }
+SessionForm& Form()
+{
+    if (!sessionForm)
+        sessionForm = new SessionForm;
+    return *sessionForm;
+}
+
+std::vector<SessionRecord>& Sessions() { return Form().list.Records(); }
+
+SessionRecord* CurrentSession() { return Form().list.CurrentRecord(); }
+
+void SetStatusText(int field, const QString& text)
+{
+    QLabel* label = field == 0 ? controls.StatusField0 : controls.StatusField1;
+    if (label)
+        label->setText(text);
+}
+
+void SetWindowTexts()
+{
+    if (!controls.window)
+        return;
+    controls.window->setWindowTitle(
+        ProgramInfo.ProductName +
+        (AppState.DebugFlag ? QStringLiteral(" - ") + T("Main", "DebugMode") : QString()));
+
+    const auto menus = controls.MainMenu ? controls.MainMenu->findChildren<QMenu*>()
+                                         : QList<QMenu*>();
+    for (QMenu* menu : menus) {
+        const QString name = menu->objectName();
+        if (name == QLatin1String("MaintainMenu"))
+            menu->setTitle(T("Main", "MaintainMenu"));
+        else if (name == QLatin1String("ReportsMenu"))
+            menu->setTitle(T("Main", "ReportsMenu"));
+        else if (name == QLatin1String("MiscMenu"))
+            menu->setTitle(T("Main", "MiscMenu"));
+        else if (name == QLatin1String("LanguagesMenu"))
+            menu->setTitle(T("Main", "LanguagesMenu"));
+        else if (name == QLatin1String("HelpMenu"))
+            menu->setTitle(T("Main", "HelpMenu"));
+    }
+    const std::map<int, QString> items = {
+        {MenuClients, ClientOrPatient("Shared", "Clients", "Patients")},
+        {MenuPhrases, T("Main", "Phrases")},
+        {MenuSettings, T("Main", "Settings")},
+        {MenuDatabase, T("Shared", "Database")},
+        {MenuLookups, T("Main", "Lookups")},
+        {MenuProviders, T("Main", "Providers")},
+        {MenuTemplates, T("Main", "Templates")},
+        {MenuTherapists, T("Shared", "Therapists")},
+        {MenuClientReport, ClientOrPatient("Main", "ClientReport", "PatientReport")},
+        {MenuProviderReport, T("Shared", "ProviderReport")},
+        {MenuIntakeReport, T("Shared", "IntakeReport")},
+        {MenuSessionReport, T("Shared", "SessionReport")},
+        {MenuInvoiceReport, T("Shared", "InvoiceReport")},
+        {MenuBackup, T("Shared", "Backup")},
+        {MenuRestore, T("Main", "Restore")},
+        {MenuInvoicing, T("Main", "Invoicing")},
+        {MenuArchiving, T("Main", "Archiving")},
+        {MenuEnglishItem, T("Shared", "English")},
+        {MenuGermanItem, T("Shared", "German")},
+        {MenuFrenchItem, T("Shared", "French")},
+        {MenuSpanishItem, T("Shared", "Spanish")},
+        {MenuAboutItem, T("Main", "About")},
+        {MenuHelpItem, T("Shared", "Help")},
+        {MenuUpdateCheck, T("Main", "UpdateCheck")},
+        {MenuRemoveClient, ClientOrPatient("Main", "ClientDelete", "PatientDelete")},
+        {MenuChangeFee, T("Main", "ClientFee")},
+        {MenuRemoveTherapist, T("Main", "TherapistDelete")},
+    };
+    for (const auto& [number, text] : items)
+        if (auto it = controls.menuItems.find(number); it != controls.menuItems.end())
+            it->second->setText(text);
+
+    const auto tip = [](QWidget* w, const QString& text) { w->setToolTip(text); };
+    tip(controls.FirstButton, T("Shared", "HintFirst"));
+    tip(controls.PriorButton, T("Shared", "HintPrior"));
+    tip(controls.NextButton, T("Shared", "HintNext"));
+    tip(controls.LastButton, T("Shared", "HintLast"));
+    controls.NewButton->setText(T("Shared", "New"));
+    tip(controls.NewButton, T("Shared", "HintNew"));
+    controls.EditButton->setText(T("Shared", "Edit"));
+    tip(controls.EditButton, T("Shared", "HintEdit"));
+    controls.DeleteButton->setText(T("Shared", "Delete"));
+    tip(controls.DeleteButton, T("Shared", "HintDelete"));
+    controls.CancelButton->setText(T("Shared", "Cancel"));
+    tip(controls.CancelButton, T("Shared", "HintCancel"));
+    controls.RecordsLabel->setText(T("Shared", "Records"));
+    controls.HelpButton->setText(T("Shared", "Help"));
+    tip(controls.HelpButton, T("Shared", "HintHelp"));
+    controls.SaveButton->setText(T("Shared", "Save"));
+    tip(controls.SaveButton, T("Shared", "HintSave"));
+    controls.SortLabel->setText(T("Main", "Sort"));
+    controls.SortCombo->setItemText(0, T("Shared", "Date"));
+    controls.SortCombo->setItemText(1, ClientOrPatient("Shared", "Clients", "Patients"));
+    controls.SortCombo->setItemText(2, T("Shared", "Therapists"));
+    tip(controls.SortCombo, T("Shared", "ChangeSort"));
+    controls.SignatureButton->setText(T("Shared", "Signature"));
+    tip(controls.SignatureButton, T("Main", "HintSignature"));
+    controls.ClipboardButton->setText(T("Main", "Clipboard"));
+    tip(controls.ClipboardButton, T("Main", "HintClipboard"));
+    controls.PrintButton->setText(T("Shared", "Print"));
+    tip(controls.PrintButton, T("Main", "HintSessionSheet"));
+
+    controls.MainPanel->setTabText(0, QStringLiteral(" ") + T("Shared", "FormView") +
+                                          QStringLiteral(" "));
+    controls.MainPanel->setTabText(1, QStringLiteral(" ") + T("Shared", "ListView") +
+                                          QStringLiteral(" "));
+
+    controls.SessionTitleLabel->setText(T("Main", "Session"));
+    controls.InvoiceDateLabel->setText(T("Shared", "InvoiceDate"));
+    controls.SessionDateLabel->setText(T("Shared", "SessionDate"));
+    controls.StartTimeLabel->setText(T("Shared", "StartTime"));
+    controls.DurationLabel->setText(T("Shared", "Duration"));
+    controls.SessionTypeButton->setText(T("Shared", "SessionType"));
+    tip(controls.SessionTypeButton, T("Main", "HintSessionTypes"));
+    controls.ClientsButton->setText(ClientOrPatient("Shared", "Clients", "Patients"));
+    tip(controls.ClientsButton, T("Main", "HintSelectClient"));
+    controls.TherapistsButton->setText(T("Shared", "Therapists"));
+    tip(controls.TherapistsButton, T("Main", "HintSelectTherapist"));
+    controls.TemplatesButton->setText(T("Main", "Templates"));
+    tip(controls.TemplatesButton, T("Main", "HintSelectTemplate"));
+    tip(controls.ClientGrid, T("Main", "ContextMenu"));
+    tip(controls.TherapistGrid, T("Main", "ContextMenu"));
+    SetGridHeaders(controls.ClientGrid);
+    SetGridHeaders(controls.TherapistGrid);
+    controls.PhrasesLabel->setText(T("Main", "Phrases"));
+    controls.NotesLabel->setText(T("Shared", "Notes"));
+
+    ApplySessionListHeaders();
+}
+
+int BuildWindow(int x, int y, int width, int height)
+{
+    delete sessionForm;
+    sessionForm = new SessionForm;
+    controls = Controls{};
+    auto* window = new MainWindow;
+    window->setObjectName(QStringLiteral("MainWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    controls.window = window;
+    window->setFont(FontNormal());
+    window->setGeometry(x, y, width, height);
+    window->setMinimumSize(1200, 820);
+    Windows::Register(Windows::Main, window);
+    const int W = width;
+    const int H = height;
+
+    BuildMenus(window);
+    BuildStatusBar(window);
+
+    auto* client = new QWidget(window);
+    client->setObjectName(QStringLiteral("MainClient"));
+    window->setCentralWidget(client);
+    const int menuHeight = controls.MainMenu->sizeHint().height();
+    const int statusHeight = controls.MainStatusBar->sizeHint().height();
+    BuildButtonBar(client, W, H - statusHeight - menuHeight - 35);
+
+    auto* panel = Make<QTabWidget>(client, "MainPanel", 0, 20, W, H - 100);
+    controls.MainPanel = panel;
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("FormContainer"));
+    panel->addTab(form, QString());
+    const QRect page = panel->widget(0)->geometry();
+    const int IW = page.width() > 0 ? page.width() : W - 4;
+    controls.FormContainer = form;
+    form->setAutoFillBackground(true);
+    QPalette palette = form->palette();
+    palette.setColor(QPalette::Window, QColor(0xDE, 0xDE, 0xDE));
+    form->setPalette(palette);
+    BuildSessionContainer(form, IW);
+    BuildPhraseContainer(form, IW);
+
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("ListContainer"));
+    panel->addTab(list, QString());
+    controls.ListContainer = list;
+    BuildSessionList(list, W, H);
+    QObject::connect(panel, &QTabWidget::currentChanged, panel, [](int) { PanelTabChanged(); });
+
+    controls.EditableContainers = {controls.SessionContainer, controls.PhraseContainer};
+
+    SetWindowTexts();
+    SetStatusText(0, QStringLiteral(" ..."));
+    SetStatusText(1, QStringLiteral(" ") + T("Shared", "BrowseMode"));
+    const bool german = SettingsRecord.Language == QLatin1String("DE");
+    controls.menuItems[MenuGermanItem]->setChecked(german);
+    controls.menuItems[MenuEnglishItem]->setChecked(!german);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(0, 0, width, height);
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->show();
+    ResizeForm_Main();
+    return 0;
+}
+
+void BuildMainWindow() { BuildWindow(0, 0, 1200, 820); }
+
+void ResizeForm_Main()
+{
+    QMainWindow* window = controls.window;
+    if (!window || !controls.MainPanel)
+        return;
+    Deflicker::BeginUpdate(Windows::Main);
+    const int W = window->width();
+    const int H = window->height();
+    const int menuHeight = controls.MainMenu ? controls.MainMenu->height() : 0;
+    const int statusHeight = controls.MainStatusBar ? controls.MainStatusBar->height() : 0;
+    const int barTop = H - statusHeight - 35 - menuHeight;
+    controls.ButtonBar->setGeometry(0, barTop, W, 35);
+    controls.MainPanel->resize(W, H - menuHeight - statusHeight - 35 - 20);
+    const QRect page = controls.MainPanel->widget(0)->geometry();
+    const int IW = page.width();
+    const int IH = page.height();
+    controls.FormContainer->resize(IW, IH);
+    controls.SessionContainer->resize(IW - 20, controls.SessionContainer->height());
+    controls.PhraseContainer->resize(IW - 20, IH - controls.SessionContainer->height() - 30);
+    controls.PhraseArea->resize(controls.PhraseArea->width(),
+                                controls.PhraseContainer->height() - 40);
+    controls.NotesEditor->resize(
+        controls.PhraseContainer->width() - controls.PhraseArea->width() - 30,
+        controls.PhraseContainer->height() - 40);
+    controls.SessionList->resize(IW - 20, IH - 20);
+    const int saveWidth = controls.SaveButton->width();
+    const int helpWidth = controls.HelpButton->width();
+    const int R = W - (saveWidth + helpWidth + 10);
+    controls.SignatureButton->move(R - 300, 5);
+    controls.ClipboardButton->move(R - 200, 5);
+    controls.PrintButton->move(R - 100, 5);
+    controls.HelpButton->move(W - (saveWidth + helpWidth + 10), 5);
+    controls.SaveButton->move(W - (saveWidth + 10), 5);
+    controls.ModeImage->move(IW - 78, controls.ModeImage->y());
+    controls.ListContainer->resize(IW, IH);
+    controls.SessionList->resize(IW - 20, IH - 20);
+    Deflicker::EndUpdate(true);
+}
+
+void MenuAbout() { About::OpenForm_About(); }
+void MenuHelp() { Help::ShowHelp(QStringLiteral("Index")); }
+void HelpSession() { Help::ShowHelp(QStringLiteral("Session")); }
+void MaintainSessionTypes() { Lookups::OpenForm_LookupType(QStringLiteral("SET")); }
+void MenuFrench() { French::OpenForm_French(); }
+void MenuSpanish() { Spanish::OpenForm_Spanish(); }
+
+} // namespace Main

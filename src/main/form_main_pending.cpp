@@ -1,0 +1,43 @@
+// Procedures of the main window that are not built yet. Each entry goes when it lands.
+#include "main/form_main.h"
+#include "main/form_main_controls.h"
+
+#include "foundation/languages.h"
+#include "platform/platform.h"
+
+namespace Main {
+
+namespace {
+void NotYetAvailable()
+{
+    Platform::ShowMessage(Languages::Language("Shared", "Information"),
+                          QStringLiteral("Not yet available."), Platform::Icon::Information);
+}
+} // namespace
+
+bool ValidData()
+{
+    NotYetAvailable();
+    return false;
+}
+bool InsertRecord() { return false; }
+bool UpdateRecord() { return false; }
+void DeleteRecord() { NotYetAvailable(); }
+void ResetInvoiceDate() { NotYetAvailable(); }
+void LoadPhrases() {}
+void InsertSignature() { NotYetAvailable(); }
+void CopyNotesToClipboard() { NotYetAvailable(); }
+void PrintSessionSheet() { NotYetAvailable(); }
+void OpenTemplateSelection() { NotYetAvailable(); }
+void OnTemplatesChanged() {}
+void MenuEnglish() { NotYetAvailable(); }
+void MenuGerman() { NotYetAvailable(); }
+void CheckForUpdate() { NotYetAvailable(); }
+std::vector<PersonEntry> SoleTherapistCandidates() { return {}; }
+void ApplyClientNaming()
+{
+    SetWindowTexts();
+    SortSessions();
+}
+
+} // namespace Main

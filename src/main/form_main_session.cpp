@@ -1,0 +1,271 @@
+// The session form: modes, display, navigation, edit, new and cancel.
+#include "main/form_main.h"
+#include "main/form_main_controls.h"
+#include "main/main_support.h"
+
+#include "foundation/error_report.h"
+#include "foundation/eventloop.h"
+#include "foundation/images.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "platform/platform.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace Main {
+
+namespace {
+
+// The first item whose text, trimmed and without regard to case, equals the value.
+void SelectByText(QComboBox* combo, const QString& value)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).trimmed().compare(value, Qt::CaseInsensitive) == 0) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void ShowTabControls(bool listView)
+{
+    Controls& ui = Ui();
+    ui.SignatureButton->setVisible(!listView);
+    ui.SortLabel->setVisible(listView);
+    ui.SortCombo->setVisible(listView);
+}
+
+QString Pad2(int64_t value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+int CurrentMode() { return Form().Mode(); }
+
+void SetMode(int mode) { Form().SetMode(mode, false); }
+
+// --- The session form on the record-form pattern -------------------------------------------
+
+RecordForm::ButtonStates SessionForm::ButtonsFor(int mode, bool) const
+{
+    const bool T = CurrentTab() == RecordForm::ListTab;
+    const bool E = Sessions().empty();
+    const bool C = CurrentSession() == nullptr;
+    const bool M = mode != BrowseMode;
+    RecordForm::ButtonStates b;
+    b.First = b.Prior = b.Next = b.Last = !(M || E);
+    b.New = !(M || T);
+    b.Edit = !(M || T || C);
+    b.Delete = !(M || C);
+    b.Cancel = b.Save = M && !T;
+    return b;
+}
+
+void SessionForm::ApplyMode(int mode, const RecordForm::ButtonStates& b)
+{
+    Controls& ui = Ui();
+    if (!ui.window)
+        return;
+    Main::SetStatusText(1, RecordForm::ModeStatusText(mode));
+    const bool lock = mode == BrowseMode;
+    QList<QPointer<QWidget>> containers;
+    for (QWidget* container : ui.EditableContainers)
+        containers.append(container);
+    Lib::LockGadgets(containers, lock ? 1 : 0);
+    ui.ModeImage->setPixmap(Images::Pixmap(RecordForm::ModePicture(mode)));
+    QToolButton* navigation[] = {ui.FirstButton, ui.PriorButton, ui.NextButton, ui.LastButton};
+    for (int button = RecordForm::NavFirst; button <= RecordForm::NavLast; ++button) {
+        const bool enabled = b.Navigation(button);
+        navigation[button]->setEnabled(enabled);
+        navigation[button]->setIcon(
+            QIcon(Images::Pixmap(RecordForm::NavigationPicture(button, enabled))));
+    }
+    ui.NewButton->setEnabled(b.New);
+    ui.EditButton->setEnabled(b.Edit);
+    ui.DeleteButton->setEnabled(b.Delete);
+    ui.CancelButton->setEnabled(b.Cancel);
+    ui.SaveButton->setEnabled(b.Save);
+    ui.SignatureButton->setEnabled(b.Save);
+    const bool T = CurrentTab() == RecordForm::ListTab;
+    const bool E = Sessions().empty();
+    ui.ClipboardButton->setEnabled(!(T || E));
+    ui.PrintButton->setEnabled(!(T || E));
+}
+
+int SessionForm::CurrentTab() const
+{
+    return Ui().MainPanel && Ui().MainPanel->currentIndex() == 1 ? RecordForm::ListTab
+                                                                  : RecordForm::FormTab;
+}
+
+int SessionForm::SelectedRow() const
+{
+    if (!Ui().SessionList)
+        return -1;
+    const auto rows = Ui().SessionList->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void SessionForm::SelectRowAndFocus(int row)
+{
+    Controls& ui = Ui();
+    if (row < 0) {
+        ui.SessionList->clearSelection();
+    } else {
+        const QModelIndex index = ui.SessionModel->index(row, 0);
+        ui.SessionList->setCurrentIndex(index);
+        ui.SessionList->scrollTo(index);
+    }
+    ui.SessionList->setFocus();
+}
+
+void SessionForm::ShowFormTab()
+{
+    const QSignalBlocker blocker(Ui().MainPanel);
+    Ui().MainPanel->setCurrentIndex(0);
+    ShowTabControls(false);
+}
+
+void SessionForm::FocusFirstField() { Ui().SessionDatePicker->setFocus(); }
+void SessionForm::SetStatusText(const QString& text) { Main::SetStatusText(0, text); }
+void SessionForm::SetRecordCount(int count)
+{
+    if (Ui().RecordCountField)
+        Ui().RecordCountField->setText(QString::number(count));
+}
+int SessionForm::LoadRecords() { return static_cast<int>(Main::LoadRecords()); }
+void SessionForm::FillListView() { Main::FillListView(); }
+void SessionForm::DisplayRecord() { Main::DisplayRecord(); }
+void SessionForm::ClearForm() { Main::ClearForm(); }
+bool SessionForm::ValidData() { return Main::ValidData(); }
+bool SessionForm::InsertRecord() { return Main::InsertRecord(); }
+bool SessionForm::UpdateRecord() { return Main::UpdateRecord(); }
+
+void SessionForm::PanelTabChanged()
+{
+    if (!Ui().window)
+        return;
+    Form::PanelTabChanged();
+    ShowTabControls(CurrentTab() == RecordForm::ListTab);
+}
+
+void SessionForm::ListViewDoubleClick()
+{
+    if (!Ui().window)
+        return;
+    Form::ListViewDoubleClick();
+}
+
+void SessionForm::EditRecord()
+{
+    const SessionRecord* session = CurrentSession();
+    if (!session)
+        return;
+    if (!session->InvoiceDate.isEmpty()) {
+        Platform::ShowMessage(Languages::Language("Shared", "Information"),
+                              Languages::Language("Main", "SessionInvoiced"),
+                              Platform::Icon::Information);
+        return;
+    }
+    Form::EditRecord();
+}
+
+void SessionForm::NewRecord()
+{
+    Form::NewRecord();
+    EventLoop::Post(EventLoop::EventNewSession, Windows::Main);
+}
+
+void ClearForm()
+{
+    Controls& ui = Ui();
+    ui.NotesEditor->clear();
+    ui.SessionDatePicker->setDateTime(Platform::Now());
+    for (QComboBox* combo :
+         {ui.SessionTypeCombo, ui.HourCombo, ui.MinuteCombo, ui.DurationCombo})
+        combo->setCurrentIndex(-1);
+    ui.InvoiceDateField->clear();
+    ui.ClientGrid->clear();
+    ui.TherapistGrid->clear();
+}
+
+void DisplayRecord()
+{
+    Controls& ui = Ui();
+    if (!ui.window)
+        return;
+    const SessionRecord* session = CurrentSession();
+    if (!session) {
+        ClearForm();
+        return;
+    }
+    const QString id = QString::number(session->ID);
+    ui.ClientGrid->clear();
+    ui.TherapistGrid->clear();
+    LoadListIconFromExpression(
+        ui.ClientGrid,
+        QStringLiteral("select c.ID, c.FirstName, c.LastName, sc.FeeCents from SessionClients "
+                       "sc join Clients c on (sc.ClientID = c.ID) where sc.SessionID = ") +
+            id + QStringLiteral(" order by c.LastName, c.FirstName"));
+    LoadListIconFromExpression(
+        ui.TherapistGrid,
+        QStringLiteral("select t.ID, t.FirstName, t.LastName from SessionTherapists st join "
+                       "Therapists t on (st.TherapistID = t.ID) where st.SessionID = ") +
+            id + QStringLiteral(" order by t.LastName, t.FirstName"));
+    ui.InvoiceDateField->setText(session->InvoiceDate);
+    ui.NotesEditor->setPlainText(session->Notes);
+    const QDate date = QDate::fromString(session->Date, QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid())
+        ui.SessionDatePicker->setDate(date);
+    for (int i = 0; i < ui.SessionTypeCombo->count(); ++i) {
+        if (ui.SessionTypeCombo->itemData(i).toLongLong() == session->SessionTypeID) {
+            ui.SessionTypeCombo->setCurrentIndex(i);
+            break;
+        }
+    }
+    SelectByText(ui.HourCombo, Pad2(session->StartMinutes / 60));
+    SelectByText(ui.MinuteCombo, Pad2(session->StartMinutes % 60));
+    SelectByText(ui.DurationCombo, QString::number(session->EndMinutes - session->StartMinutes));
+    ui.ButtonBar->setFocus();
+}
+
+void ShowCurrentRecord() { Form().ShowCurrentRecord(); }
+void FirstRecord() { Form().FirstRecord(); }
+void PriorRecord() { Form().PriorRecord(); }
+void NextRecord() { Form().NextRecord(); }
+void LastRecord() { Form().LastRecord(); }
+void PanelTabChanged() { Form().PanelTabChanged(); }
+void ListViewDoubleClick() { Form().ListViewDoubleClick(); }
+void EditRecord() { Form().EditRecord(); }
+void CancelEdit() { Form().CancelEdit(); }
+void NewRecord() { Form().NewRecord(); }
+void SaveRecord() { Form().SaveRecord(); }
+
+void PrepareNewSession()
+{
+    Controls& ui = Ui();
+    if (!ui.window)
+        return;
+    ClearForm();
+    AddSoleTherapist();
+    SetMode(InsertMode);
+    ui.HourCombo->setFocus();
+    ui.MinuteCombo->setCurrentIndex(0);
+    const int64_t duration = SettingsRecord.DefaultDuration / 10;
+    ui.DurationCombo->setCurrentIndex(
+        duration >= 0 && duration < ui.DurationCombo->count() ? static_cast<int>(duration) : -1);
+    const int64_t type = SettingsRecord.DefaultSessionType;
+    ui.SessionTypeCombo->setCurrentIndex(
+        type >= 0 && type < ui.SessionTypeCombo->count() ? static_cast<int>(type) : -1);
+}
+
+} // namespace Main

@@ -1,0 +1,438 @@
+// The person picker, window 225.
+#include "main/form_select.h"
+#include "main/form_main_controls.h"
+#include "main/main_support.h"
+#include "main/window_entry_points.h"
+
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "platform/platform.h"
+
+#include <QAbstractTableModel>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace SelectPerson {
+
+namespace {
+
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(QLatin1StringView(group), QLatin1StringView(key));
+}
+
+class PickerModel final : public QAbstractTableModel {
+public:
+    std::vector<PersonEntry> rows;
+    bool clients = true;
+    QString headers[4];
+
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : 4;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= static_cast<int>(rows.size()))
+            return {};
+        const PersonEntry& e = rows[static_cast<size_t>(index.row())];
+        if (role == Qt::DisplayRole) {
+            switch (index.column()) {
+            case 0: return QString::number(e.ID);
+            case 1: return e.FirstName;
+            case 2: return e.LastName;
+            case 3: return clients ? Main::Support::Money(e.FeeText.toLongLong()) : QString();
+            default: return {};
+            }
+        }
+        if (role == Qt::BackgroundRole)
+            return index.row() % 2 == 0 ? Main::PaleBlue : QColor(Qt::white);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < 4)
+            return headers[section];
+        return {};
+    }
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+};
+
+class PickerWindow final : public QWidget {
+public:
+    PickerWindow() : QWidget(nullptr, Qt::Window) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        CloseForm();
+    }
+};
+
+struct PickerState {
+    bool open = false;
+    int kind = Clients;
+    QPointer<QTreeWidget> targetGrid;
+    bool hadTargetGrid = false;
+    QString filterText;
+    QPointer<QLineEdit> targetID;
+    QPointer<QLineEdit> targetFirstName;
+    QPointer<QLineEdit> targetLastName;
+    Filter filter;
+    std::vector<PersonEntry> people;
+    QPointer<PickerWindow> window;
+    QTreeView* grid = nullptr;
+    PickerModel* model = nullptr;
+};
+
+PickerState picker;
+
+// The value of a filter line: between the first and the second ":".
+QString LineValue(const QStringList& lines, int n)
+{
+    if (n >= lines.size())
+        return {};
+    const QString& line = lines[n];
+    const qsizetype first = line.indexOf(QLatin1Char(':'));
+    if (first < 0)
+        return {};
+    const qsizetype second = line.indexOf(QLatin1Char(':'), first + 1);
+    return second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1);
+}
+
+template <typename Item, typename NameOf>
+void StableSortByName(std::vector<Item>& items, NameOf names)
+{
+    const bool firstNameFirst = SettingsRecord.NameSortOrder == 0;
+    std::vector<std::pair<std::pair<QString, QString>, size_t>> keys;
+    keys.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto [first, last] = names(items[i]);
+        keys.push_back({firstNameFirst ? std::pair{first.toLower(), last.toLower()}
+                                       : std::pair{last.toLower(), first.toLower()},
+                        i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        if (const int c = QString::compare(a.first.first, b.first.first); c != 0)
+            return c < 0;
+        return QString::compare(a.first.second, b.first.second) < 0;
+    });
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(items[key.second]));
+    items = std::move(sorted);
+}
+
+void FillGrid()
+{
+    PickerModel* model = picker.model;
+    model->rows.clear();
+    for (const PersonEntry& entry : picker.people) {
+        if (picker.kind == Clients && !MatchesFilter(entry, picker.filter))
+            continue;
+        model->rows.push_back(entry);
+    }
+    model->Reset();
+    if (!model->rows.empty()) {
+        picker.grid->setCurrentIndex(model->index(0, 0));
+        picker.grid->setFocus();
+    }
+}
+
+void LoadGridFromDatabase()
+{
+    const bool clients = picker.kind == Clients;
+    Main::Support::Connection db;
+    if (!db.Open()) {
+        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
+                         QStringLiteral("SelectPerson"), QStringLiteral("LoadGridFromDatabase"),
+                         __LINE__, 0, 1);
+    } else {
+        Main::Support::Query query(
+            db, clients ? QStringLiteral("select ID, FirstName, LastName, Fee1Cents from Clients")
+                        : QStringLiteral("select ID, FirstName, LastName from Therapists"));
+        if (!query.IsValid()) {
+            Lib::ReportError(T("Shared", "QueryError"), db.LastError(),
+                             QStringLiteral("SelectPerson"),
+                             QStringLiteral("LoadGridFromDatabase"), __LINE__, 0, 1);
+        }
+        while (query.Next()) {
+            PersonEntry entry;
+            entry.ID = query.Integer(0);
+            entry.FirstName = query.Text(1).trimmed();
+            entry.LastName = query.Text(2).trimmed();
+            if (clients) {
+                entry.FirstName = Main::Support::Decode(entry.FirstName);
+                entry.LastName = Main::Support::Decode(entry.LastName);
+                entry.FeeText = query.Text(3).trimmed();
+            }
+            picker.people.push_back(std::move(entry));
+        }
+    }
+    SortList(picker.people);
+    FillGrid();
+}
+
+QString PersonNoun()
+{
+    if (picker.kind == Therapists)
+        return T("Shared", "Therapist");
+    return SettingsRecord.UseClientNaming != 0 ? T("Shared", "Client") : T("Shared", "Patient");
+}
+
+void BuildWindow(int x, int y, int width, int height)
+{
+    auto* window = new PickerWindow;
+    picker.window = window;
+    window->setObjectName(QStringLiteral("SelectPersonWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowTitle(T("Shared", "SelectA") + PersonNoun());
+    window->setGeometry(x, y, width, height);
+    window->setFixedSize(width, height);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(0, 0, width, height);
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    Windows::Register(Windows::PersonPicker, window);
+    ++AppState.OpenWindowCount;
+    window->setFont(AppState.FontNormal ? *AppState.FontNormal : QFont(QStringLiteral("Arial"), 11));
+
+    const bool clients = picker.kind == Clients;
+    auto* grid = new QTreeView(window);
+    grid->setObjectName(QStringLiteral("PickerGrid"));
+    grid->setGeometry(10, 10, 530, 355);
+    grid->setRootIsDecorated(false);
+    grid->setUniformRowHeights(true);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setAllColumnsShowFocus(true);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->header()->setStretchLastSection(false);
+    auto* model = new PickerModel(grid);
+    model->clients = clients;
+    const bool firstPrimary = SettingsRecord.NameSortOrder == 0;
+    model->headers[0] = clients ? T("Shared", "ClientID") : T("Shared", "TherapistID");
+    model->headers[1] = T("Shared", "Firstname") +
+                        (firstPrimary ? QStringLiteral(" *") : QStringLiteral(" **"));
+    model->headers[2] = T("Shared", "Lastname") +
+                        (firstPrimary ? QStringLiteral(" **") : QStringLiteral(" *"));
+    grid->setModel(model);
+    picker.grid = grid;
+    picker.model = model;
+    const int w = grid->width() - 4;
+    grid->setColumnWidth(0, w * 20 / 100);
+    const int half = (w - grid->columnWidth(0)) / 2;
+    grid->setColumnWidth(1, half);
+    grid->setColumnWidth(2, half);
+    grid->setColumnHidden(3, true);
+    QObject::connect(grid, &QTreeView::doubleClicked, grid,
+                     [](const QModelIndex&) { SelectRecord(); });
+
+    auto* maintenance = new QPushButton(window);
+    maintenance->setObjectName(QStringLiteral("MaintenanceButton"));
+    maintenance->setGeometry(240, 370, 100, 25);
+    if (!clients) {
+        maintenance->setText(T("Shared", "Therapists"));
+        maintenance->setToolTip(T("Shared", "HintTherapists"));
+    } else if (SettingsRecord.UseClientNaming != 0) {
+        maintenance->setText(T("Shared", "Clients"));
+        maintenance->setToolTip(T("Shared", "HintClients"));
+    } else {
+        maintenance->setText(T("Shared", "Patients"));
+        maintenance->setToolTip(T("Shared", "HintPatients"));
+    }
+    QObject::connect(maintenance, &QPushButton::clicked, maintenance,
+                     [] { OpenMaintenanceForm(); });
+    auto* help = new QPushButton(T("Shared", "Help"), window);
+    help->setObjectName(QStringLiteral("HelpButton"));
+    help->setGeometry(340, 370, 100, 25);
+    help->setToolTip(T("Shared", "HintHelp"));
+    QObject::connect(help, &QPushButton::clicked, help, [] { ShowHelp(); });
+    auto* select = new QPushButton(T("Shared", "Select"), window);
+    select->setObjectName(QStringLiteral("SelectButton"));
+    select->setGeometry(440, 370, 100, 25);
+    select->setToolTip(T("Shared", "HintSelectRecord"));
+    QObject::connect(select, &QPushButton::clicked, select, [] { SelectRecord(); });
+
+    if (SettingsRecord.StickyWindows != 0)
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window->show();
+    LoadGridFromDatabase();
+}
+
+void AddRow(QTreeWidget* grid, const PersonEntry& person, const QString& feeText)
+{
+    auto* item = new QTreeWidgetItem(grid);
+    item->setText(0, QString::number(person.ID));
+    item->setText(1, person.FirstName);
+    item->setText(2, person.LastName);
+    if (grid->columnCount() >= 4) {
+        item->setText(Main::FeeColumn, feeText);
+        item->setData(Main::FeeColumn, Main::FeeCentsRole,
+                      QVariant::fromValue<qlonglong>(person.FeeText.toLongLong()));
+    }
+}
+
+} // namespace
+
+Filter ParseFilter(const QString& filterText)
+{
+    const QStringList lines = filterText.trimmed().split(QLatin1Char('\n'));
+    return {LineValue(lines, 0), LineValue(lines, 1).toLower(), LineValue(lines, 2).toLower()};
+}
+
+bool MatchesFilter(const PersonEntry& entry, const Filter& filter)
+{
+    if (!filter.id.isEmpty()) {
+        bool ok = false;
+        const qlonglong id = filter.id.toLongLong(&ok);
+        if (!ok || id != entry.ID)
+            return false;
+    }
+    if (!filter.firstName.isEmpty() && !entry.FirstName.toLower().startsWith(filter.firstName))
+        return false;
+    if (!filter.lastName.isEmpty() && !entry.LastName.toLower().startsWith(filter.lastName))
+        return false;
+    return true;
+}
+
+void SortList(std::vector<PersonEntry>& list)
+{
+    StableSortByName(list, [](const PersonEntry& e) {
+        return std::pair<const QString&, const QString&>(e.FirstName, e.LastName);
+    });
+}
+
+void OpenForm_Select(int kind, QTreeWidget* targetGrid, const QString& filterText,
+                     QLineEdit* targetID, QLineEdit* targetFirstName, QLineEdit* targetLastName)
+{
+    // One picker at a time: a second call replaces the open one.
+    if (picker.open)
+        CloseForm();
+    picker = PickerState{};
+    picker.open = true;
+    picker.kind = kind == Clients ? Clients : Therapists;
+    picker.targetGrid = targetGrid;
+    picker.hadTargetGrid = targetGrid != nullptr;
+    picker.targetID = targetID;
+    picker.targetFirstName = targetFirstName;
+    picker.targetLastName = targetLastName;
+    picker.filterText = filterText.trimmed();
+    picker.filter = ParseFilter(picker.filterText);
+    BuildWindow(0, 0, 550, 400);
+}
+
+void SelectRecord()
+{
+    if (!picker.open || !picker.grid)
+        return;
+    const auto selected = picker.grid->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    const int row = selected.first().row();
+    if (row < 0 || row >= static_cast<int>(picker.model->rows.size()))
+        return;
+    PersonEntry person = picker.model->rows[static_cast<size_t>(row)];
+    person.FirstName = person.FirstName.trimmed();
+    person.LastName = person.LastName.trimmed();
+    const QString feeText = picker.model->data(picker.model->index(row, 3), Qt::DisplayRole)
+                                .toString();
+    if (picker.hadTargetGrid) {
+        QTreeWidget* grid = picker.targetGrid;
+        // The caller's grid may be gone, or its form no longer editable: nothing to do.
+        if (!grid || !grid->isEnabled())
+            return;
+        if (!Lib::ItemTextIsUnique(grid, QString::number(person.ID))) {
+            Platform::ShowMessage(T("Select", "SelDeclined"), T("Select", "InList"),
+                                  Platform::Icon::Information);
+            return;
+        }
+        AddRow(grid, person, feeText);
+        ResortGrid(grid);
+        CloseForm();
+        return;
+    }
+    if (!Windows::IsOpen(Windows::IntakeReport))
+        return;
+    if (picker.targetID)
+        picker.targetID->setText(QString::number(person.ID));
+    if (picker.targetFirstName)
+        picker.targetFirstName->setText(person.FirstName);
+    if (picker.targetLastName)
+        picker.targetLastName->setText(person.LastName);
+    CloseForm();
+}
+
+void ResortGrid(QTreeWidget* grid)
+{
+    if (!grid)
+        return;
+    std::vector<QTreeWidgetItem*> items;
+    while (grid->topLevelItemCount() > 0)
+        items.push_back(grid->takeTopLevelItem(0));
+    StableSortByName(items, [](QTreeWidgetItem* item) {
+        return std::pair<QString, QString>(item->text(1), item->text(2));
+    });
+    for (QTreeWidgetItem* item : items)
+        grid->addTopLevelItem(item);
+    Main::ColourPersonRows(grid);
+    if (grid->topLevelItemCount() > 0) {
+        grid->setCurrentItem(grid->topLevelItem(0));
+        grid->setFocus();
+    }
+}
+
+void OpenMaintenanceForm()
+{
+    if (picker.kind == Clients)
+        ::Clients::OpenForm_Clients();
+    else
+        ::Therapists::OpenForm_Therapists();
+    CloseForm();
+}
+
+void ShowHelp() { Help::ShowHelp(QStringLiteral("SelectPerson")); }
+
+void CloseForm()
+{
+    if (!picker.open)
+        return;
+    picker.open = false;
+    --AppState.OpenWindowCount;
+    picker.people.clear();
+    picker.grid = nullptr;
+    picker.model = nullptr;
+    Windows::Unregister(Windows::PersonPicker);
+    if (PickerWindow* window = picker.window) {
+        picker.window = nullptr;
+        window->hide();
+        window->deleteLater();
+    }
+}
+
+} // namespace SelectPerson

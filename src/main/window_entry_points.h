@@ -1,0 +1,60 @@
+#pragma once
+
+// The entry points of the windows that the main window's menu and the person picker open.
+
+#include "forms/form_clients.h"
+#include "forms/form_phrases.h"
+#include "forms/form_providers.h"
+#include "forms/form_templates.h"
+#include "forms/form_therapists.h"
+#include "maintenance/form_settings.h"
+
+#include <QString>
+
+namespace Lookups {
+void OpenForm_Lookups();
+void OpenForm_LookupType(const QString& lookupType);
+} // namespace Lookups
+
+namespace DatabaseInfo {
+void OpenForm_Database();
+}
+namespace Backup {
+void OpenForm_Backup();
+}
+namespace Restore {
+void OpenForm_Restore();
+}
+namespace Archiving {
+void OpenForm_Archiving();
+}
+namespace About {
+void OpenForm_About();
+}
+namespace Help {
+void ShowHelp(const QString& topic);
+}
+namespace French {
+void OpenForm_French();
+}
+namespace Spanish {
+void OpenForm_Spanish();
+}
+namespace Invoicing {
+void OpenForm_Invoicing();
+}
+namespace ClientReport {
+void OpenForm_ClientReport();
+}
+namespace ProviderReport {
+void OpenForm_ProviderReport();
+}
+namespace IntakeReport {
+void OpenForm_IntakeReport();
+}
+namespace SessionReport {
+void OpenForm_SessionReport();
+}
+namespace InvoiceReport {
+void OpenForm_InvoiceReport();
+}

@@ -1,0 +1,90 @@
+// Document JavaScript and viewer preferences.
+
+#include "pdf/pdf_extras_util.h"
+#include "pdf/pdf_state.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace Pdf {
+
+namespace {
+std::string Int(long long v) { return std::to_string(v); }
+} // namespace
+
+void SetJavaScript(const std::string& script) { Doc.JavaScriptText = script; }
+
+bool IncludeJavaScriptFile(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+        return true;
+    // One character per byte.
+    std::u16string script;
+    script.reserve(bytes.size());
+    for (unsigned char c : bytes)
+        script.push_back(static_cast<char16_t>(c));
+    Doc.JavaScriptText = ToUtf8(script);
+    return true;
+}
+
+void PutJavaScript()
+{
+    if (Doc.JavaScriptText.empty())
+        return;
+    NewObject();
+    const int j = Doc.ObjectCount;
+    Doc.JavaScriptObject = j;
+    Out("<<");
+    Out("/Names [(EmbeddedJS) " + Int(j + 1) + " 0 R ]");
+    Out(">>");
+    Out("endobj");
+    NewObject();
+    Out("<<");
+    Out("/S /JavaScript");
+    Out("/JS " + PdfTextString(Doc.JavaScriptText));
+    Out(">>");
+    Out("endobj");
+    if (PendingEmbeddedFilesTree != 0) {
+        NewObject();
+        Doc.NamesObject = Doc.ObjectCount;
+        Out("<</EmbeddedFiles " + Int(PendingEmbeddedFilesTree) + " 0 R /JavaScript " + Int(j) +
+            " 0 R>>");
+        Out("endobj");
+    }
+}
+
+void CatalogViewerPreferences()
+{
+    const std::string& prefs = Doc.ViewerPreferences;
+    // The zoom mode may have set full screen already: one /PageMode only.
+    if (prefs.find("FullScreen") != std::string::npos && Doc.ZoomMode != -4)
+        Out("/PageMode /FullScreen");
+    if (prefs.empty())
+        return;
+    Out("/ViewerPreferences<<");
+    static const std::pair<const char*, const char*> words[] = {
+        {"HideMenubar", "/HideMenubar true"},       {"HideToolbar", "/HideToolbar true"},
+        {"HideWindowUI", "/HideWindowUI true"},     {"DisplayDocTitle", "/DisplayDocTitle true"},
+        {"CenterWindow", "/CenterWindow true"},     {"FitWindow", "/FitWindow true"},
+    };
+    for (const auto& [word, line] : words)
+        if (prefs.find(word) != std::string::npos)
+            Out(line);
+    if (!Outlines.empty() && (prefs.find("FullScreen") != std::string::npos || Doc.ZoomMode == -4))
+        Out("/NonFullScreenPageMode /UseOutlines");
+    Out(">>");
+}
+
+void CatalogJavaScript()
+{
+    // With attached files the script shares their names dictionary (the catalog's /Names).
+    if (Doc.JavaScriptText.empty() || PendingEmbeddedFilesTree != 0)
+        return;
+    Out("/Names <</JavaScript " + Int(Doc.JavaScriptObject) + " 0 R>>");
+}
+
+} // namespace Pdf

@@ -1,0 +1,290 @@
+// The person picker (window 225) and the session's people: adding, removing, fees.
+#include "mainwin_fixture.h"
+
+#include "foundation/windows.h"
+#include "main/form_select.h"
+
+#include <QAbstractItemModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+using namespace MainWindowTesting;
+
+namespace {
+
+class PersonPickerTest : public MainWindowTest {
+protected:
+    int64_t type = 0, anna = 0, bert = 0, annie = 0, tom = 0, session = 0;
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        type = AddSessionType("Individual", 1);
+        anna = AddClient("anna", "Zeller", 123450);
+        bert = AddClient("Bert", "Adams", 5000);
+        annie = AddClient("Annie", "Berg", 0);
+        tom = AddTherapist("Tom", "Wood");
+        session = AddSession("2020-03-01", 600, 50, type, {{bert, 5000}}, {tom});
+    }
+    QWidget* Picker() { return Windows::Find(Windows::PersonPicker); }
+    QTreeView* PickerGrid() { return Picker()->findChild<QTreeView*>("PickerGrid"); }
+    QStringList PickerColumn(int column)
+    {
+        QStringList texts;
+        QAbstractItemModel* model = PickerGrid()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, column).data().toString();
+        return texts;
+    }
+    void PickRow(int row)
+    {
+        PickerGrid()->setCurrentIndex(PickerGrid()->model()->index(row, 0));
+        QTest::mouseClick(Picker()->findChild<QPushButton*>("SelectButton"), Qt::LeftButton);
+    }
+    QTreeWidget* Clients() { return Find<QTreeWidget>("ClientGrid"); }
+};
+
+TEST_F(PersonPickerTest, SortsByNameAfterNameSortOrderWithItsMarks)
+{
+    OpenMainWindow();
+    for (int64_t order : {0, 1}) {
+        SettingsRecord.NameSortOrder = order;
+        SelectPerson::OpenForm_Select(1, nullptr, {}, nullptr, nullptr, nullptr);
+        ASSERT_NE(Picker(), nullptr);
+        EXPECT_EQ(Picker()->windowTitle(), "Select a Client");
+        EXPECT_EQ(Picker()->size(), QSize(550, 400));
+        QAbstractItemModel* model = PickerGrid()->model();
+        if (order == 0) {
+            EXPECT_EQ(PickerColumn(1), (QStringList{"anna", "Annie", "Bert"}));
+            EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "First name *");
+            EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Last name **");
+        } else {
+            EXPECT_EQ(PickerColumn(2), (QStringList{"Adams", "Berg", "Zeller"}));
+            EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "First name **");
+            EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Last name *");
+        }
+        EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "Client ID");
+        EXPECT_EQ(PickerGrid()->columnWidth(0), 105);
+        EXPECT_EQ(PickerGrid()->columnWidth(1), 210);
+        EXPECT_TRUE(PickerGrid()->isColumnHidden(3));
+        EXPECT_EQ(PickerGrid()->currentIndex().row(), 0);
+        EXPECT_EQ(AppState.OpenWindowCount, 1);
+        Picker()->close();
+        EXPECT_EQ(AppState.OpenWindowCount, 0);
+        EXPECT_EQ(Picker(), nullptr);
+    }
+}
+
+TEST_F(PersonPickerTest, FilterOfTheIntakeReport)
+{
+    OpenMainWindow();
+    struct Case {
+        QString filter;
+        QStringList firstNames;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("id:%1\nfirstname:\nlastname:\n").arg(bert), {"Bert"}},
+        {"id:\nfirstname:AN\nlastname:\n", {"anna", "Annie"}},
+        {"id:\nfirstname:an\nlastname:ber\n", {"Annie"}},
+        {"  id:\nfirstname:\nlastname:  ", {"anna", "Annie", "Bert"}},
+        {"id:x1\nfirstname:\nlastname:", {}},
+        {"x:\ny:ber:rest\nz:", {"Bert"}},
+    };
+    for (const Case& c : cases) {
+        SelectPerson::OpenForm_Select(1, nullptr, c.filter, nullptr, nullptr, nullptr);
+        EXPECT_EQ(PickerColumn(1), c.firstNames) << c.filter;
+    }
+    // A second opening replaced the first: one window counted.
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    Picker()->close();
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(PersonPickerTest, SelectIntoTheIntakeFieldsOnlyWhileThatWindowIsOpen)
+{
+    QLineEdit id, first, last;
+    SelectPerson::OpenForm_Select(1, nullptr, "id:\nfirstname:bert\nlastname:", &id, &first,
+                                  &last);
+    PickRow(0);  // the intake window is not open: nothing happens, the picker stays
+    EXPECT_TRUE(id.text().isEmpty());
+    ASSERT_NE(Picker(), nullptr);
+    QWidget intake;
+    Windows::Register(Windows::IntakeReport, &intake);
+    PickRow(0);
+    EXPECT_EQ(id.text(), QString::number(bert));
+    EXPECT_EQ(first.text(), "Bert");
+    EXPECT_EQ(last.text(), "Adams");
+    EXPECT_EQ(Picker(), nullptr);
+}
+
+TEST_F(PersonPickerTest, AddsClientsAndTherapistsRefusesDuplicatesAndResorts)
+{
+    OpenMainWindow();
+    Main::EditRecord();
+    QTest::mouseClick(Find<QPushButton>("ClientsButton"), Qt::LeftButton);
+    ASSERT_NE(Picker(), nullptr);
+    PickRow(0);  // anna Zeller, fee 1,234.50
+    EXPECT_EQ(Picker(), nullptr);
+    EXPECT_EQ(Rows(Clients()),
+              (std::vector<QStringList>{{QString::number(anna), "anna", "Zeller", "1,234.50"},
+                                        {QString::number(bert), "Bert", "Adams", "50.00"}}));
+    EXPECT_EQ(Clients()->topLevelItem(0)->data(3, Main::FeeCentsRole).toLongLong(), 123450);
+    EXPECT_EQ(Clients()->currentItem(), Clients()->topLevelItem(0));
+
+    desktop->boxes.clear();
+    Main::SelectClient();
+    PickRow(2);  // Bert again
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, "Selection declined");
+    EXPECT_EQ(desktop->boxes[0].text, "This record is already in the list.");
+    EXPECT_NE(Picker(), nullptr);
+    EXPECT_EQ(Clients()->topLevelItemCount(), 2);
+    Picker()->close();
+
+    const int64_t zoe = AddTherapist("Abe", "Zorn");
+    Main::SelectTherapist();
+    EXPECT_EQ(Picker()->windowTitle(), "Select a Therapist");
+    EXPECT_EQ(Picker()->findChild<QPushButton*>("MaintenanceButton")->text(), "Therapists");
+    PickRow(0);
+    EXPECT_EQ(Rows(Find<QTreeWidget>("TherapistGrid")),
+              (std::vector<QStringList>{{QString::number(zoe), "Abe", "Zorn"},
+                                        {QString::number(tom), "Tom", "Wood"}}));
+}
+
+TEST_F(PersonPickerTest, ASelectionForAFormNoLongerEditingDoesNothing)
+{
+    OpenMainWindow();
+    Main::EditRecord();
+    Main::SelectClient();
+    Main::CancelEdit();  // the form is back in browse mode while the picker is open
+    PickRow(0);
+    EXPECT_EQ(Clients()->topLevelItemCount(), 1);
+    ASSERT_NE(Picker(), nullptr);
+    Picker()->close();
+
+    // A grid that is gone.
+    auto* grid = new QTreeWidget;
+    grid->setColumnCount(4);
+    SelectPerson::OpenForm_Select(1, grid, {}, nullptr, nullptr, nullptr);
+    delete grid;
+    PickRow(0);
+    EXPECT_NE(Picker(), nullptr);
+    Picker()->close();
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(PersonPickerTest, PatientWordingAndMaintenanceButton)
+{
+    SettingsRecord.UseClientNaming = 0;
+    SelectPerson::OpenForm_Select(1, nullptr, {}, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Picker()->windowTitle(), "Select a Patient");
+    auto* maintenance = Picker()->findChild<QPushButton*>("MaintenanceButton");
+    EXPECT_EQ(maintenance->text(), "Patients");
+    EXPECT_EQ(maintenance->toolTip(), "Maintain patients");
+    QTest::mouseClick(maintenance, Qt::LeftButton);
+    EXPECT_EQ(Picker(), nullptr);
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(PersonPickerTest, RemovingAPerson)
+{
+    OpenMainWindow();
+    Main::EditRecord();
+    QTreeWidget* therapists = Find<QTreeWidget>("TherapistGrid");
+    therapists->clearSelection();
+    Main::RemoveTherapistFromSession();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].text,
+              "A row must be highlighted/selected before it can be deleted.");
+    SelectRow(therapists, 0);
+    desktop->answers = {Platform::Answer::No};
+    Main::RemoveTherapistFromSession();
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    EXPECT_EQ(desktop->boxes[1].title, "Confirmation request");
+    EXPECT_EQ(desktop->boxes[1].text, "Do you want to remove this record?\r\nTom Wood");
+    EXPECT_EQ(desktop->boxes[1].icon, Platform::Icon::None);
+    EXPECT_EQ(therapists->topLevelItemCount(), 1);
+    desktop->answers = {Platform::Answer::Yes};
+    Main::RemoveTherapistFromSession();
+    EXPECT_EQ(therapists->topLevelItemCount(), 0);
+
+    SelectRow(Clients(), 0);
+    desktop->answers = {Platform::Answer::Yes};
+    Main::RemoveClientFromSession();
+    EXPECT_EQ(Clients()->topLevelItemCount(), 0);
+    // Cancel brings the stored people back.
+    Main::CancelEdit();
+    EXPECT_EQ(Clients()->topLevelItemCount(), 1);
+    EXPECT_EQ(therapists->topLevelItemCount(), 1);
+    // In browse mode nothing is removed.
+    SelectRow(Clients(), 0);
+    desktop->answers = {Platform::Answer::Yes};
+    Main::RemoveClientFromSession();
+    EXPECT_EQ(Clients()->topLevelItemCount(), 1);
+}
+
+TEST_F(PersonPickerTest, FeeDialog)
+{
+    struct Case {
+        std::vector<QString> inputs;  // answers of the input box; "<cancel>" cancels
+        std::vector<Platform::Answer> answers;
+        bool comma;
+        QString shown;
+        int64_t cents;
+        std::vector<QString> boxes;
+    };
+    const std::vector<Case> cases = {
+        {{"45"}, {}, false, "45.00", 4500, {}},
+        {{"12,50"}, {}, true, "12.50", 1250, {}},
+        {{"1.234,5"}, {}, true, "1234.50", 123450, {}},
+        {{"<cancel>"}, {}, false, "50.00", 5000, {}},
+        {{"   "}, {}, false, "50.00", 5000, {}},
+        {{"-5"}, {Platform::Answer::No}, false, "50.00", 5000,
+         {"Fee cannot be negative and will be set to 0.00", "Do you really want to waive the fee?"}},
+        {{"0"}, {Platform::Answer::Yes}, false, "0.00", 0, {"Do you really want to waive the fee?"}},
+        // Not an amount: asked again with the text kept.
+        {{"12x", "12.5"}, {}, false, "12.50", 1250, {}},
+    };
+    OpenMainWindow();
+    for (const Case& c : cases) {
+        SettingsRecord.DecimalSeparator = c.comma ? 1 : 0;
+        Main::CancelEdit();
+        Main::EditRecord();
+        SelectRow(Clients(), 0);
+        desktop->boxes.clear();
+        desktop->inputs.clear();
+        desktop->inputAnswers.clear();
+        for (const QString& input : c.inputs)
+            desktop->inputAnswers.push_back({input != "<cancel>", input});
+        desktop->answers = {c.answers.begin(), c.answers.end()};
+        Main::ChangeClientFee();
+        ASSERT_FALSE(desktop->inputs.empty());
+        EXPECT_EQ(desktop->inputs[0].title, "Input request");
+        EXPECT_EQ(desktop->inputs[0].prompt, "Enter the new fee");
+        EXPECT_EQ(desktop->inputs[0].defaultText, "0.00");
+        EXPECT_EQ(desktop->inputs.size(), c.inputs.size());
+        if (c.inputs.size() > 1) {
+            EXPECT_EQ(desktop->inputs[1].defaultText, c.inputs[0]);
+        }
+        EXPECT_EQ(Clients()->topLevelItem(0)->text(3), c.shown) << c.inputs[0];
+        EXPECT_EQ(Clients()->topLevelItem(0)->data(3, Main::FeeCentsRole).toLongLong(), c.cents)
+            << c.inputs[0];
+        std::vector<QString> texts;
+        for (const auto& box : desktop->boxes)
+            texts.push_back(box.text);
+        EXPECT_EQ(texts, c.boxes) << c.inputs[0];
+    }
+    // No row selected.
+    Clients()->clearSelection();
+    desktop->boxes.clear();
+    desktop->inputs.clear();
+    Main::ChangeClientFee();
+    EXPECT_TRUE(desktop->inputs.empty());
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].text,
+              "A row must be highlighted/selected before its fee can be changed.");
+}
+
+} // namespace

@@ -1,0 +1,294 @@
+// The session form and the session list on a real database: loading, display, navigation,
+// modes, sorting and the refresh receivers.
+#include "mainwin_fixture.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace MainWindowTesting;
+
+namespace {
+
+class MainSessionTest : public MainWindowTest {
+protected:
+    int64_t type = 0;
+    int64_t anna = 0, carl = 0, bert = 0;
+    int64_t tom = 0, ann = 0;
+    int64_t first = 0, second = 0, third = 0;
+
+    void AddThreeSessions()
+    {
+        type = AddSessionType("Individual", 1);
+        anna = AddClient("Anna", "Zeller", 12345);
+        carl = AddClient("Carl", "Dahl", 8000);
+        bert = AddClient("bert", "Adams", 5000);
+        tom = AddTherapist("Tom", "Wood");
+        ann = AddTherapist("Ann", "Young");
+        // Inserted out of date order; carl's row is the lowest of the second session.
+        second = AddSession("2020-03-02", 9 * 60 + 5, 90, type, {{carl, 8000}, {anna, 12345}},
+                            {ann, tom}, "\n\nSecond session notes\n");
+        first = AddSession("2020-03-01", 14 * 60, 50, type, {{anna, 12345}}, {tom});
+        third = AddSession("2020-03-03", 8 * 60, 60, type, {{bert, 5000}}, {ann}, "Third",
+                           "2020-04-01");
+    }
+    QTabWidget* Panel() { return Find<QTabWidget>("MainPanel"); }
+};
+
+TEST_F(MainSessionTest, LoadsEverySessionWithItsPeopleFromTheLowestRows)
+{
+    AddThreeSessions();
+    // A session whose only client row is gone and one whose client no longer exists are left out.
+    const int64_t orphan = AddSession("2020-03-04", 600, 50, type, {}, {tom});
+    const int64_t gone = AddSession("2020-03-05", 600, 50, type, {{9999, 100}}, {tom});
+    ASSERT_GT(gone, orphan);
+    OpenMainWindow();
+    ASSERT_EQ(Main::Sessions().size(), 3u);
+    EXPECT_EQ(Find<QLineEdit>("RecordCountField")->text(), "3");
+    EXPECT_EQ(Main::Sessions()[0].ID, first);
+    EXPECT_EQ(Main::Sessions()[1].ID, second);
+    const SessionRecord& s = Main::Sessions()[1];
+    EXPECT_EQ(s.ClientID, carl);
+    EXPECT_EQ(s.FeeCents, 8000);
+    EXPECT_EQ(s.ClientFirstName, "Carl");
+    EXPECT_EQ(s.ClientLastName, "Dahl");
+    EXPECT_EQ(s.Clients, "Carl Dahl, Anna Zeller");
+    EXPECT_EQ(s.ClientCount, 2);
+    EXPECT_EQ(s.TherapistID, ann);
+    EXPECT_EQ(s.TherapistFirstName, "Ann");
+    EXPECT_EQ(s.Therapists, "Ann Young, Tom Wood");
+    EXPECT_EQ(s.SessionType, "Individual");
+    EXPECT_EQ(s.Notes, "\n\nSecond session notes\n");
+    EXPECT_EQ(ListText(1, Main::ColStartTime), "9:05");
+    EXPECT_EQ(ListText(1, Main::ColMultiClient), "Yes");
+    EXPECT_EQ(ListText(0, Main::ColMultiClient), "No");
+    EXPECT_EQ(ListText(1, Main::ColNotes), "Second session notes");
+    EXPECT_EQ(ListText(2, Main::ColInvoicedOn), "2020-04-01");
+    EXPECT_EQ(Main::Ui().SessionModel->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(0xE6, 0xF0, 0xFA));
+    EXPECT_EQ(Main::Ui().SessionModel->index(1, 0).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(Qt::white));
+}
+
+TEST_F(MainSessionTest, DisplayAndNavigationAtBothEnds)
+{
+    AddThreeSessions();
+    OpenMainWindow();
+    // The first session is shown.
+    EXPECT_EQ(Find<QDateEdit>("SessionDatePicker")->date(), QDate(2020, 3, 1));
+    EXPECT_EQ(Find<QComboBox>("HourCombo")->currentText(), "14");
+    EXPECT_EQ(Find<QComboBox>("MinuteCombo")->currentText(), "00");
+    EXPECT_EQ(Find<QComboBox>("DurationCombo")->currentText().trimmed(), "50");
+    EXPECT_EQ(Find<QComboBox>("SessionTypeCombo")->currentText(), "Individual");
+
+    Main::PriorRecord();  // on the first: nothing changes
+    EXPECT_EQ(Main::CurrentSession()->ID, first);
+    Main::NextRecord();
+    EXPECT_EQ(Main::CurrentSession()->ID, second);
+    EXPECT_EQ(Find<QComboBox>("HourCombo")->currentText(), "09");
+    EXPECT_EQ(Find<QComboBox>("MinuteCombo")->currentText(), "05");
+    EXPECT_EQ(Find<QComboBox>("DurationCombo")->currentText().trimmed(), "90");
+    // Clients by first name (NameSortOrder 0), with their fees as money.
+    EXPECT_EQ(Rows(Find<QTreeWidget>("ClientGrid")),
+              (std::vector<QStringList>{{QString::number(anna), "Anna", "Zeller", "123.45"},
+                                        {QString::number(carl), "Carl", "Dahl", "80.00"}}));
+    EXPECT_EQ(Rows(Find<QTreeWidget>("TherapistGrid")),
+              (std::vector<QStringList>{{QString::number(ann), "Ann", "Young"},
+                                        {QString::number(tom), "Tom", "Wood"}}));
+    EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), "\n\nSecond session notes\n");
+    Main::LastRecord();
+    EXPECT_EQ(Main::CurrentSession()->ID, third);
+    EXPECT_EQ(Find<QLineEdit>("InvoiceDateField")->text(), "2020-04-01");
+    Main::NextRecord();  // on the last: nothing changes
+    EXPECT_EQ(Main::CurrentSession()->ID, third);
+    Main::FirstRecord();
+    EXPECT_EQ(Main::CurrentSession()->ID, first);
+    EXPECT_TRUE(Find<QLineEdit>("InvoiceDateField")->text().isEmpty());
+
+    // On the list view navigation selects the row.
+    Panel()->setCurrentIndex(1);
+    Main::LastRecord();
+    EXPECT_EQ(Main::Ui().SessionList->currentIndex().row(), 2);
+}
+
+TEST_F(MainSessionTest, EditOnAnInvoicedSessionIsRefused)
+{
+    AddThreeSessions();
+    OpenMainWindow();
+    Main::LastRecord();
+    desktop->boxes.clear();
+    QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, "Information");
+    EXPECT_EQ(desktop->boxes[0].text, "Session has been invoiced - cannot be modified or deleted.");
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    Main::FirstRecord();
+    QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    EXPECT_EQ(Main::CurrentMode(), Main::EditMode);
+}
+
+TEST_F(MainSessionTest, TabChangeEndsAnEditUnsavedAndDoubleClickOpensTheRow)
+{
+    AddThreeSessions();
+    OpenMainWindow();
+    Main::EditRecord();
+    Find<QTextEdit>("NotesEditor")->setPlainText("changed");
+    Panel()->setCurrentIndex(1);
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_FALSE(Enabled("SaveButton"));
+    EXPECT_FALSE(Enabled("CancelButton"));
+    EXPECT_EQ(Find<QLabel>("StatusField1")->text(), " Browse mode");
+    EXPECT_EQ(Main::Ui().SessionList->currentIndex().row(), 0);
+
+    SelectListRow(1);
+    Main::ListViewDoubleClick();
+    EXPECT_EQ(Panel()->currentIndex(), 0);
+    EXPECT_EQ(Main::CurrentSession()->ID, second);
+    EXPECT_TRUE(Find<QPushButton>("SignatureButton")->isVisible());
+    EXPECT_FALSE(Find<QComboBox>("SortCombo")->isVisible());
+    EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), "\n\nSecond session notes\n");
+}
+
+TEST_F(MainSessionTest, NewWithTwoTherapistsAndCancel)
+{
+    AddThreeSessions();
+    SettingsRecord.DefaultDuration = 60;
+    SettingsRecord.DefaultSessionType = 0;
+    OpenMainWindow();
+    Main::NextRecord();
+    desktop->clock = QDateTime(QDate(2021, 5, 4), QTime(10, 0));
+    QTest::mouseClick(Find<QPushButton>("NewButton"), Qt::LeftButton);
+    EXPECT_EQ(Main::CurrentMode(), Main::InsertMode);
+    Process();  // the new-session preset
+    EXPECT_EQ(Find<QLabel>("StatusField1")->text(), " Insert mode");
+    EXPECT_EQ(Find<QComboBox>("MinuteCombo")->currentText(), "00");
+    EXPECT_EQ(Find<QComboBox>("DurationCombo")->currentText().trimmed(), "60");
+    EXPECT_EQ(Find<QComboBox>("SessionTypeCombo")->currentText(), "Individual");
+    EXPECT_EQ(Find<QComboBox>("HourCombo")->currentIndex(), -1);
+    EXPECT_EQ(Find<QDateEdit>("SessionDatePicker")->date(), QDate(2021, 5, 4));
+    EXPECT_EQ(Find<QTreeWidget>("TherapistGrid")->topLevelItemCount(), 0);
+    EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->topLevelItemCount(), 0);
+    QTest::mouseClick(Find<QPushButton>("CancelButton"), Qt::LeftButton);
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(Main::CurrentSession()->ID, second);
+    EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->topLevelItemCount(), 2);
+}
+
+TEST_F(MainSessionTest, NewWithoutDefaultSessionType)
+{
+    AddThreeSessions();
+    SettingsRecord.DefaultSessionType = -1;
+    SettingsRecord.DefaultDuration = 90;
+    OpenMainWindow();
+    Main::NewRecord();
+    Process();
+    EXPECT_EQ(Find<QComboBox>("SessionTypeCombo")->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>("DurationCombo")->currentText().trimmed(), "90");
+}
+
+TEST_F(MainSessionTest, SortOrdersWithTheirMarks)
+{
+    AddThreeSessions();
+    struct Case {
+        int sort;
+        int64_t nameSortOrder;
+        std::vector<int64_t> order;
+        std::map<int, QString> headers;
+    };
+    // Clients: first=Anna Zeller, second=Carl Dahl, third=bert Adams.
+    // Therapists: first=Tom Wood, second=Ann Young, third=Ann Young.
+    AddSessionType("Group", 2);
+    OpenMainWindow();
+    const std::vector<Case> cases = {
+        {1, 0, {first, third, second},
+         {{5, "Client First *"}, {6, "Client Last **"}, {1, "Date"}, {2, "Start time"}}},
+        {1, 1, {third, second, first}, {{5, "Client First **"}, {6, "Client Last *"}}},
+        // Equal names keep the order of the sort before.
+        {2, 0, {third, second, first},
+         {{7, "Therapist First *"}, {8, "Therapist Last **"}, {5, "Client First"}}},
+        {2, 1, {first, third, second}, {{7, "Therapist First **"}, {8, "Therapist Last *"}}},
+        {0, 1, {first, second, third},
+         {{1, "Date *"}, {2, "Start time **"}, {7, "Therapist First"}}},
+    };
+    Main::NextRecord();  // the second session is current throughout
+    QComboBox* sort = Find<QComboBox>("SortCombo");
+    for (const Case& c : cases) {
+        SettingsRecord.NameSortOrder = c.nameSortOrder;
+        sort->setCurrentIndex(c.sort);
+        Main::SortSessions();
+        std::vector<int64_t> ids;
+        for (const SessionRecord& s : Main::Sessions())
+            ids.push_back(s.ID);
+        EXPECT_EQ(ids, c.order) << c.sort << "/" << c.nameSortOrder;
+        for (const auto& [column, text] : c.headers)
+            EXPECT_EQ(Header(column), text) << c.sort << "/" << c.nameSortOrder;
+        EXPECT_EQ(Main::CurrentSession()->ID, second);
+        EXPECT_EQ(ListText(0, 0), QString::number(c.order[0]));
+    }
+}
+
+TEST_F(MainSessionTest, RefreshReloadsAndEndsAnEdit)
+{
+    AddThreeSessions();
+    OpenMainWindow();
+    Find<QComboBox>("SortCombo")->setCurrentIndex(1);
+    Main::LastRecord();
+    Main::EditRecord();
+    AddSession("2020-02-01", 600, 50, type, {{carl, 1}}, {tom});
+    EventLoop::Post(EventLoop::EventSessionsChanged);
+    Process();
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(Main::Sessions().size(), 4u);
+    EXPECT_EQ(Find<QLineEdit>("RecordCountField")->text(), "4");
+    // The chosen order is applied again, so the marks tell the truth.
+    EXPECT_EQ(Main::Sessions()[0].ClientFirstName, "Anna");
+    EXPECT_EQ(Header(5), "Client First *");
+    EXPECT_EQ(Main::CurrentSession(), &Main::Sessions()[0]);
+
+    TestSupport::ExecTestSQL("delete from SessionClients");
+    Main::RefreshSessions();
+    EXPECT_TRUE(Main::Sessions().empty());
+    EXPECT_EQ(Find<QLineEdit>("RecordCountField")->text(), "0");
+    EXPECT_EQ(Find<QLabel>("StatusField0")->text(), " No records found.");
+    EXPECT_EQ(Main::Ui().SessionModel->rowCount(), 0);
+    EXPECT_FALSE(Enabled("EditButton"));
+}
+
+TEST_F(MainSessionTest, SessionTypeReloadKeepsTheSelection)
+{
+    AddThreeSessions();
+    OpenMainWindow();
+    ASSERT_EQ(Find<QComboBox>("SessionTypeCombo")->currentText(), "Individual");
+    AddSessionType("Couple", 0);
+    AddSessionType("Paar", 0, "DE");
+    EventLoop::Post(EventLoop::EventSessionTypesChanged);
+    Process();
+    QComboBox* combo = Find<QComboBox>("SessionTypeCombo");
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), "Couple");
+    EXPECT_EQ(combo->currentText(), "Individual");
+}
+
+TEST_F(MainSessionTest, DecimalSeparatorChangeReformatsTheFeesOfAnEdit)
+{
+    AddThreeSessions();
+    OpenMainWindow();
+    Main::NextRecord();
+    Main::EditRecord();
+    QTreeWidget* grid = Find<QTreeWidget>("ClientGrid");
+    delete grid->topLevelItem(1);  // an unsaved removal
+    ASSERT_EQ(grid->topLevelItem(0)->text(3), "123.45");
+    SettingsRecord.DecimalSeparator = 1;
+    EventLoop::Post(EventLoop::EventSettingsChanged);
+    Process();
+    ASSERT_EQ(grid->topLevelItemCount(), 1);
+    EXPECT_EQ(grid->topLevelItem(0)->text(3), "123,45");
+    EXPECT_EQ(Main::CurrentMode(), Main::EditMode);
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+// Byte output, numbers, buffers, saving, and the faults the writer must not have.
+
+#include "pdf_core_test_support.h"
+
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/resource.h>
+
+using namespace PdfTest;
+namespace fs = std::filesystem;
+
+class PdfOutput : public WriterTest {};
+
+namespace {
+
+std::string OutputBytes()
+{
+    return std::string(reinterpret_cast<const char*>(Pdf::Doc.OutputBuffer.Data),
+                       static_cast<std::size_t>(Pdf::Doc.OutputBuffer.Length));
+}
+
+int FileCount(const fs::path& folder)
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+        ++n;
+    return n;
+}
+
+// A document with something of every kind the core writes.
+std::string RichDocument()
+{
+    Pdf::InitLibrary();
+    Pdf::Create("P", "mm", "");
+    Pdf::SetTitle("Rechnung 2024 – März");
+    Pdf::SetAliasNbPages("{nb}");
+    Pdf::SetFooterProc(
+        [](std::intptr_t) {
+            Pdf::SetY(-15);
+            Pdf::SetFont("Arial", "I", 8);
+            Pdf::Cell(0, 10, "Seite " + std::to_string(Pdf::PageNo()) + "/{nb}", 0, 0, "C", 0, 0);
+        },
+        0);
+    Pdf::AddPage("", "");
+    Pdf::SetFont("Arial", "", 10);
+    Pdf::SetFillColor(240, -1, -1);
+    Pdf::SetTextColor(200, 10, 10);
+    Pdf::SetLineWidth(0.3f);
+    Pdf::SetDash(1, 2);
+    for (int i = 0; i < 80; ++i) {
+        Pdf::Cell(33.3f, 6.5f, "€ " + std::to_string(i * 3) + " Cent", 1, 0, "R", 1, 0);
+        Pdf::Cell(0, 6.5f, "Größe -0.001 " + std::to_string(-i), -15, 1, "FJ", 0, 0);
+    }
+    Pdf::MultiCell(120, 5, "Ein längerer Absatz, der umbrochen und im Blocksatz gesetzt wird, "
+                           "damit Wortabstände mit drei Nachkommastellen entstehen.",
+                   1, "J", 0, 7, 0);
+    Pdf::Close();
+    return OutputBytes();
+}
+
+} // namespace
+
+TEST(PdfNumbers, FormatNumber)
+{
+    struct Case {
+        float value;
+        int decimals;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0.567f, 2, "0.57"}, {1.5f, 2, "1.50"},      {-2.25f, 2, "-2.25"},
+        {0.0f, 2, "0.00"},   {-0.0f, 2, "0.00"},     {-0.001f, 2, "-0.00"},
+        {2.7f, 0, "3"},      {0.941176f, 3, "0.941"}, {841.89f, 2, "841.89"},
+        {123456.0f, 2, "123456.00"}, {3e9f, 2, "3000000000.00"}, {1.0f / 3, 5, "0.33333"},
+        {-12.5f, 1, "-12.5"},
+    };
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+        for (const Case& c : cases)
+            EXPECT_EQ(Pdf::FormatNumber(c.value, c.decimals), c.text) << c.value << " " << locale;
+    }
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(PdfBuffers, GrowAppendReplaceSwap)
+{
+    Pdf::Buffer b;
+    for (auto [asked, kept] : {std::pair{1, 2048}, {2048, 2048}, {2049, 4096}}) {
+        ASSERT_TRUE(Pdf::GrowBuffer(b, asked));
+        EXPECT_EQ(b.Capacity, kept);
+    }
+    const std::string text = "Page 3 of {nb}";
+    Pdf::Buffer page;
+    Pdf::AppendBytes(page, text.data(), static_cast<std::int64_t>(text.size()));
+    ASSERT_TRUE(Pdf::ReplaceInBuffer(page, "{nb}", "12"));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(page.Data), page.Length), "Page 3 of 12");
+    Pdf::Buffer two;
+    const std::string twice = "{nb}/{nb}{nb";
+    Pdf::AppendBytes(two, twice.data(), static_cast<std::int64_t>(twice.size()));
+    ASSERT_TRUE(Pdf::ReplaceInBuffer(two, "{nb}", "123"));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(two.Data), two.Length), "123/123{nb");
+    Pdf::Buffer overlap;
+    Pdf::AppendBytes(overlap, "aaa", 3);
+    Pdf::ReplaceInBuffer(overlap, "aa", "b");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(overlap.Data), overlap.Length), "ab");
+
+    const unsigned char fffe[] = {0xFF, 0xFE};
+    EXPECT_EQ(Pdf::Swap16(static_cast<std::uint32_t>(fffe[0] | fffe[1] << 8)), -2);
+    EXPECT_EQ(Pdf::Swap32(0x00000100u), 0x00010000u);
+    EXPECT_EQ(Pdf::Swap32(0x00010000u), 256u);
+    EXPECT_EQ(Pdf::Swap64(0x0102030405060708ull), 0x0807060504030201ull);
+}
+
+TEST_F(PdfOutput, OutputGoesToTheOpenPage)
+{
+    Pdf::Create("", "", "");
+    const auto start = Pdf::Doc.OutputBuffer.Length;
+    Pdf::AddPage("", "");
+    Pdf::AddPage("", "");
+    Pdf::Out("q");
+    EXPECT_EQ(Content(2).substr(Content(2).size() - 2), "q\n");
+    EXPECT_EQ(Content(1).find("q\n"), std::string::npos);
+    EXPECT_EQ(Pdf::Doc.OutputBuffer.Length, start);
+}
+
+TEST_F(PdfOutput, WindowsAnsiTextPrintsCorrectly)
+{
+    const std::string text = "€ äöüß „Zitat“ – ok";
+    Pdf::Create("", "", "");
+    Pdf::AddPage("", "");
+    Pdf::SetFont("Arial", "", 12);
+    Pdf::Cell(0, 10, text, 0, 1, "", 0, 0);
+    Pdf::Cell(0, 10, "中文 ok", 0, 1, "", 0, 0);
+    EXPECT_NE(Content(1).find("(\x80 \xE4\xF6\xFC\xDF \x84Zitat\x93 \x96 ok) Tj"),
+              std::string::npos);
+    EXPECT_NE(Content(1).find("(?? ok) Tj"), std::string::npos);
+    SaveChecked("ansi.pdf");
+    const std::string shown = PdfToText(TempPath("ansi.pdf"));
+    EXPECT_NE(shown.find(text), std::string::npos) << shown;
+    EXPECT_NE(shown.find("?? ok"), std::string::npos) << shown;
+}
+
+TEST_F(PdfOutput, SaveRefusesBadNamesAndLeavesNoFile)
+{
+    const fs::path folder = TempPath("bad");
+    fs::create_directories(folder);
+    for (const std::string name : {"", "a?b.pdf", "x:y.pdf", "tab\t.pdf", "quote\".pdf"}) {
+        Pdf::Create("", "", "");
+        Pdf::Save(name.empty() ? (folder / "").string() : (folder / name).string());
+        EXPECT_EQ(Pdf::GetErrorCode(), 15) << name;
+        EXPECT_EQ(Pdf::Doc.OutputBuffer.Data, nullptr);
+    }
+    Pdf::Create("", "", "");
+    Pdf::Save("");
+    EXPECT_EQ(Pdf::GetErrorCode(), 0); // no name: nothing written, no code
+    EXPECT_EQ(FileCount(folder), 0);
+
+    Pdf::Create("", "", "");
+    Pdf::Save((folder / "missing" / "x.pdf").string());
+    EXPECT_EQ(Pdf::GetErrorCode(), 16);
+    EXPECT_EQ(FileCount(folder), 0);
+}
+
+TEST_F(PdfOutput, FailedWriteKeepsTheOldFileAndLeavesNoPart)
+{
+    const fs::path folder = TempPath("full");
+    fs::create_directories(folder);
+    const std::string path = (folder / "report.pdf").string();
+    Pdf::Create("", "", "");
+    Pdf::Save(path);
+    ASSERT_EQ(Pdf::GetErrorCode(), 0);
+    const std::string old = ReadFile(path);
+
+    // A file-size limit makes the write itself fail half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 300;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Pdf::Create("", "", "");
+    Pdf::SetTitle("A much longer document that does not fit");
+    Pdf::Save(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(Pdf::GetErrorCode(), 16);
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(FileCount(folder), 1);
+    EXPECT_EQ(QpdfCheck(path), 0);
+}
+
+TEST_F(PdfOutput, SaveReplacesAnExistingFile)
+{
+    const std::string path = TempPath("again.pdf");
+    {
+        std::ofstream junk(path);
+        junk << "junk";
+    }
+    Pdf::Create("", "", "");
+    Pdf::Save(path);
+    EXPECT_EQ(Pdf::GetErrorCode(), 0);
+    EXPECT_EQ(ReadFile(path).substr(0, 8), "%PDF-1.3");
+    Pdf::Save(path); // the bytes are gone: a second save reports instead of writing nothing
+    EXPECT_EQ(Pdf::GetErrorCode(), 16);
+    EXPECT_EQ(QpdfCheck(path), 0);
+}
+
+namespace {
+std::size_t failAbove = 0;
+void* FailingRealloc(void* block, std::size_t size)
+{
+    return size > failAbove ? nullptr : std::realloc(block, size);
+}
+} // namespace
+
+TEST_F(PdfOutput, LostBytesMakeSaveFailEvenWhenTheCodeWasCleared)
+{
+    const std::string path = TempPath("lost.pdf");
+    Pdf::Create("", "", "");
+    Pdf::AddPage("", "");
+    Pdf::SetFont("Arial", "", 10);
+    failAbove = 4096;
+    Pdf::Reallocate = &FailingRealloc;
+    for (int i = 0; i < 200; ++i)
+        Pdf::Cell(0, 1, "A line that will not fit into the page any more", 0, 1, "", 0, 0);
+    Pdf::Reallocate = &std::realloc;
+    EXPECT_EQ(Pdf::GetErrorCode(), 18);
+    Pdf::SetErrorCode(0); // a caller resets the code, as the reports do before saving
+    Pdf::Save(path);
+    EXPECT_EQ(Pdf::GetErrorCode(), 18);
+    EXPECT_FALSE(fs::exists(path));
+
+    Pdf::Create("", "", ""); // the next document is whole again
+    Pdf::Save(path);
+    EXPECT_EQ(Pdf::GetErrorCode(), 0);
+    EXPECT_EQ(QpdfCheck(path), 0);
+}
+
+TEST_F(PdfOutput, CreateDiscardsAnUnfinishedDocument)
+{
+    Pdf::Create("", "", "");
+    Pdf::AddPage("", "");
+    Pdf::SetFont("Times", "B", 12);
+    Pdf::Cell(0, 10, "Client Alpha", 0, 1, "", 0, 0);
+    Pdf::AddPage("", ""); // never closed
+
+    Pdf::Create("", "", "");
+    Pdf::AddPage("", "");
+    Pdf::SetFont("Arial", "", 12);
+    Pdf::Cell(0, 10, "Client Beta", 0, 1, "", 0, 0);
+    const std::string bytes = SaveChecked("second.pdf");
+    const std::string text = PdfToText(TempPath("second.pdf"));
+    EXPECT_EQ(text.find("Alpha"), std::string::npos);
+    EXPECT_NE(text.find("Client Beta"), std::string::npos);
+    EXPECT_NE(bytes.find("/Count 1\n"), std::string::npos);
+    EXPECT_EQ(bytes.find("Times"), std::string::npos);
+}
+
+TEST(PdfLocale, DocumentBytesDoNotFollowTheLocale)
+{
+    Pdf::SetClock(&FixedClock);
+    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+    const std::string plain = RichDocument();
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    const std::string german = RichDocument();
+    std::setlocale(LC_ALL, "C");
+    EXPECT_TRUE(plain == german);
+    EXPECT_NE(plain.find(" Tw\n"), std::string::npos);
+    EXPECT_EQ(plain.find("0,"), std::string::npos);
+    Pdf::FreeOutput();
+}

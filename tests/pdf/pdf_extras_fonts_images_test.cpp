@@ -1,0 +1,203 @@
+// Embedded TrueType fonts, pictures and metafiles, checked by independent readers.
+
+#include "pdf/pdf_extras_fixtures.h"
+#include "pdf_core_test_support.h"
+
+#include <QImage>
+
+using namespace PdfTest;
+
+namespace {
+
+std::string Tool(const QString& program, const QStringList& arguments)
+{
+    QString output;
+    TestSupport::Run(program, arguments, &output);
+    return output.toStdString();
+}
+
+std::string Write(const std::string& name, const PdfFixtures::Bytes& bytes)
+{
+    const std::string path = TempPath(name);
+    PdfFixtures::WriteFile(path, bytes);
+    return path;
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size())
+        ++n;
+    return n;
+}
+
+class PdfTrueType : public WriterTest {};
+
+TEST_F(PdfTrueType, EmbedsDejaVuSansAndShowsItsText)
+{
+    Pdf::Create("P", "mm", "");
+    Pdf::AddPage("", "");
+    Pdf::SetFont("DejaVu Sans", "", 14);
+    Pdf::Cell(0, 10, "Łódź ŁŽ€ naïve", 0, 1, "", 0, 0);
+    Pdf::SetFont("DejaVu Sans", "B", 14);
+    Pdf::Cell(0, 10, "Bold ŁŽ€", 0, 1, "", 0, 0);
+    ASSERT_EQ(Pdf::Fonts.size(), 2u);
+    EXPECT_EQ(Pdf::Fonts[0].Kind, 1);
+    EXPECT_EQ(Pdf::Fonts[0].Name, "DejaVu Sans");
+    EXPECT_EQ(Pdf::Fonts[0].IsUnicode, 1);
+    EXPECT_EQ(Pdf::Fonts[1].StemV, 120);
+    ASSERT_EQ(Pdf::FontFiles.size(), 2u);
+    EXPECT_EQ(Pdf::FontFiles[1].Flags, 256);
+    const std::string path = TempPath("dejavu.pdf");
+    const std::string bytes = SaveChecked("dejavu.pdf");
+    EXPECT_NE(bytes.find("/BaseFont /DejaVu#20Sans-UCS"), std::string::npos);
+    EXPECT_NE(bytes.find("/Filter /ASCII85Decode"), std::string::npos);
+    // Each style's descriptor names its own file.
+    EXPECT_EQ(Count(bytes, "/FontFile2 "), 2);
+    const auto first = bytes.find("/FontFile2 ");
+    const auto second = bytes.find("/FontFile2 ", first + 1);
+    EXPECT_NE(bytes.substr(first, 16), bytes.substr(second, 16));
+
+    const std::string fonts = Tool("pdffonts", {QString::fromStdString(path)});
+    EXPECT_EQ(Count(fonts, "DejaVu"), 2) << fonts;
+    EXPECT_NE(fonts.find("CID TrueType"), std::string::npos) << fonts;
+    EXPECT_EQ(Count(fonts, "Identity-H       yes"), 2) << fonts; // both embedded
+    const std::string text = PdfToText(path);
+    EXPECT_NE(text.find("Łódź ŁŽ€ naïve"), std::string::npos) << text;
+    EXPECT_NE(text.find("Bold ŁŽ€"), std::string::npos) << text;
+}
+
+TEST_F(PdfTrueType, AnUnderlinedSelectionReusesTheRegularFile)
+{
+    Pdf::Create("P", "mm", "");
+    Pdf::AddPage("", "");
+    Pdf::SetFont("DejaVu Sans", "", 12);
+    Pdf::SetFont("DejaVu Sans", "U", 12);
+    Pdf::Cell(0, 10, "underlined", 0, 1, "", 0, 0);
+    EXPECT_EQ(Pdf::Fonts.size(), 1u);
+    EXPECT_EQ(Pdf::FontFiles.size(), 1u);
+    SaveChecked("underline.pdf");
+}
+
+class PdfImages : public WriterTest {};
+
+TEST_F(PdfImages, PlacesPngJpegAndJpeg2000WithTheirSizesAndColourSpaces)
+{
+    const std::string rgb = Write("rgb.png", PdfFixtures::MakePng(30, 20, 2, 8, 0));
+    const std::string indexed = Write("pal.png", PdfFixtures::MakePng(16, 8, 3, 4, 16));
+    const std::string grey = Write("grey.png", PdfFixtures::MakePng(12, 12, 0, 1, 0));
+    QImage picture(40, 25, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 60));
+    const std::string jpeg = TempPath("photo.jpg");
+    ASSERT_TRUE(picture.save(QString::fromStdString(jpeg), "JPEG"));
+    const PdfFixtures::Bytes j2k = PdfFixtures::MakeJpeg2000(64, 48);
+
+    Pdf::Create("P", "mm", "");
+    Pdf::AddPage("", "");
+    Pdf::Image(rgb, nullptr, 0, 10, 20, 50, 0, 0);
+    EXPECT_EQ(ContentLines(1).back(), "q 141.73 0 0 94.49 28.35 690.71 cm /I1 Do Q");
+    Pdf::Image(indexed, nullptr, 0, 10, 80, 0, 0, 0);
+    Pdf::Image(grey, nullptr, 0, 10, 100, 0, 10, 0);
+    Pdf::Image(jpeg, nullptr, 0, 80, 20, 40, 0, 0);
+    Pdf::Image("codestream", j2k.data(), static_cast<std::int64_t>(j2k.size()), 80, 80, 30, 0, 0);
+    Pdf::Image(rgb, nullptr, 0, 10, 150, 20, 0, 0); // the same file again: one object
+    EXPECT_EQ(ContentLines(1).back().substr(ContentLines(1).back().size() - 8), "/I1 Do Q");
+    ASSERT_EQ(Pdf::Images.size(), 5u);
+    const std::string path = TempPath("images.pdf");
+    const std::string bytes = SaveChecked("images.pdf");
+    EXPECT_NE(bytes.find("/ColorSpace [/Indexed /DeviceRGB 15 "), std::string::npos);
+
+    const std::string list = Tool("pdfimages", {"-list", QString::fromStdString(path)});
+    struct Expect {
+        const char* width;
+        const char* height;
+        const char* colour;
+        const char* encoding;
+    };
+    const Expect expected[] = {{"30", "20", "rgb", "image"},  {"16", "8", "index", "image"},
+                               {"12", "12", "gray", "image"}, {"40", "25", "rgb", "jpeg"},
+                               {"64", "48", "rgb", "jpx"},    {"30", "20", "rgb", "image"}};
+    // The rows of the table; the reader's complaints about the bare codestream are left out.
+    std::vector<std::string> rows;
+    std::istringstream in(list);
+    for (std::string row; std::getline(in, row);)
+        if (row.rfind("   1 ", 0) == 0)
+            rows.push_back(row);
+    ASSERT_EQ(rows.size(), std::size(expected)) << list;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Expect& e = expected[i];
+        const std::string& line = rows[i];
+        std::istringstream fields(line);
+        std::string page, num, type, width, height, colour, comp, bpc, enc;
+        fields >> page >> num >> type >> width >> height >> colour >> comp >> bpc >> enc;
+        EXPECT_EQ(width, e.width) << line;
+        EXPECT_EQ(height, e.height) << line;
+        EXPECT_EQ(colour, e.colour) << line;
+        EXPECT_EQ(enc, e.encoding) << line;
+    }
+}
+
+TEST_F(PdfImages, FailuresLeaveTheirCodeAndLaterPicturesStayCorrect)
+{
+    const std::string rgb = Write("ok.png", PdfFixtures::MakePng(8, 8, 2, 8, 0));
+    const std::string alpha = Write("alpha.png", PdfFixtures::MakePng(8, 8, 6, 8, 0));
+    const std::string garbage = Write("garbage.bin", PdfFixtures::Bytes{'G', 'I', 'F', '8', '9'});
+    Pdf::Create("P", "mm", "");
+    Pdf::AddPage("", "");
+    const std::pair<std::string, int> failures[] = {
+        {TempPath("missing.png"), 8}, {alpha, 2}, {garbage, 14}, {TempPath(""), 8}};
+    for (const auto& [file, code] : failures) {
+        Pdf::SetErrorCode(0);
+        Pdf::Image(file, nullptr, 0, 10, 10, 10, 10, 0);
+        EXPECT_EQ(Pdf::GetErrorCode(), code) << file;
+    }
+    Pdf::SetErrorCode(0);
+    Pdf::Image("empty", reinterpret_cast<const void*>(""), 0, 10, 10, 10, 10, 0);
+    EXPECT_EQ(Pdf::GetErrorCode(), 8);
+    EXPECT_TRUE(Pdf::Images.empty());
+    EXPECT_EQ(ContentLines(1).size(), 2u); // nothing placed
+    // The error is left set: the next picture still takes number 1 and is written.
+    Pdf::Image(rgb, nullptr, 0, 10, 10, 10, 10, 0);
+    ASSERT_EQ(Pdf::Images.size(), 1u);
+    EXPECT_EQ(Pdf::Images[0].Number, 1);
+    Pdf::Close();
+    const std::string bytes(reinterpret_cast<const char*>(Pdf::Doc.OutputBuffer.Data),
+                            static_cast<std::size_t>(Pdf::Doc.OutputBuffer.Length));
+    EXPECT_EQ(bytes.find(" 0 0 R"), std::string::npos);
+    EXPECT_NE(bytes.find("/Subtype /Image"), std::string::npos);
+}
+
+TEST_F(PdfImages, MetafileBecomesAFormXObject)
+{
+    PdfFixtures::Wmf wmf;
+    wmf.Record(0x020B, {0, 0});
+    wmf.Record(0x020C, {1000, 2000}); // 2000 x 1000 twips: 100 x 50 pt
+    wmf.Record(0x02FA, {0, 20, 0, 0x00FF, 0});
+    wmf.Record(0x012D, {0});
+    wmf.Record(0x02FC, {0, 0x0000, 0x00FF, 0});
+    wmf.Record(0x012D, {1});
+    wmf.Record(0x0324, {3, 100, 100, 1900, 100, 1000, 900});
+    wmf.Record(0x0817, {500, 1500, 500, 1500, 900, 1900, 100, 1100});
+    wmf.Record(0x0000, {});
+    const std::string file = Write("drawing.wmf", wmf.bytes);
+    Pdf::Create("P", "pt", "");
+    Pdf::AddPage("", "");
+    Pdf::Image(file, nullptr, 0, 50, 60, 0, 0, 0);
+    EXPECT_EQ(ContentLines(1).back(),
+              "q 0.050000 0 0 -0.050000 50.000000 781.890015 cm /FO1 Do Q");
+    const std::string path = TempPath("wmf.pdf");
+    const std::string bytes = SaveChecked("wmf.pdf");
+    EXPECT_NE(bytes.find("/Subtype /Form\n/BBox [0 0 2000 1000]"), std::string::npos);
+    EXPECT_NE(bytes.find("/FO1 "), std::string::npos);
+    // A metafile without drawing records is refused with code 13.
+    PdfFixtures::Wmf empty;
+    empty.Record(0x020C, {10, 10});
+    empty.Record(0x0000, {});
+    Pdf::Create("P", "pt", "");
+    Pdf::AddPage("", "");
+    Pdf::Image(Write("empty.wmf", empty.bytes), nullptr, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(Pdf::GetErrorCode(), 13);
+    EXPECT_TRUE(Pdf::Images.empty());
+}
+
+} // namespace
