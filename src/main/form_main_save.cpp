@@ -217,7 +217,6 @@ void ResetInvoiceDate()
         return;
     }
     s->InvoiceDate.clear();
-    FillListView();
     ShowLoadedSessions(LoadRecords());
     SetMode(BrowseMode);
     Platform::ShowMessage(T("Shared", "Information"), T("Main", "InvoiceDateCleared"),
