@@ -20,6 +20,9 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: deps
+	@dpkg-query -W -f='$${Status}' libhpdf-dev 2>/dev/null | grep -q 'install ok installed' || \
+		{ S=$$([ "$$(id -u)" -eq 0 ] || echo sudo); $$S apt-get update -qq && \
+		  $$S apt-get install -y -qq --no-install-recommends libhpdf-dev >/dev/null; }
 	@cmake -S . -B $(BUILD)-bench -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DTANDREVO_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done

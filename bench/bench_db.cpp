@@ -27,8 +27,7 @@ constexpr int Therapists = 20;
 
 using DBLib::SQLQuote;
 
-QString SessionStatements(int64_t id, int n)
-{
+QString SessionStatements(int64_t id, int n) {
     const QString date = QDate(2015, 1, 1).addDays(n / 8).toString(Qt::ISODate);
     const int start = 8 * 60 + (n % 8) * 60;
     QString script = QStringLiteral("insert into Sessions (Date, StartMinutes, EndMinutes, "
@@ -36,7 +35,8 @@ QString SessionStatements(int64_t id, int n)
                      SQLQuote(date) + ", " + QString::number(start) + ", " +
                      QString::number(start + 50) + ", 1, " +
                      SQLQuote(Crypto::Encode(QStringLiteral("Session %1; notes about the "
-                                                            "client's progress.").arg(n))) +
+                                                            "client's progress.")
+                                                 .arg(n))) +
                      ", 'bench', 'bench');\r\n";
     const int clients = 1 + n % 2;
     for (int c = 0; c < clients; ++c) {
@@ -52,10 +52,11 @@ QString SessionStatements(int64_t id, int n)
     return script;
 }
 
-int RowsOf(int n) { return 1 + (1 + n % 2) + 1; }
+int RowsOf(int n) {
+    return 1 + (1 + n % 2) + 1;
+}
 
-bool Fail(const Platform::ScriptedServices& desktop, const char* what)
-{
+bool Fail(const Platform::ScriptedServices& desktop, const char* what) {
     std::fprintf(stderr, "bench_db: %s failed\n", what);
     for (const auto& box : desktop.boxes)
         std::fprintf(stderr, "%s\n", qPrintable(box.text));
@@ -64,8 +65,7 @@ bool Fail(const Platform::ScriptedServices& desktop, const char* what)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     auto& desktop = Platform::InstallScripted();
     Languages::LoadLanguage();
@@ -140,8 +140,8 @@ int main(int argc, char** argv)
                 rows / batchSeconds, Sessions / batchSeconds);
     std::printf("  of which processor time %.2f s (%.0f rows/s without waiting for the disk)\n",
                 batchCpu, rows / batchCpu);
-    std::printf("%d sessions saved one script each: %.0f rows/s (%.2f ms per save)\n",
-                SingleSaves, singleRows / singleSeconds, singleSeconds * 1000 / SingleSaves);
+    std::printf("%d sessions saved one script each: %.0f rows/s (%.2f ms per save)\n", SingleSaves,
+                singleRows / singleSeconds, singleSeconds * 1000 / SingleSaves);
     std::printf("sessions stored: %lld\n", static_cast<long long>(stored));
     return stored == Sessions + SingleSaves ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // Windows of this subsystem that are not built yet. Each entry goes when its window lands.
 #include "forms/form_clients.h"
-#include "forms/form_phrases.h"
+#include "forms/form_lookups.h"
 #include "forms/form_providers.h"
 #include "forms/form_templates.h"
 #include "forms/form_therapists.h"
@@ -30,11 +30,6 @@ namespace Providers {
 void OpenForm_Providers() { NotYetAvailable(); }
 void LoadCountries() {}
 } // namespace Providers
-
-namespace Phrases {
-void OpenForm_Phrases() { NotYetAvailable(); }
-void LoadCategories() {}
-} // namespace Phrases
 
 namespace Templates {
 void OpenForm_Templates() { NotYetAvailable(); }

@@ -83,8 +83,7 @@ protected:
 };
 
 // The window's records in display order, with the current record and the before-image.
-template <class R>
-class RecordList final : public Cursor {
+template <class R> class RecordList final : public Cursor {
 public:
     using Record = R;
     // One pass of a stable sort: true when a sorts before b.
@@ -96,13 +95,11 @@ public:
     R& At(int index) { return records_.at(static_cast<size_t>(index)); }
     const R& At(int index) const { return records_.at(static_cast<size_t>(index)); }
     R* CurrentRecord() { return HasCurrent() ? &records_[static_cast<size_t>(current_)] : nullptr; }
-    const R* CurrentRecord() const
-    {
+    const R* CurrentRecord() const {
         return HasCurrent() ? &records_[static_cast<size_t>(current_)] : nullptr;
     }
 
-    void Clear()
-    {
+    void Clear() {
         records_.clear();
         current_ = -1;
         beforeImage_.reset();
@@ -112,8 +109,7 @@ public:
     // A new record goes in right after the current one (at the end when none is current) and
     // becomes current; the caller sorts afterwards, so among equal keys it follows the record
     // the user was on.
-    int InsertAfterCurrent(R record)
-    {
+    int InsertAfterCurrent(R record) {
         const int at = HasCurrent() ? current_ + 1 : Count();
         records_.insert(records_.begin() + at, std::move(record));
         current_ = at;
@@ -122,8 +118,7 @@ public:
 
     // Stable sorts, one per pass in the given order (so the last pass is the primary key);
     // the current record stays current.
-    void StableSort(const std::vector<Less>& passes)
-    {
+    void StableSort(const std::vector<Less>& passes) {
         std::vector<int> order(records_.size());
         std::iota(order.begin(), order.end(), 0);
         for (const Less& less : passes)
@@ -142,8 +137,7 @@ public:
     }
 
     // The before-image: a copy of the current record taken when an edit begins.
-    void TakeBeforeImage()
-    {
+    void TakeBeforeImage() {
         if (const R* record = CurrentRecord())
             beforeImage_ = *record;
         else
@@ -161,8 +155,7 @@ private:
 
 // One audited column of a record type: its name as the AuditColumns table knows it and its
 // value as the audit log stores it (numbers in decimal).
-template <class R>
-struct AuditColumn {
+template <class R> struct AuditColumn {
     QString name;
     std::function<QString(const R&)> value;
 };
@@ -178,8 +171,7 @@ struct ColumnChange {
 // the window's column order. Texts compare exactly, numbers by their decimal text.
 template <class R>
 std::vector<ColumnChange> ChangedColumns(const R& before, const R& after,
-                                         const std::vector<AuditColumn<R>>& columns)
-{
+                                         const std::vector<AuditColumn<R>>& columns) {
     std::vector<ColumnChange> changes;
     for (const auto& column : columns) {
         QString oldValue = column.value(before);

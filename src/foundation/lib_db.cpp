@@ -1,8 +1,8 @@
 #include "foundation/lib_db.h"
 #include "foundation/crypto.h"
-#include "foundation/lib.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
 
@@ -25,19 +25,19 @@ struct Connection {
     QString lastError;
 };
 
-std::map<int64_t, Connection>& Connections()
-{
+std::map<int64_t, Connection>& Connections() {
     static std::map<int64_t, Connection> connections;
     return connections;
 }
 
 QString lastEngineError;
 
-QString NoConnectionText() { return QStringLiteral("no open database connection"); }
+QString NoConnectionText() {
+    return QStringLiteral("no open database connection");
+}
 
 // Keeps the engine's message of a failure on the connection (and as the latest of all).
-QString RecordFailure(sqlite3* db, const QString& fallback = {})
-{
+QString RecordFailure(sqlite3* db, const QString& fallback = {}) {
     QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : fallback;
     if (message.isEmpty())
         message = fallback;
@@ -49,10 +49,11 @@ QString RecordFailure(sqlite3* db, const QString& fallback = {})
     return message;
 }
 
-QString Text(const char* group, const char* key) { return Languages::Language(group, key); }
+QString Text(const char* group, const char* key) {
+    return Languages::Language(group, key);
+}
 
-QString TrimBlanks(const QString& text)
-{
+QString TrimBlanks(const QString& text) {
     qsizetype first = 0;
     qsizetype last = text.size();
     while (first < last && text.at(first) == QLatin1Char(' '))
@@ -62,8 +63,7 @@ QString TrimBlanks(const QString& text)
     return text.mid(first, last - first);
 }
 
-void Bind(sqlite3_stmt* stmt, const Params& params)
-{
+void Bind(sqlite3_stmt* stmt, const Params& params) {
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 0; i < static_cast<int>(params.size()) && i < count; ++i) {
         const Value& value = params[static_cast<size_t>(i)];
@@ -88,8 +88,7 @@ void Bind(sqlite3_stmt* stmt, const Params& params)
 // each; stops at the first failure. Statements are found by the engine's own parser, so a
 // ";" inside a quoted literal stays part of its statement and empty statements are skipped.
 bool RunStatements(sqlite3* db, const QString& sql, const Params& params, int64_t* changed,
-                   QString* error)
-{
+                   QString* error) {
     if (changed)
         *changed = 0;
     if (!db) {
@@ -104,8 +103,7 @@ bool RunStatements(sqlite3* db, const QString& sql, const Params& params, int64_
     while (tail < end) {
         sqlite3_stmt* stmt = nullptr;
         const char* next = nullptr;
-        if (sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &stmt, &next) !=
-            SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, tail, static_cast<int>(end - tail), &stmt, &next) != SQLITE_OK) {
             const QString message = RecordFailure(db);
             if (error)
                 *error = message;
@@ -139,14 +137,12 @@ bool RunStatements(sqlite3* db, const QString& sql, const Params& params, int64_
     return true;
 }
 
-bool RunPlain(sqlite3* db, const char* sql, QString* error)
-{
+bool RunPlain(sqlite3* db, const char* sql, QString* error) {
     return RunStatements(db, QString::fromLatin1(sql), {}, nullptr, error);
 }
 
 // Rolls back what the connection's transaction holds; the box when that fails.
-void RollBack(sqlite3* db, const QString& script)
-{
+void RollBack(sqlite3* db, const QString& script) {
     if (!db || sqlite3_get_autocommit(db))
         return;
     QString error;
@@ -156,33 +152,29 @@ void RollBack(sqlite3* db, const QString& script)
 
 } // namespace
 
-Value Value::TextOrNull(const QString& text)
-{
+Value Value::TextOrNull(const QString& text) {
     return TrimBlanks(text).isEmpty() ? Null() : Text(text);
 }
 
 // ---- connections ----
 
-bool OpenDatabase(int64_t connection, const QString& path)
-{
+bool OpenDatabase(int64_t connection, const QString& path) {
     CloseDatabase(connection);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                   SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         RecordFailure(db, QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
         return false;
     }
     sqlite3_busy_timeout(db, BusyTimeoutMs);
-    sqlite3_extended_result_codes(db, 0);
     Connections()[connection] = Connection{db, {}};
     lastEngineError.clear();
     return true;
 }
 
-void CloseDatabase(int64_t connection)
-{
+void CloseDatabase(int64_t connection) {
     auto& connections = Connections();
     const auto it = connections.find(connection);
     if (it == connections.end())
@@ -192,34 +184,34 @@ void CloseDatabase(int64_t connection)
     connections.erase(it);
 }
 
-void CloseAllDatabases()
-{
+void CloseAllDatabases() {
     auto& connections = Connections();
     for (auto& [number, connection] : connections)
         sqlite3_close_v2(connection.db);
     connections.clear();
 }
 
-bool IsDatabaseOpen(int64_t connection) { return Handle(connection) != nullptr; }
+bool IsDatabaseOpen(int64_t connection) {
+    return Handle(connection) != nullptr;
+}
 
-sqlite3* Handle(int64_t connection)
-{
+sqlite3* Handle(int64_t connection) {
     const auto& connections = Connections();
     const auto it = connections.find(connection);
     return it == connections.end() ? nullptr : it->second.db;
 }
 
-QString EngineError(int64_t connection)
-{
+QString EngineError(int64_t connection) {
     const auto& connections = Connections();
     const auto it = connections.find(connection);
     return it == connections.end() ? QString() : it->second.lastError;
 }
 
-QString LastEngineError() { return lastEngineError; }
+QString LastEngineError() {
+    return lastEngineError;
+}
 
-void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine)
-{
+void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine) {
     QStringList parts;
     for (const QString& part : {first, middle, engine}) {
         if (!part.isEmpty())
@@ -232,16 +224,15 @@ void ShowDatabaseError(const QString& first, const QString& middle, const QStrin
 // ---- Query ----
 
 Query::Query(int64_t connection, const QString& sql, const Params& params)
-    : db_(Handle(connection)), sql_(sql)
-{
+    : db_(Handle(connection)), sql_(sql) {
     if (!db_) {
         failed_ = true;
         error_ = RecordFailure(nullptr, NoConnectionText());
         return;
     }
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt_,
-                           nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt_, nullptr) !=
+        SQLITE_OK) {
         failed_ = true;
         error_ = RecordFailure(db_);
         stmt_ = nullptr;
@@ -255,14 +246,12 @@ Query::Query(int64_t connection, const QString& sql, const Params& params)
     Bind(stmt_, params);
 }
 
-Query::~Query()
-{
+Query::~Query() {
     if (stmt_)
         sqlite3_finalize(stmt_);
 }
 
-bool Query::Next()
-{
+bool Query::Next() {
     if (!stmt_ || failed_)
         return false;
     const int rc = sqlite3_step(stmt_);
@@ -275,17 +264,19 @@ bool Query::Next()
     return false;
 }
 
-void Query::ShowFailure(const QString& first) const { ShowDatabaseError(first, sql_, error_); }
+void Query::ShowFailure(const QString& first) const {
+    ShowDatabaseError(first, sql_, error_);
+}
 
-int Query::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+int Query::ColumnCount() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
 
-bool Query::IsNull(int column) const
-{
+bool Query::IsNull(int column) const {
     return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-QString Query::Text(int column) const
-{
+QString Query::Text(int column) const {
     if (!stmt_)
         return {};
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
@@ -294,15 +285,13 @@ QString Query::Text(int column) const
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
 }
 
-int64_t Query::Integer(int column) const
-{
+int64_t Query::Integer(int column) const {
     return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;
 }
 
 // ---- statements and single values ----
 
-int64_t DBExec(int64_t connection, const QString& sql, const Params& params)
-{
+int64_t DBExec(int64_t connection, const QString& sql, const Params& params) {
     int64_t changed = 0;
     QString error;
     if (!RunStatements(Handle(connection), sql, params, &changed, &error)) {
@@ -312,9 +301,7 @@ int64_t DBExec(int64_t connection, const QString& sql, const Params& params)
     return changed;
 }
 
-bool ExecSilently(int64_t connection, const QString& sql, const Params& params,
-                  int64_t* changed)
-{
+bool ExecSilently(int64_t connection, const QString& sql, const Params& params, int64_t* changed) {
     return RunStatements(Handle(connection), sql, params, changed, nullptr);
 }
 
@@ -323,8 +310,7 @@ namespace {
 // Reads the first row of a query; false (after the box with key) when it failed.
 template <typename Read>
 bool FirstRow(int64_t connection, const QString& sql, const Params& params, const char* key,
-              Read read)
-{
+              Read read) {
     Query query(connection, sql, params);
     if (query.Next()) {
         read(query);
@@ -340,8 +326,7 @@ bool FirstRow(int64_t connection, const QString& sql, const Params& params, cons
 } // namespace
 
 int64_t GetDBInteger(int64_t connection, const QString& sql, int64_t defaultValue,
-                     const Params& params)
-{
+                     const Params& params) {
     int64_t result = defaultValue;
     if (!FirstRow(connection, sql, params, "QueryFailInteger",
                   [&](const Query& q) { result = q.Integer(0); }))
@@ -350,8 +335,7 @@ int64_t GetDBInteger(int64_t connection, const QString& sql, int64_t defaultValu
 }
 
 QString GetDBString(int64_t connection, const QString& sql, const QString& defaultValue,
-                    const Params& params)
-{
+                    const Params& params) {
     QString result;
     if (!FirstRow(connection, sql, params, "QueryFailString",
                   [&](const Query& q) { result = TrimBlanks(q.Text(0)); }))
@@ -359,8 +343,7 @@ QString GetDBString(int64_t connection, const QString& sql, const QString& defau
     return result.isEmpty() ? defaultValue : result;
 }
 
-int64_t RecordCount(int64_t connection, const QString& sql, const Params& params)
-{
+int64_t RecordCount(int64_t connection, const QString& sql, const Params& params) {
     int64_t result = 0;
     if (!FirstRow(connection, sql, params, "QueryFailRecordCount",
                   [&](const Query& q) { result = q.Integer(0); }))
@@ -368,17 +351,14 @@ int64_t RecordCount(int64_t connection, const QString& sql, const Params& params
     return result;
 }
 
-int HaveRecordsFor(int64_t connection, const QString& sql, const Params& params)
-{
+int HaveRecordsFor(int64_t connection, const QString& sql, const Params& params) {
     int result = 0;
-    if (!FirstRow(connection, sql, params, "QueryFailRecsFor",
-                  [&](const Query&) { result = 1; }))
+    if (!FirstRow(connection, sql, params, "QueryFailRecsFor", [&](const Query&) { result = 1; }))
         return -1;
     return result;
 }
 
-int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table)
-{
+int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table) {
     int64_t result = 1;
     if (!FirstRow(connection,
                   QStringLiteral("select seq + 1 as NextID from sqlite_sequence "
@@ -389,9 +369,7 @@ int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table)
     return result;
 }
 
-bool OpenDBExec(int64_t connection, const QString& path, const QString& sql,
-                const Params& params)
-{
+bool OpenDBExec(int64_t connection, const QString& path, const QString& sql, const Params& params) {
     if (!OpenDatabase(connection, path)) {
         Lib::ReportError(Text("Shared", "DBOpenError"), path, QStringLiteral("DBLib"),
                          QStringLiteral("OpenDBExec"), __LINE__, 0, 1);
@@ -408,8 +386,7 @@ bool OpenDBExec(int64_t connection, const QString& path, const QString& sql,
 }
 
 int64_t OpenGetDBInteger(int64_t connection, const QString& path, const QString& sql,
-                         int64_t defaultValue, const Params& params)
-{
+                         int64_t defaultValue, const Params& params) {
     if (!OpenDatabase(connection, path)) {
         Lib::ReportError(Text("Shared", "DBOpenError"), path, QStringLiteral("DBLib"),
                          QStringLiteral("OpenGetDBInteger"), __LINE__, 0, 1);
@@ -420,8 +397,7 @@ int64_t OpenGetDBInteger(int64_t connection, const QString& path, const QString&
     return value == -1 ? 0 : value;
 }
 
-bool ExecScript(int64_t connection, const QString& script)
-{
+bool ExecScript(int64_t connection, const QString& script) {
     sqlite3* db = Handle(connection);
     QString error;
     if (!RunPlain(db, "begin transaction", &error)) {
@@ -445,8 +421,7 @@ bool ExecScript(int64_t connection, const QString& script)
 // ---- loaders ----
 
 bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QString& sql,
-                                const Params& params)
-{
+                                const Params& params) {
     Query query(connection, sql, params);
     while (query.Next())
         combo->addItem(query.Text(1), static_cast<int>(query.Integer(0)));
@@ -458,13 +433,11 @@ bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QStr
 }
 
 bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql,
-                     const Params& params)
-{
+                     const Params& params) {
     Query query(connection, sql, params);
     std::vector<IDTextEntry> entries;
     while (query.Next()) {
-        entries.push_back({query.Integer(0), Crypto::Decode(query.Text(2)) +
-                                                 QStringLiteral(", ") +
+        entries.push_back({query.Integer(0), Crypto::Decode(query.Text(2)) + QStringLiteral(", ") +
                                                  Crypto::Decode(query.Text(1))});
     }
     if (query.Failed()) {
@@ -481,8 +454,7 @@ bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql,
 }
 
 int64_t LoadStringsFromTable(int64_t connection, const QString& table, const QString& column,
-                             const QString& orderBy, std::vector<IDTextEntry>& list)
-{
+                             const QString& orderBy, std::vector<IDTextEntry>& list) {
     list.clear();
     Query query(connection, QStringLiteral("select ID, ") + column + QStringLiteral(" from ") +
                                 table + QStringLiteral(" order by ") + orderBy);
@@ -497,9 +469,8 @@ int64_t LoadStringsFromTable(int64_t connection, const QString& table, const QSt
 }
 
 bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column,
-                   const QString& oldContent, const QString& newContent,
-                   const QString& timestamp, const QString& userName)
-{
+                   const QString& oldContent, const QString& newContent, const QString& timestamp,
+                   const QString& userName) {
     const QString key = (table + QLatin1Char('-') + column).toLower();
     const auto it = AuditColumnMap.find(key);
     const int64_t id = it == AuditColumnMap.end() ? 0 : it->second;
@@ -514,20 +485,17 @@ bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column
 
 // ---- quoting ----
 
-QString SQLQuote(const QString& text)
-{
+QString SQLQuote(const QString& text) {
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-QString SQLStringOrNull(const QString& text)
-{
+QString SQLStringOrNull(const QString& text) {
     return TrimBlanks(text).isEmpty() ? QStringLiteral("null") : SQLQuote(text);
 }
 
-QString ReplaceQuotes(const QString& text)
-{
+QString ReplaceQuotes(const QString& text) {
     QString result = text;
     result.replace(QLatin1Char('\''), QLatin1Char('`'));
     result.replace(QLatin1Char('"'), QLatin1Char('`'));
@@ -537,8 +505,7 @@ QString ReplaceQuotes(const QString& text)
 // ---- identity and login ----
 
 bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
-                           int64_t expectedUserVersion, int64_t expectedTableCount)
-{
+                           int64_t expectedUserVersion, int64_t expectedTableCount) {
     auto read = [connection](const QString& sql, const char* key, int64_t* value) {
         Query query(connection, sql);
         *value = query.Next() ? query.Integer(0) : 0;
@@ -563,8 +530,7 @@ bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
            tableCount == expectedTableCount;
 }
 
-bool Authenticate(const QString& userName, const QString& password)
-{
+bool Authenticate(const QString& userName, const QString& password) {
     if (!OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
         Lib::ReportError(Text("Shared", "DBOpenError"), QString(), QStringLiteral("DBLib"),
                          QStringLiteral("Authenticate"), __LINE__, 1, 1);

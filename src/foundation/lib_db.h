@@ -173,8 +173,8 @@ int64_t LoadStringsFromTable(int64_t connection, const QString& table, const QSt
 // One AuditLog row on AppState.DatabaseNumber; false when the pair is not audited or the
 // insert failed.
 bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column,
-                   const QString& oldContent, const QString& newContent,
-                   const QString& timestamp, const QString& userName);
+                   const QString& oldContent, const QString& newContent, const QString& timestamp,
+                   const QString& userName);
 
 // ---- quoting for script literals ----
 

@@ -1,7 +1,7 @@
 #include "foundation/makedb.h"
 #include "foundation/crypto.h"
-#include "foundation/lib.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
@@ -342,18 +342,12 @@ struct LookupTypeRow {
 };
 
 const LookupTypeRow LookupTypeRows[] = {
-    {"COU", u"Countries", "EN"},
-    {"GEN", u"Genders", "EN"},
-    {"PHC", u"Phrase categories", "EN"},
-    {"SAL", u"Salutations", "EN"},
-    {"SET", u"Session types", "EN"},
-    {"CUR", u"Currencies", "EN"},
-    {"COU", u"L\u00e4nder", "DE"},
-    {"GEN", u"Geschlechter", "DE"},
-    {"PHC", u"Phrasenkategorien", "DE"},
-    {"SAL", u"Anreden", "DE"},
-    {"SET", u"Sitzungstypen", "DE"},
-    {"CUR", u"W\u00e4hrungen", "DE"},
+    {"COU", u"Countries", "EN"},         {"GEN", u"Genders", "EN"},
+    {"PHC", u"Phrase categories", "EN"}, {"SAL", u"Salutations", "EN"},
+    {"SET", u"Session types", "EN"},     {"CUR", u"Currencies", "EN"},
+    {"COU", u"L\u00e4nder", "DE"},       {"GEN", u"Geschlechter", "DE"},
+    {"PHC", u"Phrasenkategorien", "DE"}, {"SAL", u"Anreden", "DE"},
+    {"SET", u"Sitzungstypen", "DE"},     {"CUR", u"W\u00e4hrungen", "DE"},
 };
 
 // The audited table and column pairs; their IDs (1 to 92) follow this order.
@@ -382,29 +376,25 @@ const AuditedColumns AuditedColumnRows[] = {
                 "BillToID, BillToRef, Fee1Cents, Fee2Cents, Fee3Cents, Is_Active"},
 };
 
-QString FromEnvironment(const char* variable)
-{
+QString FromEnvironment(const char* variable) {
     return QString::fromUtf8(qgetenv(variable)).trimmed();
 }
 
-void Append(QString& script, const QString& statement)
-{
+void Append(QString& script, const QString& statement) {
     QString text = statement;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     script += text + QStringLiteral(";\r\n");
 }
 
-void ShowFailure(const char* key, const QString& path)
-{
+void ShowFailure(const char* key, const QString& path) {
     Platform::ShowMessage(Languages::Language("Shared", "DatabaseError"),
                           Languages::Language("MakeDB", key) + path, Platform::Icon::Error);
 }
 
 } // namespace
 
-InitialAccount ConfiguredInitialAccount()
-{
+InitialAccount ConfiguredInitialAccount() {
     InitialAccount account{FromEnvironment("TANDREVO_INITIAL_USER"),
                            FromEnvironment("TANDREVO_INITIAL_PASSWORD")};
     if (account.userName.isEmpty())
@@ -414,12 +404,15 @@ InitialAccount ConfiguredInitialAccount()
     return account;
 }
 
-InitialAccount InitialAccountUsed() { return accountUsed; }
+InitialAccount InitialAccountUsed() {
+    return accountUsed;
+}
 
-QString CreationScript() { return CreationScript(ConfiguredInitialAccount()); }
+QString CreationScript() {
+    return CreationScript(ConfiguredInitialAccount());
+}
 
-QString CreationScript(const InitialAccount& account)
-{
+QString CreationScript(const InitialAccount& account) {
     using DBLib::SQLQuote;
     QString script;
     Append(script, QStringLiteral("PRAGMA foreign_keys = off"));
@@ -430,28 +423,26 @@ QString CreationScript(const InitialAccount& account)
     const QString userName = Crypto::Encode(account.userName);
     const QString salt = Lib::MakeSalt();
     const QString hash = Lib::HashPassword(account.password, salt);
-    Append(script,
-           QStringLiteral("INSERT INTO Therapists (FirstName, LastName, SignatureLine1, "
-                          "SignatureLine2, SignatureLine3, UserName, PasswordHash, Salt) VALUES (") +
-               QStringList{SQLQuote(QStringLiteral("System")),
-                           SQLQuote(QString::fromLatin1(InitialLastName)),
-                           SQLQuote(QStringLiteral("-")), DBLib::SQLStringOrNull(QString()),
-                           DBLib::SQLStringOrNull(QString()), SQLQuote(userName), SQLQuote(hash),
-                           SQLQuote(salt)}
-                   .join(QStringLiteral(", ")) +
-               QLatin1Char(')'));
+    Append(script, QStringLiteral(
+                       "INSERT INTO Therapists (FirstName, LastName, SignatureLine1, "
+                       "SignatureLine2, SignatureLine3, UserName, PasswordHash, Salt) VALUES (") +
+                       QStringList{SQLQuote(QStringLiteral("System")),
+                                   SQLQuote(QString::fromLatin1(InitialLastName)),
+                                   SQLQuote(QStringLiteral("-")), DBLib::SQLStringOrNull(QString()),
+                                   DBLib::SQLStringOrNull(QString()), SQLQuote(userName),
+                                   SQLQuote(hash), SQLQuote(salt)}
+                           .join(QStringLiteral(", ")) +
+                       QLatin1Char(')'));
 
     for (const LookupTypeRow& row : LookupTypeRows) {
         Append(script, QStringLiteral("INSERT INTO LookupTypes (LookupType, Description, "
                                       "Language) VALUES (") +
                            SQLQuote(QString::fromLatin1(row.type)) + QStringLiteral(", ") +
-                           SQLQuote(QString::fromUtf16(row.description)) +
-                           QStringLiteral(", ") + SQLQuote(QString::fromLatin1(row.language)) +
-                           QLatin1Char(')'));
+                           SQLQuote(QString::fromUtf16(row.description)) + QStringLiteral(", ") +
+                           SQLQuote(QString::fromLatin1(row.language)) + QLatin1Char(')'));
     }
     for (const AuditedColumns& row : AuditedColumnRows) {
-        const QStringList columns =
-            QString::fromLatin1(row.columns).split(QStringLiteral(", "));
+        const QStringList columns = QString::fromLatin1(row.columns).split(QStringLiteral(", "));
         for (const QString& column : columns) {
             Append(script,
                    QStringLiteral("INSERT INTO AuditColumns (TableName, ColumnName) VALUES (") +
@@ -464,15 +455,14 @@ QString CreationScript(const InitialAccount& account)
     Append(script, QStringLiteral("COMMIT TRANSACTION"));
     Append(script, QStringLiteral("PRAGMA synchronous  = full"));
     Append(script, QStringLiteral("PRAGMA foreign_keys = on"));
-    Append(script, QStringLiteral("PRAGMA user_version = ") +
-                       QString::number(AppState.ExpectedVendorID));
+    Append(script,
+           QStringLiteral("PRAGMA user_version = ") + QString::number(AppState.ExpectedVendorID));
     Append(script, QStringLiteral("PRAGMA application_id = ") +
                        QString::number(AppState.ExpectedApplicationID));
     return script;
 }
 
-bool CreateDatabase(const QString& path)
-{
+bool CreateDatabase(const QString& path) {
     {
         // Never empties an existing file: a database of that name may hold a practice's data.
         QFile file(path);

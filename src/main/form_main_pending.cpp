@@ -18,7 +18,6 @@ void NotYetAvailable()
 void PrintSessionSheet() { NotYetAvailable(); }
 void MenuEnglish() { NotYetAvailable(); }
 void MenuGerman() { NotYetAvailable(); }
-void CheckForUpdate() { NotYetAvailable(); }
 std::vector<PersonEntry> SoleTherapistCandidates() { return {}; }
 void ApplyClientNaming()
 {

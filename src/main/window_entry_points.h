@@ -3,18 +3,16 @@
 // The entry points of the windows that the main window's menu and the person picker open.
 
 #include "forms/form_clients.h"
+#include "forms/form_lookups.h"
 #include "forms/form_phrases.h"
 #include "forms/form_providers.h"
 #include "forms/form_templates.h"
 #include "forms/form_therapists.h"
+#include "maintenance/form_help.h"
 #include "maintenance/form_settings.h"
 
 #include <QString>
 
-namespace Lookups {
-void OpenForm_Lookups();
-void OpenForm_LookupType(const QString& lookupType);
-} // namespace Lookups
 
 namespace DatabaseInfo {
 void OpenForm_Database();
@@ -30,9 +28,6 @@ void OpenForm_Archiving();
 }
 namespace About {
 void OpenForm_About();
-}
-namespace Help {
-void ShowHelp(const QString& topic);
 }
 namespace French {
 void OpenForm_French();

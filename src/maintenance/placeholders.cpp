@@ -1,4 +1,5 @@
 // Windows of this subsystem that are not built yet. Each entry goes when its window lands.
+#include "maintenance/form_help.h"
 #include "maintenance/form_settings.h"
 #include "foundation/languages.h"
 #include "main/window_entry_points.h"

@@ -106,6 +106,8 @@ void SetLineWidth(float width);
 void SetDash(int black, int white);
 void Image(const std::string& file, const void* memory, std::int64_t size, float x, float y,
            float w, float h, int link);
+// *count: on entry the room at destination in bytes (never written past), on success the number
+// of bytes decoded. 0, or a negative code (-1 to -4; -5 a group above 2^32 - 1; -6 no room).
 int Ascii85Decode(const unsigned char* source, std::int64_t sourceLength,
                   unsigned char* destination, std::int64_t* count);
 void Line(float x1, float y1, float x2, float y2);

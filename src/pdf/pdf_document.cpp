@@ -97,13 +97,7 @@ std::string ComputeTimeZoneSuffix()
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const long offset = local.tm_gmtoff / 60;
-    if (offset == 0)
-        return "Z";
-    const long a = offset < 0 ? -offset : offset;
-    char text[16];
-    std::snprintf(text, sizeof text, "%c%02ld'%02ld'", offset > 0 ? '+' : '-', a / 60, a % 60);
-    return text;
+    return TimeZoneSuffix(local.tm_gmtoff / 60);
 }
 
 void CallPageProc(const PageProc& proc, std::intptr_t param)
@@ -116,11 +110,11 @@ void ApplyOrientation(const std::string& orientation)
 {
     const std::string o = Upper(orientation);
     if (o == "L" || o == "LANDSCAPE") {
-        Doc.DefaultOrientation = "L";
+        Doc.DefaultOrientation.assign(1, 'L');
         Doc.PageWidthPt = Doc.FormatHeightPt;
         Doc.PageHeightPt = Doc.FormatWidthPt;
     } else {
-        Doc.DefaultOrientation = "P";
+        Doc.DefaultOrientation.assign(1, 'P');
         Doc.PageWidthPt = Doc.FormatWidthPt;
         Doc.PageHeightPt = Doc.FormatHeightPt;
     }
@@ -189,8 +183,6 @@ bool WriteFileAtomically(const std::string& path, const unsigned char* data, std
                                                                 : NewFileMode();
     if (ok && ::fchmod(fd, mode) != 0)
         ok = false;
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
     if (::close(fd) != 0)
         ok = false;
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
@@ -201,6 +193,22 @@ bool WriteFileAtomically(const std::string& path, const unsigned char* data, std
 }
 
 } // namespace
+
+std::string TimeZoneSuffix(long offsetMinutes)
+{
+    if (offsetMinutes == 0)
+        return "Z";
+    std::string suffix(1, offsetMinutes > 0 ? '+' : '-');
+    const long a = std::min(offsetMinutes < 0 ? -offsetMinutes : offsetMinutes, 99L * 60 + 59);
+    const auto two = [&suffix](long n) {
+        suffix.push_back(static_cast<char>('0' + n / 10));
+        suffix.push_back(static_cast<char>('0' + n % 10));
+        suffix.push_back('\'');
+    };
+    two(a / 60);
+    two(a % 60);
+    return suffix;
+}
 
 DateTime CurrentDateTime()
 {
@@ -348,10 +356,13 @@ bool CreateImpl(const std::string& orientationArg, const std::string& unitArg,
 
 bool BeginPage(const std::string& orientation, const std::string& format)
 {
+    // Pages of a report are alike: the last one's size spares growing the new one step by step.
+    const std::int64_t reserve =
+        Pages.empty() ? 2048 : std::max<std::int64_t>(2048, Pages.back().Content.Length * 5 / 4);
     Pages.emplace_back();
     Doc.CurrentPage = static_cast<int>(Pages.size());
     Page& page = Pages.back();
-    if (!GrowBuffer(page.Content, 2048)) {
+    if (!GrowBuffer(page.Content, reserve)) {
         Doc.ErrorCode = kErrorOutOfMemory;
         return false;
     }

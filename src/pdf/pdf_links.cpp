@@ -17,8 +17,18 @@ namespace {
 
 constexpr std::int64_t kMaxAttachment = 256ll * 1024 * 1024;
 
-// The attached files' names as given (the records keep them escaped), for sorting the tree.
+// The attached files' names and descriptions as given (the records keep them escaped), for
+// sorting the tree and for the Unicode forms of texts beyond U+00FF.
 std::vector<std::string> AttachedNames;
+std::vector<std::string> AttachedDescriptions;
+
+bool Wide(const std::string& utf8)
+{
+    for (char16_t u : ToUtf16(utf8))
+        if (u > 0xFF)
+            return true;
+    return false;
+}
 
 std::string Int(long long v) { return std::to_string(v); }
 std::string N2(float v) { return FormatNumber(v, 2); }
@@ -225,8 +235,10 @@ int AttachFile(const std::string& file, const std::string& description)
     }
     struct stat info{};
     ::stat(file.c_str(), &info);
-    if (EmbeddedFiles.empty())
+    if (EmbeddedFiles.empty()) {
         AttachedNames.clear();
+        AttachedDescriptions.clear();
+    }
     const std::size_t slash = file.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
     EmbeddedFile entry;
@@ -238,6 +250,7 @@ int AttachFile(const std::string& file, const std::string& description)
     entry.CreationDate = FileDate(BirthTime(file, info.st_mtime));
     EmbeddedFiles.push_back(std::move(entry));
     AttachedNames.push_back(name);
+    AttachedDescriptions.push_back(description);
     return static_cast<int>(EmbeddedFiles.size());
 }
 
@@ -246,12 +259,20 @@ void PutEmbeddedFiles()
     PendingEmbeddedFilesTree = 0;
     if (EmbeddedFiles.empty())
         return;
-    for (EmbeddedFile& file : EmbeddedFiles) {
+    for (std::size_t i = 0; i < EmbeddedFiles.size(); ++i) {
+        EmbeddedFile& file = EmbeddedFiles[i];
         NewObject();
         const int f = Doc.ObjectCount;
         file.FileSpecObject = f;
-        Out("<</F(" + file.FileName + ")/EF<</F " + Int(f + 1) + " 0 R>>/Desc (" +
-            file.Description + ")/Type/Filespec>>");
+        const bool known = i < AttachedNames.size() && i < AttachedDescriptions.size();
+        // Names and descriptions beyond U+00FF get their Unicode text string form.
+        const std::string unicodeName =
+            known && Wide(AttachedNames[i]) ? "/UF " + PdfTextString(AttachedNames[i]) : "";
+        const std::string description = known && Wide(AttachedDescriptions[i])
+                                            ? PdfTextString(AttachedDescriptions[i])
+                                            : "(" + file.Description + ")";
+        Out("<</F(" + file.FileName + ")" + unicodeName + "/EF<</F " + Int(f + 1) +
+            " 0 R>>/Desc " + description + "/Type/Filespec>>");
         Out("endobj");
         NewObject();
         Out("<</Type/EmbeddedFile/Params<<");

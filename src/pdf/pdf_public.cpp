@@ -4,6 +4,31 @@
 
 namespace Pdf {
 
+namespace {
+// The copy of a text argument, kept in buffers that are reused call after call: a long report
+// draws millions of cells. A header or footer may draw cells while a cell breaks the page, so
+// each nesting level has a buffer of its own.
+class TextCopy {
+public:
+    explicit TextCopy(std::string_view text)
+    {
+        if (depth >= static_cast<int>(pool.size()))
+            pool.emplace_back();
+        units = &pool[static_cast<std::size_t>(depth++)];
+        ToUtf16(text, *units);
+    }
+    ~TextCopy() { --depth; }
+    TextCopy(const TextCopy&) = delete;
+    TextCopy& operator=(const TextCopy&) = delete;
+    std::u16string_view view() const { return *units; }
+
+private:
+    static inline std::vector<std::u16string> pool{};
+    static inline int depth = 0;
+    std::u16string* units;
+};
+} // namespace
+
 bool Create(const std::string& orientation, const std::string& unit, const std::string& format)
 {
     return CreateImpl(orientation, unit, format);
@@ -30,17 +55,17 @@ void SetTextColor(float r, float g, float b) { SetTextColorImpl(r, g, b); }
 void Cell(float w, float h, const std::string& text, int border, float ln, const std::string& align,
           int fill, int link)
 {
-    const std::u16string units = ToUtf16(text);
+    const TextCopy units(text);
     const std::string alignCopy = align;
-    CellImpl(w, h, units, border, ln, alignCopy, fill, link);
+    CellImpl(w, h, units.view(), border, ln, alignCopy, fill, link);
 }
 
 std::string MultiCell(float w, float h, const std::string& text, int border,
                       const std::string& align, int fill, int indent, int maxline)
 {
-    const std::u16string units = ToUtf16(text);
+    const TextCopy units(text);
     const std::string alignCopy = align;
-    return ToUtf8(MultiCellImpl(w, h, units, border, alignCopy, fill, static_cast<float>(indent),
+    return ToUtf8(MultiCellImpl(w, h, units.view(), border, alignCopy, fill, static_cast<float>(indent),
                                 maxline));
 }
 

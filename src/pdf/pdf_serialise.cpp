@@ -71,6 +71,13 @@ void PutStream(const Buffer& data)
 void PutPages()
 {
     const int count = static_cast<int>(Pages.size());
+    // The pages make up nearly all of the file: room for them at once spares copying the
+    // growing document again and again.
+    std::int64_t expected = Doc.OutputBuffer.Length + 4096 + 256 * static_cast<std::int64_t>(Fonts.size());
+    for (const Page& page : Pages)
+        expected += page.Content.Length + 160;
+    if (Doc.OutputBuffer.Capacity < expected)
+        GrowBuffer(Doc.OutputBuffer, expected);
     if (!Doc.TotalPagesAlias.empty()) {
         const std::string total = Num(count);
         for (Page& page : Pages)

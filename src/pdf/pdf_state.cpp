@@ -92,7 +92,7 @@ bool AppendBytes(Buffer& target, const void* bytes, std::int64_t count)
     const std::int64_t needed = target.Length + count;
     if (target.Capacity < needed) {
         // Doubling keeps large streams from being copied once per line.
-        std::int64_t size = std::max(needed, target.Capacity + target.Capacity / 2);
+        std::int64_t size = std::max(needed, 2 * target.Capacity);
         if (!GrowBuffer(target, size))
             return false;
     }
@@ -111,6 +111,13 @@ bool AppendBuffer(Buffer& target, const Buffer& source)
 std::u16string ToUtf16(std::string_view utf8)
 {
     std::u16string units;
+    ToUtf16(utf8, units);
+    return units;
+}
+
+void ToUtf16(std::string_view utf8, std::u16string& units)
+{
+    units.clear();
     units.reserve(utf8.size());
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
@@ -166,7 +173,6 @@ std::u16string ToUtf16(std::string_view utf8)
             units.push_back(static_cast<char16_t>(cp));
         }
     }
-    return units;
 }
 
 std::string ToUtf8(std::u16string_view units)
@@ -359,7 +365,7 @@ void OutBytes(std::string_view bytes)
     Buffer& target = OutputTarget();
     const std::int64_t needed = target.Length + static_cast<std::int64_t>(bytes.size()) + 1;
     if (target.Capacity < needed &&
-        !GrowBuffer(target, std::max(needed, target.Capacity + target.Capacity / 2)))
+        !GrowBuffer(target, std::max(needed, 2 * target.Capacity)))
         return;
     std::memcpy(target.Data + target.Length, bytes.data(), bytes.size());
     target.Data[needed - 1] = '\n';

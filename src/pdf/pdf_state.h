@@ -249,6 +249,7 @@ Buffer& OutputTarget();
 // --- Text conversion ---
 // UTF-8 to UTF-16 code units; malformed bytes become U+FFFD.
 std::u16string ToUtf16(std::string_view utf8);
+void ToUtf16(std::string_view utf8, std::u16string& units);
 std::string ToUtf8(std::u16string_view units);
 // Windows-1252 byte of a code unit; '?' for what the code page lacks. Low surrogates give -1
 // (the high surrogate already stood for the pair).
@@ -268,6 +269,8 @@ void ResetDocumentLists();
 void RegisterAllBuiltinHooks();
 void SetHeaderProcImpl(PageProc proc, std::intptr_t param);
 void SetFooterProcImpl(PageProc proc, std::intptr_t param);
+// "Z", or the offset from universal time as +hh'mm' / -hh'mm'.
+std::string TimeZoneSuffix(long offsetMinutes);
 // The moment that dates a document, from the clock seam or the system's local time.
 DateTime CurrentDateTime();
 int AcceptPageBreak();

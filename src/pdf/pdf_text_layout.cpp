@@ -183,7 +183,16 @@ std::string EscapeText(std::u16string_view text)
     return ToUtf8(out);
 }
 
-std::string TextString(std::u16string_view text) { return "(" + EscapeText(text) + ")"; }
+std::string TextString(std::u16string_view text)
+{
+    const std::string escaped = EscapeText(text);
+    std::string out;
+    out.reserve(escaped.size() + 2);
+    out.push_back('(');
+    out.append(escaped);
+    out.push_back(')');
+    return out;
+}
 
 std::string DrawUnderline(float x, float y, std::u16string_view text)
 {

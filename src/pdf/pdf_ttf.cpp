@@ -1,13 +1,16 @@
 // TrueType fonts taken from the system: finding the file with fontconfig, reading its tables
 // (pdf_ttf_parse) and writing the embedded file, the font dictionaries and the descriptor.
 
+#include "pdf/pdf_core_widths.h"
 #include "pdf/pdf_extras_util.h"
 #include "pdf/pdf_state.h"
 #include "pdf/pdf_ttf_parse.h"
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 
 namespace Pdf {
@@ -146,8 +149,15 @@ void AddSystemFont(Font& font, const std::string& family, const std::string& sty
     if (underline != 0)
         flags += 4;
     std::string face, path;
-    if (!FindSystemFont(family, flags, &face, &path))
+    if (!FindSystemFont(family, flags, &face, &path)) {
+        // No TrueType face at all on this system: the standard sans-serif font stands in, so
+        // the document never names a font without a name.
+        font.Kind = 0;
+        font.Name = "Helvetica";
+        std::copy(std::begin(CoreFontWidths[kHelvetica]), std::end(CoreFontWidths[kHelvetica]),
+                  font.Widths.begin());
         return;
+    }
     font.Kind = 1;
     font.Name = face;
 

@@ -25,7 +25,7 @@ public:
     ScriptedForm() : Form(list) {}
 
     RecordList<Item> list;
-    std::vector<Item> stored;      // what LoadRecords reads
+    std::vector<Item> stored; // what LoadRecords reads
     int tab = FormTab;
     int selectedRow = -1;
     bool valid = true;
@@ -42,44 +42,39 @@ public:
     int count = -1;
     int focusedRow = -2;
     QString status;
-    QString editedName;            // what the user typed before Save
+    QString editedName; // what the user typed before Save
     ButtonStates buttons;
     int shownMode = -1;
     std::vector<std::vector<ColumnChange>> auditWrites;
 
     QString ModuleName() const override { return QStringLiteral("Items"); }
-    QString AuditTableName() const override
-    {
+    QString AuditTableName() const override {
         return auditWindow ? QStringLiteral("items") : QString();
     }
 
 protected:
-    int LoadRecords() override
-    {
+    int LoadRecords() override {
         list.Clear();
         for (const Item& item : stored)
             list.Append(item);
         return list.Count();
     }
     void FillListView() override {}
-    void DisplayRecord() override
-    {
+    void DisplayRecord() override {
         if (!list.HasCurrent())
             ClearForm();
         ++displays;
     }
     void ClearForm() override { ++clears; }
     bool ValidData() override { return valid; }
-    bool InsertRecord() override
-    {
+    bool InsertRecord() override {
         if (!writeSucceeds)
             return false;
         list.InsertAfterCurrent({99, editedName, 0, 0});
         FinishInsert();
         return true;
     }
-    bool UpdateRecord() override
-    {
+    bool UpdateRecord() override {
         if (!writeSucceeds)
             return false;
         list.CurrentRecord()->Name = editedName;
@@ -90,23 +85,21 @@ protected:
     bool RefIntegrityCheckPassed() override { return integrityPasses; }
     void TakeBeforeImage() override { list.TakeBeforeImage(); }
     void InvalidateBeforeImage() override { list.InvalidateBeforeImage(); }
-    bool LogChanges() override
-    {
+    bool LogChanges() override {
         ++logged;
         const Item* before = list.BeforeImage();
         if (!before || before->ID != list.CurrentRecord()->ID)
             return true;
-        auditWrites.push_back(ChangedColumns(*before, *list.CurrentRecord(),
-                                             {{QStringLiteral("Name"),
-                                               [](const Item& i) { return i.Name; }}}));
+        auditWrites.push_back(
+            ChangedColumns(*before, *list.CurrentRecord(),
+                           {{QStringLiteral("Name"), [](const Item& i) { return i.Name; }}}));
         return true;
     }
     void LoadAuditRecords() override { ++auditLoads; }
     void AfterSave(bool) override { ++saves; }
     void AfterDelete() override { ++deletesReported; }
 
-    void ApplyMode(int mode, const ButtonStates& states) override
-    {
+    void ApplyMode(int mode, const ButtonStates& states) override {
         shownMode = mode;
         buttons = states;
     }
@@ -119,8 +112,7 @@ protected:
     void SetRecordCount(int n) override { count = n; }
 };
 
-std::vector<Item> ThreeItems()
-{
+std::vector<Item> ThreeItems() {
     return {{1, QStringLiteral("one"), 0, 0},
             {2, QStringLiteral("two"), 0, 0},
             {3, QStringLiteral("three"), 0, 0}};
@@ -128,8 +120,7 @@ std::vector<Item> ThreeItems()
 
 class EngineTest : public TestSupport::ProgramTest {
 protected:
-    int Questions() const
-    {
+    int Questions() const {
         int n = 0;
         for (const auto& box : desktop->boxes)
             n += box.buttons == Platform::Buttons::YesNo;
@@ -139,25 +130,43 @@ protected:
 
 } // namespace
 
-TEST(RecordFormButtons, EnableTable)
-{
+TEST(RecordFormButtons, EnableTable) {
     struct Case {
         int mode, tab;
         bool current, locked;
-        ButtonStates expected;  // First..Last, New, Edit, Delete, Cancel, Save
+        ButtonStates expected; // First..Last, New, Edit, Delete, Cancel, Save
     };
     const ButtonStates none{};
     const Case cases[] = {
-        {BrowseMode, FormTab, true, false, {true, true, true, true, true, true, true, false, false}},
-        {BrowseMode, FormTab, false, false,
+        {BrowseMode,
+         FormTab,
+         true,
+         false,
+         {true, true, true, true, true, true, true, false, false}},
+        {BrowseMode,
+         FormTab,
+         false,
+         false,
          {false, false, false, false, true, false, false, false, false}},
-        {BrowseMode, ListTab, true, false,
+        {BrowseMode,
+         ListTab,
+         true,
+         false,
          {true, true, true, true, false, false, true, false, false}},
-        {BrowseMode, AuditTab, true, true,
+        {BrowseMode,
+         AuditTab,
+         true,
+         true,
          {false, false, false, false, false, false, false, false, false}},
-        {EditMode, FormTab, true, false,
+        {EditMode,
+         FormTab,
+         true,
+         false,
          {false, false, false, false, false, false, false, true, true}},
-        {InsertMode, FormTab, false, false,
+        {InsertMode,
+         FormTab,
+         false,
+         false,
          {false, false, false, false, false, false, false, true, true}},
         {InsertMode, ListTab, true, false, none},
     };
@@ -168,8 +177,7 @@ TEST(RecordFormButtons, EnableTable)
     }
 }
 
-TEST(RecordFormButtons, Pictures)
-{
+TEST(RecordFormButtons, Pictures) {
     EXPECT_EQ(NavigationPicture(NavFirst, true), 101);
     EXPECT_EQ(NavigationPicture(NavLast, true), 104);
     EXPECT_EQ(NavigationPicture(NavFirst, false), 105);
@@ -179,8 +187,7 @@ TEST(RecordFormButtons, Pictures)
     EXPECT_EQ(ModePicture(InsertMode), 109);
 }
 
-TEST_F(EngineTest, OpeningShowsFirstRecordInBrowseMode)
-{
+TEST_F(EngineTest, OpeningShowsFirstRecordInBrowseMode) {
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -188,7 +195,7 @@ TEST_F(EngineTest, OpeningShowsFirstRecordInBrowseMode)
     EXPECT_EQ(form.count, 3);
     EXPECT_EQ(form.shownMode, BrowseMode);
     EXPECT_TRUE(form.buttons.Edit);
-    EXPECT_EQ(form.auditLoads, 0);  // LogChanges off
+    EXPECT_EQ(form.auditLoads, 0); // LogChanges off
 
     ScriptedForm empty;
     empty.LoadAndShow();
@@ -200,8 +207,7 @@ TEST_F(EngineTest, OpeningShowsFirstRecordInBrowseMode)
     EXPECT_TRUE(empty.buttons.New);
 }
 
-TEST_F(EngineTest, NavigationStopsAtBothEnds)
-{
+TEST_F(EngineTest, NavigationStopsAtBothEnds) {
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -229,16 +235,15 @@ TEST_F(EngineTest, NavigationStopsAtBothEnds)
     EXPECT_EQ(form.focusedRow, 1);
 }
 
-TEST_F(EngineTest, DeleteMakesThePredecessorCurrent)
-{
+TEST_F(EngineTest, DeleteMakesThePredecessorCurrent) {
     struct Case {
         int deleted;
         int expectedCurrent;
         std::vector<int64_t> remaining;
     };
     const Case cases[] = {
-        {0, 0, {2, 3}},  // the first: the new first record
-        {1, 0, {1, 3}},  // any other: its predecessor
+        {0, 0, {2, 3}}, // the first: the new first record
+        {1, 0, {1, 3}}, // any other: its predecessor
         {2, 1, {1, 2}},
     };
     for (const Case& c : cases) {
@@ -259,8 +264,7 @@ TEST_F(EngineTest, DeleteMakesThePredecessorCurrent)
     }
 }
 
-TEST_F(EngineTest, DeletingTheOnlyRecordEmptiesTheForm)
-{
+TEST_F(EngineTest, DeletingTheOnlyRecordEmptiesTheForm) {
     ScriptedForm form;
     form.stored = {{7, QStringLiteral("only"), 0, 0}};
     form.LoadAndShow();
@@ -272,8 +276,7 @@ TEST_F(EngineTest, DeletingTheOnlyRecordEmptiesTheForm)
     EXPECT_FALSE(form.buttons.Delete);
 }
 
-TEST_F(EngineTest, DeleteIsGuardedByQuestionCheckAndSelection)
-{
+TEST_F(EngineTest, DeleteIsGuardedByQuestionCheckAndSelection) {
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -315,8 +318,7 @@ TEST_F(EngineTest, DeleteIsGuardedByQuestionCheckAndSelection)
     EXPECT_EQ(form.Records().Current(), 0);
 }
 
-TEST(RecordList, StableSortKeepsEqualKeysAndTheCurrentRecord)
-{
+TEST(RecordList, StableSortKeepsEqualKeysAndTheCurrentRecord) {
     RecordList<Item> list;
     // Group is the primary key, Order the secondary one.
     list.Append({1, QStringLiteral("a"), 2, 1});
@@ -341,8 +343,7 @@ TEST(RecordList, StableSortKeepsEqualKeysAndTheCurrentRecord)
     EXPECT_EQ(empty.Current(), 0);
 }
 
-TEST_F(EngineTest, SaveKeepsModeAndEntriesWhenTheWriteFails)
-{
+TEST_F(EngineTest, SaveKeepsModeAndEntriesWhenTheWriteFails) {
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -377,8 +378,7 @@ TEST_F(EngineTest, SaveKeepsModeAndEntriesWhenTheWriteFails)
     EXPECT_EQ(form.Records().Current(), 1) << "placed after the record that was current";
 }
 
-TEST_F(EngineTest, CancelShowsTheStoredRecordAgain)
-{
+TEST_F(EngineTest, CancelShowsTheStoredRecordAgain) {
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -391,8 +391,7 @@ TEST_F(EngineTest, CancelShowsTheStoredRecordAgain)
     EXPECT_EQ(form.displays, displays + 1);
 }
 
-TEST_F(EngineTest, TabChangeEndsAnEditAndLocksNavigationOnTheAuditView)
-{
+TEST_F(EngineTest, TabChangeEndsAnEditAndLocksNavigationOnTheAuditView) {
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -426,8 +425,7 @@ TEST_F(EngineTest, TabChangeEndsAnEditAndLocksNavigationOnTheAuditView)
     EXPECT_FALSE(form.NavigationLocked());
 }
 
-TEST_F(EngineTest, DoubleClickOpensTheSelectedRowOnTheFormView)
-{
+TEST_F(EngineTest, DoubleClickOpensTheSelectedRowOnTheFormView) {
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -443,8 +441,7 @@ TEST_F(EngineTest, DoubleClickOpensTheSelectedRowOnTheFormView)
     EXPECT_EQ(form.Mode(), BrowseMode);
 }
 
-TEST_F(EngineTest, BeforeImageIsTakenAtEveryEditAndDroppedOnCancel)
-{
+TEST_F(EngineTest, BeforeImageIsTakenAtEveryEditAndDroppedOnCancel) {
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -462,8 +459,8 @@ TEST_F(EngineTest, BeforeImageIsTakenAtEveryEditAndDroppedOnCancel)
     form.SaveRecord();
     ASSERT_EQ(form.auditWrites.size(), 1u);
     EXPECT_EQ(form.auditWrites[0],
-              (std::vector<ColumnChange>{{QStringLiteral("Name"), QStringLiteral("one"),
-                                          QStringLiteral("uno")}}));
+              (std::vector<ColumnChange>{
+                  {QStringLiteral("Name"), QStringLiteral("one"), QStringLiteral("uno")}}));
     EXPECT_EQ(form.auditLoads, 1);
 
     // With LogChanges off an update logs nothing.
@@ -482,8 +479,7 @@ TEST_F(EngineTest, BeforeImageIsTakenAtEveryEditAndDroppedOnCancel)
     EXPECT_EQ(form.logged, 1);
 }
 
-TEST(RecordFormAudit, ChangedColumnsComparesEachColumnExactly)
-{
+TEST(RecordFormAudit, ChangedColumnsComparesEachColumnExactly) {
     const std::vector<AuditColumn<Item>> columns = {
         {QStringLiteral("Group"), [](const Item& i) { return QString::number(i.Group); }},
         {QStringLiteral("Name"), [](const Item& i) { return i.Name; }},
@@ -494,13 +490,13 @@ TEST(RecordFormAudit, ChangedColumnsComparesEachColumnExactly)
 
     const Item caseOnly{1, QStringLiteral("alpha"), 3, 4};
     EXPECT_EQ(ChangedColumns(before, caseOnly, columns),
-              (std::vector<ColumnChange>{{QStringLiteral("Name"), QStringLiteral("Alpha"),
-                                          QStringLiteral("alpha")}}));
+              (std::vector<ColumnChange>{
+                  {QStringLiteral("Name"), QStringLiteral("Alpha"), QStringLiteral("alpha")}}));
 
     const Item all{1, QStringLiteral("Beta"), 5, 0};
     const auto changes = ChangedColumns(before, all, columns);
     ASSERT_EQ(changes.size(), 3u);
-    EXPECT_EQ(changes[0], (ColumnChange{QStringLiteral("Group"), QStringLiteral("3"),
-                                        QStringLiteral("5")}));
+    EXPECT_EQ(changes[0],
+              (ColumnChange{QStringLiteral("Group"), QStringLiteral("3"), QStringLiteral("5")}));
     EXPECT_EQ(changes[2].column, QStringLiteral("Order"));
 }

@@ -2,15 +2,17 @@
 // the audit-log writer and the quoting of script literals.
 #include "foundation/crypto.h"
 #include "foundation/lib.h"
+#include "app/wiring.h"
 #include "foundation/lib_db.h"
+#include "foundation/master.h"
 #include "foundation/records.h"
 #include "support/database.h"
 
 #include <QComboBox>
 
+#include <QFile>
 #include <functional>
 #include <memory>
-#include <QFile>
 
 using DBLib::Value;
 using TestSupport::DatabaseTest;
@@ -21,15 +23,13 @@ namespace {
 
 class DBLibTest : public DatabaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DatabaseTest::SetUp();
         OpenDatabase();
         db = AppState.DatabaseNumber;
     }
     // The last box, which must be a database error box.
-    QString LastDatabaseBox() const
-    {
+    QString LastDatabaseBox() const {
         if (desktop->boxes.empty())
             return QStringLiteral("<no box>");
         const auto& box = desktop->boxes.back();
@@ -40,8 +40,7 @@ protected:
     int64_t db = 0;
 };
 
-void InsertLookup(const QString& description, int order)
-{
+void InsertLookup(const QString& description, int order) {
     ExecTestSQL(QStringLiteral("insert into Lookups (LookupTypeID, Description, DisplayOrder) "
                                "values (1, '%1', %2)")
                     .arg(description)
@@ -50,8 +49,7 @@ void InsertLookup(const QString& description, int order)
 
 } // namespace
 
-TEST_F(DBLibTest, OpeningANumberAgainReplacesItsConnection)
-{
+TEST_F(DBLibTest, OpeningANumberAgainReplacesItsConnection) {
     EXPECT_TRUE(DBLib::IsDatabaseOpen(db));
     EXPECT_TRUE(DBLib::OpenDatabase(db, databaseFile));
     EXPECT_EQ(DBLib::GetDBInteger(db, "select count(*) from Therapists", -5), 1);
@@ -63,7 +61,7 @@ TEST_F(DBLibTest, OpeningANumberAgainReplacesItsConnection)
     EXPECT_FALSE(DBLib::IsDatabaseOpen(db));
     EXPECT_FALSE(DBLib::LastEngineError().isEmpty());
 
-    DBLib::CloseDatabase(db);  // nothing open: nothing happens
+    DBLib::CloseDatabase(db); // nothing open: nothing happens
     ASSERT_TRUE(DBLib::OpenDatabase(db, databaseFile));
     ASSERT_TRUE(DBLib::OpenDatabase(AppState.SecondDatabaseNumber, databaseFile));
     DBLib::CloseAllDatabases();
@@ -72,16 +70,16 @@ TEST_F(DBLibTest, OpeningANumberAgainReplacesItsConnection)
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-TEST_F(DBLibTest, DBExecCountsChangedRowsOfEveryStatement)
-{
+TEST_F(DBLibTest, DBExecCountsChangedRowsOfEveryStatement) {
     InsertLookup("one", 1);
     InsertLookup("two", 2);
     InsertLookup("three", 3);
     EXPECT_EQ(DBLib::DBExec(db, "update Lookups set DisplayOrder = 9 where ID = 999"), 0);
     // A trigger's own update is not counted; a select between does not repeat the count.
-    EXPECT_EQ(DBLib::DBExec(db, "update Lookups set Description = 'uno' where ID = 1;\n"
-                                "select * from Lookups;  create table T (a);\n"
-                                "delete from Lookups where ID > ?",
+    EXPECT_EQ(DBLib::DBExec(db,
+                            "update Lookups set Description = 'uno' where ID = 1;\n"
+                            "select * from Lookups;  create table T (a);\n"
+                            "delete from Lookups where ID > ?",
                             {Value::Integer(1)}),
               3);
     EXPECT_EQ(DBLib::DBExec(db, "insert into T values (?); insert into T values (?)",
@@ -101,11 +99,9 @@ TEST_F(DBLibTest, DBExecCountsChangedRowsOfEveryStatement)
     EXPECT_EQ(DBLib::LastEngineError(), "no such table: NoSuch");
 }
 
-TEST_F(DBLibTest, BoundValuesAreStoredAsGiven)
-{
+TEST_F(DBLibTest, BoundValuesAreStoredAsGiven) {
     const QString odd = QStringLiteral("O'Brien \"x\"; drop table Lookups; --");
-    EXPECT_EQ(DBLib::DBExec(db,
-                            "insert into Settings (KeyStr, ValueStr) values (?, ?), (?, ?)",
+    EXPECT_EQ(DBLib::DBExec(db, "insert into Settings (KeyStr, ValueStr) values (?, ?), (?, ?)",
                             {Value::Text("A"), Value::Text(odd), Value::Text("B"), Value::Null()}),
               2);
     EXPECT_EQ(DBLib::GetDBString(db, "select ValueStr from Settings where KeyStr = ?", "-",
@@ -116,8 +112,7 @@ TEST_F(DBLibTest, BoundValuesAreStoredAsGiven)
     EXPECT_EQ(Value::TextOrNull(" a ").text(), " a ");
 }
 
-TEST_F(DBLibTest, SingleValueHelpersGiveTheirDefaultsAndSentinels)
-{
+TEST_F(DBLibTest, SingleValueHelpersGiveTheirDefaultsAndSentinels) {
     ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('Null', null), "
                 "('Empty', ''), ('Blanks', '   '), ('Padded', '  value  '), ('Number', '42')");
     const QString byKey = QStringLiteral("select ValueStr from Settings where KeyStr = ?");
@@ -154,8 +149,7 @@ TEST_F(DBLibTest, SingleValueHelpersGiveTheirDefaultsAndSentinels)
     }
 }
 
-TEST_F(DBLibTest, NextAutoIncIDFollowsTheSequence)
-{
+TEST_F(DBLibTest, NextAutoIncIDFollowsTheSequence) {
     EXPECT_EQ(DBLib::GetNextAutoIncIDForTable(db, "Clients"), 1);
     EXPECT_EQ(DBLib::GetNextAutoIncIDForTable(db, "lookuptypes"), 13);
     EXPECT_EQ(DBLib::GetNextAutoIncIDForTable(db, "Therapists"), 2);
@@ -166,8 +160,7 @@ TEST_F(DBLibTest, NextAutoIncIDFollowsTheSequence)
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-TEST_F(DBLibTest, OpenDBExecAndOpenGetDBIntegerAreWholeUnits)
-{
+TEST_F(DBLibTest, OpenDBExecAndOpenGetDBIntegerAreWholeUnits) {
     const int64_t second = AppState.SecondDatabaseNumber;
     EXPECT_TRUE(DBLib::OpenDBExec(second, databaseFile,
                                   "update Therapists set FirstName = ? where ID = 1",
@@ -188,20 +181,19 @@ TEST_F(DBLibTest, OpenDBExecAndOpenGetDBIntegerAreWholeUnits)
 
     desktop->boxes.clear();
     EXPECT_EQ(DBLib::OpenGetDBInteger(second, databaseFile, "select nothing", 5), 0);
-    EXPECT_EQ(DBLib::OpenGetDBInteger(second, TestSupport::HomeFolder() + "/none.DB3",
-                                      "select 1", 5),
-              0);
+    EXPECT_EQ(
+        DBLib::OpenGetDBInteger(second, TestSupport::HomeFolder() + "/none.DB3", "select 1", 5), 0);
     EXPECT_FALSE(DBLib::IsDatabaseOpen(second));
     EXPECT_GE(desktop->boxes.size(), 2u);
 }
 
-TEST_F(DBLibTest, QueryReadsRowByRow)
-{
+TEST_F(DBLibTest, QueryReadsRowByRow) {
     InsertLookup("bbb", 2);
     InsertLookup("aaa", 1);
     ExecTestSQL("update Lookups set DisplayOrder = null where Description = 'bbb'");
-    DBLib::Query query(db, "select ID, Description, DisplayOrder from Lookups "
-                           "where LookupTypeID = ? order by Description",
+    DBLib::Query query(db,
+                       "select ID, Description, DisplayOrder from Lookups "
+                       "where LookupTypeID = ? order by Description",
                        {Value::Integer(1)});
     ASSERT_TRUE(query.IsValid());
     ASSERT_TRUE(query.Next());
@@ -226,8 +218,7 @@ TEST_F(DBLibTest, QueryReadsRowByRow)
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-TEST_F(DBLibTest, QueryOutlivingItsConnectionIsHarmless)
-{
+TEST_F(DBLibTest, QueryOutlivingItsConnectionIsHarmless) {
     auto query = std::make_unique<DBLib::Query>(db, "select ID from LookupTypes order by ID");
     ASSERT_TRUE(query->Next());
     DBLib::CloseDatabase(db);
@@ -237,8 +228,7 @@ TEST_F(DBLibTest, QueryOutlivingItsConnectionIsHarmless)
     EXPECT_FALSE(DBLib::IsDatabaseOpen(db));
 }
 
-TEST_F(DBLibTest, ComboLoadersAppendTheirRows)
-{
+TEST_F(DBLibTest, ComboLoadersAppendTheirRows) {
     InsertLookup("Second", 2);
     InsertLookup("First", 1);
     QComboBox combo;
@@ -265,8 +255,8 @@ TEST_F(DBLibTest, ComboLoadersAppendTheirRows)
     client("Anna", "de Vries");
     client("Zoe", "Adams");
     QComboBox clients;
-    EXPECT_TRUE(DBLib::LoadClientCombo(db, &clients,
-                                       "select ID, FirstName, LastName from Clients"));
+    EXPECT_TRUE(
+        DBLib::LoadClientCombo(db, &clients, "select ID, FirstName, LastName from Clients"));
     ASSERT_EQ(clients.count(), 3);
     EXPECT_EQ(clients.itemText(0), "Adams, Zoe");
     EXPECT_EQ(clients.itemText(1), "de Vries, Anna");
@@ -281,8 +271,7 @@ TEST_F(DBLibTest, ComboLoadersAppendTheirRows)
     EXPECT_EQ(clients.count(), 3);
 }
 
-TEST_F(DBLibTest, LoadStringsFromTableFillsOrEmptiesTheList)
-{
+TEST_F(DBLibTest, LoadStringsFromTableFillsOrEmptiesTheList) {
     std::vector<DBLib::IDTextEntry> list{{99, "stale"}};
     EXPECT_EQ(DBLib::LoadStringsFromTable(db, "LookupTypes", "Description", "ID desc", list), 12);
     ASSERT_EQ(list.size(), 12u);
@@ -295,14 +284,13 @@ TEST_F(DBLibTest, LoadStringsFromTableFillsOrEmptiesTheList)
     EXPECT_TRUE(box.endsWith("\nNoTable\nno such table: NoTable")) << box;
 }
 
-TEST_F(DBLibTest, WriteAuditLogWritesOnlyAuditedColumns)
-{
+TEST_F(DBLibTest, WriteAuditLogWritesOnlyAuditedColumns) {
     AuditColumnMap["providers-careof"] = 5;
     AuditColumnMap["templates-name"] = 21;
-    EXPECT_TRUE(DBLib::WriteAuditLog(7, "Providers", "CareOf", "old", "new",
-                                     "2024-03-01 10:00:00", "anna"));
-    EXPECT_TRUE(DBLib::WriteAuditLog(7, "providers", "careof", "", "x'y", "2024-03-01 10:00:01",
+    EXPECT_TRUE(DBLib::WriteAuditLog(7, "Providers", "CareOf", "old", "new", "2024-03-01 10:00:00",
                                      "anna"));
+    EXPECT_TRUE(
+        DBLib::WriteAuditLog(7, "providers", "careof", "", "x'y", "2024-03-01 10:00:01", "anna"));
     EXPECT_FALSE(DBLib::WriteAuditLog(7, "Providers", "Notes2", "a", "b", "t", "anna"));
     EXPECT_EQ(QueryTestValue("select group_concat(DataRecordID || '|' || AuditColumnID || '|' || "
                              "OldContent || '|' || NewContent || '|' || Timestamp || '|' || "
@@ -316,12 +304,21 @@ TEST_F(DBLibTest, WriteAuditLogWritesOnlyAuditedColumns)
     EXPECT_TRUE(LastDatabaseBox().endsWith("no such table: AuditLog"));
 }
 
-TEST(DBLibQuoting, QuotesForScriptLiterals)
-{
+TEST(DBLibQuoting, QuotesForScriptLiterals) {
     EXPECT_EQ(DBLib::SQLQuote("O'Brien"), "'O''Brien'");
     EXPECT_EQ(DBLib::SQLQuote(""), "''");
     EXPECT_EQ(DBLib::SQLStringOrNull("   "), "null");
     EXPECT_EQ(DBLib::SQLStringOrNull(""), "null");
     EXPECT_EQ(DBLib::SQLStringOrNull(" a "), "' a '");
     EXPECT_EQ(DBLib::ReplaceQuotes("it's \"x\""), "it`s `x`");
+}
+
+TEST_F(DBLibTest, ShutdownClosesEveryConnection)
+{
+    Master::Initialise({}, App::MakeWiring());
+    ASSERT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, databaseFile));
+    ASSERT_TRUE(DBLib::OpenDatabase(AppState.SecondDatabaseNumber, databaseFile));
+    EXPECT_PROGRAM_ENDS(Master::Shutdown(), 0);
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.SecondDatabaseNumber));
 }

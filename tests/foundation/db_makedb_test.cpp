@@ -22,8 +22,7 @@ const char* const ClientColumns =
 class MakeDBTest : public DatabaseTest {};
 
 // The creation's failure box names the path (its wording is checked with the other boxes).
-void ExpectFailureBox(const Platform::ScriptedServices& desktop, const QString& path)
-{
+void ExpectFailureBox(const Platform::ScriptedServices& desktop, const QString& path) {
     ASSERT_FALSE(desktop.boxes.empty());
     EXPECT_EQ(desktop.boxes.back().title, "Database error");
     EXPECT_TRUE(desktop.boxes.back().text.endsWith(path)) << desktop.boxes.back().text;
@@ -32,8 +31,7 @@ void ExpectFailureBox(const Platform::ScriptedServices& desktop, const QString& 
 
 } // namespace
 
-TEST_F(MakeDBTest, NewFileHasTheNineteenTablesAndTheIdentityNumbers)
-{
+TEST_F(MakeDBTest, NewFileHasTheNineteenTablesAndTheIdentityNumbers) {
     EXPECT_EQ(QueryTestValue("PRAGMA user_version"), "140258");
     EXPECT_EQ(QueryTestValue("PRAGMA application_id"), "1002");
     EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
@@ -59,8 +57,7 @@ TEST_F(MakeDBTest, NewFileHasTheNineteenTablesAndTheIdentityNumbers)
     EXPECT_EQ(QueryTestValue("select count(*) from pragma_table_info('Clients')"), "47");
 }
 
-TEST_F(MakeDBTest, NewFileHoldsTheFirstRowsAndSequences)
-{
+TEST_F(MakeDBTest, NewFileHoldsTheFirstRowsAndSequences) {
     EXPECT_EQ(QueryTestValue("select group_concat(name || '=' || seq, ',') from "
                              "(select * from sqlite_sequence order by name)"),
               "AuditColumns=92,LookupTypes=12,Therapists=1");
@@ -104,8 +101,7 @@ TEST_F(MakeDBTest, NewFileHoldsTheFirstRowsAndSequences)
         EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from ") + empty), "0") << empty;
 }
 
-TEST_F(MakeDBTest, ConstraintsRefuseBadRows)
-{
+TEST_F(MakeDBTest, ConstraintsRefuseBadRows) {
     OpenDatabase();
     const int64_t db = AppState.DatabaseNumber;
     struct Case {
@@ -140,14 +136,14 @@ TEST_F(MakeDBTest, ConstraintsRefuseBadRows)
         EXPECT_EQ(DBLib::ExecSilently(db, c.sql), c.accepted) << c.sql;
     }
     const QString client = QString::fromLatin1(ClientColumns);
-    EXPECT_FALSE(DBLib::ExecSilently(db, client + ") values ('a', 'b', 'c', 'd', 'ONT', 'p', 'x')"));
+    EXPECT_FALSE(
+        DBLib::ExecSilently(db, client + ") values ('a', 'b', 'c', 'd', 'ONT', 'p', 'x')"));
     EXPECT_TRUE(DBLib::ExecSilently(db, client + ") values ('a', 'b', 'c', 'd', 'ON', 'p', 'x')"));
     EXPECT_FALSE(DBLib::ExecSilently(
         db, client + ", Intakedate) values ('a', 'b', 'c', 'd', 'ON', 'p', 'x', '2024-1-1')"));
 }
 
-TEST_F(MakeDBTest, IntakeDateDefaultsToTheLocalDate)
-{
+TEST_F(MakeDBTest, IntakeDateDefaultsToTheLocalDate) {
     ExecTestSQL(QString::fromLatin1(ClientColumns) +
                 ") values ('a', 'b', 'c', 'd', 'ON', 'p', 'x')");
     EXPECT_EQ(QueryTestValue("select Intakedate from Clients"),
@@ -155,15 +151,15 @@ TEST_F(MakeDBTest, IntakeDateDefaultsToTheLocalDate)
     EXPECT_EQ(QueryTestValue("select Fee1Cents || Is_Active || EmailOptedIn from Clients"), "010");
 }
 
-TEST_F(MakeDBTest, UpdateTriggersStampOnlyTheirListedColumns)
-{
+TEST_F(MakeDBTest, UpdateTriggersStampOnlyTheirListedColumns) {
     const QString old = QStringLiteral("2000-01-01 00:00:00");
     ExecTestSQL(QString::fromLatin1(ClientColumns) +
                 ", Modified_On) values ('a', 'b', 'c', 'd', 'ON', 'p', 'x', '" + old + "')");
     ExecTestSQL("insert into Lookups (LookupTypeID, Description, Modified_On) values (1, 'abc', '" +
                 old + "')");
     ExecTestSQL("insert into Providers (Name1, Address1, City, Province, PostalCode, Modified_On) "
-                "values ('n', 'a', 'c', 'ON', 'p', '" + old + "')");
+                "values ('n', 'a', 'c', 'ON', 'p', '" +
+                old + "')");
     ExecTestSQL("update Therapists set Modified_On = '" + old + "'");
 
     struct Case {
@@ -182,8 +178,7 @@ TEST_F(MakeDBTest, UpdateTriggersStampOnlyTheirListedColumns)
     };
     for (const Case& c : cases) {
         ExecTestSQL(c.update);
-        const QString stamp =
-            QueryTestValue(QStringLiteral("select Modified_On from ") + c.table);
+        const QString stamp = QueryTestValue(QStringLiteral("select Modified_On from ") + c.table);
         if (c.stamps) {
             EXPECT_NE(stamp, old) << c.update;
             EXPECT_EQ(stamp.size(), 19) << c.update;
@@ -193,8 +188,7 @@ TEST_F(MakeDBTest, UpdateTriggersStampOnlyTheirListedColumns)
     }
 }
 
-TEST_F(MakeDBTest, ScriptHasItsStatementsInOrder)
-{
+TEST_F(MakeDBTest, ScriptHasItsStatementsInOrder) {
     const QString script = MakeDB::CreationScript({"alice", "secret"});
     EXPECT_TRUE(script.startsWith("PRAGMA foreign_keys = off;\r\nBEGIN TRANSACTION;\r\n"));
     EXPECT_TRUE(script.endsWith("COMMIT TRANSACTION;\r\nPRAGMA synchronous  = full;\r\n"
@@ -206,11 +200,10 @@ TEST_F(MakeDBTest, ScriptHasItsStatementsInOrder)
     EXPECT_TRUE(script.contains("'-', null, null, '" + Crypto::Encode("alice") + "', '"));
     EXPECT_TRUE(script.contains(
         "INSERT INTO AuditColumns (TableName, ColumnName) VALUES ('Clients', 'Is_Active');\r\n"));
-    EXPECT_NE(script, MakeDB::CreationScript({"alice", "secret"}));  // a new salt each time
+    EXPECT_NE(script, MakeDB::CreationScript({"alice", "secret"})); // a new salt each time
 }
 
-TEST_F(MakeDBTest, InitialAccountComesFromTheEnvironment)
-{
+TEST_F(MakeDBTest, InitialAccountComesFromTheEnvironment) {
     EXPECT_EQ(MakeDB::InitialAccountUsed().userName, "tulip");
     EXPECT_EQ(MakeDB::InitialAccountUsed().password, "tulip");
 
@@ -227,8 +220,7 @@ TEST_F(MakeDBTest, InitialAccountComesFromTheEnvironment)
     EXPECT_FALSE(DBLib::Authenticate("tulip", "tulip"));
 }
 
-TEST_F(MakeDBTest, RefusesAnExistingFileAndLeavesItUntouched)
-{
+TEST_F(MakeDBTest, RefusesAnExistingFileAndLeavesItUntouched) {
     ExecTestSQL(QString::fromLatin1(ClientColumns) +
                 ") values ('a', 'b', 'c', 'd', 'ON', 'p', 'x')");
     const qint64 size = QFileInfo(databaseFile).size();
@@ -239,16 +231,14 @@ TEST_F(MakeDBTest, RefusesAnExistingFileAndLeavesItUntouched)
     EXPECT_EQ(QueryTestValue("select count(*) from Clients"), "1");
 }
 
-TEST_F(MakeDBTest, MissingFolderIsRefused)
-{
+TEST_F(MakeDBTest, MissingFolderIsRefused) {
     const QString path = TestSupport::HomeFolder() + "/no/such/folder/Tandrevo.DB3";
     EXPECT_FALSE(MakeDB::CreateDatabase(path));
     ExpectFailureBox(*desktop, path);
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST_F(MakeDBTest, FailedScriptLeavesNoFileBehind)
-{
+TEST_F(MakeDBTest, FailedScriptLeavesNoFileBehind) {
     MakeDB::ExtraCreationSQL = QStringLiteral("insert into NoSuchTable values (1);");
     const QString path = TestSupport::MakeFolder("broken") + "/Tandrevo.DB3";
     EXPECT_FALSE(MakeDB::CreateDatabase(path));

@@ -322,3 +322,12 @@ TEST_F(PdfDocument, TextBeforeTheFirstPageBeginsOne)
     EXPECT_EQ(bytes.find("Late"), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - 6), "%%EOF\n");
 }
+
+TEST(PdfTimeZone, Suffix)
+{
+    EXPECT_EQ(Pdf::TimeZoneSuffix(0), "Z");
+    EXPECT_EQ(Pdf::TimeZoneSuffix(60), "+01'00'");
+    EXPECT_EQ(Pdf::TimeZoneSuffix(120), "+02'00'");
+    EXPECT_EQ(Pdf::TimeZoneSuffix(330), "+05'30'");
+    EXPECT_EQ(Pdf::TimeZoneSuffix(-300), "-05'00'");
+}

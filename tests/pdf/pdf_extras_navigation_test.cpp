@@ -123,7 +123,7 @@ TEST_F(PdfLinks, AttachedFilesAreListedSortedAndDatedInLocalTime)
     Pdf::Create("P", "mm", "");
     Pdf::AddPage("", "");
     EXPECT_EQ(Pdf::AttachFile(zebra, "Stripes"), 1);
-    EXPECT_EQ(Pdf::AttachFile(apple, "Fruit"), 2);
+    EXPECT_EQ(Pdf::AttachFile(apple, "Owoc: jabłko"), 2);
     Pdf::SetErrorCode(0);
     EXPECT_EQ(Pdf::AttachFile(TempPath("none.txt"), "x"), 0);
     EXPECT_EQ(Pdf::GetErrorCode(), 17);
@@ -141,6 +141,8 @@ TEST_F(PdfLinks, AttachedFilesAreListedSortedAndDatedInLocalTime)
     EXPECT_EQ(bytes.find("Z)"), std::string::npos); // Berlin is never universal time
     EXPECT_TRUE(bytes.find("'00')") != std::string::npos);
     EXPECT_NE(bytes.find("/Subtype /FileAttachment /FS 3 0 R"), std::string::npos);
+    const QJsonObject spec = Object(QpdfJson(path, {"qpdf"}), 5);
+    EXPECT_EQ(spec["/Desc"].toString(), QString::fromUtf8("u:Owoc: jabłko"));
     const std::string list = Tool("pdfdetach", {"-list", QString::fromStdString(path)});
     // The name tree in sorted order, then the file the annotation names.
     EXPECT_NE(list.find("1: apple(1).txt\n2: zebra.txt\n"), std::string::npos) << list;

@@ -15,8 +15,7 @@ namespace {
 // A connection that does not go through DBLib, so tests see the file as it is.
 struct DirectConnection {
     sqlite3* db = nullptr;
-    DirectConnection()
-    {
+    DirectConnection() {
         if (sqlite3_open_v2(QFile::encodeName(AppState.DatabaseFile).constData(), &db,
                             SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             ADD_FAILURE() << "cannot open " << AppState.DatabaseFile.toStdString();
@@ -27,8 +26,7 @@ struct DirectConnection {
 
 } // namespace
 
-QString CreateTestDatabase(const QString& fileName)
-{
+QString CreateTestDatabase(const QString& fileName) {
     static int counter = 0;
     const QString folder = MakeFolder(QStringLiteral("db%1").arg(++counter));
     const QString path = QDir(folder).filePath(fileName);
@@ -38,8 +36,7 @@ QString CreateTestDatabase(const QString& fileName)
     return path;
 }
 
-void ExecTestSQL(const QString& sql)
-{
+void ExecTestSQL(const QString& sql) {
     DirectConnection connection;
     char* error = nullptr;
     if (sqlite3_exec(connection.db, sql.toUtf8().constData(), nullptr, nullptr, &error) !=
@@ -49,8 +46,7 @@ void ExecTestSQL(const QString& sql)
     }
 }
 
-QString QueryTestValue(const QString& sql)
-{
+QString QueryTestValue(const QString& sql) {
     DirectConnection connection;
     sqlite3_stmt* stmt = nullptr;
     QString value;
@@ -66,18 +62,18 @@ QString QueryTestValue(const QString& sql)
     return value;
 }
 
-void DatabaseTest::SetUp()
-{
+void DatabaseTest::SetUp() {
     ProgramTest::SetUp();
     databaseFile = CreateTestDatabase();
     ASSERT_FALSE(databaseFile.isEmpty()) << "the test database could not be created";
     ASSERT_TRUE(desktop->boxes.empty());
 }
 
-void DatabaseTest::TearDown() { DBLib::CloseAllDatabases(); }
+void DatabaseTest::TearDown() {
+    DBLib::CloseAllDatabases();
+}
 
-void DatabaseTest::OpenDatabase()
-{
+void DatabaseTest::OpenDatabase() {
     ASSERT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile));
 }
 

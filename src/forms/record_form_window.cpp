@@ -1,0 +1,445 @@
+#include "forms/record_form_window.h"
+
+#include "forms/audit_log.h"
+#include "forms/record_form_fonts.h"
+#include "foundation/images.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "maintenance/form_help.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace RecordForm {
+
+bool BringToFront(int number) {
+    QWidget* window = Windows::Find(number);
+    if (!window)
+        return false;
+    window->show();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+    return true;
+}
+
+void PropercaseField(QLineEdit* field) {
+    if (field && SettingsRecord.PropercaseStrings == 1) {
+        const QSignalBlocker blocker(field);
+        field->setText(Lib::ProperCase(field->text()));
+    }
+}
+
+void FormatPhoneField(QLineEdit* field) {
+    if (field && SettingsRecord.FormatPhoneNumbers == 1) {
+        const QSignalBlocker blocker(field);
+        field->setText(Lib::FormatPhoneNumber(field->text()));
+    }
+}
+
+namespace {
+
+class FocusOutFilter final : public QObject {
+public:
+    FocusOutFilter(QLineEdit* field, void (*tidy)(QLineEdit*)) : QObject(field), tidy_(tidy) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut)
+            tidy_(static_cast<QLineEdit*>(watched));
+        return false;
+    }
+
+private:
+    void (*tidy_)(QLineEdit*);
+};
+
+} // namespace
+
+void BindPropercase(QLineEdit* field) {
+    new FocusOutFilter(field, PropercaseField);
+}
+
+void BindPhoneFormat(QLineEdit* field) {
+    new FocusOutFilter(field, FormatPhoneField);
+}
+
+void Page::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (onResize)
+        onResize(width(), height());
+}
+
+namespace {
+
+QFrame* GreyFrame(QWidget* parent, const char* name) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, QColor(0xDE, 0xDE, 0xDE));
+    frame->setPalette(palette);
+    return frame;
+}
+
+const char* const NavigationNames[4] = {"FirstButton", "PriorButton", "NextButton", "LastButton"};
+const char* const NavigationHints[4] = {"HintFirst", "HintPrior", "HintNext", "HintLast"};
+
+} // namespace
+
+Window::Window(Cursor& records, int number, const QString& module, int width, int height,
+               bool withAudit)
+    : QWidget(Windows::Find(Windows::Main), Qt::Window | Qt::CustomizeWindowHint |
+                                                Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      Form(records), number_(number), module_(module), withAudit_(withAudit) {
+    setObjectName(module + QStringLiteral("Window"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Languages::Language(module, "WindowCaption"));
+    setFont(NormalFont());
+    setFixedSize(width, height);
+    if (SettingsRecord.StickyWindows == 1)
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width / 2, height / 2));
+    }
+    Windows::Register(number, this);
+    ++AppState.OpenWindowCount;
+
+    BuildStatusBar();
+    BuildButtonBar();
+    BuildPanel();
+    LayoutFrame();
+}
+
+void Window::AllowResize(int minimumWidth, int minimumHeight) {
+    setMinimumSize(minimumWidth, minimumHeight);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void Window::LayoutFrame() {
+    const int w = width();
+    const int h = height();
+    const int statusHeight = statusBar_->sizeHint().height();
+    statusBar_->setGeometry(0, h - statusHeight, w, statusHeight);
+    buttonBar_->setGeometry(0, h - statusHeight - 35, w, 35);
+    Button("HelpButton")->move(w - 150, 5);
+    Button("SaveButton")->move(w - 90, 5);
+    // The panel reaches down to the button bar.
+    panel_->setGeometry(0, 10, w, h - statusHeight - 45);
+}
+
+void Window::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (panel_)
+        LayoutFrame();
+}
+
+Window::~Window() {
+    if (!closed_) {
+        closed_ = true;
+        --AppState.OpenWindowCount;
+    }
+    if (Windows::Find(number_) == this)
+        Windows::Unregister(number_);
+    delete audit_;
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        --AppState.OpenWindowCount;
+        Windows::Unregister(number_);
+        OnClose();
+    }
+    event->accept();
+}
+
+// --- building ---
+
+void Window::BuildStatusBar() {
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("StatusBar"));
+    statusBar_->setSizeGripEnabled(false);
+    statusFields_[0] = new QLabel(QStringLiteral(" ..."), statusBar_);
+    statusFields_[0]->setObjectName(QStringLiteral("StatusField0"));
+    statusFields_[1] = new QLabel(ModeStatusText(BrowseMode), statusBar_);
+    statusFields_[1]->setObjectName(QStringLiteral("StatusField1"));
+    statusFields_[1]->setFixedWidth(300);
+    statusBar_->addWidget(statusFields_[0], 1);
+    statusBar_->addPermanentWidget(statusFields_[1]);
+}
+
+QPushButton* Window::MakeButton(QWidget* parent, const char* name, int x, int w,
+                                const QString& caption, const char* hintKey) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(x, 5, w, 25);
+    button->setToolTip(Languages::Language("Shared", hintKey));
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+void Window::BuildButtonBar() {
+    const int w = width();
+    buttonBar_ = new QWidget(this);
+    buttonBar_->setObjectName(QStringLiteral("ButtonBar"));
+
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* button = MakeButton(buttonBar_, NavigationNames[i], 10 + 30 * i, 25, QString(),
+                                         NavigationHints[i]);
+        button->setIcon(Images::Pixmap(NavigationPicture(i, true)));
+        navigation_[i] = button;
+    }
+    connect(navigation_[NavFirst], &QPushButton::clicked, this, [this] { FirstRecord(); });
+    connect(navigation_[NavPrior], &QPushButton::clicked, this, [this] { PriorRecord(); });
+    connect(navigation_[NavNext], &QPushButton::clicked, this, [this] { NextRecord(); });
+    connect(navigation_[NavLast], &QPushButton::clicked, this, [this] { LastRecord(); });
+
+    auto text = [](const char* key) { return Languages::Language("Shared", key); };
+    connect(MakeButton(buttonBar_, "NewButton", 130, 60, text("New"), "HintNew"),
+            &QPushButton::clicked, this, [this] { NewRecord(); });
+    connect(MakeButton(buttonBar_, "EditButton", 195, 60, text("Edit"), "HintEdit"),
+            &QPushButton::clicked, this, [this] { EditRecord(); });
+    connect(MakeButton(buttonBar_, "DeleteButton", 260, 80, text("Delete"), "HintDelete"),
+            &QPushButton::clicked, this, [this] { DeleteRecord(); });
+    connect(MakeButton(buttonBar_, "CancelButton", 345, 80, text("Cancel"), "HintCancel"),
+            &QPushButton::clicked, this, [this] { CancelEdit(); });
+
+    auto* recordsLabel = new QLabel(text("Records"), buttonBar_);
+    recordsLabel->setObjectName(QStringLiteral("RecordsLabel"));
+    recordsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    recordsLabel->setGeometry(445, 8, 80, 20);
+    recordCount_ = new QLineEdit(QStringLiteral("0"), buttonBar_);
+    recordCount_->setObjectName(QStringLiteral("RecordCountField"));
+    recordCount_->setReadOnly(true);
+    recordCount_->setValidator(new QIntValidator(0, 1 << 30, recordCount_));
+    recordCount_->setGeometry(530, 5, 55, 25);
+
+    connect(MakeButton(buttonBar_, "HelpButton", w - 150, 60, text("Help"), "HintHelp"),
+            &QPushButton::clicked, this, [this] { ShowHelp(); });
+    connect(MakeButton(buttonBar_, "SaveButton", w - 90, 80, text("Save"), "HintSave"),
+            &QPushButton::clicked, this, [this] { SaveRecord(); });
+}
+
+void Window::BuildPanel() {
+    panel_ = new QTabWidget(this);
+    panel_->setObjectName(QStringLiteral("Panel"));
+
+    auto* formPage = new Page;
+    formPage->setObjectName(QStringLiteral("FormPage"));
+    formContainer_ = GreyFrame(formPage, "FormContainer");
+    // Browse mode locks the whole form; its texts stay as readable as in edit mode.
+    {
+        QPalette palette = formContainer_->palette();
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+        formContainer_->setPalette(palette);
+    }
+    auto* frame = new QFrame(formContainer_);
+    frame->setObjectName(QStringLiteral("FormFrame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    formFrame_ = frame;
+    heading_ = new QLabel(Languages::Language(module_, "WindowCaption"), formFrame_);
+    heading_->setObjectName(QStringLiteral("HeadingLabel"));
+    heading_->setFont(BoldLargeFont());
+    heading_->setGeometry(20, 10, 300, 25);
+    modeImage_ = new QLabel(formFrame_);
+    modeImage_->setObjectName(QStringLiteral("ModeImage"));
+    modeImage_->setPixmap(Images::Pixmap(PictureBrowseMode));
+    shownModePicture_ = PictureBrowseMode;
+    formPage->onResize = [this](int iw, int ih) {
+        formContainer_->setGeometry(0, 0, iw, ih);
+        formFrame_->setGeometry(10, 10, iw - 20, ih - 20);
+        modeImage_->setGeometry(iw - 68, 5, 48, 48);
+    };
+    panel_->addTab(formPage, Languages::Language("Shared", "FormView"));
+
+    auto* listPage = new Page;
+    listPage->setObjectName(QStringLiteral("ListPage"));
+    QFrame* listContainer = GreyFrame(listPage, "ListContainer");
+    list_ = new QTreeWidget(listContainer);
+    list_->setObjectName(QStringLiteral("ListView"));
+    MakeReportList(list_);
+    listPage->onResize = [this, listContainer](int iw, int ih) {
+        listContainer->setGeometry(0, 0, iw, ih);
+        list_->setGeometry(10, 10, iw - 20, ih - 20);
+    };
+    connect(list_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem*, int) { ListViewDoubleClick(); });
+    panel_->addTab(listPage, Languages::Language("Shared", "ListView"));
+
+    if (withAudit_) {
+        auto* auditPage = new Page;
+        auditPage->setObjectName(QStringLiteral("AuditPage"));
+        audit_ = BuildAuditView(auditPage);
+        panel_->addTab(auditPage, Languages::Language("Shared", "AuditView"));
+    }
+
+    connect(panel_, &QTabWidget::currentChanged, this, [this](int) {
+        if (!suppressTabEvent_)
+            PanelTabChanged();
+    });
+}
+
+// --- helpers for the window's controls ---
+
+QLabel* Window::AddLabel(const char* name, const QString& text, int x, int y, int w, int h,
+                         bool rightAligned) {
+    auto* label = new QLabel(text, formFrame_);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(NormalFont());
+    label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    label->setGeometry(x, y, w, h);
+    return label;
+}
+
+QLineEdit* Window::AddLineEdit(const char* name, int x, int y, int w, int h) {
+    auto* field = new QLineEdit(formFrame_);
+    field->setObjectName(QLatin1String(name));
+    field->setFont(BoldFont());
+    field->setGeometry(x, y, w, h);
+    return field;
+}
+
+void Window::SetListColumns(const std::vector<ListColumn>& columns) {
+    QStringList titles;
+    for (const ListColumn& column : columns)
+        titles << column.title;
+    list_->setHeaderLabels(titles);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].width >= 0)
+            list_->setColumnWidth(static_cast<int>(i), columns[i].width);
+}
+
+void Window::FillList(const std::vector<QStringList>& rows) {
+    const QSignalBlocker blocker(list_);
+    list_->clear();
+    int row = 0;
+    for (const QStringList& texts : rows) {
+        auto* item = new QTreeWidgetItem(list_, texts);
+        PaintRow(item, row++);
+    }
+}
+
+void Window::ShowCreation(const QString& createdOn, const QString& createdBy) {
+    if (!audit_)
+        return;
+    audit_->createdOn->setText(createdOn);
+    audit_->createdBy->setText(createdBy);
+}
+
+void Window::ShowModificationFields(const QString& modifiedOn, const QString& modifiedBy) {
+    if (!audit_)
+        return;
+    audit_->modifiedOn->setText(modifiedOn);
+    audit_->modifiedBy->setText(modifiedBy);
+}
+
+QString Window::StatusText(int field) const {
+    return field >= 0 && field < 2 ? statusFields_[field]->text() : QString();
+}
+
+QPushButton* Window::Button(const char* name) const {
+    return buttonBar_->findChild<QPushButton*>(QLatin1String(name));
+}
+
+// --- the view members of the pattern ---
+
+void Window::ApplyMode(int mode, const ButtonStates& buttons) {
+    statusFields_[1]->setText(ModeStatusText(mode));
+    // Locking the outer frame of the form makes every field of it inert.
+    Lib::LockGadgets({QPointer<QWidget>(formContainer_)},
+                     (mode == EditMode || mode == InsertMode) ? 0 : 1);
+    const int picture = ModePicture(mode);
+    if (picture != shownModePicture_) {
+        modeImage_->setPixmap(Images::Pixmap(picture));
+        shownModePicture_ = picture;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const bool enabled = buttons.Navigation(i);
+        navigation_[i]->setEnabled(enabled);
+        navigation_[i]->setIcon(Images::Pixmap(NavigationPicture(i, enabled)));
+    }
+    Button("NewButton")->setEnabled(buttons.New);
+    Button("EditButton")->setEnabled(buttons.Edit);
+    Button("DeleteButton")->setEnabled(buttons.Delete);
+    Button("CancelButton")->setEnabled(buttons.Cancel);
+    Button("SaveButton")->setEnabled(buttons.Save);
+}
+
+int Window::CurrentTab() const {
+    return panel_->currentIndex();
+}
+
+int Window::SelectedRow() const {
+    const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+    if (selected.isEmpty())
+        return -1;
+    return list_->indexOfTopLevelItem(selected.front());
+}
+
+void Window::SelectRowAndFocus(int row) {
+    list_->clearSelection();
+    if (QTreeWidgetItem* item = row >= 0 ? list_->topLevelItem(row) : nullptr) {
+        list_->setCurrentItem(item);
+        item->setSelected(true);
+        list_->scrollToItem(item);
+    }
+    list_->setFocus();
+}
+
+void Window::ShowFormTab() {
+    suppressTabEvent_ = true;
+    panel_->setCurrentIndex(FormTab);
+    suppressTabEvent_ = false;
+}
+
+void Window::FocusFirstField() {
+    if (firstField_)
+        firstField_->setFocus();
+}
+
+void Window::SetStatusText(const QString& text) {
+    statusFields_[0]->setText(text);
+}
+
+void Window::SetRecordCount(int count) {
+    recordCount_->setText(QString::number(count));
+}
+
+void Window::LoadAuditRecords() {
+    Audit::LoadAuditRecords(module_, AuditTableName(),
+                            Records().HasCurrent() ? CurrentRecordID() : -1);
+}
+
+void Window::FillAuditGrid() {
+    if (audit_)
+        RecordForm::FillAuditGrid(audit_->grid, AuditRecords);
+}
+
+void Window::ClearAuditGrid() {
+    if (audit_)
+        audit_->grid->clear();
+}
+
+void Window::ShowHelp() {
+    Help::ShowHelp(module_);
+}
+
+} // namespace RecordForm

@@ -1,0 +1,149 @@
+#pragma once
+
+// The widgets of the record-form pattern for the maintenance windows: the window frame, the
+// status bar, the button bar, the tab panel with the form, list and audit views. A window
+// derives from RecordForm::Window, puts its own controls on FormFrame() and supplies the data
+// procedures of RecordForm::Form.
+
+#include "forms/audit_view.h"
+#include "forms/record_form_engine.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTreeWidget;
+
+namespace RecordForm {
+
+// When the window is open: raises it, activates it and gives true (a second opening shows the
+// window that is there, so it is counted once).
+bool BringToFront(int number);
+
+// A tab page that lays out its fixed-position children whenever its size is known or changes.
+class Page final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Page(QWidget* parent = nullptr) : QWidget(parent) {}
+    std::function<void(int width, int height)> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// The tidying of a field the user just left: Lib::ProperCase of its text while
+// PropercaseStrings is 1, Lib::FormatPhoneNumber while FormatPhoneNumbers is 1. Neither trims.
+void PropercaseField(QLineEdit* field);
+void FormatPhoneField(QLineEdit* field);
+// Binds them to the field's loss of focus (names and addresses; phone and fax numbers).
+void BindPropercase(QLineEdit* field);
+void BindPhoneFormat(QLineEdit* field);
+
+struct ListColumn {
+    QString title;
+    int width; // -1: the width that is left
+};
+
+class Window : public QWidget, public Form {
+    Q_OBJECT
+public:
+    // withAudit: the window has the audit view (third tab) and audits its changes.
+    Window(Cursor& records, int number, const QString& module, int width, int height,
+           bool withAudit);
+    ~Window() override;
+
+    int Number() const { return number_; }
+    // Windows that the user may size (the clients window): the frame follows the size; the
+    // window's own resize handler moves its controls.
+    void AllowResize(int minimumWidth, int minimumHeight);
+    QString ModuleName() const override { return module_; }
+
+    // --- the pattern's controls ---
+    QWidget* FormContainer() const { return formContainer_; }
+    QWidget* FormFrame() const { return formFrame_; }
+    QLabel* Heading() const { return heading_; }
+    QTabWidget* Panel() const { return panel_; }
+    QTreeWidget* ListView() const { return list_; }
+    QTreeWidget* AuditGrid() const { return audit_ ? audit_->grid : nullptr; }
+    const AuditView* AuditControls() const { return audit_; }
+    QStatusBar* StatusBar() const { return statusBar_; }
+    QString StatusText(int field) const;
+    QPushButton* Button(const char* name) const;
+
+    // --- helpers for the window's own controls on the form frame ---
+    QLabel* AddLabel(const char* name, const QString& text, int x, int y, int w, int h,
+                     bool rightAligned = true);
+    QLineEdit* AddLineEdit(const char* name, int x, int y, int w, int h);
+
+    // The list view's columns; the header of the sort keys carries " *" / " **" already.
+    void SetListColumns(const std::vector<ListColumn>& columns);
+    // Empties the list view and adds one row per entry with the alternating colours.
+    void FillList(const std::vector<QStringList>& rows);
+
+    // The audit view's four fields.
+    void ShowCreation(const QString& createdOn, const QString& createdBy);
+    void ShowModificationFields(const QString& modifiedOn, const QString& modifiedBy);
+
+protected:
+    // The first field of the form, which takes the focus on Edit and New.
+    void SetFirstField(QWidget* field) { firstField_ = field; }
+    // The window's ID of the current record (for the history query).
+    virtual int64_t CurrentRecordID() const = 0;
+    virtual void ShowHelp();
+    // Between freeing the lists and closing: the window's notifications.
+    virtual void OnClose() {}
+
+    // Form's view members.
+    void ApplyMode(int mode, const ButtonStates& buttons) override;
+    int CurrentTab() const override;
+    int SelectedRow() const override;
+    void SelectRowAndFocus(int row) override;
+    void ShowFormTab() override;
+    void FocusFirstField() override;
+    void SetStatusText(const QString& text) override;
+    void SetRecordCount(int count) override;
+    void LoadAuditRecords() override;
+    void FillAuditGrid() override;
+    void ClearAuditGrid() override;
+
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void LayoutFrame();
+    void BuildStatusBar();
+    void BuildButtonBar();
+    void BuildPanel();
+    QPushButton* MakeButton(QWidget* parent, const char* name, int x, int w, const QString& caption,
+                            const char* hintKey);
+
+    int number_;
+    QString module_;
+    bool withAudit_;
+    QWidget* firstField_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QLabel* statusFields_[2] = {nullptr, nullptr};
+    QWidget* buttonBar_ = nullptr;
+    QPushButton* navigation_[4] = {nullptr, nullptr, nullptr, nullptr};
+    QLineEdit* recordCount_ = nullptr;
+    QTabWidget* panel_ = nullptr;
+    QWidget* formContainer_ = nullptr;
+    QWidget* formFrame_ = nullptr;
+    QLabel* heading_ = nullptr;
+    QLabel* modeImage_ = nullptr;
+    QTreeWidget* list_ = nullptr;
+    AuditView* audit_ = nullptr;
+    int shownModePicture_ = 0;
+    bool suppressTabEvent_ = false;
+    bool closed_ = false;
+};
+
+} // namespace RecordForm

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+namespace Help {
+// Opens the help window on the page of the topic in the current language.
+void ShowHelp(const QString& topic);
+} // namespace Help

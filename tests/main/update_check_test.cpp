@@ -1,0 +1,185 @@
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "main/update_check.h"
+#include "support/fixtures.h"
+#include "support/http_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTcpServer>
+#include <QWidget>
+
+namespace {
+
+const QString Failed = "Update checked failed";
+const QString Current = "Program version is current";
+const QString Available = "A program update is available";
+const QString BadVersion = "Bad version string in update file";
+const QString Blank = "Update info file is missing its content";
+
+class UpdateCheck : public TestSupport::ProgramTest {
+protected:
+    QString root;
+    std::unique_ptr<TestSupport::HttpServer> server;
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        root = TestSupport::MakeFolder("web");
+        QDir(root).mkpath("updates");
+        server = std::make_unique<TestSupport::HttpServer>(root);
+        ASSERT_TRUE(server->IsRunning());
+        ProgramInfo.MakerURL = server->Address();
+    }
+    void Publish(const QByteArray& content)
+    {
+        QFile file(root + "/updates/tandrevo_version.txt");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    QString VersionAddress() const
+    {
+        return server->Address() + "/updates/tandrevo_version.txt";
+    }
+    // The texts of every box shown, in order.
+    QStringList Boxes() const
+    {
+        QStringList texts;
+        for (const auto& box : desktop->boxes)
+            texts << box.text;
+        return texts;
+    }
+    QString ShownNotes() const
+    {
+        QWidget* window = Windows::Find(Windows::UpdateInformation);
+        if (!window)
+            return "(no window)";
+        return window->findChild<QLabel*>("UpdateNotesLabel")->text();
+    }
+    static bool TemporaryFolderIsClean()
+    {
+        return QDir(QDir::tempPath())
+            .entryList({"tandrevo_version*"}, QDir::Files)
+            .isEmpty();
+    }
+};
+
+TEST_F(UpdateCheck, NewerVersionOffersTheUpdateWithTheNotesOfTheLanguage)
+{
+    Publish("\xEF\xBB\xBF  1.0.1  \nintro\n<EN>\nBetter invoices.\n</EN>\n<de>Bessere "
+            "Rechnungen.</de>\n");
+    for (const QString language : {"EN", "DE"}) {
+        desktop->boxes.clear();
+        SettingsRecord.Language = language;
+        EXPECT_TRUE(Main::CheckForUpdate());
+        EXPECT_EQ(Boxes(), QStringList{Available});
+        EXPECT_EQ(desktop->boxes.at(0).title, "Information");
+        EXPECT_EQ(desktop->boxes.at(0).icon, Platform::Icon::Information);
+        EXPECT_EQ(ShownNotes(), language == "EN" ? QString("\n Better invoices.\n ")
+                                                 : QString("Bessere Rechnungen."));
+    }
+    EXPECT_TRUE(TemporaryFolderIsClean());
+    QFile log(root + "/user_agent.log");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().startsWith("Mozilla/5.0 Gecko/41.0 Firefox/41.0\n"));
+}
+
+TEST_F(UpdateCheck, LanguageWithoutASectionShowsAllTheNotes)
+{
+    Publish("1.0.1\n<EN>Only English</EN>\n");
+    SettingsRecord.Language = "DE";
+    EXPECT_TRUE(Main::CheckForUpdate());
+    EXPECT_EQ(ShownNotes(), " <EN>Only English</EN>\n");
+}
+
+TEST_F(UpdateCheck, OutcomesOfTheVersionFile)
+{
+    struct Case {
+        QByteArray file;
+        bool result;
+        QString box;
+    };
+    const std::vector<Case> cases = {
+        {"1.0.0\nnotes\n", true, Current},
+        {"0.9.9\nnotes\n", true, Current},
+        {"10.0.0\nnotes\n", true, Available},
+        {"1.0.10\nnotes\n", true, Available},
+        {"1.0\nnotes\n", false, BadVersion},
+        {"1.0.0.1\nnotes\n", false, BadVersion},
+        {"1.a.0\nnotes\n", false, BadVersion},
+        {"1..0\nnotes\n", false, BadVersion},
+        {"1.0.1\n", false, Blank + "\n" + "ADDRESS"},
+        {"1.0.1", false, Blank + "\n" + "ADDRESS"},
+        {"1.0.1\n\n", true, Available},
+        {"", false, Failed + " (2)"},
+    };
+    for (const Case& c : cases) {
+        desktop->boxes.clear();
+        Main::CloseUpdateInfoWindow();
+        Publish(c.file);
+        EXPECT_EQ(Main::CheckForUpdate(), c.result) << c.file.constData();
+        QString expected = c.box;
+        expected.replace("ADDRESS", VersionAddress());
+        ASSERT_FALSE(desktop->boxes.empty()) << c.file.constData();
+        EXPECT_EQ(desktop->boxes.front().text, expected) << c.file.constData();
+        EXPECT_EQ(desktop->boxes.front().title, c.result ? "Information" : "Error");
+        EXPECT_TRUE(TemporaryFolderIsClean()) << c.file.constData();
+    }
+}
+
+TEST_F(UpdateCheck, FailedDownloadsAreOutcomeOne)
+{
+    Publish("1.0.1\nnotes\n");
+    qputenv("TANDREVO_UPDATE_TIMEOUT", "1");
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString nobody = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+
+    struct Case {
+        QString maker;
+        QString file;
+    };
+    const std::vector<Case> cases = {
+        {server->Address() + "/missing", "updates/tandrevo_version.txt"},  // 404
+        {server->Address(), "hang"},                                        // time-out
+        {nobody, "updates/tandrevo_version.txt"},                           // no server
+        {server->Address(), "redirect-ftp"},                                // not http(s)
+        {"file://" + root, "updates/tandrevo_version.txt"},                 // not http(s)
+    };
+    for (const Case& c : cases) {
+        desktop->boxes.clear();
+        ProgramInfo.MakerURL = c.maker;
+        AppState.UpdateVersionFile = c.file;
+        EXPECT_FALSE(Main::CheckForUpdate()) << c.maker;
+        ASSERT_EQ(Boxes().size(), 1);
+        EXPECT_EQ(Boxes().front(), Failed + " (1)\n" + c.maker + "/" + c.file);
+        EXPECT_EQ(desktop->boxes.front().icon, Platform::Icon::Error);
+        EXPECT_TRUE(TemporaryFolderIsClean());
+    }
+    qunsetenv("TANDREVO_UPDATE_TIMEOUT");
+}
+
+TEST_F(UpdateCheck, RedirectIsFollowed)
+{
+    Publish("1.0.1\nnotes\n");
+    AppState.UpdateVersionFile = "redirect/updates/tandrevo_version.txt";
+    EXPECT_TRUE(Main::CheckForUpdate());
+    EXPECT_EQ(Boxes(), QStringList{Available});
+}
+
+TEST(Versions, ValidityAndNumericOrder)
+{
+    for (const QString valid : {"1.0.0", "10.20.30", "0.0.0", "007.1.2"})
+        EXPECT_TRUE(Main::ValidVersionString(valid)) << valid;
+    for (const QString invalid : {"1.0", "1.0.0.1", "1.a.0", "1..0", "", " 1.0.0", "1.0.-1"})
+        EXPECT_FALSE(Main::ValidVersionString(invalid)) << invalid;
+    EXPECT_LT(Main::CompareVersions("1.0.9", "1.0.10"), 0);
+    EXPECT_GT(Main::CompareVersions("1.0.10", "1.0.9"), 0);
+    EXPECT_EQ(Main::CompareVersions("1.0.0", "1.00.0"), 0);
+    EXPECT_LT(Main::CompareVersions("1.0.0", "10.0.0"), 0);
+    EXPECT_GT(Main::CompareVersions("1.0.0", "0.9.9"), 0);
+}
+
+} // namespace
