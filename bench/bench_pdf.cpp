@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -22,7 +23,7 @@ constexpr int Pages = 1000;
 constexpr int LinesPerPage = 64;
 constexpr int RowsPerPage = 40;
 constexpr int Columns = 6;
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 
 // Deterministic text of about 90 characters per line, with German letters.
 std::vector<std::string> MakeLines(int count)
@@ -59,14 +60,10 @@ std::vector<std::string> MakeCells(int count)
 
 double Seconds(const std::function<void()>& work)
 {
-    double best = 1e30;
-    for (int run = 0; run < Runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count();
 }
 
 void OursText(const std::vector<std::string>& lines, const std::string& path)
@@ -187,7 +184,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> lines = MakeLines(997);
     const std::vector<std::string> cells = MakeCells(Columns * 503);
     // libharu takes Windows-1252 bytes; ours takes UTF-8 and converts.
-    std::vector<std::string> ansiLines;
+    [[maybe_unused]] std::vector<std::string> ansiLines;
     for (const std::string& line : lines) {
         std::string bytes;
         for (std::size_t i = 0; i < line.size(); ++i) {
@@ -211,19 +208,25 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    const double oursText = Seconds([&] { OursText(lines, (folder / "ours_text.pdf").string()); });
-    const double oursTable =
-        Seconds([&] { OursTable(cells, (folder / "ours_table.pdf").string()); });
-    if (Pdf::GetErrorCode() != 0) {
-        std::fprintf(stderr, "writer error %d\n", Pdf::GetErrorCode());
-        return 1;
-    }
-    double haruText = 0;
-    double haruTable = 0;
+    // The two writers take turns, so a busy machine slows both alike; the best run counts.
+    double oursText = 1e30, oursTable = 1e30, haruText = 0, haruTable = 0;
+    for (int run = 0; run < Runs; ++run) {
+        oursText = std::min(oursText,
+                            Seconds([&] { OursText(lines, (folder / "ours_text.pdf").string()); }));
+        oursTable = std::min(
+            oursTable, Seconds([&] { OursTable(cells, (folder / "ours_table.pdf").string()); }));
+        if (Pdf::GetErrorCode() != 0) {
+            std::fprintf(stderr, "writer error %d\n", Pdf::GetErrorCode());
+            return 1;
+        }
 #ifdef TANDREVO_HAVE_HPDF
-    haruText = Seconds([&] { HaruText(ansiLines, (folder / "haru_text.pdf").string()); });
-    haruTable = Seconds([&] { HaruTable(cells, (folder / "haru_table.pdf").string()); });
+        const double t1 = Seconds([&] { HaruText(ansiLines, (folder / "haru_text.pdf").string()); });
+        const double t2 = Seconds([&] { HaruTable(cells, (folder / "haru_table.pdf").string()); });
+        haruText = run == 0 ? t1 : std::min(haruText, t1);
+        haruTable = run == 0 ? t2 : std::min(haruTable, t2);
 #endif
+    }
+    std::printf("hardware threads: %u\n", std::thread::hardware_concurrency());
     std::printf("%d pages each, best of %d runs, written to %s\n", Pages, Runs,
                 folder.string().c_str());
     Report("text (64 lines/page)", oursText, haruText);

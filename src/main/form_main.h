@@ -27,7 +27,8 @@ void MenuFrench();
 void MenuSpanish();
 void MenuEnglish();
 void MenuGerman();
-void CheckForUpdate();
+// Help menu item 24 (the update check).
+bool CheckForUpdate();
 
 // Session form: modes, display and navigation.
 void SetMode(int mode);
@@ -91,6 +92,10 @@ void PrintSessionSheet();
 void OpenTemplateSelection();
 void OnTemplatesChanged();
 
-// Re-applies the client-or-patient wording of the main window.
+// The language switch: sets and stores the Language setting and relabels window 200.
+int SwitchLanguage(const QString& code);
+// Sets every text of window 200 anew in the current language (not the caption).
+int RelabelForm_Main();
+// Re-applies the client-or-patient wording of the main window and re-sorts the list.
 void ApplyClientNaming();
 } // namespace Main

@@ -16,13 +16,6 @@ void NotYetAvailable()
 } // namespace
 
 void PrintSessionSheet() { NotYetAvailable(); }
-void MenuEnglish() { NotYetAvailable(); }
-void MenuGerman() { NotYetAvailable(); }
 std::vector<PersonEntry> SoleTherapistCandidates() { return {}; }
-void ApplyClientNaming()
-{
-    SetWindowTexts();
-    SortSessions();
-}
 
 } // namespace Main

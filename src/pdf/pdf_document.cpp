@@ -303,7 +303,7 @@ bool CreateImpl(const std::string& orientationArg, const std::string& unitArg,
     ObjectOffsets.clear();
     ObjectOffsets.push_back(0);
     ObjectOffsets.push_back(0);
-    FreeBuffer(Doc.OutputBuffer);
+    RecycleBuffer(Doc.OutputBuffer);
     Doc.BytesLost = false;
     Doc.ErrorCode = 0;
     if (!GrowBuffer(Doc.OutputBuffer, 65536)) {
@@ -500,7 +500,7 @@ void Close()
     RegisterAllBuiltinHooks();
 }
 
-void FreeOutput() { FreeBuffer(Doc.OutputBuffer); }
+void FreeOutput() { RecycleBuffer(Doc.OutputBuffer); }
 
 void SaveImpl(const std::string& fileName)
 {

@@ -118,7 +118,7 @@ void PutPages()
         Out("<<" + filter + "/Length " + Num(page.Content.Length) + ">>");
         PutStream(page.Content);
         Out("endobj");
-        FreeBuffer(page.Content);
+        RecycleBuffer(page.Content);
     }
     RecordOffset(0);
     Out("1 0 obj");

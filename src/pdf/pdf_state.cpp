@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <charconv>
+#include <map>
 #include <utility>
 
 namespace Pdf {
@@ -65,6 +66,41 @@ void LoseBytes()
 }
 } // namespace
 
+namespace {
+// Blocks of finished documents, kept for the next document: every fresh block costs the system
+// a page fault per 4 KB touched, which outweighs all the formatting of a long report. Bounded,
+// so a run never holds more than a few documents' worth.
+std::multimap<std::int64_t, unsigned char*> spareBlocks;
+std::int64_t spareBytes = 0;
+constexpr std::int64_t kSpareLimit = std::int64_t{64} << 20;
+
+unsigned char* TakeSpareBlock(std::int64_t size, std::int64_t& capacity)
+{
+    const auto it = spareBlocks.lower_bound(size);
+    if (it == spareBlocks.end() || it->first > 4 * size + 65536)
+        return nullptr;
+    unsigned char* block = it->second;
+    capacity = it->first;
+    spareBytes -= it->first;
+    spareBlocks.erase(it);
+    return block;
+}
+} // namespace
+
+void RecycleBuffer(Buffer& buffer)
+{
+    if (buffer.Data != nullptr && buffer.Capacity >= 2048 &&
+        spareBytes + buffer.Capacity <= kSpareLimit) {
+        spareBlocks.emplace(buffer.Capacity, buffer.Data);
+        spareBytes += buffer.Capacity;
+        buffer.Data = nullptr;
+        buffer.Capacity = 0;
+        buffer.Length = 0;
+        return;
+    }
+    FreeBuffer(buffer);
+}
+
 bool GrowBuffer(Buffer& buffer, std::int64_t size)
 {
     if (size < 0) {
@@ -73,6 +109,20 @@ bool GrowBuffer(Buffer& buffer, std::int64_t size)
     }
     if (size % 2048 != 0)
         size += 2048 - size % 2048;
+    if (Reallocate == &std::realloc && size > buffer.Capacity) {
+        std::int64_t capacity = 0;
+        if (unsigned char* block = TakeSpareBlock(size, capacity)) {
+            if (buffer.Data == nullptr) {
+                buffer.Length = 0;
+            } else {
+                std::memcpy(block, buffer.Data, static_cast<std::size_t>(buffer.Length));
+                std::free(buffer.Data);
+            }
+            buffer.Data = block;
+            buffer.Capacity = capacity;
+            return true;
+        }
+    }
     void* block = Reallocate(buffer.Data, static_cast<std::size_t>(size));
     if (block == nullptr) {
         LoseBytes();

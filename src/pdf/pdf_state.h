@@ -28,6 +28,8 @@ struct Buffer {
     ~Buffer();
 };
 void FreeBuffer(Buffer& buffer);
+// Frees the buffer's block, or keeps it for a later buffer of the writer.
+void RecycleBuffer(Buffer& buffer);
 
 struct Page {
     Buffer Content;

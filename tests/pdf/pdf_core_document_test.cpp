@@ -331,3 +331,41 @@ TEST(PdfTimeZone, Suffix)
     EXPECT_EQ(Pdf::TimeZoneSuffix(330), "+05'30'");
     EXPECT_EQ(Pdf::TimeZoneSuffix(-300), "-05'00'");
 }
+
+// Positions in other units and formats, read back by an independent reader.
+TEST_F(PdfDocument, MarginsAndUnitsLandWhereAReaderSeesThem)
+{
+    struct Case {
+        std::string orientation, unit, format;
+        float left, right;
+    };
+    const Case cases[] = {
+        {"L", "cm", "595.28,841.89", 2, 3},
+        {"P", "in", "612,792", 1, 0.5f},
+        {"P", "pt", "300,400", 20, 40},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        Pdf::Create(c.orientation, c.unit, c.format);
+        Pdf::SetMargins(c.left, c.left, c.right);
+        Pdf::AddPage("", "");
+        Pdf::SetFont("Helvetica", "", 12);
+        Pdf::Cell(0, 20 / Pdf::GetScaleFactor(), "Links", 0, 1, "", 0, 0);
+        Pdf::Cell(0, 20 / Pdf::GetScaleFactor(), "Rechts", 0, 1, "R", 0, 0);
+        const float k = Pdf::GetScaleFactor();
+        const float widthPt = Pdf::GetPageWidth() * k;
+        const float cellMarginPt = Pdf::GetCellMargin() * k;
+        const std::string name = "units" + std::to_string(n++) + ".pdf";
+        SaveChecked(name);
+        const QString html = QString::fromStdString(PdfToText(TempPath(name), {"-bbox"}));
+        const QRegularExpression page("<page width=\"([0-9.]+)\"");
+        EXPECT_NEAR(page.match(html).captured(1).toDouble(), widthPt, 0.01) << c.unit;
+        const QRegularExpression left("<word xMin=\"([0-9.]+)\"[^>]*>Links<");
+        const QRegularExpression right("xMax=\"([0-9.]+)\"[^>]*>Rechts<");
+        EXPECT_NEAR(left.match(html).captured(1).toDouble(), c.left * k + cellMarginPt, 0.02)
+            << c.unit;
+        EXPECT_NEAR(right.match(html).captured(1).toDouble(),
+                    widthPt - c.right * k - cellMarginPt, 0.02)
+            << c.unit;
+    }
+}

@@ -271,3 +271,17 @@ TEST(PdfLocale, DocumentBytesDoNotFollowTheLocale)
     EXPECT_EQ(plain.find("0,"), std::string::npos);
     Pdf::FreeOutput();
 }
+
+// The second registration of these tests runs them under a decimal-comma locale; make sure that
+// locale is really in force there, or that run would prove nothing.
+TEST_F(PdfOutput, DecimalCommaRunReallyHasADecimalComma)
+{
+    const char* all = std::getenv("LC_ALL");
+    Pdf::Create("", "", "");
+    if (all != nullptr && std::string(all) == "de_DE.UTF-8") {
+        EXPECT_EQ(Pdf::Doc.LocaleDecimalSeparator, ",");
+    }
+    Pdf::AddPage("", "");
+    Pdf::SetLineWidth(0.35f);
+    EXPECT_EQ(ContentLines(1).back(), "0.99 w");
+}

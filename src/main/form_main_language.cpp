@@ -1,0 +1,110 @@
+// Window 200: the language switch, the relabelling and the client-or-patient wording.
+#include "main/form_main.h"
+#include "main/form_main_controls.h"
+
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "forms/record_form_engine.h"
+#include "platform/platform.h"
+
+#include <QAction>
+#include <QMainWindow>
+
+namespace Main {
+
+namespace {
+
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(QLatin1StringView(group), QLatin1StringView(key));
+}
+
+// The builder's labelling sets the caption too; the caption keeps the language of the start.
+void SetTextsKeepingCaption()
+{
+    QMainWindow* window = Ui().window;
+    if (!window)
+        return;
+    const QString caption = window->windowTitle();
+    SetWindowTexts();
+    window->setWindowTitle(caption);
+}
+
+// A checkable item toggles itself when chosen; the marks always follow the setting.
+void SetLanguageMarks()
+{
+    const bool german = SettingsRecord.Language == QLatin1String("DE");
+    auto& items = Ui().menuItems;
+    if (auto it = items.find(MenuGermanItem); it != items.end())
+        it->second->setChecked(german);
+    if (auto it = items.find(MenuEnglishItem); it != items.end())
+        it->second->setChecked(!german);
+}
+
+void MenuLanguage(const QString& code)
+{
+    if (AppState.OpenWindowCount > 0) {
+        Platform::ShowMessage(T("Shared", "Information"), T("Main", "SwitchDisabled"),
+                              Platform::Icon::Information);
+    } else if (Platform::ShowMessage(T("Shared", "Warning"), T("Main", "SwitchWarning"),
+                                     Platform::Icon::None, Platform::Buttons::YesNo) ==
+               Platform::Answer::Yes) {
+        SwitchLanguage(code);
+    }
+    SetLanguageMarks();
+}
+
+} // namespace
+
+void MenuEnglish() { MenuLanguage(QStringLiteral("EN")); }
+
+void MenuGerman() { MenuLanguage(QStringLiteral("DE")); }
+
+int SwitchLanguage(const QString& code)
+{
+    SettingsRecord.Language = code;
+    Languages::LoadLanguage();
+    RelabelForm_Main();
+    LoadPhrases();
+
+    const int64_t db = AppState.DatabaseNumber;
+    if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
+        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
+                         QStringLiteral("Main"), QStringLiteral("SwitchLanguage"), __LINE__, 0,
+                         1);
+        return 0;
+    }
+    LoadSessionTypeCombo();
+    const QString script =
+        QStringLiteral("delete from Settings where KeyStr = 'Language';\r\n"
+                       "insert into Settings (KeyStr, ValueStr) values ('Language', ") +
+        DBLib::SQLQuote(code) + QStringLiteral(");\r\n");
+    if (!DBLib::ExecScript(db, script))
+        Lib::ReportError(T("Main", "ErrorLangUpdate"), QString(), QStringLiteral("Main"),
+                         QStringLiteral("SwitchLanguage"), __LINE__, 0, 1);
+    DBLib::CloseDatabase(db);
+    DisplayRecord();
+    return 0;
+}
+
+int RelabelForm_Main()
+{
+    if (!Ui().window)
+        return 0;
+    SetTextsKeepingCaption();
+    SetStatusText(0, QStringLiteral(" ..."));
+    SetStatusText(1, RecordForm::ModeStatusText(CurrentMode()));
+    return 0;
+}
+
+void ApplyClientNaming()
+{
+    if (!Ui().window)
+        return;
+    SetTextsKeepingCaption();
+    SortSessions();
+}
+
+} // namespace Main

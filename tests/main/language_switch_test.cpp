@@ -1,0 +1,359 @@
+// The language switch of window 200, its relabelling and the client-or-patient wording.
+#include "mainwin_fixture.h"
+
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/windows.h"
+#include "main/update_check.h"
+#include "support/http_server.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace MainWindowTesting;
+
+namespace {
+
+class LanguageSwitchTest : public MainWindowTest {
+protected:
+    int64_t therapist = 0;
+
+    // Three sessions whose order by client name differs from their order by date.
+    void AddSessions()
+    {
+        const int64_t type = AddSessionType("Single", 1);
+        AddSessionType("Einzel", 1, "DE");
+        therapist = AddTherapist("Tina", "Thal");
+        const int64_t zoe = AddClient("Zoe", "Adler");
+        const int64_t anna = AddClient("Anna", "Zander");
+        const int64_t mia = AddClient("Mia", "Berg");
+        AddSession("2024-01-10", 9 * 60, 50, type, {{zoe, 5000}}, {therapist});
+        AddSession("2024-01-11", 9 * 60, 50, type, {{anna, 5000}}, {therapist});
+        AddSession("2024-01-12", 9 * 60, 50, type, {{mia, 5000}}, {therapist});
+    }
+    static QString StoredLanguages()
+    {
+        return TestSupport::QueryTestValue(
+            "select coalesce(group_concat(ValueStr, ','), '') from Settings where KeyStr = "
+            "'Language'");
+    }
+    static QAction* Item(int number) { return Main::Ui().menuItems.at(number); }
+    static bool GermanMarked() { return Item(Main::MenuGermanItem)->isChecked(); }
+    static bool EnglishMarked() { return Item(Main::MenuEnglishItem)->isChecked(); }
+    static QString Status(int field)
+    {
+        return (field == 0 ? Main::Ui().StatusField0 : Main::Ui().StatusField1)->text();
+    }
+    static QStringList Headers()
+    {
+        QStringList headers;
+        for (int column = 0; column < Main::SessionColumnCount; ++column)
+            headers << Header(column);
+        return headers;
+    }
+    static QStringList GridHeaders(QTreeWidget* grid)
+    {
+        QStringList headers;
+        for (int column = 0; column < grid->columnCount(); ++column)
+            headers << grid->headerItem()->text(column);
+        return headers;
+    }
+    static QStringList ListClients()
+    {
+        QStringList names;
+        for (int row = 0; row < Main::Ui().SessionModel->rowCount(); ++row)
+            names << ListText(row, Main::ColClientFirst);
+        return names;
+    }
+    // The box whose text holds all the parts, or null.
+    const Platform::ScriptedServices::ShownBox* BoxWith(const QStringList& parts) const
+    {
+        for (const auto& box : desktop->boxes) {
+            bool all = true;
+            for (const QString& part : parts)
+                all = all && box.text.contains(part);
+            if (all)
+                return &box;
+        }
+        return nullptr;
+    }
+    static QString L(const char* group, const char* key)
+    {
+        return Languages::Language(QLatin1StringView(group), QLatin1StringView(key));
+    }
+
+    // The visible state that a refused or declined switch must leave as it was.
+    struct Snapshot {
+        QString language, stored, newButton, status1, header5;
+        bool english = false, german = false;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot Take()
+    {
+        return {SettingsRecord.Language,      StoredLanguages(),
+                Find<QPushButton>("NewButton")->text(), Status(1),
+                Header(Main::ColClientFirst), EnglishMarked(),
+                GermanMarked()};
+    }
+};
+
+TEST_F(LanguageSwitchTest, RefusedWhileAWindowIsOpen)
+{
+    AddSessions();
+    OpenMainWindow();
+    const Snapshot before = Take();
+    AppState.OpenWindowCount = 1;
+    for (int number : {Main::MenuGermanItem, Main::MenuEnglishItem}) {
+        desktop->boxes.clear();
+        desktop->answers = {Platform::Answer::Yes};
+        Item(number)->trigger();
+        ASSERT_EQ(desktop->boxes.size(), 1u) << number;
+        EXPECT_EQ(desktop->boxes[0].title, "Information");
+        EXPECT_EQ(desktop->boxes[0].text,
+                  "Language cannot be changed while there are open sub windows.");
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Information);
+        EXPECT_EQ(Take(), before) << number;
+    }
+}
+
+TEST_F(LanguageSwitchTest, NoChangesNothing)
+{
+    AddSessions();
+    OpenMainWindow();
+    const Snapshot before = Take();
+    for (int number : {Main::MenuGermanItem, Main::MenuEnglishItem}) {
+        desktop->boxes.clear();
+        desktop->answers = {Platform::Answer::No};
+        Item(number)->trigger();
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].title, "Warning");
+        EXPECT_EQ(desktop->boxes[0].text, "The language should not be switched once data has "
+                                          "been entered. Continue anyway?");
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::None);
+        EXPECT_EQ(desktop->boxes[0].buttons, Platform::Buttons::YesNo);
+        EXPECT_EQ(Take(), before) << number;
+    }
+}
+
+TEST_F(LanguageSwitchTest, YesRelabelsEveryTextAndStoresOneRow)
+{
+    AddSessions();
+    SettingsRecord.NameSortOrder = 1;
+    AppState.DebugFlag = 1;
+    OpenMainWindow();
+    const QString caption = Main::Ui().window->windowTitle();
+    auto* sort = Find<QComboBox>("SortCombo");
+    sort->setCurrentIndex(1);  // by clients
+    SelectListRow(2);
+    const int64_t shown = Main::CurrentSession()->ID;
+
+    desktop->answers = {Platform::Answer::Yes};
+    Item(Main::MenuGermanItem)->trigger();
+    EXPECT_EQ(desktop->boxes.size(), 1u);  // only the question
+    EXPECT_EQ(SettingsRecord.Language, "DE");
+    EXPECT_EQ(StoredLanguages(), "DE");
+    EXPECT_TRUE(GermanMarked());
+    EXPECT_FALSE(EnglishMarked());
+
+    // Samples checked against the German table itself.
+    EXPECT_EQ(Find<QPushButton>("NewButton")->text(), "Neu");
+    EXPECT_EQ(Find<QPushButton>("ClientsButton")->text(), "Klienten");
+    EXPECT_EQ(Find<QPushButton>("SaveButton")->toolTip(), L("Shared", "HintSave"));
+    EXPECT_EQ(Find<QPushButton>("TemplatesButton")->toolTip(), L("Main", "HintSelectTemplate"));
+    EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->toolTip(), L("Main", "ContextMenu"));
+    EXPECT_EQ(Find<QLabel>("SessionDateLabel")->text(), L("Shared", "SessionDate"));
+    EXPECT_EQ(Find<QLabel>("NotesLabel")->text(), L("Shared", "Notes"));
+    EXPECT_EQ(Find<QLabel>("RecordsLabel")->text(), L("Shared", "Records"));
+    EXPECT_EQ(Find<QTabWidget>("MainPanel")->tabText(0), " " + L("Shared", "FormView") + " ");
+    EXPECT_EQ(Find<QTabWidget>("MainPanel")->tabText(1), " " + L("Shared", "ListView") + " ");
+    QStringList titles;
+    for (QAction* action : Find<QMenuBar>("MainMenu")->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{L("Main", "MaintainMenu"), L("Main", "ReportsMenu"),
+                                   L("Main", "MiscMenu"), L("Main", "LanguagesMenu"),
+                                   L("Main", "HelpMenu")}));
+    EXPECT_EQ(titles.front(), "Stammdaten");
+    EXPECT_EQ(Item(Main::MenuClients)->text(), "Klienten");
+    EXPECT_EQ(Item(Main::MenuUpdateCheck)->text(), L("Main", "UpdateCheck"));
+    EXPECT_EQ(Item(Main::MenuRemoveTherapist)->text(), L("Main", "TherapistDelete"));
+    EXPECT_EQ(Item(Main::MenuGermanItem)->text(), L("Shared", "German"));
+    EXPECT_EQ(Status(0), " ...");
+    EXPECT_EQ(Status(1), " " + L("Shared", "BrowseMode"));
+    EXPECT_EQ(Main::Ui().window->windowTitle(), caption);  // keeps the language of the start
+
+    // Sorted by clients with last names first: the marks sit on the client columns only.
+    const QStringList headers = Headers();
+    EXPECT_EQ(headers[Main::ColClientFirst], "Klient Vorname **");
+    EXPECT_EQ(headers[Main::ColClientLast], "Klient Nachname *");
+    EXPECT_EQ(headers[Main::ColDate], L("Shared", "Date"));
+    EXPECT_EQ(headers[Main::ColSessionID], L("Shared", "SessionID"));
+    EXPECT_EQ(headers[Main::ColTherapistFirst], L("Main", "ThFirstName"));
+    EXPECT_EQ(headers.filter("*").size(), 2);
+    EXPECT_EQ(GridHeaders(Find<QTreeWidget>("ClientGrid")),
+              (QStringList{"ID", L("Shared", "Firstname") + " **", L("Shared", "Lastname") + " *",
+                           L("Shared", "Fee")}));
+    EXPECT_EQ(GridHeaders(Find<QTreeWidget>("TherapistGrid")),
+              (QStringList{"ID", "Vorname **", "Nachname *"}));
+    EXPECT_EQ(sort->currentIndex(), 1);
+    EXPECT_EQ(sort->itemText(0), L("Shared", "Date"));
+    EXPECT_EQ(sort->itemText(1), "Klienten");
+
+    // The session types of the new language, and the same session shown again.
+    auto* types = Find<QComboBox>("SessionTypeCombo");
+    ASSERT_EQ(types->count(), 1);
+    EXPECT_EQ(types->itemText(0), "Einzel");
+    EXPECT_EQ(Main::CurrentSession()->ID, shown);
+    EXPECT_EQ(Rows(Find<QTreeWidget>("ClientGrid")).size(), 1u);
+
+    // Back to English: the same language twice still rewrites the one row.
+    for (int round = 0; round < 2; ++round) {
+        desktop->answers = {Platform::Answer::Yes};
+        Item(Main::MenuEnglishItem)->trigger();
+        EXPECT_EQ(StoredLanguages(), "EN");
+        EXPECT_TRUE(EnglishMarked());
+        EXPECT_FALSE(GermanMarked());
+    }
+    EXPECT_EQ(Find<QPushButton>("NewButton")->text(), "New");
+    EXPECT_EQ(Header(Main::ColClientFirst), "Client First **");
+    EXPECT_EQ(types->itemText(0), "Single");
+}
+
+TEST_F(LanguageSwitchTest, EditModeStaysWithTheGermanModeText)
+{
+    AddSessions();
+    OpenMainWindow();
+    Find<QPushButton>("EditButton")->click();
+    ASSERT_EQ(Main::CurrentMode(), Main::EditMode);
+    const int64_t shown = Main::CurrentSession()->ID;
+    Find<QComboBox>("HourCombo")->setCurrentIndex(15);
+
+    desktop->answers = {Platform::Answer::Yes};
+    Main::MenuGerman();
+    EXPECT_EQ(Main::CurrentMode(), Main::EditMode);
+    EXPECT_EQ(Status(1), " Editiermodus");
+    EXPECT_TRUE(Find<QPushButton>("SaveButton")->isEnabled());
+    EXPECT_EQ(Main::CurrentSession()->ID, shown);
+    EXPECT_EQ(Find<QComboBox>("HourCombo")->currentText(), "09");  // shown again
+}
+
+TEST_F(LanguageSwitchTest, EmptyListShowsAnEmptyForm)
+{
+    OpenMainWindow();
+    desktop->answers = {Platform::Answer::Yes};
+    Main::MenuGerman();
+    EXPECT_EQ(Main::CurrentSession(), nullptr);
+    EXPECT_TRUE(Rows(Find<QTreeWidget>("ClientGrid")).empty());
+    EXPECT_EQ(Find<QComboBox>("HourCombo")->currentIndex(), -1);
+    EXPECT_EQ(StoredLanguages(), "DE");
+}
+
+TEST_F(LanguageSwitchTest, FailedStoreIsReportedAndTheSwitchStands)
+{
+    AddSessions();
+    OpenMainWindow();
+    ASSERT_EQ(StoredLanguages(), "");
+    TestSupport::ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('Language', 'EN')");
+    TestSupport::ExecTestSQL("create trigger NoLanguage before insert on Settings when "
+                             "new.KeyStr = 'Language' begin select raise(abort, 'refused'); end");
+    desktop->answers = {Platform::Answer::Yes};
+    Main::MenuGerman();
+
+    const auto* engine = BoxWith({"refused"});
+    const auto* report = BoxWith({L("Main", "ErrorLangUpdate"), "SwitchLanguage"});
+    ASSERT_NE(engine, nullptr);
+    ASSERT_NE(report, nullptr);
+    EXPECT_LT(engine, report);  // the script runner's own message comes first
+    EXPECT_EQ(StoredLanguages(), "EN");  // rolled back: the old row stays
+    EXPECT_EQ(SettingsRecord.Language, "DE");
+    EXPECT_EQ(Find<QPushButton>("NewButton")->text(), "Neu");
+    EXPECT_TRUE(GermanMarked());
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+}
+
+TEST_F(LanguageSwitchTest, UnopenableDatabaseSwitchesOnlyTheTexts)
+{
+    AddSessions();
+    OpenMainWindow();
+    const QString file = AppState.DatabaseFile;
+    AppState.DatabaseFile = file + ".gone";
+    desktop->answers = {Platform::Answer::Yes};
+    Main::MenuGerman();
+    AppState.DatabaseFile = file;
+
+    EXPECT_NE(BoxWith({L("Shared", "DBOpenError"), file + ".gone", "SwitchLanguage"}),
+              nullptr);
+    EXPECT_EQ(Find<QPushButton>("NewButton")->text(), "Neu");
+    EXPECT_TRUE(GermanMarked());
+    EXPECT_EQ(Find<QComboBox>("SessionTypeCombo")->itemText(0), "Single");  // not renewed
+    EXPECT_EQ(StoredLanguages(), "");
+}
+
+TEST_F(LanguageSwitchTest, ClientNamingTurnsTheWordingAndResorts)
+{
+    AddSessions();
+    OpenMainWindow();
+    auto* sort = Find<QComboBox>("SortCombo");
+    sort->setCurrentIndex(1);
+    EXPECT_EQ(ListClients(), (QStringList{"Anna", "Mia", "Zoe"}));
+
+    SettingsRecord.UseClientNaming = 0;
+    SettingsRecord.NameSortOrder = 1;
+    Main::ApplyClientNaming();
+    EXPECT_EQ(Find<QPushButton>("ClientsButton")->text(), "Patients");
+    EXPECT_EQ(Item(Main::MenuClients)->text(), "Patients");
+    EXPECT_EQ(Item(Main::MenuClientReport)->text(), "Patient Report");
+    EXPECT_EQ(Item(Main::MenuRemoveClient)->text(), "Remove patient");
+    EXPECT_EQ(sort->itemText(1), "Patients");
+    EXPECT_EQ(sort->currentIndex(), 1);
+    EXPECT_EQ(Header(Main::ColClientFirst), "Patient First **");
+    EXPECT_EQ(Header(Main::ColClientLast), "Patient Last *");
+    EXPECT_EQ(Header(Main::ColMultiClient), "Multi-patient");
+    EXPECT_EQ(Header(Main::ColClients), "Patient(s)");
+    EXPECT_EQ(ListClients(), (QStringList{"Zoe", "Mia", "Anna"}));  // by last name now
+
+    SettingsRecord.UseClientNaming = 1;
+    Main::ApplyClientNaming();
+    EXPECT_EQ(Find<QPushButton>("ClientsButton")->text(), "Clients");
+    EXPECT_EQ(Item(Main::MenuClientReport)->text(), "Client Report");
+    EXPECT_EQ(Header(Main::ColClients), "Client(s)");
+    EXPECT_EQ(Header(Main::ColMultiClient), "Multi-client");
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(LanguageSwitchTest, UpdateCheckFromTheHelpMenuSpeaksGerman)
+{
+    const QString root = TestSupport::MakeFolder("web");
+    QDir(root).mkpath("updates");
+    QFile file(root + "/updates/tandrevo_version.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1.2.0\n<EN>Faster lists.</EN>\n<DE>Schnellere Listen.</DE>\n");
+    file.close();
+    TestSupport::HttpServer server(root);
+    ASSERT_TRUE(server.IsRunning());
+    ProgramInfo.MakerURL = server.Address();
+
+    OpenMainWindow();
+    desktop->answers = {Platform::Answer::Yes};
+    Main::MenuGerman();
+    desktop->boxes.clear();
+    Item(Main::MenuUpdateCheck)->trigger();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].text, "Eine Programmaktualisierung ist verfügbar");
+    QWidget* window = Windows::Find(Windows::UpdateInformation);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Informationen zur neuesten Version");
+    EXPECT_EQ(window->parentWidget(), Main::Ui().window.data());
+    EXPECT_EQ(window->findChild<QLabel*>("UpdateNotesLabel")->text(), "Schnellere Listen.");
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    Main::CloseUpdateInfoWindow();
+}
+
+} // namespace
