@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <random>
 
@@ -132,15 +133,27 @@ bool Fill(const QString& path)
 
 bool allWithinGoal = true;
 
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Wall-clock time, and the process's CPU time beside it: on a busy machine the wall clock
+// also counts the time the process waited for a processor.
 void Time(const char* what, const std::function<void()>& step)
 {
     QElapsedTimer timer;
+    const double cpuBefore = CpuSeconds();
     timer.start();
     step();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const double cpu = CpuSeconds() - cpuBefore;
     const bool within = seconds < Goal;
     allWithinGoal = allWithinGoal && within;
-    std::printf("%-44s %8.3f s %s\n", what, seconds, within ? "" : "(over the goal)");
+    std::printf("%-42s %7.3f s wall %7.3f s cpu %s\n", what, seconds, cpu,
+                within ? "" : "(over the goal)");
 }
 
 } // namespace
@@ -166,6 +179,7 @@ int main(int argc, char** argv)
 
     Main::BuildWindow(0, 0, 1200, 820);
     Main::LoadSessionTypeCombo();
+    QApplication::processEvents();  // the window's first paint is not the list's
     Time("load the session list", [] {
         Main::ShowLoadedSessions(Main::LoadRecords());
         Main::SetMode(Main::BrowseMode);

@@ -84,7 +84,6 @@ QString BaseHeader(int column)
 struct SortKey {
     QString primary;
     QString secondary;
-    int64_t minutes = 0;
 };
 
 } // namespace
@@ -219,40 +218,55 @@ int SortSessionList(std::vector<SessionRecord>& sessions, int sortIndex, int64_t
                     int current)
 {
     const size_t n = sessions.size();
-    std::vector<SortKey> keys(n);
-    for (size_t i = 0; i < n; ++i) {
-        const SessionRecord& s = sessions[i];
-        SortKey& k = keys[i];
-        if (sortIndex == 0) {
-            k.primary = s.Date;
-            k.minutes = s.StartMinutes;
-            continue;
-        }
-        const QString& first = sortIndex == 1 ? s.ClientFirstName : s.TherapistFirstName;
-        const QString& last = sortIndex == 1 ? s.ClientLastName : s.TherapistLastName;
-        k.primary = (nameSortOrder == 0 ? first : last).toLower();
-        k.secondary = (nameSortOrder == 0 ? last : first).toLower();
-    }
     std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const SortKey& x = keys[a];
-        const SortKey& y = keys[b];
-        if (const int c = QString::compare(x.primary, y.primary); c != 0)
-            return c < 0;
-        if (sortIndex == 0)
-            return x.minutes < y.minutes;
-        return QString::compare(x.secondary, y.secondary) < 0;
-    });
-    std::vector<SessionRecord> sorted;
-    sorted.reserve(n);
+    if (sortIndex == 0) {
+        // Dates are digits: year, month, day and the start fold into one number.
+        std::vector<int64_t> keys(n);
+        for (size_t i = 0; i < n; ++i) {
+            const QString& date = sessions[i].Date;
+            const int64_t day = date.left(4).toLongLong() * 10000 +
+                                date.mid(5, 2).toLongLong() * 100 + date.mid(8, 2).toLongLong();
+            keys[i] = day * 2000 + sessions[i].StartMinutes;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    } else {
+        std::vector<SortKey> keys(n);
+        for (size_t i = 0; i < n; ++i) {
+            const SessionRecord& s = sessions[i];
+            const QString& first = sortIndex == 1 ? s.ClientFirstName : s.TherapistFirstName;
+            const QString& last = sortIndex == 1 ? s.ClientLastName : s.TherapistLastName;
+            keys[i].primary = (nameSortOrder == 0 ? first : last).toLower();
+            keys[i].secondary = (nameSortOrder == 0 ? last : first).toLower();
+        }
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            if (const int c = QString::compare(keys[a].primary, keys[b].primary); c != 0)
+                return c < 0;
+            return QString::compare(keys[a].secondary, keys[b].secondary) < 0;
+        });
+    }
+    // Put the records in place by following the permutation's cycles (no second list).
     int newCurrent = -1;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
         if (static_cast<int>(order[i]) == current)
             newCurrent = static_cast<int>(i);
-        sorted.push_back(std::move(sessions[order[i]]));
+    std::vector<bool> placed(n, false);
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start] || order[start] == start) {
+            placed[start] = true;
+            continue;
+        }
+        SessionRecord held = std::move(sessions[start]);
+        size_t at = start;
+        while (order[at] != start) {
+            sessions[at] = std::move(sessions[order[at]]);
+            placed[at] = true;
+            at = order[at];
+        }
+        sessions[at] = std::move(held);
+        placed[at] = true;
     }
-    sessions = std::move(sorted);
     return newCurrent;
 }
 
@@ -300,18 +314,40 @@ struct People {
     QString names;
 };
 
+struct Person {
+    QString first;
+    QString last;
+    QString full;  // first name, blank, last name
+};
+
 // The clients or therapists of every session in the list, in row order: the first existing
-// person (lowest row ID) gives the first person's ID, names and (for clients) the fee.
+// person (lowest row ID) gives the first person's ID, names and (for clients) the fee. Each
+// person's names are read and decoded once and shared by all of the person's sessions.
 bool LoadPeople(Connection& db, std::vector<SessionRecord>& sessions, bool clients)
 {
-    const QString sql =
-        clients ? QStringLiteral("select sc.SessionID, sc.ClientID, sc.FeeCents, c.ID, "
-                                 "c.FirstName, c.LastName from SessionClients sc left join "
-                                 "Clients c on (c.ID = sc.ClientID) order by sc.SessionID, sc.ID")
-                : QStringLiteral("select st.SessionID, st.TherapistID, 0, t.ID, t.FirstName, "
-                                 "t.LastName from SessionTherapists st left join Therapists t "
-                                 "on (t.ID = st.TherapistID) order by st.SessionID, st.ID");
-    Query query(db, sql);
+    std::unordered_map<int64_t, Person> persons;
+    {
+        Query query(db, clients ? QStringLiteral("select ID, FirstName, LastName from Clients")
+                                : QStringLiteral("select ID, FirstName, LastName from Therapists"));
+        if (!query.IsValid())
+            return false;
+        while (query.Next()) {
+            Person& p = persons[query.Integer(0)];
+            p.first = query.Text(1).trimmed();
+            p.last = query.Text(2).trimmed();
+            if (clients) {
+                p.first = Support::Decode(p.first);
+                p.last = Support::Decode(p.last);
+            }
+            p.full = p.first + QLatin1Char(' ') + p.last;
+        }
+        if (query.Failed())
+            return false;
+    }
+    Query query(db, clients ? QStringLiteral("select SessionID, ClientID, FeeCents from "
+                                             "SessionClients order by ID")
+                            : QStringLiteral("select SessionID, TherapistID, 0 from "
+                                             "SessionTherapists order by ID"));
     if (!query.IsValid())
         return false;
     std::unordered_map<int64_t, size_t> indexOf;
@@ -326,29 +362,26 @@ bool LoadPeople(Connection& db, std::vector<SessionRecord>& sessions, bool clien
         People& p = people[it->second];
         SessionRecord& s = sessions[it->second];
         ++p.rows;
-        if (query.Text(3).isEmpty())
-            continue;
-        QString first = query.Text(4).trimmed();
-        QString last = query.Text(5).trimmed();
-        if (clients) {
-            first = Support::Decode(first);
-            last = Support::Decode(last);
-        }
+        const int64_t personID = query.Integer(1);
+        const auto known = persons.find(personID);
+        if (known == persons.end())
+            continue;  // a person deleted by other means
+        const Person& person = known->second;
         if (p.joined == 0) {
             if (clients) {
-                s.ClientID = query.Integer(1);
+                s.ClientID = personID;
                 s.FeeCents = query.Integer(2);
-                s.ClientFirstName = first;
-                s.ClientLastName = last;
+                s.ClientFirstName = person.first;
+                s.ClientLastName = person.last;
             } else {
-                s.TherapistID = query.Integer(1);
-                s.TherapistFirstName = first;
-                s.TherapistLastName = last;
+                s.TherapistID = personID;
+                s.TherapistFirstName = person.first;
+                s.TherapistLastName = person.last;
             }
+            p.names = person.full;
         } else {
-            p.names += QStringLiteral(", ");
+            p.names += QStringLiteral(", ") + person.full;
         }
-        p.names += first + QLatin1Char(' ') + last;
         ++p.joined;
     }
     if (query.Failed())
@@ -384,13 +417,16 @@ int64_t LoadRecords()
     };
     if (!db.Open())
         return fail();
+    sessions.reserve(static_cast<size_t>(
+        std::max<int64_t>(0, DBLib::RecordCount(AppState.DatabaseNumber,
+                                                QStringLiteral("select count(*) from Sessions")))));
     Query rows(db, QStringLiteral(
                            "select s.ID, s.Date, s.StartMinutes, s.EndMinutes, s.SessionTypeID, "
                            "s.InvoiceDate, s.Notes, l.Description as SessionType from Sessions s "
-                           "join Lookups l on (s.SessionTypeID = l.ID) "
-                           "order by s.Date, s.StartMinutes, s.ID"));
+                           "join Lookups l on (s.SessionTypeID = l.ID) order by s.ID"));
     if (!rows.IsValid())
         return fail();
+    std::unordered_map<int64_t, QString> typeNames;
     while (rows.Next()) {
         SessionRecord s;
         s.ID = rows.Integer(0);
@@ -400,7 +436,10 @@ int64_t LoadRecords()
         s.SessionTypeID = rows.Integer(4);
         s.InvoiceDate = rows.Text(5);
         s.Notes = Support::Decode(rows.Text(6));
-        s.SessionType = rows.Text(7);
+        auto [type, fresh] = typeNames.try_emplace(s.SessionTypeID);
+        if (fresh)
+            type->second = rows.Text(7);
+        s.SessionType = type->second;
         sessions.push_back(std::move(s));
     }
     if (rows.Failed()) {
@@ -412,6 +451,8 @@ int64_t LoadRecords()
         return fail();
     }
     std::erase_if(sessions, [](const SessionRecord& s) { return s.IsActive == -1; });
+    // Load order: by date, then start (and by ID where both are equal).
+    SortSessionList(sessions, 0, SettingsRecord.NameSortOrder, -1);
     return static_cast<int64_t>(sessions.size());
 }
 

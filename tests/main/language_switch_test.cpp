@@ -124,6 +124,31 @@ TEST_F(LanguageSwitchTest, RefusedWhileAWindowIsOpen)
     }
 }
 
+TEST_F(LanguageSwitchTest, ARealWindowBlocksTheSwitchUntilItCloses)
+{
+    OpenMainWindow();
+    Item(Main::MenuPhrases)->trigger();
+    QWidget* phrases = Windows::Find(Windows::Phrases);
+    ASSERT_NE(phrases, nullptr);
+    ASSERT_EQ(AppState.OpenWindowCount, 1);
+    desktop->boxes.clear();
+    desktop->answers = {Platform::Answer::Yes};
+    Item(Main::MenuGermanItem)->trigger();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].text, L("Main", "SwitchDisabled"));
+    EXPECT_FALSE(GermanMarked());
+    EXPECT_EQ(SettingsRecord.Language, "EN");
+
+    phrases->close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(AppState.OpenWindowCount, 0);
+    desktop->boxes.clear();
+    desktop->answers = {Platform::Answer::Yes};
+    Item(Main::MenuGermanItem)->trigger();
+    EXPECT_TRUE(GermanMarked());
+    EXPECT_EQ(StoredLanguages(), "DE");
+}
+
 TEST_F(LanguageSwitchTest, NoChangesNothing)
 {
     AddSessions();

@@ -131,6 +131,10 @@ TEST_F(UpdateCheck, OutcomesOfTheVersionFile)
 TEST_F(UpdateCheck, FailedDownloadsAreOutcomeOne)
 {
     Publish("1.0.1\nnotes\n");
+    QFile big(root + "/big.txt");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("1.0.1\n" + QByteArray(2 * 1024 * 1024, 'x') + "\n");
+    big.close();
     qputenv("TANDREVO_UPDATE_TIMEOUT", "1");
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
@@ -147,6 +151,7 @@ TEST_F(UpdateCheck, FailedDownloadsAreOutcomeOne)
         {nobody, "updates/tandrevo_version.txt"},                           // no server
         {server->Address(), "redirect-ftp"},                                // not http(s)
         {"file://" + root, "updates/tandrevo_version.txt"},                 // not http(s)
+        {server->Address(), "big.txt"},                                     // over the cap
     };
     for (const Case& c : cases) {
         desktop->boxes.clear();
