@@ -16,6 +16,5 @@ void NotYetAvailable()
 } // namespace
 
 void PrintSessionSheet() { NotYetAvailable(); }
-std::vector<PersonEntry> SoleTherapistCandidates() { return {}; }
 
 } // namespace Main

@@ -1,21 +1,220 @@
-// Provisional start-up: opens the main window straight away.
-#include "main/form_main.h"
+// The road from the start-up to the open main window, and the main window's close.
+#include "main/form_main_startup.h"
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/makedb.h"
 #include "foundation/master.h"
 #include "foundation/records.h"
+#include "foundation/windows.h"
+#include "main/form_login.h"
+#include "main/form_main.h"
+#include "main/instance_lock.h"
+#include "main/preferences.h"
+#include "main/settings_loader.h"
+#include "main/startup_trace.h"
+#include "maintenance/form_firstrun.h"
+#include "platform/platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <optional>
 
 namespace Main {
 
+namespace {
+
+const QString ModuleName = QStringLiteral("Main");
+const QString EmptyLine = QStringLiteral("\r\n\r\n");
+
+[[noreturn]] void EndWith(int64_t exitCode)
+{
+    Master::ExitCode = exitCode;
+    Master::Shutdown();
+}
+
+// No database where the preferences point: a fresh one in the preferences folder.
+void CreateNewDatabase()
+{
+    Platform::ShowMessage(Languages::Language("Main", "Important"),
+                          BilingualNotice(BootNoDatabase), Platform::Icon::Information);
+
+    AppState.DatabaseFile = DatabaseFileIn(PreferencesFolder());
+    // An empty file holds nothing and is taken for a missing database: make room for the new.
+    const QFileInfo existing(AppState.DatabaseFile);
+    if (existing.isFile() && existing.size() == 0)
+        QFile::remove(AppState.DatabaseFile);
+
+    if (!MakeDB::CreateDatabase(AppState.DatabaseFile)) {
+        Lib::ReportError(BilingualNotice(BootDatabaseNotCreated), AppState.DatabaseFile,
+                         ModuleName, QStringLiteral("OpenForm_Main"), __LINE__, 1, 1);
+    }
+    StoreDatabaseFolder(AppState.DatabaseFile);
+    Platform::ShowMessage(Languages::Language("Shared", "Information"),
+                          BilingualNotice(BootDatabaseCreated, AppState.DatabaseFile),
+                          Platform::Icon::Information);
+}
+
+// Opens the database and makes sure it is one of ours; returns the number of therapists.
+int64_t OpenAndIdentifyDatabase()
+{
+    const int64_t connection = AppState.DatabaseNumber;
+    if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
+        Lib::ReportError(Languages::Language("Shared", "DBOpenError"), QString(), ModuleName,
+                         QStringLiteral("OpenForm_Main"), __LINE__, 1, 1);
+    }
+    if (!DBLib::CheckDatabaseIdentity(connection, AppState.ExpectedApplicationID,
+                                      AppState.ExpectedVendorID, AppState.ExpectedTableCount)) {
+        DBLib::CloseDatabase(connection);
+        Lib::ReportError(AppState.DatabaseFile, Languages::Language("Shared", "DBInvalid"),
+                         ModuleName, QStringLiteral("OpenForm_Main"), __LINE__, 1, 1);
+    }
+    const int64_t therapists = LoadTherapistList();
+    DBLib::CloseDatabase(connection);
+    return therapists;
+}
+
+void GuardSingleInstance()
+{
+    if (!CheckSingleInstance())
+        return;
+    const Platform::Answer answer = Platform::ShowMessage(
+        Languages::Language("Shared", "Warning"), Languages::Language("Main", "InstanceMessage"),
+        Platform::Icon::None, Platform::Buttons::YesNo);
+    if (answer != Platform::Answer::Yes)
+        EndWith(0);
+}
+
+void LogIn()
+{
+    LoginResult = 0;
+    OpenForm_Login();
+    if (LoginResult == 1)
+        return;
+    Platform::ShowMessage(Languages::Language("Shared", "Information"),
+                          Languages::Language("Main", "LoginCanceled"),
+                          Platform::Icon::Information);
+    EndWith(0);
+}
+
+// The PDF output folder, or nothing (after the warning) when it cannot be examined.
+std::optional<QFileInfoList> PDFFiles()
+{
+    const QDir folder(SettingsRecord.PDFOutputPath);
+    if (!folder.exists() || !QFileInfo(folder.path()).isReadable()) {
+        Platform::ShowMessage(Languages::Language("Shared", "Warning"),
+                              Languages::Language("Main", "PDFCheckFailed"),
+                              Platform::Icon::Warning);
+        return std::nullopt;
+    }
+    return folder.entryInfoList({QStringLiteral("*.PDF")},
+                                QDir::Files | QDir::NoSymLinks, QDir::Name);
+}
+
+// The audited columns, the session types and every session, in browse mode.
+void LoadSessions()
+{
+    const int64_t connection = AppState.DatabaseNumber;
+    if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
+        Lib::ReportError(Languages::Language("Shared", "DBOpenError"), AppState.DatabaseFile,
+                         ModuleName, QStringLiteral("OpenForm_Main"), __LINE__, 0, 1);
+        return;
+    }
+    LoadAuditColumns();
+    LoadSessionTypeCombo();
+    const int64_t sessions = LoadRecords();
+    DBLib::CloseDatabase(connection);
+    ShowLoadedSessions(sessions);
+    SetMode(0);
+}
+
+} // namespace
+
 void OpenForm_Main()
 {
+    TherapistList.clear();
     AppState.OpenWindowCount = 0;
     AppState.AuditTableName = QStringLiteral("sessions");
+    AppState.PreferencesFile = PreferencesFilePath();
+
+    CreateDefaultPreferencesFileIfMissing();
+    const int64_t firstRun = ReadFirstRunFlag();
+    AppState.DatabaseFile = DetermineDatabaseFilename();
+    if (AppState.DatabaseFile.isEmpty())
+        CreateNewDatabase();
+
+    const int64_t therapists = OpenAndIdentifyDatabase();
+    qCInfo(StartupTrace) << "database" << AppState.DatabaseFile << "therapists" << therapists;
+
+    LoadSettings();
+    Languages::LoadLanguage();
+
+    GuardSingleInstance();
+
+    if (firstRun != 0) {
+        qCInfo(StartupTrace) << "first-run notice";
+        FirstRun::OpenForm_FirstRun();
+        ClearFirstRunFlag();
+    }
+
+    if (therapists > 0)
+        LogIn();
+
     BuildMainWindow();
+    LoadPhrases();
+    LoadSessions();
+    qCInfo(StartupTrace) << "main window open";
 }
 
 void CloseForm_Main()
 {
-    Master::ExitCode = 0;
-    Master::Shutdown();
+    TherapistList.clear();
+    AuditRecords.clear();
+    AuditColumnMap.clear();
+
+    if (QWidget* window = Windows::Find(Windows::Main)) {
+        Windows::Unregister(Windows::Main);
+        window->hide();
+    }
+    ReleaseInstanceLock();
+
+    if (SettingsRecord.PDFDeleteOnExit != 0 && CountPDFFiles() > 0) {
+        const Platform::Answer answer = Platform::ShowMessage(
+            Languages::Language("Shared", "Information"),
+            Languages::Language("Main", "AskPDFDelete"), Platform::Icon::None,
+            Platform::Buttons::YesNo);
+        if (answer == Platform::Answer::Yes)
+            DeletePDFFiles();
+    }
+    EndWith(0);
+}
+
+int64_t CountPDFFiles()
+{
+    if (SettingsRecord.PDFOutputPath.isEmpty())
+        return 0;
+    const std::optional<QFileInfoList> files = PDFFiles();
+    return files ? files->size() : 0;
+}
+
+void DeletePDFFiles()
+{
+    if (SettingsRecord.PDFOutputPath.isEmpty())
+        return;
+    const std::optional<QFileInfoList> files = PDFFiles();
+    if (!files)
+        return;
+    for (const QFileInfo& file : *files) {
+        if (QFile::remove(file.filePath()))
+            continue;
+        Platform::ShowMessage(Languages::Language("Shared", "Warning"),
+                              Languages::Language("Main", "PDFDeleteFailed") +
+                                  QStringLiteral("\r\n") + file.filePath(),
+                              Platform::Icon::Warning);
+    }
 }
 
 } // namespace Main

@@ -38,9 +38,3 @@ void OpenForm_About() { NotYetAvailable(); }
 namespace Help {
 void ShowHelp(const QString&) { NotYetAvailable(); }
 }
-namespace French {
-void OpenForm_French() { NotYetAvailable(); }
-}
-namespace Spanish {
-void OpenForm_Spanish() { NotYetAvailable(); }
-}

@@ -1,0 +1,194 @@
+#include "main/form_login.h"
+#include "foundation/images.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "main/startup_trace.h"
+#include "platform/platform.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace Main {
+
+int64_t LoginResult = 0;
+
+namespace {
+
+class LoginPicture final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            LoginImageClick();
+        QLabel::mousePressEvent(event);
+    }
+};
+
+class LoginWindow final : public QWidget {
+public:
+    LoginWindow();
+
+    QEventLoop loop;
+    LoginPicture* picture = nullptr;
+    QLineEdit* userName = nullptr;
+    QLineEdit* password = nullptr;
+    QPushButton* logIn = nullptr;
+    QPushButton* cancel = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        loop.quit();
+    }
+
+private:
+    void OnLogIn();
+    void OnCancel();
+};
+
+QPointer<LoginWindow> current;
+
+LoginWindow::LoginWindow()
+{
+    setObjectName(QStringLiteral("LoginWindow"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(300, 150);
+    setWindowTitle(QStringLiteral(" ") + ProgramInfo.ProductName + QStringLiteral(" - ") +
+                   Languages::Language("Main", "LoginCaption"));
+    if (AppState.FontNormal)
+        setFont(*AppState.FontNormal);
+
+    picture = new LoginPicture(this);
+    picture->setObjectName(QStringLiteral("LoginImage"));
+    picture->setGeometry(20, 55, 48, 48);
+    picture->setPixmap(Images::Pixmap(110));
+
+    auto* userLabel = new QLabel(Languages::Language("Shared", "UserName"), this);
+    userLabel->setObjectName(QStringLiteral("UserNameLabel"));
+    userLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    userLabel->setGeometry(50, 33, 100, 25);
+
+    userName = new QLineEdit(this);
+    userName->setObjectName(QStringLiteral("UserNameField"));
+    userName->setGeometry(160, 30, 110, 25);
+
+    auto* passwordLabel = new QLabel(Languages::Language("Shared", "Password"), this);
+    passwordLabel->setObjectName(QStringLiteral("PasswordLabel"));
+    passwordLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    passwordLabel->setGeometry(70, 73, 80, 25);
+
+    password = new QLineEdit(this);
+    password->setObjectName(QStringLiteral("PasswordField"));
+    password->setEchoMode(QLineEdit::Password);
+    password->setGeometry(160, 70, 110, 25);
+
+    logIn = new QPushButton(Languages::Language("Main", "LogIn"), this);
+    logIn->setObjectName(QStringLiteral("LoginButton"));
+    logIn->setToolTip(Languages::Language("Main", "HintLogin"));
+    logIn->setGeometry(65, 110, 85, 25);
+    logIn->setAutoDefault(false);
+
+    cancel = new QPushButton(Languages::Language("Shared", "Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    cancel->setToolTip(Languages::Language("Main", "HintCancelLogin"));
+    cancel->setGeometry(160, 110, 85, 25);
+    cancel->setAutoDefault(false);
+
+    connect(logIn, &QPushButton::clicked, this, [this] { OnLogIn(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void LoginWindow::OnLogIn()
+{
+    LoginResult = CheckLogin() ? 1 : 0;
+    if (LoginResult != 1)
+        return;
+    // The granted picture stays in view for a moment before the main window comes.
+    logIn->setEnabled(false);
+    cancel->setEnabled(false);
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+}
+
+void LoginWindow::OnCancel()
+{
+    LoginResult = 0;
+    loop.quit();
+}
+
+void Inform(const char* key)
+{
+    Platform::ShowMessage(Languages::Language("Shared", "Information"),
+                          Languages::Language("Main", key), Platform::Icon::Information);
+}
+
+} // namespace
+
+void OpenForm_Login()
+{
+    auto* window = new LoginWindow;
+    current = window;
+    Windows::Register(Windows::Login, window);
+    ++AppState.OpenWindowCount;
+
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->userName->setFocus();
+    qCInfo(StartupTrace) << "login window open";
+    window->loop.exec();
+
+    --AppState.OpenWindowCount;
+    Windows::Unregister(Windows::Login);
+    current = nullptr;
+    window->hide();
+    delete window;
+}
+
+bool CheckLogin()
+{
+    LoginWindow* window = current.data();
+    if (!window)
+        return false;
+    AppState.CurrentUser = window->userName->text().trimmed();
+    const QString password = window->password->text().trimmed();
+
+    if (AppState.CurrentUser.isEmpty()) {
+        Inform("NeedUsername");
+        window->userName->setFocus();
+        return false;
+    }
+    if (password.isEmpty()) {
+        Inform("NeedPassword");
+        window->password->setFocus();
+        return false;
+    }
+    if (DBLib::Authenticate(AppState.CurrentUser, password)) {
+        window->picture->setPixmap(Images::Pixmap(109));
+        return true;
+    }
+    Inform("NotAuthorized");
+    return false;
+}
+
+void LoginImageClick() {}
+
+} // namespace Main

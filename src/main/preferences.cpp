@@ -1,0 +1,204 @@
+#include "main/preferences.h"
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "main/ini_file.h"
+#include "platform/platform.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Main {
+
+namespace {
+
+const QString EmptyLine = QStringLiteral("\r\n\r\n");
+
+// These notices appear before the language is known, so they live here and not in the text
+// tables.
+const char* const BootMessagesEN[] = {
+    "A new preferences file has been created - this is expected if you are running the "
+    "program for the first time.",
+    "Preferences file not found - failed to create a new one:",
+    "The preferences file could not be read; the application will now terminate - please "
+    "contact product support.",
+    "No database found - this is expected if you are running this program for the first "
+    "time. The program will now attempt to create a fresh database in the default location.",
+    "A valid database could not be created - this program will now terminate; please "
+    "contact product support.",
+    "A fresh database has been created here:",
+};
+
+const char* const BootMessagesDE[] = {
+    "Eine neue Konfigurationsdatei wurde erstellt - dies ist in Ordnung, sofern dieses "
+    "Programm gerade zum ersten Mal gestartet wurde.",
+    "Konfigurationsdatei nicht gefunden - Fehler beim Versuch, eine neue Datei zu erstellen:",
+    "Konfigurationsdatei konnte nicht gelesen werden; diese Anwendung beendet sich nun - "
+    "bitte den Programmhersteller kontaktieren.",
+    "Keine Datenbank gefunden - dies ist normal, falls diese Anwendung soeben zum ersten Mal "
+    "gestartet wurde. Die Anwendung wird nun versuchen, eine neue Datenbank im "
+    "Standard-Verzeichnis zu erstellen.",
+    "Eine gültige Datenbank konnte nicht erstellt werden - diese Anwendung beendet sich nun; "
+    "bitte kontaktieren Sie den Programmhersteller.",
+    "Eine neue Datenbank wurde hier erstellt:",
+};
+
+const QString DatabaseGroup = QStringLiteral("Database");
+const QString PathKey = QStringLiteral("Path");
+const QString ApplicationGroup = QStringLiteral("Application");
+const QString FirstRunKey = QStringLiteral("FirstRun");
+
+QString WithoutWhitespace(QString text)
+{
+    text.remove(QLatin1Char(' '));
+    text.remove(QLatin1Char('\t'));
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    return text;
+}
+
+QString FolderPart(const QString& path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool IsNonEmptyFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
+} // namespace
+
+QString BootMessageEN(BootMessage message)
+{
+    return QString::fromUtf8(BootMessagesEN[message]);
+}
+
+QString BootMessageDE(BootMessage message)
+{
+    return QString::fromUtf8(BootMessagesDE[message]);
+}
+
+QString BilingualNotice(BootMessage message, const QString& path)
+{
+    if (path.isEmpty())
+        return BootMessageEN(message) + EmptyLine + BootMessageDE(message);
+    return BootMessageEN(message) + EmptyLine + path + EmptyLine + BootMessageDE(message) +
+           EmptyLine + path;
+}
+
+QString PreferencesFolder()
+{
+    return Platform::AppDataFolder() + QLatin1Char('/') +
+           WithoutWhitespace(ProgramInfo.MakerName) + QLatin1Char('/') +
+           WithoutWhitespace(ProgramInfo.ProductName) + QLatin1Char('/');
+}
+
+QString PreferencesFilePath()
+{
+    return PreferencesFolder() + WithoutWhitespace(ProgramInfo.ProductName) +
+           QStringLiteral(".prefs");
+}
+
+QString DatabaseFileIn(const QString& folder)
+{
+    return folder + ProgramInfo.ProductName + QStringLiteral(".DB3");
+}
+
+void CreateDefaultPreferencesFileIfMissing()
+{
+    const QString& file = AppState.PreferencesFile;
+    if (QFileInfo::exists(file))
+        return;
+
+    const QString folder = FolderPart(file);
+    // A folder that cannot be made shows up as a file that cannot be written.
+    QDir().mkpath(folder);
+
+    IniFile preferences;
+    preferences.AddComment(
+        DatabaseGroup,
+        QStringLiteral("Default path to the database for this software product on this platform"));
+    preferences.SetValue(DatabaseGroup, PathKey, folder);
+    preferences.AddComment(
+        ApplicationGroup,
+        QStringLiteral("When FirstRun is true, an additional dialog at start-up tells the users "
+                       "the default user name and password"));
+    preferences.SetValue(ApplicationGroup, FirstRunKey, QStringLiteral("1"));
+
+    if (preferences.Save(file, IniFile::Style::Compact)) {
+        Platform::ShowMessage(Languages::Language("Shared", "Information"),
+                              BilingualNotice(BootPreferencesCreated, file),
+                              Platform::Icon::Information);
+        return;
+    }
+    Lib::ReportError(BilingualNotice(BootPreferencesNotCreated, file), QString(),
+                     QStringLiteral("Main"), QStringLiteral("CreateDefaultPreferencesFileIfMissing"),
+                     __LINE__, 0, 0);
+}
+
+int64_t ReadFirstRunFlag()
+{
+    IniFile preferences;
+    if (!preferences.Load(AppState.PreferencesFile))
+        return 0;
+    return preferences.IntValue(ApplicationGroup, FirstRunKey, 0);
+}
+
+QString DetermineDatabaseFilename()
+{
+    const QString defaultFolder = FolderPart(AppState.PreferencesFile);
+    const QString defaultFile = DatabaseFileIn(defaultFolder);
+
+    IniFile preferences;
+    if (!preferences.Load(AppState.PreferencesFile)) {
+        Lib::ReportError(BilingualNotice(BootPreferencesUnreadable), QString(),
+                         QStringLiteral("Main"), QStringLiteral("DetermineDatabaseFilename"),
+                         __LINE__, 1, 0);
+        return QString();
+    }
+
+    // An empty path means the default folder, not the root of the file system.
+    QString folder = preferences.Value(DatabaseGroup, PathKey);
+    if (folder.isEmpty())
+        folder = defaultFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    const QString candidate = DatabaseFileIn(folder);
+
+    if (IsNonEmptyFile(candidate))
+        return candidate;
+
+    if (candidate != defaultFile && IsNonEmptyFile(defaultFile)) {
+        Platform::ShowMessage(Languages::Language("Main", "Important"),
+                              Languages::Language("Main", "UseDefaultDB") +
+                                  QStringLiteral("\r\n") +
+                                  Languages::Language("Main", "DefaultDatabase") + defaultFile,
+                              Platform::Icon::Information);
+        preferences.SetValue(DatabaseGroup, PathKey, defaultFolder);
+        preferences.Save(AppState.PreferencesFile, IniFile::Style::Compact);
+        return defaultFile;
+    }
+    return QString();
+}
+
+void ClearFirstRunFlag()
+{
+    IniFile preferences;
+    if (!preferences.Load(AppState.PreferencesFile))
+        return;
+    preferences.SetValue(ApplicationGroup, FirstRunKey, QStringLiteral("0"));
+    preferences.Save(AppState.PreferencesFile, IniFile::Style::Compact);
+}
+
+void StoreDatabaseFolder(const QString& databaseFile)
+{
+    IniFile preferences;
+    if (!preferences.Load(AppState.PreferencesFile))
+        return;
+    preferences.SetValue(DatabaseGroup, PathKey, FolderPart(databaseFile));
+    preferences.Save(AppState.PreferencesFile, IniFile::Style::Spaced);
+}
+
+} // namespace Main

@@ -1,0 +1,80 @@
+#include "main/settings_loader.h"
+#include "foundation/crypto.h"
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "main/form_main_controls.h"
+#include "maintenance/settings_store.h"
+
+namespace Main {
+
+std::vector<TherapistEntry> TherapistList;
+
+int64_t LoadTherapistList()
+{
+    TherapistList.clear();
+    DBLib::Query query(AppState.DatabaseNumber,
+                       QStringLiteral("select ID, FirstName, LastName, UserName, Passwordhash, "
+                                      "Salt from Therapists"));
+    while (query.IsValid() && query.Next()) {
+        TherapistList.push_back({query.Integer(0), query.Text(1), query.Text(2),
+                                 Crypto::Decode(query.Text(3)), query.Text(4), query.Text(5)});
+    }
+    if (!query.IsValid() || query.Failed()) {
+        TherapistList.clear();
+        Lib::ReportError(Languages::Language("Main", "LoadErrorTherapists"), QString(),
+                         QStringLiteral("Main"), QStringLiteral("LoadTherapistList"), __LINE__,
+                         1, 1);
+        return 0;
+    }
+    return static_cast<int64_t>(TherapistList.size());
+}
+
+std::vector<PersonEntry> SoleTherapistCandidates()
+{
+    std::vector<PersonEntry> people;
+    for (const TherapistEntry& therapist : TherapistList)
+        people.push_back({therapist.ID, therapist.FirstName, therapist.LastName, QString()});
+    return people;
+}
+
+void LoadSettings()
+{
+    const int64_t connection = AppState.DatabaseNumber;
+    if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
+        Lib::ReportError(Languages::Language("Main", "ErrorReadingS"), QString(),
+                         QStringLiteral("Main"), QStringLiteral("LoadSettings"), __LINE__, 0, 1);
+        return;
+    }
+    const QString sql =
+        QStringLiteral("select ValueStr from Settings where lower(KeyStr) = lower(?) limit 1");
+    for (const Settings::SettingKey& key : Settings::LoadOrder()) {
+        const DBLib::Params params{DBLib::Value::Text(QString::fromLatin1(key.key))};
+        if (key.integer) {
+            SettingsRecord.*(key.integer) =
+                DBLib::GetDBInteger(connection, sql, key.integerDefault, params);
+        } else {
+            SettingsRecord.*(key.text) = DBLib::GetDBString(
+                connection, sql, QString::fromLatin1(key.textDefault), params);
+        }
+    }
+    SettingsRecord.SMTPPassword = Settings::UnprotectMailPassword(SettingsRecord.SMTPPassword);
+    DBLib::CloseDatabase(connection);
+}
+
+void LoadAuditColumns()
+{
+    AuditColumnMap.clear();
+    DBLib::Query query(AppState.DatabaseNumber,
+                       QStringLiteral("select ID, TableName, ColumnName from AuditColumns "
+                                      "order by TableName, ColumnName"));
+    while (query.IsValid() && query.Next()) {
+        const QString key = (query.Text(1) + QLatin1Char('-') + query.Text(2)).toLower();
+        AuditColumnMap[key] = query.Integer(0);
+    }
+    if (AuditColumnMap.empty())
+        SettingsRecord.LogChanges = 0;
+}
+
+} // namespace Main

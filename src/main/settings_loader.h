@@ -1,0 +1,36 @@
+#pragma once
+
+// What start-up reads from the database besides the sessions: the therapists (whether a login
+// is needed, and the sole therapist of a new session), every setting, the audited columns.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace Main {
+
+struct TherapistEntry {
+    int64_t ID = 0;
+    QString FirstName;
+    QString LastName;
+    QString UserName;  // decoded
+    QString PasswordHash;
+    QString Salt;
+};
+
+// Loaded once at start-up; lives until the program ends.
+extern std::vector<TherapistEntry> TherapistList;
+
+// Needs AppState.DatabaseNumber open. The number of therapists loaded. A list that cannot be
+// loaded ends the program: without it nobody could be asked to log in.
+int64_t LoadTherapistList();
+
+// Opens and closes the database itself; fills SettingsRecord, each key with its default.
+void LoadSettings();
+
+// Needs AppState.DatabaseNumber open. Fills AuditColumnMap; without audited columns the audit
+// of changes is off for the run.
+void LoadAuditColumns();
+
+} // namespace Main

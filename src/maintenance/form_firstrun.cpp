@@ -1,0 +1,124 @@
+#include "maintenance/form_firstrun.h"
+#include "foundation/images.h"
+#include "foundation/makedb.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "maintenance/notice_window.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace FirstRun {
+
+namespace {
+
+constexpr int Width = 600;
+constexpr int Height = 660;
+constexpr int Margin = 30;
+constexpr int Gap = 20;
+
+struct Block {
+    const char* suffix;
+    int flagImage;
+    QString heading;
+    QStringList lines;
+};
+
+// The account a new database was seeded with in this run; otherwise the one it would get.
+MakeDB::InitialAccount ShownAccount()
+{
+    MakeDB::InitialAccount account = MakeDB::InitialAccountUsed();
+    if (account.userName.isEmpty())
+        account = MakeDB::ConfiguredInitialAccount();
+    return account;
+}
+
+// The notice carries its own texts: it appears before any language has been chosen.
+Block English(const MakeDB::InitialAccount& account)
+{
+    return {"EN",
+            127,
+            QStringLiteral("Important note"),
+            {QStringLiteral("You can now log in with these credentials:"), QString(),
+             QStringLiteral("Username: ") + account.userName,
+             QStringLiteral("Password: ") + account.password, QString(),
+             QStringLiteral("For your practice's safety, change the password of the account "
+                            "\"%1\" now, or create a therapist record of your own and then "
+                            "delete the account \"%1\".")
+                 .arg(account.userName),
+             QString(),
+             QStringLiteral("Please call up help and follow the instructions from the "
+                            "'Configuration' topic for an initial software setup.")}};
+}
+
+Block German(const MakeDB::InitialAccount& account)
+{
+    return {"DE",
+            126,
+            QStringLiteral("Wichtiger Hinweis"),
+            {QString::fromUtf8("Sie können sich nun mit den folgenden Daten anmelden:"),
+             QString(), QStringLiteral("Benutzername: ") + account.userName,
+             QStringLiteral("Passwort: ") + account.password, QString(),
+             QString::fromUtf8("Ändern Sie zur Sicherheit Ihrer Praxis jetzt das Passwort des "
+                               "Kontos \"%1\", oder legen Sie einen eigenen Therapeuten an und "
+                               "löschen Sie danach das Konto \"%1\".")
+                 .arg(account.userName),
+             QString(),
+             QStringLiteral("Bitte rufen Sie dann die Hilfe auf und folgen Sie den Instruktionen "
+                            "des Konfigurationskapitels.")}};
+}
+
+void AddBlock(QWidget* window, const Block& block, int top, int bottom)
+{
+    const QString suffix = QString::fromLatin1(block.suffix);
+
+    auto* flag = new QLabel(window);
+    flag->setObjectName(QStringLiteral("Flag") + suffix);
+    const QPixmap picture = Images::Pixmap(block.flagImage);
+    flag->setPixmap(picture);
+    const int flagWidth = picture.isNull() ? 150 : picture.width();
+    const int flagHeight = picture.isNull() ? 81 : picture.height();
+    flag->setGeometry(Margin, top, flagWidth, flagHeight);
+
+    auto* heading = new QLabel(block.heading, window);
+    heading->setObjectName(QStringLiteral("Heading") + suffix);
+    if (AppState.FontBoldLarge)
+        heading->setFont(*AppState.FontBoldLarge);
+    const int headingLeft = Margin + flagWidth + Gap;
+    heading->setGeometry(headingLeft, top, Width - Margin - headingLeft, 25);
+
+    auto* text = new QPlainTextEdit(window);
+    text->setObjectName(QStringLiteral("Text") + suffix);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    if (AppState.FontNormal)
+        text->setFont(*AppState.FontNormal);
+    for (const QString& line : block.lines)
+        text->appendPlainText(line);
+    text->moveCursor(QTextCursor::Start);
+    const int textTop = top + flagHeight + Gap;
+    text->setGeometry(Margin, textTop, Width - 2 * Margin, bottom - textTop);
+}
+
+} // namespace
+
+void OpenForm_FirstRun()
+{
+    if (Windows::IsOpen(Windows::FirstRun))
+        return;
+    auto* window = new Notices::NoticeWindow(Windows::FirstRun, Width, Height);
+    window->setObjectName(QStringLiteral("FirstRunNotice"));
+    window->move(30, 30);
+
+    const MakeDB::InitialAccount account = ShownAccount();
+    const int half = Height / 2;
+    AddBlock(window, English(account), Gap, half);
+    AddBlock(window, German(account), half + Gap, Height - Gap);
+
+    window->show();
+    window->raise();
+}
+
+void CloseForm() { Notices::CloseWindow(Windows::FirstRun); }
+
+} // namespace FirstRun

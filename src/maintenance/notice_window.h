@@ -1,0 +1,27 @@
+#pragma once
+
+// The small information windows of this subsystem: owned by no window, always on top, fixed
+// in size, counted in OpenWindowCount from opening to closing.
+
+#include <QWidget>
+
+namespace Notices {
+
+class NoticeWindow final : public QWidget {
+public:
+    NoticeWindow(int number, int width, int height);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    int number_;
+};
+
+// Closes the open window of that number (its close event lowers the count).
+void CloseWindow(int number);
+
+// The French and Spanish notices: the flag and "Future feature - not yet implemented.".
+void OpenLanguageNotice(int number, int flagImage);
+
+} // namespace Notices

@@ -1,0 +1,175 @@
+#include "maintenance/settings_store.h"
+#include "foundation/languages.h"
+#include "foundation/secret_store.h"
+
+#include <map>
+
+namespace Settings {
+
+namespace {
+
+using R = SettingsRecordData;
+
+#define TEXT_KEY(name, fallback) SettingKey{#name, &R::name, nullptr, fallback, 0}
+#define INT_KEY(name, fallback) SettingKey{#name, nullptr, &R::name, "", fallback}
+
+// DefaultDuration holds minutes, as the settings window stores them; a database without the
+// row presets an hour.
+const std::vector<SettingKey> LoadKeys = {
+    TEXT_KEY(CompanyName, ""),       TEXT_KEY(CompanyAddress, ""),
+    TEXT_KEY(CompanyCity, ""),       INT_KEY(CompanyCountryID, -1),
+    TEXT_KEY(CompanyPostal, ""),     TEXT_KEY(CompanyProvince, ""),
+    TEXT_KEY(CompanyEmail, ""),      TEXT_KEY(CompanyPhone, ""),
+    TEXT_KEY(DefaultCity, ""),       INT_KEY(DefaultCountryID, -1),
+    TEXT_KEY(DefaultProvince, ""),   INT_KEY(DefaultDuration, 60),
+    INT_KEY(DefaultSessionType, -1), INT_KEY(NameSortOrder, 0),
+    TEXT_KEY(TaxID, ""),             TEXT_KEY(TaxName, ""),
+    INT_KEY(TaxRate, 0),             TEXT_KEY(InvoiceSlogan, ""),
+    TEXT_KEY(TagLine1, ""),          TEXT_KEY(TagLine2, ""),
+    TEXT_KEY(TagLine3, ""),          INT_KEY(FormatPhoneNumbers, 0),
+    INT_KEY(PropercaseStrings, 0),   INT_KEY(UseClientNaming, 0),
+    INT_KEY(StickyWindows, 0),       INT_KEY(LogChanges, 0),
+    INT_KEY(DisplayPhraseNames, 0),  INT_KEY(SuggestFilenames, 0),
+    INT_KEY(DecimalSeparator, 0),    INT_KEY(BillProviders, 0),
+    TEXT_KEY(CustomField1, ""),      TEXT_KEY(CustomField2, ""),
+    TEXT_KEY(CustomField3, ""),      TEXT_KEY(CustomField4, ""),
+    TEXT_KEY(NotesTab1, ""),         TEXT_KEY(NotesTab2, ""),
+    TEXT_KEY(NotesTab3, ""),         TEXT_KEY(NotesTab4, ""),
+    TEXT_KEY(NotesTab5, ""),         TEXT_KEY(DBOverridePath, ""),
+    TEXT_KEY(LogPath, ""),           TEXT_KEY(PDFOutputPath, ""),
+    INT_KEY(AutoOpenReports, 0),     INT_KEY(PDFWarnings, 0),
+    INT_KEY(PDFDeleteOnExit, 0),     INT_KEY(PDFOrientation, 0),
+    INT_KEY(PDFFormat, 0),           INT_KEY(TitleFontSize, 0),
+    INT_KEY(DataFontSize, 0),        INT_KEY(SmallFontSize, 0),
+    INT_KEY(GUIFontSize, 10),        TEXT_KEY(DefaultEmail, ""),
+    TEXT_KEY(SMTPServer, ""),        INT_KEY(SMTPPort, 0),
+    TEXT_KEY(SMTPUser, ""),          TEXT_KEY(SMTPPassword, ""),
+    INT_KEY(UseSSL, 0),              TEXT_KEY(Language, "EN"),
+};
+
+#undef TEXT_KEY
+#undef INT_KEY
+
+const char* const SaveNames[] = {
+    "CompanyName",       "CompanyAddress",    "CompanyCity",        "CompanyPostal",
+    "CompanyProvince",   "CompanyCountryID",  "CompanyEmail",       "CompanyPhone",
+    "TaxID",             "TaxName",           "TaxRate",            "InvoiceSlogan",
+    "TagLine1",          "TagLine2",          "TagLine3",           "AutoOpenReports",
+    "PDFWarnings",       "PDFDeleteOnExit",   "PDFOrientation",     "PDFFormat",
+    "TitleFontSize",     "DataFontSize",      "SmallFontSize",      "DefaultDuration",
+    "DefaultCity",       "DefaultCountryID",  "DefaultProvince",    "DefaultSessionType",
+    "NameSortOrder",     "PropercaseStrings", "FormatPhoneNumbers", "UseClientNaming",
+    "StickyWindows",     "LogChanges",        "BillProviders",      "DisplayPhraseNames",
+    "SuggestFilenames",  "DecimalSeparator",  "GUIFontSize",        "DBOverridePath",
+    "LogPath",           "PDFOutputPath",     "CustomField1",       "CustomField2",
+    "CustomField3",      "CustomField4",      "NotesTab1",          "NotesTab2",
+    "NotesTab3",         "NotesTab4",         "NotesTab5",          "DefaultEmail",
+    "SMTPServer",        "SMTPPort",          "SMTPUser",           "SMTPPassword",
+    "UseSSL",            "Language",
+};
+
+std::vector<SettingKey> BuildSaveOrder()
+{
+    std::map<QString, SettingKey> byName;
+    for (const SettingKey& key : LoadKeys)
+        byName.emplace(QString::fromLatin1(key.key), key);
+    std::vector<SettingKey> keys;
+    for (const char* name : SaveNames)
+        keys.push_back(byName.at(QString::fromLatin1(name)));
+    return keys;
+}
+
+bool RunStatement(int64_t connection, const BoundStatement& statement, QString* error)
+{
+    DBLib::Query query(connection, statement.sql, statement.params);
+    if (query.IsValid()) {
+        while (query.Next()) {
+        }
+    }
+    if (!query.IsValid() || query.Failed()) {
+        *error = query.Error().isEmpty() ? DBLib::EngineError(connection) : query.Error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const std::vector<SettingKey>& LoadOrder() { return LoadKeys; }
+
+const std::vector<SettingKey>& SaveOrder()
+{
+    static const std::vector<SettingKey> keys = BuildSaveOrder();
+    return keys;
+}
+
+std::optional<QString> ProtectMailPassword(const QString& password)
+{
+    return SecretStore::Protect(password);
+}
+
+QString UnprotectMailPassword(const QString& stored)
+{
+    // A value that no longer decrypts (another key) gives no password: the user enters it anew.
+    const SecretStore::Revealed revealed =
+        SecretStore::Unprotect(stored, SecretStore::OldForm::Base64Text);
+    return revealed.status == SecretStore::Status::Ok ? revealed.text : QString();
+}
+
+std::optional<std::vector<BoundStatement>> BuildSettingsSQL(const SettingsRecordData& record)
+{
+    const std::optional<QString> password = ProtectMailPassword(record.SMTPPassword);
+    if (!password)
+        return std::nullopt;
+    std::vector<BoundStatement> statements;
+    statements.push_back({QStringLiteral("delete from Settings"), {}});
+    for (const SettingKey& key : SaveOrder()) {
+        QString value;
+        if (key.integer)
+            value = QString::number(record.*(key.integer));
+        else if (key.text == &R::SMTPPassword)
+            value = *password;
+        else
+            value = record.*(key.text);
+        statements.push_back({QStringLiteral("insert into Settings (ValueStr, KeyStr) "
+                                             "values (?, ?)"),
+                              {DBLib::Value::Text(value),
+                               DBLib::Value::Text(QString::fromLatin1(key.key))}});
+    }
+    return statements;
+}
+
+bool StoreSettings(int64_t connection, const SettingsRecordData& record)
+{
+    // Without a key the password could only be written readable: nothing is written then.
+    const std::optional<std::vector<BoundStatement>> statements = BuildSettingsSQL(record);
+    if (!statements)
+        return false;
+    QString error;
+    if (!RunStatement(connection, {QStringLiteral("begin transaction"), {}}, &error)) {
+        DBLib::ShowDatabaseError(Languages::Language("DBLib", "DBExecFailed"),
+                                 QStringLiteral("begin transaction"), error);
+        return false;
+    }
+    for (const BoundStatement& statement : *statements) {
+        if (RunStatement(connection, statement, &error))
+            continue;
+        DBLib::ShowDatabaseError(Languages::Language("DBLib", "Rollback"), QString(), error);
+        QString rollbackError;
+        if (!RunStatement(connection, {QStringLiteral("rollback transaction"), {}},
+                          &rollbackError)) {
+            DBLib::ShowDatabaseError(Languages::Language("DBLib", "RollbackFailed"),
+                                     QStringLiteral("rollback transaction"), rollbackError);
+        }
+        return false;
+    }
+    if (!RunStatement(connection, {QStringLiteral("commit transaction"), {}}, &error)) {
+        DBLib::ShowDatabaseError(Languages::Language("DBLib", "DBExecFailed"),
+                                 QStringLiteral("commit transaction"), error);
+        RunStatement(connection, {QStringLiteral("rollback transaction"), {}}, &error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Settings

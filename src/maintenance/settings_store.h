@@ -1,0 +1,51 @@
+#pragma once
+
+// The settings keys with their types and defaults, and the store that writes SettingsRecord
+// back to the Settings table.
+
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Settings {
+
+// One key of the Settings table: exactly one of text and integer names its field.
+struct SettingKey {
+    const char* key;
+    QString SettingsRecordData::*text;
+    int64_t SettingsRecordData::*integer;
+    const char* textDefault;  // when the table has no row (or a blank value) for a text key
+    int64_t integerDefault;   // when the table has no row for an integer key
+};
+
+// Every key in the order the loader reads them.
+const std::vector<SettingKey>& LoadOrder();
+// Every key in the order the store writes them.
+const std::vector<SettingKey>& SaveOrder();
+
+struct BoundStatement {
+    QString sql;
+    DBLib::Params params;
+};
+
+// The unit of work that stores the record: delete every row, then one insert per key in the
+// save order, key and value bound as parameters. Nothing when the mail password cannot be
+// protected (no key can be had).
+std::optional<std::vector<BoundStatement>> BuildSettingsSQL(const SettingsRecordData& record);
+
+// Runs BuildSettingsSQL in one transaction on an open connection. False after the rollback box
+// when a statement failed, and when the mail password cannot be protected; the table then
+// keeps its earlier rows.
+bool StoreSettings(int64_t connection, const SettingsRecordData& record);
+
+// The mail password as the table holds it (nothing without a key), and back. The loader also
+// reads the older Base64 form (the UTF-8 bytes up to the first zero byte).
+std::optional<QString> ProtectMailPassword(const QString& password);
+QString UnprotectMailPassword(const QString& stored);
+
+} // namespace Settings

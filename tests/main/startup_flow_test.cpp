@@ -1,0 +1,441 @@
+// The whole start-up road through Main::OpenForm_Main, in a temporary home, and back out.
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/makedb.h"
+#include "foundation/master.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "main/form_main.h"
+#include "main/ini_file.h"
+#include "main/instance_lock.h"
+#include "main/preferences.h"
+#include "support/database.h"
+#include "support/fixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using Platform::Answer;
+using Platform::Icon;
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+class StartupFlow : public TestSupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        folder = Main::PreferencesFolder();
+        preferences = folder + "Tandrevo.prefs";
+        database = folder + "Tandrevo.DB3";
+    }
+    void TearDown() override
+    {
+        DBLib::CloseAllDatabases();
+        Main::ReleaseInstanceLock();
+    }
+
+    // Runs each step once the login window is open (checked every few milliseconds inside the
+    // login's own event loop); a step that leaves the window open lets the next one run.
+    void WhenLoginOpens(std::vector<std::function<void(QWidget*)>> steps)
+    {
+        auto* timer = new QTimer;
+        auto remaining = std::make_shared<std::vector<std::function<void(QWidget*)>>>(
+            std::move(steps));
+        QObject::connect(timer, &QTimer::timeout, [timer, remaining] {
+            QWidget* login = Windows::Find(Windows::Login);
+            if (!login || !login->isVisible())
+                return;
+            if (remaining->empty()) {
+                timer->deleteLater();
+                return;
+            }
+            auto step = remaining->front();
+            remaining->erase(remaining->begin());
+            step(login);
+        });
+        timer->start(5);
+    }
+
+    static std::function<void(QWidget*)> Type(const QString& user, const QString& password,
+                                              const char* button = "LoginButton")
+    {
+        return [=](QWidget* login) {
+            login->findChild<QLineEdit*>("UserNameField")->setText(user);
+            login->findChild<QLineEdit*>("PasswordField")->setText(password);
+            login->findChild<QPushButton*>(button)->click();
+        };
+    }
+
+    std::vector<QString> BoxTexts() const
+    {
+        std::vector<QString> texts;
+        for (const auto& box : desktop->boxes)
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    // A prepared installation: preferences that point at a database made by the program.
+    void Install(const QString& databaseFolder)
+    {
+        Main::IniFile ini;
+        ini.SetValue("Database", "Path", databaseFolder);
+        ini.SetValue("Application", "FirstRun", "0");
+        QDir().mkpath(folder);
+        ASSERT_TRUE(ini.Save(preferences, Main::IniFile::Style::Compact));
+        QDir().mkpath(databaseFolder);
+        ASSERT_TRUE(MakeDB::CreateDatabase(databaseFolder + "Tandrevo.DB3"));
+        AppState.DatabaseFile = databaseFolder + "Tandrevo.DB3";
+        desktop->boxes.clear();
+    }
+
+    // As if the program were started again: fresh records, no windows, no lock.
+    void Restart()
+    {
+        // Menus are top-level widgets owned by their window: delete what is still there.
+        std::vector<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            windows.emplace_back(window);
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
+        Main::ReleaseInstanceLock();
+        DBLib::CloseAllDatabases();
+        Records::ResetDefaults();
+        Languages::LoadLanguage();
+        desktop->boxes.clear();
+    }
+
+    void ExpectEndsWithFatal(const QString& expectedText)
+    {
+        EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), -1);
+        ASSERT_FALSE(desktop->boxes.empty());
+        const auto& box = desktop->boxes.back();
+        EXPECT_EQ(box.icon, Icon::Error);
+        EXPECT_TRUE(box.text.contains(expectedText)) << box.text;
+        EXPECT_TRUE(box.text.contains(Languages::Language("Shared", "FatalShutdown")));
+        EXPECT_FALSE(Windows::IsOpen(Windows::Main));
+    }
+
+    static QString RecordCount()
+    {
+        QWidget* main = Windows::Find(Windows::Main);
+        auto* field = main ? main->findChild<QLineEdit*>("RecordCountField") : nullptr;
+        return field ? field->text() : QStringLiteral("(no field)");
+    }
+
+    QString folder;
+    QString preferences;
+    QString database;
+};
+
+TEST_F(StartupFlow, FirstStartCreatesEverythingAndShowsTheNoticesInOrder)
+{
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+
+    // Preferences with the byte-order mark (last written by the cleared first-run flag).
+    const QByteArray prefs = ReadBytes(preferences);
+    EXPECT_TRUE(prefs.startsWith("\xEF\xBB\xBF\r\n[Database]\r\n"));
+    EXPECT_TRUE(prefs.contains("\r\nPath=" + folder.toUtf8() + "\r\n"));
+    EXPECT_EQ(Main::ReadFirstRunFlag(), 0);
+
+    EXPECT_EQ(AppState.PreferencesFile, preferences);
+    EXPECT_EQ(AppState.DatabaseFile, database);
+    ASSERT_TRUE(DBLib::OpenDatabase(AppState.SecondDatabaseNumber, database));
+    EXPECT_TRUE(DBLib::CheckDatabaseIdentity(AppState.SecondDatabaseNumber, 1002, 140258, 19));
+    DBLib::CloseDatabase(AppState.SecondDatabaseNumber);
+
+    const std::vector<QString> expected = {
+        Main::BilingualNotice(Main::BootPreferencesCreated, preferences),
+        Main::BilingualNotice(Main::BootNoDatabase),
+        Main::BilingualNotice(Main::BootDatabaseCreated, database),
+    };
+    EXPECT_EQ(BoxTexts(), expected);
+    EXPECT_EQ(desktop->boxes[1].title, Languages::Language("Main", "Important"));
+    EXPECT_EQ(desktop->boxes[2].title, Languages::Language("Shared", "Information"));
+    for (const auto& box : desktop->boxes)
+        EXPECT_EQ(box.icon, Icon::Information);
+
+    EXPECT_TRUE(Windows::IsOpen(Windows::FirstRun));
+    EXPECT_FALSE(Windows::IsOpen(Windows::Login));
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+    EXPECT_EQ(AppState.CurrentUser, account.userName);
+    EXPECT_TRUE(Main::HoldsInstanceLock());
+    EXPECT_EQ(AppState.AuditTableName, "sessions");
+    EXPECT_EQ(SettingsRecord.Language, "EN");
+    EXPECT_EQ(SettingsRecord.DefaultDuration, 60);
+
+    // A new database has no sessions: the count says 0 and the form is in browse mode.
+    EXPECT_EQ(RecordCount(), "0");
+    EXPECT_EQ(Main::CurrentMode(), 0);
+    EXPECT_FALSE(AuditColumnMap.empty());
+}
+
+TEST_F(StartupFlow, SecondStartFindsItAllWithoutNotices)
+{
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    const QByteArray prefs = ReadBytes(preferences);
+    const QByteArray db = ReadBytes(database);
+
+    Restart();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+
+    EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text;
+    EXPECT_FALSE(Windows::IsOpen(Windows::FirstRun));
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+    EXPECT_EQ(AppState.DatabaseFile, database);
+    EXPECT_EQ(ReadBytes(preferences), prefs);
+    EXPECT_EQ(QFileInfo(database).size(), db.size());
+}
+
+TEST_F(StartupFlow, DeletedPreferencesShowTheFirstRunNoticeAgainWithTheSameDatabase)
+{
+    Install(folder);
+    QFile::remove(preferences);
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    EXPECT_EQ(BoxTexts(),
+              std::vector<QString>{Main::BilingualNotice(Main::BootPreferencesCreated,
+                                                         preferences)});
+    EXPECT_TRUE(Windows::IsOpen(Windows::FirstRun));
+    EXPECT_EQ(AppState.DatabaseFile, database);
+}
+
+TEST_F(StartupFlow, DamagedPreferencesEndTheProgram)
+{
+    WriteBytes(preferences, QByteArray("\xEF\xBB\xBF[Database]\0\0\x01\x02", 16));
+    ExpectEndsWithFatal(Main::BilingualNotice(Main::BootPreferencesUnreadable));
+    EXPECT_FALSE(QFileInfo::exists(database));
+}
+
+TEST_F(StartupFlow, PreferencesFolderThatCannotBeMadeEndsTheProgram)
+{
+    WriteBytes(Platform::AppDataFolder() + "/YarrowindSolutions", "a file in the way");
+    ExpectEndsWithFatal(Main::BilingualNotice(Main::BootPreferencesUnreadable));
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    EXPECT_TRUE(desktop->boxes[0].text.contains(
+        Main::BilingualNotice(Main::BootPreferencesNotCreated, preferences)));
+}
+
+TEST_F(StartupFlow, DatabaseThatCannotBeCreatedEndsTheProgram)
+{
+    Main::IniFile ini;
+    ini.SetValue("Database", "Path", TestSupport::HomeFolder() + "/missing/folder/");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(ini.Save(preferences, Main::IniFile::Style::Compact));
+    QDir().mkpath(database);  // a folder where the new file belongs
+
+    ExpectEndsWithFatal(Main::BilingualNotice(Main::BootDatabaseNotCreated));
+    EXPECT_TRUE(desktop->boxes.back().text.contains(database));
+    EXPECT_TRUE(QFileInfo(database).isDir());
+}
+
+TEST_F(StartupFlow, MissingDatabaseFolderFallsBackToANewDefaultDatabase)
+{
+    Main::IniFile ini;
+    ini.SetValue("Database", "Path", TestSupport::HomeFolder() + "/missing/folder/");
+    ini.SetValue("Application", "FirstRun", "0");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(ini.Save(preferences, Main::IniFile::Style::Compact));
+    WriteBytes(database, "");  // an empty file counts as no database
+
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    EXPECT_EQ(AppState.DatabaseFile, database);
+    EXPECT_GT(QFileInfo(database).size(), 0);
+    Main::IniFile stored;
+    ASSERT_TRUE(stored.Load(preferences));
+    EXPECT_EQ(stored.Value("Database", "Path"), folder);
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+}
+
+TEST_F(StartupFlow, ForeignDatabaseFileEndsTheProgramUnchanged)
+{
+    Install(folder);
+    TestSupport::ExecTestSQL("PRAGMA application_id = 4711");
+    const QByteArray before = ReadBytes(database);
+    ExpectEndsWithFatal(database + "\r\n\r\n" + Languages::Language("Shared", "DBInvalid"));
+    EXPECT_EQ(ReadBytes(database), before);
+}
+
+TEST_F(StartupFlow, TextFileInPlaceOfTheDatabaseEndsTheProgram)
+{
+    Install(folder);
+    WriteBytes(database, "these are not the records you are looking for\n");
+    EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), -1);
+    ASSERT_FALSE(desktop->boxes.empty());
+    EXPECT_TRUE(desktop->boxes.back().text.contains(Languages::Language("Shared", "FatalShutdown")));
+    EXPECT_EQ(ReadBytes(database), QByteArray("these are not the records you are looking for\n"));
+}
+
+TEST_F(StartupFlow, TherapistListThatCannotBeLoadedEndsTheProgram)
+{
+    Install(folder);
+    TestSupport::ExecTestSQL("ALTER TABLE Therapists RENAME COLUMN Salt TO Pepper");
+    ExpectEndsWithFatal(Languages::Language("Main", "LoadErrorTherapists"));
+    EXPECT_FALSE(Windows::IsOpen(Windows::Login));
+}
+
+TEST_F(StartupFlow, DatabaseWithoutTherapistsOpensWithoutLogin)
+{
+    Install(folder);
+    TestSupport::ExecTestSQL("DELETE FROM Therapists");
+    Main::OpenForm_Main();
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+    EXPECT_TRUE(AppState.CurrentUser.isEmpty());
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(StartupFlow, SessionsAreShownAndTheAuditSwitchFollowsTheAuditedColumns)
+{
+    Install(folder);
+    TestSupport::ExecTestSQL(
+        "INSERT INTO Settings (KeyStr, ValueStr) VALUES ('LogChanges', '1');"
+        "INSERT INTO Lookups (LookupTypeID, Description) VALUES ((SELECT ID FROM LookupTypes "
+        "WHERE LookupType = 'SET' AND Language = 'EN'), 'Individual');"
+        "INSERT INTO Clients (FirstName, LastName, Address1, City, Province, PostalCode, "
+        "Birthdate) VALUES ('AA', 'AA', 'AA', 'Town', 'ON', 'AA', 'AA');"
+        "INSERT INTO Sessions (Date, StartMinutes, EndMinutes, SessionTypeID) VALUES "
+        "('2024-03-01', 600, 650, (SELECT max(ID) FROM Lookups)),"
+        "('2024-03-02', 600, 660, (SELECT max(ID) FROM Lookups));"
+        "INSERT INTO SessionClients (SessionID, ClientID) SELECT ID, 1 FROM Sessions;"
+        "INSERT INTO SessionTherapists (SessionID, TherapistID) SELECT ID, 1 FROM Sessions");
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    EXPECT_EQ(RecordCount(), "2");
+    EXPECT_EQ(Main::CurrentMode(), 0);
+    EXPECT_EQ(SettingsRecord.LogChanges, 1);
+
+    Restart();
+    AppState.DatabaseFile = database;
+    TestSupport::ExecTestSQL("DELETE FROM AuditColumns");
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    EXPECT_EQ(SettingsRecord.LogChanges, 0);
+    EXPECT_EQ(TestSupport::QueryTestValue("SELECT ValueStr FROM Settings WHERE KeyStr = "
+                                          "'LogChanges'"),
+              "1");
+}
+
+TEST_F(StartupFlow, StoredLanguageSwitchesTheTexts)
+{
+    Install(folder);
+    TestSupport::ExecTestSQL("DELETE FROM Therapists");
+    TestSupport::ExecTestSQL("INSERT INTO Settings (KeyStr, ValueStr) VALUES ('language', ' DE ')");
+    Main::OpenForm_Main();
+    EXPECT_EQ(SettingsRecord.Language, "DE");
+    EXPECT_EQ(Languages::Language("Shared", "Cancel"), QString("Abbruch"));
+}
+
+TEST_F(StartupFlow, SecondInstanceIsAskedNoEndsWithZero)
+{
+    Install(folder);
+    Platform::InstanceLock other;
+    ASSERT_TRUE(other.Acquire(Main::LockFilePath()));
+    desktop->answers.push_back(Answer::No);
+
+    EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), 0);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    const auto& box = desktop->boxes[0];
+    EXPECT_EQ(box.title, Languages::Language("Shared", "Warning"));
+    EXPECT_EQ(box.text, Languages::Language("Main", "InstanceMessage"));
+    EXPECT_EQ(box.icon, Icon::None);
+    EXPECT_EQ(box.buttons, Platform::Buttons::YesNo);
+    EXPECT_FALSE(Windows::IsOpen(Windows::Login));
+}
+
+TEST_F(StartupFlow, SecondInstanceYesGoesOnWithoutTheLock)
+{
+    Install(folder);
+    Platform::InstanceLock other;
+    ASSERT_TRUE(other.Acquire(Main::LockFilePath()));
+    desktop->answers.push_back(Answer::Yes);
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+
+    Main::OpenForm_Main();
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+    EXPECT_FALSE(Main::HoldsInstanceLock());
+    EXPECT_TRUE(QFileInfo::exists(Main::LockFilePath()));
+}
+
+TEST_F(StartupFlow, CancelledLoginEndsWithZero)
+{
+    Install(folder);
+    WhenLoginOpens({Type("tulip", "", "CancelButton")});
+    EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), 0);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Information"));
+    EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Main", "LoginCanceled"));
+    EXPECT_FALSE(Windows::IsOpen(Windows::Main));
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(StartupFlow, ClosingTheLoginWindowCancels)
+{
+    Install(folder);
+    WhenLoginOpens({[](QWidget* login) { login->close(); }});
+    EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), 0);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Main", "LoginCanceled"));
+}
+
+TEST_F(StartupFlow, WrongLoginStaysOpenUntilARightOne)
+{
+    Install(folder);
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    bool stillOpen = false;
+    WhenLoginOpens({Type(account.userName, "wrong"),
+                    [&](QWidget* login) {
+                        stillOpen = login->isVisible();
+                        // Blanks around both entries do not matter.
+                        Type("  " + account.userName + " ", " " + account.password + "  ")(login);
+                    }});
+    Main::OpenForm_Main();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{Languages::Language("Main", "NotAuthorized")});
+    EXPECT_EQ(AppState.CurrentUser, account.userName);
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+}
+
+TEST_F(StartupFlow, MainWindowCloseEndsWithZeroAndKeepsTheLockFile)
+{
+    Install(folder);
+    TestSupport::ExecTestSQL("DELETE FROM Therapists");
+    Main::OpenForm_Main();
+    ASSERT_TRUE(Main::HoldsInstanceLock());
+    EXPECT_PROGRAM_ENDS(Main::CloseForm_Main(), 0);
+    EXPECT_FALSE(Main::HoldsInstanceLock());
+    EXPECT_TRUE(QFileInfo::exists(Main::LockFilePath()));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// The preferences file: its creation, the first-run flag and where the database is looked for.
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "main/ini_file.h"
+#include "main/preferences.h"
+#include "platform/platform.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class StartupPreferences : public TestSupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        AppState.PreferencesFile = Main::PreferencesFilePath();
+        folder = Main::PreferencesFolder();
+    }
+
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void WritePreferences(const QString& path)
+    {
+        Write(AppState.PreferencesFile,
+              "\xEF\xBB\xBF\r\n[Database]\r\nPath=" + path.toUtf8() +
+                  "\r\n\r\n[Application]\r\nFirstRun=0\r\n");
+    }
+
+    QString folder;
+};
+
+TEST_F(StartupPreferences, LivesInTheMakerAndProductFolders)
+{
+    EXPECT_EQ(folder, Platform::AppDataFolder() + "/YarrowindSolutions/Tandrevo/");
+    EXPECT_EQ(AppState.PreferencesFile, folder + "Tandrevo.prefs");
+    EXPECT_EQ(Main::DatabaseFileIn(folder), folder + "Tandrevo.DB3");
+}
+
+TEST_F(StartupPreferences, CreatedOnceWithByteOrderMarkDefaultsAndNotice)
+{
+    Main::CreateDefaultPreferencesFileIfMissing();
+
+    const QByteArray bytes = Read(AppState.PreferencesFile);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF\r\n[Database]\r\n; "));
+    EXPECT_TRUE(bytes.contains("\r\nPath=" + folder.toUtf8() + "\r\n\r\n[Application]\r\n; "));
+    EXPECT_TRUE(bytes.endsWith("\r\nFirstRun=1\r\n"));
+    EXPECT_EQ(Main::ReadFirstRunFlag(), 1);
+
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    const auto& box = desktop->boxes[0];
+    EXPECT_EQ(box.title, Languages::Language("Shared", "Information"));
+    EXPECT_EQ(box.icon, Platform::Icon::Information);
+    const QString& file = AppState.PreferencesFile;
+    EXPECT_EQ(box.text, Main::BootMessageEN(Main::BootPreferencesCreated) + "\r\n\r\n" + file +
+                            "\r\n\r\n" + Main::BootMessageDE(Main::BootPreferencesCreated) +
+                            "\r\n\r\n" + file);
+    EXPECT_TRUE(box.text.startsWith("A new preferences file has been created"));
+
+    Main::CreateDefaultPreferencesFileIfMissing();
+    EXPECT_EQ(desktop->boxes.size(), 1u);
+}
+
+TEST_F(StartupPreferences, FirstRunFlagClearedForGood)
+{
+    EXPECT_EQ(Main::ReadFirstRunFlag(), 0);  // no file
+    Main::CreateDefaultPreferencesFileIfMissing();
+    Main::ClearFirstRunFlag();
+    EXPECT_EQ(Main::ReadFirstRunFlag(), 0);
+    EXPECT_TRUE(Read(AppState.PreferencesFile).contains("\r\nFirstRun=0\r\n"));
+
+    Write(AppState.PreferencesFile, "[Database]\r\nPath=/x/\r\n");  // no FirstRun key
+    EXPECT_EQ(Main::ReadFirstRunFlag(), 0);
+}
+
+TEST_F(StartupPreferences, NotCreatableIsReportedAndStartUpGoesOn)
+{
+    // A file where the maker's folder belongs makes the folder and the file impossible.
+    Write(Platform::AppDataFolder() + "/YarrowindSolutions", "in the way");
+    Main::CreateDefaultPreferencesFileIfMissing();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Error);
+    EXPECT_TRUE(desktop->boxes[0].text.contains(
+        Main::BilingualNotice(Main::BootPreferencesNotCreated, AppState.PreferencesFile)));
+    EXPECT_FALSE(desktop->boxes[0].text.contains(Languages::Language("Shared", "FatalShutdown")));
+}
+
+TEST_F(StartupPreferences, UnreadableFileEndsTheProgram)
+{
+    QDir().mkpath(AppState.PreferencesFile);  // a folder in the file's place
+    EXPECT_PROGRAM_ENDS(Main::DetermineDatabaseFilename(), -1);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes[0].text.contains(
+        "The preferences file could not be read; the application will now terminate - please "
+        "contact product support.\r\n\r\nKonfigurationsdatei konnte nicht gelesen werden"));
+}
+
+TEST_F(StartupPreferences, DamagedFileEndsTheProgramAndIsKept)
+{
+    const QByteArray damaged("\xEF\xBB\xBF[Database]\r\nPath=\0\xFF\xFE", 24);
+    Write(AppState.PreferencesFile, damaged);
+    EXPECT_PROGRAM_ENDS(Main::DetermineDatabaseFilename(), -1);
+    EXPECT_EQ(Read(AppState.PreferencesFile), damaged);
+}
+
+struct LocationCase {
+    const char* name;
+    QString configured;      // Path in the preferences ("<default>" for the default folder)
+    bool configuredDatabase; // a database in the configured folder
+    bool emptyConfigured;    // ... of 0 bytes
+    bool defaultDatabase;    // a database in the default folder
+    const char* expected;    // "configured", "default" or ""
+    bool notice;             // the "UseDefaultDB" notice and a corrected Path
+};
+
+TEST_F(StartupPreferences, DatabaseLocation)
+{
+    const QString other = TestSupport::HomeFolder() + "/elsewhere/";
+    const QString defaultUpper = folder.left(folder.size() - 9) + "TANDREVO/";
+    const std::vector<LocationCase> cases = {
+        {"configured found", other, true, false, true, "configured", false},
+        {"without trailing slash", other.chopped(1), true, false, false, "configured", false},
+        {"configured missing, default used", other, false, false, true, "default", true},
+        {"configured empty file", other, true, true, true, "default", true},
+        {"none anywhere", other, false, false, false, "", false},
+        {"default configured, missing", "<default>", false, false, false, "", false},
+        {"empty path means default", "", false, false, true, "configured", false},
+        {"case differs: another folder", defaultUpper, false, false, true, "default", true},
+    };
+    for (const LocationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(TestSupport::HomeFolder()).removeRecursively();
+        QDir().mkpath(TestSupport::HomeFolder());
+        desktop->boxes.clear();
+
+        const QString configured = c.configured == "<default>" ? folder : c.configured;
+        WritePreferences(configured);
+        QString configuredFolder = configured.isEmpty() ? folder : configured;
+        if (!configuredFolder.endsWith('/'))
+            configuredFolder += '/';
+        if (c.configuredDatabase)
+            Write(configuredFolder + "Tandrevo.DB3", c.emptyConfigured ? "" : "SQLite");
+        if (c.defaultDatabase)
+            Write(folder + "Tandrevo.DB3", "SQLite");
+
+        const QString found = Main::DetermineDatabaseFilename();
+        const QString expected = QString(c.expected) == "configured" ? configuredFolder +
+                                                                           "Tandrevo.DB3"
+                                 : QString(c.expected) == "default" ? folder + "Tandrevo.DB3"
+                                                                    : QString();
+        EXPECT_EQ(found, expected);
+
+        Main::IniFile preferences;
+        ASSERT_TRUE(preferences.Load(AppState.PreferencesFile));
+        if (c.notice) {
+            ASSERT_EQ(desktop->boxes.size(), 1u);
+            EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Main", "Important"));
+            EXPECT_EQ(desktop->boxes[0].text,
+                      Languages::Language("Main", "UseDefaultDB") + "\r\n" +
+                          Languages::Language("Main", "DefaultDatabase") + folder +
+                          "Tandrevo.DB3");
+            EXPECT_EQ(preferences.Value("Database", "Path"), folder);
+        } else {
+            EXPECT_TRUE(desktop->boxes.empty());
+            EXPECT_EQ(preferences.Value("Database", "Path"), configured);
+        }
+    }
+}
+
+TEST_F(StartupPreferences, NewDatabaseFolderStoredInSpacedForm)
+{
+    Main::CreateDefaultPreferencesFileIfMissing();
+    Main::StoreDatabaseFolder("/data/practice/Tandrevo.DB3");
+    const QByteArray bytes = Read(AppState.PreferencesFile);
+    EXPECT_TRUE(bytes.contains("\r\nPath = /data/practice/\r\n[Application]\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\nFirstRun = 1\r\n"));
+    EXPECT_EQ(Main::ReadFirstRunFlag(), 1);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// The first-run notice.
+#include "foundation/languages.h"
+#include "foundation/makedb.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "maintenance/form_firstrun.h"
+#include "support/database.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace {
+
+class FirstRunNotice : public TestSupport::ProgramTest {
+protected:
+    static QString Text(const char* name)
+    {
+        return Windows::Find(Windows::FirstRun)->findChild<QPlainTextEdit*>(name)->toPlainText();
+    }
+};
+
+TEST_F(FirstRunNotice, ShowsTheAccountTheNewDatabaseWasSeededWith)
+{
+    qputenv("TANDREVO_INITIAL_USER", "maple");
+    qputenv("TANDREVO_INITIAL_PASSWORD", "birch");
+    ASSERT_FALSE(TestSupport::CreateTestDatabase().isEmpty());
+    qunsetenv("TANDREVO_INITIAL_USER");
+    qunsetenv("TANDREVO_INITIAL_PASSWORD");
+
+    FirstRun::OpenForm_FirstRun();
+    const QString english = Text("TextEN");
+    EXPECT_TRUE(english.startsWith("You can now log in with these credentials:\n\n"
+                                   "Username: maple\nPassword: birch\n\n"));
+    EXPECT_TRUE(english.endsWith("\n\nPlease call up help and follow the instructions from the "
+                                 "'Configuration' topic for an initial software setup."));
+    const QString german = Text("TextDE");
+    EXPECT_TRUE(german.startsWith(QString::fromUtf8(
+        "Sie können sich nun mit den folgenden Daten anmelden:\n\n"
+        "Benutzername: maple\nPasswort: birch\n\n")));
+    EXPECT_TRUE(german.endsWith("Konfigurationskapitels."));
+    // The advice names the account.
+    EXPECT_EQ(english.split('\n').at(5).count("maple"), 2);
+    EXPECT_EQ(german.split('\n').at(5).count("maple"), 2);
+}
+
+TEST_F(FirstRunNotice, LayoutInBothLanguagesWhateverTheSetting)
+{
+    SettingsRecord.Language = "DE";
+    Languages::LoadLanguage();
+    FirstRun::OpenForm_FirstRun();
+    QWidget* window = Windows::Find(Windows::FirstRun);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(600, 660));
+    EXPECT_EQ(window->pos(), QPoint(30, 30));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window->windowTitle(), Languages::Language("Shared", "Information"));
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+
+    EXPECT_EQ(window->findChild<QLabel*>("HeadingEN")->text(), "Important note");
+    EXPECT_EQ(window->findChild<QLabel*>("HeadingDE")->text(), "Wichtiger Hinweis");
+    EXPECT_EQ(window->findChild<QLabel*>("FlagEN")->pos(), QPoint(30, 20));
+    EXPECT_EQ(window->findChild<QLabel*>("FlagDE")->pos(), QPoint(30, 350));
+    const QRect english = window->findChild<QPlainTextEdit*>("TextEN")->geometry();
+    const QRect german = window->findChild<QPlainTextEdit*>("TextDE")->geometry();
+    EXPECT_EQ(english, QRect(30, 121, 540, 209));
+    EXPECT_EQ(german, QRect(30, 451, 540, 189));
+    EXPECT_TRUE(window->findChild<QPlainTextEdit*>("TextEN")->isReadOnly());
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    EXPECT_TRUE(Text("TextEN").contains("Username: " + account.userName));
+
+    FirstRun::CloseForm();
+    EXPECT_FALSE(Windows::IsOpen(Windows::FirstRun));
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+} // namespace

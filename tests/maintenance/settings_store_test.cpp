@@ -1,0 +1,260 @@
+// The settings record against the Settings table: defaults, the store, the mail password.
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "main/settings_loader.h"
+#include "maintenance/settings_store.h"
+#include "support/database.h"
+
+#include <set>
+
+namespace {
+
+using Settings::SettingKey;
+
+class SettingsStore : public TestSupport::DatabaseTest {
+protected:
+    bool Store(const SettingsRecordData& record)
+    {
+        EXPECT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile));
+        const bool stored = Settings::StoreSettings(AppState.DatabaseNumber, record);
+        DBLib::CloseDatabase(AppState.DatabaseNumber);
+        return stored;
+    }
+    static SettingsRecordData Loaded()
+    {
+        SettingsRecord = SettingsRecordData{};
+        Main::LoadSettings();
+        return SettingsRecord;
+    }
+    static QString Stored(const QString& key)
+    {
+        return TestSupport::QueryTestValue("SELECT ValueStr FROM Settings WHERE KeyStr = '" +
+                                           key + "'");
+    }
+    static void ExpectSame(const SettingsRecordData& a, const SettingsRecordData& b)
+    {
+        for (const SettingKey& key : Settings::LoadOrder()) {
+            SCOPED_TRACE(key.key);
+            if (key.integer)
+                EXPECT_EQ(a.*(key.integer), b.*(key.integer));
+            else
+                EXPECT_EQ(a.*(key.text), b.*(key.text));
+        }
+    }
+
+    // Every field with a value of its own.
+    static SettingsRecordData EveryField()
+    {
+        SettingsRecordData record;
+        int n = 0;
+        for (const SettingKey& key : Settings::LoadOrder()) {
+            ++n;
+            if (key.integer)
+                record.*(key.integer) = n % 3 == 0 ? -n : n * 7;
+            else
+                record.*(key.text) = QString::fromUtf8("%1 O'Brien \"Müller\"; ß %2")
+                                         .arg(QString::fromLatin1(key.key))
+                                         .arg(n);
+        }
+        record.Language = "DE";
+        record.SMTPPassword = QString::fromUtf8("pä'ss; \"word\"");
+        return record;
+    }
+};
+
+TEST_F(SettingsStore, EveryKeyOnceInBothOrders)
+{
+    std::set<QString> loadKeys;
+    for (const SettingKey& key : Settings::LoadOrder()) {
+        EXPECT_TRUE((key.text == nullptr) != (key.integer == nullptr)) << key.key;
+        loadKeys.insert(QString::fromLatin1(key.key));
+    }
+    std::set<QString> saveKeys;
+    for (const SettingKey& key : Settings::SaveOrder())
+        saveKeys.insert(QString::fromLatin1(key.key));
+    EXPECT_EQ(loadKeys.size(), Settings::LoadOrder().size());
+    EXPECT_EQ(loadKeys, saveKeys);
+    EXPECT_EQ(Settings::LoadOrder().size(), 58u);
+    EXPECT_STREQ(Settings::SaveOrder().front().key, "CompanyName");
+    EXPECT_STREQ(Settings::SaveOrder()[23].key, "DefaultDuration");
+    EXPECT_STREQ(Settings::SaveOrder().back().key, "Language");
+}
+
+TEST_F(SettingsStore, EmptyTableLoadsEveryDefault)
+{
+    const SettingsRecordData loaded = Loaded();
+    for (const SettingKey& key : Settings::LoadOrder()) {
+        SCOPED_TRACE(key.key);
+        const QString name = QString::fromLatin1(key.key);
+        if (key.text) {
+            EXPECT_EQ(loaded.*(key.text), name == "Language" ? "EN" : "");
+            continue;
+        }
+        int64_t expected = 0;
+        if (name == "CompanyCountryID" || name == "DefaultCountryID" ||
+            name == "DefaultSessionType")
+            expected = -1;
+        else if (name == "DefaultDuration")
+            expected = 60;  // minutes
+        else if (name == "GUIFontSize")
+            expected = 10;
+        EXPECT_EQ(loaded.*(key.integer), expected);
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(SettingsStore, RowsAreReadAsTheLoaderRuleSays)
+{
+    TestSupport::ExecTestSQL(
+        "INSERT INTO Settings (KeyStr, ValueStr) VALUES ('language', '  de  '),"
+        "('TAXRATE', 'abc'), ('SMTPPort', '587'), ('GUIFontSize', ''), ('DefaultDuration', '50'),"
+        "('CompanyName', '   '), ('PDFFormat', '2x'), ('CompanyCountryID', '-4')");
+    const SettingsRecordData loaded = Loaded();
+    EXPECT_EQ(loaded.Language, "de");
+    EXPECT_EQ(loaded.TaxRate, 0);
+    EXPECT_EQ(loaded.SMTPPort, 587);
+    EXPECT_EQ(loaded.GUIFontSize, 0);
+    EXPECT_EQ(loaded.DefaultDuration, 50);
+    EXPECT_EQ(loaded.CompanyName, "");
+    EXPECT_EQ(loaded.PDFFormat, 2);
+    EXPECT_EQ(loaded.CompanyCountryID, -4);
+
+    TestSupport::ExecTestSQL("UPDATE Settings SET ValueStr = ' ' WHERE KeyStr = 'language'");
+    EXPECT_EQ(Loaded().Language, "EN");
+}
+
+TEST_F(SettingsStore, EveryFieldSurvivesTheRoundTrip)
+{
+    const SettingsRecordData record = EveryField();
+    ASSERT_TRUE(Store(record));
+    EXPECT_TRUE(desktop->boxes.empty());
+    ExpectSame(Loaded(), record);
+
+    // One row per key, in the save order.
+    EXPECT_EQ(TestSupport::QueryTestValue("SELECT count(*) FROM Settings"), "58");
+    EXPECT_EQ(TestSupport::QueryTestValue("SELECT group_concat(KeyStr, ',') FROM "
+                                          "(SELECT KeyStr FROM Settings ORDER BY ID)")
+                  .split(',')
+                  .at(23),
+              "DefaultDuration");
+    EXPECT_EQ(Stored("CompanyCountryID"), "28");
+    EXPECT_EQ(Stored("DefaultDuration"), "-12");
+    EXPECT_EQ(Stored("CompanyName"), record.CompanyName);
+
+    // A second save replaces the rows rather than adding to them.
+    SettingsRecordData changed = record;
+    changed.CompanyName = "Second";
+    changed.SMTPPassword.clear();
+    ASSERT_TRUE(Store(changed));
+    EXPECT_EQ(TestSupport::QueryTestValue("SELECT count(*) FROM Settings"), "58");
+    ExpectSame(Loaded(), changed);
+    EXPECT_EQ(Stored("SMTPPassword"), "");
+}
+
+TEST_F(SettingsStore, MailPasswordIsNeverStoredReadable)
+{
+    SettingsRecordData record;
+    record.SMTPPassword = "s3cret-mail";
+    ASSERT_TRUE(Store(record));
+    const QString stored = Stored("SMTPPassword");
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains("s3cret"));
+    EXPECT_NE(Lib::DecodeBase64String(stored), "s3cret-mail");
+    EXPECT_EQ(Loaded().SMTPPassword, "s3cret-mail");
+
+    // Saved twice and read after a restart: the same password each time.
+    ASSERT_TRUE(Store(SettingsRecord));
+    EXPECT_EQ(Loaded().SMTPPassword, "s3cret-mail");
+}
+
+TEST_F(SettingsStore, OldBase64MailPasswordIsStillRead)
+{
+    struct Case {
+        const char* stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"YWJjAAA=", "abc"},   // padded, two zero bytes
+        {"YWJjAAA", "abc"},    // without padding
+        {"YWJj", "abc"},       // no zero byte at all
+        {"w7xiZXIAAA==", "\xC3\xBC" "ber"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TestSupport::ExecTestSQL("DELETE FROM Settings");
+        TestSupport::ExecTestSQL(QString("INSERT INTO Settings (KeyStr, ValueStr) VALUES "
+                                         "('SMTPPassword', '%1')")
+                                     .arg(c.stored));
+        EXPECT_EQ(Loaded().SMTPPassword, QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(SettingsStore, FailingStoreKeepsTheEarlierRows)
+{
+    TestSupport::ExecTestSQL("INSERT INTO Settings (KeyStr, ValueStr) VALUES ('CompanyName', 'Old')");
+    TestSupport::ExecTestSQL(
+        "CREATE TRIGGER refuse BEFORE INSERT ON Settings WHEN NEW.KeyStr = 'Language' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    SettingsRecordData record = EveryField();
+    EXPECT_FALSE(Store(record));
+    EXPECT_EQ(TestSupport::QueryTestValue("SELECT count(*) FROM Settings"), "1");
+    EXPECT_EQ(Stored("CompanyName"), "Old");
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "DatabaseError"));
+    EXPECT_TRUE(desktop->boxes[0].text.startsWith(Languages::Language("DBLib", "Rollback")));
+    EXPECT_TRUE(desktop->boxes[0].text.contains("refused"));
+}
+
+TEST_F(SettingsStore, UnopenableDatabaseKeepsTheStartUpValues)
+{
+    AppState.DatabaseFile = TestSupport::HomeFolder() + "/missing.DB3";
+    Main::LoadSettings();
+    EXPECT_EQ(SettingsRecord.Language, "EN");
+    EXPECT_EQ(SettingsRecord.GUIFontSize, 0);
+    EXPECT_EQ(SettingsRecord.DefaultCountryID, 0);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes[0].text.contains(Languages::Language("Main", "ErrorReadingS")));
+    EXPECT_FALSE(desktop->boxes[0].text.contains(Languages::Language("Shared", "FatalShutdown")));
+}
+
+TEST_F(SettingsStore, AuditColumnsAndTheirSwitch)
+{
+    SettingsRecord.LogChanges = 1;
+    OpenDatabase();
+    Main::LoadAuditColumns();
+    EXPECT_FALSE(AuditColumnMap.empty());
+    EXPECT_EQ(SettingsRecord.LogChanges, 1);
+    for (const auto& [key, id] : AuditColumnMap) {
+        EXPECT_EQ(key, key.toLower());
+        EXPECT_GT(id, 0);
+    }
+    EXPECT_EQ(AuditColumnMap.count("providers-careof"), 1u);
+
+    TestSupport::ExecTestSQL("DELETE FROM AuditColumns");
+    Main::LoadAuditColumns();
+    EXPECT_TRUE(AuditColumnMap.empty());
+    EXPECT_EQ(SettingsRecord.LogChanges, 0);
+}
+
+TEST_F(SettingsStore, TherapistListIsDecodedInTheEngineOrder)
+{
+    TestSupport::ExecTestSQL(
+        "INSERT INTO Therapists (FirstName, LastName, SignatureLine1, UserName, PasswordHash, "
+        "Salt) VALUES ('System', (SELECT LastName FROM Therapists WHERE ID = 1), '-', "
+        "'AA39GbsFWb', 'h', 's2')");
+    OpenDatabase();
+    EXPECT_EQ(Main::LoadTherapistList(), 2);
+    ASSERT_EQ(Main::TherapistList.size(), 2u);
+    EXPECT_EQ(Main::TherapistList[0].ID, 1);
+    EXPECT_EQ(Main::TherapistList[1].ID, 2);
+    EXPECT_EQ(Main::TherapistList[0].FirstName, Main::TherapistList[1].FirstName);
+    EXPECT_EQ(Main::TherapistList[0].LastName, Main::TherapistList[1].LastName);
+    EXPECT_EQ(Main::TherapistList[1].UserName, "mallow");
+    EXPECT_EQ(Main::TherapistList[1].PasswordHash, "h");
+    EXPECT_EQ(Main::TherapistList[1].Salt, "s2");
+    EXPECT_EQ(Main::TherapistList[0].PasswordHash.size(), 64);
+}
+
+} // namespace
