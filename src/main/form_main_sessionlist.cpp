@@ -9,6 +9,7 @@
 #include "foundation/records.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -232,18 +233,43 @@ int SortSessionList(std::vector<SessionRecord>& sessions, int sortIndex, int64_t
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     } else {
-        std::vector<SortKey> keys(n);
+        // Rank the distinct names once (a practice has far fewer people than sessions), then
+        // sort the sessions by rank; names equal without regard to case share a rank.
+        QHash<std::pair<QString, QString>, int> distinct;
+        std::vector<int> keyOf(n);
         for (size_t i = 0; i < n; ++i) {
             const SessionRecord& s = sessions[i];
             const QString& first = sortIndex == 1 ? s.ClientFirstName : s.TherapistFirstName;
             const QString& last = sortIndex == 1 ? s.ClientLastName : s.TherapistLastName;
-            keys[i].primary = (nameSortOrder == 0 ? first : last).toLower();
-            keys[i].secondary = (nameSortOrder == 0 ? last : first).toLower();
+            const auto key = nameSortOrder == 0 ? std::pair{first, last} : std::pair{last, first};
+            auto it = distinct.find(key);
+            if (it == distinct.end())
+                it = distinct.insert(key, static_cast<int>(distinct.size()));
+            keyOf[i] = it.value();
+        }
+        std::vector<SortKey> keys(static_cast<size_t>(distinct.size()));
+        for (auto it = distinct.cbegin(); it != distinct.cend(); ++it) {
+            keys[static_cast<size_t>(it.value())] = {it.key().first.toLower(),
+                                                     it.key().second.toLower()};
+        }
+        std::vector<int> byName(keys.size());
+        std::iota(byName.begin(), byName.end(), 0);
+        const auto less = [&](int a, int b) {
+            const SortKey& x = keys[static_cast<size_t>(a)];
+            const SortKey& y = keys[static_cast<size_t>(b)];
+            if (const int c = QString::compare(x.primary, y.primary); c != 0)
+                return c < 0;
+            return QString::compare(x.secondary, y.secondary) < 0;
+        };
+        std::sort(byName.begin(), byName.end(), less);
+        std::vector<int> rank(keys.size());
+        for (size_t r = 0; r < byName.size(); ++r) {
+            const bool same = r > 0 && !less(byName[r - 1], byName[r]);
+            rank[static_cast<size_t>(byName[r])] =
+                same ? rank[static_cast<size_t>(byName[r - 1])] : static_cast<int>(r);
         }
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            if (const int c = QString::compare(keys[a].primary, keys[b].primary); c != 0)
-                return c < 0;
-            return QString::compare(keys[a].secondary, keys[b].secondary) < 0;
+            return rank[static_cast<size_t>(keyOf[a])] < rank[static_cast<size_t>(keyOf[b])];
         });
     }
     // Put the records in place by following the permutation's cycles (no second list).
@@ -484,7 +510,8 @@ void ShowLoadedSessions(int64_t n)
         // The list comes in load order; the order chosen in SortCombo (and shown by the header
         // marks) is applied again.
         const int sortIndex = ui.SortCombo ? std::max(0, ui.SortCombo->currentIndex()) : 0;
-        SortSessionList(list.Records(), sortIndex, SettingsRecord.NameSortOrder, -1);
+        if (sortIndex != 0)
+            SortSessionList(list.Records(), sortIndex, SettingsRecord.NameSortOrder, -1);
         FillListView();
         ui.RecordCountField->setText(QString::number(list.Count()));
         list.SetCurrent(0);
