@@ -149,6 +149,36 @@ TEST_F(LanguageSwitchTest, ARealWindowBlocksTheSwitchUntilItCloses)
     EXPECT_EQ(StoredLanguages(), "DE");
 }
 
+TEST_F(LanguageSwitchTest, FrenchAndSpanishShowTheirNoticeAndBlockTheSwitch)
+{
+    OpenMainWindow();
+    struct Case {
+        int item;
+        int window;
+    };
+    for (const Case c : {Case{Main::MenuFrenchItem, Windows::French},
+                         Case{Main::MenuSpanishItem, Windows::Spanish}}) {
+        Item(c.item)->trigger();
+        QWidget* notice = Windows::Find(c.window);
+        ASSERT_NE(notice, nullptr) << c.window;
+        EXPECT_EQ(notice->findChild<QLabel*>("MessageLabel")->text(),
+                  "Future feature - not yet implemented.");
+        EXPECT_FALSE(Item(c.item)->isCheckable());
+        EXPECT_EQ(AppState.OpenWindowCount, 1);
+
+        desktop->boxes.clear();
+        desktop->answers = {Platform::Answer::Yes};
+        Item(Main::MenuGermanItem)->trigger();
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].text, L("Main", "SwitchDisabled"));
+        EXPECT_TRUE(EnglishMarked());
+
+        notice->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(AppState.OpenWindowCount, 0);
+    }
+}
+
 TEST_F(LanguageSwitchTest, NoChangesNothing)
 {
     AddSessions();
