@@ -2,6 +2,9 @@
 // modes, sorting and the refresh receivers.
 #include "mainwin_fixture.h"
 
+#include "foundation/lib_db.h"
+#include "main/settings_loader.h"
+
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -177,6 +180,30 @@ TEST_F(MainSessionTest, NewWithTwoTherapistsAndCancel)
     EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
     EXPECT_EQ(Main::CurrentSession()->ID, second);
     EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->topLevelItemCount(), 2);
+}
+
+TEST_F(MainSessionTest, NewWithTheSoleTherapist)
+{
+    type = AddSessionType("Individual", 1);
+    // A new database has one therapist, the initial account.
+    OpenDatabase();
+    ASSERT_EQ(Main::LoadTherapistList(), 1);
+    DBLib::CloseDatabase(AppState.DatabaseNumber);
+    // One added after the start-up counts only from the next start.
+    AddTherapist("Tom", "Wood");
+    OpenMainWindow();
+    Main::NewRecord();
+    Process();
+    const QString last = TestSupport::QueryTestValue("select LastName from Therapists where ID = 1");
+    EXPECT_EQ(Rows(Find<QTreeWidget>("TherapistGrid")),
+              (std::vector<QStringList>{{"1", "System", last}}));
+    EXPECT_EQ(Find<QComboBox>("MinuteCombo")->currentText(), "00");
+    EXPECT_EQ(Find<QComboBox>("HourCombo")->currentIndex(), -1);
+    EXPECT_EQ(Main::CurrentMode(), Main::InsertMode);
+    // Cancel with no stored session leaves an empty form.
+    Main::CancelEdit();
+    EXPECT_EQ(Find<QTreeWidget>("TherapistGrid")->topLevelItemCount(), 0);
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
 }
 
 TEST_F(MainSessionTest, NewWithoutDefaultSessionType)
