@@ -59,9 +59,9 @@ Block German(const MakeDB::InitialAccount& account)
             {QString::fromUtf8("Sie können sich nun mit den folgenden Daten anmelden:"),
              QString(), QStringLiteral("Benutzername: ") + account.userName,
              QStringLiteral("Passwort: ") + account.password, QString(),
-             QString::fromUtf8("Ändern Sie zur Sicherheit Ihrer Praxis jetzt das Passwort des "
-                               "Kontos \"%1\", oder legen Sie einen eigenen Therapeuten an und "
-                               "löschen Sie danach das Konto \"%1\".")
+             QString::fromUtf8("Ändern Sie jetzt das Passwort des Kontos \"%1\" oder legen "
+                               "Sie einen eigenen Therapeuten an und löschen Sie dann das Konto "
+                               "\"%1\".")
                  .arg(account.userName),
              QString(),
              QStringLiteral("Bitte rufen Sie dann die Hilfe auf und folgen Sie den Instruktionen "
