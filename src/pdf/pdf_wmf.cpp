@@ -99,17 +99,22 @@ void Converter::Select(const WmfObject& object)
     } else if (object.Kind == 80) {
         noStroke_ = false;
         const float k = k_;
-        auto d = [](float v) { return Num(v, 3); };
+        // Built by appending: GCC 12 warns falsely about "[" + std::string at -O3.
+        auto pattern = [k](std::initializer_list<float> lengths) {
+            std::string text("[");
+            for (float length : lengths) {
+                if (text.size() > 1)
+                    text += ' ';
+                text += Num(length * k, 3);
+            }
+            text += "] 0 d";
+            return text;
+        };
         switch (object.Style) {
-        case 1: dash = "[" + d(60 * k) + " " + d(20 * k) + "] 0 d"; break;
-        case 2: dash = "[" + d(10 * k) + " " + d(10 * k) + "] 0 d"; break;
-        case 3:
-            dash = "[" + d(40 * k) + " " + d(20 * k) + " " + d(10 * k) + " " + d(20 * k) + "] 0 d";
-            break;
-        case 4:
-            dash = "[" + d(40 * k) + " " + d(20 * k) + " " + d(10 * k) + " " + d(20 * k) + " " +
-                   d(10 * k) + " " + d(20 * k) + "] 0 d";
-            break;
+        case 1: dash = pattern({60, 20}); break;
+        case 2: dash = pattern({10, 10}); break;
+        case 3: dash = pattern({40, 20, 10, 20}); break;
+        case 4: dash = pattern({40, 20, 10, 20, 10, 20}); break;
         case 5: noStroke_ = true; break;
         default: break;
         }
