@@ -15,20 +15,6 @@ void NotYetAvailable()
 }
 } // namespace
 
-bool ValidData()
-{
-    NotYetAvailable();
-    return false;
-}
-bool InsertRecord() { return false; }
-bool UpdateRecord() { return false; }
-void DeleteRecord() { NotYetAvailable(); }
-void ResetInvoiceDate() { NotYetAvailable(); }
-void LoadPhrases() {}
-void InsertSignature() { NotYetAvailable(); }
-void CopyNotesToClipboard() { NotYetAvailable(); }
 void PrintSessionSheet() { NotYetAvailable(); }
-void OpenTemplateSelection() { NotYetAvailable(); }
-void OnTemplatesChanged() {}
 
 } // namespace Main

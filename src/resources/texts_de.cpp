@@ -205,6 +205,7 @@ const TextPair TextsDE[] = {
     {"ClientReport", "Klienten-Report"},
     {"Clipboard", "Zwischenablage"},
     {"ClipboardDone", "Die Notizen wurden in die Zwischenablage kopiert"},
+    {"ClipboardFailed", "Die Notizen konnten nicht in die Zwischenablage kopiert werden."},
     {"ClLastName", "Klient Nachname"},
     {"ContextMenu", "Rechtsklick für Aktionen"},
     {"DateResetFailed", "Das Rechnungsdatum konnte nicht zurückgesetzt werden"},

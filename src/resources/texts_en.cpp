@@ -209,6 +209,7 @@ const TextPair TextsEN[] = {
     {"ClientReport", "Client Report"},
     {"Clipboard", "Clipboard"},
     {"ClipboardDone", "Notes have been copied to the clipboard"},
+    {"ClipboardFailed", "The notes could not be copied to the clipboard."},
     {"ClLastName", "Client Last"},
     {"ContextMenu", "Right-click for actions"},
     {"DateResetFailed", "Could not reset the invoice date"},

@@ -202,6 +202,7 @@ const std::vector<std::pair<const char*, const char*>> ListedKeys = {
 // Keys that windows look up beyond the list above.
 const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Backup", "HintExecuteBackup"},
+    {"Main", "ClipboardFailed"},
     {"Restore", "HintExecuteRestore"},
     {"Shared", "HintToggle"},
 };

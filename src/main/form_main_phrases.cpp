@@ -1,0 +1,73 @@
+// The phrase boxes of the session form, the signature and the copy of the notes.
+#include "main/form_main.h"
+#include "main/form_main_controls.h"
+#include "main/phrase_boxes.h"
+#include "main/session_validation.h"
+
+#include "foundation/languages.h"
+#include "platform/platform.h"
+
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace Main {
+
+namespace {
+
+QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+
+void SetNotes(const QString& text)
+{
+    QTextEdit* notes = Ui().NotesEditor;
+    notes->setPlainText(text);
+    notes->moveCursor(QTextCursor::End);
+}
+
+void InsertPhrase(const QString& phrase)
+{
+    if (Ui().NotesEditor)
+        SetNotes(NotesWithPhrase(Ui().NotesEditor->toPlainText(), phrase));
+}
+
+} // namespace
+
+void LoadPhrases()
+{
+    FreePhraseGadgets();
+    std::vector<PhraseRow> rows;
+    LoadPhraseRows(rows);
+    if (Ui().window && Ui().PhraseAreaInner)
+        BuildPhraseBoxes(Ui().PhraseAreaInner, rows, InsertPhrase);
+}
+
+void InsertSignature()
+{
+    const Controls& ui = Ui();
+    if (!ui.window)
+        return;
+    const int count = ui.TherapistGrid->topLevelItemCount();
+    if (count != 1) {
+        Platform::ShowMessage(T("Shared", "Information"),
+                              T("Main", count == 0 ? "NoTherapist" : "MultipleTherapists"),
+                              Platform::Icon::Information);
+        return;
+    }
+    const int64_t id = LeadingInteger(ui.TherapistGrid->topLevelItem(0)->text(0).trimmed());
+    QString lines[3];
+    if (!ReadSignatureLines(id, lines))
+        return;
+    SetNotes(NotesWithSignature(ui.NotesEditor->toPlainText(), lines[0], lines[1], lines[2]));
+    // Once per edit: the next change of mode enables it again.
+    ui.SignatureButton->setEnabled(false);
+}
+
+void CopyNotesToClipboard()
+{
+    if (Ui().NotesEditor)
+        CopyTextToClipboard(Ui().NotesEditor->toPlainText());
+}
+
+} // namespace Main

@@ -1,0 +1,226 @@
+// Saving and deleting sessions from the session form, and the reset of an invoice date.
+#include "main/form_main.h"
+#include "main/form_main_controls.h"
+#include "main/session_store.h"
+#include "main/session_validation.h"
+
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/records.h"
+#include "platform/platform.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace Main {
+
+namespace {
+
+QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+
+std::vector<SessionPerson> GridPeople(QTreeWidget* grid, bool withFee)
+{
+    std::vector<SessionPerson> people;
+    for (int row = 0; row < grid->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = grid->topLevelItem(row);
+        SessionPerson person;
+        person.id = LeadingInteger(item->text(0).trimmed());
+        person.firstName = item->text(1);
+        person.lastName = item->text(2);
+        // The cents kept with the row, never digits read back from the shown amount.
+        if (withFee)
+            person.feeCents = item->data(FeeColumn, FeeCentsRole).toLongLong();
+        people.push_back(std::move(person));
+    }
+    return people;
+}
+
+SessionEntries ReadEntries()
+{
+    const Controls& ui = Ui();
+    SessionEntries e;
+    const SessionRecord* current = CurrentSession();
+    e.sessionId = CurrentMode() == EditMode && current ? current->ID : -1;
+    e.date = ui.SessionDatePicker->date();
+    e.dateText = e.date.toString(QStringLiteral("yyyy-MM-dd"));
+    e.hour = LeadingInteger(ui.HourCombo->currentText());
+    e.minute = LeadingInteger(ui.MinuteCombo->currentText());
+    e.duration = LeadingInteger(ui.DurationCombo->currentText());
+    e.sessionTypeId = Lib::GetSelectedItemData(ui.SessionTypeCombo);
+    e.notes = TrimBlanks(ui.NotesEditor->toPlainText());
+    e.clientCount = ui.ClientGrid->topLevelItemCount();
+    e.therapistCount = ui.TherapistGrid->topLevelItemCount();
+    return e;
+}
+
+SessionWrite ReadWrite()
+{
+    const Controls& ui = Ui();
+    const SessionEntries e = ReadEntries();
+    SessionWrite w;
+    w.date = e.dateText;
+    w.start = e.Start();
+    w.end = e.End();
+    w.sessionTypeId = e.sessionTypeId;
+    w.notes = e.notes;
+    w.clients = GridPeople(ui.ClientGrid, true);
+    w.therapists = GridPeople(ui.TherapistGrid, false);
+    w.user = AppState.CurrentUser;
+    return w;
+}
+
+// The values a save takes from the form into the list element.
+void FillFromForm(SessionRecord& s, const SessionWrite& w)
+{
+    s.Date = w.date;
+    s.StartMinutes = w.start;
+    s.EndMinutes = w.end;
+    s.SessionTypeID = w.sessionTypeId;
+    s.SessionType = Ui().SessionTypeCombo->currentText();
+    s.Notes = w.notes;
+    const SessionPerson none;
+    const SessionPerson& client = w.clients.empty() ? none : w.clients.front();
+    s.ClientID = client.id;
+    s.ClientFirstName = client.firstName;
+    s.ClientLastName = client.lastName;
+    s.FeeCents = client.feeCents;
+    s.ClientCount = static_cast<int64_t>(w.clients.size());
+    const SessionPerson& therapist = w.therapists.empty() ? none : w.therapists.front();
+    s.TherapistID = therapist.id;
+    s.TherapistFirstName = therapist.firstName;
+    s.TherapistLastName = therapist.lastName;
+    s.TherapistCount = static_cast<int64_t>(w.therapists.size());
+    s.Modified_On = RecordForm::NowTimestamp();
+    s.Modified_By = AppState.CurrentUser;
+}
+
+void KeepCurrentSelected()
+{
+    auto& form = Form();
+    if (form.CurrentTab() == RecordForm::ListTab && form.list.HasCurrent())
+        form.SelectRowAndFocus(form.list.Current());
+}
+
+} // namespace
+
+bool ValidData()
+{
+    if (!Ui().window)
+        return false;
+    return CheckSessionEntries(ReadEntries(), [](const QString& text) {
+               SetStatusText(0, text);
+           }) == SessionCheck::Passed;
+}
+
+bool InsertRecord()
+{
+    if (!Ui().window)
+        return false;
+    const SessionWrite w = ReadWrite();
+    const int64_t id = InsertSession(w);
+    if (id <= 0)
+        return false;
+    SessionRecord s;
+    s.ID = id;
+    FillFromForm(s, w);
+    s.Clients = JoinedNames(w.clients);
+    s.Therapists = JoinedNames(w.therapists);
+    s.IsActive = 1;
+    s.Created_On = s.Modified_On;
+    s.Created_By = AppState.CurrentUser;
+    auto& list = Form().list;
+    list.InsertAfterCurrent(std::move(s));
+    SortSessions();
+    DisplayRecord();
+    Form().SetRecordCount(list.Count());
+    SetStatusText(0, QStringLiteral(" ") + T("Shared", "RecordSaved"));
+    return true;
+}
+
+bool UpdateRecord()
+{
+    SessionRecord* s = CurrentSession();
+    if (!Ui().window || !s)
+        return false;
+    const SessionWrite w = ReadWrite();
+    QString clients;
+    QString therapists;
+    if (!UpdateSession(s->ID, w, &clients, &therapists))
+        return false;
+    FillFromForm(*s, w);
+    s->Clients = clients;
+    s->Therapists = therapists;
+    SortSessions();
+    SetStatusText(0, QStringLiteral(" ") + T("Shared", "RecordUpdated"));
+    return true;
+}
+
+void DeleteRecord()
+{
+    auto& form = Form();
+    auto& list = form.list;
+    if (!Ui().window)
+        return;
+    if (form.CurrentTab() == RecordForm::ListTab) {
+        const int row = form.SelectedRow();
+        if (row < 0 || row >= list.Count()) {
+            Platform::ShowMessage(T("Shared", "Information"), T("Shared", "NoRecordSelected"),
+                                  Platform::Icon::Information);
+            return;
+        }
+        list.SetCurrent(row);
+    }
+    const SessionRecord* s = CurrentSession();
+    if (!s)
+        return;
+    if (!s->InvoiceDate.trimmed().isEmpty()) {
+        Platform::ShowMessage(T("Shared", "Information"), T("Main", "SessionInvoiced"),
+                              Platform::Icon::Information);
+        return;
+    }
+    if (Platform::ShowMessage(T("Shared", "Confirm"), T("Shared", "ConfirmDelete"),
+                              Platform::Icon::None,
+                              Platform::Buttons::YesNo) != Platform::Answer::Yes)
+        return;
+    if (!DeleteSession(s->ID))
+        return;
+    list.RemoveCurrent();
+    FillListView();
+    KeepCurrentSelected();
+    DisplayRecord();
+    form.SetRecordCount(list.Count());
+    SetMode(BrowseMode);
+}
+
+void ResetInvoiceDate()
+{
+    auto& form = Form();
+    auto& list = form.list;
+    if (!Ui().window)
+        return;
+    const int row = form.SelectedRow();
+    if (row < 0 || row >= list.Count())
+        return;
+    list.SetCurrent(row);
+    SessionRecord* s = CurrentSession();
+    if (s->InvoiceDate.trimmed().isEmpty())
+        return;
+    if (Platform::ShowMessage(T("Shared", "Confirm"), T("Main", "ResetInvoiceDate?"),
+                              Platform::Icon::Warning,
+                              Platform::Buttons::YesNo) != Platform::Answer::Yes)
+        return;
+    if (!ClearInvoiceDate(s->ID)) {
+        Platform::ShowMessage(T("Shared", "Warning"), T("Main", "DateResetFailed"),
+                              Platform::Icon::Warning);
+        return;
+    }
+    s->InvoiceDate.clear();
+    ShowLoadedSessions(LoadRecords());
+    SetMode(BrowseMode);
+    Platform::ShowMessage(T("Shared", "Information"), T("Main", "InvoiceDateCleared"),
+                          Platform::Icon::Information);
+}
+
+} // namespace Main

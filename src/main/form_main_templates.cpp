@@ -1,0 +1,65 @@
+// The session form's side of the template picker.
+#include "main/form_main.h"
+#include "main/form_main_controls.h"
+#include "main/template_picker.h"
+#include "main/window_entry_points.h"
+
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/windows.h"
+
+#include <QComboBox>
+#include <QTreeWidget>
+
+namespace Main {
+
+void OpenTemplateSelection()
+{
+    if (!Ui().window || CurrentMode() == BrowseMode)
+        return;
+    OpenTemplatePicker(CurrentMode() == EditMode);
+}
+
+void OnTemplatesChanged()
+{
+    if (Windows::IsOpen(Windows::TemplatePicker))
+        LoadSessionTemplateGrid();
+}
+
+void HelpSelectTemplate() { Help::ShowHelp(QStringLiteral("SelectPerson")); }
+
+TemplateApplied ApplyTemplateToSessionForm(const TemplateChoice& choice)
+{
+    const Controls& ui = Ui();
+    // A picker left open after the form went back to browse mode changes nothing.
+    if (!ui.window || CurrentMode() == BrowseMode)
+        return TemplateApplied::Nothing;
+    const int duration =
+        ui.DurationCombo->findText(choice.durationText.rightJustified(3), Qt::MatchExactly);
+    if (duration >= 0)
+        ui.DurationCombo->setCurrentIndex(duration);
+    Lib::SelectItemByDataIndex(ui.SessionTypeCombo, choice.sessionTypeId);
+    const QStringList start = choice.startText.split(QLatin1Char(':'));
+    Lib::SelectItemByText(ui.HourCombo, start.value(0).rightJustified(2, QLatin1Char('0')));
+    Lib::SelectItemByText(ui.MinuteCombo, start.value(1));
+
+    ui.ClientGrid->clear();
+    ui.TherapistGrid->clear();
+    const QString id = QString::number(choice.id);
+    const bool clients = LoadListIconFromExpression(
+        ui.ClientGrid, QStringLiteral("select c.ID, c.FirstName, c.LastName, c.Fee1Cents from "
+                                      "TemplateClients tc join Clients c on (tc.ClientID = "
+                                      "c.ID) where TemplateID = ") +
+                           id);
+    const bool therapists = LoadListIconFromExpression(
+        ui.TherapistGrid,
+        QStringLiteral("select t.ID, t.FirstName, t.LastName from TemplateTherapists tt join "
+                       "Therapists t on (tt.TherapistID = t.ID) where TemplateID = ") +
+            id + QStringLiteral(" order by t.LastName, t.FirstName"));
+    if (!clients || !therapists)
+        return TemplateApplied::Failed;
+    SetStatusText(0, QStringLiteral(" ") + Languages::Language("Main", "TemplateLoaded"));
+    return TemplateApplied::Applied;
+}
+
+} // namespace Main

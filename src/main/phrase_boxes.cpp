@@ -1,0 +1,222 @@
+#include "main/phrase_boxes.h"
+
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "main/session_validation.h"
+#include "platform/platform.h"
+
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace Main {
+
+namespace {
+
+QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+
+// A multi-line box that hands its phrase to the handler when it receives the focus.
+class PhraseBox final : public QPlainTextEdit {
+public:
+    PhraseBox(QWidget* parent, int number, std::function<void(int)> focused)
+        : QPlainTextEdit(parent), number_(number), focused_(std::move(focused))
+    {
+    }
+    int Number() const { return number_; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QPlainTextEdit::focusInEvent(event);
+        // Only a click or the Tab key inserts; the window getting active again does not.
+        const Qt::FocusReason reason = event->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            reason == Qt::MenuBarFocusReason)
+            return;
+        if (focused_)
+            focused_(number_);
+    }
+
+private:
+    int number_;
+    std::function<void(int)> focused_;
+};
+
+std::map<QString, PhraseBoxEntry> boxMap;
+std::vector<QPointer<PhraseBox>> boxes;
+int nextControlNumber = 5000;
+std::function<void(const QString&)> phraseHandler;
+
+void PhraseFocusHandler(int number)
+{
+    const auto it = boxMap.find(QString::number(number));
+    if (it != boxMap.end() && phraseHandler)
+        phraseHandler(it->second.phrase);
+}
+
+} // namespace
+
+bool LoadPhraseRows(std::vector<PhraseRow>& rows)
+{
+    rows.clear();
+    const int64_t db = AppState.DatabaseNumber;
+    if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
+        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
+                         QStringLiteral("Main"), QStringLiteral("LoadPhrases"), __LINE__, 0, 1);
+        return false;
+    }
+    bool ok = true;
+    {
+        DBLib::Query query(db, QStringLiteral(
+                                   "select p.ID, CategoryID, L.DisplayOrder as CategoryOrder, "
+                                   "Name, Phrase, P.DisplayOrder from Phrases P join Lookups L "
+                                   "on (CategoryID = L.ID) order by CategoryOrder, "
+                                   "P.Displayorder"));
+        while (query.Next())
+            rows.push_back({query.Integer(0), query.Integer(1), TrimBlanks(query.Text(3)),
+                            TrimBlanks(query.Text(4))});
+        if (query.Failed()) {
+            rows.clear();
+            ok = false;
+            Lib::ReportError(T("Main", "ErrorLoadingPh"), QString(), QStringLiteral("Main"),
+                             QStringLiteral("LoadPhrases"), __LINE__, 0, 1);
+        }
+    }
+    DBLib::CloseDatabase(db);
+    return ok;
+}
+
+std::vector<int> PhraseColourIndices(const std::vector<PhraseRow>& rows)
+{
+    std::vector<int> indices;
+    indices.reserve(rows.size());
+    int64_t previous = 0;
+    int index = 0;
+    for (const PhraseRow& row : rows) {
+        if (row.categoryId != previous) {
+            previous = row.categoryId;
+            index = (index + 1) % 5;
+        }
+        indices.push_back(index);
+    }
+    return indices;
+}
+
+QColor PhraseColour(int index)
+{
+    static const QColor colours[5] = {QColor(0xFE, 0xEB, 0xC9), QColor(0xE0, 0xF3, 0xB0),
+                                      QColor(0xBF, 0xD5, 0xE8), QColor(0xDB, 0xD5, 0xB9),
+                                      QColor(0xFF, 0xFF, 0xB0)};
+    return colours[((index % 5) + 5) % 5];
+}
+
+QString ReplacePersonWord(const QString& phrase)
+{
+    QString word = SettingsRecord.UseClientNaming == 1 ? T("Shared", "Client")
+                                                       : T("Shared", "Patient");
+    if (SettingsRecord.Language == QLatin1String("EN"))
+        word = word.toLower();
+    QString text = phrase;
+    return text.replace(QStringLiteral("@@"), word);
+}
+
+QString NotesWithPhrase(const QString& notes, const QString& phrase)
+{
+    return notes + ReplacePersonWord(phrase) + QLatin1Char('\n');
+}
+
+QString NotesWithSignature(const QString& notes, const QString& line1, const QString& line2,
+                           const QString& line3)
+{
+    // The editor's line break is a line feed (a carriage return would make a line of its own).
+    const QChar lf = QLatin1Char('\n');
+    return notes + lf + lf + line1 + lf + line2 + lf + line3;
+}
+
+void BuildPhraseBoxes(QWidget* inner, const std::vector<PhraseRow>& rows,
+                      const std::function<void(const QString&)>& onPhrase)
+{
+    FreePhraseGadgets();
+    phraseHandler = onPhrase;
+    if (!inner)
+        return;
+    const bool showNames = SettingsRecord.DisplayPhraseNames == 1;
+    const std::vector<int> colours = PhraseColourIndices(rows);
+    const int width = inner->width();
+    int y = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int number = nextControlNumber++;
+        auto* box = new PhraseBox(inner, number, PhraseFocusHandler);
+        box->setObjectName(QStringLiteral("PhraseBox"));
+        box->setGeometry(0, y, width, PhraseBoxHeight);
+        box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        box->setTabChangesFocus(true);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->setPlainText(showNames ? rows[i].name : rows[i].phrase);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Base, PhraseColour(colours[i]));
+        box->setPalette(palette);
+        box->show();
+        y += PhraseBoxHeight;
+        boxMap[QString::number(number)] = PhraseBoxEntry{number, rows[i].phrase};
+        boxes.emplace_back(box);
+    }
+    // Room for every box, however many phrases there are.
+    inner->resize(width, y);
+}
+
+void FreePhraseGadgets()
+{
+    for (const QPointer<PhraseBox>& box : boxes) {
+        if (box)
+            delete box.data();
+    }
+    boxes.clear();
+    boxMap.clear();
+}
+
+const std::map<QString, PhraseBoxEntry>& PhraseBoxMap() { return boxMap; }
+
+bool ReadSignatureLines(int64_t therapistId, QString lines[3])
+{
+    const int64_t db = AppState.DatabaseNumber;
+    if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
+        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
+                         QStringLiteral("Main"), QStringLiteral("InsertSignature"), __LINE__, 0,
+                         1);
+        return false;
+    }
+    static const char* const columns[3] = {"SignatureLine1", "SignatureLine2",
+                                           "SignatureLine3"};
+    for (int i = 0; i < 3; ++i) {
+        lines[i] = DBLib::GetDBString(
+            db,
+            QStringLiteral("select %1 from Therapists where ID = ?")
+                .arg(QLatin1String(columns[i])),
+            QString(), {DBLib::Value::Integer(therapistId)});
+    }
+    DBLib::CloseDatabase(db);
+    return true;
+}
+
+void CopyTextToClipboard(const QString& notes)
+{
+    const QString title = T("Shared", "Information");
+    if (TrimBlanks(notes).isEmpty()) {
+        Platform::ShowMessage(title, T("Main", "Nothing2Copy"), Platform::Icon::Information);
+        return;
+    }
+    if (!Platform::Get().SetClipboardText(notes)) {
+        Platform::ShowMessage(T("Shared", "Warning"), T("Main", "ClipboardFailed"),
+                              Platform::Icon::Warning);
+        return;
+    }
+    Platform::ShowMessage(title, T("Main", "ClipboardDone"), Platform::Icon::Information);
+}
+
+} // namespace Main

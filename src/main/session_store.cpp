@@ -1,0 +1,221 @@
+#include "main/session_store.h"
+
+#include "foundation/crypto.h"
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+
+#include <sqlite3.h>
+
+namespace Main {
+
+namespace {
+
+using DBLib::Value;
+
+QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+
+const QString InsertSessionSql = QStringLiteral(
+    "insert into Sessions(Date, StartMinutes, EndMinutes, SessionTypeID, Created_By, "
+    "Modified_By, Notes) values (?, ?, ?, ?, ?, ?, ?)");
+const QString UpdateSessionSql = QStringLiteral(
+    "update Sessions set Date = ?, StartMinutes = ?, EndMinutes = ?, SessionTypeID = ?, "
+    "Notes = ?, Modified_By = ? where ID = ? and trim(coalesce(InvoiceDate, '')) = ''");
+const QString InsertClientSql = QStringLiteral(
+    "insert into SessionClients(SessionID, ClientID, FeeCents, Notes) values (?, ?, ?, '')");
+const QString InsertTherapistSql =
+    QStringLiteral("insert into SessionTherapists(SessionID, TherapistID) values (?, ?)");
+const QString DeleteClientsSql =
+    QStringLiteral("delete from SessionClients where SessionID = ?");
+const QString DeleteTherapistsSql =
+    QStringLiteral("delete from SessionTherapists where SessionID = ?");
+const QString DeleteSessionSql = QStringLiteral(
+    "delete from Sessions where ID = ? and trim(coalesce(InvoiceDate, '')) = ''");
+
+// One unit of work on the ordinary connection: opened here, closed when it ends; a
+// transaction not committed by then is rolled back.
+class UnitOfWork {
+public:
+    explicit UnitOfWork(const char* procedure) : procedure_(QString::fromLatin1(procedure)) {}
+    ~UnitOfWork()
+    {
+        if (open_) {
+            RollBack();
+            DBLib::CloseDatabase(db_);
+        }
+    }
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+
+    bool Open()
+    {
+        open_ = DBLib::OpenDatabase(db_, AppState.DatabaseFile);
+        if (!open_)
+            Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
+                             QStringLiteral("Main"), procedure_, __LINE__, 0, 1);
+        return open_;
+    }
+    int64_t Connection() const { return db_; }
+
+    // Runs one statement; the rows it changed, -1 after the helper's box.
+    int64_t Exec(const QString& sql, const DBLib::Params& params)
+    {
+        lastSql_ = sql;
+        return DBLib::DBExec(db_, sql, params);
+    }
+    bool Begin() { return Exec(QStringLiteral("begin immediate transaction"), {}) >= 0; }
+    bool Commit() { return Exec(QStringLiteral("commit transaction"), {}) >= 0; }
+    void RollBack()
+    {
+        sqlite3* handle = DBLib::Handle(db_);
+        if (handle && !sqlite3_get_autocommit(handle))
+            DBLib::ExecSilently(db_, QStringLiteral("rollback transaction"));
+    }
+    // Rolls back and reports the failed statement under the message's key.
+    void Fail(const char* messageKey)
+    {
+        RollBack();
+        Lib::ReportError(T("Shared", messageKey), lastSql_, QStringLiteral("Main"), procedure_,
+                         __LINE__, 0, 1);
+    }
+
+private:
+    int64_t db_ = AppState.DatabaseNumber;
+    QString procedure_;
+    QString lastSql_;
+    bool open_ = false;
+};
+
+bool InsertPeople(UnitOfWork& work, int64_t id, const SessionWrite& session)
+{
+    for (const SessionPerson& client : session.clients) {
+        if (work.Exec(InsertClientSql, {Value::Integer(id), Value::Integer(client.id),
+                                        Value::Integer(client.feeCents)}) != 1)
+            return false;
+    }
+    for (const SessionPerson& therapist : session.therapists) {
+        if (work.Exec(InsertTherapistSql, {Value::Integer(id), Value::Integer(therapist.id)}) !=
+            1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString JoinedNames(const std::vector<SessionPerson>& people)
+{
+    QString names;
+    for (const SessionPerson& person : people) {
+        if (!names.isEmpty())
+            names += QStringLiteral(", ");
+        names += person.firstName + QLatin1Char(' ') + person.lastName;
+    }
+    return names;
+}
+
+int64_t InsertSession(const SessionWrite& session)
+{
+    UnitOfWork work("InsertRecord");
+    if (!work.Open())
+        return 0;
+    if (!work.Begin()) {
+        work.Fail("DBInsertFailed");
+        return 0;
+    }
+    if (work.Exec(InsertSessionSql,
+                  {Value::Text(session.date), Value::Integer(session.start),
+                   Value::Integer(session.end), Value::Integer(session.sessionTypeId),
+                   Value::Text(session.user), Value::Text(session.user),
+                   Value::Text(Crypto::Encode(session.notes))}) != 1) {
+        work.Fail("DBInsertFailed");
+        return 0;
+    }
+    // The children are keyed by the ID this insert produced, never by a prediction.
+    const int64_t id = sqlite3_last_insert_rowid(DBLib::Handle(work.Connection()));
+    if (id <= 0 || !InsertPeople(work, id, session) || !work.Commit()) {
+        work.Fail("DBInsertFailed");
+        return 0;
+    }
+    return id;
+}
+
+bool UpdateSession(int64_t id, const SessionWrite& session, QString* clientNames,
+                   QString* therapistNames)
+{
+    UnitOfWork work("UpdateRecord");
+    if (!work.Open())
+        return false;
+    const bool written =
+        work.Begin() &&
+        work.Exec(UpdateSessionSql,
+                  {Value::Text(session.date), Value::Integer(session.start),
+                   Value::Integer(session.end), Value::Integer(session.sessionTypeId),
+                   Value::Text(Crypto::Encode(session.notes)), Value::Text(session.user),
+                   Value::Integer(id)}) == 1 &&
+        work.Exec(DeleteClientsSql, {Value::Integer(id)}) >= 0 &&
+        work.Exec(DeleteTherapistsSql, {Value::Integer(id)}) >= 0 &&
+        InsertPeople(work, id, session) && work.Commit();
+    if (!written) {
+        work.Fail("DBUpdateFailed");
+        return false;
+    }
+    if (clientNames)
+        *clientNames = StoredSessionNames(work.Connection(), id, true);
+    if (therapistNames)
+        *therapistNames = StoredSessionNames(work.Connection(), id, false);
+    return true;
+}
+
+bool DeleteSession(int64_t id)
+{
+    UnitOfWork work("DeleteRecord");
+    if (!work.Open())
+        return false;
+    // Children first, so nothing ever refers to a session that is gone.
+    const bool deleted = work.Begin() &&
+                         work.Exec(DeleteClientsSql, {Value::Integer(id)}) >= 0 &&
+                         work.Exec(DeleteTherapistsSql, {Value::Integer(id)}) >= 0 &&
+                         work.Exec(DeleteSessionSql, {Value::Integer(id)}) == 1 &&
+                         work.Commit();
+    if (!deleted) {
+        work.Fail("DBDeleteFailed");
+        return false;
+    }
+    return true;
+}
+
+bool ClearInvoiceDate(int64_t id)
+{
+    return DBLib::OpenDBExec(AppState.DatabaseNumber, AppState.DatabaseFile,
+                             QStringLiteral("update Sessions set InvoiceDate = '' where ID = ?"),
+                             {Value::Integer(id)});
+}
+
+QString StoredSessionNames(int64_t connection, int64_t sessionId, bool clients)
+{
+    const QString sql =
+        clients ? QStringLiteral("select sc.ClientID, c.FirstName, c.LastName from "
+                                 "SessionClients sc join Clients c on (sc.ClientID = c.ID) "
+                                 "where sc.SessionID = ? order by sc.ID")
+                : QStringLiteral("select st.TherapistID, t.FirstName, t.LastName from "
+                                 "SessionTherapists st join Therapists t on "
+                                 "(st.TherapistID = t.ID) where st.SessionID = ? order by st.ID");
+    DBLib::Query query(connection, sql, {Value::Integer(sessionId)});
+    std::vector<SessionPerson> people;
+    while (query.Next()) {
+        SessionPerson person;
+        person.id = query.Integer(0);
+        person.firstName = query.Text(1);
+        person.lastName = query.Text(2);
+        if (clients) {
+            person.firstName = Crypto::Decode(person.firstName);
+            person.lastName = Crypto::Decode(person.lastName);
+        }
+        people.push_back(std::move(person));
+    }
+    return query.Failed() ? QString() : JoinedNames(people);
+}
+
+} // namespace Main

@@ -1,0 +1,130 @@
+#include "main/session_validation.h"
+
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "platform/platform.h"
+
+namespace Main {
+
+namespace {
+
+QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+
+void Warn(const char* key)
+{
+    Platform::ShowMessage(T("Shared", "Warning"), T("Main", key), Platform::Icon::Warning);
+}
+
+bool AskYes(const char* group, const char* key)
+{
+    return Platform::ShowMessage(T("Shared", "Confirm"), T(group, key), Platform::Icon::None,
+                                 Platform::Buttons::YesNo) == Platform::Answer::Yes;
+}
+
+bool MandatoryFieldsGiven(const SessionEntries& e)
+{
+    return e.duration >= 1 && e.sessionTypeId >= 1 && e.clientCount >= 1 &&
+           e.therapistCount >= 1 && e.hour >= 1;
+}
+
+} // namespace
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+int64_t LeadingInteger(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    int64_t value = 0;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
+         ++i) {
+        if (value > (INT64_MAX - 9) / 10)
+            break;
+        value = value * 10 + (text.at(i).unicode() - u'0');
+    }
+    return negative ? -value : value;
+}
+
+QString MandatoryFieldsText()
+{
+    const QString lf = QStringLiteral("\n");
+    const QString item = QStringLiteral(" - ");
+    const bool clientNaming = SettingsRecord.UseClientNaming == 1;
+    return T("Shared", "MandatoryFields") + lf + lf + item + T("Shared", "StartTime") + lf +
+           item + T("Main", "NoFutureDates") + lf + item + T("Shared", "SessionType") + lf +
+           item + (clientNaming ? T("Main", "1Client") : T("Main", "1Patient")) + lf + item +
+           T("Main", "1Therapist") + lf + lf + T("Shared", "CorrectEntries");
+}
+
+SessionCheck CheckSessionEntries(const SessionEntries& e,
+                                 const std::function<void(const QString&)>& setStatus)
+{
+    // Only the date counts: a session of today may be recorded at any time of the day.
+    if (e.date > Platform::Today()) {
+        Platform::ShowMessage(T("Main", "IllegalValue"), T("Main", "NoFutureDate"),
+                              Platform::Icon::Information);
+        return SessionCheck::FutureDate;
+    }
+    if (e.End() > 1440) {
+        Warn("NextDay");
+        return SessionCheck::NextDay;
+    }
+    if (SessionOverlaps(e.sessionId, e.dateText, e.Start(), e.End())) {
+        Warn("OverlapDetected");
+        return SessionCheck::Overlap;
+    }
+    if (!MandatoryFieldsGiven(e)) {
+        if (setStatus)
+            setStatus(QStringLiteral(" ") + T("Shared", "DataNotSaved"));
+        Platform::ShowMessage(T("Shared", "InvalidData"), MandatoryFieldsText(),
+                              Platform::Icon::Information);
+        return SessionCheck::MissingFields;
+    }
+    if (e.notes.isEmpty() && !AskYes("Main", "SaveNoNotes"))
+        return SessionCheck::NoNotesDeclined;
+    if ((e.hour < AppState.UsualHourFrom || e.hour > AppState.UsualHourTo) &&
+        !AskYes("Shared", "UnusualTime"))
+        return SessionCheck::UnusualHourDeclined;
+    return SessionCheck::Passed;
+}
+
+bool SessionOverlaps(int64_t sessionId, const QString& date, int64_t start, int64_t end)
+{
+    const int64_t db = AppState.DatabaseNumber;
+    if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
+        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
+                         QStringLiteral("Main"), QStringLiteral("SessionOverlaps"), __LINE__, 0,
+                         1);
+        return false;
+    }
+    // Bounds are inclusive: a session that begins at the minute another ends overlaps it.
+    const int found = DBLib::HaveRecordsFor(
+        db,
+        QStringLiteral("select ID from Sessions where ID <> ?1 and Date = ?2 and "
+                       "((?3 between StartMinutes and EndMinutes) or "
+                       "(?4 between StartMinutes and EndMinutes) or "
+                       "(?3 < StartMinutes and ?4 > EndMinutes))"),
+        {DBLib::Value::Integer(sessionId), DBLib::Value::Text(date),
+         DBLib::Value::Integer(start), DBLib::Value::Integer(end)});
+    DBLib::CloseDatabase(db);
+    return found != 0;
+}
+
+} // namespace Main

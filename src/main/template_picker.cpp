@@ -1,0 +1,218 @@
+#include "main/template_picker.h"
+
+#include "forms/form_templates.h"
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "main/session_validation.h"
+#include "platform/platform.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+namespace Main {
+
+namespace {
+
+QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+
+constexpr int Margin = 10;
+constexpr int WindowWidth = 550;
+constexpr int WindowHeight = 300;
+constexpr int ButtonWidth = 100;
+constexpr int ButtonHeight = 25;
+
+enum Column : int { ColID = 0, ColName, ColSessionType, ColStart, ColDuration, ColTypeID };
+
+class PickerWindow final : public QWidget {
+public:
+    PickerWindow(QWidget* owner) : QWidget(owner, Qt::Window) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        Windows::Unregister(Windows::TemplatePicker);
+    }
+};
+
+QPointer<PickerWindow> window;
+QPointer<QTreeWidget> grid;
+
+QPushButton* Button(const char* name, const QString& caption, const QString& tip, int x,
+                    void (*action)())
+{
+    auto* button = new QPushButton(caption, window);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(x, WindowHeight - (Margin / 2 + ButtonHeight), ButtonWidth,
+                        ButtonHeight);
+    button->setToolTip(tip);
+    QObject::connect(button, &QPushButton::clicked, button, [action] { action(); });
+    return button;
+}
+
+void BuildGrid()
+{
+    grid = new QTreeWidget(window);
+    grid->setObjectName(QStringLiteral("TemplateGrid"));
+    grid->setGeometry(Margin, Margin, WindowWidth - 2 * Margin,
+                      WindowHeight - (2 * Margin + ButtonHeight));
+    grid->setRootIsDecorated(false);
+    grid->setUniformRowHeights(true);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setAllColumnsShowFocus(true);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
+                                       "border-bottom: 1px solid #d0d0d0; }"));
+    grid->header()->setStretchLastSection(false);
+    grid->header()->setSectionsClickable(false);
+    grid->setHeaderLabels({T("Shared", "ID"), T("Shared", "Name") + QStringLiteral(" *"),
+                           T("Shared", "SessionType"), T("Shared", "StartTime"),
+                           T("Shared", "Duration"), QStringLiteral("SessionTypeID")});
+    const int w = grid->width() - 4;
+    grid->setColumnWidth(ColID, w * 10 / 100);
+    grid->setColumnWidth(ColName, w * 30 / 100);
+    grid->setColumnWidth(ColSessionType, w * 25 / 100);
+    grid->setColumnWidth(ColStart, w * 15 / 100);
+    int used = 0;
+    for (int column = ColID; column <= ColStart; ++column)
+        used += grid->columnWidth(column);
+    grid->setColumnWidth(ColDuration, w - used);
+    grid->setColumnWidth(ColTypeID, 0);
+    grid->setColumnHidden(ColTypeID, true);
+    QObject::connect(grid, &QTreeWidget::itemDoubleClicked, grid,
+                     [](QTreeWidgetItem*, int) { TemplateGridDoubleClick(); });
+}
+
+} // namespace
+
+QString TemplateStartText(int64_t startMinutes)
+{
+    return QStringLiteral("%1:%2")
+        .arg(startMinutes / 60)
+        .arg(startMinutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QWidget* TemplatePickerWindow() { return window; }
+QTreeWidget* TemplateGrid() { return grid; }
+
+void OpenTemplatePicker(bool editMode)
+{
+    if (editMode)
+        Platform::ShowMessage(T("Shared", "Warning"), T("Main", "SelectWarning"),
+                              Platform::Icon::Warning);
+    if (window) {
+        window->close();
+        delete window.data();
+    }
+    window = new PickerWindow(Windows::Find(Windows::Main));
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    window->setObjectName(QStringLiteral("SelectTemplateWindow"));
+    window->setWindowTitle(T("Main", "SelectTemplate"));
+    window->setFixedSize(WindowWidth, WindowHeight);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(0, 0, WindowWidth, WindowHeight);
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    Windows::Register(Windows::TemplatePicker, window);
+    BuildGrid();
+    Button("TemplatesButton", T("Main", "Templates"), T("Main", "OpenTemplateForm"),
+           WindowWidth - (3 * ButtonWidth + Margin), OpenTemplatesForm);
+    Button("HelpButton", T("Shared", "Help"), T("Shared", "HintHelp"),
+           WindowWidth - (2 * ButtonWidth + Margin), HelpSelectTemplate);
+    Button("SelectButton", T("Shared", "Select"), T("Shared", "SelectHighlight"),
+           WindowWidth - (ButtonWidth + Margin), ApplyTemplate);
+    window->show();
+    LoadSessionTemplateGrid();
+}
+
+void LoadSessionTemplateGrid()
+{
+    if (!grid)
+        return;
+    grid->clear();
+    const int64_t db = AppState.DatabaseNumber;
+    if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
+        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
+                         QStringLiteral("Main"), QStringLiteral("LoadSessionTemplateGrid"),
+                         __LINE__, 0, 1);
+        return;
+    }
+    {
+        DBLib::Query query(db, QStringLiteral(
+                                   "select t.ID, SessionTypeID, StartMinutes, DurationMinutes, "
+                                   "l.Description as SessionType, Name from Templates t join "
+                                   "Lookups l on (l.ID = SessionTypeID) order by Name"));
+        int row = 0;
+        while (query.Next()) {
+            auto* item = new QTreeWidgetItem(grid);
+            item->setText(ColID, QString::number(query.Integer(0)));
+            item->setText(ColName, TrimBlanks(query.Text(5)));
+            item->setText(ColSessionType, TrimBlanks(query.Text(4)));
+            item->setText(ColStart, TemplateStartText(query.Integer(2)));
+            item->setText(ColDuration, QString::number(query.Integer(3)));
+            item->setText(ColTypeID, QString::number(query.Integer(1)));
+            const QColor colour = row++ % 2 == 0 ? QColor(0xE6, 0xF0, 0xFA) : QColor(Qt::white);
+            for (int column = ColID; column <= ColTypeID; ++column)
+                item->setBackground(column, colour);
+        }
+        if (query.Failed())
+            Lib::ReportError(T("Main", "ErrorLoadingTemp"), QString(), QStringLiteral("Main"),
+                             QStringLiteral("LoadSessionTemplateGrid"), __LINE__, 0, 1);
+    }
+    DBLib::CloseDatabase(db);
+    if (grid->topLevelItemCount() > 0) {
+        grid->setCurrentItem(grid->topLevelItem(0));
+        grid->setFocus();
+    }
+}
+
+std::optional<TemplateChoice> SelectedTemplate()
+{
+    if (!grid)
+        return std::nullopt;
+    const QList<QTreeWidgetItem*> selected = grid->selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    const QTreeWidgetItem* item = selected.first();
+    bool idOk = false;
+    bool typeOk = false;
+    TemplateChoice choice;
+    choice.id = item->text(ColID).trimmed().toLongLong(&idOk);
+    choice.sessionTypeId = item->text(ColTypeID).trimmed().toLongLong(&typeOk);
+    if (!idOk || !typeOk || choice.id <= 0)
+        return std::nullopt;
+    choice.durationText = item->text(ColDuration).trimmed();
+    choice.startText = item->text(ColStart).trimmed();
+    return choice;
+}
+
+void TemplateGridDoubleClick() { ApplyTemplate(); }
+
+void ApplyTemplate()
+{
+    const std::optional<TemplateChoice> choice = SelectedTemplate();
+    if (!choice)
+        return;
+    if (ApplyTemplateToSessionForm(*choice) == TemplateApplied::Applied)
+        CloseTemplateSelection();
+}
+
+void OpenTemplatesForm() { Templates::OpenForm_Templates(); }
+
+void CloseTemplateSelection()
+{
+    if (window)
+        window->close();
+}
+
+} // namespace Main

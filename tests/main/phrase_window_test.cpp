@@ -1,0 +1,145 @@
+// Phrase boxes, the signature and the clipboard copy driven through the main window.
+#include "mainwin_fixture.h"
+
+#include "main/phrase_boxes.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace MainWindowTesting;
+using TestSupport::ExecTestSQL;
+
+namespace {
+
+class PhraseWindowTest : public MainWindowTest {
+protected:
+    int64_t type = 0, anna = 0, tom = 0, uma = 0;
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        type = AddSessionType("Individual", 1);
+        anna = AddClient("Anna", "Berg");
+        tom = AddTherapist("Tom", "Grau");
+        ExecTestSQL(QStringLiteral("update Therapists set SignatureLine1 = 'Tom Grau', "
+                                   "SignatureLine2 = 'Therapist' where ID = %1")
+                        .arg(tom));
+        uma = AddTherapist("Uma", "Hahn");
+        AddSession("2020-03-01", 600, 50, type, {{anna, 0}}, {tom}, "Start");
+        const int64_t category = AddSessionType("Openings", 1);
+        for (int i = 0; i < 55; ++i)
+            ExecTestSQL(QStringLiteral("insert into Phrases (CategoryID, Name, Phrase, "
+                                       "DisplayOrder) values (%1, 'Name %2', 'The @@ %2.', %2)")
+                            .arg(category)
+                            .arg(i));
+    }
+    void Open()
+    {
+        OpenMainWindow();
+        Main::LoadPhrases();
+        Main::Ui().window->show();
+        QApplication::setActiveWindow(Main::Ui().window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Main::Ui().window));
+    }
+    std::vector<QPlainTextEdit*> Boxes()
+    {
+        auto list = Main::Ui().PhraseAreaInner->findChildren<QPlainTextEdit*>("PhraseBox");
+        std::vector<QPlainTextEdit*> boxes(list.begin(), list.end());
+        std::sort(boxes.begin(), boxes.end(),
+                  [](auto* a, auto* b) { return a->y() < b->y(); });
+        return boxes;
+    }
+    void Click(QPlainTextEdit* box)
+    {
+        Main::Ui().PhraseArea->ensureWidgetVisible(box);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton);
+    }
+    QString Notes() { return Find<QTextEdit>("NotesEditor")->toPlainText(); }
+};
+
+} // namespace
+
+TEST_F(PhraseWindowTest, BoxesAppendTheirPhraseInEditModeOnly)
+{
+    SettingsRecord.UseClientNaming = 1;
+    Open();
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 55u);
+    EXPECT_EQ(boxes[54]->toPlainText(), "The @@ 54.");
+    EXPECT_EQ(boxes[54]->y(), 54 * 40);
+    EXPECT_EQ(boxes[0]->width(), 185);
+
+    // Browse mode locks the phrase area: a click inserts nothing.
+    Click(boxes[1]);
+    EXPECT_EQ(Notes(), "Start");
+
+    Main::EditRecord();
+    Click(boxes[1]);
+    Click(boxes[54]);  // beyond the old 2000-pixel area
+    EXPECT_EQ(Notes(), "StartThe client 1.\nThe client 54.\n");
+    EXPECT_GT(Main::Ui().PhraseArea->verticalScrollBar()->value(), 0);
+
+    // Saving the phrases again rebuilds the boxes.
+    ExecTestSQL("delete from Phrases where DisplayOrder > 2");
+    Main::LoadPhrases();
+    EXPECT_EQ(Boxes().size(), 3u);
+}
+
+TEST_F(PhraseWindowTest, TheSignatureOfTheOneTherapistIsInsertedOnce)
+{
+    Open();
+    Main::EditRecord();
+    auto* signature = Find<QPushButton>("SignatureButton");
+    ASSERT_TRUE(signature->isEnabled());
+    QTest::mouseClick(signature, Qt::LeftButton);
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Notes(), "Start\n\nTom Grau\nTherapist\n");
+    EXPECT_FALSE(signature->isEnabled());
+    Main::CancelEdit();
+    EXPECT_EQ(Notes(), "Start");
+
+    // No therapist, or two: only the box.
+    struct Case {
+        std::vector<int64_t> therapists;
+        const char* text;
+    };
+    for (const Case& c : {Case{{}, "No therapist selected - cannot insert signature."},
+                          Case{{tom, uma}, "Multiple therapists specified - cannot insert "
+                                           "signature."}}) {
+        SCOPED_TRACE(c.text);
+        Main::EditRecord();
+        auto* grid = Find<QTreeWidget>("TherapistGrid");
+        grid->clear();
+        for (int64_t id : c.therapists) {
+            auto* item = new QTreeWidgetItem(grid);
+            item->setText(0, QString::number(id));
+        }
+        desktop->boxes.clear();
+        QTest::mouseClick(signature, Qt::LeftButton);
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].title, "Information");
+        EXPECT_EQ(desktop->boxes[0].text, c.text);
+        EXPECT_EQ(Notes(), "Start");
+        EXPECT_TRUE(signature->isEnabled());
+        Main::CancelEdit();
+    }
+}
+
+TEST_F(PhraseWindowTest, TheClipboardButtonCopiesTheNotesOrReportsTheFailure)
+{
+    Open();
+    QTest::mouseClick(Find<QPushButton>("ClipboardButton"), Qt::LeftButton);
+    EXPECT_EQ(desktop->clipboard, "Start");
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].text, "Notes have been copied to the clipboard");
+
+    desktop->clipboardFails = true;
+    desktop->clipboard = "before";
+    QTest::mouseClick(Find<QPushButton>("ClipboardButton"), Qt::LeftButton);
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    EXPECT_EQ(desktop->boxes[1].text, "The notes could not be copied to the clipboard.");
+}

@@ -1,0 +1,263 @@
+// Writing sessions on a real database: insert and update round trips, the exact replacement
+// of the child rows, delete, the invoice-date reset and failures in the middle of a save.
+#include "main/session_store.h"
+#include "session_test_data.h"
+
+#include "foundation/crypto.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+
+using namespace SessionTestData;
+using Main::SessionPerson;
+using Main::SessionWrite;
+using TestSupport::ExecTestSQL;
+
+namespace {
+
+class SessionStoreTest : public TestSupport::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        type = AddLookup(QStringLiteral("Individual"));
+        otherType = AddLookup(QStringLiteral("Couple"));
+        anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"));
+        carl = AddClient(QStringLiteral("Carl"), QStringLiteral("Dahl"));
+        eva = AddClient(QStringLiteral("Eva"), QStringLiteral("Falk"));
+        tom = AddTherapist(QStringLiteral("Tom"), QStringLiteral("Grau"));
+        uma = AddTherapist(QStringLiteral("Uma"), QStringLiteral("Hahn"));
+    }
+
+    SessionWrite Session() const
+    {
+        SessionWrite s;
+        s.date = QStringLiteral("2024-03-05");
+        s.start = 9 * 60;
+        s.end = 10 * 60;
+        s.sessionTypeId = type;
+        s.notes = QStringLiteral("O'Brien said: \"fine\"; drop table Sessions; --");
+        s.clients = {{anna, QStringLiteral("Anna"), QStringLiteral("Berg"), 123450},
+                     {carl, QStringLiteral("Carl"), QStringLiteral("Dahl"), 0}};
+        s.therapists = {{tom, QStringLiteral("Tom"), QStringLiteral("Grau"), 0}};
+        s.user = QStringLiteral("o'neill");
+        return s;
+    }
+
+    static QString Rows(const QString& table, const QString& columns, int64_t sessionId)
+    {
+        return Query(QStringLiteral("select group_concat(v, ' | ') from (select %1 as v from %2 "
+                                    "where SessionID = %3 order by ID)")
+                         .arg(columns, table)
+                         .arg(sessionId));
+    }
+    static QString SessionValue(const QString& column, int64_t id)
+    {
+        return Query(QStringLiteral("select %1 from Sessions where ID = %2").arg(column).arg(id));
+    }
+    int64_t Count(const QString& table) const
+    {
+        return Query(QStringLiteral("select count(*) from ") + table).toLongLong();
+    }
+    void ExpectReport(const QString& message, const QString& procedure) const
+    {
+        ASSERT_FALSE(desktop->boxes.empty());
+        const auto& box = desktop->boxes.back();
+        EXPECT_EQ(box.icon, Platform::Icon::Error);
+        EXPECT_TRUE(box.text.contains(message)) << box.text;
+        EXPECT_TRUE(box.text.contains(QStringLiteral("Procedure: ") + procedure) ||
+                    box.text.contains(procedure))
+            << box.text;
+    }
+
+    int64_t type = 0, otherType = 0, anna = 0, carl = 0, eva = 0, tom = 0, uma = 0;
+};
+
+} // namespace
+
+TEST_F(SessionStoreTest, InsertWritesTheSessionItsClientsAndTherapistsUnderItsOwnID)
+{
+    const SessionWrite s = Session();
+    const int64_t id = Main::InsertSession(s);
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(SessionValue("Date", id), "2024-03-05");
+    EXPECT_EQ(SessionValue("StartMinutes || '-' || EndMinutes", id), "540-600");
+    EXPECT_EQ(SessionValue("SessionTypeID", id).toLongLong(), type);
+    EXPECT_EQ(SessionValue("Created_By || '/' || Modified_By", id), "o'neill/o'neill");
+    // Scrambled on disk, the quote and the semicolons come back unchanged.
+    const QString stored = SessionValue("Notes", id);
+    EXPECT_NE(stored, s.notes);
+    EXPECT_EQ(Crypto::Decode(stored), s.notes);
+    EXPECT_EQ(SessionValue("coalesce(InvoiceDate, '<null>')", id), "<null>");
+    EXPECT_EQ(Rows("SessionClients", "ClientID || ':' || FeeCents || ':' || Notes", id),
+              QStringLiteral("%1:123450: | %2:0:").arg(anna).arg(carl));
+    EXPECT_EQ(Rows("SessionTherapists", "TherapistID", id), QString::number(tom));
+    EXPECT_EQ(Count("Sessions"), 1);
+}
+
+TEST_F(SessionStoreTest, ChildRowsFollowTheIDTheInsertProducedNotTheSequenceTable)
+{
+    // A sequence row behind the table's highest ID would have predicted ID 4.
+    AddSession("2024-01-01", 600, 660, type);
+    ExecTestSQL("insert into Sessions (ID, Date, StartMinutes, EndMinutes, SessionTypeID) "
+                "values (50, '2024-01-02', 600, 660, 1)");
+    ExecTestSQL("update sqlite_sequence set seq = 3 where name = 'Sessions'");
+    const int64_t id = Main::InsertSession(Session());
+    ASSERT_EQ(id, 51);
+    EXPECT_EQ(Query("select group_concat(distinct SessionID) from SessionClients"), "51");
+    EXPECT_EQ(Query("select group_concat(distinct SessionID) from SessionTherapists"), "51");
+}
+
+TEST_F(SessionStoreTest, AFailureInTheMiddleOfAnInsertLeavesNoPartOfTheSession)
+{
+    struct Case {
+        const char* table;
+    };
+    for (const Case& c : {Case{"SessionClients"}, Case{"SessionTherapists"}}) {
+        SCOPED_TRACE(c.table);
+        ExecTestSQL(QStringLiteral("create trigger Injected before insert on %1 "
+                                   "begin select raise(abort, 'injected failure'); end")
+                        .arg(c.table));
+        desktop->boxes.clear();
+        EXPECT_EQ(Main::InsertSession(Session()), 0);
+        EXPECT_EQ(Count("Sessions"), 0);
+        EXPECT_EQ(Count("SessionClients"), 0);
+        EXPECT_EQ(Count("SessionTherapists"), 0);
+        ASSERT_EQ(desktop->boxes.size(), 2u);
+        EXPECT_EQ(desktop->boxes[0].title, "Database error");
+        EXPECT_TRUE(desktop->boxes[0].text.contains("injected failure"));
+        ExpectReport("InsertRecord failed: ", "InsertRecord");
+        EXPECT_TRUE(desktop->boxes[1].text.contains("injected failure"));
+        ExecTestSQL("drop trigger Injected");
+        // The connection is usable again afterwards: the next save goes through.
+        EXPECT_GT(Main::InsertSession(Session()), 0);
+        ExecTestSQL("delete from SessionClients; delete from SessionTherapists; "
+                    "delete from Sessions");
+    }
+}
+
+TEST_F(SessionStoreTest, UpdateRewritesTheSessionAndReplacesItsPeopleExactly)
+{
+    const int64_t other = Main::InsertSession(Session());
+    SessionWrite first = Session();
+    first.date = "2024-03-06";
+    first.therapists.push_back({uma, "Uma", "Hahn", 0});
+    const int64_t id = Main::InsertSession(first);
+    ASSERT_GT(id, 0);
+
+    SessionWrite changed = first;
+    changed.start = 14 * 60 + 5;
+    changed.end = 15 * 60;
+    changed.sessionTypeId = otherType;
+    changed.notes = "new; 'quoted'";
+    changed.clients = {{carl, "Carl", "Dahl", 500}, {eva, "Eva", "Falk", 123450}};
+    changed.therapists = {{uma, "Uma", "Hahn", 0}};
+    changed.user = "editor";
+    QString clientNames, therapistNames;
+    ASSERT_TRUE(Main::UpdateSession(id, changed, &clientNames, &therapistNames));
+    EXPECT_TRUE(desktop->boxes.empty());
+
+    EXPECT_EQ(SessionValue("StartMinutes || '-' || EndMinutes", id), "845-900");
+    EXPECT_EQ(SessionValue("SessionTypeID", id).toLongLong(), otherType);
+    EXPECT_EQ(Crypto::Decode(SessionValue("Notes", id)), "new; 'quoted'");
+    EXPECT_EQ(SessionValue("Created_By || '/' || Modified_By", id), "o'neill/editor");
+    EXPECT_EQ(Rows("SessionClients", "ClientID || ':' || FeeCents", id),
+              QStringLiteral("%1:500 | %2:123450").arg(carl).arg(eva));
+    EXPECT_EQ(Rows("SessionTherapists", "TherapistID", id), QString::number(uma));
+    EXPECT_EQ(clientNames, "Carl Dahl, Eva Falk");
+    EXPECT_EQ(therapistNames, "Uma Hahn");
+    // The other session keeps its rows.
+    EXPECT_EQ(Rows("SessionClients", "ClientID || ':' || FeeCents", other),
+              QStringLiteral("%1:123450 | %2:0").arg(anna).arg(carl));
+    EXPECT_EQ(Rows("SessionTherapists", "TherapistID", other), QString::number(tom));
+}
+
+TEST_F(SessionStoreTest, AFailedUpdateLeavesTheStoredSessionAsItWas)
+{
+    const int64_t id = Main::InsertSession(Session());
+    const QString notesBefore = SessionValue("Notes", id);
+    ExecTestSQL("create trigger Injected before insert on SessionTherapists "
+                "begin select raise(abort, 'injected failure'); end");
+    SessionWrite changed = Session();
+    changed.start = 700;
+    changed.end = 760;
+    changed.notes = "changed";
+    changed.clients = {{eva, "Eva", "Falk", 99}};
+    EXPECT_FALSE(Main::UpdateSession(id, changed));
+    ExpectReport("UpdateRecord failed: ", "UpdateRecord");
+    EXPECT_EQ(SessionValue("StartMinutes", id), "540");
+    EXPECT_EQ(SessionValue("Notes", id), notesBefore);
+    EXPECT_EQ(Rows("SessionClients", "ClientID || ':' || FeeCents", id),
+              QStringLiteral("%1:123450 | %2:0").arg(anna).arg(carl));
+    EXPECT_EQ(Rows("SessionTherapists", "TherapistID", id), QString::number(tom));
+}
+
+TEST_F(SessionStoreTest, AnInvoicedSessionIsNeitherUpdatedNorDeletedUntilItsDateIsReset)
+{
+    const int64_t id = Main::InsertSession(Session());
+    ExecTestSQL(QStringLiteral("update Sessions set InvoiceDate = '2024-04-01' where ID = %1")
+                    .arg(id));
+    SessionWrite changed = Session();
+    changed.notes = "changed";
+    EXPECT_FALSE(Main::UpdateSession(id, changed));
+    ExpectReport("UpdateRecord failed: ", "UpdateRecord");
+    EXPECT_FALSE(Main::DeleteSession(id));
+    ExpectReport("DeleteRecord failed: ", "DeleteRecord");
+    EXPECT_EQ(Count("Sessions"), 1);
+    EXPECT_EQ(Count("SessionClients"), 2);
+    EXPECT_EQ(Count("SessionTherapists"), 1);
+
+    desktop->boxes.clear();
+    ASSERT_TRUE(Main::ClearInvoiceDate(id));
+    EXPECT_EQ(SessionValue("InvoiceDate", id), "");
+    ASSERT_TRUE(Main::DeleteSession(id));
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Count("Sessions"), 0);
+    EXPECT_EQ(Count("SessionClients"), 0);
+    EXPECT_EQ(Count("SessionTherapists"), 0);
+}
+
+TEST_F(SessionStoreTest, DeleteSucceedsWhenTheSessionRowWentWhateverItsChildRows)
+{
+    // A session without client or therapist rows (written by an older program) can go too.
+    const int64_t bare = AddSession("2024-02-02", 600, 660, type);
+    const int64_t kept = Main::InsertSession(Session());
+    EXPECT_TRUE(Main::DeleteSession(bare));
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Count("Sessions"), 1);
+    EXPECT_EQ(Count("SessionClients"), 2);
+
+    // A session that is not there is a failure, not a success.
+    EXPECT_FALSE(Main::DeleteSession(bare));
+    ExpectReport("DeleteRecord failed: ", "DeleteRecord");
+    EXPECT_EQ(SessionValue("ID", kept).toLongLong(), kept);
+}
+
+TEST_F(SessionStoreTest, ResettingAnUnknownSessionIsReported)
+{
+    EXPECT_FALSE(Main::ClearInvoiceDate(999));
+    EXPECT_FALSE(desktop->boxes.empty());
+}
+
+TEST_F(SessionStoreTest, AnUnreadableDatabaseIsReportedAndNothingIsWritten)
+{
+    AppState.DatabaseFile = TestSupport::HomeFolder() + "/missing.DB3";
+    EXPECT_EQ(Main::InsertSession(Session()), 0);
+    ExpectReport("Error opening database: ", "InsertRecord");
+    EXPECT_FALSE(Main::UpdateSession(1, Session()));
+    ExpectReport("Error opening database: ", "UpdateRecord");
+    EXPECT_FALSE(Main::DeleteSession(1));
+    ExpectReport("Error opening database: ", "DeleteRecord");
+}
+
+TEST_F(SessionStoreTest, NamesAreJoinedInTheGridsOrder)
+{
+    EXPECT_EQ(Main::JoinedNames({}), "");
+    EXPECT_EQ(Main::JoinedNames({{1, "Anna", "Berg", 0}, {2, "Carl", "Dahl", 0}}),
+              "Anna Berg, Carl Dahl");
+    const int64_t id = Main::InsertSession(Session());
+    OpenDatabase();
+    EXPECT_EQ(Main::StoredSessionNames(AppState.DatabaseNumber, id, true),
+              "Anna Berg, Carl Dahl");
+    EXPECT_EQ(Main::StoredSessionNames(AppState.DatabaseNumber, id, false), "Tom Grau");
+}

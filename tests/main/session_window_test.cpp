@@ -1,0 +1,284 @@
+// Saving, updating, deleting and resetting sessions through the main window.
+#include "mainwin_fixture.h"
+
+#include "foundation/windows.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+
+using namespace MainWindowTesting;
+using TestSupport::ExecTestSQL;
+using TestSupport::QueryTestValue;
+
+namespace {
+
+const QDate Today(2024, 5, 10);
+
+class SessionWindowTest : public MainWindowTest {
+protected:
+    int64_t type = 0, anna = 0, carl = 0, tom = 0, uma = 0, stored = 0;
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        desktop->clock = QDateTime(Today, QTime(0, 0, 30));
+        AppState.CurrentUser = "tom";
+        type = AddSessionType("Individual", 1);
+        anna = AddClient("Anna", "Berg", 123450);
+        carl = AddClient("Carl", "Dahl", 0);
+        tom = AddTherapist("Tom", "Grau");
+        uma = AddTherapist("Uma", "Hahn");
+        stored = AddSession("2024-05-01", 9 * 60, 60, type, {{carl, 0}}, {uma}, "stored");
+    }
+
+    QWidget* Picker() { return Windows::Find(Windows::PersonPicker); }
+    // Picks the person of that first name in the person picker.
+    void Pick(bool client, const QString& firstName)
+    {
+        if (client)
+            Main::SelectClient();
+        else
+            Main::SelectTherapist();
+        ASSERT_NE(Picker(), nullptr);
+        auto* grid = Picker()->findChild<QTreeView*>("PickerGrid");
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            if (grid->model()->index(row, 1).data().toString() == firstName) {
+                grid->setCurrentIndex(grid->model()->index(row, 0));
+                QTest::mouseClick(Picker()->findChild<QPushButton*>("SelectButton"),
+                                  Qt::LeftButton);
+                return;
+            }
+        }
+        FAIL() << "no " << firstName.toStdString() << " in the picker";
+    }
+    // A new session of today at 11:05 for 50 minutes with Anna, Carl and Tom.
+    void EnterNewSession(const QString& notes)
+    {
+        QTest::mouseClick(Find<QPushButton>("NewButton"), Qt::LeftButton);
+        Process();
+        Find<QDateEdit>("SessionDatePicker")->setDateTime(QDateTime(Today, QTime(23, 59)));
+        Find<QComboBox>("HourCombo")->setCurrentText("11");
+        Find<QComboBox>("MinuteCombo")->setCurrentText("05");
+        Find<QComboBox>("DurationCombo")->setCurrentText(" 50");
+        Pick(true, "Anna");
+        Pick(true, "Carl");
+        Pick(false, "Tom");
+        Find<QTextEdit>("NotesEditor")->setPlainText(notes);
+    }
+    void Save() { QTest::mouseClick(Find<QPushButton>("SaveButton"), Qt::LeftButton); }
+    QString Status() { return Find<QLabel>("StatusField0")->text(); }
+    static int64_t Count(const char* table)
+    {
+        return QueryTestValue(QStringLiteral("select count(*) from %1").arg(table)).toLongLong();
+    }
+};
+
+} // namespace
+
+TEST_F(SessionWindowTest, ANewSessionIsWrittenListedAndShown)
+{
+    OpenMainWindow();
+    EnterNewSession("  O'Brien; fine  ");
+    desktop->boxes.clear();
+    Save();
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(Status(), " Record has been saved");
+    EXPECT_EQ(Find<QLineEdit>("RecordCountField")->text(), "2");
+
+    const int64_t id = LastID("Sessions");
+    const SessionRecord* s = Main::CurrentSession();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ID, id);
+    EXPECT_EQ(s->Date, "2024-05-10");
+    EXPECT_EQ(s->StartMinutes, 665);
+    EXPECT_EQ(s->EndMinutes, 715);
+    EXPECT_EQ(s->Notes, "O'Brien; fine");
+    EXPECT_EQ(s->SessionType, "Individual");
+    EXPECT_EQ(s->ClientID, anna);
+    EXPECT_EQ(s->FeeCents, 123450);
+    EXPECT_EQ(s->Clients, "Anna Berg, Carl Dahl");
+    EXPECT_EQ(s->ClientCount, 2);
+    EXPECT_EQ(s->Therapists, "Tom Grau");
+    EXPECT_EQ(s->TherapistID, tom);
+    EXPECT_EQ(s->Created_By, "tom");
+    EXPECT_EQ(s->Created_On, "2024-05-10 00:00:30");
+    EXPECT_EQ(s->IsActive, 1);
+
+    // The fees are the cents kept with the rows: 1,234.50 and 0.00.
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(v, ' ') from (select "
+                                            "ClientID || ':' || FeeCents as v from "
+                                            "SessionClients where SessionID = %1 order by ID)")
+                                 .arg(id)),
+              QStringLiteral("%1:123450 %2:0").arg(anna).arg(carl));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select Created_By from Sessions where ID = %1")
+                                 .arg(id)),
+              "tom");
+    // The list's texts agree with a fresh load.
+    const SessionRecord inserted = *s;
+    Main::ShowLoadedSessions(Main::LoadRecords());
+    const auto it = std::find_if(Main::Sessions().begin(), Main::Sessions().end(),
+                                 [&](const SessionRecord& r) { return r.ID == id; });
+    ASSERT_NE(it, Main::Sessions().end());
+    EXPECT_EQ(it->Clients, inserted.Clients);
+    EXPECT_EQ(it->Notes, inserted.Notes);
+    EXPECT_EQ(it->FeeCents, inserted.FeeCents);
+}
+
+TEST_F(SessionWindowTest, ARefusedOrFailedSaveKeepsTheEntriesAndTheMode)
+{
+    OpenMainWindow();
+    EnterNewSession("notes");
+    // Tomorrow: refused before anything else.
+    Find<QDateEdit>("SessionDatePicker")->setDate(Today.addDays(1));
+    desktop->boxes.clear();
+    Save();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].text, "The session date may not be in the future.");
+    EXPECT_EQ(Main::CurrentMode(), Main::InsertMode);
+
+    // A failure in the middle of the write: nothing stored, the form keeps what was entered.
+    Find<QDateEdit>("SessionDatePicker")->setDate(Today);
+    ExecTestSQL("create trigger Injected before insert on SessionTherapists "
+                "begin select raise(abort, 'injected failure'); end");
+    desktop->boxes.clear();
+    Save();
+    EXPECT_EQ(desktop->boxes.size(), 2u);
+    EXPECT_EQ(Main::CurrentMode(), Main::InsertMode);
+    EXPECT_EQ(Count("Sessions"), 1);
+    EXPECT_EQ(Count("SessionClients"), 1);
+    EXPECT_EQ(Main::Sessions().size(), 1u);
+    EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->topLevelItemCount(), 2);
+    EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), "notes");
+
+    ExecTestSQL("drop trigger Injected");
+    desktop->boxes.clear();
+    Save();
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(Count("Sessions"), 2);
+}
+
+TEST_F(SessionWindowTest, AnUpdateReplacesThePeopleAndPatchesTheListElement)
+{
+    OpenMainWindow();
+    ASSERT_EQ(Main::CurrentSession()->ID, stored);
+    QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    ASSERT_EQ(Main::CurrentMode(), Main::EditMode);
+    Pick(true, "Anna");
+    Pick(false, "Tom");
+    // Carl and Uma go.
+    auto* clients = Find<QTreeWidget>("ClientGrid");
+    SelectRow(clients, 1);
+    ASSERT_EQ(clients->currentItem()->text(1), "Carl");
+    desktop->answers = {Platform::Answer::Yes};
+    Main::RemoveClientFromSession();
+    auto* therapists = Find<QTreeWidget>("TherapistGrid");
+    for (int row = 0; row < therapists->topLevelItemCount(); ++row)
+        if (therapists->topLevelItem(row)->text(1) == "Uma")
+            SelectRow(therapists, row);
+    desktop->answers = {Platform::Answer::Yes};
+    Main::RemoveTherapistFromSession();
+    Find<QTextEdit>("NotesEditor")->setPlainText("changed; 'x'");
+    desktop->boxes.clear();
+    Save();
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(Status(), " Record has been updated");
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(ClientID || ':' || FeeCents) "
+                                            "from SessionClients where SessionID = %1")
+                                 .arg(stored)),
+              QStringLiteral("%1:123450").arg(anna));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(TherapistID) from "
+                                            "SessionTherapists where SessionID = %1")
+                                 .arg(stored)),
+              QString::number(tom));
+    const SessionRecord* s = Main::CurrentSession();
+    EXPECT_EQ(s->ID, stored);
+    EXPECT_EQ(s->Clients, "Anna Berg");
+    EXPECT_EQ(s->Therapists, "Tom Grau");
+    EXPECT_EQ(s->Notes, "changed; 'x'");
+    EXPECT_EQ(s->Modified_By, "tom");
+    EXPECT_EQ(s->ClientID, anna);
+}
+
+TEST_F(SessionWindowTest, AnInvoicedSessionIsDeletedOnlyAfterItsDateIsReset)
+{
+    const int64_t invoiced =
+        AddSession("2024-05-02", 9 * 60, 60, type, {{anna, 500}}, {tom}, "", "2024-05-05");
+    OpenMainWindow();
+    Find<QTabWidget>("MainPanel")->setCurrentIndex(1);
+    SelectListRow(1);
+    ASSERT_EQ(Main::Sessions()[1].ID, invoiced);
+    desktop->boxes.clear();
+    QTest::mouseClick(Find<QPushButton>("DeleteButton"), Qt::LeftButton);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].text, "Session has been invoiced - cannot be modified or deleted.");
+    EXPECT_EQ(Count("Sessions"), 2);
+
+    // The right double click on the row resets its date, after a Yes.
+    desktop->boxes.clear();
+    desktop->answers = {Platform::Answer::Yes};
+    SelectListRow(1);
+    Main::ResetInvoiceDate();
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    EXPECT_EQ(desktop->boxes[0].text,
+              "Do you want to reset the invoice date for the current session?");
+    EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+    EXPECT_EQ(desktop->boxes[1].text, "The invoice date for the current session has been reset.");
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select InvoiceDate from Sessions where ID = %1")
+                                 .arg(invoiced)),
+              "");
+    EXPECT_EQ(Main::CurrentSession()->ID, Main::Sessions()[0].ID);
+
+    // A session that is not invoiced: nothing is asked.
+    desktop->boxes.clear();
+    SelectListRow(1);
+    Main::ResetInvoiceDate();
+    EXPECT_TRUE(desktop->boxes.empty());
+
+    desktop->answers = {Platform::Answer::Yes};
+    SelectListRow(1);
+    QTest::mouseClick(Find<QPushButton>("DeleteButton"), Qt::LeftButton);
+    EXPECT_EQ(Count("Sessions"), 1);
+    EXPECT_EQ(Count("SessionClients"), 1);
+    ASSERT_EQ(Main::Sessions().size(), 1u);
+    EXPECT_EQ(Main::CurrentSession()->ID, stored);
+    EXPECT_EQ(Find<QLineEdit>("RecordCountField")->text(), "1");
+
+    // The last one: the list and the form are empty afterwards.
+    desktop->answers = {Platform::Answer::Yes};
+    Find<QTabWidget>("MainPanel")->setCurrentIndex(0);
+    QTest::mouseClick(Find<QPushButton>("DeleteButton"), Qt::LeftButton);
+    EXPECT_EQ(Count("Sessions"), 0);
+    EXPECT_TRUE(Main::Sessions().empty());
+    EXPECT_EQ(Find<QLineEdit>("RecordCountField")->text(), "0");
+    EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->topLevelItemCount(), 0);
+    EXPECT_FALSE(Enabled("DeleteButton"));
+}
+
+TEST_F(SessionWindowTest, DeleteAsksAndAnswerNoKeepsTheSession)
+{
+    OpenMainWindow();
+    desktop->answers = {Platform::Answer::No};
+    QTest::mouseClick(Find<QPushButton>("DeleteButton"), Qt::LeftButton);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, "Confirmation request");
+    EXPECT_EQ(desktop->boxes[0].text, "This will delete the current record. Are you sure?");
+    EXPECT_EQ(Count("Sessions"), 1);
+    EXPECT_EQ(Main::Sessions().size(), 1u);
+
+    Find<QTabWidget>("MainPanel")->setCurrentIndex(1);
+    Main::Ui().SessionList->clearSelection();
+    desktop->boxes.clear();
+    Main::DeleteRecord();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].text, "No record selected for deletion.");
+}

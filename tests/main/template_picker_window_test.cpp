@@ -1,0 +1,178 @@
+// The template picker applied to the main window's session form.
+#include "mainwin_fixture.h"
+
+#include "foundation/windows.h"
+#include "main/template_picker.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace MainWindowTesting;
+using TestSupport::ExecTestSQL;
+
+namespace {
+
+class TemplateWindowTest : public MainWindowTest {
+protected:
+    int64_t type = 0, group = 0, anna = 0, bert = 0, carl = 0, tom = 0, uma = 0;
+    int64_t intake = 0, solo = 0;
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        type = AddSessionType("Individual", 1);
+        group = AddSessionType("Group", 2);
+        anna = AddClient("Anna", "Zeller", 123450);
+        bert = AddClient("Bert", "Adams", 5500);
+        carl = AddClient("Carl", "Dahl", 0);
+        tom = AddTherapist("Tom", "Wood");
+        uma = AddTherapist("Uma", "Hahn");
+        AddSession("2020-03-01", 600, 50, type, {{anna, 100}}, {tom, uma}, "Notes stay");
+        intake = AddTemplate("Intake", group, 425, 90, {carl, anna, bert}, {tom});
+        solo = AddTemplate("Solo", type, 900, 45, {bert}, {});
+    }
+    int64_t AddTemplate(const QString& name, int64_t typeId, int start, int duration,
+                        const std::vector<int64_t>& clients,
+                        const std::vector<int64_t>& therapists)
+    {
+        ExecTestSQL(QStringLiteral("insert into Templates (SessionTypeID, DurationMinutes, "
+                                   "StartMinutes, Name) values (%1, %2, %3, '%4')")
+                        .arg(typeId)
+                        .arg(duration)
+                        .arg(start)
+                        .arg(name));
+        const int64_t id = LastID("Templates");
+        for (int64_t c : clients)
+            ExecTestSQL(QStringLiteral("insert into TemplateClients (TemplateID, ClientID) "
+                                       "values (%1, %2)")
+                            .arg(id)
+                            .arg(c));
+        for (int64_t t : therapists)
+            ExecTestSQL(QStringLiteral("insert into TemplateTherapists (TemplateID, "
+                                       "TherapistID) values (%1, %2)")
+                            .arg(id)
+                            .arg(t));
+        return id;
+    }
+    QWidget* Picker() { return Windows::Find(Windows::TemplatePicker); }
+    void ChooseRow(int row)
+    {
+        Main::TemplateGrid()->setCurrentItem(Main::TemplateGrid()->topLevelItem(row));
+    }
+    void Select()
+    {
+        QTest::mouseClick(Picker()->findChild<QPushButton*>("SelectButton"), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    QString Combo(const char* name) { return Find<QComboBox>(name)->currentText(); }
+};
+
+} // namespace
+
+TEST_F(TemplateWindowTest, SelectFillsTheFormBeingInsertedAndClosesThePicker)
+{
+    OpenMainWindow();
+    Main::NewRecord();
+    Process();
+    Find<QTextEdit>("NotesEditor")->setPlainText("typed");
+    desktop->boxes.clear();
+    QTest::mouseClick(Find<QPushButton>("TemplatesButton"), Qt::LeftButton);
+    EXPECT_TRUE(desktop->boxes.empty());  // no warning in insert mode
+    ASSERT_NE(Picker(), nullptr);
+    ChooseRow(0);  // Intake
+    Select();
+    EXPECT_EQ(Picker(), nullptr);
+    EXPECT_EQ(Combo("HourCombo"), "07");
+    EXPECT_EQ(Combo("MinuteCombo"), "05");
+    EXPECT_EQ(Combo("DurationCombo"), " 90");
+    EXPECT_EQ(Combo("SessionTypeCombo"), "Group");
+    EXPECT_EQ(Rows(Find<QTreeWidget>("ClientGrid")),
+              (std::vector<QStringList>{{QString::number(anna), "Anna", "Zeller", "1,234.50"},
+                                        {QString::number(bert), "Bert", "Adams", "55.00"},
+                                        {QString::number(carl), "Carl", "Dahl", "0.00"}}));
+    EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->topLevelItem(0)->data(3, Main::FeeCentsRole)
+                  .toLongLong(),
+              123450);
+    EXPECT_EQ(Rows(Find<QTreeWidget>("TherapistGrid")),
+              (std::vector<QStringList>{{QString::number(tom), "Tom", "Wood"}}));
+    EXPECT_EQ(Find<QLabel>("StatusField0")->text(), " Template has been loaded.");
+    EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), "typed");
+    EXPECT_EQ(Main::CurrentMode(), Main::InsertMode);
+}
+
+TEST_F(TemplateWindowTest, EditModeWarnsAndATemplateWithoutTherapistsEmptiesTheirGrid)
+{
+    OpenMainWindow();
+    Main::EditRecord();
+    ASSERT_EQ(Find<QTreeWidget>("TherapistGrid")->topLevelItemCount(), 2);
+    Main::OpenTemplateSelection();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, "Warning");
+    ASSERT_NE(Picker(), nullptr);
+    ChooseRow(1);  // Solo, by a double click
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Picker()));
+    const QPoint at =
+        Main::TemplateGrid()->visualItemRect(Main::TemplateGrid()->topLevelItem(1)).center();
+    QTest::mouseClick(Main::TemplateGrid()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(Main::TemplateGrid()->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(Picker(), nullptr);
+    EXPECT_EQ(Combo("HourCombo"), "15");
+    EXPECT_EQ(Combo("MinuteCombo"), "00");
+    EXPECT_EQ(Combo("SessionTypeCombo"), "Individual");
+    EXPECT_EQ(Find<QTreeWidget>("TherapistGrid")->topLevelItemCount(), 0);
+    EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->topLevelItemCount(), 1);
+    EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), "Notes stay");
+}
+
+TEST_F(TemplateWindowTest, SelectDoesNothingOnceTheFormIsBackInBrowseMode)
+{
+    OpenMainWindow();
+    Main::EditRecord();
+    Main::OpenTemplateSelection();
+    Main::CancelEdit();
+    ASSERT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    const auto clientsBefore = Rows(Find<QTreeWidget>("ClientGrid"));
+    const QString statusBefore = Find<QLabel>("StatusField0")->text();
+    ChooseRow(0);
+    Select();
+    EXPECT_NE(Picker(), nullptr);
+    EXPECT_EQ(Rows(Find<QTreeWidget>("ClientGrid")), clientsBefore);
+    EXPECT_EQ(Find<QLabel>("StatusField0")->text(), statusBefore);
+    Picker()->close();
+}
+
+TEST_F(TemplateWindowTest, AFailedLoadOfThePeopleIsReportedAndNotCalledLoaded)
+{
+    OpenMainWindow();
+    Main::NewRecord();
+    Process();
+    Main::OpenTemplateSelection();
+    ExecTestSQL("alter table TemplateClients rename to OldTemplateClients");
+    desktop->boxes.clear();
+    ChooseRow(0);
+    Select();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Error);
+    EXPECT_NE(Find<QLabel>("StatusField0")->text(), " Template has been loaded.");
+    EXPECT_NE(Picker(), nullptr);
+    Picker()->close();
+}
+
+TEST_F(TemplateWindowTest, ClosingTheTemplatesWindowRefreshesTheOpenPicker)
+{
+    OpenMainWindow();
+    Main::NewRecord();
+    Process();
+    Main::OpenTemplateSelection();
+    ASSERT_EQ(Main::TemplateGrid()->topLevelItemCount(), 2);
+    AddTemplate("Another", type, 600, 60, {}, {});
+    EventLoop::Post(EventLoop::EventTemplatesChanged, Windows::TemplatePicker);
+    Process();
+    EXPECT_EQ(Main::TemplateGrid()->topLevelItemCount(), 3);
+    EXPECT_EQ(Main::TemplateGrid()->topLevelItem(0)->text(1), "Another");
+    Picker()->close();
+}
