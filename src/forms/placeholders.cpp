@@ -1,24 +1,14 @@
 // Windows of this subsystem that are not built yet. Each entry goes when its window lands.
+#include "foundation/not_yet_available.h"
 #include "forms/form_clients.h"
 #include "forms/form_lookups.h"
 #include "forms/form_providers.h"
 #include "forms/form_templates.h"
 #include "forms/form_therapists.h"
-#include "foundation/languages.h"
 #include "main/window_entry_points.h"
-#include "platform/platform.h"
-
-namespace {
-// Shown by the entry points below until their windows land.
-void NotYetAvailable()
-{
-    Platform::ShowMessage(Languages::Language("Shared", "Information"),
-                          QStringLiteral("Not yet available."), Platform::Icon::Information);
-}
-} // namespace
 
 namespace Clients {
-void OpenForm_Clients() { NotYetAvailable(); }
+void OpenForm_Clients() { Lib::NotYetAvailable(); }
 void LoadCountries() {}
 void LoadGenders() {}
 void LoadSalutations() {}
@@ -27,21 +17,21 @@ void RefreshFees() {}
 } // namespace Clients
 
 namespace Providers {
-void OpenForm_Providers() { NotYetAvailable(); }
+void OpenForm_Providers() { Lib::NotYetAvailable(); }
 void LoadCountries() {}
 } // namespace Providers
 
 namespace Templates {
-void OpenForm_Templates() { NotYetAvailable(); }
+void OpenForm_Templates() { Lib::NotYetAvailable(); }
 void LoadSessionTypes() {}
 } // namespace Templates
 
 namespace Therapists {
-void OpenForm_Therapists() { NotYetAvailable(); }
+void OpenForm_Therapists() { Lib::NotYetAvailable(); }
 void LoadSalutations() {}
 } // namespace Therapists
 
 namespace Lookups {
-void OpenForm_Lookups() { NotYetAvailable(); }
-void OpenForm_LookupType(const QString&) { NotYetAvailable(); }
+void OpenForm_Lookups() { Lib::NotYetAvailable(); }
+void OpenForm_LookupType(const QString&) { Lib::NotYetAvailable(); }
 } // namespace Lookups

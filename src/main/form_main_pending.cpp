@@ -1,20 +1,10 @@
 // Procedures of the main window that are not built yet. Each entry goes when it lands.
+#include "foundation/not_yet_available.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 
-#include "foundation/languages.h"
-#include "platform/platform.h"
-
 namespace Main {
 
-namespace {
-void NotYetAvailable()
-{
-    Platform::ShowMessage(Languages::Language("Shared", "Information"),
-                          QStringLiteral("Not yet available."), Platform::Icon::Information);
-}
-} // namespace
-
-void PrintSessionSheet() { NotYetAvailable(); }
+void PrintSessionSheet() { Lib::NotYetAvailable(); }
 
 } // namespace Main

@@ -1,40 +1,30 @@
 // Windows of this subsystem that are not built yet. Each entry goes when its window lands.
+#include "foundation/not_yet_available.h"
 #include "maintenance/form_help.h"
 #include "maintenance/form_settings.h"
-#include "foundation/languages.h"
 #include "main/window_entry_points.h"
-#include "platform/platform.h"
-
-namespace {
-// Shown by the entry points below until their windows land.
-void NotYetAvailable()
-{
-    Platform::ShowMessage(Languages::Language("Shared", "Information"),
-                          QStringLiteral("Not yet available."), Platform::Icon::Information);
-}
-} // namespace
 
 namespace Settings {
-void OpenForm_Settings() { NotYetAvailable(); }
+void OpenForm_Settings() { Lib::NotYetAvailable(); }
 void LoadCountries() {}
 void LoadSessionTypes() {}
 } // namespace Settings
 
 namespace DatabaseInfo {
-void OpenForm_Database() { NotYetAvailable(); }
+void OpenForm_Database() { Lib::NotYetAvailable(); }
 }
 namespace Backup {
-void OpenForm_Backup() { NotYetAvailable(); }
+void OpenForm_Backup() { Lib::NotYetAvailable(); }
 }
 namespace Restore {
-void OpenForm_Restore() { NotYetAvailable(); }
+void OpenForm_Restore() { Lib::NotYetAvailable(); }
 }
 namespace Archiving {
-void OpenForm_Archiving() { NotYetAvailable(); }
+void OpenForm_Archiving() { Lib::NotYetAvailable(); }
 }
 namespace About {
-void OpenForm_About() { NotYetAvailable(); }
+void OpenForm_About() { Lib::NotYetAvailable(); }
 }
 namespace Help {
-void ShowHelp(const QString&) { NotYetAvailable(); }
+void ShowHelp(const QString&) { Lib::NotYetAvailable(); }
 }

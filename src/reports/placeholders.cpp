@@ -1,29 +1,19 @@
 // Report windows that are not built yet. Each entry goes when its window lands.
-#include "foundation/languages.h"
+#include "foundation/not_yet_available.h"
 #include "main/window_entry_points.h"
-#include "platform/platform.h"
-
-namespace {
-// Shown by the entry points below until their windows land.
-void NotYetAvailable()
-{
-    Platform::ShowMessage(Languages::Language("Shared", "Information"),
-                          QStringLiteral("Not yet available."), Platform::Icon::Information);
-}
-} // namespace
 
 namespace ClientReport {
-void OpenForm_ClientReport() { NotYetAvailable(); }
+void OpenForm_ClientReport() { Lib::NotYetAvailable(); }
 }
 namespace ProviderReport {
-void OpenForm_ProviderReport() { NotYetAvailable(); }
+void OpenForm_ProviderReport() { Lib::NotYetAvailable(); }
 }
 namespace IntakeReport {
-void OpenForm_IntakeReport() { NotYetAvailable(); }
+void OpenForm_IntakeReport() { Lib::NotYetAvailable(); }
 }
 namespace SessionReport {
-void OpenForm_SessionReport() { NotYetAvailable(); }
+void OpenForm_SessionReport() { Lib::NotYetAvailable(); }
 }
 namespace InvoiceReport {
-void OpenForm_InvoiceReport() { NotYetAvailable(); }
+void OpenForm_InvoiceReport() { Lib::NotYetAvailable(); }
 }
