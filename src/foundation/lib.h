@@ -99,6 +99,8 @@ void SetColumnAlignment(QTreeWidget* list, int column, int mode);
 // lock 1 disables each control (a container with its contents) and makes multi-line text
 // read-only; lock 0 undoes it. Controls that no longer exist are skipped.
 void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock);
+// Moves a window of the given size to the centre of the primary screen.
+void CentreOnScreen(QWidget* window, int width, int height);
 
 // ---- folders and the desktop ----------------------------------------------------------------
 

@@ -53,15 +53,7 @@ QString Text(const char* group, const char* key) {
     return Languages::Language(group, key);
 }
 
-QString TrimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
+QString TrimBlanks(const QString& text) { return Lib::TrimChars(text, QStringLiteral(" ")); }
 
 void Bind(sqlite3_stmt* stmt, const Params& params) {
     const int count = sqlite3_bind_parameter_count(stmt);

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -153,6 +155,15 @@ void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock) {
             rich->setReadOnly(locked);
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(control.data()))
             plain->setReadOnly(locked);
+    }
+}
+
+void CentreOnScreen(QWidget* window, int width, int height)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(0, 0, width, height);
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
     }
 }
 

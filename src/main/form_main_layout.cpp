@@ -1,4 +1,5 @@
 // Window 200: layout, menus, texts and the resize handler.
+#include "foundation/lib.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/window_entry_points.h"
@@ -570,11 +571,7 @@ int BuildWindow(int x, int y, int width, int height)
     controls.menuItems[MenuGermanItem]->setChecked(german);
     controls.menuItems[MenuEnglishItem]->setChecked(!german);
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(0, 0, width, height);
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    Lib::CentreOnScreen(window, width, height);
     window->show();
     ResizeForm_Main();
     return 0;

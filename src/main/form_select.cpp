@@ -213,11 +213,7 @@ void BuildWindow(int x, int y, int width, int height)
     window->setWindowTitle(T("Shared", "SelectA") + PersonNoun());
     window->setGeometry(x, y, width, height);
     window->setFixedSize(width, height);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(0, 0, width, height);
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    Lib::CentreOnScreen(window, width, height);
     Windows::Register(Windows::PersonPicker, window);
     ++AppState.OpenWindowCount;
     window->setFont(AppState.FontNormal ? *AppState.FontNormal : QFont(QStringLiteral("Arial"), 11));

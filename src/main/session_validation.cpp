@@ -1,4 +1,5 @@
 #include "main/session_validation.h"
+#include "foundation/lib.h"
 
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
@@ -31,16 +32,7 @@ bool MandatoryFieldsGiven(const SessionEntries& e)
 
 } // namespace
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
+QString TrimBlanks(const QString& text) { return Lib::TrimChars(text, QStringLiteral(" ")); }
 
 int64_t LeadingInteger(const QString& text)
 {

@@ -1,3 +1,4 @@
+#include "foundation/lib.h"
 #include "main/template_picker.h"
 
 #include "forms/form_templates.h"
@@ -118,11 +119,7 @@ void OpenTemplatePicker(bool editMode)
     window->setObjectName(QStringLiteral("SelectTemplateWindow"));
     window->setWindowTitle(T("Main", "SelectTemplate"));
     window->setFixedSize(WindowWidth, WindowHeight);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(0, 0, WindowWidth, WindowHeight);
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    Lib::CentreOnScreen(window, WindowWidth, WindowHeight);
     Windows::Register(Windows::TemplatePicker, window);
     BuildGrid();
     Button("TemplatesButton", T("Main", "Templates"), T("Main", "OpenTemplateForm"),

@@ -297,7 +297,8 @@ TEST(TextTables, ClientAndPatientWordingsComeInPairs)
     }
 }
 
-// The (group, key) pairs that the sources pass as literals to Languages::Language.
+// The (group, key) pairs that the sources pass as literals to Languages::Language, or to the
+// files' short local wrapper T(group, key).
 struct Call {
     QString file;
     QString group, key;
@@ -355,7 +356,7 @@ std::vector<Call> LiteralCalls(int* all)
     *all = 0;
     const QString root = QStringLiteral(TANDREVO_SOURCE_DIR) + "/src";
     QDirIterator it(root, {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
-    static const QRegularExpression call(R"(\bLanguages::Language\s*\()");
+    static const QRegularExpression call(R"((?:\bLanguages::Language|(?<![\w:.>])T)\s*\()");
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
