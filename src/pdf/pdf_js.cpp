@@ -3,9 +3,6 @@
 #include "pdf/pdf_extras_util.h"
 #include "pdf/pdf_state.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace Pdf {
 
 namespace {
@@ -16,10 +13,11 @@ void SetJavaScript(const std::string& script) { Doc.JavaScriptText = script; }
 
 bool IncludeJavaScriptFile(const std::string& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    // A script is small; the bound keeps an odd file from filling the memory.
+    constexpr std::int64_t MaxScriptFileSize = 16 * 1024 * 1024;
+    std::string bytes;
+    if (!ReadWholeFile(file, MaxScriptFileSize, bytes))
         return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.empty())
         return true;
     // One character per byte.
