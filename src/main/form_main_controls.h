@@ -6,7 +6,7 @@
 
 #include "forms/record_form_engine.h"
 #include "main/form_select.h"
-#include "main/session_record.h"
+#include "foundation/session_record.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,7 +1,7 @@
 // Saving and deleting sessions from the session form, and the reset of an invoice date.
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
-#include "main/session_store.h"
+#include "foundation/session_store.h"
 #include "main/session_validation.h"
 
 #include "foundation/languages.h"

@@ -5,7 +5,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "main/form_main_controls.h"
-#include "maintenance/settings_store.h"
+#include "foundation/settings_store.h"
 
 namespace Main {
 

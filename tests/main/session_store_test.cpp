@@ -1,6 +1,6 @@
 // Writing sessions on a real database: insert and update round trips, the exact replacement
 // of the child rows, delete, the invoice-date reset and failures in the middle of a save.
-#include "main/session_store.h"
+#include "foundation/session_store.h"
 #include "session_test_data.h"
 
 #include "foundation/crypto.h"

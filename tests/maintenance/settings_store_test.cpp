@@ -4,7 +4,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "main/settings_loader.h"
-#include "maintenance/settings_store.h"
+#include "foundation/settings_store.h"
 #include "support/database.h"
 
 #include <set>

@@ -1,4 +1,4 @@
-#include "main/session_store.h"
+#include "foundation/session_store.h"
 
 #include "foundation/crypto.h"
 #include "foundation/error_report.h"

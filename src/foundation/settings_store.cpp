@@ -1,4 +1,4 @@
-#include "maintenance/settings_store.h"
+#include "foundation/settings_store.h"
 #include "foundation/languages.h"
 #include "foundation/secret_store.h"
 
