@@ -1,6 +1,7 @@
 #include "forms/record_form_window.h"
 
 #include "forms/audit_log.h"
+#include "forms/form_lookups.h"
 #include "forms/record_form_fonts.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
@@ -9,7 +10,10 @@
 #include "foundation/windows.h"
 #include "maintenance/form_help.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -21,6 +25,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 namespace RecordForm {
@@ -300,11 +305,60 @@ QLabel* Window::AddLabel(const char* name, const QString& text, int x, int y, in
 }
 
 QLineEdit* Window::AddLineEdit(const char* name, int x, int y, int w, int h) {
-    auto* field = new QLineEdit(formFrame_);
-    field->setObjectName(QLatin1String(name));
-    field->setFont(BoldFont());
-    field->setGeometry(x, y, w, h);
-    return field;
+    return AddLineEdit(QLatin1String(name), QRect(x, y, w, h));
+}
+
+namespace {
+
+template <class W> W* Place(W* control, const QString& name, const QRect& at) {
+    control->setObjectName(name);
+    control->setFont(BoldFont());
+    control->setGeometry(at);
+    return control;
+}
+
+} // namespace
+
+QLineEdit* Window::AddLineEdit(const QString& name, const QRect& at) {
+    return Place(new QLineEdit(formFrame_), name, at);
+}
+
+QComboBox* Window::AddCombo(const QString& name, const QRect& at) {
+    return Place(new QComboBox(formFrame_), name, at);
+}
+
+QDateEdit* Window::AddDateEdit(const QString& name, const QRect& at) {
+    auto* edit = Place(new QDateEdit(formFrame_), name, at);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    // The minimum date stands for "no date".
+    edit->setMinimumDate(QDate(1900, 1, 1));
+    edit->setSpecialValueText(QStringLiteral(" "));
+    edit->setDate(edit->minimumDate());
+    return edit;
+}
+
+QTextEdit* Window::AddTextEditor(const QString& name, const QRect& at) {
+    auto* editor = Place(new QTextEdit(formFrame_), name, at);
+    editor->setAcceptRichText(false);
+    editor->setLineWrapMode(QTextEdit::WidgetWidth);
+    return editor;
+}
+
+QCheckBox* Window::AddCheckBox(const QString& name, const QRect& at, const QString& text) {
+    return Place(new QCheckBox(text, formFrame_), name, at);
+}
+
+QPushButton* Window::AddLookupButton(const QString& name, const QRect& at, const QString& text,
+                                     const QString& tooltip, const QString& lookupType) {
+    auto* button = new QPushButton(text, formFrame_);
+    button->setObjectName(name);
+    button->setToolTip(tooltip);
+    button->setFont(NormalFont());
+    button->setGeometry(at);
+    connect(button, &QPushButton::clicked, button,
+            [lookupType] { Lookups::OpenForm_LookupType(lookupType); });
+    return button;
 }
 
 void Window::SetListColumns(const std::vector<ListColumn>& columns) {

@@ -15,8 +15,12 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
@@ -82,6 +86,15 @@ public:
     QLabel* AddLabel(const char* name, const QString& text, int x, int y, int w, int h,
                      bool rightAligned = true);
     QLineEdit* AddLineEdit(const char* name, int x, int y, int w, int h);
+    // The widget factory of the form's controls: bold font, on the form frame.
+    QLineEdit* AddLineEdit(const QString& name, const QRect& at);
+    QComboBox* AddCombo(const QString& name, const QRect& at);
+    QDateEdit* AddDateEdit(const QString& name, const QRect& at);
+    QTextEdit* AddTextEditor(const QString& name, const QRect& at);
+    QCheckBox* AddCheckBox(const QString& name, const QRect& at, const QString& text);
+    // The small button beside a combo that opens the lookups window on one lookup type.
+    QPushButton* AddLookupButton(const QString& name, const QRect& at, const QString& text,
+                                 const QString& tooltip, const QString& lookupType);
 
     // The list view's columns; the header of the sort keys carries " *" / " **" already.
     void SetListColumns(const std::vector<ListColumn>& columns);

@@ -1,0 +1,384 @@
+#include "forms/record_table.h"
+
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "platform/platform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <numeric>
+
+#include <sqlite3.h>
+
+namespace RecordForm {
+
+QString TextKey::Text() const {
+    return key ? Languages::Language(group, key) : QString();
+}
+
+namespace {
+
+QString Shared(const char* key) {
+    return Languages::Language("Shared", key);
+}
+
+// The window's connection for one statement or query; closed on every way out.
+class Connection {
+public:
+    Connection() : open_(DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {}
+    ~Connection() { DBLib::CloseDatabase(AppState.DatabaseNumber); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    bool IsOpen() const { return open_; }
+
+private:
+    bool open_;
+};
+
+bool IsBlank(const QWidget* control, Kind kind) {
+    switch (kind) {
+    case LineEdit:
+        return static_cast<const QLineEdit*>(control)->text().trimmed().isEmpty();
+    case Combo:
+        return static_cast<const QComboBox*>(control)->currentText().trimmed().isEmpty();
+    case DateEdit: {
+        const auto* edit = static_cast<const QDateEdit*>(control);
+        return edit->date() == edit->minimumDate();
+    }
+    case TextEditor:
+        return static_cast<const QTextEdit*>(control)->toPlainText().trimmed().isEmpty();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TableWindowBase::TableWindowBase(Cursor& records, int number, const QString& module, int width,
+                                 int height, const QString& auditTable,
+                                 std::vector<FieldInfo> fields)
+    : Window(records, number, module, width, height, !auditTable.isEmpty()),
+      fields_(std::move(fields)), controls_(fields_.size(), nullptr) {
+    BuildFields();
+}
+
+void TableWindowBase::BuildFields() {
+    // Created top to bottom, left to right, so that the tab order follows the form.
+    std::vector<size_t> order(fields_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        const QRect& p = fields_[a].at;
+        const QRect& q = fields_[b].at;
+        return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
+    });
+    QWidget* first = nullptr;
+    for (size_t i : order) {
+        const FieldInfo& f = fields_[i];
+        if (f.kind == LoadedOnly)
+            continue;
+        if (!f.labelAt.isEmpty())
+            AddLabel((f.column + QStringLiteral("Label")).toLatin1().constData(), f.label.Text(),
+                     f.labelAt.x(), f.labelAt.y(), f.labelAt.width(), f.labelAt.height());
+        QWidget* control = nullptr;
+        switch (f.kind) {
+        case LineEdit: {
+            QLineEdit* edit = AddLineEdit(f.control, f.at);
+            if (f.integer)
+                edit->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]*")), edit));
+            control = edit;
+            break;
+        }
+        case Combo:
+            control = AddCombo(f.control, f.at);
+            break;
+        case DateEdit:
+            control = AddDateEdit(f.control, f.at);
+            break;
+        case TextEditor:
+            control = AddTextEditor(f.control, f.at);
+            break;
+        case CheckBox:
+            control = AddCheckBox(f.control, f.at, f.label.Text());
+            break;
+        case LoadedOnly:
+            break;
+        }
+        controls_[i] = control;
+        if (f.flags & ShownOnly)
+            control->setEnabled(false);
+        else if (!first)
+            first = control;
+    }
+    SetFirstField(first);
+}
+
+QWidget* TableWindowBase::Control(const QString& name) const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].control == name)
+            return controls_[i];
+    return nullptr;
+}
+
+bool TableWindowBase::ReloadCombo(QComboBox* combo, const QString& sql,
+                                  const DBLib::Params& params, const char* procedure) {
+    const int64_t selected = Lib::GetSelectedItemData(combo);
+    combo->clear();
+    {
+        Connection connection;
+        if (!connection.IsOpen()) {
+            ReportFailure(Shared("DBOpenError"), AppState.DatabaseFile, procedure, __LINE__);
+            return false;
+        }
+        DBLib::LoadComboBoxFromExpression(AppState.DatabaseNumber, combo, sql, params);
+    }
+    combo->setCurrentIndex(-1);
+    Lib::SelectItemByData(combo, selected);
+    return true;
+}
+
+void TableWindowBase::ReportFailure(const QString& message, const QString& detail,
+                                    const char* procedure, int line) const {
+    Lib::ReportError(message, detail, ModuleName(), QLatin1String(procedure), line, 0, 1);
+}
+
+int TableWindowBase::RunLoad(const QString& sql,
+                             const std::function<void(const DBLib::Query&)>& row) {
+    Connection connection;
+    if (!connection.IsOpen()) {
+        ReportFailure(Shared("DBOpenError"), AppState.DatabaseFile, "LoadRecords", __LINE__);
+        return 0;
+    }
+    DBLib::Query query(AppState.DatabaseNumber, sql);
+    if (!query.IsValid()) {
+        ReportFailure(Shared("QueryError"), query.Error(), "LoadRecords", __LINE__);
+        return 0;
+    }
+    int count = 0;
+    while (query.Next()) {
+        row(query);
+        ++count;
+    }
+    if (query.Failed())
+        ReportFailure(Shared("QueryError"), query.Error(), "LoadRecords", __LINE__);
+    return count;
+}
+
+int64_t TableWindowBase::RunInsert(const QString& table, const QStringList& columns,
+                                   const DBLib::Params& values) {
+    Connection connection;
+    if (!connection.IsOpen()) {
+        ReportFailure(Shared("DBOpenError"), AppState.DatabaseFile, "InsertRecord", __LINE__);
+        return -1;
+    }
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(table, columns.join(QStringLiteral(", ")),
+                                 QStringList(columns.size(), QStringLiteral("?"))
+                                     .join(QStringLiteral(", ")));
+    // The new ID is the row the insert made, read inside its own transaction.
+    const int64_t db = AppState.DatabaseNumber;
+    if (!DBLib::ExecSilently(db, QStringLiteral("begin immediate"))) {
+        ReportFailure(Shared("DBInsertFailed"), sql, "InsertRecord", __LINE__);
+        return -1;
+    }
+    int64_t id = -1;
+    if (DBLib::DBExec(db, sql, values) == 1)
+        id = sqlite3_last_insert_rowid(DBLib::Handle(db));
+    if (id < 1 || !DBLib::ExecSilently(db, QStringLiteral("commit"))) {
+        DBLib::ExecSilently(db, QStringLiteral("rollback"));
+        ReportFailure(Shared("DBInsertFailed"), sql, "InsertRecord", __LINE__);
+        return -1;
+    }
+    return id;
+}
+
+bool TableWindowBase::RunUpdate(const QString& table, const QStringList& columns,
+                                DBLib::Params values, int64_t id) {
+    Connection connection;
+    if (!connection.IsOpen()) {
+        ReportFailure(Shared("DBOpenError"), AppState.DatabaseFile, "UpdateRecord", __LINE__);
+        return false;
+    }
+    const QString sql = QStringLiteral("update %1 set %2 = ? where ID = ?")
+                            .arg(table, columns.join(QStringLiteral(" = ?, ")));
+    values.push_back(DBLib::Value::Integer(id));
+    if (DBLib::DBExec(AppState.DatabaseNumber, sql, values) != 1) {
+        ReportFailure(Shared("DBUpdateFailed"), sql, "UpdateRecord", __LINE__);
+        return false;
+    }
+    return true;
+}
+
+bool TableWindowBase::RunDelete(const QString& table, int64_t id) {
+    Connection connection;
+    if (!connection.IsOpen()) {
+        ReportFailure(Shared("DBOpenError"), AppState.DatabaseFile, "DeleteRecord", __LINE__);
+        return false;
+    }
+    const QString sql = QStringLiteral("delete from %1 where ID = ?").arg(table);
+    if (DBLib::DBExec(AppState.DatabaseNumber, sql, {DBLib::Value::Integer(id)}) != 1) {
+        ReportFailure(Shared("DBDeleteFailed"), sql, "DeleteRecord", __LINE__);
+        return false;
+    }
+    return true;
+}
+
+void TableWindowBase::ShowValues(const std::vector<FieldValue>& values) {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        QWidget* control = controls_[i];
+        const FieldValue& v = values[i];
+        const QString text = v.integer ? QString::number(v.number) : v.text;
+        switch (fields_[i].kind) {
+        case LineEdit:
+            static_cast<QLineEdit*>(control)->setText(text);
+            break;
+        case Combo: {
+            auto* combo = static_cast<QComboBox*>(control);
+            combo->setCurrentIndex(-1);
+            if (v.integer)
+                Lib::SelectItemByData(combo, v.number);
+            else
+                combo->setCurrentIndex(combo->findText(v.text));
+            break;
+        }
+        case DateEdit: {
+            auto* edit = static_cast<QDateEdit*>(control);
+            const QDate date = QDate::fromString(v.text, Qt::ISODate);
+            edit->setDate(date.isValid() ? date : edit->minimumDate());
+            break;
+        }
+        case TextEditor:
+            static_cast<QTextEdit*>(control)->setPlainText(text);
+            break;
+        case CheckBox:
+            static_cast<QCheckBox*>(control)->setChecked(v.number != 0);
+            break;
+        case LoadedOnly:
+            break;
+        }
+    }
+}
+
+std::vector<FieldValue> TableWindowBase::ReadValues() const {
+    std::vector<FieldValue> values(fields_.size());
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const QWidget* control = controls_[i];
+        FieldValue& v = values[i];
+        v.integer = fields_[i].integer;
+        switch (fields_[i].kind) {
+        case LineEdit:
+            v.text = static_cast<const QLineEdit*>(control)->text().trimmed();
+            break;
+        case Combo: {
+            auto* combo = const_cast<QComboBox*>(static_cast<const QComboBox*>(control));
+            v.number = Lib::GetSelectedItemData(combo);
+            v.text = combo->currentText();
+            break;
+        }
+        case DateEdit: {
+            const auto* edit = static_cast<const QDateEdit*>(control);
+            if (edit->date() != edit->minimumDate())
+                v.text = edit->date().toString(Qt::ISODate);
+            break;
+        }
+        case TextEditor:
+            v.text = static_cast<const QTextEdit*>(control)->toPlainText().trimmed();
+            break;
+        case CheckBox:
+            v.number = static_cast<const QCheckBox*>(control)->isChecked() ? 1 : 0;
+            break;
+        case LoadedOnly:
+            break;
+        }
+        if (v.integer && fields_[i].kind == LineEdit)
+            v.number = v.text.toLongLong(); // ValidData has made sure it fits
+    }
+    return values;
+}
+
+QString TableWindowBase::ListText(int field, const FieldValue& value) const {
+    if (field < 0)
+        return {};
+    const size_t i = static_cast<size_t>(field);
+    if (fields_[i].kind == Combo && value.integer)
+        return Lib::GetItemTextByData(static_cast<QComboBox*>(controls_[i]), value.number);
+    return value.integer ? QString::number(value.number) : value.text;
+}
+
+void TableWindowBase::ClearForm() {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        QWidget* control = controls_[i];
+        switch (fields_[i].kind) {
+        case LineEdit:
+            static_cast<QLineEdit*>(control)->clear();
+            break;
+        case Combo:
+            static_cast<QComboBox*>(control)->setCurrentIndex(-1);
+            break;
+        case DateEdit: {
+            auto* edit = static_cast<QDateEdit*>(control);
+            edit->setDate(edit->minimumDate());
+            break;
+        }
+        case TextEditor:
+            static_cast<QTextEdit*>(control)->clear();
+            break;
+        case CheckBox:
+            static_cast<QCheckBox*>(control)->setChecked(false);
+            break;
+        case LoadedOnly:
+            break;
+        }
+    }
+}
+
+bool TableWindowBase::MandatoryFilled() const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if ((fields_[i].flags & Mandatory) && IsBlank(controls_[i], fields_[i].kind))
+            return false;
+    return true;
+}
+
+bool TableWindowBase::ValidData() {
+    // Every mandatory field is named, the missing ones and the others alike.
+    QStringList refused;
+    if (!MandatoryFilled()) {
+        for (const FieldInfo& f : fields_)
+            if (f.flags & Mandatory)
+                refused << f.label.Text();
+        refused.prepend(Shared("MandatoryFields") + QLatin1Char('\n'));
+    } else {
+        // An integer the column cannot hold is refused, never stored as 0.
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            const FieldInfo& f = fields_[i];
+            if (!f.integer || f.kind != LineEdit || !f.Written())
+                continue;
+            const QString text = static_cast<const QLineEdit*>(controls_[i])->text().trimmed();
+            bool ok = text.isEmpty();
+            if (!ok && text.size() <= f.digits)
+                text.toLongLong(&ok);
+            if (!ok)
+                refused << f.label.Text();
+        }
+        if (!refused.isEmpty())
+            refused.prepend(Shared("InvalidEntry") + QLatin1Char('\n'));
+    }
+    if (refused.isEmpty())
+        return ValidMore();
+    SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
+    const QString heading = refused.takeFirst();
+    Platform::ShowMessage(Shared("InvalidData"),
+                          heading + QStringLiteral("\n - ") + refused.join(QStringLiteral("\n - ")) +
+                              QLatin1Char('\n') + Shared("CorrectEntries"),
+                          Platform::Icon::Information);
+    return false;
+}
+
+} // namespace RecordForm

@@ -1,0 +1,459 @@
+#pragma once
+
+// Record windows described by a field table.
+//
+// How to write a new record window:
+//
+//   1. The record type: `ID` first, the window's columns, and (where the table has them)
+//      `Is_Active`, `Created_On`, `Created_By`, `Modified_On`, `Modified_By`; these are loaded,
+//      written and shown on the audit view without being named in the table.
+//   2. One field per column the window shows or stores, in the order of the audit comparison
+//      and of the mandatory-fields message:
+//
+//        const RecordForm::Definition<NoteRecord> Notes = {
+//            .number = Windows::Notes, .module = "Notes", .width = 800, .height = 600,
+//            .table = "Notes", .auditTable = "notes", .orderBy = "Name",
+//            .fields = {
+//                {.column = "ID", .member = &NoteRecord::ID, .kind = RecordForm::LineEdit,
+//                 .control = "IDField", .flags = RecordForm::ShownOnly,
+//                 .label = {"Shared", "ID"}, .at = {165, 50, 70, 25},
+//                 .labelAt = {20, 53, 130, 25}},
+//                {.column = "Name", .member = &NoteRecord::Name, ...,
+//                 .flags = RecordForm::Audited | RecordForm::Mandatory, ...},
+//                ...},
+//            .list = {{{"Shared", "ID"}, "", 60, "ID"}, {{"Shared", "Name"}, " *", -1, "Name"}},
+//            .sort = {RecordForm::Ascending(&NoteRecord::Name)}};
+//
+//   3. The window: `class NotesWindow final : public RecordForm::TableWindow<NoteRecord>`
+//      constructed with the definition; add only what the table cannot say (a combo's items,
+//      a lookup button, a note label) and override only what differs: `ValidMore` (checks
+//      beyond the mandatory fields), `PrepareRecord` (values derived before a write),
+//      `RefIntegrityCheckPassed` (before a delete), `AfterSave`, `AfterDelete`.
+//   4. The opener: `void OpenForm_Notes() { RecordForm::Open<NotesWindow>(Notes); }`.
+//
+// From the table the kit derives: the controls and labels (RecordForm::Window's factory), the
+// load query and the row-to-record loop, Display/Clear/Read, the mandatory-fields message, the
+// digits check of integer fields, insert (the new ID taken from the insert itself), update,
+// delete, the list view's rows and the audited columns.
+
+#include "forms/audit_log.h"
+#include "forms/record_form_window.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+class QComboBox;
+
+namespace RecordForm {
+
+enum Kind : int {
+    LoadedOnly = 0, // loaded into the record, no control, never written
+    LineEdit,
+    Combo,          // item data is the stored integer
+    DateEdit,       // "YYYY-MM-DD"
+    TextEditor,     // plain multi-line text
+    CheckBox        // 0 or 1
+};
+
+enum FieldFlag : unsigned {
+    Audited = 1u,   // compared for the audit log
+    Mandatory = 2u, // must not be blank
+    ShownOnly = 4u  // shown, disabled and never written (the ID)
+};
+
+struct TextKey {
+    const char* group = nullptr;
+    const char* key = nullptr;
+    QString Text() const;
+    bool IsSet() const { return key != nullptr; }
+};
+
+template <class R> using Member = std::variant<QString R::*, int64_t R::*>;
+
+template <class R> struct Field {
+    QString column = {}; // the stored column; also its audit name
+    Member<R> member = {};
+    Kind kind = LoadedOnly;
+    const char* control = "";
+    unsigned flags = 0;
+    TextKey label = {};  // the label's text and the field's name in messages
+    QRect at = {};       // the control on the form frame
+    QRect labelAt = {};  // its label (column + "Label"); none when empty
+    QString select = {}; // the load expression when it is not the column itself
+    int digits = 9;      // integer line edits: the most digits the column takes
+};
+
+// One list view column: the field of that column, or a window's own text.
+template <class R> struct ListEntry {
+    TextKey title = {};
+    const char* mark = ""; // " *" / " **" for the sort keys
+    int width = -1;        // -1: the width that is left
+    QString column = {};
+    QString (*text)(const R&) = nullptr;
+};
+
+template <class R> struct Definition {
+    int number = 0;
+    QString module = {};
+    int width = 800;
+    int height = 600;
+    QString table = {};      // the table written
+    QString auditTable = {}; // lower case; empty: no audit view and no audit
+    QString from = {};  // the load's from clause when it joins (defaults to the table)
+    QString alias = {}; // the table's alias in that clause
+    QString orderBy = {};
+    std::vector<Field<R>> fields = {};
+    std::vector<ListEntry<R>> list = {};
+    std::vector<typename RecordList<R>::Less> sort = {};
+    // The audit view's modification fields follow an update at once (else at the next display).
+    bool showModificationOnUpdate = true;
+};
+
+template <class R, class T> typename RecordList<R>::Less Ascending(T R::*member) {
+    return [member](const R& a, const R& b) { return a.*member < b.*member; };
+}
+
+// A field's value on its way between record, control and database.
+struct FieldValue {
+    QString text;
+    int64_t number = 0;
+    bool integer = false;
+};
+
+// The non-template half: controls, values and statements of one table.
+struct FieldInfo {
+    QString column;
+    QString select;
+    Kind kind;
+    QString control;
+    unsigned flags;
+    TextKey label;
+    QRect at;
+    QRect labelAt;
+    int digits;
+    bool integer;
+    bool Written() const { return kind != LoadedOnly && !(flags & ShownOnly) && !column.isEmpty(); }
+};
+
+class TableWindowBase : public Window {
+    Q_OBJECT
+public:
+    QWidget* Control(int field) const { return controls_.at(static_cast<size_t>(field)); }
+    QWidget* Control(const QString& name) const;
+
+    // Empties a combo, fills it from the query (column 0 item data, column 1 text) and selects
+    // again the item it had; false when the database could not be opened.
+    bool ReloadCombo(QComboBox* combo, const QString& sql, const DBLib::Params& params,
+                     const char* procedure);
+
+protected:
+    TableWindowBase(Cursor& records, int number, const QString& module, int width, int height,
+                    const QString& auditTable, std::vector<FieldInfo> fields);
+
+    // --- overridable steps ---
+    // Checks beyond the mandatory fields and the digits (it shows its own message).
+    virtual bool ValidMore() { return true; }
+
+    // --- the table's statements ---
+    // Runs the load query and hands each row over; the number of rows, 0 on a failure.
+    int RunLoad(const QString& sql, const std::function<void(const DBLib::Query&)>& row);
+    // Inserts the row in a transaction of its own; the new ID, or -1 after the report.
+    int64_t RunInsert(const QString& table, const QStringList& columns,
+                      const DBLib::Params& values);
+    bool RunUpdate(const QString& table, const QStringList& columns, DBLib::Params values,
+                   int64_t id);
+    bool RunDelete(const QString& table, int64_t id);
+    void ReportFailure(const QString& message, const QString& detail, const char* procedure,
+                       int line) const;
+
+    // --- the form ---
+    void ShowValues(const std::vector<FieldValue>& values);
+    std::vector<FieldValue> ReadValues() const;
+    QString ListText(int field, const FieldValue& value) const;
+    void ClearForm() override;
+    bool ValidData() override;
+    const std::vector<FieldInfo>& Fields() const { return fields_; }
+
+private:
+    void BuildFields();
+    bool MandatoryFilled() const;
+
+    std::vector<FieldInfo> fields_;
+    std::vector<QWidget*> controls_;
+};
+
+template <class R> class TableWindow : public TableWindowBase {
+public:
+    explicit TableWindow(const Definition<R>& definition)
+        : TableWindowBase(list_, definition.number, definition.module, definition.width,
+                          definition.height, definition.auditTable, Infos(definition)),
+          def_(definition) {
+        QString alias = def_.alias.isEmpty() ? QString() : def_.alias + QLatin1Char('.');
+        for (const Field<R>& field : def_.fields)
+            if (field.kind == LoadedOnly || !field.column.isEmpty())
+                loaded_.push_back({field.select.isEmpty() ? alias + field.column : field.select,
+                                   field.member});
+        AddTail(alias);
+        std::vector<ListColumn> columns;
+        for (const ListEntry<R>& entry : def_.list)
+            columns.push_back({entry.title.Text() + QLatin1String(entry.mark), entry.width});
+        SetListColumns(columns);
+    }
+
+    QString AuditTableName() const override { return def_.auditTable; }
+
+protected:
+    RecordList<R>& List() { return list_; }
+
+    // Values derived before a write (a joined column's value...).
+    virtual void PrepareRecord(R& record) { (void)record; }
+
+    int64_t CurrentRecordID() const override {
+        const R* record = list_.CurrentRecord();
+        return record ? record->ID : -1;
+    }
+
+    int LoadRecords() override {
+        list_.Clear();
+        QStringList selects;
+        for (const auto& loaded : loaded_)
+            selects << loaded.first;
+        const QString sql = QStringLiteral("select %1 from %2%3")
+                                .arg(selects.join(QStringLiteral(", ")),
+                                     def_.from.isEmpty() ? def_.table : def_.from,
+                                     def_.orderBy.isEmpty() ? QString()
+                                                            : QStringLiteral(" order by ") +
+                                                                  def_.orderBy);
+        return RunLoad(sql, [this](const DBLib::Query& query) {
+            R record;
+            for (size_t i = 0; i < loaded_.size(); ++i) {
+                const int column = static_cast<int>(i);
+                std::visit(
+                    [&](auto member) {
+                        if constexpr (std::is_same_v<decltype(member), QString R::*>)
+                            record.*member = query.Text(column);
+                        else
+                            record.*member = query.Integer(column);
+                    },
+                    loaded_[i].second);
+            }
+            list_.Append(std::move(record));
+        });
+    }
+
+    void FillListView() override {
+        std::vector<QStringList> rows;
+        rows.reserve(static_cast<size_t>(list_.Count()));
+        for (const R& record : list_.Records()) {
+            const std::vector<FieldValue> values = Values(record);
+            QStringList row;
+            for (const ListEntry<R>& entry : def_.list)
+                row << (entry.text ? entry.text(record)
+                                   : ListText(FieldIndex(entry.column),
+                                              values[static_cast<size_t>(
+                                                  FieldIndex(entry.column))]));
+            rows.push_back(row);
+        }
+        FillList(rows);
+    }
+
+    void DisplayRecord() override {
+        const R* record = list_.CurrentRecord();
+        if (!record) {
+            ClearForm();
+            return;
+        }
+        ShowValues(Values(*record));
+        if constexpr (requires { record->Created_On; })
+            ShowCreation(record->Created_On, record->Created_By);
+        if constexpr (requires { record->Modified_On; })
+            ShowModificationFields(record->Modified_On, record->Modified_By);
+    }
+
+    bool InsertRecord() override {
+        R record{};
+        Apply(record, ReadValues());
+        PrepareRecord(record);
+        QStringList columns;
+        DBLib::Params values;
+        Written(record, columns, values);
+        if constexpr (requires { record.Created_By; }) {
+            columns << QStringLiteral("Created_By") << QStringLiteral("Modified_By");
+            values.push_back(DBLib::Value::Text(AppState.CurrentUser));
+            values.push_back(DBLib::Value::Text(AppState.CurrentUser));
+        }
+        const int64_t id = RunInsert(def_.table, columns, values);
+        if (id < 0)
+            return false;
+        record.ID = id;
+        if constexpr (requires { record.Created_By; }) {
+            record.Created_On = record.Modified_On = NowTimestamp();
+            record.Created_By = record.Modified_By = AppState.CurrentUser;
+        }
+        list_.InsertAfterCurrent(std::move(record));
+        list_.StableSort(def_.sort);
+        FinishInsert();
+        return true;
+    }
+
+    bool UpdateRecord() override {
+        R* current = list_.CurrentRecord();
+        if (!current)
+            return false;
+        R record = *current;
+        Apply(record, ReadValues());
+        PrepareRecord(record);
+        QStringList columns;
+        DBLib::Params values;
+        Written(record, columns, values);
+        if constexpr (requires { record.Modified_By; }) {
+            columns << QStringLiteral("Modified_By");
+            values.push_back(DBLib::Value::Text(AppState.CurrentUser));
+        }
+        if (!RunUpdate(def_.table, columns, std::move(values), record.ID))
+            return false;
+        if constexpr (requires { record.Modified_By; }) {
+            record.Modified_By = AppState.CurrentUser;
+            record.Modified_On = NowTimestamp();
+        }
+        *current = std::move(record);
+        list_.StableSort(def_.sort);
+        FinishUpdate(def_.showModificationOnUpdate);
+        return true;
+    }
+
+    bool DeleteFromDatabase() override {
+        const R* record = list_.CurrentRecord();
+        return record && RunDelete(def_.table, record->ID);
+    }
+
+    void TakeBeforeImage() override { list_.TakeBeforeImage(); }
+    void InvalidateBeforeImage() override { list_.InvalidateBeforeImage(); }
+
+    bool LogChanges() override {
+        std::vector<AuditColumn<R>> columns;
+        for (size_t i = 0; i < def_.fields.size(); ++i)
+            if (def_.fields[i].flags & Audited)
+                columns.push_back({def_.fields[i].column, [this, i](const R& record) {
+                                       const FieldValue v = Value(record, def_.fields[i]);
+                                       return v.integer ? QString::number(v.number) : v.text;
+                                   }});
+        return Audit::LogChanges(ModuleName(), AuditTableName(), list_, columns);
+    }
+
+private:
+    static std::vector<FieldInfo> Infos(const Definition<R>& definition) {
+        std::vector<FieldInfo> infos;
+        for (const Field<R>& f : definition.fields)
+            infos.push_back({f.column, f.select, f.kind, QLatin1String(f.control), f.flags,
+                             f.label, f.at, f.labelAt, f.digits,
+                             std::holds_alternative<int64_t R::*>(f.member)});
+        return infos;
+    }
+
+    void AddTail(const QString& alias) {
+        auto has = [this](const QString& column) {
+            for (const auto& loaded : loaded_)
+                if (loaded.first.endsWith(column))
+                    return true;
+            return false;
+        };
+        auto add = [&](const char* column, Member<R> member) {
+            const QString name = QLatin1String(column);
+            if (!has(name))
+                loaded_.push_back({alias + name, member});
+        };
+        if constexpr (requires { &R::Is_Active; })
+            add("Is_Active", &R::Is_Active);
+        if constexpr (requires { &R::Created_On; }) {
+            add("Created_On", &R::Created_On);
+            add("Created_By", &R::Created_By);
+            add("Modified_On", &R::Modified_On);
+            add("Modified_By", &R::Modified_By);
+        }
+    }
+
+    int FieldIndex(const QString& column) const {
+        for (size_t i = 0; i < def_.fields.size(); ++i)
+            if (def_.fields[i].column == column)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    static FieldValue Value(const R& record, const Field<R>& field) {
+        FieldValue value;
+        std::visit(
+            [&](auto member) {
+                if constexpr (std::is_same_v<decltype(member), QString R::*>) {
+                    value.text = record.*member;
+                } else {
+                    value.number = record.*member;
+                    value.integer = true;
+                }
+            },
+            field.member);
+        return value;
+    }
+
+    std::vector<FieldValue> Values(const R& record) const {
+        std::vector<FieldValue> values;
+        values.reserve(def_.fields.size());
+        for (const Field<R>& field : def_.fields)
+            values.push_back(Value(record, field));
+        return values;
+    }
+
+    // Copies the entries of the written fields into the record.
+    void Apply(R& record, const std::vector<FieldValue>& values) const {
+        for (size_t i = 0; i < def_.fields.size(); ++i) {
+            if (!Fields()[i].Written())
+                continue;
+            std::visit(
+                [&](auto member) {
+                    if constexpr (std::is_same_v<decltype(member), QString R::*>)
+                        record.*member = values[i].text;
+                    else
+                        record.*member = values[i].number;
+                },
+                def_.fields[i].member);
+        }
+    }
+
+    void Written(const R& record, QStringList& columns, DBLib::Params& values) const {
+        for (size_t i = 0; i < def_.fields.size(); ++i) {
+            if (!Fields()[i].Written())
+                continue;
+            const FieldValue v = Value(record, def_.fields[i]);
+            columns << def_.fields[i].column;
+            values.push_back(v.integer ? DBLib::Value::Integer(v.number)
+                                       : DBLib::Value::Text(v.text));
+        }
+    }
+
+    const Definition<R>& def_;
+    RecordList<R> list_;
+    std::vector<std::pair<QString, Member<R>>> loaded_;
+};
+
+// The pattern's opener: a second opening brings the open window to the front.
+template <class W, class R> void Open(const Definition<R>& definition) {
+    if (BringToFront(definition.number))
+        return;
+    if (!definition.auditTable.isEmpty())
+        AppState.AuditTableName = definition.auditTable;
+    auto* window = new W;
+    window->show();
+    window->LoadAndShow();
+}
+
+} // namespace RecordForm
