@@ -10,6 +10,7 @@
 #include "forms/form_therapists.h"
 #include "maintenance/form_help.h"
 #include "maintenance/form_settings.h"
+#include "reports/report_windows.h"
 
 #include <QString>
 
@@ -37,19 +38,4 @@ void OpenForm_Spanish();
 }
 namespace Invoicing {
 void OpenForm_Invoicing();
-}
-namespace ClientReport {
-void OpenForm_ClientReport();
-}
-namespace ProviderReport {
-void OpenForm_ProviderReport();
-}
-namespace IntakeReport {
-void OpenForm_IntakeReport();
-}
-namespace SessionReport {
-void OpenForm_SessionReport();
-}
-namespace InvoiceReport {
-void OpenForm_InvoiceReport();
 }

@@ -280,6 +280,7 @@ bool CreateImpl(const std::string& orientationArg, const std::string& unitArg,
     Doc.TimeZoneSuffix = ComputeTimeZoneSuffix();
     Doc.HeaderProc = nullptr;
     Doc.FooterProc = nullptr;
+    Doc.TotalPagesAlias.clear();
     Doc.AcceptPageBreakProc = nullptr;
     Doc.CompressProc = nullptr;
     Doc.HeaderParam = 0;

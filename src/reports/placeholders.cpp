@@ -1,6 +1,6 @@
 // Report windows that are not built yet. Each entry goes when its window lands.
 #include "foundation/not_yet_available.h"
-#include "main/window_entry_points.h"
+#include "reports/report_windows.h"
 
 namespace ClientReport {
 void OpenForm_ClientReport() { Lib::NotYetAvailable(); }

@@ -1,0 +1,145 @@
+#pragma once
+
+// The frame every PDF document shares: page set-up from the settings, the page header and
+// footer, the end of a document, the report file names, and the protocol by which a print
+// procedure tells the user what became of its document.
+//
+// A producer (plain C++, no widgets) draws one document within one call:
+//
+//     bool Reports::CreateThingReport(const QString& file, const std::vector<Thing>& list,
+//                                     const QString& selection, const ReportContext& context)
+//     {
+//         if (!Reports::BeginReport(context.Text("Shared", "ThingReport"), false, context))
+//             return false;
+//         Pdf::AddPage("", "");
+//         Reports::SetDataFont("");
+//         Reports::SelectionParagraph(selection);
+//         for (const Thing& thing : list) {
+//             ++ReportState.RecordCounter;
+//             Reports::Cell(15, 5, QString::number(thing.ID), 0);
+//             Reports::Gap();
+//             Reports::Cell(0, 5, thing.Name, 1);
+//         }
+//         return Reports::FinishReport(file);
+//     }
+//
+// and a print procedure names the file, calls the producer and reports the outcome:
+//
+//     AppState.LastReportFile = Reports::ReportFile(Languages::Language("Thing", "ReportTitle"));
+//     const Reports::PrintProtocol protocol{"ThingReport", "PrintReport", true, setStatus};
+//     if (loaded < 0) return Reports::ReportLoadFailure(AppState.LastReportFile, protocol);
+//     if (list.empty()) return Reports::ReportNoRecords(protocol);
+//     const bool made = Reports::CreateThingReport(AppState.LastReportFile, list, selection,
+//                                                  Reports::CurrentContext());
+//     return Reports::ReportResult(made, AppState.LastReportFile, protocol);
+
+#include "foundation/records.h"
+#include "reports/reports.h"
+
+#include <QAnyStringView>
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Reports {
+
+// What a document reads of the world, taken once when a print starts: the settings, the texts
+// of the current language and today's date.
+struct ReportContext {
+    SettingsRecordData settings;
+    std::function<QString(QAnyStringView group, QAnyStringView key)> text;
+    QDate today;
+
+    QString Text(QAnyStringView group, QAnyStringView key) const { return text(group, key); }
+    // "Client..." or "Patient..." texts by UseClientNaming.
+    bool ClientNaming() const { return settings.UseClientNaming != 0; }
+};
+
+// SettingsRecord, Languages::Language and the platform's today.
+ReportContext CurrentContext();
+
+// The writer's format text and orientation for the PDFFormat and PDFOrientation settings.
+QString FormatText(int64_t pdfFormat);
+QString OrientationText(int64_t pdfOrientation);
+
+// Opens a new document in the writer (no page yet). Only the invoice passes noHeaderFooter.
+// False when the writer could not start a document.
+bool BeginReport(const QString& title, bool noHeaderFooter, const ReportContext& context);
+// The context of the document being drawn (valid from BeginReport to FinishReport).
+const ReportContext& Context();
+void PageHeader();
+void PageFooter();
+// Saves and frees the document. True only when the file exists with bytes in it and the
+// writer reported no error, neither while drawing nor while saving. A document whose
+// drawing failed is not saved at all, so an older file of that name stays as it was.
+bool FinishReport(const QString& file);
+
+enum class FinishFailure { None, Drawing, Saving };
+// Why the last FinishReport (or BeginReport) failed.
+FinishFailure LastFailure();
+// Latches an error the writer holds now, so that no later step can hide it.
+void NoteWriterError();
+
+// ---- drawing helpers: "Arial", the border CellBorder, texts as QString --------------------
+
+void SetFont(const char* style, int64_t size);
+void SetDataFont(const char* style);  // DataFontSize of the context
+void SetFillGrey(int64_t grey);
+void Cell(float w, float h, const QString& text, float ln, const char* align = "L",
+          bool fill = false);
+void Paragraph(float w, float h, const QString& text, const char* align = "");
+// x moves 1 mm to the right: the gap between the cells of a row.
+void Gap();
+// The selection text as the document's first paragraph, followed by a 5 mm break.
+void SelectionParagraph(const QString& selection);
+// The text broken into the lines a paragraph of that width shows (current font): at line
+// feeds, between words, and inside a word wider than the line.
+std::vector<QString> WrapLines(const QString& text, float width);
+// Starts a new page when a block of that height would not fit above the page-break line.
+void KeepTogether(float height);
+// Paragraphs side by side from the left margin, drawn line by line so that both continue
+// across a page break together; y ends below the longer one, x at the left margin.
+void SideBySide(float leftWidth, const QString& left, const QString& right, float lineHeight);
+
+// ---- files and the print protocol ---------------------------------------------------------
+
+// The output folder (PDFOutputPath, any path the user chose, with or without its trailing
+// separator) followed by the document's name and ".PDF". The name comes from the text tables
+// or the program (never from a record); separators in it are replaced so it stays one name.
+QString ReportFile(const QString& folder, const QString& name);
+// The same in the current PDFOutputPath.
+QString ReportFile(const QString& name);
+
+// The size of a file: -1 when there is none, -2 for a folder.
+int64_t FileSize(const QString& path);
+
+enum class Outcome {
+    LoadFailed,     // the loader failed: nothing written
+    NoRecords,      // nothing to print: nothing written
+    Made,           // written
+    MadeAndOpened,  // written and handed to the PDF viewer
+    FileHeld,       // not written; an older file of that name is still there (open elsewhere?)
+    Error           // not written
+};
+
+struct PrintProtocol {
+    QString module;
+    QString procedure;
+    bool warningBox = false;  // the sensitive-data warning after success, when PDFWarnings
+    std::function<void(const QString&)> status;  // the window's status field (may be empty)
+    bool autoOpen = true;     // open after success when AutoOpenReports
+};
+
+// The load failed: the print error with the database's error, then the failure status.
+Outcome ReportLoadFailure(const QString& file, const PrintProtocol& protocol);
+// The list is empty: the no-records status.
+Outcome ReportNoRecords(const PrintProtocol& protocol);
+// The producer's result: status, warning box, automatic opening, or the failure messages.
+Outcome ReportResult(bool made, const QString& file, const PrintProtocol& protocol);
+// Opens the file with the PDF viewer; its own boxes when the file is missing or will not open.
+bool OpenPDF(const QString& file);
+
+} // namespace Reports

@@ -1,0 +1,35 @@
+#pragma once
+
+// Reading the PDFs we write with independent tools: qpdf and poppler's pdfinfo / pdftotext.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace TestSupport {
+
+// Exit code of `qpdf --check` (0 = sound), with its output.
+int QpdfCheck(const QString& path, QString* output = nullptr);
+
+// The fields of `pdfinfo` ("Title", "Author", "Pages", "Page size", ...), values trimmed.
+QMap<QString, QString> PdfInfo(const QString& path);
+
+// `pdftotext -layout` of the whole file, or of the pages first..last (1-based).
+QString PdfText(const QString& path, int first = 0, int last = 0);
+
+// One word of `pdftotext -bbox`, its box in millimetres from the page's top left corner.
+struct PdfWord {
+    int page = 0;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    QString text;
+};
+std::vector<PdfWord> PdfWords(const QString& path);
+// The first word with this text (on the page when page > 0); an empty word when none.
+PdfWord FindWord(const std::vector<PdfWord>& words, const QString& text, int page = 0);
+
+// Checks the file with qpdf and returns its layout text (fails the test when qpdf does).
+QString CheckedPdfText(const QString& path);
+
+} // namespace TestSupport
