@@ -9,7 +9,7 @@
 //     bool Reports::CreateThingReport(const QString& file, const std::vector<Thing>& list,
 //                                     const QString& selection, const ReportContext& context)
 //     {
-//         if (!Reports::BeginReport(context.Text("Shared", "ThingReport"), false, context))
+//         if (!Reports::BeginReport(context.Text("Shared", "ProviderReport"), false, context))
 //             return false;
 //         Pdf::AddPage("", "");
 //         Reports::SetDataFont("");
@@ -25,8 +25,8 @@
 //
 // and a print procedure names the file, calls the producer and reports the outcome:
 //
-//     AppState.LastReportFile = Reports::ReportFile(Languages::Language("Thing", "ReportTitle"));
-//     const Reports::PrintProtocol protocol{"ThingReport", "PrintReport", true, setStatus};
+//     AppState.LastReportFile = Reports::ReportFile(Languages::Language("ProviderReport", "ReportTitle"));
+//     const Reports::PrintProtocol protocol{"ProviderReport", "PrintReport", false, setStatus};
 //     if (loaded < 0) return Reports::ReportLoadFailure(AppState.LastReportFile, protocol);
 //     if (list.empty()) return Reports::ReportNoRecords(protocol);
 //     const bool made = Reports::CreateThingReport(AppState.LastReportFile, list, selection,
