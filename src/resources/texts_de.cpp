@@ -151,6 +151,11 @@ const TextPair TextsDE[] = {
     {"WindowCaption", "Rechnungs-Report"},
 
     {"_GROUP_", "Invoicing"},
+    {"PDFsNotWritten",
+     "Diese Rechnungen wurden gespeichert, ihre PDFs konnten aber nicht geschrieben werden "
+     "(Druckwiederholung schreibt sie erneut): "},
+    {"FolderNotWritable",
+     "In dieses Verzeichnis können keine PDFs geschrieben werden - nichts wurde gedruckt: "},
     {"DetailQueryFailed", "Temp.Rechnungszeilen-Abfrage fehlgeschlagen"},
     {"HeaderQueryFailed", "Temp.Rechnungskopf-Abfrage fehlgeschlagen"},
     {"HintGenerate", "Rechnungen für Druck generieren"},
@@ -328,6 +333,7 @@ const TextPair TextsDE[] = {
     {"WindowCaption", "Phrasen"},
 
     {"_GROUP_", "PrepareInvoices"},
+    {"InvalidFee", "Die Gebühr muss ein Betrag von 0 oder mehr sein"},
     {"ClientFirstName", "Klient Vorname"},
     {"ClientLastName", "Klient Nachname"},
     {"Comments", "Notizen"},

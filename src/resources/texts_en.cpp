@@ -156,6 +156,10 @@ const TextPair TextsEN[] = {
     {"WindowCaption", "InvoiceReport"},
 
     {"_GROUP_", "Invoicing"},
+    {"PDFsNotWritten",
+     "These invoices were stored, but their PDFs could not be written (Reprint writes them "
+     "again): "},
+    {"FolderNotWritable", "PDFs cannot be written to this folder - nothing was printed: "},
     {"DetailQueryFailed", "TempInvoiceDetail query failed"},
     {"HeaderQueryFailed", "TempInvoiceHeader query failed"},
     {"HintGenerate", "Generate invoices for printing"},
@@ -325,6 +329,7 @@ const TextPair TextsEN[] = {
     {"WindowCaption", "Phrases"},
 
     {"_GROUP_", "PrepareInvoices"},
+    {"InvalidFee", "Fee must be an amount of 0 or more"},
     {"ClientFirstName", "Client first name"},
     {"ClientLastName", "Client last name"},
     {"Comments", "Comments"},

@@ -1,0 +1,194 @@
+#include "invoicing/invoice_preparation.h"
+
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "invoicing/invoicing_state.h"
+#include "platform/platform.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace Invoicing {
+
+namespace {
+
+using DBLib::Value;
+
+QString T(const char* group, const char* key) {
+    return Languages::Language(group, key);
+}
+
+struct Recipient {
+    QString name1, name2, address1, address2, city, province, postal, country;
+    int64_t encrypted = 1;
+};
+
+std::optional<Recipient> ProviderRecipient(int64_t providerId) {
+    DBLib::Query query(AppState.ThirdDatabaseNumber,
+                       QStringLiteral("select P.ID, Name1, Name2, CareOf, Address1, Address2, City, "
+                                      "Province, PostalCode, CountryID, L.Description as Country "
+                                      "from Providers P left join Lookups L on (CountryID = L.ID) "
+                                      "where P.ID = ?"),
+                       {Value::Integer(providerId)});
+    if (query.Next()) {
+        return Recipient{query.Text(1), query.Text(2), query.Text(4), query.Text(5),
+                         query.Text(6), query.Text(7), query.Text(8), query.Text(10), 0};
+    }
+    if (query.Failed())
+        ReportFailure(T("Invoicing", "InvoiceDetailsMissing"), QString(), "LoadTempTables",
+                      __LINE__);
+    return std::nullopt;
+}
+
+// Adds the invoices of one session; false after the report when its clients cannot be read.
+bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64_t& number,
+                        Batch& batch) {
+    const int64_t sessionId = session.Integer(0);
+    const int64_t minutes = std::llabs(session.Integer(3) - session.Integer(2));
+    const int64_t multiple =
+        DBLib::RecordCount(AppState.SecondDatabaseNumber,
+                           QStringLiteral("select count(*) from SessionClients where SessionID = ?"),
+                           {Value::Integer(sessionId)}) > 1
+            ? 1
+            : 0;
+    DBLib::Query clients(
+        AppState.SecondDatabaseNumber,
+        QStringLiteral("select sc.ID, sc.SessionID, sc.ClientID, sc.FeeCents, c.FirstName, "
+                       "c.LastName, c.Address1, c.Address2, c.City, c.Province, c.PostalCode, "
+                       "c.CountryID, c.BillToID, c.BillToRef, l.Description as CountryName from "
+                       "SessionClients sc join Clients c on (sc.ClientID = c.ID), Lookups l on "
+                       "(c.CountryID = l.ID) where SessionID = ? and ((sc.InvoiceNumber is NULL) "
+                       "or (sc.InvoiceNumber = ''))"),
+        {Value::Integer(sessionId)});
+    while (clients.Next()) {
+        Recipient recipient{clients.Text(4), clients.Text(5),  clients.Text(6),
+                            clients.Text(7), clients.Text(8),  clients.Text(9),
+                            clients.Text(10), clients.Text(14), 1};
+        const int64_t billTo = clients.Integer(12);
+        if (billTo > 0 && SettingsRecord.BillProviders != 0) {
+            if (const std::optional<Recipient> provider = ProviderRecipient(billTo))
+                recipient = *provider;
+        }
+        ++number;
+        batch.push_back(
+            {QStringLiteral("insert into TempInvoiceHeaders (ID, Date, ClientID, Name1, Name2, "
+                            "Address1, Address2, City, Province, Postal, Country, Taxable, "
+                            "ProviderID, ProvReference, ClientFirstName, ClientLastName, Comment, "
+                            "MultipleClients, CurrencyID, Encrypted) values (?, ?, ?, ?, ?, ?, ?, "
+                            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {Value::Integer(number), Value::Text(today), Value::Integer(clients.Integer(2)),
+              Value::Text(recipient.name1), Value::Text(recipient.name2),
+              Value::Text(recipient.address1), Value::Text(recipient.address2),
+              Value::Text(recipient.city), Value::Text(recipient.province),
+              Value::Text(recipient.postal), Value::Text(recipient.country), Value::Integer(1),
+              Value::Integer(billTo > 0 ? billTo : 0), Value::Text(clients.Text(13)),
+              Value::Text(clients.Text(4)), Value::Text(clients.Text(5)), Value::Text(QString()),
+              Value::Integer(multiple), Value::Integer(InvoicingCurrencyID),
+              Value::Integer(recipient.encrypted)}});
+        batch.push_back(
+            {QStringLiteral("insert into TempInvoiceDetails (SessionID, InvoiceID, SessionDate, "
+                            "SessionMinutes, SessionTypeID, SessionType, FeeCents) values (?, ?, ?, "
+                            "?, ?, ?, ?)"),
+             {Value::Integer(sessionId), Value::Integer(number), Value::Text(session.Text(1)),
+              Value::Integer(minutes), Value::Integer(session.Integer(4)),
+              Value::Text(session.Text(5)), Value::Integer(clients.Integer(3))}});
+    }
+    if (clients.Failed()) {
+        ReportFailure(T("Shared", "QueryError"), clients.Error(), "LoadTempTables", __LINE__);
+        return false;
+    }
+    return true;
+}
+
+// Reads every temporary invoice of the sessions up to the cut-off into the batch; false after
+// the report when a query fails. Each query is finished before this returns.
+bool ReadTempInvoices(const QString& cutoff, Batch& batch) {
+    const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
+    int64_t number = 0;
+    DBLib::Query sessions(
+        AppState.DatabaseNumber,
+        QStringLiteral("select s.ID, s.Date, s.StartMinutes, s.EndMinutes, s.SessionTypeID, "
+                       "l.Description as SessionType, s.Notes, s.InvoiceDate from Sessions s join "
+                       "Lookups l on (s.SessionTypeID = l.ID) where s.Date <= ? and ((s.InvoiceDate "
+                       "is NULL)  or (s.InvoiceDate = '')) order by s.Date"),
+        {Value::Text(cutoff)});
+    while (sessions.Next()) {
+        if (!AddSessionInvoices(sessions, today, number, batch))
+            return false;
+    }
+    if (sessions.Failed()) {
+        ReportFailure(T("Shared", "QueryError"), sessions.Error(), "LoadTempTables", __LINE__);
+        return false;
+    }
+    return true;
+}
+
+bool OpenConnections() {
+    for (const int64_t connection : {AppState.DatabaseNumber, AppState.SecondDatabaseNumber,
+                                     AppState.ThirdDatabaseNumber}) {
+        if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
+            ReportFailure(T("Shared", "DBOpenError"), AppState.DatabaseFile, "PrepareInvoices",
+                          __LINE__);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CloseExtraConnections() {
+    DBLib::CloseDatabase(AppState.SecondDatabaseNumber);
+    DBLib::CloseDatabase(AppState.ThirdDatabaseNumber);
+}
+
+PrepareResult Prepare(const QString& cutoff) {
+    if (!OpenConnections())
+        return PrepareResult::Stopped;
+    // A failed look (-1) must not pass for "nothing prepared": the user's edits would go unasked.
+    const int existing = DBLib::HaveRecordsFor(AppState.DatabaseNumber,
+                                               QStringLiteral("select ID from TempInvoiceHeaders"));
+    if (existing < 0)
+        return PrepareResult::Stopped;
+    if (existing > 0 &&
+        Platform::ShowMessage(T("Shared", "Confirm"), T("Invoicing", "PrePrepWarning"),
+                              Platform::Icon::Warning,
+                              Platform::Buttons::YesNo) != Platform::Answer::Yes)
+        return PrepareResult::Stopped;
+
+    Batch inserts;
+    if (!ReadTempInvoices(cutoff, inserts))
+        return PrepareResult::Stopped;
+    if (inserts.empty()) {
+        // The earlier preparation was given up when the user confirmed.
+        if (!ClearTempTables())
+            return PrepareResult::Stopped;
+        ShowInformation(T("Invoicing", "NoSessionsFound"));
+        return PrepareResult::NothingFound;
+    }
+    Batch batch = ClearTempTablesBatch();
+    batch.insert(batch.end(), inserts.begin(), inserts.end());
+    if (RunBatch(AppState.DatabaseNumber, batch) != BatchResult::Committed) {
+        ReportFailure(T("Invoicing", "LoadFailed"), QString(), "LoadTempTables", __LINE__);
+        return PrepareResult::Stopped;
+    }
+    return PrepareResult::Prepared;
+}
+
+} // namespace
+
+Batch ClearTempTablesBatch() {
+    return {{QStringLiteral("delete from TempInvoiceDetails"), {}},
+            {QStringLiteral("delete from TempInvoiceHeaders"), {}}};
+}
+
+bool ClearTempTables() {
+    return RunBatch(AppState.DatabaseNumber, ClearTempTablesBatch()) == BatchResult::Committed;
+}
+
+PrepareResult PrepareInvoicesUpTo(const QString& cutoff) {
+    const PrepareResult result = Prepare(cutoff);
+    CloseExtraConnections();
+    return result;
+}
+
+} // namespace Invoicing

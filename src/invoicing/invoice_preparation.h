@@ -1,0 +1,26 @@
+#pragma once
+
+// Turning the sessions not yet invoiced into temporary invoices: one invoice with one line per
+// client of such a session, addressed to the client or to the client's bill-to provider.
+
+#include "invoicing/invoice_batch.h"
+
+#include <QString>
+
+namespace Invoicing {
+
+enum class PrepareResult { Stopped, NothingFound, Prepared };
+
+// Prepares the temporary invoices of the sessions up to and including the cut-off date
+// ("2019-09-06"), after asking before earlier prepared invoices are replaced. Everything is
+// read before anything is written; the earlier temporary invoices are replaced in the same
+// transaction that stores the new ones, so a failure leaves the database as it was. The main
+// connection stays open.
+PrepareResult PrepareInvoicesUpTo(const QString& cutoff);
+
+// The statements that empty both temporary tables.
+Batch ClearTempTablesBatch();
+// Empties both temporary tables in one transaction on the open main connection.
+bool ClearTempTables();
+
+} // namespace Invoicing

@@ -1,0 +1,237 @@
+#include "invoicing/invoice_printing.h"
+
+#include "foundation/eventloop.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "invoicing/invoice_batch.h"
+#include "invoicing/invoice_document.h"
+#include "invoicing/invoice_preparation.h"
+#include "invoicing/invoicing_state.h"
+#include "platform/platform.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace Invoicing {
+
+namespace {
+
+using DBLib::Value;
+
+QString T(const char* group, const char* key) {
+    return Languages::Language(group, key);
+}
+
+// Reads the temporary invoices into the print lists and the batch that stores them; false after
+// its report when a query fails.
+bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch) {
+    InvoicePrintHeaders.clear();
+    InvoicePrintDetails.clear();
+    DBLib::Query headers(
+        AppState.DatabaseNumber,
+        QStringLiteral("select ID, Date, ClientID, Name1, Name2, Address1, Address2, City, "
+                       "Province, Postal, Country, Taxable, ProvReference, ClientFirstName, "
+                       "ClientLastName, Comment, CurrencyID, Encrypted from TempInvoiceHeaders "
+                       "order by ID"));
+    while (headers.Next()) {
+        InvoicePrintHeader header;
+        header.InvoiceNumber = next;
+        header.Date = headers.Text(1);
+        header.ClientID = headers.Integer(2);
+        header.Name1 = headers.Text(3);
+        header.Name2 = headers.Text(4);
+        header.Address1 = headers.Text(5);
+        header.Address2 = headers.Text(6);
+        header.City = headers.Text(7);
+        header.Province = headers.Text(8);
+        header.Postal = headers.Text(9);
+        header.Country = headers.Text(10);
+        header.Taxable = headers.Integer(11);
+        header.ProvReference = headers.Text(12);
+        header.ClientFirstName = headers.Text(13);
+        header.ClientLastName = headers.Text(14);
+        header.Comment = headers.Text(15);
+        header.CurrencyID = headers.Integer(16);
+        header.Encrypted = headers.Integer(17);
+        header.Currency = InvoicingCurrency;
+        InvoicePrintHeaders.push_back(header);
+        batch.push_back(
+            {QStringLiteral("insert into InvoiceHeaders (InvoiceNumber, Date, ClientID, Name1, "
+                            "Name2, Address1, Address2, City, Province, Postal, Country, Taxable, "
+                            "ProvReference, ClientFirstName, ClientLastName, Comment, CurrencyID, "
+                            "Encrypted) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                            "?)"),
+             {Value::Integer(next), Value::Text(header.Date), Value::Integer(header.ClientID),
+              Value::Text(header.Name1), Value::Text(header.Name2), Value::Text(header.Address1),
+              Value::Text(header.Address2), Value::Text(header.City),
+              Value::Text(header.Province), Value::Text(header.Postal),
+              Value::Text(header.Country), Value::Integer(header.Taxable),
+              Value::Text(header.ProvReference), Value::Text(header.ClientFirstName),
+              Value::Text(header.ClientLastName), Value::Text(header.Comment),
+              Value::Integer(header.CurrencyID), Value::Integer(header.Encrypted)}});
+
+        DBLib::Query lines(AppState.SecondDatabaseNumber,
+                           QStringLiteral("select ID, InvoiceID, SessionID, SessionDate, "
+                                          "SessionMinutes, SessionTypeID, SessionType, FeeCents "
+                                          "from TempInvoiceDetails where InvoiceID = ?"),
+                           {Value::Integer(headers.Integer(0))});
+        while (lines.Next()) {
+            InvoicePrintDetail line;
+            line.InvoiceNumber = next;
+            line.SessionID = lines.Integer(2);
+            line.SessionDate = lines.Text(3);
+            line.SessionMinutes = lines.Integer(4);
+            line.SessionTypeID = lines.Integer(5);
+            line.SessionType = lines.Text(6);
+            line.FeeCents = lines.Integer(7);
+            InvoicePrintDetails.push_back(line);
+            batch.push_back(
+                {QStringLiteral("insert into InvoiceDetails (InvoiceNumber, SessionID, "
+                                "SessionDate, SessionMinutes, SessionTypeID, SessionType, "
+                                "FeeCents) values (?, ?, ?, ?, ?, ?, ?)"),
+                 {Value::Integer(next), Value::Integer(line.SessionID),
+                  Value::Text(line.SessionDate), Value::Integer(line.SessionMinutes),
+                  Value::Integer(line.SessionTypeID), Value::Text(line.SessionType),
+                  Value::Integer(line.FeeCents)}});
+            batch.push_back({QStringLiteral("update Sessions set InvoiceDate = ? where ID = ?"),
+                             {Value::Text(today), Value::Integer(line.SessionID)}});
+        }
+        // An invoice without its lines would be issued but its sessions billed again later.
+        if (lines.Failed()) {
+            ReportFailure(T("Invoicing", "DetailQueryFailed"), QString(), "PrintPendingInvoices",
+                          __LINE__);
+            return false;
+        }
+        ++next;
+    }
+    if (headers.Failed()) {
+        ReportFailure(T("Invoicing", "HeaderQueryFailed"), QString(), "PrintPendingInvoices",
+                      __LINE__);
+        return false;
+    }
+    return true;
+}
+
+QString BatchText(const Batch& batch) {
+    QStringList statements;
+    for (const Statement& statement : batch)
+        statements << statement.sql;
+    return statements.join(QStringLiteral(";\r\n"));
+}
+
+PrintOutcome StoreAndPrint() {
+    PrintOutcome outcome;
+    for (const int64_t connection : {AppState.DatabaseNumber, AppState.SecondDatabaseNumber}) {
+        if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
+            ReportFailure(T("Shared", "DBOpenError"), AppState.DatabaseFile,
+                          "PrintPendingInvoices", __LINE__);
+            return outcome;
+        }
+    }
+    const int64_t largest = DBLib::GetDBInteger(
+        AppState.DatabaseNumber,
+        QStringLiteral("select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders"), 0);
+    // -1 is a failed read (its box has been shown): numbering from 0 would reuse numbers.
+    if (largest < 0)
+        return outcome;
+    const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
+    Batch batch;
+    if (!ReadPendingInvoices(largest + 1, today, batch))
+        return outcome;
+    const Batch clear = ClearTempTablesBatch();
+    batch.insert(batch.end(), clear.begin(), clear.end());
+    if (RunBatch(AppState.DatabaseNumber, batch) != BatchResult::Committed) {
+        ReportFailure(T("Shared", "DBInsertFailed"), BatchText(batch), "PrintPendingInvoices",
+                      __LINE__);
+        return outcome;
+    }
+    outcome.stored = true;
+    for (const InvoicePrintHeader& header : InvoicePrintHeaders)
+        outcome.numbers.push_back(header.InvoiceNumber);
+    if (PrintInvoicePDFs(&outcome.failedPdfs) > 0)
+        EventLoop::Post(EventLoop::EventSessionsChanged);
+    return outcome;
+}
+
+} // namespace
+
+QString OutputFile(const QString& name) {
+    QString folder = SettingsRecord.PDFOutputPath;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) &&
+        !folder.endsWith(QDir::separator()))
+        folder += QLatin1Char('/');
+    return folder + name + QStringLiteral(".PDF");
+}
+
+int64_t PrintInvoicePDFs(std::vector<int64_t>* failed) {
+    int64_t count = 0;
+    for (const InvoicePrintHeader& header : InvoicePrintHeaders) {
+        AppState.LastReportFile = OutputFile(T("Shared", "Invoice") + QLatin1Char('_') +
+                                             QString::number(header.InvoiceNumber));
+        CurrentPrintHeader = header;
+        CurrentPrintDetail = InvoicePrintDetail();
+        for (const InvoicePrintDetail& line : InvoicePrintDetails) {
+            if (line.InvoiceNumber == header.InvoiceNumber) {
+                CurrentPrintDetail = line;
+                break;
+            }
+        }
+        if (!Reports::CreateInvoice(AppState.LastReportFile, CurrentPrintHeader,
+                                    CurrentPrintDetail, CompanyCountryName) &&
+            failed)
+            failed->push_back(header.InvoiceNumber);
+        ++count;
+    }
+    return count;
+}
+
+PrintOutcome PrintPendingInvoices() {
+    const PrintOutcome outcome = StoreAndPrint();
+    DBLib::CloseDatabase(AppState.DatabaseNumber);
+    DBLib::CloseDatabase(AppState.SecondDatabaseNumber);
+    if (!outcome.stored)
+        return outcome;
+    if (!outcome.failedPdfs.empty()) {
+        QStringList numbers;
+        for (const int64_t number : outcome.failedPdfs)
+            numbers << QString::number(number);
+        Platform::ShowMessage(T("Shared", "Warning"),
+                              T("Invoicing", "PDFsNotWritten") + numbers.join(QStringLiteral(", ")),
+                              Platform::Icon::Warning);
+    }
+    ShowInformation(T("Invoicing", "InvoicingFinished") + QStringLiteral("\r\n\r\n") +
+                    SettingsRecord.PDFOutputPath);
+    return outcome;
+}
+
+PrintOutcome PrintInvoices() {
+    if (!HaveCurrency())
+        return {};
+    if (SettingsRecord.PDFOutputPath.trimmed().isEmpty()) {
+        const QString folder = Lib::AppPath();
+        ShowInformation(T("Shared", "OutputPathNotSet") + QLatin1Char('\n') + folder);
+        SettingsRecord.PDFOutputPath = folder;
+        if (!Lib::CanWriteToFolder(folder)) {
+            Platform::ShowMessage(T("Shared", "Warning"),
+                                  T("Invoicing", "FolderNotWritable") + folder,
+                                  Platform::Icon::Warning);
+            return {};
+        }
+    }
+    if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
+        ReportFailure(T("Shared", "DBOpenError"), AppState.DatabaseFile, "PrintInvoices",
+                      __LINE__);
+        return {};
+    }
+    const int64_t count = DBLib::RecordCount(
+        AppState.DatabaseNumber, QStringLiteral("select count(*) from TempInvoiceHeaders"));
+    DBLib::CloseDatabase(AppState.DatabaseNumber);
+    if (count > 0)
+        return PrintPendingInvoices();
+    ShowInformation(T("Invoicing", "NoInvoicesToPrint"));
+    return {};
+}
+
+} // namespace Invoicing

@@ -1,0 +1,34 @@
+#pragma once
+
+// Numbering the prepared invoices after the largest stored number, storing them, marking their
+// sessions as invoiced and writing one PDF per invoice.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace Invoicing {
+
+struct PrintOutcome {
+    bool stored = false;              // the invoices were numbered and stored
+    std::vector<int64_t> numbers;     // the new invoice numbers, in order
+    std::vector<int64_t> failedPdfs;  // numbers whose PDF could not be written
+};
+
+// The Print button: checks the currency and the output folder, then prints what is prepared.
+PrintOutcome PrintInvoices();
+
+// Numbers, stores and prints every temporary invoice. Everything is read before anything is
+// written, and the temporary invoices are removed in the same transaction that stores the
+// numbered ones: a failure leaves the database as it was.
+PrintOutcome PrintPendingInvoices();
+
+// Writes one PDF per invoice of the print lists; the number of invoices passed to the document.
+// The numbers whose PDF was not written are added to failed.
+int64_t PrintInvoicePDFs(std::vector<int64_t>* failed = nullptr);
+
+// The file of a document in the output folder: PDFOutputPath + name + ".PDF".
+QString OutputFile(const QString& name);
+
+} // namespace Invoicing

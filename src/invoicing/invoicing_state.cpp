@@ -1,0 +1,75 @@
+#include "invoicing/invoicing_state.h"
+
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "platform/platform.h"
+
+namespace Invoicing {
+
+int64_t InvoicingCurrencyID = -1;
+QString InvoicingCurrency;
+QString CompanyCountryName;
+std::vector<InvoicePrintHeader> InvoicePrintHeaders;
+std::vector<InvoicePrintDetail> InvoicePrintDetails;
+InvoicePrintHeader CurrentPrintHeader;
+InvoicePrintDetail CurrentPrintDetail;
+
+void ResetState() {
+    InvoicePrintHeaders.clear();
+    InvoicePrintDetails.clear();
+    InvoicingCurrencyID = -1;
+    InvoicingCurrency.clear();
+}
+
+bool LoadInvoicingData() {
+    InvoicingCurrencyID = -1;
+    InvoicingCurrency.clear();
+    if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
+        ReportFailure(Languages::Language("Shared", "DBOpenError"), AppState.DatabaseFile,
+                      "OpenForm_Invoicing", __LINE__);
+        return false;
+    }
+    CompanyCountryName = LoadCompanyCountryName();
+    DBLib::Query query(AppState.DatabaseNumber,
+                       QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes "
+                                      "T on (L.LookupTypeID = T.ID) where T.LookupType = 'CUR' "
+                                      "and T.Language = ? order by L.DisplayOrder"),
+                       {DBLib::Value::Text(SettingsRecord.Language)});
+    if (query.Next()) {
+        InvoicingCurrencyID = query.Integer(0);
+        InvoicingCurrency = query.Text(1);
+    } else if (query.Failed()) {
+        ReportFailure(Languages::Language("Invoicing", "InvoiceDetailsMissing"), QString(),
+                      "OpenForm_Invoicing", __LINE__);
+    }
+    return true;
+}
+
+QString LoadCompanyCountryName() {
+    const int64_t id = SettingsRecord.CompanyCountryID > 0 ? SettingsRecord.CompanyCountryID : -1;
+    return DBLib::GetDBString(AppState.DatabaseNumber,
+                              QStringLiteral("select Description from Lookups where ID = ?"),
+                              QString(), {DBLib::Value::Integer(id)});
+}
+
+bool HaveCurrency() {
+    if (InvoicingCurrencyID != -1)
+        return true;
+    ShowInformation(Languages::Language("Invoicing", "MissingCurrency"));
+    return false;
+}
+
+void ReportFailure(const QString& message, const QString& detail, const char* procedure,
+                   int line) {
+    Lib::ReportError(message, detail, QStringLiteral("Invoicing"), QString::fromLatin1(procedure),
+                     line, 0, 1);
+}
+
+void ShowInformation(const QString& text) {
+    Platform::ShowMessage(Languages::Language("Shared", "Information"), text,
+                          Platform::Icon::Information);
+}
+
+} // namespace Invoicing

@@ -1,0 +1,202 @@
+#include "invoicing/invoice_preparation.h"
+#include "invoicing_fixture.h"
+
+namespace InvoicingTests {
+namespace {
+
+using Invoicing::PrepareInvoicesUpTo;
+using Invoicing::PrepareResult;
+
+class PreparationTest : public InvoicingTest {
+protected:
+    QString Header(int64_t id, const char* column) {
+        return QueryTestValue(QStringLiteral("select %1 from TempInvoiceHeaders where ID = %2")
+                                  .arg(QLatin1String(column))
+                                  .arg(id));
+    }
+    QString Line(int64_t invoiceId, const char* column) {
+        return QueryTestValue(QStringLiteral("select %1 from TempInvoiceDetails where "
+                                             "InvoiceID = %2")
+                                  .arg(QLatin1String(column))
+                                  .arg(invoiceId));
+    }
+};
+
+TEST_F(PreparationTest, CutOffIsInclusiveAndNumbersFollowTheSessionDates) {
+    const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+    const int64_t later = AddSession(QStringLiteral("2024-03-10"), 600, 650, {{anna, 9000}});
+    const int64_t earlier = AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 8000}});
+    AddSession(QStringLiteral("2024-03-11"), 600, 660, {{anna, 7000}});  // after the cut-off
+    OpenInvoicing();
+
+    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Prepared);
+
+    EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 2);
+    EXPECT_EQ(Line(1, "SessionID").toLongLong(), earlier);
+    EXPECT_EQ(Line(2, "SessionID").toLongLong(), later);
+    EXPECT_EQ(Line(1, "FeeCents"), QStringLiteral("8000"));
+    EXPECT_EQ(Line(2, "SessionMinutes"), QStringLiteral("50"));
+    EXPECT_EQ(Line(2, "SessionType"), QStringLiteral("Individual therapy"));
+    EXPECT_EQ(Header(1, "Date"), QStringLiteral("2024-03-15"));
+    EXPECT_EQ(Header(1, "CurrencyID").toLongLong(), currency);
+    EXPECT_EQ(Header(1, "Taxable"), QStringLiteral("1"));
+    EXPECT_EQ(Header(1, "MultipleClients"), QStringLiteral("0"));
+    EXPECT_EQ(Crypto::Decode(Header(1, "Name1")), QStringLiteral("Anna"));
+    EXPECT_EQ(Crypto::Decode(Header(1, "ClientlastName")), QStringLiteral("Berg"));
+    EXPECT_EQ(Header(1, "Country"), QStringLiteral("Canada"));
+    EXPECT_TRUE(desktop->boxes.empty());
+    // Preparing changes nothing of the sessions: preparing again gives the same invoices.
+    EXPECT_EQ(Count(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate is not null")), 0);
+}
+
+TEST_F(PreparationTest, TwoClientsOfOneSessionGetOneInvoiceEach) {
+    const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+    const int64_t ben = AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada);
+    const int64_t session =
+        AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 8000}, {ben, 6000}});
+    OpenInvoicing();
+
+    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15")), PrepareResult::Prepared);
+
+    ASSERT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 2);
+    for (int64_t id : {1, 2}) {
+        EXPECT_EQ(Header(id, "MultipleClients"), QStringLiteral("1"));
+        EXPECT_EQ(Line(id, "SessionID").toLongLong(), session);
+    }
+    EXPECT_EQ(Header(1, "ClientID").toLongLong() + Header(2, "ClientID").toLongLong(), anna + ben);
+    EXPECT_EQ(Line(1, "FeeCents").toLongLong() + Line(2, "FeeCents").toLongLong(), 14000);
+}
+
+TEST_F(PreparationTest, BillToProviderFollowsTheSetting) {
+    const int64_t insurer = AddProvider(QStringLiteral("  Allianz "), QStringLiteral("Health"),
+                                        germany);
+    const int64_t noCountry = AddProvider(QStringLiteral("Local Fund"), QString(), 0);
+    const int64_t anna =
+        AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada, insurer, "REF-1");
+    const int64_t ben =
+        AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada, noCountry, "REF-2");
+    const int64_t cleo =
+        AddClient(QStringLiteral("Cleo"), QStringLiteral("Dunn"), canada, 999, "REF-3");
+    AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 8000}});
+    AddSession(QStringLiteral("2024-03-02"), 600, 660, {{ben, 8000}});
+    AddSession(QStringLiteral("2024-03-03"), 600, 660, {{cleo, 8000}});
+    OpenInvoicing();
+
+    for (const int64_t billProviders : {0, 1}) {
+        SCOPED_TRACE(billProviders);
+        SettingsRecord.BillProviders = billProviders;
+        desktop->answers.push_back(Platform::Answer::Yes);
+        ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15")), PrepareResult::Prepared);
+        // The provider and the reference are recorded whoever the recipient is.
+        EXPECT_EQ(Header(1, "ProviderID").toLongLong(), insurer);
+        EXPECT_EQ(Header(1, "ProvReference"), QStringLiteral("REF-1"));
+        EXPECT_EQ(Crypto::Decode(Header(1, "ClientFirstName")), QStringLiteral("Anna"));
+        // A bill-to that names no provider leaves the client as the recipient.
+        EXPECT_EQ(Header(3, "Encrypted"), QStringLiteral("1"));
+        EXPECT_EQ(Crypto::Decode(Header(3, "Name1")), QStringLiteral("Cleo"));
+    }
+    // Billing providers: the provider's plain name and country, or none.
+    EXPECT_EQ(Header(1, "Encrypted"), QStringLiteral("0"));
+    EXPECT_EQ(Header(1, "Name1"), QStringLiteral("  Allianz "));
+    EXPECT_EQ(Header(1, "Country"), QStringLiteral("Germany"));
+    EXPECT_EQ(Header(2, "Encrypted"), QStringLiteral("0"));
+    EXPECT_EQ(Header(2, "Country"), QString());
+
+    SettingsRecord.BillProviders = 0;
+    desktop->answers.push_back(Platform::Answer::Yes);
+    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15")), PrepareResult::Prepared);
+    EXPECT_EQ(Header(1, "Encrypted"), QStringLiteral("1"));
+    EXPECT_EQ(Crypto::Decode(Header(1, "Name1")), QStringLiteral("Anna"));
+    EXPECT_EQ(Header(1, "Country"), QStringLiteral("Canada"));
+}
+
+TEST_F(PreparationTest, SessionEndingAtMidnightLastsItsMinutes) {
+    const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+    AddSession(QStringLiteral("2024-03-01"), 1380, 1440, {{anna, 8000}});
+    OpenInvoicing();
+    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-01")), PrepareResult::Prepared);
+    EXPECT_EQ(Line(1, "SessionMinutes"), QStringLiteral("60"));
+}
+
+TEST_F(PreparationTest, NothingFoundSaysSoAndClearsTheConfirmedEarlierPreparation) {
+    const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+    AddSession(QStringLiteral("2024-03-10"), 600, 660, {{anna, 8000}});
+    OpenInvoicing();
+    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Prepared);
+
+    desktop->answers.push_back(Platform::Answer::Yes);
+    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-09")), PrepareResult::NothingFound);
+    EXPECT_TRUE(BoxShown(QStringLiteral("No sessions found for invoicing.")));
+    EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 0);
+    EXPECT_EQ(Count(QStringLiteral("TempInvoiceDetails")), 0);
+}
+
+TEST_F(PreparationTest, DecliningTheQuestionKeepsTheEarlierPreparation) {
+    const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+    AddSession(QStringLiteral("2024-03-10"), 600, 660, {{anna, 8000}});
+    OpenInvoicing();
+    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Prepared);
+    ExecTestSQL(QStringLiteral("update TempInvoiceHeaders set Comment = 'edited'"));
+    const QString before = Snapshot();
+
+    desktop->answers.push_back(Platform::Answer::No);
+    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Stopped);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].buttons, Platform::Buttons::YesNo);
+    EXPECT_TRUE(desktop->boxes[0].text.contains(QStringLiteral("overwritten")));
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(PreparationTest, AFailedLookAtEarlierInvoicesStopsBeforeClearingThem) {
+    const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+    AddSession(QStringLiteral("2024-03-10"), 600, 660, {{anna, 8000}});
+    OpenInvoicing();
+    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Prepared);
+    ExecTestSQL(QStringLiteral("alter table TempInvoiceHeaders rename column ID to Gone"));
+    const QString headers = QueryTestValue(QStringLiteral("select count(*) from TempInvoiceHeaders"));
+
+    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Stopped);
+    for (const auto& box : desktop->boxes)
+        EXPECT_NE(box.buttons, Platform::Buttons::YesNo) << "asked although the look failed";
+    EXPECT_FALSE(desktop->boxes.empty());
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from TempInvoiceHeaders")), headers);
+    EXPECT_EQ(Count(QStringLiteral("TempInvoiceDetails")), 1);
+}
+
+TEST_F(PreparationTest, AFailureAtAnyStepLeavesTheDatabaseAsItWas) {
+    struct Step {
+        const char* name;
+        std::function<void()> inject;
+    };
+    const Step steps[] = {
+        {"header insert", [] { FailOn(QStringLiteral("before insert"), QStringLiteral("TempInvoiceHeaders")); }},
+        {"line insert", [] { FailOn(QStringLiteral("before insert"), QStringLiteral("TempInvoiceDetails")); }},
+        {"clearing the lines", [] { FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceDetails")); }},
+        {"clearing the headers", [] { FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceHeaders")); }},
+        {"client query", [] { ExecTestSQL(QStringLiteral("alter table Clients rename column BillToRef to Gone")); }},
+        {"session query", [] { ExecTestSQL(QStringLiteral("alter table Sessions rename column InvoiceDate to Gone")); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        TearDown();
+        SetUp();
+        const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+        const int64_t ben = AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada);
+        AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 8000}});
+        OpenInvoicing();
+        ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-01")), PrepareResult::Prepared);
+        ExecTestSQL(QStringLiteral("update TempInvoiceHeaders set Comment = 'edited'"));
+        AddSession(QStringLiteral("2024-03-02"), 600, 660, {{anna, 8000}, {ben, 5000}});
+        step.inject();
+        const QString before = Snapshot();
+        desktop->boxes.clear();
+
+        desktop->answers.push_back(Platform::Answer::Yes);
+        EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15")), PrepareResult::Stopped);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_GE(desktop->boxes.size(), 2u) << "the failure was not reported";
+    }
+}
+
+} // namespace
+} // namespace InvoicingTests

@@ -1,0 +1,210 @@
+#pragma once
+
+// A small practice on a fresh database: lookups, clients, providers and sessions, written
+// straight into the file, and readers of what the invoicing code wrote.
+
+#include "foundation/crypto.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "invoicing/invoicing_state.h"
+#include "support/database.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace InvoicingTests {
+
+using TestSupport::ExecTestSQL;
+using TestSupport::QueryTestValue;
+
+inline QString Q(const QString& text) {
+    return DBLib::SQLQuote(text);
+}
+
+inline int64_t Count(const QString& table, const QString& where = QString()) {
+    return QueryTestValue(QStringLiteral("select count(*) from ") + table +
+                          (where.isEmpty() ? QString() : QStringLiteral(" where ") + where))
+        .toLongLong();
+}
+
+inline int64_t LastID(const QString& table) {
+    return QueryTestValue(QStringLiteral("select max(ID) from ") + table).toLongLong();
+}
+
+// One word of `pdftotext -bbox`, positions in millimetres from the top left corner.
+struct PdfWord {
+    QString text;
+    double x = 0, y = 0, right = 0, bottom = 0;
+};
+
+inline std::vector<PdfWord> PdfWords(const QString& file) {
+    QString html;
+    TestSupport::Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")},
+                     &html);
+    std::vector<PdfWord> words;
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    constexpr double mm = 25.4 / 72.0;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.push_back({m.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
+                         m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm,
+                         m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm});
+    }
+    return words;
+}
+
+inline const PdfWord* FindWord(const std::vector<PdfWord>& words, const QString& text) {
+    for (const PdfWord& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
+}
+
+inline QString PdfText(const QString& file) {
+    QString text;
+    TestSupport::Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file,
+                                                    QStringLiteral("-")},
+                     &text);
+    return text;
+}
+
+inline int QpdfCheck(const QString& file, QString* output = nullptr) {
+    return TestSupport::Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}, output);
+}
+
+class InvoicingTest : public TestSupport::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        desktop->clock = QDateTime(QDate(2024, 3, 15), QTime(10, 0));
+        canada = AddLookup("COU", "Canada");
+        germany = AddLookup("COU", "Germany");
+        therapy = AddLookup("SET", "Individual therapy");
+        currency = AddLookup("CUR", "CAD");
+        outputFolder = TestSupport::MakeFolder(QStringLiteral("out%1").arg(++folderCounter));
+        SettingsRecord.PDFOutputPath = outputFolder + QLatin1Char('/');
+        SettingsRecord.DataFontSize = 10;
+        SettingsRecord.CompanyName = QStringLiteral("Harbour Practice");
+        SettingsRecord.CompanyAddress = QStringLiteral("1 Quay Street");
+        SettingsRecord.CompanyCity = QStringLiteral("Halifax");
+        SettingsRecord.CompanyProvince = QStringLiteral("NS");
+        SettingsRecord.CompanyPostal = QStringLiteral("B3H 1A1");
+        SettingsRecord.CompanyCountryID = canada;
+        SettingsRecord.TaxID = QStringLiteral("TX-4711");
+        SettingsRecord.TaxName = QStringLiteral("HST");
+        SettingsRecord.TaxRate = 1900;
+    }
+
+    // Opens the invoicing data as the window does when it opens.
+    void OpenInvoicing() {
+        Invoicing::ResetState();
+        ASSERT_TRUE(Invoicing::LoadInvoicingData());
+    }
+
+    int64_t AddLookup(const char* type, const QString& description, int64_t order = 0,
+                      const char* language = "EN") {
+        ExecTestSQL(QStringLiteral("insert into Lookups (LookupTypeID, Description, DisplayOrder) "
+                                   "values ((select ID from LookupTypes where LookupType = '%1' "
+                                   "and Language = '%2'), %3, %4)")
+                        .arg(QLatin1String(type), QLatin1String(language), Q(description))
+                        .arg(order));
+        return LastID(QStringLiteral("Lookups"));
+    }
+
+    int64_t AddProvider(const QString& name1, const QString& name2, int64_t countryId) {
+        ExecTestSQL(QStringLiteral("insert into Providers (Name1, Name2, Address1, City, Province, "
+                                   "PostalCode, CountryID) values (%1, %2, '9 Payer Road', "
+                                   "'Munich', 'BY', '80331', %3)")
+                        .arg(Q(name1), Q(name2),
+                             countryId > 0 ? QString::number(countryId) : QStringLiteral("NULL")));
+        return LastID(QStringLiteral("Providers"));
+    }
+
+    int64_t AddClient(const QString& first, const QString& last, int64_t countryId,
+                      int64_t billTo = 0, const QString& reference = QString()) {
+        ExecTestSQL(
+            QStringLiteral("insert into Clients (FirstName, LastName, Address1, Address2, City, "
+                           "Province, PostalCode, CountryID, Birthdate, BillToID, BillToRef) "
+                           "values (%1, %2, %3, %4, 'Halifax', 'NS', %5, %6, '1980-01-01', %7, "
+                           "%8)")
+                .arg(Q(Crypto::Encode(first)), Q(Crypto::Encode(last)),
+                     Q(Crypto::Encode(QStringLiteral("12 Elm Street"))), Q(Crypto::Encode(QString())),
+                     Q(Crypto::Encode(QStringLiteral("B3K 5X5"))), QString::number(countryId),
+                     billTo != 0 ? QString::number(billTo) : QStringLiteral("NULL"),
+                     Q(reference)));
+        return LastID(QStringLiteral("Clients"));
+    }
+
+    struct Attendee {
+        int64_t clientId;
+        int64_t feeCents;
+    };
+
+    int64_t AddSession(const QString& date, int64_t start, int64_t end,
+                       const std::vector<Attendee>& clients, int64_t typeId = 0) {
+        ExecTestSQL(QStringLiteral("insert into Sessions (Date, StartMinutes, EndMinutes, "
+                                   "SessionTypeID) values (%1, %2, %3, %4)")
+                        .arg(Q(date))
+                        .arg(start)
+                        .arg(end)
+                        .arg(typeId != 0 ? typeId : therapy));
+        const int64_t id = LastID(QStringLiteral("Sessions"));
+        for (const Attendee& a : clients)
+            ExecTestSQL(QStringLiteral("insert into SessionClients (SessionID, ClientID, FeeCents) "
+                                       "values (%1, %2, %3)")
+                            .arg(id)
+                            .arg(a.clientId)
+                            .arg(a.feeCents));
+        return id;
+    }
+
+    // A trigger that makes every statement of the kind fail.
+    static void FailOn(const QString& when, const QString& table) {
+        static int counter = 0;
+        ExecTestSQL(QStringLiteral("create trigger Injected%1 %2 on %3 begin select "
+                                   "raise(abort, 'injected failure'); end")
+                        .arg(++counter)
+                        .arg(when, table));
+    }
+
+    // Every row of the tables that invoicing writes, as one text, to compare before and after.
+    static QString Snapshot() {
+        constexpr int64_t connection = 9999;
+        EXPECT_TRUE(DBLib::OpenDatabase(connection, AppState.DatabaseFile));
+        QString all;
+        for (const char* table : {"TempInvoiceHeaders", "TempInvoiceDetails", "InvoiceHeaders",
+                                  "InvoiceDetails", "Sessions", "SessionClients"}) {
+            DBLib::Query rows(connection, QStringLiteral("select * from %1 order by ID")
+                                              .arg(QLatin1String(table)));
+            while (rows.Next()) {
+                for (int c = 0; c < rows.ColumnCount(); ++c)
+                    all += rows.Text(c) + QLatin1Char(',');
+                all += QLatin1Char('\n');
+            }
+            all += QLatin1Char('#');
+        }
+        DBLib::CloseDatabase(connection);
+        return all;
+    }
+
+    bool BoxShown(const QString& text) const {
+        for (const auto& box : desktop->boxes)
+            if (box.text.contains(text))
+                return true;
+        return false;
+    }
+
+    QString Pdf(const QString& name) const { return outputFolder + QLatin1Char('/') + name; }
+
+    int64_t canada = 0, germany = 0, therapy = 0, currency = 0;
+    QString outputFolder;
+    static inline int folderCounter = 0;
+};
+
+} // namespace InvoicingTests
