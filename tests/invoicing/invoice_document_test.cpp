@@ -1,0 +1,200 @@
+#include "invoicing/invoice_document.h"
+#include "invoicing_fixture.h"
+
+#include "foundation/languages.h"
+#include "reports/reports.h"
+
+namespace InvoicingTests {
+namespace {
+
+constexpr double Tolerance = 1.5;  // mm
+
+class DocumentTest : public InvoicingTest {
+protected:
+    void SetUp() override {
+        InvoicingTest::SetUp();
+        Reports::InitDefaults();
+        header.InvoiceNumber = 42;
+        header.Date = QStringLiteral("2024-03-15");
+        header.Name1 = Crypto::Encode(QStringLiteral("Anna"));
+        header.Name2 = Crypto::Encode(QStringLiteral("Berg"));
+        header.Address1 = Crypto::Encode(QStringLiteral("12 Elm Street"));
+        header.Address2 = Crypto::Encode(QString());
+        header.City = QStringLiteral("Halifax");
+        header.Province = QStringLiteral("NS");
+        header.Postal = Crypto::Encode(QStringLiteral("B3K 5X5"));
+        header.Country = QStringLiteral("Canada");
+        header.Currency = QStringLiteral("CAD");
+        header.ClientFirstName = Crypto::Encode(QStringLiteral("Anna"));
+        header.ClientLastName = Crypto::Encode(QStringLiteral("Berg"));
+        header.Taxable = 1;
+        header.Encrypted = 1;
+        line.SessionDate = QStringLiteral("2024-03-01");
+        line.SessionMinutes = 60;
+        line.SessionType = QStringLiteral("Individual therapy");
+        line.FeeCents = 12345;
+    }
+
+    // Writes the invoice and returns its words; checks the file with qpdf.
+    std::vector<PdfWord> Write(const QString& companyCountry = QStringLiteral("Canada")) {
+        file = Pdf(QStringLiteral("Invoice_%1.PDF").arg(++written));
+        EXPECT_TRUE(Reports::CreateInvoice(file, header, line, companyCountry));
+        QString output;
+        EXPECT_EQ(QpdfCheck(file, &output), 0) << output;
+        return PdfWords(file);
+    }
+
+    // The words of the text line that holds the word, left to right.
+    // With leftOnly, only the words left of the sender and invoice data blocks (x below 110).
+    static QStringList LineOf(const std::vector<PdfWord>& words, const QString& text,
+                              bool leftOnly = false) {
+        const PdfWord* anchor = FindWord(words, text);
+        if (!anchor)
+            return {};
+        QStringList line;
+        for (const PdfWord& w : words)
+            if (std::abs(w.y - anchor->y) < 1.0 && (!leftOnly || w.x < 110))
+                line << w.text;
+        return line;
+    }
+
+    InvoicePrintHeader header;
+    InvoicePrintDetail line;
+    QString file;
+    int written = 0;
+};
+
+#define EXPECT_AT(words, text, left, top)                                                        \
+    do {                                                                                         \
+        const PdfWord* w_ = FindWord(words, text);                                               \
+        ASSERT_NE(w_, nullptr) << "missing " << QString(text);                                   \
+        EXPECT_NEAR(w_->x, left, Tolerance) << QString(text);                                    \
+        EXPECT_NEAR(w_->y, top, Tolerance) << QString(text);                                     \
+    } while (0)
+
+TEST_F(DocumentTest, BlocksStandAtTheirFixedPositions) {
+    const auto words = Write();
+    // Text starts one cell margin (1 mm) right of its cell; rows are centred in their height.
+    EXPECT_AT(words, "Harbour", 121, 10.8);         // sender block at UW - 70 from y 10
+    EXPECT_AT(words, "B3H", 121, 25.8);             // its fourth row
+    EXPECT_AT(words, "Anna", 23, 55.8);             // recipient at the left margin of 22
+    EXPECT_AT(words, "B3K", 23, 75.8);              // after the empty row and the city
+    EXPECT_AT(words, "number:", 133.2, 56.3);       // invoice data from y 55, rows of 6
+    EXPECT_AT(words, "Date", 23, 101.3);            // the heading at y 100
+    EXPECT_AT(words, "2024-03-01", 23, 111.3);      // the line at y 110
+    EXPECT_AT(words, "Tax", 23, 297 - 55 + 1.3);    // tax row 55 mm above the bottom
+    EXPECT_AT(words, "Total", 146, 297 - 49 + 1.3); // total directly below
+    // Currency and amounts stand under each other, ending at the right margin less 1 mm.
+    const PdfWord* fee = FindWord(words, "123.45");
+    const PdfWord* tax = FindWord(words, "23.45");
+    const PdfWord* total = FindWord(words, "146.90");
+    ASSERT_TRUE(fee && tax && total);
+    for (const PdfWord* amount : {fee, tax, total})
+        EXPECT_NEAR(amount->right, 199, Tolerance);
+    int currencies = 0;
+    for (const PdfWord& w : words)
+        if (w.text == QLatin1String("CAD")) {
+            EXPECT_NEAR(w.x, 171, Tolerance);
+            ++currencies;
+        }
+    EXPECT_EQ(currencies, 3);
+    EXPECT_EQ(LineOf(words, "Tax").join(' '),
+              QStringLiteral("Tax registration: TX-4711 HST 19.00% CAD 23.45"));
+}
+
+TEST_F(DocumentTest, AmountsFollowTheDecimalSeparatorAndTheTaxIsTruncated) {
+    struct Case {
+        int64_t separator, fee, rate;
+        const char *feeText, *rateText, *taxText, *totalText;
+    };
+    const Case cases[] = {
+        {0, 12345, 1900, "123.45", "19.00%", "23.45", "146.90"},
+        {1, 123450, 1900, "1.234,50", "19,00%", "234,55", "1.469,05"},
+        {0, 10000, 750, "100.00", "7.50%", "7.50", "107.50"},
+        {1, 10000, 750, "100,00", "7,50%", "7,50", "107,50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feeText);
+        SettingsRecord.DecimalSeparator = c.separator;
+        SettingsRecord.TaxRate = c.rate;
+        line.FeeCents = c.fee;
+        const auto words = Write();
+        EXPECT_EQ(LineOf(words, "2024-03-01").join(' '),
+                  QStringLiteral("2024-03-01 60 Individual therapy CAD ") + c.feeText);
+        EXPECT_EQ(LineOf(words, "Tax").mid(3).join(' '),
+                  QStringLiteral("HST %1 CAD %2").arg(c.rateText, c.taxText));
+        EXPECT_EQ(LineOf(words, "Total").join(' '),
+                  QStringLiteral("Total amount CAD ") + c.totalText);
+    }
+}
+
+TEST_F(DocumentTest, AnInvoiceThatIsNotTaxableCarriesNoTax) {
+    header.Taxable = 0;
+    const auto words = Write();
+    EXPECT_EQ(LineOf(words, "Tax").join(' '), QStringLiteral("Tax registration: TX-4711"));
+    EXPECT_EQ(FindWord(words, "HST"), nullptr);
+    EXPECT_EQ(LineOf(words, "Total").join(' '), QStringLiteral("Total amount CAD 123.45"));
+}
+
+TEST_F(DocumentTest, CountriesAreNamedOnlyAcrossTheBorder) {
+    // Recipient at home: no country on either side.
+    auto words = Write(QStringLiteral("Canada"));
+    EXPECT_EQ(FindWord(words, "Canada"), nullptr);
+    // Recipient abroad: the recipient's country below the address, the practice's in the
+    // sender block.
+    header.Country = QStringLiteral("Germany");
+    words = Write(QStringLiteral("Canada"));
+    EXPECT_AT(words, "Germany", 23, 80.8);
+    EXPECT_AT(words, "Canada", 121, 30.8);
+    // No practice country: the recipient's country is always printed.
+    words = Write(QString());
+    EXPECT_NE(FindWord(words, "Germany"), nullptr);
+    EXPECT_EQ(FindWord(words, "Canada"), nullptr);
+}
+
+TEST_F(DocumentTest, GermanAddressesPutThePostalCodeFirst) {
+    SettingsRecord.Language = QStringLiteral("DE");
+    Languages::LoadLanguage();
+    SettingsRecord.UseClientNaming = 1;
+    const auto words = Write();
+    EXPECT_EQ(LineOf(words, "B3K").join(' '), QStringLiteral("B3K 5X5 Halifax"));
+    EXPECT_AT(words, "B3K", 23, 70.8);
+    EXPECT_EQ(LineOf(words, "Harbour").join(' '), QStringLiteral("Harbour Practice"));
+    EXPECT_EQ(LineOf(words, "B3H").join(' '), QStringLiteral("B3H 1A1 Halifax"));
+    EXPECT_EQ(FindWord(words, "NS"), nullptr);
+    EXPECT_NE(FindWord(words, "Rechnungsnummer:"), nullptr);
+    EXPECT_EQ(LineOf(words, "Klient:").join(' '), QStringLiteral("Klient: Anna Berg"));
+    EXPECT_EQ(LineOf(words, "Endbetrag").front(), QStringLiteral("Endbetrag"));
+}
+
+TEST_F(DocumentTest, ProviderAddressesArePrintedAsStoredAndTrimmed) {
+    header.Encrypted = 0;
+    header.Name1 = QStringLiteral("  Allianz ");
+    header.Name2 = QStringLiteral("Health");
+    header.Address1 = QStringLiteral(" 9 Payer Road");
+    header.Address2 = QStringLiteral("Floor 3 ");
+    header.Postal = QStringLiteral("80331");
+    header.City = QStringLiteral("'Munich'");
+    header.Province = QStringLiteral("BY");
+    header.ProvReference = QStringLiteral("REF-1");
+    const auto words = Write();
+    EXPECT_EQ(LineOf(words, "Allianz", true).join(' '), QStringLiteral("Allianz Health"));
+    EXPECT_AT(words, "Allianz", 23, 55.8);
+    EXPECT_AT(words, "9", 23, 60.8);
+    EXPECT_AT(words, "Floor", 23, 65.8);
+    EXPECT_AT(words, "Munich,", 23, 75.8);  // the apostrophes are gone
+    // With a reference the client pair moves one row down; the client stays decoded.
+    EXPECT_AT(words, "Prov.Ref.:", 121, 68.3);
+    EXPECT_AT(words, "Patient:", 121, 74.3);
+    EXPECT_EQ(LineOf(words, "Patient:").join(' '), QStringLiteral("Patient: Anna Berg"));
+}
+
+TEST_F(DocumentTest, AFileThatCannotBeWrittenIsNotReportedAsWritten) {
+    EXPECT_FALSE(Reports::CreateInvoice(outputFolder + QStringLiteral("/missing/Invoice_1.PDF"),
+                                        header, line, QString()));
+    // The next document is not affected by the failed one.
+    Write();
+}
+
+} // namespace
+} // namespace InvoicingTests

@@ -1,0 +1,215 @@
+#include "invoicing/invoice_preparation.h"
+#include "invoicing/invoice_printing.h"
+#include "invoicing/invoice_reprint.h"
+#include "invoicing_fixture.h"
+
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+
+#include <QFileInfo>
+
+namespace InvoicingTests {
+namespace {
+
+using Invoicing::PrintInvoices;
+using Invoicing::PrintOutcome;
+
+class PrintingTest : public InvoicingTest {
+protected:
+    // Three prepared invoices over two sessions (one with two clients).
+    void PrepareThree() {
+        anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+        ben = AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada);
+        first = AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 12345}});
+        second = AddSession(QStringLiteral("2024-03-02"), 600, 650, {{anna, 8000}, {ben, 5000}});
+        OpenInvoicing();
+        ASSERT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15")),
+                  Invoicing::PrepareResult::Prepared);
+        desktop->boxes.clear();
+    }
+
+    void StoreInvoice(int64_t number) {
+        ExecTestSQL(QStringLiteral("insert into InvoiceHeaders (InvoiceNumber, Date, ClientID, "
+                                   "Name1, Address1, City, Province, Postal, CurrencyID) values "
+                                   "(%1, '2023-01-01', 1, 'x', 'x', 'x', 'x', 'x', %2)")
+                        .arg(number)
+                        .arg(currency));
+    }
+
+    int64_t anna = 0, ben = 0, first = 0, second = 0;
+};
+
+TEST_F(PrintingTest, NumbersFollowTheLargestStoredNumberAndMarkTheSessions) {
+    StoreInvoice(41);
+    PrepareThree();
+
+    const PrintOutcome outcome = PrintInvoices();
+
+    EXPECT_TRUE(outcome.stored);
+    EXPECT_EQ(outcome.numbers, (std::vector<int64_t>{42, 43, 44}));
+    EXPECT_TRUE(outcome.failedPdfs.empty());
+    EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 4);
+    EXPECT_EQ(Count(QStringLiteral("InvoiceDetails")), 3);
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select SessionID from InvoiceDetails where "
+                                            "InvoiceNumber = 42"))
+                  .toLongLong(),
+              first);
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select FeeCents from InvoiceDetails where "
+                                            "InvoiceNumber = 42")),
+              QStringLiteral("12345"));
+    EXPECT_EQ(Count(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate = '2024-03-15'")), 2);
+    EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 0);
+    EXPECT_EQ(Count(QStringLiteral("TempInvoiceDetails")), 0);
+    // Stored texts keep their stored form.
+    EXPECT_EQ(Crypto::Decode(QueryTestValue(
+                  QStringLiteral("select ClientFirstName from InvoiceHeaders where "
+                                 "InvoiceNumber = 42"))),
+              QStringLiteral("Anna"));
+    for (int64_t number : {42, 43, 44}) {
+        const QString file = Pdf(QStringLiteral("Invoice_%1.PDF").arg(number));
+        ASSERT_TRUE(QFileInfo::exists(file)) << file;
+        QString output;
+        EXPECT_EQ(QpdfCheck(file, &output), 0) << output;
+        EXPECT_TRUE(PdfText(file).contains(QStringLiteral("Invoice number"))) << file;
+    }
+    EXPECT_TRUE(PdfText(Pdf(QStringLiteral("Invoice_42.PDF"))).contains(QStringLiteral("123.45")));
+    ASSERT_FALSE(desktop->boxes.empty());
+    EXPECT_EQ(desktop->boxes.back().text,
+              QStringLiteral("Invoicing finished - invoices were created in folder: \r\n\r\n") +
+                  SettingsRecord.PDFOutputPath);
+
+    // Nothing is prepared any more; the sessions are not prepared again.
+    EXPECT_EQ(PrintInvoices().numbers.size(), 0u);
+    EXPECT_TRUE(BoxShown(QStringLiteral("No invoices to print.")));
+    desktop->answers.push_back(Platform::Answer::Yes);
+    EXPECT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15")),
+              Invoicing::PrepareResult::NothingFound);
+}
+
+TEST_F(PrintingTest, GapsInTheTemporaryNumbersLeaveNoGapsInTheInvoiceNumbers) {
+    PrepareThree();
+    ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails where InvoiceID = 1"));
+    ExecTestSQL(QStringLiteral("delete from TempInvoiceHeaders where ID = 1"));
+    ExecTestSQL(QStringLiteral("update TempInvoiceHeaders set ID = 5 where ID = 3"));
+    ExecTestSQL(QStringLiteral("update TempInvoiceDetails set InvoiceID = 5 where InvoiceID = 3"));
+
+    const PrintOutcome outcome = PrintInvoices();
+
+    EXPECT_EQ(outcome.numbers, (std::vector<int64_t>{1, 2}));
+    // Deleting one client's invoice of a shared session still marks the session invoiced.
+    EXPECT_EQ(Count(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate is not null")), 1);
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select InvoiceDate from Sessions where ID = %1")
+                                 .arg(second)),
+              QStringLiteral("2024-03-15"));
+}
+
+TEST_F(PrintingTest, AFailureAtAnyStepStoresNothingAndKeepsThePreparedInvoices) {
+    struct Step {
+        const char* name;
+        std::function<void()> inject;
+    };
+    const Step steps[] = {
+        {"header insert", [] { FailOn(QStringLiteral("before insert"), QStringLiteral("InvoiceHeaders")); }},
+        {"line insert", [] { FailOn(QStringLiteral("before insert"), QStringLiteral("InvoiceDetails")); }},
+        {"session mark", [] { FailOn(QStringLiteral("before update"), QStringLiteral("Sessions")); }},
+        {"removing the prepared lines", [] { FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceDetails")); }},
+        {"removing the prepared headers", [] { FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceHeaders")); }},
+        {"line query", [] { ExecTestSQL(QStringLiteral("alter table TempInvoiceDetails rename column FeeCents to Gone")); }},
+        {"header query", [] { ExecTestSQL(QStringLiteral("alter table TempInvoiceHeaders rename column Comment to Gone")); }},
+        {"largest number", [] { ExecTestSQL(QStringLiteral("drop table InvoiceDetails; alter table InvoiceHeaders rename to Gone; create view InvoiceHeaders as select 1/0 as ID, nosuch as InvoiceNumber from Gone")); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        TearDown();
+        SetUp();
+        StoreInvoice(7);
+        PrepareThree();
+        step.inject();
+        const QString before = Snapshot();
+
+        const PrintOutcome outcome = PrintInvoices();
+
+        EXPECT_FALSE(outcome.stored);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_FALSE(desktop->boxes.empty()) << "the failure was not reported";
+        EXPECT_FALSE(BoxShown(QStringLiteral("Invoicing finished")));
+        EXPECT_FALSE(QFileInfo::exists(Pdf(QStringLiteral("Invoice_8.PDF"))));
+        EXPECT_FALSE(QFileInfo::exists(Pdf(QStringLiteral("Invoice_1.PDF"))));
+    }
+}
+
+TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndTheReprintWritesItLater) {
+    PrepareThree();
+    const QString folder = SettingsRecord.PDFOutputPath;
+    SettingsRecord.PDFOutputPath = outputFolder + QStringLiteral("/missing/");
+
+    const PrintOutcome outcome = PrintInvoices();
+
+    EXPECT_TRUE(outcome.stored);
+    EXPECT_EQ(outcome.failedPdfs, (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 3);
+    ASSERT_GE(desktop->boxes.size(), 2u);
+    const auto& warning = desktop->boxes[desktop->boxes.size() - 2];
+    EXPECT_EQ(warning.icon, Platform::Icon::Warning);
+    EXPECT_TRUE(warning.text.contains(QStringLiteral("Reprint")));
+    EXPECT_TRUE(warning.text.endsWith(QStringLiteral("1, 2, 3")));
+    EXPECT_TRUE(BoxShown(QStringLiteral("Invoicing finished")));
+
+    SettingsRecord.PDFOutputPath = folder;
+    Invoicing::ReprintInvoice(QStringLiteral("2"));
+    const QString file = Pdf(QStringLiteral("InvoiceReprint_2.PDF"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(QpdfCheck(file), 0);
+}
+
+TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman) {
+    SettingsRecord.Language = QStringLiteral("DE");
+    Languages::LoadLanguage();
+    AddLookup("CUR", "EUR", 0, "DE");
+    PrepareThree();
+    StoreInvoice(41);
+
+    EXPECT_EQ(PrintInvoices().numbers, (std::vector<int64_t>{42, 43, 44}));
+    const QString file = Pdf(QStringLiteral("Rechnung_42.PDF"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_TRUE(PdfText(file).contains(QStringLiteral("Rechnungsnummer")));
+    EXPECT_TRUE(PdfText(file).contains(QStringLiteral("EUR")));
+}
+
+TEST_F(PrintingTest, WithoutACurrencyNothingIsPrinted) {
+    ExecTestSQL(QStringLiteral("delete from Lookups where ID = %1").arg(currency));
+    AddLookup("CUR", "EUR", 0, "DE");  // a currency of the other language does not count
+    OpenInvoicing();
+    EXPECT_EQ(Invoicing::InvoicingCurrencyID, -1);
+    EXPECT_FALSE(PrintInvoices().stored);
+    EXPECT_TRUE(BoxShown(QStringLiteral("A currency is required for invoicing")));
+}
+
+TEST_F(PrintingTest, TheCurrencyWithTheLowestDisplayOrderIsUsed) {
+    ExecTestSQL(QStringLiteral("delete from Lookups where ID = %1").arg(currency));
+    AddLookup("CUR", "EUR", 2);
+    const int64_t chf = AddLookup("CUR", "CHF", 1);
+    OpenInvoicing();
+    EXPECT_EQ(Invoicing::InvoicingCurrencyID, chf);
+    EXPECT_EQ(Invoicing::InvoicingCurrency, QStringLiteral("CHF"));
+    EXPECT_EQ(Invoicing::CompanyCountryName, QStringLiteral("Canada"));
+}
+
+TEST_F(PrintingTest, ABlankOutputFolderPrintsToTheProgramFolderForTheRun) {
+    PrepareThree();
+    SettingsRecord.PDFOutputPath = QStringLiteral("  ");
+    const PrintOutcome outcome = PrintInvoices();
+    ASSERT_TRUE(outcome.stored);
+    EXPECT_EQ(SettingsRecord.PDFOutputPath, Lib::AppPath());
+    EXPECT_TRUE(desktop->boxes.front().text.startsWith(
+        QStringLiteral("The Report Output Folder has not been defined")));
+    EXPECT_TRUE(desktop->boxes.front().text.endsWith(QLatin1Char('\n') + Lib::AppPath()));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select ValueStr from Settings where KeyStr = "
+                                            "'PDFOutputPath'")),
+              QString());
+    for (int64_t number : outcome.numbers)
+        QFile::remove(Lib::AppPath() + QStringLiteral("Invoice_%1.PDF").arg(number));
+}
+
+} // namespace
+} // namespace InvoicingTests
