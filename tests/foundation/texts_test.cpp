@@ -202,7 +202,10 @@ const std::vector<std::pair<const char*, const char*>> ListedKeys = {
 // Keys that windows look up beyond the list above.
 const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Backup", "HintExecuteBackup"},
+    {"Invoicing", "FolderNotWritable"},
+    {"Invoicing", "PDFsNotWritten"},
     {"Main", "ClipboardFailed"},
+    {"PrepareInvoices", "InvalidFee"},
     {"Restore", "HintExecuteRestore"},
     {"Shared", "HintToggle"},
 };
