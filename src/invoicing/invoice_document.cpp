@@ -1,38 +1,17 @@
 #include "invoicing/invoice_document.h"
 
 #include "foundation/crypto.h"
-#include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
 #include "invoicing/invoice_numbers.h"
 #include "pdf/pdf.h"
-#include "reports/reports.h"
-
-#include <QFileInfo>
+#include "reports/report_frame.h"
 
 namespace Reports {
 
 namespace {
 
-QString T(const char* group, const char* key) {
-    return Languages::Language(group, key);
-}
-
-std::string U(const QString& text) {
-    return text.toStdString();
-}
-
 QString Unquoted(const QString& text) {
     return Lib::TrimChars(text, QStringLiteral("'"));
-}
-
-void Cell(float w, float h, const QString& text, const char* align, int ln, int fill = 0) {
-    Pdf::Cell(w, h, U(text), static_cast<int>(ReportState.Border), static_cast<float>(ln), align,
-              fill, 0);
-}
-
-void Gap() {
-    Pdf::SetX(Pdf::GetX() + 1);
 }
 
 // The texts as the document prints them: decoded where stored encoded, apostrophes and blanks
@@ -63,10 +42,14 @@ Recipient ReadRecipient(const InvoicePrintHeader& header) {
     return r;
 }
 
+bool English() {
+    return Context().settings.Language == QLatin1String("EN");
+}
+
 void SenderBlock(float x, const Recipient& r, const QString& companyCountry) {
-    const SettingsRecordData& s = SettingsRecord;
+    const SettingsRecordData& s = Context().settings;
     QStringList rows{s.CompanyName, s.CompanyAddress};
-    if (s.Language == QLatin1String("EN"))
+    if (English())
         rows << s.CompanyCity + QStringLiteral(", ") + s.CompanyProvince << s.CompanyPostal;
     else
         rows << s.CompanyPostal + QLatin1Char(' ') + s.CompanyCity;
@@ -79,151 +62,124 @@ void SenderBlock(float x, const Recipient& r, const QString& companyCountry) {
     Pdf::SetXY(x, 10);
     for (const QString& row : rows) {
         Pdf::SetX(x);
-        Cell(70, 5, row, "L", 1);
+        Cell(70, 5, row, 1);
     }
 }
 
 void RecipientBlock(const Recipient& r, const QString& companyCountry) {
     Pdf::SetY(55);
-    Cell(80, 5, r.name2.isEmpty() ? r.name1 : r.name1 + QLatin1Char(' ') + r.name2, "L", 1);
-    Cell(80, 5, r.address1, "L", 1);
+    Cell(80, 5, r.name2.isEmpty() ? r.name1 : r.name1 + QLatin1Char(' ') + r.name2, 1);
+    Cell(80, 5, r.address1, 1);
     if (!r.address2.isEmpty())
-        Cell(80, 5, r.address2, "L", 1);
+        Cell(80, 5, r.address2, 1);
     Pdf::Ln(5);
-    if (SettingsRecord.Language == QLatin1String("EN")) {
-        Cell(80, 5, r.city + QStringLiteral(", ") + r.province, "L", 1);
-        Cell(80, 5, r.postal, "L", 1);
+    if (English()) {
+        Cell(80, 5, r.city + QStringLiteral(", ") + r.province, 1);
+        Cell(80, 5, r.postal, 1);
     } else {
-        Cell(80, 5, r.postal + QLatin1Char(' ') + r.city, "L", 1);
+        Cell(80, 5, r.postal + QLatin1Char(' ') + r.city, 1);
     }
     if (!r.country.isEmpty() && r.country != companyCountry)
-        Cell(80, 5, r.country, "L", 1);
+        Cell(80, 5, r.country, 1);
 }
 
 void DataBlock(float x, int64_t number, const Recipient& r) {
+    const ReportContext& c = Context();
     QList<QPair<QString, QString>> items{
-        {T("Reports", "InvoiceNumber"), QString::number(number)},
-        {T("Shared", "InvoiceDate"), r.date}};
+        {c.Text("Reports", "InvoiceNumber"), QString::number(number)},
+        {c.Text("Shared", "InvoiceDate"), r.date}};
     if (!r.reference.isEmpty())
-        items.append({T("Shared", "ProvRefAbbr"), r.reference});
-    items.append({SettingsRecord.UseClientNaming != 0 ? T("Shared", "Client")
-                                                       : T("Shared", "Patient"),
-                  r.client});
+        items.append({c.Text("Shared", "ProvRefAbbr"), r.reference});
+    items.append(
+        {c.ClientNaming() ? c.Text("Shared", "Client") : c.Text("Shared", "Patient"), r.client});
     Pdf::SetXY(x, 55);
     for (const auto& [label, value] : items) {
         Pdf::SetX(x);
-        Cell(70, 6, label + QLatin1Char(':'), "L", 0);
+        Cell(70, 6, label + QLatin1Char(':'), 0);
         Pdf::SetX(x);
-        Cell(70, 6, value, "R", 1);
+        Cell(70, 6, value, 1, "R");
     }
 }
 
 void LineTable(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail& line) {
-    const int fill = static_cast<int>(ReportState.Fill);
-    const int fontSize = static_cast<int>(SettingsRecord.DataFontSize);
-    Pdf::SetFont("Arial", "B", fontSize);
+    const ReportContext& c = Context();
+    SetDataFont("B");
     Pdf::SetY(100);
-    Cell(30, 6, T("Shared", "Date"), "L", 0, fill);
+    Cell(30, 6, c.Text("Shared", "Date"), 0, "L", true);
     Gap();
-    Cell(20, 6, T("Shared", "Minutes"), "R", 0, fill);
+    Cell(20, 6, c.Text("Shared", "Minutes"), 0, "R", true);
     Gap();
-    Cell(uw - 95, 6, T("Shared", "SessionType"), "L", 0, fill);
+    Cell(uw - 95, 6, c.Text("Shared", "SessionType"), 0, "L", true);
     Gap();
-    Cell(30, 6, T("Shared", "Fee"), "R", 0, fill);
+    Cell(30, 6, c.Text("Shared", "Fee"), 0, "R", true);
 
-    Pdf::SetFont("Arial", "", fontSize);
+    SetDataFont("");
     Pdf::SetY(110);
-    Cell(30, 6, Unquoted(line.SessionDate), "L", 0);
+    Cell(30, 6, Unquoted(line.SessionDate), 0);
     Gap();
-    Cell(20, 6, QString::number(line.SessionMinutes), "R", 0);
+    Cell(20, 6, QString::number(line.SessionMinutes), 0, "R");
     Gap();
-    Cell(uw - 95, 6, Unquoted(line.SessionType), "L", 0);
+    Cell(uw - 95, 6, Unquoted(line.SessionType), 0);
     Gap();
-    Cell(10, 6, header.Currency, "L", 0);
-    Cell(20, 6, Lib::FormatCentsGrouped(line.FeeCents), "R", 0);
+    Cell(10, 6, header.Currency, 0);
+    Cell(20, 6, Lib::FormatCentsGrouped(line.FeeCents), 0, "R");
 }
 
 void Totals(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail& line) {
-    const int fill = static_cast<int>(ReportState.Fill);
-    const int fontSize = static_cast<int>(SettingsRecord.DataFontSize);
+    const ReportContext& c = Context();
+    const SettingsRecordData& s = c.settings;
     const bool taxable = header.Taxable != 0;
-    const int64_t tax = taxable ? Invoicing::TaxCents(line.FeeCents, SettingsRecord.TaxRate) : 0;
+    const int64_t tax = taxable ? Invoicing::TaxCents(line.FeeCents, s.TaxRate) : 0;
     const int64_t total = Invoicing::AddCents(line.FeeCents, tax);
 
-    Pdf::SetFont("Arial", "", fontSize);
+    SetDataFont("");
     Pdf::SetY(Pdf::GetPageHeight() - 55);
-    Cell(100, 6, T("Reports", "TaxRegistration") + QStringLiteral(": ") + SettingsRecord.TaxID,
-         "L", 0, fill);
+    Cell(100, 6, c.Text("Reports", "TaxRegistration") + QStringLiteral(": ") + s.TaxID, 0, "L",
+         true);
     // Without tax the bar stays, empty: no rate and no amount that could be taken for a charge.
     Cell(uw - 143, 6,
-         taxable ? SettingsRecord.TaxName + QStringLiteral("  ") +
-                       Lib::FormatCents(SettingsRecord.TaxRate) + QLatin1Char('%')
+         taxable ? s.TaxName + QStringLiteral("  ") + Lib::FormatCents(s.TaxRate) +
+                       QLatin1Char('%')
                  : QString(),
-         "R", 0, fill);
+         0, "R", true);
     Gap();
-    Cell(10, 6, taxable ? header.Currency : QString(), "L", 0, fill);
-    Cell(20, 6, taxable ? Lib::FormatCentsGrouped(tax) : QString(), "R", 1, fill);
+    Cell(10, 6, taxable ? header.Currency : QString(), 0, "L", true);
+    Cell(20, 6, taxable ? Lib::FormatCentsGrouped(tax) : QString(), 1, "R", true);
 
-    Pdf::SetFont("Arial", "B", fontSize);
-    Cell(uw - 43, 6, T("Reports", "TotalAmount"), "R", 0, fill);
+    SetDataFont("B");
+    Cell(uw - 43, 6, c.Text("Reports", "TotalAmount"), 0, "R", true);
     Gap();
-    Cell(10, 6, header.Currency, "L", 0, fill);
-    Cell(20, 6, Lib::FormatCentsGrouped(total), "R", 0, fill);
+    Cell(10, 6, header.Currency, 0, "L", true);
+    Cell(20, 6, Lib::FormatCentsGrouped(total), 0, "R", true);
 }
 
 void Foot(float uw) {
-    Pdf::SetFont("Arial", "", static_cast<int>(SettingsRecord.DataFontSize));
+    const SettingsRecordData& s = Context().settings;
+    SetDataFont("");
     Pdf::SetY(Pdf::GetPageHeight() - 70);
-    Cell(uw - 12, 6, SettingsRecord.InvoiceSlogan, "C", 1);
+    Cell(uw - 12, 6, s.InvoiceSlogan, 1, "C");
     Pdf::SetY(Pdf::GetPageHeight() - 40);
-    for (const QString& tag :
-         {SettingsRecord.TagLine1, SettingsRecord.TagLine2, SettingsRecord.TagLine3})
-        Cell(uw - 12, 6, tag, "C", 1);
-}
-
-// --- the frame, until the shared report frame is in place ---
-
-std::string FormatText() {
-    switch (SettingsRecord.PDFFormat) {
-    case 0: return "595.28,841.89";
-    case 1: return "419.53,595.28";
-    case 3: return "612.00,1008.00";
-    default: return "612.00,792.00";
-    }
-}
-
-void BeginDocument(const QString& title) {
-    ReportState.Title = title;
-    Pdf::Create(SettingsRecord.PDFOrientation == 0 ? "P" : "L", "mm", FormatText());
-    Pdf::SetCreator(U(ReportState.Creator));
-    Pdf::SetAuthor(U(ReportState.Author));
-    Pdf::SetSubject(U(ReportState.Subject));
-    Pdf::SetTitle(U(ReportState.Title));
-    Pdf::SetKeywords(U(ReportState.Keywords));
-    Pdf::SetAutoPageBreak(1, 20);
-    Pdf::SetFillColor(static_cast<float>(ReportState.FillGrey1), -1, -1);
-    ReportState.UsableWidth =
-        Pdf::GetPageWidth() - (Pdf::GetRightMargin() + Pdf::GetLeftMargin());
-    ReportState.RecordCounter = 0;
-}
-
-bool FinishDocument(const QString& file) {
-    Pdf::SetErrorCode(0);
-    Pdf::Save(file.toStdString());
-    Pdf::FreeOutput();
-    const QFileInfo info(file);
-    return info.exists() && info.size() > 0 && Pdf::GetErrorCode() == 0;
+    for (const QString& tag : {s.TagLine1, s.TagLine2, s.TagLine3})
+        Cell(uw - 12, 6, tag, 1, "C");
 }
 
 } // namespace
 
 bool CreateInvoice(const QString& file, const InvoicePrintHeader& header,
                    const InvoicePrintDetail& line, const QString& companyCountry) {
-    BeginDocument(T("Shared", "Invoice"));
+    return CreateInvoice(file, header, line, companyCountry, CurrentContext());
+}
+
+bool CreateInvoice(const QString& file, const InvoicePrintHeader& header,
+                   const InvoicePrintDetail& line, const QString& companyCountry,
+                   const ReportContext& context) {
+    if (!BeginReport(context.Text("Shared", "Invoice"), true, context))
+        return false;
     Pdf::AddPage("", "");
+    // The blocks are placed for the writer's default margins; the rows then start at 22 mm.
     const float uw = ReportState.UsableWidth;
     Pdf::SetMargins(22, 10, 10);
-    Pdf::SetFont("Arial", "", static_cast<int>(SettingsRecord.DataFontSize));
+    SetDataFont("");
 
     const Recipient recipient = ReadRecipient(header);
     SenderBlock(uw - 70, recipient, companyCountry);
@@ -232,7 +188,7 @@ bool CreateInvoice(const QString& file, const InvoicePrintHeader& header,
     LineTable(uw, header, line);
     Totals(uw, header, line);
     Foot(uw);
-    return FinishDocument(file);
+    return FinishReport(file);
 }
 
 } // namespace Reports

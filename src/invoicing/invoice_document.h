@@ -3,6 +3,7 @@
 // The one-page invoice PDF.
 
 #include "foundation/invoice_records.h"
+#include "reports/report_frame.h"
 
 #include <QString>
 
@@ -11,6 +12,10 @@ namespace Reports {
 // Writes the invoice of the header and its line to the file; true when the file was written.
 // companyCountry is the practice's country ("" when none is set). An invoice whose Taxable is
 // 0 carries no tax: its total is the fee.
+bool CreateInvoice(const QString& file, const InvoicePrintHeader& header,
+                   const InvoicePrintDetail& line, const QString& companyCountry,
+                   const ReportContext& context);
+// The same with the current settings, texts and date.
 bool CreateInvoice(const QString& file, const InvoicePrintHeader& header,
                    const InvoicePrintDetail& line, const QString& companyCountry);
 

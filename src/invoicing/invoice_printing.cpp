@@ -10,8 +10,8 @@
 #include "invoicing/invoice_preparation.h"
 #include "invoicing/invoicing_state.h"
 #include "platform/platform.h"
+#include "reports/report_frame.h"
 
-#include <QDir>
 #include <QStringList>
 
 namespace Invoicing {
@@ -157,18 +157,10 @@ PrintOutcome StoreAndPrint() {
 
 } // namespace
 
-QString OutputFile(const QString& name) {
-    QString folder = SettingsRecord.PDFOutputPath;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) &&
-        !folder.endsWith(QDir::separator()))
-        folder += QLatin1Char('/');
-    return folder + name + QStringLiteral(".PDF");
-}
-
 int64_t PrintInvoicePDFs(std::vector<int64_t>* failed) {
     int64_t count = 0;
     for (const InvoicePrintHeader& header : InvoicePrintHeaders) {
-        AppState.LastReportFile = OutputFile(T("Shared", "Invoice") + QLatin1Char('_') +
+        AppState.LastReportFile = Reports::ReportFile(T("Shared", "Invoice") + QLatin1Char('_') +
                                              QString::number(header.InvoiceNumber));
         CurrentPrintHeader = header;
         CurrentPrintDetail = InvoicePrintDetail();

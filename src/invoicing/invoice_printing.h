@@ -28,7 +28,4 @@ PrintOutcome PrintPendingInvoices();
 // The numbers whose PDF was not written are added to failed.
 int64_t PrintInvoicePDFs(std::vector<int64_t>* failed = nullptr);
 
-// The file of a document in the output folder: PDFOutputPath + name + ".PDF".
-QString OutputFile(const QString& name);
-
 } // namespace Invoicing

@@ -7,9 +7,9 @@
 #include "foundation/records.h"
 #include "invoicing/invoice_document.h"
 #include "invoicing/invoice_numbers.h"
-#include "invoicing/invoice_printing.h"
 #include "invoicing/invoicing_state.h"
 #include "platform/platform.h"
+#include "reports/report_frame.h"
 
 #include <QFileInfo>
 
@@ -116,7 +116,7 @@ QString TellOutcome(bool written) {
 bool ReprintInvoiceNumber(int64_t number) {
     if (!LoadStoredHeader(number) || !LoadStoredLine(number))
         return false;
-    AppState.LastReportFile = OutputFile(T("Invoicing", "InvoiceReprint") + QLatin1Char('_') +
+    AppState.LastReportFile = Reports::ReportFile(T("Invoicing", "InvoiceReprint") + QLatin1Char('_') +
                                          QString::number(number));
     return Reports::CreateInvoice(AppState.LastReportFile, CurrentPrintHeader,
                                   CurrentPrintDetail, CompanyCountryName);
@@ -150,14 +150,7 @@ QString ReprintInvoice(const QString& numberText) {
 }
 
 void OpenPDF() {
-    const QString& file = AppState.LastReportFile;
-    if (!QFileInfo::exists(file)) {
-        ShowInformation(file + T("Shared", "NotFound"));
-        return;
-    }
-    if (!Lib::OpenDocument(file))
-        Platform::ShowMessage(T("Shared", "Error"), file + T("Shared", "FailedToOpen"),
-                              Platform::Icon::Error);
+    Reports::OpenPDF(AppState.LastReportFile);
 }
 
 } // namespace Invoicing
