@@ -62,6 +62,46 @@ QString QueryTestValue(const QString& sql) {
     return value;
 }
 
+QString TableSnapshot(const QString& table) {
+    DirectConnection connection;
+    sqlite3_stmt* stmt = nullptr;
+    const QString sql = QStringLiteral("select * from %1 order by ID").arg(table);
+    if (sqlite3_prepare_v2(connection.db, sql.toUtf8().constData(), -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        ADD_FAILURE() << "query failed: " << sql.toStdString();
+        return {};
+    }
+    QStringList rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList columns;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            columns << (text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
+        }
+        rows << columns.join(QLatin1Char('|'));
+    }
+    sqlite3_finalize(stmt);
+    return rows.join(QLatin1Char('\n'));
+}
+
+void LoadAuditColumnMap() {
+    AuditColumnMap.clear();
+    DirectConnection connection;
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(connection.db, "select ID, TableName, ColumnName from AuditColumns",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const QString key = QString::fromUtf8(reinterpret_cast<const char*>(
+                                sqlite3_column_text(stmt, 1))) +
+                            QLatin1Char('-') +
+                            QString::fromUtf8(
+                                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
+        AuditColumnMap[key.toLower()] = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+}
+
 void DatabaseTest::SetUp() {
     ProgramTest::SetUp();
     databaseFile = CreateTestDatabase();

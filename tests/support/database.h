@@ -18,6 +18,12 @@ QString CreateTestDatabase(const QString& fileName = QStringLiteral("Tandrevo.DB
 void ExecTestSQL(const QString& sql);
 // Column 0 of the first row of a query on a connection of its own ("" when no row).
 QString QueryTestValue(const QString& sql);
+// Every row of a table with every column, one line per row in ID order (to show that nothing
+// was written).
+QString TableSnapshot(const QString& table);
+
+// Reads the AuditColumns table into AuditColumnMap, as the program does at start.
+void LoadAuditColumnMap();
 
 // ProgramTest with a fresh database at AppState.DatabaseFile; every connection is closed
 // after the test.

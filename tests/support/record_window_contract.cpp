@@ -1,0 +1,387 @@
+// The record-window contract, one instance per registered window (see the header).
+
+#include "support/record_window_contract.h"
+
+#include "foundation/images.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "support/database.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <map>
+
+namespace TestSupport {
+
+namespace {
+
+std::map<std::string, RecordWindowCase (*)()>& Registry() {
+    static std::map<std::string, RecordWindowCase (*)()> windows;
+    return windows;
+}
+
+std::vector<std::string> RegisteredNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : Registry())
+        names.push_back(entry.first);
+    return names;
+}
+
+QString Shared(const char* key) {
+    return QStringLiteral(" ") + Languages::Language("Shared", key);
+}
+
+class RecordWindowContract : public DatabaseTest,
+                             public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        Images::Load();
+        AppState.CurrentUser = QStringLiteral("tester");
+        SettingsRecord.Language = QStringLiteral("EN");
+        LoadAuditColumnMap();
+        window = Registry().at(GetParam())();
+        window.prepare();
+    }
+    void TearDown() override {
+        driver.Close();
+        if (QWidget* open = Windows::Find(window.number)) {
+            open->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        DatabaseTest::TearDown();
+    }
+
+    void Seed(int count) {
+        for (int n = 0; n < count; ++n)
+            window.seed(n);
+    }
+    void Open() {
+        window.open();
+        driver.Attach(Windows::Find(window.number));
+        ASSERT_NE(driver.Window(), nullptr) << "the window did not open";
+    }
+    QString Id() const { return driver.Text(window.idField); }
+    QString Count() const { return driver.Text(QStringLiteral("RecordCountField")); }
+    QString Stored() const { return TableSnapshot(window.table); }
+
+    // Every entry of the form view, by control name.
+    QStringList Entries() const {
+        QStringList entries;
+        QWidget* frame = driver.Find(QStringLiteral("FormFrame"));
+        for (QWidget* control : frame->findChildren<QWidget*>())
+            if (qobject_cast<QLineEdit*>(control) || qobject_cast<QTextEdit*>(control) ||
+                qobject_cast<QComboBox*>(control))
+                if (!control->objectName().isEmpty())
+                    entries << control->objectName() + QLatin1Char('=') +
+                                   driver.Text(control->objectName());
+        return entries;
+    }
+
+    struct Buttons {
+        bool navigation, create, edit, remove, save;
+        bool operator==(const Buttons&) const = default;
+    };
+    Buttons Enabled() const {
+        for (const char* name : {"FirstButton", "PriorButton", "NextButton"})
+            EXPECT_EQ(driver.Enabled(QLatin1String(name)),
+                      driver.Enabled(QStringLiteral("LastButton")))
+                << name;
+        EXPECT_EQ(driver.Enabled(QStringLiteral("CancelButton")),
+                  driver.Enabled(QStringLiteral("SaveButton")));
+        return {driver.Enabled(QStringLiteral("LastButton")),
+                driver.Enabled(QStringLiteral("NewButton")),
+                driver.Enabled(QStringLiteral("EditButton")),
+                driver.Enabled(QStringLiteral("DeleteButton")),
+                driver.Enabled(QStringLiteral("SaveButton"))};
+    }
+    bool FormLocked() const { return !driver.Find(QStringLiteral("FormContainer"))->isEnabled(); }
+
+    RecordWindowCase window;
+    WindowDriver driver{desktop};
+};
+
+} // namespace
+
+bool RegisterRecordWindow(const std::string& name, RecordWindowCase (*describe)()) {
+    Registry()[name] = describe;
+    return true;
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RecordWindowContract);
+
+TEST_P(RecordWindowContract, ModesAndButtonsOnAnEmptyTable) {
+    Open();
+    EXPECT_EQ(driver.Status(0), Shared("NoRecords"));
+    EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+    EXPECT_EQ(Count(), QStringLiteral("0"));
+    EXPECT_EQ(Id(), QString());
+    // navigation, New, Edit, Delete, Save and Cancel
+    EXPECT_EQ(Enabled(), (Buttons{false, true, false, false, false}));
+    EXPECT_TRUE(FormLocked());
+
+    driver.Click(QStringLiteral("NewButton"));
+    EXPECT_EQ(driver.Status(1), Shared("InsertMode"));
+    EXPECT_EQ(Enabled(), (Buttons{false, false, false, false, true}));
+    EXPECT_FALSE(FormLocked());
+
+    driver.Click(QStringLiteral("CancelButton"));
+    EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+    EXPECT_EQ(Enabled(), (Buttons{false, true, false, false, false}));
+    EXPECT_TRUE(FormLocked());
+    EXPECT_EQ(Stored(), QString());
+}
+
+TEST_P(RecordWindowContract, ANewRecordTakesTheIDOfItsInsert) {
+    Seed(2);
+    // The sequence no longer tells the next ID: only the insert itself knows it.
+    ExecTestSQL(QStringLiteral("update sqlite_sequence set seq = 0 where name = '%1'")
+                    .arg(window.table));
+    Open();
+    EXPECT_EQ(Count(), QStringLiteral("2"));
+    EXPECT_EQ(Enabled(), (Buttons{true, true, true, true, false}));
+    driver.Click(QStringLiteral("NewButton"));
+    window.fill(driver, 5);
+    driver.Click(QStringLiteral("SaveButton"));
+    EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+    EXPECT_EQ(Enabled(), (Buttons{true, true, true, true, false}));
+    const QString stored = QueryTestValue(QStringLiteral("select max(ID) from %1").arg(window.table));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from %1").arg(window.table)),
+              QStringLiteral("3"));
+    EXPECT_EQ(Id(), stored);
+    EXPECT_EQ(Count(), QStringLiteral("3"));
+    EXPECT_TRUE(driver.Column(0).contains(stored));
+
+    // Edit, then Cancel: the stored entries come back.
+    const QStringList entries = Entries();
+    driver.Click(QStringLiteral("EditButton"));
+    EXPECT_EQ(driver.Status(1), Shared("EditMode"));
+    EXPECT_EQ(Enabled(), (Buttons{false, false, false, false, true}));
+    EXPECT_FALSE(FormLocked());
+    window.fill(driver, 6);
+    driver.Click(QStringLiteral("CancelButton"));
+    EXPECT_EQ(Entries(), entries);
+    EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+}
+
+TEST_P(RecordWindowContract, NavigationNeverWrapsAround) {
+    Seed(3);
+    Open();
+    const QStringList ids = driver.Column(0);
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_EQ(Id(), ids[0]);
+    struct Step {
+        const char* button;
+        int row;
+    };
+    for (const Step& step : {Step{"PriorButton", 0}, Step{"NextButton", 1},
+                             Step{"LastButton", 2}, Step{"NextButton", 2},
+                             Step{"PriorButton", 1}, Step{"FirstButton", 0}}) {
+        driver.Click(QLatin1String(step.button));
+        EXPECT_EQ(Id(), ids[step.row]) << step.button;
+    }
+
+    // On the list view navigation moves the selection.
+    driver.ShowTab(1);
+    EXPECT_EQ(driver.SelectedRow(), 0);
+    EXPECT_EQ(Enabled(), (Buttons{true, false, false, true, false}));
+    driver.Click(QStringLiteral("LastButton"));
+    EXPECT_EQ(driver.SelectedRow(), 2);
+    driver.Click(QStringLiteral("PriorButton"));
+    EXPECT_EQ(driver.SelectedRow(), 1);
+    // Back on the form view the selected row is shown.
+    driver.ShowTab(0);
+    EXPECT_EQ(Id(), ids[1]);
+}
+
+TEST_P(RecordWindowContract, ATabChangeEndsAnEditUnsaved) {
+    Seed(2);
+    Open();
+    const QStringList entries = Entries();
+    const QString stored = Stored();
+    driver.Click(QStringLiteral("EditButton"));
+    window.fill(driver, 7);
+    driver.ShowTab(1);
+    EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+    EXPECT_EQ(Enabled(), (Buttons{true, false, false, true, false}));
+    EXPECT_TRUE(FormLocked());
+    EXPECT_EQ(driver.SelectedRow(), 0);
+    driver.ShowTab(0);
+    EXPECT_EQ(Entries(), entries);
+    EXPECT_EQ(Stored(), stored);
+
+    // An insert ends alike.
+    driver.Click(QStringLiteral("NewButton"));
+    window.fill(driver, 8);
+    driver.ShowTab(1);
+    EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+    EXPECT_EQ(Stored(), stored);
+}
+
+TEST_P(RecordWindowContract, ADoubleClickOpensTheRowOnTheFormView) {
+    Seed(3);
+    Open();
+    const QStringList ids = driver.Column(0);
+    driver.ShowTab(1);
+    driver.DoubleClickRow(2);
+    EXPECT_EQ(driver.CurrentTab(), 0);
+    EXPECT_EQ(Id(), ids[2]);
+    EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+    EXPECT_TRUE(driver.Enabled(QStringLiteral("EditButton")));
+}
+
+TEST_P(RecordWindowContract, DeleteAsksAndMovesToThePredecessor) {
+    Seed(3);
+    Open();
+    const QStringList ids = driver.Column(0);
+    driver.Click(QStringLiteral("LastButton"));
+
+    driver.Answer(Platform::Answer::No);
+    driver.Click(QStringLiteral("DeleteButton"));
+    EXPECT_EQ(driver.Column(0), ids);
+    const auto questions = driver.Boxes(Languages::Language("Shared", "Confirm"));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, Languages::Language("Shared", "ConfirmDelete"));
+
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click(QStringLiteral("DeleteButton"));
+    EXPECT_EQ(driver.Column(0), ids.mid(0, 2));
+    EXPECT_EQ(Id(), ids[1]);
+    EXPECT_EQ(Count(), QStringLiteral("2"));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from %1 where ID = %2")
+                                 .arg(window.table, ids[2])),
+              QStringLiteral("0"));
+
+    // The first record's successor becomes the new first.
+    driver.Click(QStringLiteral("FirstButton"));
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click(QStringLiteral("DeleteButton"));
+    EXPECT_EQ(Id(), ids[1]);
+
+    // On the list view without a selected row nothing is deleted.
+    driver.ShowTab(1);
+    driver.Find<QTreeWidget>(QStringLiteral("ListView"))->clearSelection();
+    const size_t shown = driver.Boxes().size();
+    driver.Click(QStringLiteral("DeleteButton"));
+    ASSERT_EQ(driver.Boxes().size(), shown + 1);
+    EXPECT_EQ(driver.Boxes().back().text, Languages::Language("Shared", "NoRecordSelected"));
+    EXPECT_EQ(Count(), QStringLiteral("1"));
+
+    // The last record: the form empties and Delete is disabled.
+    driver.ShowTab(0);
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click(QStringLiteral("DeleteButton"));
+    EXPECT_EQ(Count(), QStringLiteral("0"));
+    EXPECT_EQ(Id(), QString());
+    EXPECT_EQ(Enabled(), (Buttons{false, true, false, false, false}));
+    EXPECT_EQ(Stored(), QString());
+}
+
+TEST_P(RecordWindowContract, ARefusedWriteKeepsTheModeAndTheEntries) {
+    Seed(1);
+    Open();
+    const QString stored = Stored();
+    const QStringList current = Entries();
+    const QStringList listed = driver.Column(0) + driver.Column(1);
+    ExecTestSQL(QStringLiteral("create trigger RefuseInsert before insert on %1 begin select "
+                               "raise(abort, 'refused'); end; create trigger RefuseUpdate before "
+                               "update on %1 begin select raise(abort, 'refused'); end")
+                    .arg(window.table));
+    for (const char* button : {"NewButton", "EditButton"}) {
+        driver.Click(QLatin1String(button));
+        const QString mode = driver.Status(1);
+        window.fill(driver, 9);
+        const QStringList entries = Entries();
+        const size_t boxes = driver.Boxes().size();
+        driver.Click(QStringLiteral("SaveButton"));
+        EXPECT_GT(driver.Boxes().size(), boxes) << button << ": the failure was not reported";
+        EXPECT_EQ(driver.Status(1), mode) << button;
+        EXPECT_FALSE(FormLocked()) << button;
+        EXPECT_TRUE(driver.Enabled(QStringLiteral("SaveButton"))) << button;
+        EXPECT_EQ(Entries(), entries) << button;
+        EXPECT_EQ(Count(), QStringLiteral("1")) << button;
+        EXPECT_EQ(Stored(), stored) << button;
+        EXPECT_EQ(driver.Column(0) + driver.Column(1), listed) << button;
+        // Cancel brings back the record that was current.
+        driver.Click(QStringLiteral("CancelButton"));
+        EXPECT_EQ(Entries(), current) << button;
+    }
+}
+
+TEST_P(RecordWindowContract, OpeningTwiceShowsTheOpenWindowAndCountsItOnce) {
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    Open();
+    QWidget* first = driver.Window();
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    window.open();
+    EXPECT_EQ(Windows::Find(window.number), first);
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(QApplication::topLevelWidgets().count(first), 1);
+
+    driver.Close();
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_FALSE(Windows::IsOpen(window.number));
+    Open();
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+}
+
+TEST_P(RecordWindowContract, AnEditWritesOneAuditRowPerChangedColumn) {
+    if (!window.audited)
+        GTEST_SKIP() << "the window keeps no audit";
+    Seed(2);
+    SettingsRecord.LogChanges = 1;
+    Open();
+    const QString auditTable = window.table.toLower();
+    EXPECT_EQ(AppState.AuditTableName, auditTable);
+    // Another window opened later must not change where this one audits.
+    AppState.AuditTableName = QStringLiteral("elsewhere");
+    const QString id = Id();
+    driver.Click(QStringLiteral("EditButton"));
+    QStringList changed = window.changeAudited(driver);
+    driver.Click(QStringLiteral("SaveButton"));
+    EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+
+    const QString rows = QStringLiteral(
+        "select group_concat(C.ColumnName, ',') from (select * from AuditLog order by "
+        "AuditColumnID) L join AuditColumns C on (L.AuditColumnID = C.ID) where "
+        "lower(C.TableName) = '%1' and L.DataRecordID = %2 and L.User = 'tester'");
+    QStringList written =
+        QueryTestValue(rows.arg(auditTable, id)).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    written.sort();
+    changed.sort();
+    EXPECT_EQ(written, changed);
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from AuditLog")),
+              QString::number(changed.size()));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select count(distinct Timestamp) from AuditLog")),
+              QStringLiteral("1"));
+
+    // The audit view lists them; navigation, Delete and the editing buttons are locked there.
+    driver.ShowTab(2);
+    EXPECT_EQ(driver.Column(3, QStringLiteral("AuditGrid")).size(), changed.size());
+    EXPECT_EQ(Enabled(), (Buttons{false, false, false, false, false}));
+    EXPECT_EQ(driver.Text(QStringLiteral("CreatedByField")), QStringLiteral("seed"));
+
+    // While LogChanges is off an edit writes nothing, and the history is not reloaded.
+    driver.ShowTab(0);
+    SettingsRecord.LogChanges = 0;
+    driver.Click(QStringLiteral("NextButton"));
+    driver.Click(QStringLiteral("EditButton"));
+    window.changeAudited(driver);
+    driver.Click(QStringLiteral("SaveButton"));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from AuditLog")),
+              QString::number(changed.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordWindows, RecordWindowContract,
+                         ::testing::ValuesIn(RegisteredNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
+
+} // namespace TestSupport

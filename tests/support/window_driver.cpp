@@ -1,0 +1,150 @@
+#include "support/window_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace TestSupport {
+
+bool WindowDriver::Has(const QString& name) const {
+    return window_ && window_->findChild<QWidget*>(name);
+}
+
+bool WindowDriver::Enabled(const QString& name) const {
+    const QWidget* control = Find(name);
+    return control && control->isEnabled();
+}
+
+void WindowDriver::Click(const QString& name) {
+    auto* button = Find<QAbstractButton>(name);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled()) << name.toStdString() << " is disabled";
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowDriver::Type(const QString& name, const QString& text) {
+    QWidget* control = Find(name);
+    ASSERT_NE(control, nullptr);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->clear();
+    else if (auto* editor = qobject_cast<QTextEdit*>(control))
+        editor->clear();
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        plain->clear();
+    else
+        FAIL() << name.toStdString() << " takes no typing";
+    QTest::keyClicks(control, text);
+}
+
+void WindowDriver::Select(const QString& name, qlonglong data) {
+    auto* combo = Find<QComboBox>(name);
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findData(QVariant::fromValue<qlonglong>(data));
+    ASSERT_GE(index, 0) << name.toStdString() << " has no item " << data;
+    combo->setCurrentIndex(index);
+}
+
+void WindowDriver::SelectText(const QString& name, const QString& text) {
+    auto* combo = Find<QComboBox>(name);
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << name.toStdString() << " has no item " << text.toStdString();
+    combo->setCurrentIndex(index);
+}
+
+void WindowDriver::Check(const QString& name, bool checked) {
+    auto* box = Find<QCheckBox>(name);
+    ASSERT_NE(box, nullptr);
+    if (box->isChecked() != checked)
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(box->isChecked(), checked) << name.toStdString();
+}
+
+QString WindowDriver::Text(const QString& name) const {
+    const QWidget* control = Find(name);
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (auto* editor = qobject_cast<const QTextEdit*>(control))
+        return editor->toPlainText();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(control))
+        return plain->toPlainText();
+    if (auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    if (auto* box = qobject_cast<const QCheckBox*>(control))
+        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    return {};
+}
+
+QString WindowDriver::Status(int field) const {
+    return Text(field == 0 ? QStringLiteral("StatusField0") : QStringLiteral("StatusField1"));
+}
+
+void WindowDriver::ShowTab(int tab) {
+    auto* panel = Find<QTabWidget>(QStringLiteral("Panel"));
+    ASSERT_NE(panel, nullptr);
+    panel->setCurrentIndex(tab);
+}
+
+int WindowDriver::CurrentTab() const {
+    auto* panel = Find<QTabWidget>(QStringLiteral("Panel"));
+    return panel ? panel->currentIndex() : -1;
+}
+
+QStringList WindowDriver::Column(int column, const QString& list) const {
+    QStringList texts;
+    if (auto* view = Find<QTreeWidget>(list))
+        for (int row = 0; row < view->topLevelItemCount(); ++row)
+            texts << view->topLevelItem(row)->text(column);
+    return texts;
+}
+
+int WindowDriver::SelectedRow(const QString& list) const {
+    auto* view = Find<QTreeWidget>(list);
+    if (!view || view->selectedItems().isEmpty())
+        return -1;
+    return view->indexOfTopLevelItem(view->selectedItems().front());
+}
+
+void WindowDriver::DoubleClickRow(int row, const QString& list) {
+    auto* view = Find<QTreeWidget>(list);
+    ASSERT_NE(view, nullptr);
+    QTreeWidgetItem* item = view->topLevelItem(row);
+    ASSERT_NE(item, nullptr) << "no row " << row;
+    const QPoint centre = view->visualItemRect(item).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+}
+
+std::vector<Platform::ScriptedServices::ShownBox> WindowDriver::Boxes(const QString& title) const {
+    std::vector<Platform::ScriptedServices::ShownBox> found;
+    for (const auto& box : desktop_->boxes)
+        if (title.isEmpty() || box.title == title)
+            found.push_back(box);
+    return found;
+}
+
+void WindowDriver::Answer(Platform::Answer answer) {
+    desktop_->answers.push_back(answer);
+}
+
+void WindowDriver::Close() {
+    if (window_) {
+        window_->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window_ = nullptr;
+    }
+}
+
+} // namespace TestSupport
