@@ -166,6 +166,31 @@ void Paragraph(float w, float h, const QString& text, const char* align)
 
 void Gap() { Pdf::SetX(Pdf::GetX() + 1); }
 
+void Row(const std::vector<RowCell>& cells, float height, bool filled, bool gaps)
+{
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const bool last = i + 1 == cells.size();
+        Cell(cells[i].width, height, cells[i].text, last ? 1 : 0, cells[i].align, filled);
+        if (!last && gaps)
+            Gap();
+    }
+}
+
+void HeadingRow(const std::vector<RowCell>& cells)
+{
+    std::vector<RowCell> headed = cells;
+    for (RowCell& cell : headed)
+        cell.text.prepend(QLatin1Char(' '));
+    SetDataFont("B");
+    Row(headed, 6, true);
+}
+
+void DataRow(const std::vector<RowCell>& cells)
+{
+    SetDataFont("");
+    Row(cells, 5, false);
+}
+
 void SelectionParagraph(const QString& selection)
 {
     if (selection.isEmpty())

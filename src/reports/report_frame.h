@@ -93,6 +93,18 @@ void Cell(float w, float h, const QString& text, float ln, const char* align = "
 void Paragraph(float w, float h, const QString& text, const char* align = "");
 // x moves 1 mm to the right: the gap between the cells of a row.
 void Gap();
+// One cell of a row; width 0 reaches the right margin.
+struct RowCell {
+    float width;
+    QString text;
+    const char* align = "L";
+};
+// A row of cells 1 mm apart (gaps) or touching; the last cell ends the line.
+void Row(const std::vector<RowCell>& cells, float height, bool filled, bool gaps = true);
+// A list heading: bold cells 6 mm high, filled, each text after one blank, 1 mm apart.
+void HeadingRow(const std::vector<RowCell>& cells);
+// A list data row: regular cells 5 mm high, 1 mm apart.
+void DataRow(const std::vector<RowCell>& cells);
 // The selection text as the document's first paragraph, followed by a 5 mm break.
 void SelectionParagraph(const QString& selection);
 // The text broken into the lines a paragraph of that width shows (current font): at line

@@ -1,0 +1,81 @@
+#pragma once
+
+// One client as the clients window and the client and intake reports hold it, and the loader
+// that reads clients with their lookup texts and provider name. Texts are held decoded.
+
+#include "foundation/lib_db.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+struct ClientRecord {
+    int64_t ID = 0;
+    int64_t SalutationID = 0;
+    QString Salutation;
+    QString FirstName;
+    QString LastName;
+    QString Address1;
+    QString Address2;
+    QString City;
+    QString Province;
+    QString PostalCode;
+    int64_t CountryID = 0;
+    QString Country;
+    QString HomePhone;
+    int64_t HomePhoneSafe = 0;
+    QString WorkPhone;
+    int64_t WorkPhoneSafe = 0;
+    QString OtherPhone;
+    int16_t OtherPhoneSafe = 0;
+    QString Email;
+    int64_t EmailOptedIn = 0;
+    QString BirthDate;
+    QString IntakeDate;
+    QString ReferredBy;
+    QString Physician;
+    QString Custom1;
+    QString Custom2;
+    QString Custom3;
+    QString Custom4;
+    int64_t GenderID = 0;
+    QString Gender;
+    QString Family;
+    QString Contacts;
+    QString Concerns;
+    QString Medical;
+    QString Issues;
+    QString Notes1;
+    QString Notes2;
+    QString Notes3;
+    QString Notes4;
+    QString Notes5;
+    int64_t BillToID = 0;   // 0 when the client is billed to no provider
+    QString Provider;       // that provider's Name1
+    QString BillToRef;
+    int64_t Fee1Cents = 0;
+    int64_t Fee2Cents = 0;
+    int64_t Fee3Cents = 0;
+    int64_t Is_Active = 0;
+    QString Created_On;
+    QString Created_By;
+    QString Modified_On;
+    QString Modified_By;
+};
+
+namespace Clients {
+
+// Clients with their salutation, country and gender (inner joins: a client whose lookup is
+// missing is not read) and their provider (outer join). `where` is the program's own
+// condition on the alias C, its values bound as parameters. Appends to the list on the open
+// connection; the number appended, or -1 when the query failed (the query's error returned
+// through error).
+int64_t LoadClients(int64_t connection, const QString& where, const DBLib::Params& params,
+                    std::vector<ClientRecord>& list, QString* error = nullptr);
+
+// Orders by last name then first name (lastNameFirst) or by first name then last name;
+// letter case is ignored character by character, equal clients keep their order.
+void SortClients(std::vector<ClientRecord>& list, bool lastNameFirst);
+
+} // namespace Clients

@@ -1,0 +1,168 @@
+#include "reports/client_report.h"
+
+#include "foundation/languages.h"
+#include "pdf/pdf.h"
+#include "reports/report_loading.h"
+
+namespace ClientReport {
+
+QString ReportTitle()
+{
+    return SettingsRecord.UseClientNaming != 0 ? Languages::Language("Shared", "ReportTitleC")
+                                               : Languages::Language("Shared", "ReportTitleP");
+}
+
+QString BuildSelectionText(const Choices& choices)
+{
+    const auto T = [](const char* group, const char* key) {
+        return Languages::Language(group, key);
+    };
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = Reports::SortLine(choices.sort == 0 ? T("ClientReport", "LastFirst")
+                                                       : T("ClientReport", "FirstLast"));
+    if (choices.address)
+        text += T("ClientReport", "InclAddressData") + crlf;
+    if (choices.communication)
+        text += T("ClientReport", "InclCommData") + crlf;
+    if (choices.other)
+        text += T("ClientReport", "InclOtherData") + crlf;
+    if (choices.custom)
+        text += T("ClientReport", "InclCustomData") + crlf;
+    if (choices.inactive)
+        text += T("ClientReport", "InclInactives") + crlf;
+    return text;
+}
+
+int64_t LoadDataRecords(const Choices& choices, std::vector<ClientRecord>& list)
+{
+    const int64_t count = Reports::RunLoader("ClientReport", "LoadDataRecords",
+                                             [&](int64_t connection, QString* error) {
+        return Clients::LoadClients(connection,
+                                    choices.inactive ? QString()
+                                                     : QStringLiteral("where C.Is_Active = 1 "),
+                                    {}, list, error);
+    });
+    if (count >= 0)
+        Clients::SortClients(list, choices.sort == 0);
+    return count;
+}
+
+Reports::Outcome PrintReport(const Choices& choices, std::vector<ClientRecord>& list,
+                             const QString& file, const std::function<void(const QString&)>& status)
+{
+    const QString selection = BuildSelectionText(choices);
+    list.clear();
+    const int64_t loaded = LoadDataRecords(choices, list);
+    return Reports::PrintLoaded(loaded, file, {"ClientReport", "PrintReport", true, status},
+                                [&] { return Reports::CreateClientReport(file, list, selection); });
+}
+
+} // namespace ClientReport
+
+namespace Reports {
+
+QString CustomCaption(const ReportContext& context, int n)
+{
+    const QString setting = n == 1   ? context.settings.CustomField1
+                            : n == 2 ? context.settings.CustomField2
+                            : n == 3 ? context.settings.CustomField3
+                                     : context.settings.CustomField4;
+    if (!setting.isEmpty())
+        return setting.left(20);
+    const char* keys[] = {"Custom1", "Custom2", "Custom3", "Custom4"};
+    return context.Text("Shared", keys[std::clamp(n, 1, 4) - 1]);
+}
+
+bool CreateClientReport(const QString& file, const std::vector<ClientRecord>& list,
+                        const QString& selection, const ReportContext& context)
+{
+    const auto T = [&context](const char* group, const char* key) {
+        return context.Text(group, key);
+    };
+    const auto yesNo = [&T](int64_t flag) {
+        return flag != 0 ? T("Shared", "Yes") : T("Shared", "No");
+    };
+    if (!BeginReport(context.ClientNaming() ? T("Shared", "ReportTitleC")
+                                            : T("Shared", "ReportTitleP"),
+                     false, context))
+        return false;
+    Pdf::AddPage("", "");
+    SetDataFont("");
+    SelectionParagraph(selection);
+    const bool address = Mentions(selection, "address", "adress");
+    const bool communication = Mentions(selection, "communication", "kommunikation");
+    const bool other = Mentions(selection, "other", "sonstige");
+    const bool custom = Mentions(selection, "custom", "selbst");
+    const float half = ReportState.UsableWidth / 2;
+    for (const ClientRecord& c : list) {
+        ++ReportState.RecordCounter;
+        Pdf::Ln(5);
+        SetFillGrey(ReportState.RecordFillGrey);
+        HeadingRow({{15, T("Shared", "ID")}, {15, T("Shared", "Active")},
+                    {80, T("Shared", "Firstname")}, {0, T("Shared", "Lastname")}});
+        SetFillGrey(ReportState.FillGrey);
+        Pdf::Ln(2);
+        DataRow({{15, QString::number(c.ID)}, {15, yesNo(c.Is_Active)}, {80, c.FirstName},
+                 {0, c.LastName}});
+        Pdf::Ln(2);
+        if (address) {
+            Pdf::Ln(5);
+            HeadingRow({{100, T("Shared", "Address1")}, {0, T("Shared", "Address2")}});
+            Pdf::Ln(1);
+            HeadingRow({{50, T("Shared", "City")}, {18, T("Shared", "ProvAbbr")},
+                        {30, T("Shared", "Postal")}, {0, T("Shared", "Country")}});
+            Pdf::Ln(2);
+            DataRow({{100, c.Address1}, {0, c.Address2}});
+            Pdf::Ln(2);
+            DataRow({{50, c.City}, {18, c.Province}, {30, c.PostalCode}, {0, c.Country}});
+        }
+        if (communication) {
+            Pdf::Ln(5);
+            HeadingRow({{70, T("Shared", "Homephone")}, {15, T("Shared", "Safe")},
+                        {70, T("Shared", "Workphone")}, {0, T("Shared", "Safe")}});
+            Pdf::Ln(1);
+            HeadingRow({{70, T("Shared", "Otherphone")}, {15, T("Shared", "Safe")},
+                        {70, T("Shared", "Email")}, {0, T("Reports", "OptedInAbbr")}});
+            Pdf::Ln(2);
+            DataRow({{70, c.HomePhone}, {15, yesNo(c.HomePhoneSafe)}, {70, c.WorkPhone},
+                     {0, yesNo(c.WorkPhoneSafe)}});
+            Pdf::Ln(2);
+            DataRow({{70, c.OtherPhone}, {15, yesNo(c.OtherPhoneSafe)}, {70, c.Email},
+                     {0, yesNo(c.EmailOptedIn)}});
+        }
+        if (other) {
+            Pdf::Ln(5);
+            HeadingRow({{41, T("Shared", "BirthDate")}, {79, T("Shared", "Provider")},
+                        {0, T("Shared", "ProvRefAbbr")}});
+            Pdf::Ln(1);
+            HeadingRow({{24, T("Shared", "Gender")}, {16, T("Shared", "Title")},
+                        {49, T("Shared", "ReferredBy")}, {0, T("Shared", "Physician")}});
+            Pdf::Ln(2);
+            DataRow({{40, c.BirthDate}, {80, c.Provider}, {0, c.BillToRef}});
+            Pdf::Ln(2);
+            // The physician may take several lines: the last cell wraps below the row.
+            SetDataFont("");
+            Cell(24, 5, c.Gender, 0);
+            Gap();
+            Cell(15, 5, c.Salutation, 0);
+            Gap();
+            Cell(50, 5, c.ReferredBy, 0);
+            Gap();
+            Paragraph(0, 5, c.Physician);
+        }
+        if (custom) {
+            Pdf::Ln(5);
+            HeadingRow({{half, CustomCaption(context, 1)}, {0, CustomCaption(context, 2)}});
+            Pdf::Ln(1);
+            HeadingRow({{half, CustomCaption(context, 3)}, {0, CustomCaption(context, 4)}});
+            Pdf::Ln(2);
+            DataRow({{half, c.Custom1}, {0, c.Custom2}});
+            Pdf::Ln(2);
+            DataRow({{half, c.Custom3}, {0, c.Custom4}});
+        }
+        NoteWriterError();
+    }
+    return FinishReport(file);
+}
+
+} // namespace Reports

@@ -1,0 +1,203 @@
+#include "reports/intake_report.h"
+
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "pdf/pdf.h"
+#include "platform/platform.h"
+#include "reports/client_report.h"
+#include "reports/report_loading.h"
+
+namespace IntakeReport {
+
+bool LoadRecordForID(int64_t id, std::vector<ClientRecord>& list)
+{
+    return Reports::RunLoader("IntakeReport", "LoadRecordForID",
+                              [&](int64_t connection, QString* error) {
+        return Clients::LoadClients(connection, QStringLiteral("where C.ID = ? limit 1"),
+                                    {DBLib::Value::Integer(id)}, list, error);
+    }) >= 0;
+}
+
+Reports::Outcome PrintReport(const QString& idText, std::vector<ClientRecord>& list,
+                             const QString& file, const std::function<void(const QString&)>& status)
+{
+    const auto T = [](const char* group, const char* key) {
+        return Languages::Language(group, key);
+    };
+    if (idText.trimmed().isEmpty()) {
+        Platform::ShowMessage(T("Shared", "Information"),
+                              (SettingsRecord.UseClientNaming != 0
+                                   ? T("IntakeReport", "NeedClientID")
+                                   : T("IntakeReport", "NeedPatientID")) +
+                                  QStringLiteral("\r\n") + T("IntakeReport", "PersonSearch"),
+                              Platform::Icon::Information);
+        return Reports::Outcome::NoRecords;
+    }
+    list.clear();
+    const Reports::PrintProtocol protocol{"IntakeReport", "PrintReport", true, status};
+    if (!LoadRecordForID(Lib::ValDigits(idText), list))
+        return Reports::ReportLoadFailure(file, protocol);
+    if (list.empty()) {
+        if (status)
+            status(QLatin1Char(' ') + T("IntakeReport", "RecordNotFound") + file);
+        return Reports::Outcome::NoRecords;
+    }
+    return Reports::ReportResult(Reports::CreateIntakeReport(file, list, QString()), file,
+                                 protocol);
+}
+
+} // namespace IntakeReport
+
+namespace Reports {
+
+namespace {
+
+// One cell of a column: "next line" (1) or "below" (2).
+void Item(float w, const QString& text, const char* align, float ln)
+{
+    Cell(w, 5, text, ln, align);
+}
+
+// Starts a column of a block at y, x.
+void Column(float y, float x, const char* style)
+{
+    Pdf::SetY(y);
+    Pdf::SetX(x);
+    SetDataFont(style);
+}
+
+// The break before a block, or a new page when the block's first rows would not fit.
+void BlockBreak(float gap, float height)
+{
+    const float before = Pdf::GetY();
+    KeepTogether(gap + height);
+    if (Pdf::GetY() == before)
+        Pdf::Ln(gap);
+    else
+        Pdf::SetX(Pdf::GetLeftMargin());
+}
+
+// A heading over the full width, filled, then the section's text or "No data found".
+void Section(const QString& heading, const QString& text, const ReportContext& context)
+{
+    BlockBreak(10, 10);
+    SetDataFont("B");
+    Cell(0, 5, heading, 1, "L", true);
+    SetDataFont("");
+    Paragraph(0, 5, text.isEmpty() ? context.Text("Reports", "NoData") : text, "L");
+}
+
+} // namespace
+
+bool CreateIntakeReport(const QString& file, const std::vector<ClientRecord>& list,
+                        const QString&, const ReportContext& context)
+{
+    const auto T = [&context](const char* group, const char* key) {
+        return context.Text(group, key);
+    };
+    const auto colon = [](const QString& text) { return text + QLatin1Char(':'); };
+    if (!BeginReport(T("Shared", "IntakeReport"), false, context))
+        return false;
+    Pdf::AddPage("", "");
+    SetDataFont("");
+    for (const ClientRecord& c : list) {
+        ++ReportState.RecordCounter;
+        // The five identity rows stay on one page.
+        BlockBreak(0, 25);
+        const float L = Pdf::GetLeftMargin();
+        const float Y = Pdf::GetY();
+        Column(Y, L, "");
+        Item(25, colon(T("Shared", "ID")), "R", 1);
+        Item(25, QStringLiteral("DoB:"), "R", 1);
+        Pdf::Ln(5);
+        Item(25, colon(T("Shared", "ReferredBy")), "R", 1);
+        Item(25, colon(T("Shared", "Physician")), "R", 1);
+        Column(Y, L + 28, "B");
+        // At least six digits, never cut.
+        Item(25, QString::number(c.ID).rightJustified(6, QLatin1Char('0')), "R", 2);
+        Item(25, c.BirthDate, "R", 2);
+        Pdf::Ln(5);
+        Pdf::SetX(L + 28);
+        Item(50, c.ReferredBy, "L", 2);
+        Column(Y, L + 57, "");
+        Item(20, colon(T("Shared", "Name")), "R", 2);
+        Item(20, colon(T("Shared", "Gender")), "R", 2);
+        Column(Y, L + 148, "");
+        Item(20, colon(T("Shared", "Active")), "R", 2);
+        Item(20, colon(T("Shared", "Salutation")), "R", 2);
+        Item(20, colon(T("Shared", "IntakeDate")), "R", 2);
+        Column(Y, L + 80, "B");
+        Item(65, c.LastName.trimmed() + QStringLiteral(", ") + c.FirstName.trimmed(), "L", 2);
+        Item(30, c.Gender, "L", 2);
+        Column(Y, L + 170, "B");
+        Item(20, c.Is_Active == 1 ? T("Shared", "Yes") : T("Shared", "No"), "L", 2);
+        Item(20, c.Salutation, "L", 2);
+        Item(25, c.IntakeDate, "L", 2);
+        // The physician last: a text of several lines runs on below the block (and onto the
+        // next page) instead of under the blocks that follow.
+        const int page = Pdf::PageNo();
+        Column(Y + 20, L + 28, "B");
+        Paragraph(0, 5, c.Physician, "L");
+        const float end = Pdf::PageNo() == page ? std::max(Y + 15, Pdf::GetY() - 10)
+                                                : Pdf::GetY();
+        Pdf::SetY(end);
+        Pdf::SetX(L + 170);
+
+        if (!c.HomePhone.isEmpty() || !c.WorkPhone.isEmpty() || !c.OtherPhone.isEmpty() ||
+            !c.Email.isEmpty()) {
+            BlockBreak(20, 15);
+            SetDataFont("B");
+            Cell(0, 5, T("Shared", "Communication"), 1, "L", true);
+            const float Y1 = Pdf::GetY();
+            Column(Y1, L, "");
+            Item(27, colon(T("Shared", "HomePhone")), "R", 1);
+            Item(27, colon(T("Shared", "WorkPhone")), "R", 1);
+            Column(Y1, L + 80, "");
+            Item(25, colon(T("Shared", "OtherPhone")), "R", 2);
+            Item(25, colon(T("Shared", "Email")), "R", 2);
+            Column(Y1, L + 30, "B");
+            Item(25, c.HomePhone, "L", 2);
+            Item(25, c.WorkPhone, "L", 2);
+            Column(Y1, L + 110, "B");
+            Item(25, c.OtherPhone, "L", 2);
+            Item(25, c.Email, "L", 2);
+        }
+        if (!c.Custom1.isEmpty() || !c.Custom2.isEmpty() || !c.Custom3.isEmpty() ||
+            !c.Custom4.isEmpty()) {
+            BlockBreak(10, 15);
+            SetDataFont("B");
+            Cell(0, 5, T("Shared", "CustomFields"), 1, "L", true);
+            const float Y2 = Pdf::GetY();
+            Column(Y2, L, "");
+            Item(25, colon(CustomCaption(context, 1)), "R", 1);
+            Item(25, colon(CustomCaption(context, 2)), "R", 1);
+            Column(Y2, L + 80, "");
+            Item(25, colon(CustomCaption(context, 3)), "R", 2);
+            Item(25, colon(CustomCaption(context, 4)), "R", 2);
+            Column(Y2, L + 30, "B");
+            Item(30, c.Custom1, "L", 2);
+            Item(30, c.Custom2, "L", 2);
+            Column(Y2, L + 110, "B");
+            Item(80, c.Custom3, "L", 2);
+            Item(80, c.Custom4, "L", 2);
+        }
+        const auto tab = [](const QString& setting, int n) {
+            return setting.isEmpty() ? QStringLiteral("Tab #%1").arg(n) : setting;
+        };
+        const SettingsRecordData& s = context.settings;
+        Section(T("Shared", "Emergency"), c.Contacts, context);
+        Section(T("Shared", "Family"), c.Family, context);
+        Section(T("Shared", "Medical"), c.Medical, context);
+        Section(T("Shared", "Concerns"), c.Concerns, context);
+        Section(T("Shared", "IntakeIssues"), c.Issues, context);
+        Section(tab(s.NotesTab1, 1), c.Notes1, context);
+        Section(tab(s.NotesTab2, 2), c.Notes2, context);
+        Section(tab(s.NotesTab3, 3), c.Notes3, context);
+        Section(tab(s.NotesTab4, 4), c.Notes4, context);
+        Section(tab(s.NotesTab5, 5), c.Notes5, context);
+        NoteWriterError();
+    }
+    return FinishReport(file);
+}
+
+} // namespace Reports

@@ -1,0 +1,112 @@
+#include "reports/provider_report.h"
+
+#include "foundation/languages.h"
+#include "pdf/pdf.h"
+#include "reports/report_loading.h"
+
+namespace ProviderReport {
+
+QString BuildSelectionText(const Choices& choices)
+{
+    const auto T = [](const char* group, const char* key) {
+        return Languages::Language(group, key);
+    };
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = Reports::SortLine(choices.sort == 0 ? T("Shared", "Name")
+                                                       : T("ProviderReport", "Location"));
+    if (choices.postal)
+        text += T("ProviderReport", "InclAddressInfo") + crlf;
+    if (choices.communication)
+        text += T("ProviderReport", "InclCommInfo") + crlf;
+    if (choices.notes)
+        text += T("ProviderReport", "InclNotes") + crlf;
+    return text;
+}
+
+int64_t LoadDataRecords(const Choices& choices, std::vector<ProviderRecord>& list)
+{
+    return Reports::RunLoader("ProviderReport", "LoadDataRecords",
+                              [&](int64_t connection, QString* error) {
+        return Providers::LoadProviders(connection,
+                                        choices.sort == 0 ? Providers::ProviderOrder::Name1
+                                                          : Providers::ProviderOrder::Location,
+                                        list, error);
+    });
+}
+
+Reports::Outcome PrintReport(const Choices& choices, std::vector<ProviderRecord>& list,
+                             const QString& file, const std::function<void(const QString&)>& status)
+{
+    const QString selection = BuildSelectionText(choices);
+    list.clear();
+    const int64_t loaded = LoadDataRecords(choices, list);
+    return Reports::PrintLoaded(loaded, file, {"ProviderReport", "PrintReport", false, status},
+                                [&] { return Reports::CreateProviderReport(file, list, selection); });
+}
+
+} // namespace ProviderReport
+
+namespace Reports {
+
+bool CreateProviderReport(const QString& file, const std::vector<ProviderRecord>& list,
+                          const QString& selection, const ReportContext& context)
+{
+    const auto T = [&context](const char* group, const char* key) {
+        return context.Text(group, key);
+    };
+    if (!BeginReport(T("Shared", "ProviderReport"), false, context))
+        return false;
+    Pdf::AddPage("", "");
+    SetDataFont("");
+    SelectionParagraph(selection);
+    const bool address = Mentions(selection, "address", "adress");
+    const bool communication = Mentions(selection, "communication", "kommunikation");
+    const bool notes = Mentions(selection, "notes", "notizen");
+    for (const ProviderRecord& p : list) {
+        ++ReportState.RecordCounter;
+        Pdf::Ln(5);
+        SetFillGrey(ReportState.RecordFillGrey);
+        HeadingRow({{15, T("Shared", "ID")}, {0, T("Shared", "Name1")}});
+        Pdf::Ln(1);
+        HeadingRow({{100, T("Shared", "Name2")}, {0, T("Reports", "Attention")}});
+        Pdf::Ln(2);
+        SetFillGrey(ReportState.FillGrey);
+        DataRow({{15, QString::number(p.ID)}, {0, p.Name1}});
+        Pdf::Ln(2);
+        DataRow({{100, p.Name2}, {0, p.CareOf}});
+        if (address) {
+            Pdf::Ln(5);
+            HeadingRow({{100, T("Shared", "Address1")}, {0, T("Shared", "Address2")}});
+            Pdf::Ln(1);
+            HeadingRow({{50, T("Shared", "City")}, {18, T("Shared", "ProvinceAbbr")},
+                        {30, T("Shared", "Postal")}, {0, T("Shared", "Country")}});
+            Pdf::Ln(2);
+            DataRow({{100, p.Address1}, {0, p.Address2}});
+            Pdf::Ln(2);
+            DataRow({{50, p.City}, {18, p.Province}, {30, p.PostalCode}, {0, p.Country}});
+        }
+        if (communication) {
+            Pdf::Ln(5);
+            HeadingRow({{65, T("Shared", "Phone1")}, {65, T("Shared", "Phone2")},
+                        {0, T("Shared", "Fax")}});
+            Pdf::Ln(1);
+            HeadingRow({{65, T("Reports", "Web")}, {34, T("Shared", "UserName")},
+                        {0, T("Shared", "Email")}});
+            Pdf::Ln(2);
+            DataRow({{65, p.Phone1}, {65, p.Phone2}, {0, p.Fax}});
+            Pdf::Ln(2);
+            DataRow({{65, p.Website}, {34, p.UserName}, {0, p.Email}});
+        }
+        if (notes) {
+            Pdf::Ln(5);
+            HeadingRow({{0, T("Shared", "Notes")}});
+            Pdf::Ln(2);
+            SetDataFont("");
+            Paragraph(0, 5, p.Notes);
+        }
+        NoteWriterError();
+    }
+    return FinishReport(file);
+}
+
+} // namespace Reports

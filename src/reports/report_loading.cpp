@@ -1,0 +1,49 @@
+#include "reports/report_loading.h"
+
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/lib_db.h"
+
+namespace Reports {
+
+int64_t RunLoader(const QString& module, const QString& procedure,
+                  const std::function<int64_t(int64_t connection, QString* error)>& load)
+{
+    const int64_t connection = AppState.DatabaseNumber;
+    if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
+        Lib::ReportError(Languages::Language("Shared", "DBOpenError"), AppState.DatabaseFile,
+                         module, procedure, __LINE__, 0, 1);
+        return -1;
+    }
+    QString error;
+    const int64_t count = load(connection, &error);
+    if (count < 0)
+        Lib::ReportError(Languages::Language("Shared", "QueryError"), error, module, procedure,
+                         __LINE__, 0, 1);
+    DBLib::CloseDatabase(connection);
+    return count;
+}
+
+Outcome PrintLoaded(int64_t loaded, const QString& file, const PrintProtocol& protocol,
+                    const std::function<bool()>& produce)
+{
+    if (loaded < 0)
+        return ReportLoadFailure(file, protocol);
+    if (loaded == 0)
+        return ReportNoRecords(protocol);
+    return ReportResult(produce(), file, protocol);
+}
+
+QString SortLine(const QString& sortText)
+{
+    return Languages::Language("Shared", "SortBy") + QStringLiteral(": ") + sortText +
+           QStringLiteral("\r\n");
+}
+
+bool Mentions(const QString& selection, const char* word, const char* otherWord)
+{
+    return selection.contains(QLatin1String(word), Qt::CaseInsensitive) ||
+           selection.contains(QLatin1String(otherWord), Qt::CaseInsensitive);
+}
+
+} // namespace Reports

@@ -1,0 +1,174 @@
+#include "reports/session_report.h"
+
+#include "foundation/crypto.h"
+#include "foundation/languages.h"
+#include "foundation/session_store.h"
+#include "pdf/pdf.h"
+#include "reports/report_loading.h"
+
+#include <algorithm>
+
+namespace SessionReport {
+
+using DBLib::Value;
+
+BoundQuery BuildQuery(const Choices& choices)
+{
+    BoundQuery query;
+    query.sql = QStringLiteral(
+        "select S.ID, S.Date, S.StartMinutes, S.EndMinutes, S.SessionTypeID, "
+        "L.Description as SessionType, SC.ClientID, SC.FeeCents, '' as Clients, ST.TherapistID, "
+        "group_concat(distinct ' ' || T.LastName || ', ' || T.FirstName) as Therapists, "
+        "(select count(*) from SessionClients x where x.SessionID = S.ID) as ClientCount, "
+        "(select count(*) from SessionTherapists y where y.SessionID = S.ID) as TherapistCount, "
+        "C.FirstName, C.LastName "
+        "from Sessions S join SessionClients SC on (SC.SessionID = S.ID) "
+        "join SessionTherapists ST on (ST.SessionID = S.ID) "
+        "join Clients C on (C.ID = SC.ClientID) join Therapists T on (T.ID = ST.TherapistID) "
+        "join Lookups L on (L.ID = S.SessionTypeID) "
+        "where S.Date between ? and ? ");
+    query.params = {Value::Text(choices.from), Value::Text(choices.to)};
+    if (choices.clientId != 0) {
+        query.sql += QStringLiteral("and SC.ClientID = ? ");
+        query.params.push_back(Value::Integer(choices.clientId));
+    }
+    if (choices.therapistId != 0) {
+        query.sql += QStringLiteral("and ST.TherapistID = ? ");
+        query.params.push_back(Value::Integer(choices.therapistId));
+    }
+    if (choices.sessionTypeId != 0) {
+        query.sql += QStringLiteral("and S.SessionTypeID = ? ");
+        query.params.push_back(Value::Integer(choices.sessionTypeId));
+    }
+    query.sql += QStringLiteral("group by S.ID order by S.Date, S.StartMinutes");
+    return query;
+}
+
+QString BuildSelectionText(const Choices& choices)
+{
+    const auto T = [](const char* group, const char* key) {
+        return Languages::Language(group, key);
+    };
+    const QString crlf = QStringLiteral("\r\n");
+    QString text = Reports::SortLine(choices.sort == 0 ? T("Shared", "Date") : T("Shared", "Name"));
+    text += T("SessionReport", "DateFrom") + choices.from + T("SessionReport", "DateUntil") +
+            choices.to + crlf;
+    if (choices.clientId != 0)
+        text += (SettingsRecord.UseClientNaming != 0 ? T("SessionReport", "ForClient")
+                                                     : T("SessionReport", "ForPatient")) +
+                choices.clientText.trimmed() + crlf;
+    if (choices.therapistId != 0)
+        text += T("SessionReport", "ForTherapist") + choices.therapistText.trimmed() + crlf;
+    if (choices.sessionTypeId != 0)
+        text += T("SessionReport", "OnlyType") + choices.sessionTypeText.trimmed() + crlf;
+    return text;
+}
+
+int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list)
+{
+    const BoundQuery query = BuildQuery(choices);
+    return Reports::RunLoader("SessionReport", "LoadDataRecords",
+                              [&](int64_t connection, QString* error) -> int64_t {
+        const std::size_t first = list.size();
+        {
+            DBLib::Query q(connection, query.sql, query.params);
+            while (q.Next()) {
+                SessionRecord s;
+                s.ID = q.Integer(0);
+                s.Date = q.Text(1);
+                s.StartMinutes = q.Integer(2);
+                s.EndMinutes = q.Integer(3);
+                s.SessionTypeID = q.Integer(4);
+                s.SessionType = q.Text(5);
+                s.ClientID = q.Integer(6);
+                s.FeeCents = q.Integer(7);
+                s.TherapistID = q.Integer(9);
+                s.Therapists = q.Text(10);
+                s.ClientCount = q.Integer(11);
+                s.TherapistCount = q.Integer(12);
+                s.ClientFirstName = Crypto::Decode(q.Text(13));
+                s.ClientLastName = Crypto::Decode(q.Text(14));
+                list.push_back(std::move(s));
+            }
+            if (q.Failed() || !q.IsValid()) {
+                *error = q.Error();
+                return -1;
+            }
+        }
+        // Every client of each session, in the order of their rows.
+        for (std::size_t i = first; i < list.size(); ++i)
+            list[i].Clients = Main::StoredSessionNames(connection, list[i].ID, true);
+        if (choices.sort == 1) {
+            auto by = [&](QString SessionRecord::*field) {
+                std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
+                                 [field](const SessionRecord& a, const SessionRecord& b) {
+                                     return QString::compare(a.*field, b.*field,
+                                                             Qt::CaseInsensitive) < 0;
+                                 });
+            };
+            by(&SessionRecord::ClientFirstName);
+            by(&SessionRecord::ClientLastName);
+        }
+        return static_cast<int64_t>(list.size() - first);
+    });
+}
+
+Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>& list,
+                             const QString& file, const std::function<void(const QString&)>& status)
+{
+    const QString selection = BuildSelectionText(choices);
+    list.clear();
+    const int64_t loaded = LoadDataRecords(choices, list);
+    return Reports::PrintLoaded(loaded, file, {"SessionReport", "PrintReport", true, status},
+                                [&] { return Reports::CreateSessionReport(file, list, selection); });
+}
+
+} // namespace SessionReport
+
+namespace Reports {
+
+QString ClockTime(int64_t minutes)
+{
+    return QString::number(minutes / 60) + QLatin1Char(':') +
+           QString::number(minutes % 60).rightJustified(2, QLatin1Char('0'));
+}
+
+bool CreateSessionReport(const QString& file, const std::vector<SessionRecord>& list,
+                         const QString& selection, const ReportContext& context)
+{
+    const auto T = [&context](const char* group, const char* key) {
+        return context.Text(group, key);
+    };
+    if (!BeginReport(T("Shared", "SessionReport"), false, context))
+        return false;
+    Pdf::AddPage("", "");
+    SetDataFont("");
+    SelectionParagraph(selection);
+    const bool clientNaming = context.ClientNaming();
+    for (const SessionRecord& s : list) {
+        ++ReportState.RecordCounter;
+        const QString clients =
+            s.ClientCount > 1 ? (clientNaming ? T("Shared", "Clients") : T("Shared", "Patients"))
+                              : (clientNaming ? T("Shared", "Client") : T("Shared", "Patient"));
+        const QString therapists =
+            s.TherapistCount == 1 ? T("Shared", "Therapist") : T("Shared", "Therapists");
+        HeadingRow({{15, T("Shared", "ID")}, {30, T("Shared", "Date")},
+                    {30, T("Shared", "StartTime")}, {30, T("Shared", "Duration")},
+                    {0, T("Shared", "SessionType")}});
+        Pdf::Ln(1);
+        SetDataFont("B");
+        Row({{77, QLatin1Char(' ') + clients, "C"}, {0, QLatin1Char(' ') + therapists, "C"}}, 6,
+            true);
+        Pdf::Ln(2);
+        DataRow({{15, QString::number(s.ID)}, {30, s.Date}, {30, ClockTime(s.StartMinutes)},
+                 {30, QString::number(s.EndMinutes - s.StartMinutes)}, {0, s.SessionType}});
+        Pdf::Ln(2);
+        // Both name lists continue together, so the next session starts below the longer.
+        SideBySide(77, s.Clients, s.Therapists, 5);
+        Pdf::Ln(5);
+        NoteWriterError();
+    }
+    return FinishReport(file);
+}
+
+} // namespace Reports

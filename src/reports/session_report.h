@@ -1,0 +1,47 @@
+#pragma once
+
+// The session list: what the session report window chooses, its query, loader, selection
+// text, print sequence and producer. No widgets.
+
+#include "foundation/lib_db.h"
+#include "foundation/session_record.h"
+#include "reports/report_frame.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace SessionReport {
+
+struct Choices {
+    int64_t clientId = 0;      // 0: every client
+    int64_t therapistId = 0;   // 0: every therapist
+    int64_t sessionTypeId = 0; // 0: every type
+    QString from;              // 2024-01-01, both bounds included
+    QString to;
+    int sort = 0;              // 0 date and start, 1 client name (last, first)
+    QString clientText;        // the chosen entries as the window shows them
+    QString therapistText;
+    QString sessionTypeText;
+};
+
+struct BoundQuery {
+    QString sql;
+    DBLib::Params params;
+};
+
+BoundQuery BuildQuery(const Choices& choices);
+QString BuildSelectionText(const Choices& choices);
+// The sessions with their client names, sorted; the count, or -1 after a reported failure.
+int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list);
+Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>& list,
+                             const QString& file, const std::function<void(const QString&)>& status);
+
+} // namespace SessionReport
+
+namespace Reports {
+bool CreateSessionReport(const QString& file, const std::vector<SessionRecord>& list,
+                         const QString& selection, const ReportContext& context = CurrentContext());
+// 545 -> "9:05"
+QString ClockTime(int64_t minutes);
+} // namespace Reports
