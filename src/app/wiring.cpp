@@ -7,7 +7,9 @@
 #include "foundation/windows.h"
 #include "invoicing/form_prepare_invoices.h"
 #include "main/form_main.h"
+#include "main/form_select.h"
 #include "maintenance/form_settings.h"
+#include "reports/report_windows.h"
 #include "reports/reports.h"
 
 namespace App {
@@ -38,6 +40,10 @@ Master::Wiring MakeWiring()
         {EventNewSession, Windows::Main, Main::PrepareNewSession},
     };
     wiring.initReportDefaults = Reports::InitDefaults;
+    IntakeReport::SetPersonSearch([](const QString& filter, QLineEdit* id, QLineEdit* first,
+                                     QLineEdit* last) {
+        SelectPerson::OpenForm_Select(SelectPerson::Clients, nullptr, filter, id, first, last);
+    });
     wiring.openMainForm = Main::OpenForm_Main;
     return wiring;
 }

@@ -1,0 +1,195 @@
+#include "reports/report_window.h"
+
+#include "forms/record_form_fonts.h"
+#include "forms/record_form_window.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "maintenance/form_help.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace ReportWindows {
+
+bool BringToFront(int number) { return RecordForm::BringToFront(number); }
+
+void SetChecked(const std::vector<QCheckBox*>& boxes, bool checked)
+{
+    for (QCheckBox* box : boxes) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+    }
+}
+
+ReportWindow::ReportWindow(int number, const QString& module, const QString& caption, int width,
+                           int height, bool toggleAll)
+    : QWidget(Windows::Find(Windows::Main), Qt::Window | Qt::CustomizeWindowHint |
+                                                Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      module_(module), number_(number)
+{
+    setObjectName(module + QStringLiteral("Window"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption);
+    setFixedSize(width, height);
+    Lib::CentreOnScreen(this, width, height);
+    ++AppState.OpenWindowCount;
+    Windows::Register(number, this);
+    if (SettingsRecord.StickyWindows != 0)
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setFont(RecordForm::NormalFont());
+
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("StatusBar"));
+    statusBar_->setSizeGripEnabled(false);
+    status_ = new QLabel(QStringLiteral(" ..."), statusBar_);
+    status_->setObjectName(QStringLiteral("StatusField0"));
+    statusBar_->addWidget(status_, 1);
+    const int s = StatusHeight();
+    statusBar_->setGeometry(0, height - s, width, s);
+
+    body_ = new QWidget(this);
+    body_->setObjectName(QStringLiteral("Background"));
+    body_->setGeometry(0, 0, width, height - s);
+    body_->setAutoFillBackground(true);
+    QPalette grey = body_->palette();
+    grey.setColor(QPalette::Window, QColor(0xDE, 0xDE, 0xDE));
+    body_->setPalette(grey);
+
+    auto* bar = new QWidget(body_);
+    bar->setObjectName(QStringLiteral("ButtonBar"));
+    bar->setGeometry(10, height - s - 45, width - 20, 35);
+    bar->setAutoFillBackground(true);
+    bar->setPalette(QPalette(palette().color(QPalette::Window)));
+    const auto button = [&](const char* name, int x, const char* key, const char* hint) {
+        auto* b = new QPushButton(Languages::Language("Shared", key), bar);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(x, 5, 80, 25);
+        b->setToolTip(Languages::Language("Shared", hint));
+        return b;
+    };
+    if (toggleAll)
+        connect(button("ToggleAllButton", width - 350, "ToggleAll", "HintToggle"),
+                &QPushButton::clicked, this, [this] { ToggleAll(); });
+    connect(button("OpenButton", width - 270, "Open", "OpenPDF"), &QPushButton::clicked, this,
+            [this] { OpenPDF(); });
+    connect(button("HelpButton", width - 190, "Help", "HintHelp"), &QPushButton::clicked, this,
+            [this] { ShowHelp(); });
+    connect(button("PrintButton", width - 110, "Print", "HintPrint"), &QPushButton::clicked,
+            this, [this] { PrintReport(); });
+}
+
+ReportWindow::~ReportWindow()
+{
+    if (!closed_)
+        --AppState.OpenWindowCount;
+    if (Windows::Find(number_) == this)
+        Windows::Unregister(number_);
+}
+
+void ReportWindow::closeEvent(QCloseEvent* event)
+{
+    if (!closed_) {
+        closed_ = true;
+        --AppState.OpenWindowCount;
+        Windows::Unregister(number_);
+    }
+    event->accept();
+}
+
+int ReportWindow::StatusHeight() const { return statusBar_->sizeHint().height(); }
+
+void ReportWindow::NameReportFile()
+{
+    file_ = Reports::ReportFile(ReportTitle());
+    AppState.LastReportFile = file_;
+}
+
+void ReportWindow::SetStatus(const QString& text) { status_->setText(text); }
+
+std::function<void(const QString&)> ReportWindow::StatusSink()
+{
+    return [this](const QString& text) { SetStatus(text); };
+}
+
+void ReportWindow::OpenPDF()
+{
+    // This window's own report, whatever another window printed meanwhile.
+    AppState.LastReportFile = file_;
+    Reports::OpenPDF(file_);
+}
+
+void ReportWindow::ShowHelp() { Help::ShowHelp(module_); }
+
+QWidget* ReportWindow::AddPanel(const char* name, int x, int y, int w, int h,
+                                const QString& heading)
+{
+    auto* panel = new QWidget(body_);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(x, y, w, h);
+    panel->setAutoFillBackground(true);
+    panel->setPalette(QPalette(palette().color(QPalette::Window)));
+    if (!heading.isEmpty()) {
+        QLabel* label = AddLabel(panel, "", heading, 20, 10, 300, 25);
+        label->setObjectName(QLatin1String(name) + QStringLiteral("Heading"));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setFont(RecordForm::BoldLargeFont());
+    }
+    return panel;
+}
+
+QLabel* ReportWindow::AddLabel(QWidget* parent, const char* name, const QString& text, int x,
+                               int y, int w, int h)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(x, y, w, h);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QComboBox* ReportWindow::AddCombo(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setGeometry(x, y, w, h);
+    combo->setFont(RecordForm::BoldFont());
+    return combo;
+}
+
+QCheckBox* ReportWindow::AddCheck(QWidget* parent, const char* name, int x, int y)
+{
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(x, y, 15, 25);
+    return box;
+}
+
+QDateEdit* ReportWindow::AddDate(QWidget* parent, const char* name, int x, int y)
+{
+    auto* date = new QDateEdit(parent);
+    date->setObjectName(QLatin1String(name));
+    date->setGeometry(x, y, 105, 25);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setCalendarPopup(true);
+    date->setFont(RecordForm::BoldFont());
+    return date;
+}
+
+QLineEdit* ReportWindow::AddField(QWidget* parent, const char* name, int x, int y, int w)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(x, y, w, 25);
+    field->setFont(RecordForm::BoldFont());
+    return field;
+}
+
+} // namespace ReportWindows

@@ -1,0 +1,227 @@
+// The report windows on the offscreen platform: opening once, the count of open windows,
+// Toggle all, printing through the window, Open on the window's own file, the session
+// window's choices and the intake window's search.
+#include "reports/practice_fixture.h"
+
+#include "foundation/windows.h"
+#include "reports/report_windows.h"
+#include "support/window_driver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+using namespace TestSupport;
+
+namespace {
+
+class ReportWindowsTest : public PracticeTest {
+protected:
+    void TearDown() override
+    {
+        for (int number : {Windows::ProviderReport, Windows::InvoiceReport, Windows::ClientReport,
+                           Windows::IntakeReport, Windows::SessionReport})
+            if (QWidget* window = Windows::Find(number))
+                delete window;
+        PracticeTest::TearDown();
+    }
+
+    QWidget* Open(void (*opener)(), int number)
+    {
+        opener();
+        QWidget* window = Windows::Find(number);
+        driver.Attach(window);
+        return window;
+    }
+
+    // Saves a picture of the window when TANDREVO_SHOTS names a folder.
+    void Shot(QWidget* window, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("TANDREVO_SHOTS");
+        if (!folder.isEmpty() && window)
+            window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+
+    WindowDriver driver{desktop};
+};
+
+struct Opener {
+    void (*open)();
+    int number;
+    const char* name;
+    int width;
+    int height;
+};
+
+const Opener Openers[] = {
+    {ProviderReport::OpenForm_ProviderReport, Windows::ProviderReport, "provider", 450, 300},
+    {InvoiceReport::OpenForm_InvoiceReport, Windows::InvoiceReport, "invoice", 450, 270},
+    {ClientReport::OpenForm_ClientReport, Windows::ClientReport, "client", 450, 380},
+    {IntakeReport::OpenForm_IntakeReport, Windows::IntakeReport, "intake", 450, 300},
+    {SessionReport::OpenForm_SessionReport, Windows::SessionReport, "session", 550, 370},
+};
+
+TEST_F(ReportWindowsTest, EachWindowOpensOnceAndCountsOnce)
+{
+    for (const bool german : {false, true}) {
+        if (german)
+            UseGerman();
+        for (const Opener& o : Openers) {
+            SCOPED_TRACE(o.name);
+            QWidget* window = Open(o.open, o.number);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(AppState.OpenWindowCount, 1);
+            EXPECT_EQ(window->size(), QSize(o.width, o.height));
+            EXPECT_EQ(driver.Status(0), " ...");
+            o.open();  // the open window comes to the front
+            EXPECT_EQ(Windows::Find(o.number), window);
+            EXPECT_EQ(AppState.OpenWindowCount, 1);
+            Shot(window, QStringLiteral("%1_%2").arg(o.name, german ? "de" : "en"));
+            driver.Close();
+            EXPECT_EQ(AppState.OpenWindowCount, 0);
+            EXPECT_FALSE(Windows::IsOpen(o.number));
+        }
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(ReportWindowsTest, ToggleAllKeepsItsStateAcrossOpenings)
+{
+    Open(ProviderReport::OpenForm_ProviderReport, Windows::ProviderReport);
+    const QStringList boxes{"PostalCheck", "CommunicationCheck", "NotesCheck"};
+    driver.Check("NotesCheck", true);
+    driver.Click("ToggleAllButton");
+    for (const QString& box : boxes)
+        EXPECT_EQ(driver.Text(box), "1");
+    driver.Check("PostalCheck", false);
+    driver.Click("ToggleAllButton");
+    for (const QString& box : boxes)
+        EXPECT_EQ(driver.Text(box), "0");
+    driver.Click("ToggleAllButton");
+    driver.Close();
+
+    // Opened again: unchecked, and the next press (the flag was on) leaves them unchecked.
+    Open(ProviderReport::OpenForm_ProviderReport, Windows::ProviderReport);
+    for (const QString& box : boxes)
+        EXPECT_EQ(driver.Text(box), "0");
+    driver.Click("ToggleAllButton");
+    for (const QString& box : boxes)
+        EXPECT_EQ(driver.Text(box), "0");
+    driver.Click("ToggleAllButton");
+    for (const QString& box : boxes)
+        EXPECT_EQ(driver.Text(box), "1");
+}
+
+TEST_F(ReportWindowsTest, PrintWritesTheWindowsFileAndOpenOpensItsOwnFile)
+{
+    AddClient(Client(QStringLiteral("Anna"), QStringLiteral("Berg")));
+    SettingsRecord.UseClientNaming = 1;
+    QWidget* clients = Open(ClientReport::OpenForm_ClientReport, Windows::ClientReport);
+    const QString clientFile = outputFolder + QStringLiteral("/Client-Report.PDF");
+    EXPECT_EQ(AppState.LastReportFile, clientFile);
+    driver.Click("ToggleAllButton");
+    driver.Click("PrintButton");
+    EXPECT_EQ(driver.Status(0), " PDF created: " + clientFile);
+    const QString text = CheckedPdfText(clientFile);
+    EXPECT_TRUE(text.contains("Including inactive records"));
+    EXPECT_TRUE(text.contains("Berg"));
+
+    // Another window prints meanwhile; this window's Open still opens its own file.
+    WindowDriver other{desktop};
+    ProviderReport::OpenForm_ProviderReport();
+    other.Attach(Windows::Find(Windows::ProviderReport));
+    other.Click("PrintButton");  // no providers
+    EXPECT_EQ(other.Status(0), " No records found - no PDF created.");
+    EXPECT_TRUE(AppState.LastReportFile.endsWith("/ProviderReport.PDF"));
+    driver.Attach(clients);
+    driver.Click("OpenButton");
+    ASSERT_EQ(desktop->opened.size(), 1u);
+    EXPECT_EQ(desktop->opened[0], clientFile);
+
+    // Open before any print of the provider list: its file is not there.
+    other.Click("OpenButton");
+    ASSERT_FALSE(desktop->boxes.empty());
+    EXPECT_EQ(desktop->boxes.back().text,
+              outputFolder + QStringLiteral("/ProviderReport.PDF not found."));
+    other.Close();
+}
+
+TEST_F(ReportWindowsTest, SessionWindowChoicesAndPrint)
+{
+    SettingsRecord.UseClientNaming = 0;
+    const int64_t type = AddLookup("SET", QStringLiteral("Individual"), 1);
+    AddLookup("SET", QStringLiteral("Einzel"), 1, QStringLiteral("DE"));
+    const int64_t anna = AddClient(Client(QStringLiteral("Anna"), QStringLiteral("Berg")));
+    const int64_t kim = AddTherapist(QStringLiteral("Kim"), QStringLiteral("Lee"));
+    AddSession("2024-02-01", 545, 595, type, {{anna, 100}}, {kim});
+    Open(SessionReport::OpenForm_SessionReport, Windows::SessionReport);
+    auto* clients = driver.Find<QComboBox>("ClientCombo");
+    ASSERT_EQ(clients->count(), 2);
+    EXPECT_EQ(clients->itemText(0), "All");
+    EXPECT_EQ(clients->itemText(1), "Berg, Anna");
+    auto* types = driver.Find<QComboBox>("SessionTypeCombo");
+    ASSERT_EQ(types->count(), 2);  // the English session types only
+    EXPECT_EQ(types->itemText(1), "Individual");
+    EXPECT_EQ(driver.Find<QComboBox>("TherapistCombo")->itemText(2), "Lee, Kim");
+    EXPECT_EQ(driver.Find<QComboBox>("SortCombo")->itemText(1), "Patient name (last, first)");
+    EXPECT_EQ(driver.Find<QDateEdit>("FromDatePicker")->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(driver.Find<QDateEdit>("ToDatePicker")->date(), QDate(2024, 3, 15));
+
+    driver.Select("ClientCombo", anna);
+    driver.Click("PrintButton");
+    const QString file = outputFolder + QStringLiteral("/SessionReport.PDF");
+    EXPECT_EQ(driver.Status(0), " PDF created: " + file);
+    const QString text = CheckedPdfText(file);
+    EXPECT_TRUE(text.contains("For patient: Berg, Anna"));
+    EXPECT_TRUE(text.contains("9:05"));
+
+    // A From date after the To date finds nothing.
+    driver.Find<QDateEdit>("FromDatePicker")->setDate(QDate(2024, 3, 16));
+    driver.Click("PrintButton");
+    EXPECT_EQ(driver.Status(0), " No records found - no PDF created.");
+}
+
+TEST_F(ReportWindowsTest, InvoiceWindowPrintsUpToItsDate)
+{
+    Open(InvoiceReport::OpenForm_InvoiceReport, Windows::InvoiceReport);
+    EXPECT_EQ(driver.Find<QDateEdit>("CutoffDatePicker")->date(), QDate(2024, 3, 15));
+    driver.Click("PrintButton");
+    EXPECT_EQ(driver.Status(0), " No records found - no PDF created.");
+}
+
+TEST_F(ReportWindowsTest, IntakeWindowSearchesClearsAndPrints)
+{
+    QString filter;
+    QLineEdit* target = nullptr;
+    IntakeReport::SetPersonSearch(
+        [&](const QString& f, QLineEdit* id, QLineEdit* first, QLineEdit* last) {
+            filter = f;
+            target = id;
+            id->setText(QStringLiteral("1"));
+            first->setText(QStringLiteral("Anna"));
+            last->setText(QStringLiteral("Berg"));
+        });
+    AddClient(Client(QStringLiteral("Anna"), QStringLiteral("Berg")));
+    Open(IntakeReport::OpenForm_IntakeReport, Windows::IntakeReport);
+    driver.Type("LastNameField", QStringLiteral(" Be "));
+    driver.Click("SearchButton");
+    EXPECT_EQ(filter, "id:\nfirstname:\nlastname:Be\n");
+    EXPECT_EQ(target, driver.Find<QLineEdit>("IDField"));
+    driver.Click("PrintButton");
+    const QString file = outputFolder + QStringLiteral("/IntakeReport.PDF");
+    EXPECT_EQ(driver.Status(0), " PDF created: " + file);
+    EXPECT_TRUE(CheckedPdfText(file).contains("000001"));
+
+    driver.Click("ClearButton");
+    EXPECT_EQ(driver.Text("IDField"), "");
+    EXPECT_EQ(driver.Text("LastNameField"), "");
+    driver.Click("PrintButton");
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, "Information");
+    IntakeReport::SetPersonSearch(nullptr);
+}
+
+} // namespace
