@@ -327,3 +327,35 @@ TEST_F(PhrasesWindowTest, RenamedCategoryRefreshesTheComboButNotTheList) {
     EXPECT_EQ(driver.Boxes(Text("Shared", "InvalidData")).size(), 1u);
     EXPECT_EQ(driver.Status(1), QStringLiteral(" ") + Text("Shared", "EditMode"));
 }
+
+TEST_F(PhrasesWindowTest, ADisplayOrderLongerThanTheColumnIsRefusedNotStoredAsZero) {
+    AddPhrase(greeting, QStringLiteral("Hello"), 3);
+    Open();
+    const QString stored = TestSupport::TableSnapshot(QStringLiteral("Phrases"));
+    for (const QString& digits :
+         {QStringLiteral("1234567890"), QStringLiteral("99999999999999999999999")}) {
+        driver.Click("EditButton");
+        driver.Type("DisplayOrderField", digits);
+        EXPECT_EQ(driver.Text("DisplayOrderField"), digits);
+        const size_t shown = driver.Boxes().size();
+        driver.Click("SaveButton");
+        ASSERT_EQ(driver.Boxes().size(), shown + 1) << digits;
+        EXPECT_EQ(driver.Boxes().back().title, Text("Shared", "InvalidData"));
+        EXPECT_EQ(driver.Boxes().back().text, Text("Shared", "InvalidEntry") + "\n\n - " +
+                                                  Text("Shared", "DisplayOrder") + "\n" +
+                                                  Text("Shared", "CorrectEntries"));
+        EXPECT_EQ(driver.Status(0), QStringLiteral(" ") + Text("Shared", "DataNotSaved"));
+        EXPECT_EQ(driver.Status(1), QStringLiteral(" ") + Text("Shared", "EditMode"));
+        EXPECT_EQ(TestSupport::TableSnapshot(QStringLiteral("Phrases")), stored);
+        driver.Click("CancelButton");
+        EXPECT_EQ(driver.Text("DisplayOrderField"), QStringLiteral("3"));
+    }
+
+    // As many digits as the column takes are stored as they are.
+    driver.Click("EditButton");
+    driver.Type("DisplayOrderField", QStringLiteral("123456789"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(driver.Status(1), QStringLiteral(" ") + Text("Shared", "BrowseMode"));
+    EXPECT_EQ(TestSupport::QueryTestValue(QStringLiteral("select DisplayOrder from Phrases")),
+              QStringLiteral("123456789"));
+}
