@@ -17,7 +17,6 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -90,13 +89,6 @@ void Page::resizeEvent(QResizeEvent* event) {
         onResize(width(), height());
 }
 
-namespace {
-
-const char* const NavigationNames[4] = {"FirstButton", "PriorButton", "NextButton", "LastButton"};
-const char* const NavigationHints[4] = {"HintFirst", "HintPrior", "HintNext", "HintLast"};
-
-} // namespace
-
 Window::Window(Cursor& records, int number, const QString& module, int width, int height,
                bool withAudit)
     : QWidget(Windows::Find(Windows::Main), Qt::Window | Qt::CustomizeWindowHint |
@@ -132,9 +124,7 @@ void Window::LayoutFrame() {
     const int h = height();
     const int statusHeight = statusBar_->sizeHint().height();
     statusBar_->setGeometry(0, h - statusHeight, w, statusHeight);
-    buttonBar_->setGeometry(0, h - statusHeight - 35, w, 35);
-    Button("HelpButton")->move(w - 150, 5);
-    Button("SaveButton")->move(w - 90, 5);
+    bar_.Place(QRect(0, h - statusHeight - 35, w, 35));
     // The panel reaches down to the button bar.
     panel_->setGeometry(0, 10, w, h - statusHeight - 45);
 }
@@ -171,65 +161,25 @@ void Window::BuildStatusBar() {
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar"));
     statusBar_->setSizeGripEnabled(false);
-    statusFields_[0] = new QLabel(QStringLiteral(" ..."), statusBar_);
-    statusFields_[0]->setObjectName(QStringLiteral("StatusField0"));
-    statusFields_[1] = new QLabel(ModeStatusText(BrowseMode), statusBar_);
-    statusFields_[1]->setObjectName(QStringLiteral("StatusField1"));
-    statusFields_[1]->setFixedWidth(300);
-    statusBar_->addWidget(statusFields_[0], 1);
-    statusBar_->addPermanentWidget(statusFields_[1]);
-}
-
-QPushButton* Window::MakeButton(QWidget* parent, const char* name, int x, int w,
-                                const QString& caption, const char* hintKey) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(x, 5, w, 25);
-    button->setToolTip(Languages::Language("Shared", hintKey));
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
+    AddStatusFields(statusBar_, statusFields_[0], statusFields_[1]);
+    statusFields_[0]->setText(QStringLiteral(" ..."));
+    statusFields_[1]->setText(ModeStatusText(BrowseMode));
 }
 
 void Window::BuildButtonBar() {
-    const int w = width();
-    buttonBar_ = new QWidget(this);
-    buttonBar_->setObjectName(QStringLiteral("ButtonBar"));
-
-    for (int i = 0; i < 4; ++i) {
-        QPushButton* button = MakeButton(buttonBar_, NavigationNames[i], 10 + 30 * i, 25, QString(),
-                                         NavigationHints[i]);
-        button->setIcon(Images::Pixmap(NavigationPicture(i, true)));
-        navigation_[i] = button;
-    }
-    connect(navigation_[NavFirst], &QPushButton::clicked, this, [this] { FirstRecord(); });
-    connect(navigation_[NavPrior], &QPushButton::clicked, this, [this] { PriorRecord(); });
-    connect(navigation_[NavNext], &QPushButton::clicked, this, [this] { NextRecord(); });
-    connect(navigation_[NavLast], &QPushButton::clicked, this, [this] { LastRecord(); });
-
-    auto text = [](const char* key) { return Languages::Language("Shared", key); };
-    connect(MakeButton(buttonBar_, "NewButton", 130, 60, text("New"), "HintNew"),
-            &QPushButton::clicked, this, [this] { NewRecord(); });
-    connect(MakeButton(buttonBar_, "EditButton", 195, 60, text("Edit"), "HintEdit"),
-            &QPushButton::clicked, this, [this] { EditRecord(); });
-    connect(MakeButton(buttonBar_, "DeleteButton", 260, 80, text("Delete"), "HintDelete"),
-            &QPushButton::clicked, this, [this] { DeleteRecord(); });
-    connect(MakeButton(buttonBar_, "CancelButton", 345, 80, text("Cancel"), "HintCancel"),
-            &QPushButton::clicked, this, [this] { CancelEdit(); });
-
-    auto* recordsLabel = new QLabel(text("Records"), buttonBar_);
-    recordsLabel->setObjectName(QStringLiteral("RecordsLabel"));
-    recordsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    recordsLabel->setGeometry(445, 8, 80, 20);
-    recordCount_ = new QLineEdit(QStringLiteral("0"), buttonBar_);
-    recordCount_->setObjectName(QStringLiteral("RecordCountField"));
-    recordCount_->setReadOnly(true);
-    recordCount_->setValidator(new QIntValidator(0, 1 << 30, recordCount_));
-    recordCount_->setGeometry(530, 5, 55, 25);
-
-    connect(MakeButton(buttonBar_, "HelpButton", w - 150, 60, text("Help"), "HintHelp"),
-            &QPushButton::clicked, this, [this] { ShowHelp(); });
-    connect(MakeButton(buttonBar_, "SaveButton", w - 90, 80, text("Save"), "HintSave"),
-            &QPushButton::clicked, this, [this] { SaveRecord(); });
+    bar_ = ButtonBar::Build(this, QRect(0, 0, width(), 35),
+                            {.first = [this] { FirstRecord(); },
+                             .prior = [this] { PriorRecord(); },
+                             .next = [this] { NextRecord(); },
+                             .last = [this] { LastRecord(); },
+                             .create = [this] { NewRecord(); },
+                             .edit = [this] { EditRecord(); },
+                             .remove = [this] { DeleteRecord(); },
+                             .cancel = [this] { CancelEdit(); },
+                             .help = [this] { ShowHelp(); },
+                             .save = [this] { SaveRecord(); }});
+    for (QAbstractButton* button : bar_.bar->findChildren<QAbstractButton*>())
+        button->setFocusPolicy(Qt::TabFocus);
 }
 
 void Window::BuildPanel() {
@@ -400,7 +350,7 @@ QString Window::StatusText(int field) const {
 }
 
 QPushButton* Window::Button(const char* name) const {
-    return buttonBar_->findChild<QPushButton*>(QLatin1String(name));
+    return bar_.bar->findChild<QPushButton*>(QLatin1String(name));
 }
 
 // --- the view members of the pattern ---
@@ -415,16 +365,7 @@ void Window::ApplyMode(int mode, const ButtonStates& buttons) {
         modeImage_->setPixmap(Images::Pixmap(picture));
         shownModePicture_ = picture;
     }
-    for (int i = 0; i < 4; ++i) {
-        const bool enabled = buttons.Navigation(i);
-        navigation_[i]->setEnabled(enabled);
-        navigation_[i]->setIcon(Images::Pixmap(NavigationPicture(i, enabled)));
-    }
-    Button("NewButton")->setEnabled(buttons.New);
-    Button("EditButton")->setEnabled(buttons.Edit);
-    Button("DeleteButton")->setEnabled(buttons.Delete);
-    Button("CancelButton")->setEnabled(buttons.Cancel);
-    Button("SaveButton")->setEnabled(buttons.Save);
+    bar_.Apply(buttons);
 }
 
 int Window::CurrentTab() const {
@@ -464,7 +405,7 @@ void Window::SetStatusText(const QString& text) {
 }
 
 void Window::SetRecordCount(int count) {
-    recordCount_->setText(QString::number(count));
+    bar_.SetRecordCount(count);
 }
 
 void Window::LoadAuditRecords() {

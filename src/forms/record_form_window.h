@@ -6,6 +6,7 @@
 // procedures of RecordForm::Form.
 
 #include "forms/audit_view.h"
+#include "forms/record_form_bars.h"
 #include "forms/record_form_engine.h"
 
 #include <QPointer>
@@ -135,8 +136,6 @@ private:
     void BuildStatusBar();
     void BuildButtonBar();
     void BuildPanel();
-    QPushButton* MakeButton(QWidget* parent, const char* name, int x, int w, const QString& caption,
-                            const char* hintKey);
 
     int number_;
     QString module_;
@@ -144,9 +143,7 @@ private:
     QWidget* firstField_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QLabel* statusFields_[2] = {nullptr, nullptr};
-    QWidget* buttonBar_ = nullptr;
-    QPushButton* navigation_[4] = {nullptr, nullptr, nullptr, nullptr};
-    QLineEdit* recordCount_ = nullptr;
+    ButtonBar bar_;
     QTabWidget* panel_ = nullptr;
     QWidget* formContainer_ = nullptr;
     QWidget* formFrame_ = nullptr;

@@ -4,6 +4,7 @@
 // created once by Main::BuildWindow and addressed by name; every pointer is null before the
 // build and after the window is gone.
 
+#include "forms/record_form_bars.h"
 #include "forms/record_form_engine.h"
 #include "main/form_select.h"
 #include "foundation/session_record.h"
@@ -41,7 +42,11 @@ class QWidget;
 
 namespace Main {
 
-enum Mode : int { BrowseMode = 0, EditMode = 1, InsertMode = 2 };
+// The session form's modes are the record windows' own.
+using RecordForm::Mode;
+using RecordForm::BrowseMode;
+using RecordForm::EditMode;
+using RecordForm::InsertMode;
 
 // Item numbers of the menu bar and the two pop-up menus.
 enum MenuItemNumber : int {
@@ -143,19 +148,7 @@ struct Controls {
     QLabel* StatusField0 = nullptr;
     QLabel* StatusField1 = nullptr;
 
-    QWidget* ButtonBar = nullptr;
-    QToolButton* FirstButton = nullptr;
-    QToolButton* PriorButton = nullptr;
-    QToolButton* NextButton = nullptr;
-    QToolButton* LastButton = nullptr;
-    QPushButton* NewButton = nullptr;
-    QPushButton* EditButton = nullptr;
-    QPushButton* DeleteButton = nullptr;
-    QPushButton* CancelButton = nullptr;
-    QLabel* RecordsLabel = nullptr;
-    QLineEdit* RecordCountField = nullptr;
-    QPushButton* HelpButton = nullptr;
-    QPushButton* SaveButton = nullptr;
+    RecordForm::ButtonBar Bar;
     QLabel* SortLabel = nullptr;
     QComboBox* SortCombo = nullptr;
     QPushButton* SignatureButton = nullptr;

@@ -90,15 +90,6 @@ QPushButton* Button(QWidget* parent, const char* name, int x, int y, int w, int 
     return button;
 }
 
-QToolButton* ImageButton(QWidget* parent, const char* name, int x, int image, void (*handler)())
-{
-    auto* button = Make<QToolButton>(parent, name, x, 5, 25, 25);
-    button->setIcon(QIcon(Images::Pixmap(image)));
-    button->setIconSize(QSize(16, 16));
-    QObject::connect(button, &QToolButton::clicked, button, [handler] { handler(); });
-    return button;
-}
-
 QTreeWidget* PersonGrid(QWidget* parent, const char* name, int x, bool clients)
 {
     auto* grid = Make<QTreeWidget>(parent, name, x, 45, 350, 140);
@@ -228,36 +219,17 @@ void BuildStatusBar(QMainWindow* window)
     bar->setSizeGripEnabled(true);
     window->setStatusBar(bar);
     controls.MainStatusBar = bar;
-    controls.StatusField0 = new QLabel(bar);
-    controls.StatusField0->setObjectName(QStringLiteral("StatusField0"));
-    controls.StatusField1 = new QLabel(bar);
-    controls.StatusField1->setObjectName(QStringLiteral("StatusField1"));
-    controls.StatusField1->setFixedWidth(300);
-    bar->addWidget(controls.StatusField0, 1);
-    bar->addPermanentWidget(controls.StatusField1);
+    RecordForm::AddStatusFields(bar, controls.StatusField0, controls.StatusField1);
 }
 
 void BuildButtonBar(QWidget* client, int W, int top)
 {
-    auto* bar = Make<QWidget>(client, "ButtonBar", 0, top, W, 35);
-    controls.ButtonBar = bar;
+    controls.Bar = RecordForm::ButtonBar::Build(
+        client, QRect(0, top, W, 35),
+        {FirstRecord, PriorRecord, NextRecord, LastRecord, NewRecord, EditRecord, DeleteRecord,
+         CancelEdit, HelpSession, SaveRecord});
+    QWidget* bar = controls.Bar.bar;
     bar->setFocusPolicy(Qt::StrongFocus);
-    controls.FirstButton = ImageButton(bar, "FirstButton", 10, 101, FirstRecord);
-    controls.PriorButton = ImageButton(bar, "PriorButton", 40, 102, PriorRecord);
-    controls.NextButton = ImageButton(bar, "NextButton", 70, 103, NextRecord);
-    controls.LastButton = ImageButton(bar, "LastButton", 100, 104, LastRecord);
-    controls.NewButton = Button(bar, "NewButton", 130, 5, 60, 25, NewRecord);
-    controls.EditButton = Button(bar, "EditButton", 195, 5, 60, 25, EditRecord);
-    controls.DeleteButton = Button(bar, "DeleteButton", 260, 5, 80, 25, DeleteRecord);
-    controls.CancelButton = Button(bar, "CancelButton", 345, 5, 80, 25, CancelEdit);
-    controls.RecordsLabel = Make<QLabel>(bar, "RecordsLabel", 445, 8, 80, 25);
-    controls.RecordsLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    controls.RecordCountField = Make<QLineEdit>(bar, "RecordCountField", 530, 5, 55, 25);
-    controls.RecordCountField->setReadOnly(true);
-    controls.RecordCountField->setInputMask(QString());
-    controls.RecordCountField->setText(QStringLiteral("0"));
-    controls.HelpButton = Button(bar, "HelpButton", W - 150, 5, 60, 25, HelpSession);
-    controls.SaveButton = Button(bar, "SaveButton", W - 90, 5, 80, 25, SaveRecord);
 
     controls.SortLabel = Make<QLabel>(bar, "SortLabel", W - 600, 8, 70, 25);
     controls.SortLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -268,7 +240,7 @@ void BuildButtonBar(QWidget* client, int W, int top)
                      [] { SortSessions(); });
     controls.SortLabel->hide();
     controls.SortCombo->hide();
-    const int R = W - (controls.SaveButton->width() + controls.HelpButton->width() + 10);
+    const int R = W - 150;
     controls.SignatureButton = Button(bar, "SignatureButton", R - 300, 5, 100, 25,
                                       InsertSignature);
     controls.ClipboardButton = Button(bar, "ClipboardButton", R - 200, 5, 100, 25,
@@ -457,23 +429,7 @@ void SetWindowTexts()
             it->second->setText(text);
 
     const auto tip = [](QWidget* w, const QString& text) { w->setToolTip(text); };
-    tip(controls.FirstButton, T("Shared", "HintFirst"));
-    tip(controls.PriorButton, T("Shared", "HintPrior"));
-    tip(controls.NextButton, T("Shared", "HintNext"));
-    tip(controls.LastButton, T("Shared", "HintLast"));
-    controls.NewButton->setText(T("Shared", "New"));
-    tip(controls.NewButton, T("Shared", "HintNew"));
-    controls.EditButton->setText(T("Shared", "Edit"));
-    tip(controls.EditButton, T("Shared", "HintEdit"));
-    controls.DeleteButton->setText(T("Shared", "Delete"));
-    tip(controls.DeleteButton, T("Shared", "HintDelete"));
-    controls.CancelButton->setText(T("Shared", "Cancel"));
-    tip(controls.CancelButton, T("Shared", "HintCancel"));
-    controls.RecordsLabel->setText(T("Shared", "Records"));
-    controls.HelpButton->setText(T("Shared", "Help"));
-    tip(controls.HelpButton, T("Shared", "HintHelp"));
-    controls.SaveButton->setText(T("Shared", "Save"));
-    tip(controls.SaveButton, T("Shared", "HintSave"));
+    controls.Bar.SetTexts();
     controls.SortLabel->setText(T("Main", "Sort"));
     controls.SortCombo->setItemText(0, T("Shared", "Date"));
     controls.SortCombo->setItemText(1, ClientOrPatient("Shared", "Clients", "Patients"));
@@ -590,7 +546,7 @@ void ResizeForm_Main()
     const int menuHeight = controls.MainMenu ? controls.MainMenu->height() : 0;
     const int statusHeight = controls.MainStatusBar ? controls.MainStatusBar->height() : 0;
     const int barTop = H - statusHeight - 35 - menuHeight;
-    controls.ButtonBar->setGeometry(0, barTop, W, 35);
+    controls.Bar.Place(QRect(0, barTop, W, 35));
     controls.MainPanel->resize(W, H - menuHeight - statusHeight - 35 - 20);
     const QRect page = controls.MainPanel->widget(0)->geometry();
     const int IW = page.width();
@@ -604,14 +560,11 @@ void ResizeForm_Main()
         controls.PhraseContainer->width() - controls.PhraseArea->width() - 30,
         controls.PhraseContainer->height() - 40);
     controls.SessionList->resize(IW - 20, IH - 20);
-    const int saveWidth = controls.SaveButton->width();
-    const int helpWidth = controls.HelpButton->width();
-    const int R = W - (saveWidth + helpWidth + 10);
+    // Left of Help and Save.
+    const int R = W - 150;
     controls.SignatureButton->move(R - 300, 5);
     controls.ClipboardButton->move(R - 200, 5);
     controls.PrintButton->move(R - 100, 5);
-    controls.HelpButton->move(W - (saveWidth + helpWidth + 10), 5);
-    controls.SaveButton->move(W - (saveWidth + 10), 5);
     controls.ModeImage->move(IW - 78, controls.ModeImage->y());
     controls.ListContainer->resize(IW, IH);
     controls.SessionList->resize(IW - 20, IH - 20);

@@ -82,18 +82,7 @@ void SessionForm::ApplyMode(int mode, const RecordForm::ButtonStates& b)
         containers.append(container);
     Lib::LockGadgets(containers, lock ? 1 : 0);
     ui.ModeImage->setPixmap(Images::Pixmap(RecordForm::ModePicture(mode)));
-    QToolButton* navigation[] = {ui.FirstButton, ui.PriorButton, ui.NextButton, ui.LastButton};
-    for (int button = RecordForm::NavFirst; button <= RecordForm::NavLast; ++button) {
-        const bool enabled = b.Navigation(button);
-        navigation[button]->setEnabled(enabled);
-        navigation[button]->setIcon(
-            QIcon(Images::Pixmap(RecordForm::NavigationPicture(button, enabled))));
-    }
-    ui.NewButton->setEnabled(b.New);
-    ui.EditButton->setEnabled(b.Edit);
-    ui.DeleteButton->setEnabled(b.Delete);
-    ui.CancelButton->setEnabled(b.Cancel);
-    ui.SaveButton->setEnabled(b.Save);
+    ui.Bar.Apply(b);
     ui.SignatureButton->setEnabled(b.Save);
     const bool T = CurrentTab() == RecordForm::ListTab;
     const bool E = Sessions().empty();
@@ -139,8 +128,8 @@ void SessionForm::FocusFirstField() { Ui().SessionDatePicker->setFocus(); }
 void SessionForm::SetStatusText(const QString& text) { Main::SetStatusText(0, text); }
 void SessionForm::SetRecordCount(int count)
 {
-    if (Ui().RecordCountField)
-        Ui().RecordCountField->setText(QString::number(count));
+    if (Ui().Bar.bar)
+        Ui().Bar.SetRecordCount(count);
 }
 int SessionForm::LoadRecords() { return static_cast<int>(Main::LoadRecords()); }
 void SessionForm::FillListView() { Main::FillListView(); }
@@ -235,7 +224,7 @@ void DisplayRecord()
     SelectByText(ui.HourCombo, Pad2(session->StartMinutes / 60));
     SelectByText(ui.MinuteCombo, Pad2(session->StartMinutes % 60));
     SelectByText(ui.DurationCombo, QString::number(session->EndMinutes - session->StartMinutes));
-    ui.ButtonBar->setFocus();
+    ui.Bar.bar->setFocus();
 }
 
 void ShowCurrentRecord() { Form().ShowCurrentRecord(); }

@@ -513,14 +513,14 @@ void ShowLoadedSessions(int64_t n)
         if (sortIndex != 0)
             SortSessionList(list.Records(), sortIndex, SettingsRecord.NameSortOrder, -1);
         FillListView();
-        ui.RecordCountField->setText(QString::number(list.Count()));
+        ui.Bar.SetRecordCount(list.Count());
         list.SetCurrent(0);
         DisplayRecord();
     } else {
         FillListView();
         list.SetCurrent(-1);
         if (n == 0) {
-            ui.RecordCountField->setText(QStringLiteral("0"));
+            ui.Bar.SetRecordCount(0);
             SetStatusText(0, QStringLiteral(" ") + T("Shared", "NoRecords"));
         } else {
             SetStatusText(0, QStringLiteral(" ") + T("Shared", "FatalError"));

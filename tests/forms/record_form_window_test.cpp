@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ TEST_F(RecordWindowTest, ModePictureAndNavigationPicturesFollowTheMode) {
     QTest::mouseClick(Control<QPushButton>("EditButton"), Qt::LeftButton);
     EXPECT_TRUE(SameImage(modeImage->pixmap(), 109));
     EXPECT_TRUE(Control<QWidget>("FormContainer")->isEnabled());
-    auto* first = Control<QPushButton>("FirstButton");
+    auto* first = Control<QToolButton>("FirstButton");
     EXPECT_FALSE(first->isEnabled());
     EXPECT_TRUE(SameImage(first->icon().pixmap(Images::Get(105).size()), 105));
 
@@ -167,9 +168,9 @@ TEST_F(RecordWindowTest, ListRowsAlternateAndFollowTheRecords) {
     EXPECT_EQ(Control<QLineEdit>("RecordCountField")->text(), QStringLiteral("3"));
     EXPECT_EQ(window->name->text(), QStringLiteral("one"));
 
-    QTest::mouseClick(Control<QPushButton>("LastButton"), Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>("LastButton"), Qt::LeftButton);
     EXPECT_EQ(window->name->text(), QStringLiteral("three"));
-    QTest::mouseClick(Control<QPushButton>("NextButton"), Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>("NextButton"), Qt::LeftButton);
     EXPECT_EQ(window->name->text(), QStringLiteral("three"));
 }
 
