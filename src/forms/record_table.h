@@ -282,11 +282,9 @@ protected:
 
     bool InsertRecord() override {
         R record{};
-        Apply(record, ReadValues());
-        PrepareRecord(record);
         QStringList columns;
         DBLib::Params values;
-        Written(record, columns, values);
+        TakeEntries(record, columns, values);
         if constexpr (requires { record.Created_By; }) {
             columns << QStringLiteral("Created_By") << QStringLiteral("Modified_By");
             values.push_back(DBLib::Value::Text(AppState.CurrentUser));
@@ -311,11 +309,9 @@ protected:
         if (!current)
             return false;
         R record = *current;
-        Apply(record, ReadValues());
-        PrepareRecord(record);
         QStringList columns;
         DBLib::Params values;
-        Written(record, columns, values);
+        TakeEntries(record, columns, values);
         if constexpr (requires { record.Modified_By; }) {
             columns << QStringLiteral("Modified_By");
             values.push_back(DBLib::Value::Text(AppState.CurrentUser));
@@ -427,6 +423,14 @@ private:
                 },
                 def_.fields[i].member);
         }
+    }
+
+    // The form's entries into the record, the values derived from them, and the columns and
+    // values to write.
+    void TakeEntries(R& record, QStringList& columns, DBLib::Params& values) {
+        Apply(record, ReadValues());
+        PrepareRecord(record);
+        Written(record, columns, values);
     }
 
     void Written(const R& record, QStringList& columns, DBLib::Params& values) const {

@@ -7,6 +7,7 @@
 #include "foundation/records.h"
 #include "foundation/windows.h"
 #include "support/fixtures.h"
+#include "support/window_driver.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -95,11 +96,11 @@ protected:
         window->LoadAndShow();
         return window;
     }
-    template <class T> T* Control(const char* name) const {
-        T* control = window->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+    template <class T> T* Control(const char* name) {
+        driver.Attach(window);
+        return driver.Find<T>(QLatin1String(name));
     }
+    TestSupport::WindowDriver driver{desktop};
     MemoryWindow* window = nullptr;
 };
 

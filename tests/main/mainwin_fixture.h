@@ -3,6 +3,7 @@
 // The main window on a real test database, opened as the start-up opens it.
 
 #include "support/database.h"
+#include "support/window_driver.h"
 
 #include "app/wiring.h"
 #include "foundation/crypto.h"
@@ -123,11 +124,12 @@ protected:
 
     template <typename T> T* Find(const char* name)
     {
-        T* widget = Main::Ui().window->findChild<T*>(QLatin1StringView(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        driver.Attach(Main::Ui().window);
+        return driver.Find<T>(QLatin1StringView(name));
     }
     bool Enabled(const char* name) { return Find<QWidget>(name)->isEnabled(); }
+
+    TestSupport::WindowDriver driver{desktop};
 
     // Delivers the posted notifications.
     static void Process() { QCoreApplication::processEvents(); }
