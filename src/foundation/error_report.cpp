@@ -40,4 +40,18 @@ int ReportError(const QString& message, const QString& detail, const QString& mo
     return 0;
 }
 
+void ReportDatabaseError(const QString& message, const QString& detail, const Origin& origin,
+                         Ending ending)
+{
+    ReportError(message, detail, origin.module, origin.procedure, origin.line,
+                ending == Ending::Shutdown ? 1 : 0, 1);
+}
+
+void ReportFailure(const QString& message, const QString& detail, const Origin& origin,
+                   Ending ending)
+{
+    ReportError(message, detail, origin.module, origin.procedure, origin.line,
+                ending == Ending::Shutdown ? 1 : 0, 0);
+}
+
 } // namespace Lib

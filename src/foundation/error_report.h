@@ -3,11 +3,36 @@
 #include <QString>
 
 #include <cstdint>
+#include <source_location>
 
 namespace Lib {
+
+// Where a report comes from: the module and procedure names the box shows, and the source line
+// of the statement that built it (taken where the Origin is written).
+struct Origin {
+    Origin(QString module, QString procedure,
+           std::source_location where = std::source_location::current())
+        : module(std::move(module)), procedure(std::move(procedure)),
+          line(static_cast<int64_t>(where.line()))
+    {
+    }
+    QString module;
+    QString procedure;
+    int64_t line = 0;
+};
+
+// What follows the box: the program goes on, or ends with exit code -1.
+enum class Ending { Continue, Shutdown };
 
 // The one box for unexpected failures. A fatal report ends the program with exit code -1.
 int ReportError(const QString& message, const QString& detail, const QString& module,
                 const QString& procedure, int64_t line, int fatal, int withDatabaseError);
+
+// A failure of the database: the box adds the engine's last message and the database file.
+void ReportDatabaseError(const QString& message, const QString& detail, const Origin& origin,
+                         Ending ending = Ending::Continue);
+// Any other unexpected failure.
+void ReportFailure(const QString& message, const QString& detail, const Origin& origin,
+                   Ending ending = Ending::Continue);
 
 } // namespace Lib

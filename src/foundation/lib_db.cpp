@@ -1,6 +1,5 @@
 #include "foundation/lib_db.h"
 #include "foundation/crypto.h"
-#include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
@@ -362,52 +361,62 @@ int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table) {
 }
 
 bool OpenDBExec(int64_t connection, const QString& path, const QString& sql, const Params& params) {
-    if (!OpenDatabase(connection, path)) {
-        Lib::ReportError(Text("Shared", "DBOpenError"), path, QStringLiteral("DBLib"),
-                         QStringLiteral("OpenDBExec"), __LINE__, 0, 1);
+    UnitOfWork work(connection, path, {QStringLiteral("DBLib"), QStringLiteral("OpenDBExec")});
+    if (!work.Open())
         return false;
-    }
-    if (DBExec(connection, sql, params) > 0) {
-        CloseDatabase(connection);
+    if (work.Exec(sql, params) > 0)
         return true;
-    }
-    Lib::ReportError(Text("Shared", "OpenExecDBFailed"), sql, QStringLiteral("DBLib"),
-                     QStringLiteral("OpenDBExec"), __LINE__, 0, 1);
-    CloseDatabase(connection);
+    work.Report(Text("Shared", "OpenExecDBFailed"), sql);
     return false;
 }
 
 int64_t OpenGetDBInteger(int64_t connection, const QString& path, const QString& sql,
                          int64_t defaultValue, const Params& params) {
-    if (!OpenDatabase(connection, path)) {
-        Lib::ReportError(Text("Shared", "DBOpenError"), path, QStringLiteral("DBLib"),
-                         QStringLiteral("OpenGetDBInteger"), __LINE__, 0, 1);
+    UnitOfWork work(connection, path,
+                    {QStringLiteral("DBLib"), QStringLiteral("OpenGetDBInteger")});
+    if (!work.Open())
         return 0;
-    }
     const int64_t value = GetDBInteger(connection, sql, defaultValue, params);
-    CloseDatabase(connection);
     return value == -1 ? 0 : value;
 }
 
-bool ExecScript(int64_t connection, const QString& script) {
-    sqlite3* db = Handle(connection);
+namespace {
+
+// The statements in one transaction. A failed begin or commit shows its box with shown (the
+// statement itself when shown is empty).
+bool RunTransaction(sqlite3* db, const std::vector<Statement>& statements, const QString& shown) {
     QString error;
+    const auto boxed = [&shown](const char* sql) {
+        return shown.isEmpty() ? QString::fromLatin1(sql) : shown;
+    };
     if (!RunPlain(db, "begin transaction", &error)) {
-        // Nothing of the script ran; a transaction the connection already had is left alone.
-        ShowDatabaseError(Text("DBLib", "DBExecFailed"), script, error);
+        // Nothing ran; a transaction the connection already had is left alone.
+        ShowDatabaseError(Text("DBLib", "DBExecFailed"), boxed("begin transaction"), error);
         return false;
     }
-    if (!RunStatements(db, script, {}, nullptr, &error)) {
-        ShowDatabaseError(Text("DBLib", "Rollback"), QString(), error);
-        RollBack(db, script);
-        return false;
+    for (const Statement& statement : statements) {
+        if (!RunStatements(db, statement.sql, statement.params, nullptr, &error)) {
+            ShowDatabaseError(Text("DBLib", "Rollback"), QString(), error);
+            RollBack(db, boxed("rollback transaction"));
+            return false;
+        }
     }
     if (!RunPlain(db, "commit transaction", &error)) {
-        ShowDatabaseError(Text("DBLib", "DBExecFailed"), script, error);
-        RollBack(db, script);
+        ShowDatabaseError(Text("DBLib", "DBExecFailed"), boxed("commit transaction"), error);
+        RollBack(db, boxed("rollback transaction"));
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ExecScript(int64_t connection, const QString& script) {
+    return RunTransaction(Handle(connection), {{script, {}}}, script);
+}
+
+bool ExecInTransaction(int64_t connection, const std::vector<Statement>& statements) {
+    return RunTransaction(Handle(connection), statements, QString());
 }
 
 // ---- loaders ----
@@ -523,9 +532,11 @@ bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
 }
 
 bool Authenticate(const QString& userName, const QString& password) {
-    if (!OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
-        Lib::ReportError(Text("Shared", "DBOpenError"), QString(), QStringLiteral("DBLib"),
-                         QStringLiteral("Authenticate"), __LINE__, 1, 1);
+    // The connection stays open for the unit of work that follows the login.
+    UnitOfWork work({QStringLiteral("DBLib"), QStringLiteral("Authenticate")});
+    work.Keep();
+    if (!work.TryOpen()) {
+        work.Report(Text("Shared", "DBOpenError"), QString(), Lib::Ending::Shutdown);
         return false;
     }
     Query query(AppState.DatabaseNumber,

@@ -22,6 +22,8 @@
 //         list.push_back({query.Integer(0), query.Text(1)});
 //     if (query.Failed()) ...  // a step failed half-way (busy, damaged file)
 
+#include "foundation/error_report.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -157,6 +159,15 @@ int64_t OpenGetDBInteger(int64_t connection, const QString& path, const QString&
 // True after the commit; false, after its box and a rollback, when anything failed.
 bool ExecScript(int64_t connection, const QString& script);
 
+// One statement with its own parameters.
+struct Statement {
+    QString sql;
+    Params params;
+};
+// Runs the statements in one transaction on an open connection, as ExecScript does: true after
+// the commit; false after its box and a rollback when a statement failed.
+bool ExecInTransaction(int64_t connection, const std::vector<Statement>& statements);
+
 // ---- loaders ----
 
 // Appends one item per row: text column 1, item data column 0. Not emptied first.
@@ -189,5 +200,78 @@ bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
 // Opens AppState.DatabaseFile under AppState.DatabaseNumber and leaves it open. True when an
 // active therapist has this user name (exactly) and password.
 bool Authenticate(const QString& userName, const QString& password);
+
+// ---- the unit of work ----
+
+// One unit of work on a numbered connection, the way every caller talks to the file:
+//
+//     DBLib::UnitOfWork work({"Main", "SwitchLanguage"});   // DatabaseNumber, DatabaseFile
+//     if (!work.Open())          // reported: "Error opening database: " + the file
+//         return;
+//     if (!work.Begin() || work.Exec(sql, params) != 1) { work.Fail(message); return; }
+//     const int64_t id = work.LastInsertID();   // the ID this insert gave, inside the work
+//     if (!work.Commit()) { work.Fail(message); return; }
+//
+// At scope exit a transaction begun here and not committed is rolled back, and the connection
+// is closed, unless Keep() was called (the login check leaves it open for the next unit).
+// Reports name the Origin's module and procedure and the line of the call that reports.
+class UnitOfWork {
+public:
+    enum class Opening {
+        Fresh,      // opens the number anew, closing what it held
+        ReuseOpen,  // the caller's connection when the number is open, else one of its own
+    };
+
+    // The ordinary connection: AppState.DatabaseNumber on AppState.DatabaseFile.
+    explicit UnitOfWork(Lib::Origin origin, Opening opening = Opening::Fresh);
+    UnitOfWork(int64_t connection, const QString& path, Lib::Origin origin,
+               Opening opening = Opening::Fresh);
+    ~UnitOfWork();
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+
+    // False after the report (Shared, DBOpenError) with the file as detail, not fatal.
+    bool Open(std::source_location where = std::source_location::current());
+    // False without a report: the caller reports in its own words (Report).
+    bool TryOpen();
+    bool IsOpen() const;
+    int64_t Connection() const { return connection_; }
+    const QString& Path() const { return path_; }
+
+    // "begin immediate transaction", "commit transaction": false after the helper's box.
+    bool Begin();
+    bool Commit();
+    // Rolls back a transaction begun here (nothing when none is open).
+    void Rollback();
+
+    // DBExec on this connection: the rows changed, -1 after the helper's box.
+    int64_t Exec(const QString& sql, const Params& params = {});
+    // The row ID of the latest insert on this connection.
+    int64_t LastInsertID() const;
+    // The statement given to Exec last (the detail of a failure report).
+    const QString& LastStatement() const { return lastSql_; }
+
+    // The database failure report with the Origin's names and the calling line.
+    void Report(const QString& message, const QString& detail,
+                Lib::Ending ending = Lib::Ending::Continue,
+                std::source_location where = std::source_location::current()) const;
+    // Rolls back, then reports the last statement under the message.
+    void Fail(const QString& message,
+              std::source_location where = std::source_location::current());
+
+    // Leaves the connection open at scope exit (an open transaction is still rolled back).
+    void Keep() { keep_ = true; }
+
+private:
+    int64_t connection_;
+    QString path_;
+    Lib::Origin origin_;
+    Opening opening_;
+    bool open_ = false;
+    bool owned_ = false;
+    bool begun_ = false;
+    bool keep_ = false;
+    QString lastSql_;
+};
 
 } // namespace DBLib

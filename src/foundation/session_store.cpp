@@ -1,12 +1,9 @@
 #include "foundation/session_store.h"
 
 #include "foundation/crypto.h"
-#include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
-
-#include <sqlite3.h>
 
 namespace Main {
 
@@ -33,59 +30,7 @@ const QString DeleteTherapistsSql =
 const QString DeleteSessionSql = QStringLiteral(
     "delete from Sessions where ID = ? and trim(coalesce(InvoiceDate, '')) = ''");
 
-// One unit of work on the ordinary connection: opened here, closed when it ends; a
-// transaction not committed by then is rolled back.
-class UnitOfWork {
-public:
-    explicit UnitOfWork(const char* procedure) : procedure_(QString::fromLatin1(procedure)) {}
-    ~UnitOfWork()
-    {
-        if (open_) {
-            RollBack();
-            DBLib::CloseDatabase(db_);
-        }
-    }
-    UnitOfWork(const UnitOfWork&) = delete;
-    UnitOfWork& operator=(const UnitOfWork&) = delete;
-
-    bool Open()
-    {
-        open_ = DBLib::OpenDatabase(db_, AppState.DatabaseFile);
-        if (!open_)
-            Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
-                             QStringLiteral("Main"), procedure_, __LINE__, 0, 1);
-        return open_;
-    }
-    int64_t Connection() const { return db_; }
-
-    // Runs one statement; the rows it changed, -1 after the helper's box.
-    int64_t Exec(const QString& sql, const DBLib::Params& params)
-    {
-        lastSql_ = sql;
-        return DBLib::DBExec(db_, sql, params);
-    }
-    bool Begin() { return Exec(QStringLiteral("begin immediate transaction"), {}) >= 0; }
-    bool Commit() { return Exec(QStringLiteral("commit transaction"), {}) >= 0; }
-    void RollBack()
-    {
-        sqlite3* handle = DBLib::Handle(db_);
-        if (handle && !sqlite3_get_autocommit(handle))
-            DBLib::ExecSilently(db_, QStringLiteral("rollback transaction"));
-    }
-    // Rolls back and reports the failed statement under the message's key.
-    void Fail(const char* messageKey)
-    {
-        RollBack();
-        Lib::ReportError(T("Shared", messageKey), lastSql_, QStringLiteral("Main"), procedure_,
-                         __LINE__, 0, 1);
-    }
-
-private:
-    int64_t db_ = AppState.DatabaseNumber;
-    QString procedure_;
-    QString lastSql_;
-    bool open_ = false;
-};
+using DBLib::UnitOfWork;
 
 bool InsertPeople(UnitOfWork& work, int64_t id, const SessionWrite& session)
 {
@@ -117,11 +62,11 @@ QString JoinedNames(const std::vector<SessionPerson>& people)
 
 int64_t InsertSession(const SessionWrite& session)
 {
-    UnitOfWork work("InsertRecord");
+    UnitOfWork work({QStringLiteral("Main"), QStringLiteral("InsertRecord")});
     if (!work.Open())
         return 0;
     if (!work.Begin()) {
-        work.Fail("DBInsertFailed");
+        work.Fail(T("Shared", "DBInsertFailed"));
         return 0;
     }
     if (work.Exec(InsertSessionSql,
@@ -129,13 +74,13 @@ int64_t InsertSession(const SessionWrite& session)
                    Value::Integer(session.end), Value::Integer(session.sessionTypeId),
                    Value::Text(session.user), Value::Text(session.user),
                    Value::Text(Crypto::Encode(session.notes))}) != 1) {
-        work.Fail("DBInsertFailed");
+        work.Fail(T("Shared", "DBInsertFailed"));
         return 0;
     }
     // The children are keyed by the ID this insert produced, never by a prediction.
-    const int64_t id = sqlite3_last_insert_rowid(DBLib::Handle(work.Connection()));
+    const int64_t id = work.LastInsertID();
     if (id <= 0 || !InsertPeople(work, id, session) || !work.Commit()) {
-        work.Fail("DBInsertFailed");
+        work.Fail(T("Shared", "DBInsertFailed"));
         return 0;
     }
     return id;
@@ -144,7 +89,7 @@ int64_t InsertSession(const SessionWrite& session)
 bool UpdateSession(int64_t id, const SessionWrite& session, QString* clientNames,
                    QString* therapistNames)
 {
-    UnitOfWork work("UpdateRecord");
+    UnitOfWork work({QStringLiteral("Main"), QStringLiteral("UpdateRecord")});
     if (!work.Open())
         return false;
     const bool written =
@@ -158,7 +103,7 @@ bool UpdateSession(int64_t id, const SessionWrite& session, QString* clientNames
         work.Exec(DeleteTherapistsSql, {Value::Integer(id)}) >= 0 &&
         InsertPeople(work, id, session) && work.Commit();
     if (!written) {
-        work.Fail("DBUpdateFailed");
+        work.Fail(T("Shared", "DBUpdateFailed"));
         return false;
     }
     if (clientNames)
@@ -170,7 +115,7 @@ bool UpdateSession(int64_t id, const SessionWrite& session, QString* clientNames
 
 bool DeleteSession(int64_t id)
 {
-    UnitOfWork work("DeleteRecord");
+    UnitOfWork work({QStringLiteral("Main"), QStringLiteral("DeleteRecord")});
     if (!work.Open())
         return false;
     // Children first, so nothing ever refers to a session that is gone.
@@ -180,7 +125,7 @@ bool DeleteSession(int64_t id)
                          work.Exec(DeleteSessionSql, {Value::Integer(id)}) == 1 &&
                          work.Commit();
     if (!deleted) {
-        work.Fail("DBDeleteFailed");
+        work.Fail(T("Shared", "DBDeleteFailed"));
         return false;
     }
     return true;

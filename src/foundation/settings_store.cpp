@@ -1,5 +1,4 @@
 #include "foundation/settings_store.h"
-#include "foundation/languages.h"
 #include "foundation/secret_store.h"
 
 #include <map>
@@ -79,20 +78,6 @@ std::vector<SettingKey> BuildSaveOrder()
     return keys;
 }
 
-bool RunStatement(int64_t connection, const BoundStatement& statement, QString* error)
-{
-    DBLib::Query query(connection, statement.sql, statement.params);
-    if (query.IsValid()) {
-        while (query.Next()) {
-        }
-    }
-    if (!query.IsValid() || query.Failed()) {
-        *error = query.Error().isEmpty() ? DBLib::EngineError(connection) : query.Error();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 const std::vector<SettingKey>& LoadOrder() { return LoadKeys; }
@@ -143,33 +128,17 @@ bool StoreSettings(int64_t connection, const SettingsRecordData& record)
 {
     // Without a key the password could only be written readable: nothing is written then.
     const std::optional<std::vector<BoundStatement>> statements = BuildSettingsSQL(record);
-    if (!statements)
-        return false;
-    QString error;
-    if (!RunStatement(connection, {QStringLiteral("begin transaction"), {}}, &error)) {
-        DBLib::ShowDatabaseError(Languages::Language("DBLib", "DBExecFailed"),
-                                 QStringLiteral("begin transaction"), error);
-        return false;
-    }
-    for (const BoundStatement& statement : *statements) {
-        if (RunStatement(connection, statement, &error))
-            continue;
-        DBLib::ShowDatabaseError(Languages::Language("DBLib", "Rollback"), QString(), error);
-        QString rollbackError;
-        if (!RunStatement(connection, {QStringLiteral("rollback transaction"), {}},
-                          &rollbackError)) {
-            DBLib::ShowDatabaseError(Languages::Language("DBLib", "RollbackFailed"),
-                                     QStringLiteral("rollback transaction"), rollbackError);
-        }
-        return false;
-    }
-    if (!RunStatement(connection, {QStringLiteral("commit transaction"), {}}, &error)) {
-        DBLib::ShowDatabaseError(Languages::Language("DBLib", "DBExecFailed"),
-                                 QStringLiteral("commit transaction"), error);
-        RunStatement(connection, {QStringLiteral("rollback transaction"), {}}, &error);
-        return false;
-    }
-    return true;
+    return statements && DBLib::ExecInTransaction(connection, *statements);
+}
+
+bool StoreSetting(int64_t connection, const QString& key, const QString& value)
+{
+    return DBLib::ExecInTransaction(
+        connection,
+        {{QStringLiteral("delete from Settings where lower(KeyStr) = lower(?)"),
+          {DBLib::Value::Text(key)}},
+         {QStringLiteral("insert into Settings (KeyStr, ValueStr) values (?, ?)"),
+          {DBLib::Value::Text(key), DBLib::Value::Text(value)}}});
 }
 
 } // namespace Settings

@@ -28,10 +28,7 @@ const std::vector<SettingKey>& LoadOrder();
 // Every key in the order the store writes them.
 const std::vector<SettingKey>& SaveOrder();
 
-struct BoundStatement {
-    QString sql;
-    DBLib::Params params;
-};
+using BoundStatement = DBLib::Statement;
 
 // The unit of work that stores the record: delete every row, then one insert per key in the
 // save order, key and value bound as parameters. Nothing when the mail password cannot be
@@ -42,6 +39,11 @@ std::optional<std::vector<BoundStatement>> BuildSettingsSQL(const SettingsRecord
 // when a statement failed, and when the mail password cannot be protected; the table then
 // keeps its earlier rows.
 bool StoreSettings(int64_t connection, const SettingsRecordData& record);
+
+// Stores one key's value on an open connection: every row whose key matches without regard to
+// case (as the loader matches keys) gives way to one row. False after the rollback box when a
+// statement failed; the table then keeps its earlier rows.
+bool StoreSetting(int64_t connection, const QString& key, const QString& value);
 
 // The mail password as the table holds it (nothing without a key), and back. The loader also
 // reads the older Base64 form (the UTF-8 bytes up to the first zero byte).

@@ -2,10 +2,10 @@
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 
-#include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings_store.h"
 #include "forms/record_form_engine.h"
 #include "platform/platform.h"
 
@@ -69,22 +69,14 @@ int SwitchLanguage(const QString& code)
     RelabelForm_Main();
     LoadPhrases();
 
-    const int64_t db = AppState.DatabaseNumber;
-    if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
-        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
-                         QStringLiteral("Main"), QStringLiteral("SwitchLanguage"), __LINE__, 0,
-                         1);
-        return 0;
+    {
+        DBLib::UnitOfWork work({QStringLiteral("Main"), QStringLiteral("SwitchLanguage")});
+        if (!work.Open())
+            return 0;
+        LoadSessionTypeCombo();
+        if (!Settings::StoreSetting(work.Connection(), QStringLiteral("Language"), code))
+            work.Report(T("Main", "ErrorLangUpdate"), QString());
     }
-    LoadSessionTypeCombo();
-    const QString script =
-        QStringLiteral("delete from Settings where KeyStr = 'Language';\r\n"
-                       "insert into Settings (KeyStr, ValueStr) values ('Language', ") +
-        DBLib::SQLQuote(code) + QStringLiteral(");\r\n");
-    if (!DBLib::ExecScript(db, script))
-        Lib::ReportError(T("Main", "ErrorLangUpdate"), QString(), QStringLiteral("Main"),
-                         QStringLiteral("SwitchLanguage"), __LINE__, 0, 1);
-    DBLib::CloseDatabase(db);
     DisplayRecord();
     return 0;
 }

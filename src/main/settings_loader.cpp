@@ -23,9 +23,9 @@ int64_t LoadTherapistList()
     }
     if (!query.IsValid() || query.Failed()) {
         TherapistList.clear();
-        Lib::ReportError(Languages::Language("Main", "LoadErrorTherapists"), QString(),
-                         QStringLiteral("Main"), QStringLiteral("LoadTherapistList"), __LINE__,
-                         1, 1);
+        Lib::ReportDatabaseError(Languages::Language("Main", "LoadErrorTherapists"), QString(),
+                                 {QStringLiteral("Main"), QStringLiteral("LoadTherapistList")},
+                                 Lib::Ending::Shutdown);
         return 0;
     }
     return static_cast<int64_t>(TherapistList.size());
@@ -41,12 +41,12 @@ std::vector<PersonEntry> SoleTherapistCandidates()
 
 void LoadSettings()
 {
-    const int64_t connection = AppState.DatabaseNumber;
-    if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
-        Lib::ReportError(Languages::Language("Main", "ErrorReadingS"), QString(),
-                         QStringLiteral("Main"), QStringLiteral("LoadSettings"), __LINE__, 0, 1);
+    DBLib::UnitOfWork work({QStringLiteral("Main"), QStringLiteral("LoadSettings")});
+    if (!work.TryOpen()) {
+        work.Report(Languages::Language("Main", "ErrorReadingS"), QString());
         return;
     }
+    const int64_t connection = work.Connection();
     const QString sql =
         QStringLiteral("select ValueStr from Settings where lower(KeyStr) = lower(?) limit 1");
     for (const Settings::SettingKey& key : Settings::LoadOrder()) {
@@ -60,7 +60,6 @@ void LoadSettings()
         }
     }
     SettingsRecord.SMTPPassword = Settings::UnprotectMailPassword(SettingsRecord.SMTPPassword);
-    DBLib::CloseDatabase(connection);
 }
 
 void LoadAuditColumns()

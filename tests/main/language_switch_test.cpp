@@ -4,6 +4,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/windows.h"
+#include "main/settings_loader.h"
 #include "main/update_check.h"
 #include "support/http_server.h"
 
@@ -330,6 +331,26 @@ TEST_F(LanguageSwitchTest, FailedStoreIsReportedAndTheSwitchStands)
     EXPECT_EQ(SettingsRecord.Language, "DE");
     EXPECT_EQ(Find<QPushButton>("NewButton")->text(), "Neu");
     EXPECT_TRUE(GermanMarked());
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+}
+
+TEST_F(LanguageSwitchTest, ARowStoredInOtherCaseIsReplacedAndReadBackAfterARestart)
+{
+    TestSupport::ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('LANGUAGE', 'EN')");
+    TestSupport::ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('language', 'EN')");
+    OpenMainWindow();
+    desktop->answers = {Platform::Answer::Yes};
+    Main::MenuGerman();
+    EXPECT_EQ(desktop->boxes.size(), 1u);  // only the question
+    EXPECT_EQ(TestSupport::QueryTestValue("select group_concat(KeyStr || '=' || ValueStr) from "
+                                          "Settings where lower(KeyStr) = 'language'"),
+              "Language=DE");
+
+    // The next start reads the stored row, whatever case it was kept in before.
+    SettingsRecord.Language = "EN";
+    Main::LoadSettings();
+    EXPECT_EQ(SettingsRecord.Language, "DE");
+    EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Settings"), "1");
     EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
 }
 

@@ -1,0 +1,99 @@
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+
+#include <sqlite3.h>
+
+namespace DBLib {
+
+UnitOfWork::UnitOfWork(Lib::Origin origin, Opening opening)
+    : UnitOfWork(AppState.DatabaseNumber, AppState.DatabaseFile, std::move(origin), opening)
+{
+}
+
+UnitOfWork::UnitOfWork(int64_t connection, const QString& path, Lib::Origin origin,
+                       Opening opening)
+    : connection_(connection), path_(path), origin_(std::move(origin)), opening_(opening)
+{
+}
+
+UnitOfWork::~UnitOfWork()
+{
+    Rollback();
+    if (owned_ && !keep_)
+        CloseDatabase(connection_);
+}
+
+bool UnitOfWork::TryOpen()
+{
+    if (IsOpen())
+        return true;
+    if (opening_ == Opening::ReuseOpen && IsDatabaseOpen(connection_)) {
+        open_ = true;
+        return true;
+    }
+    owned_ = OpenDatabase(connection_, path_);
+    open_ = owned_;
+    return open_;
+}
+
+bool UnitOfWork::Open(std::source_location where)
+{
+    if (TryOpen())
+        return true;
+    Report(Languages::Language("Shared", "DBOpenError"), path_, Lib::Ending::Continue, where);
+    return false;
+}
+
+bool UnitOfWork::IsOpen() const { return open_ && IsDatabaseOpen(connection_); }
+
+bool UnitOfWork::Begin()
+{
+    begun_ = Exec(QStringLiteral("begin immediate transaction")) >= 0;
+    return begun_;
+}
+
+bool UnitOfWork::Commit()
+{
+    if (Exec(QStringLiteral("commit transaction")) < 0)
+        return false;
+    begun_ = false;
+    return true;
+}
+
+void UnitOfWork::Rollback()
+{
+    if (!begun_)
+        return;
+    begun_ = false;
+    sqlite3* handle = Handle(connection_);
+    if (handle && !sqlite3_get_autocommit(handle))
+        ExecSilently(connection_, QStringLiteral("rollback transaction"));
+}
+
+int64_t UnitOfWork::Exec(const QString& sql, const Params& params)
+{
+    lastSql_ = sql;
+    return DBExec(connection_, sql, params);
+}
+
+int64_t UnitOfWork::LastInsertID() const
+{
+    sqlite3* handle = Handle(connection_);
+    return handle ? sqlite3_last_insert_rowid(handle) : 0;
+}
+
+void UnitOfWork::Report(const QString& message, const QString& detail, Lib::Ending ending,
+                        std::source_location where) const
+{
+    Lib::ReportDatabaseError(message, detail,
+                             Lib::Origin(origin_.module, origin_.procedure, where), ending);
+}
+
+void UnitOfWork::Fail(const QString& message, std::source_location where)
+{
+    Rollback();
+    Report(message, lastSql_, Lib::Ending::Continue, where);
+}
+
+} // namespace DBLib
