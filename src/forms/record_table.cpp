@@ -93,6 +93,10 @@ void TableWindowBase::BuildFields() {
             if (f.integer)
                 edit->setValidator(new QRegularExpressionValidator(
                     QRegularExpression(QStringLiteral("[0-9]*")), edit));
+            if (f.flags & Propercase)
+                BindPropercase(edit);
+            if (f.flags & Phone)
+                BindPhoneFormat(edit);
             control = edit;
             break;
         }
@@ -141,6 +145,26 @@ bool TableWindowBase::ReloadCombo(QComboBox* combo, const QString& sql,
     }
     combo->setCurrentIndex(-1);
     Lib::SelectItemByData(combo, selected);
+    return true;
+}
+
+bool TableWindowBase::NothingRefersToCurrent(const QStringList& counts) {
+    const int64_t id = CurrentRecordID();
+    Connection connection;
+    if (!connection.IsOpen()) {
+        ReportFailure(Shared("DBOpenError"), AppState.DatabaseFile, "RefIntegrityCheckPassed",
+                      __LINE__);
+        return false;
+    }
+    for (const QString& sql : counts) {
+        const int64_t found =
+            DBLib::RecordCount(AppState.DatabaseNumber, sql, {DBLib::Value::Integer(id)});
+        if (found != 0) {
+            if (found < 0)
+                ReportFailure(Shared("QueryError"), sql, "RefIntegrityCheckPassed", __LINE__);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -28,7 +28,9 @@
 //      constructed with the definition; add only what the table cannot say (a combo's items,
 //      a lookup button, a note label) and override only what differs: `ValidMore` (checks
 //      beyond the mandatory fields), `PrepareRecord` (values derived before a write),
-//      `RefIntegrityCheckPassed` (before a delete), `AfterSave`, `AfterDelete`.
+//      `RefIntegrityCheckPassed` (before a delete; `NothingRefersToCurrent` does the counting),
+//      `AfterSave`, `AfterDelete`. Name and address fields take the flag `Propercase`, phone
+//      and fax fields `Phone`.
 //   4. The opener: `void OpenForm_Notes() { RecordForm::Open<NotesWindow>(Notes); }`.
 //
 // From the table the kit derives: the controls and labels (RecordForm::Window's factory), the
@@ -68,7 +70,9 @@ enum Kind : int {
 enum FieldFlag : unsigned {
     Audited = 1u,   // compared for the audit log
     Mandatory = 2u, // must not be blank
-    ShownOnly = 4u  // shown, disabled and never written (the ID)
+    ShownOnly = 4u, // shown, disabled and never written (the ID)
+    Propercase = 8u, // line edits: tidied by Lib::ProperCase when left (PropercaseStrings)
+    Phone = 16u      // line edits: tidied by Lib::FormatPhoneNumber when left
 };
 
 struct TextKey {
@@ -163,6 +167,11 @@ protected:
     // --- overridable steps ---
     // Checks beyond the mandatory fields and the digits (it shows its own message).
     virtual bool ValidMore() { return true; }
+
+    // For RefIntegrityCheckPassed: true when none of the counts ("select count(*) from
+    // Sessions where TherapistID = ?") finds a row for the current record's ID. A failure is
+    // reported and counts as referred to, so nothing is deleted on a guess.
+    bool NothingRefersToCurrent(const QStringList& counts);
 
     // --- the table's statements ---
     // Runs the load query and hands each row over; the number of rows, 0 on a failure.

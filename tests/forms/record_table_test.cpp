@@ -1,0 +1,150 @@
+// The field-table kit with a small window of its own over the Lookups table: the flags of
+// the table, the check box and the reference check before a delete.
+
+#include "forms/record_table.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "support/database.h"
+#include "support/window_driver.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace RecordForm;
+
+struct LookupItem {
+    int64_t ID = 0;
+    int64_t LookupTypeID = 0;
+    QString Description;
+    int64_t DisplayOrder = 0;
+    int64_t Is_Active = 0;
+    QString Created_On, Created_By, Modified_On, Modified_By;
+};
+using R = LookupItem;
+
+constexpr int TestWindow = 990;
+
+// A four-field window: the whole of what it costs.
+const Definition<R> Items = {
+    .number = TestWindow,
+    .module = QStringLiteral("Lookups"),
+    .table = QStringLiteral("Lookups"),
+    .auditTable = QStringLiteral("lookups"),
+    .orderBy = QStringLiteral("DisplayOrder"),
+    .fields = {{.column = "ID", .member = &R::ID, .kind = LineEdit, .control = "IDField",
+                .flags = ShownOnly, .at = {165, 50, 70, 25}},
+               {.column = "LookupTypeID", .member = &R::LookupTypeID, .kind = LineEdit,
+                .control = "TypeField", .flags = Mandatory, .label = {"Shared", "ID"},
+                .at = {165, 100, 70, 25}},
+               {.column = "Description", .member = &R::Description, .kind = LineEdit,
+                .control = "DescriptionField", .flags = Audited | Mandatory | Propercase,
+                .label = {"Shared", "Description"}, .at = {165, 150, 300, 25},
+                .labelAt = {20, 153, 130, 25}},
+               {.column = "DisplayOrder", .member = &R::DisplayOrder, .kind = LineEdit,
+                .control = "DisplayOrderField", .flags = Audited,
+                .label = {"Shared", "DisplayOrder"}, .at = {165, 200, 80, 25}},
+               {.column = "Is_Active", .member = &R::Is_Active, .kind = CheckBox,
+                .control = "ActiveCheck", .label = {"Shared", "Active"},
+                .at = {165, 250, 150, 25}}},
+    .list = {{{"Shared", "ID"}, "", 60, "ID"},
+             {{"Shared", "Description"}, "", -1, "Description"},
+             {{"Shared", "DisplayOrder"}, " *", 100, "DisplayOrder"}},
+    .sort = {Ascending(&R::DisplayOrder)}};
+
+class ItemsWindow final : public TableWindow<R> {
+public:
+    ItemsWindow() : TableWindow(Items) {}
+
+protected:
+    bool RefIntegrityCheckPassed() override {
+        return NothingRefersToCurrent(
+            {QStringLiteral("select count(*) from Phrases where CategoryID = ?")});
+    }
+};
+
+class RecordTableTest : public TestSupport::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        AppState.CurrentUser = QStringLiteral("tester");
+        // Only this test's rows: the window lists the whole table.
+        TestSupport::ExecTestSQL(QStringLiteral(
+            "delete from Lookups; insert into Lookups (ID, LookupTypeID, Description, "
+            "DisplayOrder, Is_Active) values (1, 1, 'First', 1, 1), (2, 1, 'Second', 2, 0); "
+            "insert into Phrases (CategoryID, Name, Phrase) values (1, 'Uses', 'the first')"));
+        Open<ItemsWindow>(Items);
+        driver.Attach(Windows::Find(TestWindow));
+        ASSERT_NE(driver.Window(), nullptr);
+    }
+    void TearDown() override {
+        driver.Close();
+        DatabaseTest::TearDown();
+    }
+    QString Stored(const QString& column) {
+        return TestSupport::QueryTestValue(
+            QStringLiteral("select group_concat(%1, '|') from (select %1 from Lookups order by ID)")
+                .arg(column));
+    }
+    TestSupport::WindowDriver driver{desktop};
+};
+
+} // namespace
+
+TEST_F(RecordTableTest, TheTableGivesControlsLabelsAndTheirValues) {
+    EXPECT_EQ(driver.Text("IDField"), QStringLiteral("1"));
+    EXPECT_FALSE(driver.Find("IDField")->isEnabled());
+    EXPECT_EQ(driver.Text("DescriptionField"), QStringLiteral("First"));
+    EXPECT_EQ(driver.Text("ActiveCheck"), QStringLiteral("1"));
+    EXPECT_EQ(driver.Text("DescriptionLabel"), Languages::Language("Shared", "Description"));
+    EXPECT_FALSE(driver.Has("TypeLabel"));
+    EXPECT_EQ(driver.Column(1), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+    driver.Click("NextButton");
+    EXPECT_EQ(driver.Text("ActiveCheck"), QStringLiteral("0"));
+
+    // The check box is written as 0 or 1; the first editable field takes the focus.
+    driver.Click("EditButton");
+    EXPECT_EQ(driver.Window()->focusWidget(), driver.Find("TypeField"));
+    driver.Check("ActiveCheck", true);
+    driver.Type("DisplayOrderField", QStringLiteral("7"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(Stored("Is_Active"), QStringLiteral("1|1"));
+    EXPECT_EQ(Stored("DisplayOrder"), QStringLiteral("1|7"));
+    EXPECT_EQ(Stored("Modified_By"), QStringLiteral("SYSTEM|tester"));
+}
+
+TEST_F(RecordTableTest, ANameFieldIsTidiedWhenLeftWhileTheSettingIsOn) {
+    SettingsRecord.PropercaseStrings = 1;
+    driver.Click("NewButton");
+    driver.Type("TypeField", QStringLiteral("1"));
+    driver.Type("DescriptionField", QStringLiteral("third one"));
+    auto* field = driver.Find<QLineEdit>("DescriptionField");
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(field, &leave);
+    EXPECT_EQ(field->text(), Lib::ProperCase(QStringLiteral("third one")));
+    driver.Click("SaveButton");
+    EXPECT_EQ(Stored("Description"),
+              QStringLiteral("First|Second|") + Lib::ProperCase(QStringLiteral("third one")));
+    EXPECT_EQ(Stored("Created_By"), QStringLiteral("SYSTEM|SYSTEM|tester"));
+}
+
+TEST_F(RecordTableTest, ARecordThatIsReferredToIsNotDeleted) {
+    driver.Click("DeleteButton");
+    const auto refused = driver.Boxes(Languages::Language("Shared", "RIViolation"));
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].text, Languages::Language("Shared", "RINoDelete"));
+    EXPECT_TRUE(driver.Boxes(Languages::Language("Shared", "Confirm")).empty());
+    EXPECT_EQ(Stored("ID"), QStringLiteral("1|2"));
+
+    driver.Click("NextButton");
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click("DeleteButton");
+    EXPECT_EQ(Stored("ID"), QStringLiteral("1"));
+    EXPECT_EQ(driver.Text("IDField"), QStringLiteral("1"));
+}
