@@ -1,6 +1,5 @@
 #include "forms/record_table.h"
 
-#include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "platform/platform.h"
@@ -15,8 +14,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include <sqlite3.h>
-
 namespace RecordForm {
 
 QString TextKey::Text() const {
@@ -28,19 +25,6 @@ namespace {
 QString Shared(const char* key) {
     return Languages::Language("Shared", key);
 }
-
-// The window's connection for one statement or query; closed on every way out.
-class Connection {
-public:
-    Connection() : open_(DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {}
-    ~Connection() { DBLib::CloseDatabase(AppState.DatabaseNumber); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    bool IsOpen() const { return open_; }
-
-private:
-    bool open_;
-};
 
 bool IsBlank(const QWidget* control, Kind kind) {
     switch (kind) {
@@ -136,12 +120,10 @@ bool TableWindowBase::ReloadCombo(QComboBox* combo, const QString& sql,
     const int64_t selected = Lib::GetSelectedItemData(combo);
     combo->clear();
     {
-        Connection connection;
-        if (!connection.IsOpen()) {
-            ReportFailure(Shared("DBOpenError"), AppState.DatabaseFile, procedure, __LINE__);
+        DBLib::UnitOfWork work({ModuleName(), QLatin1String(procedure)});
+        if (!work.Open())
             return false;
-        }
-        DBLib::LoadComboBoxFromExpression(AppState.DatabaseNumber, combo, sql, params);
+        DBLib::LoadComboBoxFromExpression(work.Connection(), combo, sql, params);
     }
     combo->setCurrentIndex(-1);
     Lib::SelectItemByData(combo, selected);
@@ -150,39 +132,29 @@ bool TableWindowBase::ReloadCombo(QComboBox* combo, const QString& sql,
 
 bool TableWindowBase::NothingRefersToCurrent(const QStringList& counts) {
     const int64_t id = CurrentRecordID();
-    Connection connection;
-    if (!connection.IsOpen()) {
-        ReportFailure(Shared("DBOpenError"), AppState.DatabaseFile, "RefIntegrityCheckPassed",
-                      __LINE__);
+    DBLib::UnitOfWork work({ModuleName(), QStringLiteral("RefIntegrityCheckPassed")});
+    if (!work.Open())
         return false;
-    }
     for (const QString& sql : counts) {
         const int64_t found =
-            DBLib::RecordCount(AppState.DatabaseNumber, sql, {DBLib::Value::Integer(id)});
+            DBLib::RecordCount(work.Connection(), sql, {DBLib::Value::Integer(id)});
         if (found != 0) {
             if (found < 0)
-                ReportFailure(Shared("QueryError"), sql, "RefIntegrityCheckPassed", __LINE__);
+                work.Report(Shared("QueryError"), sql);
             return false;
         }
     }
     return true;
 }
 
-void TableWindowBase::ReportFailure(const QString& message, const QString& detail,
-                                    const char* procedure, int line) const {
-    Lib::ReportError(message, detail, ModuleName(), QLatin1String(procedure), line, 0, 1);
-}
-
 int TableWindowBase::RunLoad(const QString& sql,
                              const std::function<void(const DBLib::Query&)>& row) {
-    Connection connection;
-    if (!connection.IsOpen()) {
-        ReportFailure(Shared("DBOpenError"), AppState.DatabaseFile, "LoadRecords", __LINE__);
+    DBLib::UnitOfWork work({ModuleName(), QStringLiteral("LoadRecords")});
+    if (!work.Open())
         return 0;
-    }
-    DBLib::Query query(AppState.DatabaseNumber, sql);
+    DBLib::Query query(work.Connection(), sql);
     if (!query.IsValid()) {
-        ReportFailure(Shared("QueryError"), query.Error(), "LoadRecords", __LINE__);
+        work.Report(Shared("QueryError"), query.Error());
         return 0;
     }
     int count = 0;
@@ -191,33 +163,27 @@ int TableWindowBase::RunLoad(const QString& sql,
         ++count;
     }
     if (query.Failed())
-        ReportFailure(Shared("QueryError"), query.Error(), "LoadRecords", __LINE__);
+        work.Report(Shared("QueryError"), query.Error());
     return count;
 }
 
 int64_t TableWindowBase::RunInsert(const QString& table, const QStringList& columns,
                                    const DBLib::Params& values) {
-    Connection connection;
-    if (!connection.IsOpen()) {
-        ReportFailure(Shared("DBOpenError"), AppState.DatabaseFile, "InsertRecord", __LINE__);
+    DBLib::UnitOfWork work({ModuleName(), QStringLiteral("InsertRecord")});
+    if (!work.Open())
         return -1;
-    }
     const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
                             .arg(table, columns.join(QStringLiteral(", ")),
                                  QStringList(columns.size(), QStringLiteral("?"))
                                      .join(QStringLiteral(", ")));
     // The new ID is the row the insert made, read inside its own transaction.
-    const int64_t db = AppState.DatabaseNumber;
-    if (!DBLib::ExecSilently(db, QStringLiteral("begin immediate"))) {
-        ReportFailure(Shared("DBInsertFailed"), sql, "InsertRecord", __LINE__);
+    if (!work.Begin() || work.Exec(sql, values) != 1) {
+        work.Fail(Shared("DBInsertFailed"));
         return -1;
     }
-    int64_t id = -1;
-    if (DBLib::DBExec(db, sql, values) == 1)
-        id = sqlite3_last_insert_rowid(DBLib::Handle(db));
-    if (id < 1 || !DBLib::ExecSilently(db, QStringLiteral("commit"))) {
-        DBLib::ExecSilently(db, QStringLiteral("rollback"));
-        ReportFailure(Shared("DBInsertFailed"), sql, "InsertRecord", __LINE__);
+    const int64_t id = work.LastInsertID();
+    if (!work.Commit()) {
+        work.Fail(Shared("DBInsertFailed"));
         return -1;
     }
     return id;
@@ -225,30 +191,26 @@ int64_t TableWindowBase::RunInsert(const QString& table, const QStringList& colu
 
 bool TableWindowBase::RunUpdate(const QString& table, const QStringList& columns,
                                 DBLib::Params values, int64_t id) {
-    Connection connection;
-    if (!connection.IsOpen()) {
-        ReportFailure(Shared("DBOpenError"), AppState.DatabaseFile, "UpdateRecord", __LINE__);
+    DBLib::UnitOfWork work({ModuleName(), QStringLiteral("UpdateRecord")});
+    if (!work.Open())
         return false;
-    }
-    const QString sql = QStringLiteral("update %1 set %2 = ? where ID = ?")
-                            .arg(table, columns.join(QStringLiteral(" = ?, ")));
     values.push_back(DBLib::Value::Integer(id));
-    if (DBLib::DBExec(AppState.DatabaseNumber, sql, values) != 1) {
-        ReportFailure(Shared("DBUpdateFailed"), sql, "UpdateRecord", __LINE__);
+    if (work.Exec(QStringLiteral("update %1 set %2 = ? where ID = ?")
+                      .arg(table, columns.join(QStringLiteral(" = ?, "))),
+                  values) != 1) {
+        work.Fail(Shared("DBUpdateFailed"));
         return false;
     }
     return true;
 }
 
 bool TableWindowBase::RunDelete(const QString& table, int64_t id) {
-    Connection connection;
-    if (!connection.IsOpen()) {
-        ReportFailure(Shared("DBOpenError"), AppState.DatabaseFile, "DeleteRecord", __LINE__);
+    DBLib::UnitOfWork work({ModuleName(), QStringLiteral("DeleteRecord")});
+    if (!work.Open())
         return false;
-    }
-    const QString sql = QStringLiteral("delete from %1 where ID = ?").arg(table);
-    if (DBLib::DBExec(AppState.DatabaseNumber, sql, {DBLib::Value::Integer(id)}) != 1) {
-        ReportFailure(Shared("DBDeleteFailed"), sql, "DeleteRecord", __LINE__);
+    if (work.Exec(QStringLiteral("delete from %1 where ID = ?").arg(table),
+                  {DBLib::Value::Integer(id)}) != 1) {
+        work.Fail(Shared("DBDeleteFailed"));
         return false;
     }
     return true;

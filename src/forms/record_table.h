@@ -182,8 +182,6 @@ protected:
     bool RunUpdate(const QString& table, const QStringList& columns, DBLib::Params values,
                    int64_t id);
     bool RunDelete(const QString& table, int64_t id);
-    void ReportFailure(const QString& message, const QString& detail, const char* procedure,
-                       int line) const;
 
     // --- the form ---
     void ShowValues(const std::vector<FieldValue>& values);
