@@ -30,15 +30,24 @@ protected:
     // Three sessions whose order by client name differs from their order by date.
     void AddSessions()
     {
-        const int64_t type = AddSessionType("Single", 1);
-        AddSessionType("Einzel", 1, "DE");
-        therapist = AddTherapist("Tina", "Thal");
-        const int64_t zoe = AddClient("Zoe", "Adler");
-        const int64_t anna = AddClient("Anna", "Zander");
-        const int64_t mia = AddClient("Mia", "Berg");
-        AddSession("2024-01-10", 9 * 60, 50, type, {{zoe, 5000}}, {therapist});
-        AddSession("2024-01-11", 9 * 60, 50, type, {{anna, 5000}}, {therapist});
-        AddSession("2024-01-12", 9 * 60, 50, type, {{mia, 5000}}, {therapist});
+        const int64_t type = Seed::SessionType("Single").Order(1).Add();
+        Seed::SessionType("Einzel").Order(1).Language("DE").Add();
+        therapist = Seed::Therapist("Tina", "Thal").Add();
+        const int64_t zoe = Seed::Client("Zoe", "Adler").Add();
+        const int64_t anna = Seed::Client("Anna", "Zander").Add();
+        const int64_t mia = Seed::Client("Mia", "Berg").Add();
+        Seed::Session("2024-01-10", 9 * 60, 9 * 60 + 50, type)
+            .Client(zoe, 5000)
+            .Therapist(therapist)
+            .Add();
+        Seed::Session("2024-01-11", 9 * 60, 9 * 60 + 50, type)
+            .Client(anna, 5000)
+            .Therapist(therapist)
+            .Add();
+        Seed::Session("2024-01-12", 9 * 60, 9 * 60 + 50, type)
+            .Client(mia, 5000)
+            .Therapist(therapist)
+            .Add();
     }
     static QString StoredLanguages()
     {

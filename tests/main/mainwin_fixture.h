@@ -3,6 +3,7 @@
 // The main window on a real test database, opened as the start-up opens it.
 
 #include "support/database.h"
+#include "support/seed.h"
 #include "support/window_driver.h"
 
 #include "app/wiring.h"
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace MainWindowTesting {
+
+namespace Seed = TestSupport::Seed;
 
 class MainWindowTest : public TestSupport::DatabaseTest {
 protected:
@@ -50,67 +53,6 @@ protected:
         return TestSupport::QueryTestValue(
                    QStringLiteral("select max(ID) from %1").arg(QLatin1StringView(table)))
             .toLongLong();
-    }
-
-    int64_t AddSessionType(const QString& description, int order, const QString& language = "EN")
-    {
-        TestSupport::ExecTestSQL(
-            QStringLiteral("insert into Lookups(LookupTypeID, Description, DisplayOrder) select "
-                           "ID, %1, %2 from LookupTypes where LookupType = 'SET' and Language "
-                           "= '%3'")
-                .arg(Quote(description))
-                .arg(order)
-                .arg(language));
-        return LastID("Lookups");
-    }
-    int64_t AddClient(const QString& first, const QString& last, int64_t fee1Cents = 0)
-    {
-        TestSupport::ExecTestSQL(
-            QStringLiteral("insert into Clients(FirstName, LastName, Address1, City, Province, "
-                           "PostalCode, Birthdate, Fee1Cents) values (%1, %2, 'a', 'c', 'ON', "
-                           "'p', '2000-01-01', %3)")
-                .arg(Quote(Crypto::Encode(first)), Quote(Crypto::Encode(last)))
-                .arg(fee1Cents));
-        return LastID("Clients");
-    }
-    int64_t AddTherapist(const QString& first, const QString& last)
-    {
-        static int n = 0;
-        ++n;
-        TestSupport::ExecTestSQL(
-            QStringLiteral("insert into Therapists(FirstName, LastName, Username, PasswordHash, "
-                           "Salt) values (%1, %2, 'user%3', 'hash', 'salt%3')")
-                .arg(Quote(first), Quote(last))
-                .arg(n));
-        return LastID("Therapists");
-    }
-    int64_t AddSession(const QString& date, int start, int minutes, int64_t type,
-                       const std::vector<std::pair<int64_t, int64_t>>& clients,
-                       const std::vector<int64_t>& therapists, const QString& notes = {},
-                       const QString& invoiceDate = {})
-    {
-        TestSupport::ExecTestSQL(
-            QStringLiteral("insert into Sessions(Date, StartMinutes, EndMinutes, SessionTypeID, "
-                           "Notes, InvoiceDate) values ('%1', %2, %3, %4, %5, %6)")
-                .arg(date)
-                .arg(start)
-                .arg(start + minutes)
-                .arg(type)
-                .arg(Quote(Crypto::Encode(notes)),
-                     invoiceDate.isEmpty() ? QStringLiteral("null") : Quote(invoiceDate)));
-        const int64_t id = LastID("Sessions");
-        for (const auto& [client, fee] : clients)
-            TestSupport::ExecTestSQL(QStringLiteral("insert into SessionClients(SessionID, "
-                                                    "ClientID, FeeCents) values (%1, %2, %3)")
-                                         .arg(id)
-                                         .arg(client)
-                                         .arg(fee));
-        for (int64_t therapist : therapists)
-            TestSupport::ExecTestSQL(QStringLiteral("insert into SessionTherapists(SessionID, "
-                                                    "TherapistID) values (%1, %2)")
-                                         .arg(id)
-                                         .arg(therapist));
-        return id;
     }
 
     // What the start-up does after the login: build, load, show, browse mode.

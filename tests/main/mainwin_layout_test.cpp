@@ -170,13 +170,16 @@ TEST_F(MainLayoutTest, DisabledStates)
                    {"SignatureButton", false}, {"ClipboardButton", false},
                    {"PrintButton", false}}},
     };
-    const int64_t type = AddSessionType("Individual", 1);
-    const int64_t client = AddClient("Anna", "Berg", 5000);
-    const int64_t therapist = AddTherapist("Tom", "Wood");
+    const int64_t type = Seed::SessionType("Individual").Order(1).Add();
+    const int64_t client = Seed::Client("Anna", "Berg").Fee1(5000).Add();
+    const int64_t therapist = Seed::Therapist("Tom", "Wood").Add();
     bool filled = false;
     for (const Expected& e : table) {
         if (e.filled && !filled) {
-            AddSession("2020-01-06", 600, 50, type, {{client, 5000}}, {therapist});
+            Seed::Session("2020-01-06", 600, 650, type)
+                .Client(client, 5000)
+                .Therapist(therapist)
+                .Add();
             filled = true;
             delete Main::Ui().window;
         }

@@ -21,12 +21,13 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        type = AddSessionType("Individual", 1);
-        anna = AddClient("anna", "Zeller", 123450);
-        bert = AddClient("Bert", "Adams", 5000);
-        annie = AddClient("Annie", "Berg", 0);
-        tom = AddTherapist("Tom", "Wood");
-        session = AddSession("2020-03-01", 600, 50, type, {{bert, 5000}}, {tom});
+        type = Seed::SessionType("Individual").Order(1).Add();
+        anna = Seed::Client("anna", "Zeller").Fee1(123450).Add();
+        bert = Seed::Client("Bert", "Adams").Fee1(5000).Add();
+        annie = Seed::Client("Annie", "Berg").Add();
+        tom = Seed::Therapist("Tom", "Wood").Add();
+        session =
+            Seed::Session("2020-03-01", 600, 650, type).Client(bert, 5000).Therapist(tom).Add();
     }
     QWidget* Picker() { return Windows::Find(Windows::PersonPicker); }
     QTreeView* PickerGrid() { return Picker()->findChild<QTreeView*>("PickerGrid"); }
@@ -143,7 +144,7 @@ TEST_F(PersonPickerTest, AddsClientsAndTherapistsRefusesDuplicatesAndResorts)
     EXPECT_EQ(Clients()->topLevelItemCount(), 2);
     Picker()->close();
 
-    const int64_t zoe = AddTherapist("Abe", "Zorn");
+    const int64_t zoe = Seed::Therapist("Abe", "Zorn").Add();
     Main::SelectTherapist();
     EXPECT_EQ(Picker()->windowTitle(), "Select a Therapist");
     EXPECT_EQ(Picker()->findChild<QPushButton*>("MaintenanceButton")->text(), "Therapists");

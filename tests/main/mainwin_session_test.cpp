@@ -27,18 +27,30 @@ protected:
 
     void AddThreeSessions()
     {
-        type = AddSessionType("Individual", 1);
-        anna = AddClient("Anna", "Zeller", 12345);
-        carl = AddClient("Carl", "Dahl", 8000);
-        bert = AddClient("bert", "Adams", 5000);
-        tom = AddTherapist("Tom", "Wood");
-        ann = AddTherapist("Ann", "Young");
+        type = Seed::SessionType("Individual").Order(1).Add();
+        anna = Seed::Client("Anna", "Zeller").Fee1(12345).Add();
+        carl = Seed::Client("Carl", "Dahl").Fee1(8000).Add();
+        bert = Seed::Client("bert", "Adams").Fee1(5000).Add();
+        tom = Seed::Therapist("Tom", "Wood").Add();
+        ann = Seed::Therapist("Ann", "Young").Add();
         // Inserted out of date order; carl's row is the lowest of the second session.
-        second = AddSession("2020-03-02", 9 * 60 + 5, 90, type, {{carl, 8000}, {anna, 12345}},
-                            {ann, tom}, "\n\nSecond session notes\n");
-        first = AddSession("2020-03-01", 14 * 60, 50, type, {{anna, 12345}}, {tom});
-        third = AddSession("2020-03-03", 8 * 60, 60, type, {{bert, 5000}}, {ann}, "Third",
-                           "2020-04-01");
+        second = Seed::Session("2020-03-02", 9 * 60 + 5, 9 * 60 + 5 + 90, type)
+                     .Client(carl, 8000)
+                     .Client(anna, 12345)
+                     .Therapist(ann)
+                     .Therapist(tom)
+                     .Notes("\n\nSecond session notes\n")
+                     .Add();
+        first = Seed::Session("2020-03-01", 14 * 60, 14 * 60 + 50, type)
+                    .Client(anna, 12345)
+                    .Therapist(tom)
+                    .Add();
+        third = Seed::Session("2020-03-03", 8 * 60, 8 * 60 + 60, type)
+                    .Client(bert, 5000)
+                    .Therapist(ann)
+                    .Notes("Third")
+                    .Invoiced("2020-04-01")
+                    .Add();
     }
     QTabWidget* Panel() { return Find<QTabWidget>("MainPanel"); }
 };
@@ -47,8 +59,9 @@ TEST_F(MainSessionTest, LoadsEverySessionWithItsPeopleFromTheLowestRows)
 {
     AddThreeSessions();
     // A session whose only client row is gone and one whose client no longer exists are left out.
-    const int64_t orphan = AddSession("2020-03-04", 600, 50, type, {}, {tom});
-    const int64_t gone = AddSession("2020-03-05", 600, 50, type, {{9999, 100}}, {tom});
+    const int64_t orphan = Seed::Session("2020-03-04", 600, 650, type).Therapist(tom).Add();
+    const int64_t gone =
+        Seed::Session("2020-03-05", 600, 650, type).Client(9999, 100).Therapist(tom).Add();
     ASSERT_GT(gone, orphan);
     OpenMainWindow();
     ASSERT_EQ(Main::Sessions().size(), 3u);
@@ -184,13 +197,13 @@ TEST_F(MainSessionTest, NewWithTwoTherapistsAndCancel)
 
 TEST_F(MainSessionTest, NewWithTheSoleTherapist)
 {
-    type = AddSessionType("Individual", 1);
+    type = Seed::SessionType("Individual").Order(1).Add();
     // A new database has one therapist, the initial account.
     OpenDatabase();
     ASSERT_EQ(Main::LoadTherapistList(), 1);
     DBLib::CloseDatabase(AppState.DatabaseNumber);
     // One added after the start-up counts only from the next start.
-    AddTherapist("Tom", "Wood");
+    Seed::Therapist("Tom", "Wood").Add();
     OpenMainWindow();
     Main::NewRecord();
     Process();
@@ -229,7 +242,7 @@ TEST_F(MainSessionTest, SortOrdersWithTheirMarks)
     };
     // Clients: first=Anna Zeller, second=Carl Dahl, third=bert Adams.
     // Therapists: first=Tom Wood, second=Ann Young, third=Ann Young.
-    AddSessionType("Group", 2);
+    Seed::SessionType("Group").Order(2).Add();
     OpenMainWindow();
     const std::vector<Case> cases = {
         {1, 0, {first, third, second},
@@ -266,7 +279,7 @@ TEST_F(MainSessionTest, RefreshReloadsAndEndsAnEdit)
     Find<QComboBox>("SortCombo")->setCurrentIndex(1);
     Main::LastRecord();
     Main::EditRecord();
-    AddSession("2020-02-01", 600, 50, type, {{carl, 1}}, {tom});
+    Seed::Session("2020-02-01", 600, 650, type).Client(carl, 1).Therapist(tom).Add();
     EventLoop::Post(EventLoop::EventSessionsChanged);
     Process();
     EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
@@ -291,8 +304,8 @@ TEST_F(MainSessionTest, SessionTypeReloadKeepsTheSelection)
     AddThreeSessions();
     OpenMainWindow();
     ASSERT_EQ(Find<QComboBox>("SessionTypeCombo")->currentText(), "Individual");
-    AddSessionType("Couple", 0);
-    AddSessionType("Paar", 0, "DE");
+    Seed::SessionType("Couple").Order(0).Add();
+    Seed::SessionType("Paar").Order(0).Language("DE").Add();
     EventLoop::Post(EventLoop::EventSessionTypesChanged);
     Process();
     QComboBox* combo = Find<QComboBox>("SessionTypeCombo");

@@ -20,17 +20,7 @@ namespace {
 
 class PhraseTest : public TestSupport::DatabaseTest {
 protected:
-    int64_t AddPhrase(int64_t category, const QString& name, const QString& phrase, int order)
-    {
-        ExecTestSQL(QStringLiteral("insert into Phrases (CategoryID, Name, Phrase, DisplayOrder) "
-                                   "values (%1, '%2', '%3', %4)")
-                        .arg(category)
-                        .arg(name, phrase)
-                        .arg(order));
-        return LastID("Phrases");
-    }
-    void TearDown() override
-    {
+    void TearDown() override {
         Main::FreePhraseGadgets();
         DatabaseTest::TearDown();
     }
@@ -52,11 +42,11 @@ std::vector<QPlainTextEdit*> Boxes(QWidget* inner)
 
 TEST_F(PhraseTest, RowsComeInCategoryAndPhraseOrderAndEachCategoryChangeMovesTheColour)
 {
-    const int64_t later = AddLookup("Later", 2, 4);
-    const int64_t first = AddLookup("First", 1, 4);
-    AddPhrase(later, "L1", "  later one ", 1);
-    AddPhrase(first, "F2", "first two", 2);
-    AddPhrase(first, "F1", "first one", 1);
+    const int64_t later = Seed::Lookup("PHC", "Later").Order(2).Add();
+    const int64_t first = Seed::Lookup("PHC", "First").Order(1).Add();
+    Seed::Phrase(later, "L1", "  later one ").Order(1).Add();
+    Seed::Phrase(first, "F2", "first two").Order(2).Add();
+    Seed::Phrase(first, "F1", "first one").Order(1).Add();
     std::vector<Main::PhraseRow> rows;
     ASSERT_TRUE(Main::LoadPhraseRows(rows));
     ASSERT_EQ(rows.size(), 3u);
@@ -177,8 +167,9 @@ TEST_F(PhraseTest, PhrasesAndTheSignatureAreAppendedAtTheEnd)
 
 TEST_F(PhraseTest, SignatureLinesComeFromTheTherapistRow)
 {
-    const int64_t full = AddTherapist("Tom", "Grau", "Tom Grau", "Therapist", "Town");
-    const int64_t empty = AddTherapist("Uma", "Hahn");
+    const int64_t full =
+        Seed::Therapist("Tom", "Grau").Signature("Tom Grau", "Therapist", "Town").Add();
+    const int64_t empty = Seed::Therapist("Uma", "Hahn").Add();
     QString lines[3];
     ASSERT_TRUE(Main::ReadSignatureLines(full, lines));
     EXPECT_EQ(lines[0], "Tom Grau");

@@ -22,20 +22,21 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        type = AddSessionType("Individual", 1);
-        anna = AddClient("Anna", "Berg");
-        tom = AddTherapist("Tom", "Grau");
-        ExecTestSQL(QStringLiteral("update Therapists set SignatureLine1 = 'Tom Grau', "
-                                   "SignatureLine2 = 'Therapist' where ID = %1")
-                        .arg(tom));
-        uma = AddTherapist("Uma", "Hahn");
-        AddSession("2020-03-01", 600, 50, type, {{anna, 0}}, {tom}, "Start");
-        const int64_t category = AddSessionType("Openings", 1);
+        type = Seed::SessionType("Individual").Order(1).Add();
+        anna = Seed::Client("Anna", "Berg").Add();
+        tom = Seed::Therapist("Tom", "Grau").Signature("Tom Grau", "Therapist").Add();
+        uma = Seed::Therapist("Uma", "Hahn").Add();
+        Seed::Session("2020-03-01", 600, 650, type)
+            .Client(anna, 0)
+            .Therapist(tom)
+            .Notes("Start")
+            .Add();
+        const int64_t category = Seed::SessionType("Openings").Order(1).Add();
         for (int i = 0; i < 55; ++i)
-            ExecTestSQL(QStringLiteral("insert into Phrases (CategoryID, Name, Phrase, "
-                                       "DisplayOrder) values (%1, 'Name %2', 'The @@ %2.', %2)")
-                            .arg(category)
-                            .arg(i));
+            Seed::Phrase(category, QStringLiteral("Name %1").arg(i),
+                         QStringLiteral("The @@ %1.").arg(i))
+                .Order(i)
+                .Add();
     }
     void Open()
     {

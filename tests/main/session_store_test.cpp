@@ -19,13 +19,13 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        type = AddLookup(QStringLiteral("Individual"));
-        otherType = AddLookup(QStringLiteral("Couple"));
-        anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"));
-        carl = AddClient(QStringLiteral("Carl"), QStringLiteral("Dahl"));
-        eva = AddClient(QStringLiteral("Eva"), QStringLiteral("Falk"));
-        tom = AddTherapist(QStringLiteral("Tom"), QStringLiteral("Grau"));
-        uma = AddTherapist(QStringLiteral("Uma"), QStringLiteral("Hahn"));
+        type = Seed::SessionType(QStringLiteral("Individual")).Add();
+        otherType = Seed::SessionType(QStringLiteral("Couple")).Add();
+        anna = Seed::Client(QStringLiteral("Anna"), QStringLiteral("Berg")).Add();
+        carl = Seed::Client(QStringLiteral("Carl"), QStringLiteral("Dahl")).Add();
+        eva = Seed::Client(QStringLiteral("Eva"), QStringLiteral("Falk")).Add();
+        tom = Seed::Therapist(QStringLiteral("Tom"), QStringLiteral("Grau")).Add();
+        uma = Seed::Therapist(QStringLiteral("Uma"), QStringLiteral("Hahn")).Add();
     }
 
     SessionWrite Session() const
@@ -98,7 +98,7 @@ TEST_F(SessionStoreTest, InsertWritesTheSessionItsClientsAndTherapistsUnderItsOw
 TEST_F(SessionStoreTest, ChildRowsFollowTheIDTheInsertProducedNotTheSequenceTable)
 {
     // A sequence row behind the table's highest ID would have predicted ID 4.
-    AddSession("2024-01-01", 600, 660, type);
+    Seed::Session("2024-01-01", 600, 660, type).Notes("stored").Add();
     ExecTestSQL("insert into Sessions (ID, Date, StartMinutes, EndMinutes, SessionTypeID) "
                 "values (50, '2024-01-02', 600, 660, 1)");
     ExecTestSQL("update sqlite_sequence set seq = 3 where name = 'Sessions'");
@@ -220,7 +220,7 @@ TEST_F(SessionStoreTest, AnInvoicedSessionIsNeitherUpdatedNorDeletedUntilItsDate
 TEST_F(SessionStoreTest, DeleteSucceedsWhenTheSessionRowWentWhateverItsChildRows)
 {
     // A session without client or therapist rows (written by an older program) can go too.
-    const int64_t bare = AddSession("2024-02-02", 600, 660, type);
+    const int64_t bare = Seed::Session("2024-02-02", 600, 660, type).Notes("stored").Add();
     const int64_t kept = Main::InsertSession(Session());
     EXPECT_TRUE(Main::DeleteSession(bare));
     EXPECT_TRUE(desktop->boxes.empty());

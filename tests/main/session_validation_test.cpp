@@ -25,7 +25,7 @@ protected:
         DatabaseTest::SetUp();
         // Half a minute past midnight: a date-and-time comparison would refuse today.
         desktop->clock = QDateTime(Today, QTime(0, 0, 30));
-        type = AddLookup(QStringLiteral("Individual"));
+        type = Seed::SessionType(QStringLiteral("Individual")).Add();
     }
 
     SessionEntries Valid() const
@@ -83,7 +83,7 @@ const Box HourBox{"Confirmation request", "The start time is rather unusual - is
 
 TEST_F(SessionValidationTest, ChecksRunInOrderAndStopAtTheFirstFailure)
 {
-    AddSession(Today.toString(Qt::ISODate), 9 * 60, 10 * 60, type);
+    Seed::Session(Today.toString(Qt::ISODate), 9 * 60, 10 * 60, type).Notes("stored").Add();
 
     struct Case {
         const char* name;
@@ -201,9 +201,10 @@ TEST_F(SessionValidationTest, TheMissingFieldsBoxNamesClientsWithClientNaming)
 TEST_F(SessionValidationTest, OverlapBoundsAreInclusiveAndCountEveryTherapist)
 {
     const QString date = QStringLiteral("2024-03-05");
-    const int64_t stored = AddSession(date, 9 * 60, 10 * 60, type);
-    AddSession("2024-03-06", 10 * 60, 11 * 60, type);
-    const int64_t invoicedOther = AddSession(date, 15 * 60, 16 * 60, type, "2024-04-01");
+    const int64_t stored = Seed::Session(date, 9 * 60, 10 * 60, type).Notes("stored").Add();
+    Seed::Session("2024-03-06", 10 * 60, 11 * 60, type).Notes("stored").Add();
+    const int64_t invoicedOther =
+        Seed::Session(date, 15 * 60, 16 * 60, type).Notes("stored").Invoiced("2024-04-01").Add();
     (void)invoicedOther;
 
     struct Case {

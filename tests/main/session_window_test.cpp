@@ -30,12 +30,16 @@ protected:
         MainWindowTest::SetUp();
         desktop->clock = QDateTime(Today, QTime(0, 0, 30));
         AppState.CurrentUser = "tom";
-        type = AddSessionType("Individual", 1);
-        anna = AddClient("Anna", "Berg", 123450);
-        carl = AddClient("Carl", "Dahl", 0);
-        tom = AddTherapist("Tom", "Grau");
-        uma = AddTherapist("Uma", "Hahn");
-        stored = AddSession("2024-05-01", 9 * 60, 60, type, {{carl, 0}}, {uma}, "stored");
+        type = Seed::SessionType("Individual").Order(1).Add();
+        anna = Seed::Client("Anna", "Berg").Fee1(123450).Add();
+        carl = Seed::Client("Carl", "Dahl").Add();
+        tom = Seed::Therapist("Tom", "Grau").Add();
+        uma = Seed::Therapist("Uma", "Hahn").Add();
+        stored = Seed::Session("2024-05-01", 9 * 60, 9 * 60 + 60, type)
+                     .Client(carl, 0)
+                     .Therapist(uma)
+                     .Notes("stored")
+                     .Add();
     }
 
     QWidget* Picker() { return Windows::Find(Windows::PersonPicker); }
@@ -211,8 +215,11 @@ TEST_F(SessionWindowTest, AnUpdateReplacesThePeopleAndPatchesTheListElement)
 
 TEST_F(SessionWindowTest, AnInvoicedSessionIsDeletedOnlyAfterItsDateIsReset)
 {
-    const int64_t invoiced =
-        AddSession("2024-05-02", 9 * 60, 60, type, {{anna, 500}}, {tom}, "", "2024-05-05");
+    const int64_t invoiced = Seed::Session("2024-05-02", 9 * 60, 9 * 60 + 60, type)
+                                 .Client(anna, 500)
+                                 .Therapist(tom)
+                                 .Invoiced("2024-05-05")
+                                 .Add();
     OpenMainWindow();
     Find<QTabWidget>("MainPanel")->setCurrentIndex(1);
     SelectListRow(1);

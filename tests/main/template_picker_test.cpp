@@ -21,26 +21,15 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        type = AddLookup("Individual");
-        group = AddLookup("Group session");
+        type = Seed::SessionType("Individual").Add();
+        group = Seed::SessionType("Group session").Add();
     }
     void TearDown() override
     {
         delete Main::TemplatePickerWindow();
         DatabaseTest::TearDown();
     }
-    int64_t AddTemplate(const QString& name, int64_t typeId, int start, int duration)
-    {
-        ExecTestSQL(QStringLiteral("insert into Templates (SessionTypeID, DurationMinutes, "
-                                   "StartMinutes, Name) values (%1, %2, %3, '%4')")
-                        .arg(typeId)
-                        .arg(duration)
-                        .arg(start)
-                        .arg(name));
-        return LastID("Templates");
-    }
-    static QStringList Column(int column)
-    {
+    static QStringList Column(int column) {
         QStringList texts;
         QTreeWidget* grid = Main::TemplateGrid();
         for (int i = 0; i < grid->topLevelItemCount(); ++i)
@@ -54,11 +43,11 @@ protected:
 
 TEST_F(TemplatePickerTest, ListsTemplatesByNameInCharacterCodeOrder)
 {
-    const int64_t intake = AddTemplate("Intake", type, 425, 60);
-    AddTemplate("alpha", type, 900, 120);
-    AddTemplate("Zeta", group, 600, 50);
-    AddTemplate("Group", group, 17 * 60 + 30, 90);
-    AddTemplate("Orphan", 999, 600, 60);  // its session type does not exist
+    const int64_t intake = Seed::Template("Intake", type).Start(425).Duration(60).Add();
+    Seed::Template("alpha", type).Start(900).Duration(120).Add();
+    Seed::Template("Zeta", group).Start(600).Duration(50).Add();
+    Seed::Template("Group", group).Start(17 * 60 + 30).Duration(90).Add();
+    Seed::Template("Orphan", 999).Start(600).Duration(60).Add(); // its session type does not exist
 
     Main::OpenTemplatePicker(false);
     EXPECT_TRUE(desktop->boxes.empty());
@@ -118,7 +107,7 @@ TEST_F(TemplatePickerTest, ListsTemplatesByNameInCharacterCodeOrder)
 
 TEST_F(TemplatePickerTest, TheSelectedRowIsReadAsNumbersAndABadIDIsNoChoice)
 {
-    const int64_t intake = AddTemplate("Intake", type, 425, 60);
+    const int64_t intake = Seed::Template("Intake", type).Start(425).Duration(60).Add();
     Main::OpenTemplatePicker(false);
     auto choice = Main::SelectedTemplate();
     ASSERT_TRUE(choice.has_value());
@@ -155,7 +144,7 @@ TEST_F(TemplatePickerTest, EditModeWarnsFirstAndASecondOpeningReplacesTheWindow)
     EXPECT_EQ(Main::TemplateGrid()->topLevelItemCount(), 0);
     Main::ApplyTemplate();  // nothing selected: nothing happens, the picker stays
     EXPECT_NE(Main::TemplatePickerWindow(), nullptr);
-    AddTemplate("New", type, 600, 60);
+    Seed::Template("New", type).Start(600).Duration(60).Add();
     Main::LoadSessionTemplateGrid();
     EXPECT_EQ(Main::TemplateGrid()->topLevelItemCount(), 1);
 
@@ -167,7 +156,7 @@ TEST_F(TemplatePickerTest, EditModeWarnsFirstAndASecondOpeningReplacesTheWindow)
 
 TEST_F(TemplatePickerTest, AFailedLoadIsReportedAndLeavesTheGridEmpty)
 {
-    AddTemplate("Intake", type, 425, 60);
+    Seed::Template("Intake", type).Start(425).Duration(60).Add();
     ExecTestSQL("alter table Templates rename to OldTemplates");
     Main::OpenTemplatePicker(false);
     ASSERT_EQ(desktop->boxes.size(), 1u);

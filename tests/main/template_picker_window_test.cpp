@@ -23,39 +23,28 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        type = AddSessionType("Individual", 1);
-        group = AddSessionType("Group", 2);
-        anna = AddClient("Anna", "Zeller", 123450);
-        bert = AddClient("Bert", "Adams", 5500);
-        carl = AddClient("Carl", "Dahl", 0);
-        tom = AddTherapist("Tom", "Wood");
-        uma = AddTherapist("Uma", "Hahn");
-        AddSession("2020-03-01", 600, 50, type, {{anna, 100}}, {tom, uma}, "Notes stay");
-        intake = AddTemplate("Intake", group, 425, 90, {carl, anna, bert}, {tom});
-        solo = AddTemplate("Solo", type, 900, 45, {bert}, {});
-    }
-    int64_t AddTemplate(const QString& name, int64_t typeId, int start, int duration,
-                        const std::vector<int64_t>& clients,
-                        const std::vector<int64_t>& therapists)
-    {
-        ExecTestSQL(QStringLiteral("insert into Templates (SessionTypeID, DurationMinutes, "
-                                   "StartMinutes, Name) values (%1, %2, %3, '%4')")
-                        .arg(typeId)
-                        .arg(duration)
-                        .arg(start)
-                        .arg(name));
-        const int64_t id = LastID("Templates");
-        for (int64_t c : clients)
-            ExecTestSQL(QStringLiteral("insert into TemplateClients (TemplateID, ClientID) "
-                                       "values (%1, %2)")
-                            .arg(id)
-                            .arg(c));
-        for (int64_t t : therapists)
-            ExecTestSQL(QStringLiteral("insert into TemplateTherapists (TemplateID, "
-                                       "TherapistID) values (%1, %2)")
-                            .arg(id)
-                            .arg(t));
-        return id;
+        type = Seed::SessionType("Individual").Order(1).Add();
+        group = Seed::SessionType("Group").Order(2).Add();
+        anna = Seed::Client("Anna", "Zeller").Fee1(123450).Add();
+        bert = Seed::Client("Bert", "Adams").Fee1(5500).Add();
+        carl = Seed::Client("Carl", "Dahl").Add();
+        tom = Seed::Therapist("Tom", "Wood").Add();
+        uma = Seed::Therapist("Uma", "Hahn").Add();
+        Seed::Session("2020-03-01", 600, 650, type)
+            .Client(anna, 100)
+            .Therapist(tom)
+            .Therapist(uma)
+            .Notes("Notes stay")
+            .Add();
+        intake = Seed::Template("Intake", group)
+                     .Start(425)
+                     .Duration(90)
+                     .Client(carl)
+                     .Client(anna)
+                     .Client(bert)
+                     .Therapist(tom)
+                     .Add();
+        solo = Seed::Template("Solo", type).Start(900).Duration(45).Client(bert).Add();
     }
     QWidget* Picker() { return Windows::Find(Windows::TemplatePicker); }
     void ChooseRow(int row)
@@ -169,7 +158,7 @@ TEST_F(TemplateWindowTest, ClosingTheTemplatesWindowRefreshesTheOpenPicker)
     Process();
     Main::OpenTemplateSelection();
     ASSERT_EQ(Main::TemplateGrid()->topLevelItemCount(), 2);
-    AddTemplate("Another", type, 600, 60, {}, {});
+    Seed::Template("Another", type).Start(600).Duration(60).Add();
     EventLoop::Post(EventLoop::EventTemplatesChanged, Windows::TemplatePicker);
     Process();
     EXPECT_EQ(Main::TemplateGrid()->topLevelItemCount(), 3);

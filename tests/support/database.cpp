@@ -24,6 +24,27 @@ struct DirectConnection {
     ~DirectConnection() { sqlite3_close_v2(db); }
 };
 
+void Bind(sqlite3_stmt* stmt, const DBLib::Params& params) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const DBLib::Value& value = params[i];
+        switch (value.kind()) {
+        case DBLib::Value::Kind::Text: {
+            const QByteArray utf8 = value.text().toUtf8();
+            sqlite3_bind_text(stmt, index, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
+            break;
+        }
+        case DBLib::Value::Kind::Integer:
+            sqlite3_bind_int64(stmt, index, value.integer());
+            break;
+        case DBLib::Value::Kind::Null:
+            sqlite3_bind_null(stmt, index);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 QString CreateTestDatabase(const QString& fileName) {
@@ -46,7 +67,7 @@ void ExecTestSQL(const QString& sql) {
     }
 }
 
-QString QueryTestValue(const QString& sql) {
+QString QueryTestValue(const QString& sql, const DBLib::Params& params) {
     DirectConnection connection;
     sqlite3_stmt* stmt = nullptr;
     QString value;
@@ -56,6 +77,7 @@ QString QueryTestValue(const QString& sql) {
                       << sqlite3_errmsg(connection.db);
         return {};
     }
+    Bind(stmt, params);
     if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0))
         value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
@@ -100,6 +122,26 @@ void LoadAuditColumnMap() {
         AuditColumnMap[key.toLower()] = sqlite3_column_int64(stmt, 0);
     }
     sqlite3_finalize(stmt);
+}
+
+int64_t ExecTestInsert(const QString& sql, const DBLib::Params& params) {
+    DirectConnection connection;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(connection.db, sql.toUtf8().constData(), -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        ADD_FAILURE() << "SQL failed: " << sql.toStdString() << ": "
+                      << sqlite3_errmsg(connection.db);
+        return 0;
+    }
+    Bind(stmt, params);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        ADD_FAILURE() << "SQL failed: " << sql.toStdString() << ": "
+                      << sqlite3_errmsg(connection.db);
+        return 0;
+    }
+    return sqlite3_last_insert_rowid(connection.db);
 }
 
 void DatabaseTest::SetUp() {

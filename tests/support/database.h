@@ -4,7 +4,11 @@
 
 #include "support/fixtures.h"
 
+#include "foundation/lib_db.h"
+
 #include <QString>
+
+#include <cstdint>
 
 namespace TestSupport {
 
@@ -17,7 +21,10 @@ QString CreateTestDatabase(const QString& fileName = QStringLiteral("Tandrevo.DB
 // going through the code under test); fails the test on an error.
 void ExecTestSQL(const QString& sql);
 // Column 0 of the first row of a query on a connection of its own ("" when no row).
-QString QueryTestValue(const QString& sql);
+QString QueryTestValue(const QString& sql, const DBLib::Params& params = {});
+// Runs one statement with bound parameters on a connection of its own; the ID of the row it
+// inserted (0, and a test failure, when it failed). The builders of support/seed.h use it.
+int64_t ExecTestInsert(const QString& sql, const DBLib::Params& params = {});
 // Every row of a table with every column, one line per row in ID order (to show that nothing
 // was written).
 QString TableSnapshot(const QString& table);
