@@ -3,6 +3,7 @@
 
   texts_table.py export > texts.tsv     group, key, English, German (one row per entry)
   texts_table.py import < texts.tsv     rewrites src/resources/texts_en.cpp and texts_de.cpp
+                                        with one file per group under src/resources/texts/
 
 The C++ tables stay the source; the sheet only makes reviewing and translating easier. Rows keep
 their order; a key that a group holds twice (SessionReport/DateFrom) is paired by occurrence.
@@ -31,8 +32,18 @@ def escape(text):
     return text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n").replace("\t", "\\t")
 
 
-def read_table(lang):
+INCLUDE = re.compile(r'^#include "(resources/texts/[^"]+)"$', re.M)
+
+
+def read_source(lang):
+    """The table's text with the files of its groups put in place of their includes."""
     source = open(os.path.join(ROOT, FILES[lang]), encoding="utf-8").read()
+    return INCLUDE.sub(
+        lambda m: open(os.path.join(ROOT, "src", m.group(1)), encoding="utf-8").read(), source)
+
+
+def read_table(lang):
+    source = read_source(lang)
     rows = []
     for m in ROW.finditer(source):
         first = "".join(unescape(s) for s in LITERAL.findall(m.group(1)))
@@ -101,21 +112,29 @@ def cpp_row(first, second):
 
 
 def write(lang, rows):
-    header = ('#include "resources/texts.h"\n\n'
-              "// ASCII keys, UTF-8 texts; blanks at either end of a text belong to it.\n"
-              f"const TextPair {NAMES[lang]}[] = {{\n")
-    body = ""
-    group = None
+    folder = os.path.join(ROOT, "src", "resources", "texts", lang)
+    os.makedirs(folder, exist_ok=True)
+    for old in os.listdir(folder):
+        if old.endswith(".inc"):
+            os.remove(os.path.join(folder, old))
+    groups = []
     for g, k, text in rows:
-        if g != group:
-            if group is not None:
-                body += "\n"
-            body += f'    {{"_GROUP_", "{g}"}},\n'
-            group = g
-        body += cpp_row(k, text)
-    body += '\n    {"_END_", ""},\n};\n'
+        if not groups or groups[-1][0] != g:
+            groups.append((g, []))
+        groups[-1][1].append(cpp_row(k, text))
+    for g, body in groups:
+        with open(os.path.join(folder, g + ".inc"), "w", encoding="utf-8") as f:
+            f.write(f'    {{"_GROUP_", "{g}"}},\n' + "".join(body))
+    header = ('#include "resources/texts.h"\n\n'
+              "// ASCII keys, UTF-8 texts; blanks at either end of a text belong to it. Each group "
+              "is a file of\n"
+              f"// its own under texts/{lang}/, included here in the order of the group names "
+              "compared without\n"
+              "// regard to case (a new group goes into its place in that order, in both tables).\n"
+              f"const TextPair {NAMES[lang]}[] = {{\n// clang-format off\n")
+    includes = "".join(f'#include "resources/texts/{lang}/{g}.inc"\n' for g, _ in groups)
     with open(os.path.join(ROOT, FILES[lang]), "w", encoding="utf-8") as f:
-        f.write(header + body)
+        f.write(header + includes + '// clang-format on\n    {"_END_", ""},\n};\n')
 
 
 def do_import():
