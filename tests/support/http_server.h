@@ -1,22 +1,19 @@
 #pragma once
 
-#include <QProcess>
+#include "support/script_server.h"
+
 #include <QString>
 
 namespace TestSupport {
 
 // The local HTTP server of tests/support/http_server.py, serving a folder on 127.0.0.1.
-class HttpServer {
+class HttpServer : public ScriptServer {
 public:
-    explicit HttpServer(const QString& root);
-    ~HttpServer();
-    bool IsRunning() const { return port_ > 0; }
-    int Port() const { return port_; }
-    QString Address() const;  // http://127.0.0.1:<port>
-
-private:
-    QProcess process_;
-    int port_ = 0;
+    explicit HttpServer(const QString& root)
+        : ScriptServer(QStringLiteral("http_server.py"), {root})
+    {
+    }
+    QString Address() const { return QStringLiteral("http://127.0.0.1:%1").arg(Port()); }
 };
 
 } // namespace TestSupport

@@ -1,0 +1,186 @@
+#include "mail/mail.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+#include <string>
+
+namespace {
+
+// Decodes quoted-printable text, for reading back what the encoder wrote.
+std::string DecodeQuotedPrintable(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '=') {
+            out += text[i];
+        } else if (text.compare(i + 1, 2, "\r\n") == 0) {
+            i += 2;
+        } else {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "text does not end in CR LF";
+    return lines;
+}
+
+class LocalZone {
+public:
+    explicit LocalZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            saved_ = old, had_ = true;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (had_)
+            setenv("TZ", saved_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::string saved_;
+    bool had_ = false;
+};
+
+// 2026-12-14 09:05:07 UTC and 2026-07-01 22:30:00 UTC.
+const std::time_t Winter = 1797239107;
+const std::time_t Summer = 1782945000;
+
+TEST(MailMessage, QuotedPrintableEncodesEveryLineSafely)
+{
+    struct Case {
+        std::string text;
+        std::string encoded;
+    };
+    const Case cases[] = {
+        {"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln", "Gr=C3=BC=C3=9Fe aus K=C3=B6ln\r\n"},
+        {"a = b", "a =3D b\r\n"},
+        {"trailing blank \nand tab\t", "trailing blank=20\r\nand tab=09\r\n"},
+        {"one\ntwo\r\nthree\rfour", "one\r\ntwo\r\nthree\r\nfour\r\n"},
+        {"", "\r\n"},
+        {".dot first", ".dot first\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Mail::QuotedPrintable(c.text), c.encoded) << c.text;
+}
+
+TEST(MailMessage, LongLinesGetSoftBreaksWithoutSplittingAnEscape)
+{
+    std::string text(100, 'a');
+    for (int i = 0; i < 40; ++i)
+        text += "\xC3\xA4";  // a-umlaut: six characters encoded
+    text += " end ";
+    const std::string encoded = Mail::QuotedPrintable(text);
+    for (const std::string& line : Lines(encoded))
+        EXPECT_LE(line.size(), 76u) << line;
+    // An escape cut by a soft break would not decode back.
+    EXPECT_EQ(DecodeQuotedPrintable(encoded), text + "\r\n");
+}
+
+TEST(MailMessage, HeaderFieldsAndEnvelopeAddresses)
+{
+    EXPECT_TRUE(Mail::HeaderSafe("Praxis Sonne <praxis@example.org>"));
+    for (const std::string& bad :
+         {std::string("a\r\nBcc: x@y"), std::string("a\nb"), std::string("a\rb"),
+          std::string("a\0b", 3)})
+        EXPECT_FALSE(Mail::HeaderSafe(bad));
+
+    struct Case {
+        std::string text;
+        std::string envelope;
+    };
+    const Case cases[] = {
+        {"praxis@example.org", "praxis@example.org"},
+        {"Praxis Sonne <praxis@example.org>", "<praxis@example.org>"},
+        {"<praxis@example.org> (office)", "<praxis@example.org>"},
+        {"broken <praxis@example.org", "<praxis@example.org"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Mail::EnvelopeAddress(c.text), c.envelope);
+}
+
+TEST(MailMessage, DateCarriesTheLocalZoneOffset)
+{
+    struct Case {
+        const char* zone;
+        std::time_t when;
+        std::string date;
+    };
+    const Case cases[] = {
+        {"CET-1CEST,M3.5.0,M10.5.0/3", Winter, "Mon, 14 Dec 2026 10:05:07 +0100"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", Summer, "Thu, 02 Jul 2026 00:30:00 +0200"},
+        {"NST+3:30", Winter, "Mon, 14 Dec 2026 05:35:07 -0330"},
+        {"UTC0", Summer, "Wed, 01 Jul 2026 22:30:00 +0000"},
+    };
+    for (const Case& c : cases) {
+        LocalZone zone(c.zone);
+        EXPECT_EQ(Mail::FormatDate(c.when), c.date) << c.zone;
+    }
+}
+
+TEST(MailMessage, WholeMessageHasItsHeadersInOrder)
+{
+    LocalZone zone("UTC0");
+    Mail::Message message;
+    message.from = "Praxis Sonne <praxis@example.org>";
+    message.subject = "Termin";
+    message.to = {"klient@example.net"};
+    message.body = "Hallo\nbis bald";
+    const std::string text = Mail::BuildMessage(message, Winter, "<id1@example.org>");
+    EXPECT_EQ(text,
+              "From: Praxis Sonne <praxis@example.org>\r\n"
+              "Subject: Termin\r\n"
+              "To: klient@example.net\r\n"
+              "Date: Mon, 14 Dec 2026 09:05:07 +0000\r\n"
+              "Message-ID: <id1@example.org>\r\n"
+              "MIME-Version: 1.0\r\n"
+              "Content-Type: text/plain; charset=UTF-8; format=flowed\r\n"
+              "Content-Transfer-Encoding: quoted-printable\r\n"
+              "\r\n"
+              "Hallo\r\n"
+              "bis bald\r\n");
+}
+
+TEST(MailMessage, NonAsciiHeaderTextIsEncodedAsUtf8Words)
+{
+    Mail::Message message;
+    message.from = "Praxis M\xC3\xBCller <praxis@example.org>";
+    message.subject = "Gr\xC3\xBC\xC3\x9F" "e";
+    message.to = {"a@example.net", "b@example.net"};
+    const std::string text = Mail::BuildMessage(message, Winter, "<x@y>");
+    // "Praxis Müller" and "Grüße" in Base64.
+    EXPECT_NE(text.find("From: =?UTF-8?B?UHJheGlzIE3DvGxsZXI=?= <praxis@example.org>\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("Subject: =?UTF-8?B?R3LDvMOfZQ==?=\r\n"), std::string::npos);
+    EXPECT_NE(text.find("To: a@example.net, b@example.net\r\n"), std::string::npos);
+}
+
+TEST(MailMessage, MessageIdsAreUniqueAndUseTheSendersDomain)
+{
+    const std::string first = Mail::NewMessageId("Praxis <praxis@example.org>");
+    const std::string second = Mail::NewMessageId("Praxis <praxis@example.org>");
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(std::regex_match(first, std::regex("<[0-9a-f]+\\.[0-9]+@example\\.org>")))
+        << first;
+    EXPECT_TRUE(Mail::NewMessageId("no address").ends_with("@localhost>"));
+}
+
+} // namespace
