@@ -149,11 +149,12 @@ Value Value::TextOrNull(const QString& text) {
 
 // ---- connections ----
 
-bool OpenDatabase(int64_t connection, const QString& path) {
+namespace {
+
+bool OpenWithFlags(int64_t connection, const QString& path, int flags) {
     CloseDatabase(connection);
     sqlite3* db = nullptr;
-    const int rc =
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         RecordFailure(db, QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
@@ -163,6 +164,16 @@ bool OpenDatabase(int64_t connection, const QString& path) {
     Connections()[connection] = Connection{db, {}};
     lastEngineError.clear();
     return true;
+}
+
+} // namespace
+
+bool OpenDatabase(int64_t connection, const QString& path) {
+    return OpenWithFlags(connection, path, SQLITE_OPEN_READWRITE);
+}
+
+bool OpenDatabaseReadOnly(int64_t connection, const QString& path) {
+    return OpenWithFlags(connection, path, SQLITE_OPEN_READONLY);
 }
 
 void CloseDatabase(int64_t connection) {

@@ -73,6 +73,8 @@ struct IDTextEntry {
 // Opens an existing file for reading and writing under the number (closing what the number
 // held). False when it cannot be opened; the number then holds no connection.
 bool OpenDatabase(int64_t connection, const QString& path);
+// The same for a file that must not change (a chosen backup): nothing is ever written to it.
+bool OpenDatabaseReadOnly(int64_t connection, const QString& path);
 // Closing a number that holds nothing does nothing.
 void CloseDatabase(int64_t connection);
 // Closes every open connection (before a restore replaces the file, and at shutdown).

@@ -1,0 +1,28 @@
+#pragma once
+
+// The backup's file work, without a window.
+
+#include <QString>
+
+namespace Backup {
+
+// The database file's extension, the part after its last "." ("DB3").
+QString DatabaseExtension(const QString& databaseFile);
+
+// ProductName_Backup_yyyy-mm-dd.<extension>, with "Backup" in the interface's language.
+QString SuggestFilename();
+
+enum class InputProblem { None, MissingData, InvalidChars, WrongExtension, UnusablePath };
+
+// The checks of the destination, in order; the first that fails is returned.
+InputProblem CheckInput(const QString& folder, const QString& fileName,
+                        const QString& databaseFile);
+
+enum class CopyOutcome { Done, SelfDestination, Failed };
+
+// Copies the database, as one consistent state, to the destination through the engine's
+// online backup into a temporary file beside it (mode 0600), which replaces the destination
+// only when complete. A failure leaves an existing destination as it was.
+CopyOutcome CopyDatabase(const QString& databaseFile, const QString& destination);
+
+} // namespace Backup

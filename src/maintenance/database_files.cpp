@@ -1,0 +1,160 @@
+#include "maintenance/database_files.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+namespace DatabaseFiles {
+
+namespace {
+
+// A file descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    bool Close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+fs::path ToPath(const QString& path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+bool SameFile(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    if (fs::equivalent(a, b, error))
+        return true;
+    const fs::path first = fs::weakly_canonical(a, error);
+    if (error)
+        return false;
+    const fs::path second = fs::weakly_canonical(b, error);
+    return !error && first == second;
+}
+
+int64_t FileSize(const fs::path& path)
+{
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return error ? -1 : static_cast<int64_t>(size);
+}
+
+TemporaryFile::TemporaryFile(const fs::path& target)
+{
+    std::string pattern =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    // mkstemp creates the file with mode 0600.
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return;
+    ::close(fd);
+    path_ = pattern;
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (path_.empty())
+        return;
+    std::error_code error;
+    fs::remove(path_, error);
+    fs::remove(path_.string() + "-journal", error);
+}
+
+bool TemporaryFile::CopyFrom(const fs::path& source)
+{
+    if (path_.empty())
+        return false;
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor out(::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (in.Get() < 0 || out.Get() < 0)
+        return false;
+    std::vector<char> buffer(1 << 16);
+    int64_t copied = 0;
+    for (;;) {
+        const ssize_t got = ::read(in.Get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (!WriteAll(out.Get(), buffer.data(), static_cast<size_t>(got)))
+            return false;
+        copied += got;
+    }
+    struct stat info {};
+    if (::fstat(in.Get(), &info) != 0 || info.st_size != copied)
+        return false;
+    return ::fsync(out.Get()) == 0 && out.Close() && FileSize(path_) == copied;
+}
+
+bool TemporaryFile::Sync() const
+{
+    Descriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    return file.Get() >= 0 && ::fsync(file.Get()) == 0;
+}
+
+bool TemporaryFile::SetPermissions(fs::perms permissions) const
+{
+    std::error_code error;
+    fs::permissions(path_, permissions, fs::perm_options::replace, error);
+    return !error;
+}
+
+bool TemporaryFile::MoveInto(const fs::path& target)
+{
+    if (path_.empty() || std::rename(path_.c_str(), target.c_str()) != 0)
+        return false;
+    path_.clear();
+    SyncFolder(target.parent_path());
+    return true;
+}
+
+void SyncFolder(const fs::path& folder)
+{
+    Descriptor directory(::open(folder.empty() ? "." : folder.c_str(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() >= 0)
+        ::fsync(directory.Get());
+}
+
+} // namespace DatabaseFiles

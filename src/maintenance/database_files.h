@@ -1,0 +1,51 @@
+#pragma once
+
+// File work shared by backup and restore: a database file is never half-written in place.
+// Copies go to a temporary file in the target's folder and are renamed over the target only
+// once complete and checked.
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+
+namespace DatabaseFiles {
+
+namespace fs = std::filesystem;
+
+fs::path ToPath(const QString& path);
+
+// True when both name the same file: through a link, another spelling or letter case that
+// the file system folds.
+bool SameFile(const fs::path& a, const fs::path& b);
+
+// -1 when the file cannot be read.
+int64_t FileSize(const fs::path& path);
+
+// A new file of mode 0600 next to the target (same folder, so a rename is atomic); removed
+// with its journal when the object goes, unless it was moved into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const fs::path& target);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool IsValid() const { return !path_.empty(); }
+    const fs::path& Path() const { return path_; }
+    // Copies the file's bytes in, checking every write, and flushes them to the disk.
+    bool CopyFrom(const fs::path& source);
+    // Flushes what others wrote into the file to the disk.
+    bool Sync() const;
+    bool SetPermissions(fs::perms permissions) const;
+    // Renames the file over the target; afterwards it is no longer removed.
+    bool MoveInto(const fs::path& target);
+
+private:
+    fs::path path_;
+};
+
+// Flushes a folder's entries (a finished rename) to the disk; best effort.
+void SyncFolder(const fs::path& folder);
+
+} // namespace DatabaseFiles

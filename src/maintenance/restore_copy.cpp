@@ -1,0 +1,110 @@
+#include "maintenance/restore_copy.h"
+#include "maintenance/database_files.h"
+
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace Restore {
+
+namespace {
+
+namespace fs = DatabaseFiles::fs;
+using DatabaseFiles::ToPath;
+
+// The files the engine may keep beside a database; a journal left there would be applied to
+// whatever file next carries the database's name.
+const char* const CompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Opens the file read-only and checks identity and structure; the connection is closed after.
+Problem CheckFile(const QString& path)
+{
+    const int64_t db = AppState.DatabaseNumber;
+    if (!DBLib::OpenDatabaseReadOnly(db, path))
+        return Problem::CannotOpen;
+    bool sound = DBLib::CheckDatabaseIdentity(db, AppState.ExpectedApplicationID,
+                                              AppState.ExpectedVendorID,
+                                              AppState.ExpectedTableCount);
+    if (sound) {
+        DBLib::Query check(db, QStringLiteral("pragma quick_check"));
+        sound = check.Next() && check.Text(0) == QLatin1String("ok") && !check.Next()
+                && !check.Failed();
+    }
+    DBLib::CloseDatabase(db);
+    return sound ? Problem::None : Problem::InvalidDB;
+}
+
+fs::path WithSuffix(const fs::path& path, const char* suffix)
+{
+    return fs::path(path.string() + suffix);
+}
+
+} // namespace
+
+Problem CheckBackup(const QString& backupFile, const QString& databaseFile)
+{
+    if (backupFile.isEmpty())
+        return Problem::NoBackupFile;
+    if (!QFileInfo::exists(backupFile))
+        return Problem::BackupMissing;
+    if (backupFile.toLower().contains(databaseFile.toLower())
+        || DatabaseFiles::SameFile(ToPath(backupFile), ToPath(databaseFile)))
+        return Problem::SelfRestore;
+    return CheckFile(backupFile);
+}
+
+QString SafetyCopyPath(const QString& databaseFile)
+{
+    const QFileInfo info(databaseFile);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("_BeforeRestore.")
+                               + info.suffix());
+}
+
+bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile)
+{
+    const fs::path database = ToPath(databaseFile);
+    const fs::path safety = ToPath(SafetyCopyPath(databaseFile));
+    std::error_code error;
+    const fs::perms permissions = fs::status(database, error).permissions();
+    if (error)
+        return false;
+
+    DBLib::CloseAllDatabases();
+    DatabaseFiles::TemporaryFile copy(database);
+    if (!copy.CopyFrom(ToPath(backupFile))
+        || DatabaseFiles::FileSize(copy.Path()) != DatabaseFiles::FileSize(ToPath(backupFile))
+        || CheckFile(QFile::decodeName(copy.Path().c_str())) != Problem::None
+        || !copy.SetPermissions(permissions))
+        return false;
+
+    // Companions of an earlier safety copy must not meet the new one.
+    for (const char* suffix : CompanionSuffixes)
+        fs::remove(WithSuffix(safety, suffix), error);
+    DatabaseFiles::TemporaryFile kept(safety);
+    if (!kept.CopyFrom(database) || !kept.SetPermissions(permissions) || !kept.MoveInto(safety))
+        return false;
+
+    // A journal beside the database belongs to the file being replaced: it goes with the
+    // safety copy, and comes back should the last step fail.
+    std::vector<const char*> moved;
+    for (const char* suffix : CompanionSuffixes) {
+        if (!fs::exists(WithSuffix(database, suffix), error))
+            continue;
+        fs::rename(WithSuffix(database, suffix), WithSuffix(safety, suffix), error);
+        if (error)
+            break;
+        moved.push_back(suffix);
+    }
+    if (!error && copy.MoveInto(database))
+        return true;
+    for (const char* suffix : moved)
+        fs::rename(WithSuffix(safety, suffix), WithSuffix(database, suffix), error);
+    return false;
+}
+
+} // namespace Restore

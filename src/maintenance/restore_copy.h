@@ -1,0 +1,32 @@
+#pragma once
+
+// The restore's file work, without a window.
+
+#include <QString>
+
+namespace Restore {
+
+enum class Problem {
+    None,
+    NoBackupFile,    // the path is empty
+    BackupMissing,   // nothing exists at the path
+    SelfRestore,     // it is the database file in use
+    CannotOpen,      // the engine cannot open it
+    InvalidDB,       // not a sound database of this program
+};
+
+// Checks the chosen file, opened read-only under AppState.DatabaseNumber and closed again:
+// the program's identity and a sound structure. The identity check shows its own box when the
+// file is not a database of the engine at all.
+Problem CheckBackup(const QString& backupFile, const QString& databaseFile);
+
+// Where the database in use is kept when a restore replaces it.
+QString SafetyCopyPath(const QString& databaseFile);
+
+// Puts the backup in place of the database file: closes every connection, copies the backup
+// to a temporary file beside the database, checks that copy again, keeps the current file as
+// the safety copy (with a journal left beside it), then renames the copy into place. False on
+// any failure, with the database file exactly as it was.
+bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile);
+
+} // namespace Restore

@@ -1,0 +1,280 @@
+// Backup and restore on real database files: the copies, the refusals and the failures part
+// way, each leaving the files that were there as they were.
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "maintenance/backup_copy.h"
+#include "maintenance/restore_copy.h"
+#include "support/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+namespace {
+
+using Backup::CopyOutcome;
+using Restore::Problem;
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// SQL on any file, outside the program's own connections.
+void ExecOn(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+namespace fs = std::filesystem;
+
+fs::perms Permissions(const QString& path)
+{
+    return fs::status(QFile::encodeName(path).toStdString()).permissions() & fs::perms::mask;
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Writes beyond a few kilobytes fail for as long as it lives, as on a full disk.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = 16 * 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+class BackupRestore : public TestSupport::DatabaseTest {
+protected:
+    QString folder;
+
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        static int count = 0;
+        folder = TestSupport::MakeFolder(QStringLiteral("backups%1").arg(++count));
+        SetMark("original");
+    }
+    static void SetMark(const QString& value)
+    {
+        TestSupport::ExecTestSQL("insert or replace into Settings (KeyStr, ValueStr) values "
+                                 "('TestMark', '" + value + "')");
+    }
+    static QString Mark()
+    {
+        return TestSupport::QueryTestValue(
+            "select ValueStr from Settings where KeyStr = 'TestMark'");
+    }
+    QString MakeBackup(const QString& name = "good.DB3")
+    {
+        const QString path = folder + "/" + name;
+        EXPECT_EQ(Backup::CopyDatabase(databaseFile, path), CopyOutcome::Done);
+        return path;
+    }
+};
+
+TEST_F(BackupRestore, BackupThenRestoreBringsTheOldStateBackAndKeepsASafetyCopy)
+{
+    OpenDatabase();  // a connection of the program is open during both steps
+    const QString backup = MakeBackup();
+    EXPECT_EQ(Entries(folder), QStringList{"good.DB3"});
+    EXPECT_EQ(Permissions(backup), fs::perms::owner_read | fs::perms::owner_write);
+
+    SetMark("changed");
+    const QByteArray changed = Bytes(databaseFile);
+    EXPECT_EQ(Restore::CheckBackup(backup, databaseFile), Problem::None);
+    ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
+
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_EQ(Mark(), "original");
+    EXPECT_EQ(Bytes(Restore::SafetyCopyPath(databaseFile)), changed);
+    EXPECT_EQ(Entries(QFileInfo(databaseFile).path()),
+              QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRestore.DB3"}));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(BackupRestore, BackupReplacesAnOlderBackupAndIsPrivate)
+{
+    const QString path = folder + "/old.DB3";
+    Write(path, "an older backup");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    ASSERT_EQ(Backup::CopyDatabase(databaseFile, path), CopyOutcome::Done);
+    EXPECT_EQ(Permissions(path), fs::perms::owner_read | fs::perms::owner_write);
+    AppState.DatabaseFile = path;
+    EXPECT_EQ(Mark(), "original");
+    EXPECT_EQ(TestSupport::QueryTestValue("pragma integrity_check"), "ok");
+}
+
+TEST_F(BackupRestore, WrongFilesAreRefusedAndTheDatabaseStaysAsItWas)
+{
+    const QString good = MakeBackup();
+    auto variant = [&](const QString& name, const char* sql) {
+        const QString path = folder + "/" + name;
+        QFile::copy(good, path);
+        ExecOn(path, sql);
+        return path;
+    };
+    const QString foreign = folder + "/foreign.DB3";
+    ExecOn(foreign, "create table Notes (ID integer primary key, Text varchar)");
+    const QString text = folder + "/text.DB3";
+    Write(text, "This is not a database.\n");
+    const QString truncated = folder + "/truncated.DB3";
+    Write(truncated, Bytes(good).left(Bytes(good).size() / 2));
+    const QString empty = folder + "/empty.DB3";
+    Write(empty, {});
+
+    struct Case {
+        QString path;
+        Problem problem;
+    };
+    const Case cases[] = {
+        {foreign, Problem::InvalidDB},
+        {text, Problem::InvalidDB},
+        {truncated, Problem::InvalidDB},
+        {empty, Problem::InvalidDB},
+        {variant("appid.DB3", "pragma application_id = 1003"), Problem::InvalidDB},
+        {variant("version.DB3", "pragma user_version = 140257"), Problem::InvalidDB},
+        {variant("tables.DB3", "drop table TemplateTherapists"), Problem::InvalidDB},
+        {TestSupport::MakeFolder("a-folder.DB3"), Problem::CannotOpen},
+        {folder + "/missing.DB3", Problem::BackupMissing},
+        {"", Problem::NoBackupFile},
+    };
+    const QByteArray live = Bytes(databaseFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray before = Bytes(c.path);
+        EXPECT_EQ(Restore::CheckBackup(c.path, databaseFile), c.problem);
+        // Even without the first check the replacement refuses such a file.
+        if (c.problem == Problem::InvalidDB) {
+            EXPECT_FALSE(Restore::ReplaceDatabase(c.path, databaseFile));
+        }
+        EXPECT_EQ(Bytes(databaseFile), live);
+        EXPECT_EQ(Bytes(c.path), before) << "the chosen file was changed";
+    }
+    EXPECT_EQ(Entries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
+    EXPECT_EQ(Mark(), "original");
+}
+
+TEST_F(BackupRestore, TheDatabaseItselfIsNeitherSourceNorDestination)
+{
+    const QString dbFolder = QFileInfo(databaseFile).path();
+    const QString link = folder + "/link.DB3";
+    ASSERT_TRUE(QFile::link(databaseFile, link));
+    const QString otherSpelling =
+        dbFolder + "/../" + QFileInfo(dbFolder).fileName() + "/./Tandrevo.DB3";
+    const QByteArray live = Bytes(databaseFile);
+
+    for (const QString& path : {databaseFile, link, otherSpelling}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(Backup::CopyDatabase(databaseFile, path), CopyOutcome::SelfDestination);
+        EXPECT_EQ(Restore::CheckBackup(path, databaseFile), Problem::SelfRestore);
+    }
+    // Letter case, and a name that merely begins with the database's path.
+    QFile::copy(databaseFile, databaseFile + ".old");
+    EXPECT_EQ(Restore::CheckBackup(databaseFile.toUpper(), databaseFile), Problem::BackupMissing);
+    EXPECT_EQ(Restore::CheckBackup(databaseFile + ".old", databaseFile), Problem::SelfRestore);
+    EXPECT_EQ(Bytes(databaseFile), live);
+}
+
+TEST_F(BackupRestore, ACopyFailingPartWayLeavesEveryFileAsItWas)
+{
+    const QString old = folder + "/old.DB3";
+    Write(old, "an older backup");
+    const QString good = MakeBackup();
+    SetMark("changed");
+    const QByteArray live = Bytes(databaseFile);
+    {
+        FullDisk full;
+        EXPECT_EQ(Backup::CopyDatabase(databaseFile, old), CopyOutcome::Failed);
+        EXPECT_FALSE(Restore::ReplaceDatabase(good, databaseFile));
+    }
+    EXPECT_EQ(Bytes(old), "an older backup");
+    EXPECT_EQ(Entries(folder), QStringList({"good.DB3", "old.DB3"}));
+    EXPECT_EQ(Bytes(databaseFile), live);
+    EXPECT_EQ(Entries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
+    EXPECT_EQ(Mark(), "changed");
+}
+
+TEST_F(BackupRestore, AJournalBesideTheDatabaseGoesWithTheSafetyCopy)
+{
+    const QString backup = MakeBackup();
+    const QString journal = databaseFile + "-journal";
+    Write(journal, QByteArray(512, '\x5a'));
+    ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(Bytes(Restore::SafetyCopyPath(databaseFile) + "-journal"), QByteArray(512, '\x5a'));
+    EXPECT_EQ(Mark(), "original");
+
+    // The next restore does not leave that journal beside the new safety copy.
+    ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
+    EXPECT_FALSE(QFileInfo::exists(Restore::SafetyCopyPath(databaseFile) + "-journal"));
+}
+
+TEST_F(BackupRestore, DestinationChecksInTheirOrder)
+{
+    const QString file = folder + "/plain-file";
+    Write(file, "x");
+    struct Case {
+        QString folder;
+        QString name;
+        Backup::InputProblem problem;
+    };
+    using P = Backup::InputProblem;
+    const Case cases[] = {
+        {"", "backup.DB3", P::MissingData},
+        {folder, "", P::MissingData},
+        {folder, "a:b.DB3", P::InvalidChars},
+        {folder, "a\\b.DB3", P::InvalidChars},
+        {folder, "tab\there.DB3", P::InvalidChars},
+        {folder, "backup.zip", P::WrongExtension},
+        {folder, "backup", P::WrongExtension},
+        {file + "/below-a-file", "backup.DB3", P::UnusablePath},
+        {folder, "backup.db3", P::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Backup::CheckInput(c.folder, c.name, databaseFile), c.problem)
+            << c.folder.toStdString() << " " << c.name.toStdString();
+}
+
+TEST_F(BackupRestore, SuggestedNameFollowsTheLanguage)
+{
+    desktop->clock = QDateTime(QDate(2019, 9, 6), QTime(10, 0));
+    EXPECT_EQ(Backup::SuggestFilename(), "Tandrevo_Backup_2019-09-06.DB3");
+    SettingsRecord.Language = "DE";
+    Languages::LoadLanguage();
+    EXPECT_EQ(Backup::SuggestFilename(), "Tandrevo_Datensicherung_2019-09-06.DB3");
+}
+
+} // namespace
