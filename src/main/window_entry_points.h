@@ -8,7 +8,9 @@
 #include "forms/form_providers.h"
 #include "forms/form_templates.h"
 #include "forms/form_therapists.h"
+#include "maintenance/form_backup.h"
 #include "maintenance/form_help.h"
+#include "maintenance/form_restore.h"
 #include "maintenance/form_settings.h"
 #include "reports/report_windows.h"
 
@@ -17,12 +19,6 @@
 
 namespace DatabaseInfo {
 void OpenForm_Database();
-}
-namespace Backup {
-void OpenForm_Backup();
-}
-namespace Restore {
-void OpenForm_Restore();
 }
 namespace Archiving {
 void OpenForm_Archiving();

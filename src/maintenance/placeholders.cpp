@@ -13,12 +13,6 @@ void LoadSessionTypes() {}
 namespace DatabaseInfo {
 void OpenForm_Database() { Lib::NotYetAvailable(); }
 }
-namespace Backup {
-void OpenForm_Backup() { Lib::NotYetAvailable(); }
-}
-namespace Restore {
-void OpenForm_Restore() { Lib::NotYetAvailable(); }
-}
 namespace Archiving {
 void OpenForm_Archiving() { Lib::NotYetAvailable(); }
 }

@@ -1,0 +1,142 @@
+#include "maintenance/form_restore.h"
+#include "maintenance/backup_copy.h"
+#include "maintenance/form_help.h"
+#include "maintenance/maintenance_window.h"
+#include "maintenance/restore_copy.h"
+
+#include "forms/record_form_fonts.h"
+#include "forms/record_form_window.h"
+#include "foundation/eventloop.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "platform/platform.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace Restore {
+
+namespace {
+
+using Languages::Language;
+
+class RestoreWindow final : public Maintenance::ToolWindow {
+public:
+    RestoreWindow(int width, int height);
+
+private:
+    void SelectFile();
+    void RestoreDatabase();
+
+    QLineEdit* file_ = nullptr;
+};
+
+RestoreWindow::RestoreWindow(int width, int height)
+    : ToolWindow(Windows::Restore, QStringLiteral("RestoreWindow"),
+                 Language("Restore", "WindowCaption"), width, height)
+{
+    const int s = StatusHeight();
+    QWidget* panel = AddPanel(Body(), "Frame", QRect(10, 10, width - 20, height - s - 65));
+    AddLabel(panel, "TitleLabel", Language("Restore", "SelectBackup"), QRect(20, 10, 300, 25))
+        ->setFont(RecordForm::BoldLargeFont());
+    AddLabel(panel, "FileLabel", Language("Restore", "BackupFile"), QRect(50, 90, 250, 25));
+    AddButton(panel, "FileButton", QStringLiteral("..."), Language("Restore", "HintSelectFile"),
+              QRect(505, 120, 40, 25), [this] { SelectFile(); });
+    file_ = new QLineEdit(panel);
+    file_->setObjectName(QStringLiteral("FileField"));
+    file_->setGeometry(50, 120, 450, 25);
+    file_->setFont(RecordForm::BoldFont());
+    file_->setReadOnly(true);
+
+    QWidget* bar = AddPanel(Body(), "ButtonBar", QRect(10, height - s - 45, width - 20, 35));
+    AddButton(bar, "HelpButton", Language("Shared", "Help"), Language("Shared", "HintHelp"),
+              QRect(width - 190, 5, 80, 25), [] { Help::ShowHelp(QStringLiteral("Restore")); });
+    AddButton(bar, "StartButton", Language("Shared", "Start"),
+              Language("Restore", "HintExecuteRestore"), QRect(width - 110, 5, 80, 25),
+              [this] { RestoreDatabase(); });
+}
+
+void RestoreWindow::SelectFile()
+{
+    QString pairs = Language("Restore", "FileFilter");
+    pairs.replace(QLatin1Char('@'), Backup::DatabaseExtension(AppState.DatabaseFile));
+    const QString chosen = Platform::Get().OpenFileDialog(Language("Restore", "SelectBackup"),
+                                                          QString(), DialogFilter(pairs));
+    if (chosen.isEmpty())
+        return;
+    file_->setText(chosen);
+    file_->setToolTip(chosen);
+}
+
+void RestoreWindow::RestoreDatabase()
+{
+    SetStatus(QStringLiteral(" ..."));
+    const QString backup = file_->text().trimmed();
+    QString refusal;
+    switch (CheckBackup(backup, AppState.DatabaseFile)) {
+    case Problem::None:
+        break;
+    case Problem::NoBackupFile:
+        refusal = Language("Restore", "NoBackupFile");
+        break;
+    case Problem::BackupMissing:
+        refusal = Language("Restore", "BackupMissing");
+        break;
+    case Problem::SelfRestore:
+        refusal = Language("Restore", "NoSelfRestore");
+        break;
+    case Problem::CannotOpen:
+        refusal = Language("Restore", "InvalidDB") + QStringLiteral("[O]");
+        break;
+    case Problem::InvalidDB:
+        refusal = Language("Restore", "InvalidDB");
+        break;
+    }
+    if (!refusal.isEmpty()) {
+        SetStatus(QLatin1Char(' ') + refusal);
+        return;
+    }
+    if (Platform::ShowMessage(Language("Shared", "Confirm"), Language("Restore", "ConfirmRestore"),
+                              Platform::Icon::Warning, Platform::Buttons::YesNo)
+        != Platform::Answer::Yes) {
+        SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreCancelled"));
+        return;
+    }
+    if (!ReplaceDatabase(backup, AppState.DatabaseFile)) {
+        SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreBad"));
+        return;
+    }
+    SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreGood"));
+    EventLoop::Post(EventLoop::EventSessionsChanged, Windows::Restore);
+}
+
+} // namespace
+
+QString DialogFilter(const QString& pairs)
+{
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+        if (open > 0 && description.endsWith(QLatin1Char(')')))
+            description = description.left(open).trimmed();
+        QString pattern = parts[i + 1];
+        // "*.*" means every file, also one without a dot.
+        pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << description + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+void OpenForm_Restore()
+{
+    if (RecordForm::BringToFront(Windows::Restore))
+        return;
+    auto* window = new RestoreWindow(600, 400);
+    window->show();
+}
+
+} // namespace Restore

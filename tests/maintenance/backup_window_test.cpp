@@ -1,0 +1,233 @@
+// The backup and restore windows on the offscreen platform, over real database files.
+#include "foundation/eventloop.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "maintenance/backup_copy.h"
+#include "maintenance/form_backup.h"
+#include "maintenance/form_restore.h"
+#include "maintenance/restore_copy.h"
+#include "support/database.h"
+#include "support/window_driver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace TestSupport;
+
+namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class MaintenanceWindows : public DatabaseTest {
+protected:
+    QString folder;
+    WindowDriver driver{desktop};
+
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        static int count = 0;
+        folder = MakeFolder(QStringLiteral("window-backups%1").arg(++count));
+        SetMark("original");
+    }
+    void TearDown() override
+    {
+        for (int number : {Windows::Backup, Windows::Restore})
+            if (QWidget* window = Windows::Find(number))
+                delete window;
+        DatabaseTest::TearDown();
+    }
+    static void SetMark(const QString& value)
+    {
+        ExecTestSQL("insert or replace into Settings (KeyStr, ValueStr) values ('TestMark', '"
+                    + value + "')");
+    }
+    static QString Mark()
+    {
+        return QueryTestValue("select ValueStr from Settings where KeyStr = 'TestMark'");
+    }
+    void Open(void (*opener)(), int number)
+    {
+        opener();
+        driver.Attach(Windows::Find(number));
+        ASSERT_NE(driver.Window(), nullptr);
+    }
+    // Saves a picture of the window when TANDREVO_SHOTS names a folder.
+    void Shot(const QString& name)
+    {
+        const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
+        if (!shots.isEmpty())
+            driver.Window()->grab().save(QDir(shots).filePath(name + ".png"));
+    }
+    void ChooseFolder(const QString& chosen)
+    {
+        desktop->fileAnswers.push_back(chosen);
+        driver.Click("FolderButton");
+    }
+};
+
+TEST_F(MaintenanceWindows, BackupWindowOpensOnceAndIsCounted)
+{
+    Open(Backup::OpenForm_Backup, Windows::Backup);
+    Backup::OpenForm_Backup();
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(driver.Window()->windowTitle(), "Backup");
+    EXPECT_EQ(driver.Window()->size(), QSize(600, 400));
+    EXPECT_EQ(driver.Text("ExtensionLabel"), "Mandatory extension: .DB3");
+    EXPECT_EQ(driver.Text("FileField"), "");
+    EXPECT_EQ(driver.Status(0), " ...");
+    Shot("backup_en");
+    driver.Close();
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_FALSE(Windows::IsOpen(Windows::Backup));
+
+    SettingsRecord.SuggestFilenames = 1;
+    SettingsRecord.Language = "DE";
+    Languages::LoadLanguage();
+    desktop->clock = QDateTime(QDate(2019, 9, 6), QTime(9, 0));
+    Open(Backup::OpenForm_Backup, Windows::Backup);
+    EXPECT_EQ(driver.Window()->windowTitle(), "Datensicherung");
+    EXPECT_EQ(driver.Text("FileField"), "Tandrevo_Datensicherung_2019-09-06.DB3");
+    ChooseFolder(folder);
+    Shot("backup_de");
+}
+
+TEST_F(MaintenanceWindows, BackupWindowCopiesAndAsksBeforeReplacing)
+{
+    Open(Backup::OpenForm_Backup, Windows::Backup);
+    ChooseFolder(folder);
+    ChooseFolder("");  // cancelled: the folder stays
+    EXPECT_EQ(driver.Text("FolderField"), folder);
+    driver.Type("FileField", "  copy.db3 ");
+    driver.Click("StartButton");
+    EXPECT_EQ(driver.Status(0), " Backup completed successfully");
+    EXPECT_TRUE(desktop->boxes.empty());
+
+    SetMark("changed");
+    driver.Answer(Platform::Answer::No);
+    driver.Click("StartButton");
+    EXPECT_EQ(driver.Status(0), " Destination exists - user aborted operation");
+    ASSERT_EQ(driver.Boxes("Confirmation request").size(), 1u);
+    AppState.DatabaseFile = folder + "/copy.db3";
+    EXPECT_EQ(Mark(), "original");
+    AppState.DatabaseFile = databaseFile;
+
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click("StartButton");
+    EXPECT_EQ(driver.Status(0), " Backup completed successfully");
+    AppState.DatabaseFile = folder + "/copy.db3";
+    EXPECT_EQ(Mark(), "changed");
+}
+
+TEST_F(MaintenanceWindows, BackupWindowRefusesBadDestinations)
+{
+    Open(Backup::OpenForm_Backup, Windows::Backup);
+    const QByteArray live = Bytes(databaseFile);
+    driver.Click("StartButton");
+    EXPECT_EQ(driver.Status(0), " Invalid/missing folder or filename");
+    ChooseFolder(folder);
+    driver.Type("FileField", "copy.zip");
+    driver.Click("StartButton");
+    const auto boxes = driver.Boxes("Invalid entry/selection");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Both folder and file name fields need to be filled in");
+    EXPECT_EQ(boxes[1].text,
+              "The destination file must have the same extension as the database file: .DB3");
+
+    // The database itself, named through its own folder: refused before any question.
+    ChooseFolder(QFileInfo(databaseFile).path() + "/.");
+    driver.Type("FileField", "Tandrevo.DB3");
+    driver.Click("StartButton");
+    EXPECT_EQ(driver.Status(0), " The active database cannot be the backup destination");
+    EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
+    EXPECT_EQ(Bytes(databaseFile), live);
+}
+
+TEST_F(MaintenanceWindows, RestoreWindowAsksThenReplacesAndReloadsTheSessions)
+{
+    const QString backup = folder + "/good.DB3";
+    ASSERT_EQ(Backup::CopyDatabase(databaseFile, backup), Backup::CopyOutcome::Done);
+    SetMark("changed");
+    const QByteArray live = Bytes(databaseFile);
+
+    Open(Restore::OpenForm_Restore, Windows::Restore);
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(driver.Window()->windowTitle(), "Restore");
+    desktop->fileAnswers.push_back(backup);
+    driver.Click("FileButton");
+    EXPECT_EQ(driver.Text("FileField"), backup);
+    Shot("restore_en");
+
+    driver.Answer(Platform::Answer::No);
+    driver.Click("StartButton");
+    EXPECT_EQ(driver.Status(0), " Restore cancelled by user");
+    EXPECT_EQ(Bytes(databaseFile), live);
+
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click("StartButton");
+    EXPECT_EQ(driver.Status(0), " Restore completed successfully");
+    EXPECT_EQ(Mark(), "original");
+    EXPECT_EQ(driver.Boxes("Confirmation request").size(), 2u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(EventLoop::CurrentEvent(), EventLoop::EventSessionsChanged);
+}
+
+TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
+{
+    const QString text = folder + "/text.DB3";
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a database\n");
+    file.close();
+    struct Case {
+        QString chosen;
+        QString status;
+    };
+    const Case cases[] = {
+        {"", " Please specify a backup file"},
+        {folder + "/missing.DB3", " Backup file does not exist"},
+        {databaseFile, " The active database cannot be the source for restore"},
+        {MakeFolder("chosen-folder"), " Selected file is not a valid database[O]"},
+        {text, " Selected file is not a valid database"},
+    };
+    const QByteArray live = Bytes(databaseFile);
+    SettingsRecord.Language = "EN";
+    Open(Restore::OpenForm_Restore, Windows::Restore);
+    for (const Case& c : cases) {
+        if (!c.chosen.isEmpty()) {
+            desktop->fileAnswers.push_back(c.chosen);
+            driver.Click("FileButton");
+        }
+        driver.Click("StartButton");
+        EXPECT_EQ(driver.Status(0), c.status) << c.chosen;
+    }
+    EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
+    EXPECT_EQ(driver.Boxes("Database error").size(), 1u);  // the text file's identity check
+    EXPECT_EQ(Bytes(databaseFile), live);
+
+    driver.Close();
+    SettingsRecord.Language = "DE";
+    Languages::LoadLanguage();
+    Open(Restore::OpenForm_Restore, Windows::Restore);
+    desktop->fileAnswers.push_back(text);
+    driver.Click("FileButton");
+    Shot("restore_de");
+    EXPECT_EQ(driver.Window()->windowTitle(), "Datenwiederherstellung");
+}
+
+TEST_F(MaintenanceWindows, RestoreDialogFilterNamesTheDatabaseExtension)
+{
+    EXPECT_EQ(Restore::DialogFilter("Database files (*.DB3)|*.DB3|All files (*.*)|*.*"),
+              "Database files (*.DB3);;All files (*)");
+    EXPECT_EQ(Restore::DialogFilter("Datenbankdateien (*.DB3)|*.DB3|Alle Dateien (*.*)|*.*"),
+              "Datenbankdateien (*.DB3);;Alle Dateien (*)");
+}
+
+} // namespace
