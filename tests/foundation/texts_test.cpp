@@ -202,11 +202,14 @@ const std::vector<std::pair<const char*, const char*>> ListedKeys = {
 // Keys that windows look up beyond the list above.
 const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Backup", "HintExecuteBackup"},
+    {"Backup", "NoSelfBackup"},
     {"Invoicing", "FolderNotWritable"},
     {"Invoicing", "PDFsNotWritten"},
     {"Main", "ClipboardFailed"},
     {"PrepareInvoices", "InvalidFee"},
+    {"Restore", "ConfirmRestore"},
     {"Restore", "HintExecuteRestore"},
+    {"Restore", "RestoreCancelled"},
     {"Shared", "HintToggle"},
 };
 

@@ -3,6 +3,7 @@
 
 #include "foundation/images.h"
 #include "foundation/languages.h"
+#include "foundation/windows.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -63,9 +64,19 @@ TEST_F(MainLayoutTest, MenusCarryEveryItemWithItsTextAndIcon)
 
     // A window that has not landed yet tells so.
     desktop->boxes.clear();
-    Main::Ui().menuItems.at(Main::MenuBackup)->trigger();
+    Main::Ui().menuItems.at(Main::MenuArchiving)->trigger();
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].title, "Information");
+
+    // Backup and restore open their windows.
+    for (const int number : {Windows::Backup, Windows::Restore}) {
+        Main::Ui().menuItems.at(number == Windows::Backup ? Main::MenuBackup : Main::MenuRestore)
+            ->trigger();
+        QWidget* window = Windows::Find(number);
+        ASSERT_NE(window, nullptr) << number;
+        delete window;
+    }
+    EXPECT_EQ(desktop->boxes.size(), 1u);
 }
 
 TEST_F(MainLayoutTest, PatientWordingAndGermanMark)
