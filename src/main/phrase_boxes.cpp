@@ -1,6 +1,5 @@
 #include "main/phrase_boxes.h"
 
-#include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -63,15 +62,12 @@ void PhraseFocusHandler(int number)
 bool LoadPhraseRows(std::vector<PhraseRow>& rows)
 {
     rows.clear();
-    const int64_t db = AppState.DatabaseNumber;
-    if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
-        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
-                         QStringLiteral("Main"), QStringLiteral("LoadPhrases"), __LINE__, 0, 1);
+    DBLib::UnitOfWork work({QStringLiteral("Main"), QStringLiteral("LoadPhrases")});
+    if (!work.Open())
         return false;
-    }
     bool ok = true;
     {
-        DBLib::Query query(db, QStringLiteral(
+        DBLib::Query query(work.Connection(), QStringLiteral(
                                    "select p.ID, CategoryID, L.DisplayOrder as CategoryOrder, "
                                    "Name, Phrase, P.DisplayOrder from Phrases P join Lookups L "
                                    "on (CategoryID = L.ID) order by CategoryOrder, "
@@ -82,11 +78,9 @@ bool LoadPhraseRows(std::vector<PhraseRow>& rows)
         if (query.Failed()) {
             rows.clear();
             ok = false;
-            Lib::ReportError(T("Main", "ErrorLoadingPh"), QString(), QStringLiteral("Main"),
-                             QStringLiteral("LoadPhrases"), __LINE__, 0, 1);
+            work.Report(T("Main", "ErrorLoadingPh"), QString());
         }
     }
-    DBLib::CloseDatabase(db);
     return ok;
 }
 
@@ -184,23 +178,18 @@ const std::map<QString, PhraseBoxEntry>& PhraseBoxMap() { return boxMap; }
 
 bool ReadSignatureLines(int64_t therapistId, QString lines[3])
 {
-    const int64_t db = AppState.DatabaseNumber;
-    if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
-        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
-                         QStringLiteral("Main"), QStringLiteral("InsertSignature"), __LINE__, 0,
-                         1);
+    DBLib::UnitOfWork work({QStringLiteral("Main"), QStringLiteral("InsertSignature")});
+    if (!work.Open())
         return false;
-    }
     static const char* const columns[3] = {"SignatureLine1", "SignatureLine2",
                                            "SignatureLine3"};
     for (int i = 0; i < 3; ++i) {
         lines[i] = DBLib::GetDBString(
-            db,
+            work.Connection(),
             QStringLiteral("select %1 from Therapists where ID = ?")
                 .arg(QLatin1String(columns[i])),
             QString(), {DBLib::Value::Integer(therapistId)});
     }
-    DBLib::CloseDatabase(db);
     return true;
 }
 

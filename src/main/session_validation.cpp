@@ -1,7 +1,6 @@
 #include "main/session_validation.h"
 #include "foundation/lib.h"
 
-#include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -99,23 +98,18 @@ SessionCheck CheckSessionEntries(const SessionEntries& e,
 
 bool SessionOverlaps(int64_t sessionId, const QString& date, int64_t start, int64_t end)
 {
-    const int64_t db = AppState.DatabaseNumber;
-    if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
-        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
-                         QStringLiteral("Main"), QStringLiteral("SessionOverlaps"), __LINE__, 0,
-                         1);
+    DBLib::UnitOfWork work({QStringLiteral("Main"), QStringLiteral("SessionOverlaps")});
+    if (!work.Open())
         return false;
-    }
     // Bounds are inclusive: a session that begins at the minute another ends overlaps it.
     const int found = DBLib::HaveRecordsFor(
-        db,
+        work.Connection(),
         QStringLiteral("select ID from Sessions where ID <> ?1 and Date = ?2 and "
                        "((?3 between StartMinutes and EndMinutes) or "
                        "(?4 between StartMinutes and EndMinutes) or "
                        "(?3 < StartMinutes and ?4 > EndMinutes))"),
         {DBLib::Value::Integer(sessionId), DBLib::Value::Text(date),
          DBLib::Value::Integer(start), DBLib::Value::Integer(end)});
-    DBLib::CloseDatabase(db);
     return found != 0;
 }
 

@@ -2,7 +2,6 @@
 #include "main/template_picker.h"
 
 #include "forms/form_templates.h"
-#include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -137,15 +136,12 @@ void LoadSessionTemplateGrid()
     if (!grid)
         return;
     grid->clear();
-    const int64_t db = AppState.DatabaseNumber;
-    if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
-        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
-                         QStringLiteral("Main"), QStringLiteral("LoadSessionTemplateGrid"),
-                         __LINE__, 0, 1);
-        return;
-    }
     {
-        DBLib::Query query(db, QStringLiteral(
+        DBLib::UnitOfWork work(
+            {QStringLiteral("Main"), QStringLiteral("LoadSessionTemplateGrid")});
+        if (!work.Open())
+            return;
+        DBLib::Query query(work.Connection(), QStringLiteral(
                                    "select t.ID, SessionTypeID, StartMinutes, DurationMinutes, "
                                    "l.Description as SessionType, Name from Templates t join "
                                    "Lookups l on (l.ID = SessionTypeID) order by Name"));
@@ -163,10 +159,8 @@ void LoadSessionTemplateGrid()
                 item->setBackground(column, colour);
         }
         if (query.Failed())
-            Lib::ReportError(T("Main", "ErrorLoadingTemp"), QString(), QStringLiteral("Main"),
-                             QStringLiteral("LoadSessionTemplateGrid"), __LINE__, 0, 1);
+            work.Report(T("Main", "ErrorLoadingTemp"), QString());
     }
-    DBLib::CloseDatabase(db);
     if (grid->topLevelItemCount() > 0) {
         grid->setCurrentItem(grid->topLevelItem(0));
         grid->setFocus();
