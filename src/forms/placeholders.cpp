@@ -16,11 +16,6 @@ void ReloadProviderCombo() {}
 void RefreshFees() {}
 } // namespace Clients
 
-namespace Providers {
-void OpenForm_Providers() { Lib::NotYetAvailable(); }
-void LoadCountries() {}
-} // namespace Providers
-
 namespace Templates {
 void OpenForm_Templates() { Lib::NotYetAvailable(); }
 void LoadSessionTypes() {}
@@ -31,7 +26,3 @@ void OpenForm_Therapists() { Lib::NotYetAvailable(); }
 void LoadSalutations() {}
 } // namespace Therapists
 
-namespace Lookups {
-void OpenForm_Lookups() { Lib::NotYetAvailable(); }
-void OpenForm_LookupType(const QString&) { Lib::NotYetAvailable(); }
-} // namespace Lookups

@@ -147,12 +147,12 @@ bool TableWindowBase::NothingRefersToCurrent(const QStringList& counts) {
     return true;
 }
 
-int TableWindowBase::RunLoad(const QString& sql,
+int TableWindowBase::RunLoad(const QString& sql, const DBLib::Params& params,
                              const std::function<void(const DBLib::Query&)>& row) {
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("LoadRecords")});
     if (!work.Open())
         return 0;
-    DBLib::Query query(work.Connection(), sql);
+    DBLib::Query query(work.Connection(), sql, params);
     if (!query.IsValid()) {
         work.Report(Shared("QueryError"), query.Error());
         return 0;
@@ -333,38 +333,46 @@ bool TableWindowBase::MandatoryFilled() const {
 }
 
 bool TableWindowBase::ValidData() {
-    // Every mandatory field is named, the missing ones and the others alike.
-    QStringList refused;
     if (!MandatoryFilled()) {
-        for (const FieldInfo& f : fields_)
-            if (f.flags & Mandatory)
-                refused << f.label.Text();
-        refused.prepend(Shared("MandatoryFields") + QLatin1Char('\n'));
-    } else {
-        // An integer the column cannot hold is refused, never stored as 0.
-        for (size_t i = 0; i < fields_.size(); ++i) {
-            const FieldInfo& f = fields_[i];
-            if (!f.integer || f.kind != LineEdit || !f.Written())
-                continue;
-            const QString text = static_cast<const QLineEdit*>(controls_[i])->text().trimmed();
-            bool ok = text.isEmpty();
-            if (!ok && text.size() <= f.digits)
-                text.toLongLong(&ok);
-            if (!ok)
-                refused << f.label.Text();
-        }
-        if (!refused.isEmpty())
-            refused.prepend(Shared("InvalidEntry") + QLatin1Char('\n'));
+        ShowMandatoryMessage();
+        return false;
+    }
+    // An integer the column cannot hold is refused, never stored as 0.
+    QStringList refused;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const FieldInfo& f = fields_[i];
+        if (!f.integer || f.kind != LineEdit || !f.Written())
+            continue;
+        const QString text = static_cast<const QLineEdit*>(controls_[i])->text().trimmed();
+        bool ok = text.isEmpty();
+        if (!ok && text.size() <= f.digits)
+            text.toLongLong(&ok);
+        if (!ok)
+            refused << f.MessageName();
     }
     if (refused.isEmpty())
         return ValidMore();
     SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
-    const QString heading = refused.takeFirst();
     Platform::ShowMessage(Shared("InvalidData"),
-                          heading + QStringLiteral("\n - ") + refused.join(QStringLiteral("\n - ")) +
-                              QLatin1Char('\n') + Shared("CorrectEntries"),
+                          Shared("InvalidEntry") + QStringLiteral("\n\n - ") +
+                              refused.join(QStringLiteral("\n - ")) + QLatin1Char('\n') +
+                              Shared("CorrectEntries"),
                           Platform::Icon::Information);
     return false;
+}
+
+void TableWindowBase::ShowMandatoryMessage() {
+    // Every mandatory field is named, the missing ones and the others alike.
+    QStringList names;
+    for (const FieldInfo& f : fields_)
+        if (f.flags & Mandatory)
+            names << f.MessageName();
+    SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
+    Platform::ShowMessage(Shared("InvalidData"),
+                          Shared("MandatoryFields") + QStringLiteral("\n\n - ") +
+                              names.join(QStringLiteral("\n - ")) + QLatin1Char('\n') +
+                              Shared("CorrectEntries"),
+                          Platform::Icon::Information);
 }
 
 } // namespace RecordForm

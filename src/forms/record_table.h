@@ -72,7 +72,8 @@ enum FieldFlag : unsigned {
     Mandatory = 2u, // must not be blank
     ShownOnly = 4u, // shown, disabled and never written (the ID)
     Propercase = 8u, // line edits: tidied by Lib::ProperCase when left (PropercaseStrings)
-    Phone = 16u      // line edits: tidied by Lib::FormatPhoneNumber when left
+    Phone = 16u,      // line edits: tidied by Lib::FormatPhoneNumber when left
+    Masked = 32u     // audited as changed, but with empty old and new contents (a password)
 };
 
 struct TextKey {
@@ -95,6 +96,7 @@ template <class R> struct Field {
     QRect labelAt = {};  // its label (column + "Label"); none when empty
     QString select = {}; // the load expression when it is not the column itself
     int digits = 9;      // integer line edits: the most digits the column takes
+    TextKey name = {};   // the field's name in messages when it is not the label's text
 };
 
 // One list view column: the field of that column, or a window's own text.
@@ -115,6 +117,8 @@ template <class R> struct Definition {
     QString auditTable = {}; // lower case; empty: no audit view and no audit
     QString from = {};  // the load's from clause when it joins (defaults to the table)
     QString alias = {}; // the table's alias in that clause
+    QString where = {};  // the load's condition, with "?" for whereParams()
+    DBLib::Params (*whereParams)() = nullptr;
     QString orderBy = {};
     std::vector<Field<R>> fields = {};
     std::vector<ListEntry<R>> list = {};
@@ -146,6 +150,8 @@ struct FieldInfo {
     QRect labelAt;
     int digits;
     bool integer;
+    TextKey name;
+    QString MessageName() const { return (name.IsSet() ? name : label).Text(); }
     bool Written() const { return kind != LoadedOnly && !(flags & ShownOnly) && !column.isEmpty(); }
 };
 
@@ -175,7 +181,8 @@ protected:
 
     // --- the table's statements ---
     // Runs the load query and hands each row over; the number of rows, 0 on a failure.
-    int RunLoad(const QString& sql, const std::function<void(const DBLib::Query&)>& row);
+    int RunLoad(const QString& sql, const DBLib::Params& params,
+                const std::function<void(const DBLib::Query&)>& row);
     // Inserts the row in a transaction of its own; the new ID, or -1 after the report.
     int64_t RunInsert(const QString& table, const QStringList& columns,
                       const DBLib::Params& values);
@@ -189,6 +196,8 @@ protected:
     QString ListText(int field, const FieldValue& value) const;
     void ClearForm() override;
     bool ValidData() override;
+    // The invalid-data box naming every mandatory field, and the status text.
+    void ShowMandatoryMessage();
     const std::vector<FieldInfo>& Fields() const { return fields_; }
 
 private:
@@ -224,6 +233,15 @@ protected:
 
     // Values derived before a write (a joined column's value...).
     virtual void PrepareRecord(R& record) { (void)record; }
+    // A loaded record, before it joins the list (stored forms turned into shown ones).
+    virtual void AfterLoad(R& record) { (void)record; }
+    // The values about to be written, in the order of their columns; a window replaces those
+    // it stores in another form. False stops the write (the window has said why).
+    virtual bool StoreValues(const R& record, const QStringList& columns,
+                             DBLib::Params& values) {
+        (void)record, (void)columns, (void)values;
+        return true;
+    }
 
     int64_t CurrentRecordID() const override {
         const R* record = list_.CurrentRecord();
@@ -235,13 +253,15 @@ protected:
         QStringList selects;
         for (const auto& loaded : loaded_)
             selects << loaded.first;
-        const QString sql = QStringLiteral("select %1 from %2%3")
-                                .arg(selects.join(QStringLiteral(", ")),
-                                     def_.from.isEmpty() ? def_.table : def_.from,
-                                     def_.orderBy.isEmpty() ? QString()
-                                                            : QStringLiteral(" order by ") +
-                                                                  def_.orderBy);
-        return RunLoad(sql, [this](const DBLib::Query& query) {
+        QString sql = QStringLiteral("select %1 from %2")
+                          .arg(selects.join(QStringLiteral(", ")),
+                               def_.from.isEmpty() ? def_.table : def_.from);
+        if (!def_.where.isEmpty())
+            sql += QStringLiteral(" where ") + def_.where;
+        if (!def_.orderBy.isEmpty())
+            sql += QStringLiteral(" order by ") + def_.orderBy;
+        const DBLib::Params params = def_.whereParams ? def_.whereParams() : DBLib::Params{};
+        return RunLoad(sql, params, [this](const DBLib::Query& query) {
             R record;
             for (size_t i = 0; i < loaded_.size(); ++i) {
                 const int column = static_cast<int>(i);
@@ -254,6 +274,7 @@ protected:
                     },
                     loaded_[i].second);
             }
+            AfterLoad(record);
             list_.Append(std::move(record));
         });
     }
@@ -297,6 +318,8 @@ protected:
             values.push_back(DBLib::Value::Text(AppState.CurrentUser));
             values.push_back(DBLib::Value::Text(AppState.CurrentUser));
         }
+        if (!StoreValues(record, columns, values))
+            return false;
         const int64_t id = RunInsert(def_.table, columns, values);
         if (id < 0)
             return false;
@@ -323,6 +346,8 @@ protected:
             columns << QStringLiteral("Modified_By");
             values.push_back(DBLib::Value::Text(AppState.CurrentUser));
         }
+        if (!StoreValues(record, columns, values))
+            return false;
         if (!RunUpdate(def_.table, columns, std::move(values), record.ID))
             return false;
         if constexpr (requires { record.Modified_By; }) {
@@ -344,14 +369,27 @@ protected:
     void InvalidateBeforeImage() override { list_.InvalidateBeforeImage(); }
 
     bool LogChanges() override {
+        const R* before = list_.BeforeImage();
+        const R* current = list_.CurrentRecord();
+        if (!before || !current || before->ID != current->ID)
+            return true;
         std::vector<AuditColumn<R>> columns;
-        for (size_t i = 0; i < def_.fields.size(); ++i)
-            if (def_.fields[i].flags & Audited)
-                columns.push_back({def_.fields[i].column, [this, i](const R& record) {
-                                       const FieldValue v = Value(record, def_.fields[i]);
-                                       return v.integer ? QString::number(v.number) : v.text;
-                                   }});
-        return Audit::LogChanges(ModuleName(), AuditTableName(), list_, columns);
+        QStringList masked;
+        for (size_t i = 0; i < def_.fields.size(); ++i) {
+            if (!(def_.fields[i].flags & Audited))
+                continue;
+            columns.push_back({def_.fields[i].column, [this, i](const R& record) {
+                                   const FieldValue v = Value(record, def_.fields[i]);
+                                   return v.integer ? QString::number(v.number) : v.text;
+                               }});
+            if (def_.fields[i].flags & Masked)
+                masked << def_.fields[i].column;
+        }
+        std::vector<ColumnChange> changes = ChangedColumns(*before, *current, columns);
+        for (ColumnChange& change : changes)
+            if (masked.contains(change.column))
+                change.oldValue.clear(), change.newValue.clear();
+        return Audit::WriteChanges(ModuleName(), AuditTableName(), current->ID, changes);
     }
 
 private:
@@ -360,7 +398,7 @@ private:
         for (const Field<R>& f : definition.fields)
             infos.push_back({f.column, f.select, f.kind, QLatin1String(f.control), f.flags,
                              f.label, f.at, f.labelAt, f.digits,
-                             std::holds_alternative<int64_t R::*>(f.member)});
+                             std::holds_alternative<int64_t R::*>(f.member), f.name});
         return infos;
     }
 

@@ -29,6 +29,7 @@ struct ProviderRecord {
     QString Website;
     QString UserName;
     QString Password;       // plain in memory; the loader below leaves it empty
+    QString StoredPassword; // the stored (protected) form, kept when it cannot be read back
     QString Notes;
     int64_t Is_Active = 0;
     QString Created_On;

@@ -106,6 +106,30 @@ QString TableSnapshot(const QString& table) {
     return rows.join(QLatin1Char('\n'));
 }
 
+void InsertReferringRow(const QString& table, const QString& column, int64_t id)
+{
+    const int64_t db = 77;
+    ASSERT_TRUE(DBLib::OpenDatabase(db, AppState.DatabaseFile));
+    QStringList columns{column};
+    QStringList values{QString::number(id)};
+    {
+        DBLib::Query info(db, QStringLiteral("select name, \"notnull\", dflt_value, pk from "
+                                             "pragma_table_info('%1')")
+                                  .arg(table));
+        while (info.Next())
+            if (info.Integer(1) && info.IsNull(2) && !info.Integer(3) &&
+                info.Text(0) != column) {
+                columns << info.Text(0);
+                values << QStringLiteral("1");
+            }
+    }
+    ASSERT_TRUE(DBLib::ExecSilently(db, QStringLiteral("pragma ignore_check_constraints = 1")));
+    ASSERT_TRUE(DBLib::ExecSilently(db, QStringLiteral("insert into %1 (%2) values (%3)")
+                                            .arg(table, columns.join(','), values.join(','))))
+        << DBLib::EngineError(db).toStdString();
+    DBLib::CloseDatabase(db);
+}
+
 void LoadAuditColumnMap() {
     AuditColumnMap.clear();
     DirectConnection connection;

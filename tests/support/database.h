@@ -29,6 +29,10 @@ int64_t ExecTestInsert(const QString& sql, const DBLib::Params& params = {});
 // was written).
 QString TableSnapshot(const QString& table);
 
+// Inserts a row into the table that refers to `id` through the column; the table's other
+// columns that must hold something get a placeholder (checks are off for this statement).
+void InsertReferringRow(const QString& table, const QString& column, int64_t id);
+
 // Reads the AuditColumns table into AuditColumnMap, as the program does at start.
 void LoadAuditColumnMap();
 

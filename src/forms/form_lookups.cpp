@@ -1,0 +1,222 @@
+#include "forms/form_lookups.h"
+
+#include "forms/lookup_records.h"
+#include "forms/record_table.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <map>
+
+namespace Lookups {
+
+QString LookupFilterType;
+
+namespace {
+
+using namespace RecordForm;
+using R = LookupRecord;
+
+// The type the open window is limited to (empty: all types). One lookups window at most.
+QString WindowFilter;
+
+DBLib::Params LoadParams()
+{
+    return {DBLib::Value::Text(SettingsRecord.Language), DBLib::Value::Text(WindowFilter),
+            DBLib::Value::Text(WindowFilter)};
+}
+
+bool ByTypeCode(const R& a, const R& b)
+{
+    return a.LookupType.compare(b.LookupType, Qt::CaseInsensitive) < 0;
+}
+
+const Definition<R> Table = {
+    .number = Windows::Lookups,
+    .module = QStringLiteral("Lookups"),
+    .width = 750,
+    .height = 530,
+    .table = QStringLiteral("Lookups"),
+    .auditTable = QStringLiteral("lookups"),
+    .from = QStringLiteral("Lookups L join LookupTypes T on (L.LookupTypeID = T.ID)"),
+    .alias = QStringLiteral("L"),
+    .where = QStringLiteral("T.Language = ? and (? = '' or T.LookupType = ?)"),
+    .whereParams = LoadParams,
+    .orderBy = QStringLiteral("T.LookupType, L.DisplayOrder"),
+    .fields =
+        {{.column = "ID", .member = &R::ID, .kind = LineEdit, .control = "IDField",
+          .flags = ShownOnly, .label = {"Shared", "ID"}, .at = {160, 60, 70, 25},
+          .labelAt = {30, 63, 120, 25}},
+         {.column = "LookupTypeID", .member = &R::LookupTypeID, .kind = Combo,
+          .control = "TypeCombo", .flags = Audited | Mandatory, .label = {"Lookups", "Type"},
+          .at = {160, 120, 200, 25}, .labelAt = {30, 123, 120, 25},
+          .name = {"Lookups", "LookupType"}},
+         {.column = "Description", .member = &R::Description, .kind = LineEdit,
+          .control = "DescriptionField", .flags = Audited | Mandatory,
+          .label = {"Shared", "Description"}, .at = {160, 180, 500, 25},
+          .labelAt = {30, 183, 120, 25}},
+         {.column = "DisplayOrder", .member = &R::DisplayOrder, .kind = LineEdit,
+          .control = "DisplayOrderField", .flags = Audited, .label = {"Shared", "DisplayOrder"},
+          .at = {160, 240, 50, 25}, .labelAt = {30, 243, 120, 25}},
+         {.member = &R::LookupType, .select = QStringLiteral("T.LookupType")},
+         {.member = &R::TypeDescription, .select = QStringLiteral("T.Description")}},
+    .list = {{{"Shared", "ID"}, "", 60, "ID"},
+             {{"Lookups", "Type"}, " *", 200, "LookupTypeID"},
+             {{"Shared", "DisplayOrder"}, " **", 120, "DisplayOrder"},
+             {{"Shared", "Description"}, "", -1, "Description"}},
+    // One stable pass per key, the primary key last: equal keys keep their order.
+    .sort = {Ascending(&R::DisplayOrder), ByTypeCode}};
+
+struct LookupType {
+    QString code;
+    QString description;
+};
+
+class LookupsWindow final : public TableWindow<R> {
+public:
+    LookupsWindow() : TableWindow(Table), filter_(WindowFilter)
+    {
+        if (!filter_.isEmpty()) {
+            const QString caption = LookupTypeNames.value(filter_) + QLatin1Char(' ') +
+                                    Languages::Language("Lookups", "WindowCaption");
+            setWindowTitle(caption);
+            Heading()->setText(caption);
+        }
+        LoadLookupTypes();
+    }
+
+    const QString& Filter() const { return filter_; }
+
+protected:
+    void ClearForm() override
+    {
+        TableWindow::ClearForm();
+        // A window opened for one type keeps that type chosen.
+        if (TypeCombo()->count() == 1)
+            TypeCombo()->setCurrentIndex(0);
+    }
+
+    // A lookup that is referred to keeps its type: the references were made under the old one.
+    bool ValidMore() override
+    {
+        const R* current = List().CurrentRecord();
+        if (Mode() != EditMode || !current)
+            return true;
+        const int64_t newType = Lib::GetSelectedItemData(TypeCombo());
+        if (newType == current->LookupTypeID ||
+            Lookups::RefIntegrityCheckPassed(current->ID, current->LookupType))
+            return true;
+        ShowIntegrityViolation();
+        return false;
+    }
+
+    void PrepareRecord(R& record) override
+    {
+        const auto type = types_.find(record.LookupTypeID);
+        record.LookupType = type == types_.end() ? QString() : type->second.code;
+        record.TypeDescription = type == types_.end() ? QString() : type->second.description;
+    }
+
+    bool RefIntegrityCheckPassed() override
+    {
+        const R* current = List().CurrentRecord();
+        return current && Lookups::RefIntegrityCheckPassed(current->ID, current->LookupType);
+    }
+
+    void DeleteRecord() override
+    {
+        // The current record may change on the list tab; remember the type of the one deleted.
+        const int before = List().Count();
+        const int row = CurrentTab() == ListTab ? SelectedRow() : -1;
+        const R* target = row >= 0 && row < before ? &List().Records()[static_cast<size_t>(row)]
+                                                   : List().CurrentRecord();
+        const QString type = target ? target->LookupType : QString();
+        TableWindow::DeleteRecord();
+        if (List().Count() < before)
+            LookupNotification(type);
+    }
+
+    void TakeBeforeImage() override
+    {
+        TableWindow::TakeBeforeImage();
+        const R* current = List().CurrentRecord();
+        typeBeforeEdit_ = current ? current->LookupType : QString();
+    }
+
+    void AfterSave(bool ok) override
+    {
+        const R* current = List().CurrentRecord();
+        if (!ok || !current)
+            return;
+        // A type change concerns the windows of both types.
+        if (!typeBeforeEdit_.isEmpty() && typeBeforeEdit_ != current->LookupType)
+            LookupNotification(typeBeforeEdit_);
+        LookupNotification(current->LookupType);
+        typeBeforeEdit_.clear();
+    }
+
+private:
+    QComboBox* TypeCombo() const
+    {
+        return static_cast<QComboBox*>(Control(QStringLiteral("TypeCombo")));
+    }
+
+    void LoadLookupTypes()
+    {
+        QComboBox* combo = TypeCombo();
+        combo->clear();
+        ReloadCombo(combo,
+                    QStringLiteral("select ID, Description, LookupType from LookupTypes "
+                                   "where Language = ? and (? = '' or LookupType = ?) "
+                                   "order by Description"),
+                    LoadParams(), "LoadLookupTypes");
+        DBLib::UnitOfWork work({ModuleName(), QStringLiteral("LoadLookupTypes")});
+        if (work.Open()) {
+            DBLib::Query query(work.Connection(),
+                               QStringLiteral("select ID, LookupType, Description from "
+                                              "LookupTypes where Language = ?"),
+                               {DBLib::Value::Text(SettingsRecord.Language)});
+            while (query.Next())
+                types_[query.Integer(0)] = {query.Text(1), query.Text(2)};
+        }
+        if (!filter_.isEmpty()) {
+            combo->setCurrentIndex(combo->count() == 1 ? 0 : -1);
+            combo->setEnabled(false);
+            SetFirstField(Control(QStringLiteral("DescriptionField")));
+        }
+    }
+
+    QString filter_;
+    QString typeBeforeEdit_;
+    std::map<int64_t, LookupType> types_;
+};
+
+} // namespace
+
+void OpenForm_Lookups()
+{
+    WindowFilter = LookupFilterType;
+    LookupFilterType.clear();
+    if (auto* open = dynamic_cast<LookupsWindow*>(Windows::Find(Windows::Lookups))) {
+        // Open for the same types: brought to the front. Open for others: opened anew.
+        if (open->Filter() == WindowFilter) {
+            BringToFront(Windows::Lookups);
+            return;
+        }
+        open->close();
+    }
+    LoadTypeNames();
+    Open<LookupsWindow>(Table);
+}
+
+void OpenForm_LookupType(const QString& lookupType)
+{
+    LookupFilterType = lookupType;
+    OpenForm_Lookups();
+}
+
+} // namespace Lookups

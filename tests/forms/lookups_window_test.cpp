@@ -1,0 +1,240 @@
+// The lookups window and its reference check, over a database made by the program's own
+// creation code.
+
+#include "forms/form_lookups.h"
+#include "forms/lookup_records.h"
+#include "foundation/eventloop.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "support/database.h"
+#include "support/record_window_contract.h"
+#include "support/seed.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Text(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
+
+int64_t Id(const QString& sql)
+{
+    return TestSupport::QueryTestValue(sql).toLongLong();
+}
+
+int64_t TypeId(const char* code, const char* language = "EN")
+{
+    return Id(QStringLiteral("select ID from LookupTypes where LookupType = '%1' and "
+                             "Language = '%2'")
+                  .arg(QLatin1String(code), QLatin1String(language)));
+}
+
+int64_t AddLookup(const char* code, const QString& description, int order,
+                  const char* language = "EN")
+{
+    return TestSupport::Seed::Lookup(code, description)
+        .Order(order)
+        .Language(language)
+        .Set("Created_By", "seed")
+        .Set("Modified_By", "seed")
+        .Add();
+}
+
+class LookupsTest : public TestSupport::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        AppState.CurrentUser = QStringLiteral("tester");
+        SettingsRecord.Language = QStringLiteral("EN");
+        TestSupport::LoadAuditColumnMap();
+    }
+
+    void TearDown() override
+    {
+        driver.Close();
+        DatabaseTest::TearDown();
+    }
+
+    void Open(const QString& type = {})
+    {
+        if (type.isEmpty())
+            Lookups::OpenForm_Lookups();
+        else
+            Lookups::OpenForm_LookupType(type);
+        driver.Attach(Windows::Find(Windows::Lookups));
+        ASSERT_NE(driver.Window(), nullptr);
+    }
+
+    TestSupport::WindowDriver driver{desktop};
+};
+
+TestSupport::RecordWindowCase LookupsContract()
+{
+    return {.number = Windows::Lookups,
+            .open = Lookups::OpenForm_Lookups,
+            .table = QStringLiteral("Lookups"),
+            // Only the test's own lookups, so that they are the window's first records.
+            .prepare = [] { TestSupport::ExecTestSQL(QStringLiteral("delete from Lookups")); },
+            .seed = [](int n) { AddLookup("GEN", QStringLiteral("Gender %1").arg(n), n); },
+            .fill =
+                [](TestSupport::WindowDriver& driver, int n) {
+                    driver.Select("TypeCombo", TypeId(n % 2 ? "COU" : "SAL"));
+                    driver.Type("DescriptionField", QStringLiteral("Entry %1").arg(n));
+                    driver.Type("DisplayOrderField", QString::number(n));
+                },
+            .changeAudited =
+                [](TestSupport::WindowDriver& driver) {
+                    driver.Type("DescriptionField", QStringLiteral("Changed"));
+                    driver.Type("DisplayOrderField", QStringLiteral("42"));
+                    return QStringList{QStringLiteral("Description"),
+                                       QStringLiteral("DisplayOrder")};
+                }};
+}
+
+} // namespace
+
+TANDREVO_RECORD_WINDOW(Lookups, LookupsContract());
+
+// Every referencing table of every type refuses the delete; an unreferenced lookup passes.
+TEST_F(LookupsTest, ReferenceMatrix)
+{
+    for (const QString& code : Lookups::TypeCodes()) {
+        for (const Lookups::Reference& reference : Lookups::ReferencesOf(code)) {
+            const int64_t id = AddLookup(code.toLatin1().constData(),
+                                         QStringLiteral("Ref %1 %2").arg(code, reference.table), 1);
+            EXPECT_TRUE(Lookups::RefIntegrityCheckPassed(id, code)) << reference.table;
+            TestSupport::InsertReferringRow(QLatin1String(reference.table), QLatin1String(reference.column), id);
+            EXPECT_FALSE(Lookups::RefIntegrityCheckPassed(id, code))
+                << code.toStdString() << " " << reference.table;
+        }
+    }
+    // The prepared invoices count as references too.
+    const auto has = [](const char* code, const char* table) {
+        for (const auto& r : Lookups::ReferencesOf(QLatin1String(code)))
+            if (QLatin1String(r.table) == QLatin1String(table))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("SET", "TempInvoiceDetails"));
+    EXPECT_TRUE(has("CUR", "TempInvoiceHeaders"));
+    // An unknown type is reported and counts as referenced.
+    EXPECT_FALSE(Lookups::RefIntegrityCheckPassed(1, QStringLiteral("XYZ")));
+    EXPECT_EQ(desktop->boxes.size(), 1u);
+}
+
+TEST_F(LookupsTest, GermanInterfaceListsOnlyGermanLookups)
+{
+    AddLookup("GEN", QStringLiteral("female"), 1);
+    AddLookup("GEN", QStringLiteral("weiblich"), 1, "DE");
+    SettingsRecord.Language = QStringLiteral("DE");
+    ASSERT_TRUE(Languages::LoadLanguage());
+    Open();
+    driver.ShowTab(1);
+    const QStringList descriptions = driver.Column(3);
+    EXPECT_TRUE(descriptions.contains(QStringLiteral("weiblich")));
+    EXPECT_FALSE(descriptions.contains(QStringLiteral("female")));
+}
+
+TEST_F(LookupsTest, FilteredOpeningShowsOneTypeAndClearsTheFilter)
+{
+    AddLookup("COU", QStringLiteral("Canada"), 1);
+    AddLookup("GEN", QStringLiteral("female"), 1);
+    Open(QStringLiteral("COU"));
+    const QString caption = Text("Lookups", "Countries") + " " + Text("Lookups", "WindowCaption");
+    EXPECT_EQ(driver.Window()->windowTitle(), caption);
+    EXPECT_TRUE(Lookups::LookupFilterType.isEmpty());
+    auto* type = driver.Find<QComboBox>("TypeCombo");
+    EXPECT_EQ(type->count(), 1);
+    EXPECT_FALSE(type->isEnabled());
+    driver.ShowTab(1);
+    EXPECT_EQ(driver.Column(3), QStringList{QStringLiteral("Canada")});
+    driver.ShowTab(0);
+
+    // New keeps the type; the description takes the entry.
+    driver.Click("NewButton");
+    EXPECT_EQ(type->currentIndex(), 0);
+    driver.Type("DescriptionField", QStringLiteral("Germany"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(Id(QStringLiteral("select LookupTypeID from Lookups where Description = "
+                                "'Germany'")),
+              TypeId("COU"));
+
+    // Opening the same type again brings it forward; another type reopens it; the menu, all.
+    const int count = static_cast<int>(AppState.OpenWindowCount);
+    Open(QStringLiteral("COU"));
+    EXPECT_EQ(AppState.OpenWindowCount, count);
+    Open(QStringLiteral("GEN"));
+    EXPECT_EQ(AppState.OpenWindowCount, count);
+    driver.ShowTab(1);
+    EXPECT_EQ(driver.Column(3), QStringList{QStringLiteral("female")});
+    Open();
+    EXPECT_GT(driver.Find<QComboBox>("TypeCombo")->count(), 1);
+    EXPECT_EQ(AppState.OpenWindowCount, count);
+}
+
+TEST_F(LookupsTest, TypeChangeChecksTheOldTypeAndNotifiesBoth)
+{
+    const int64_t used = AddLookup("GEN", QStringLiteral("female"), 1);
+    TestSupport::InsertReferringRow(QStringLiteral("Clients"), QStringLiteral("GenderID"), used);
+    const int64_t free = AddLookup("GEN", QStringLiteral("unused"), 2);
+    std::vector<int> posted;
+    QCoreApplication::processEvents(); // nothing left over from an earlier test
+    EventLoop::SetRoutes({{EventLoop::EventGendersChanged, Windows::Main, [&] {
+                               posted.push_back(EventLoop::EventGendersChanged);
+                           }},
+                          {EventLoop::EventCountriesChanged, Windows::Main, [&] {
+                               posted.push_back(EventLoop::EventCountriesChanged);
+                           }}});
+    QWidget main;
+    Windows::Register(Windows::Main, &main);
+    Open();
+
+    // The referenced lookup keeps its type.
+    driver.ShowTab(1);
+    const int usedRow = static_cast<int>(driver.Column(0).indexOf(QString::number(used)));
+    driver.DoubleClickRow(usedRow);
+    driver.Click("EditButton");
+    driver.Select("TypeCombo", TypeId("COU"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(driver.Boxes(Text("Shared", "RIViolation")).size(), 1u);
+    EXPECT_EQ(Id(QStringLiteral("select LookupTypeID from Lookups where ID = %1").arg(used)),
+              TypeId("GEN"));
+    driver.Click("CancelButton");
+
+    // The unreferenced one moves, and both types' windows hear of it.
+    driver.ShowTab(1);
+    driver.DoubleClickRow(static_cast<int>(driver.Column(0).indexOf(QString::number(free))));
+    driver.Click("EditButton");
+    driver.Select("TypeCombo", TypeId("COU"));
+    driver.Click("SaveButton");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Id(QStringLiteral("select LookupTypeID from Lookups where ID = %1").arg(free)),
+              TypeId("COU"));
+    EXPECT_EQ(posted, (std::vector<int>{EventLoop::EventGendersChanged,
+                                        EventLoop::EventCountriesChanged}));
+}
+
+TEST_F(LookupsTest, MandatoryMessageNamesTypeAndDescription)
+{
+    Open();
+    driver.Click("NewButton");
+    driver.Type("DescriptionField", QStringLiteral("   "));
+    driver.Click("SaveButton");
+    const auto boxes = driver.Boxes(Text("Shared", "InvalidData"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Text("Shared", "MandatoryFields") + "\n\n - " +
+                                 Text("Lookups", "LookupType") + "\n - " +
+                                 Text("Shared", "Description") + "\n" +
+                                 Text("Shared", "CorrectEntries"));
+    EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
+}

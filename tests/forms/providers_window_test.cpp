@@ -1,0 +1,231 @@
+// The providers window driven through its controls, over a database made by the program's own
+// creation code.
+
+#include "forms/form_providers.h"
+#include "foundation/eventloop.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/secret_store.h"
+#include "foundation/windows.h"
+#include "support/database.h"
+#include "support/record_window_contract.h"
+#include "support/seed.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Text(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
+
+QString Value(const QString& sql)
+{
+    return TestSupport::QueryTestValue(sql);
+}
+
+void AddProvider(const QString& name, const QString& password = {})
+{
+    TestSupport::Seed::Provider(name)
+        .Set("Password", password)
+        .Set("Created_By", "seed")
+        .Set("Modified_By", "seed")
+        .Add();
+}
+
+void Fill(TestSupport::WindowDriver& driver, const QString& name, const QString& province)
+{
+    driver.Type("Name1Field", name);
+    driver.Type("Address1Field", QStringLiteral("Elm Road 2"));
+    driver.Type("CityField", QStringLiteral("Springfield"));
+    driver.Type("ProvinceField", province);
+    driver.Type("PostalCodeField", QStringLiteral("A1B 2C3"));
+}
+
+TestSupport::RecordWindowCase ProvidersContract()
+{
+    return {.number = Windows::Providers,
+            .open = Providers::OpenForm_Providers,
+            .table = QStringLiteral("Providers"),
+            .seed = [](int n) { AddProvider(QStringLiteral("Provider %1").arg(n)); },
+            .fill = [](TestSupport::WindowDriver& driver,
+                       int n) { Fill(driver, QStringLiteral("New %1").arg(n), "QC"); },
+            .changeAudited =
+                [](TestSupport::WindowDriver& driver) {
+                    driver.Type("CityField", QStringLiteral("Elsewhere"));
+                    driver.Type("EmailField", QStringLiteral("a@b.example"));
+                    return QStringList{QStringLiteral("City"), QStringLiteral("Email")};
+                }};
+}
+
+class ProvidersTest : public TestSupport::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        AppState.CurrentUser = QStringLiteral("tester");
+        SettingsRecord.Language = QStringLiteral("EN");
+        TestSupport::LoadAuditColumnMap();
+    }
+
+    void TearDown() override
+    {
+        driver.Close();
+        DatabaseTest::TearDown();
+    }
+
+    void Open()
+    {
+        Providers::OpenForm_Providers();
+        driver.Attach(Windows::Find(Windows::Providers));
+        ASSERT_NE(driver.Window(), nullptr);
+    }
+
+    TestSupport::WindowDriver driver{desktop};
+};
+
+} // namespace
+
+TANDREVO_RECORD_WINDOW(Providers, ProvidersContract());
+
+TEST(ProvidersWebsite, SchemeIsAddedOnlyWhenMissing)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"example.org", "http://example.org"},
+        {"  example.org ", "http://example.org"},
+        {"HTTPS://Example.org", "HTTPS://Example.org"},
+        {"http://a.example", "http://a.example"},
+        {"ftp.example.org", "http://ftp.example.org"},
+    };
+    for (const auto& [entered, opened] : cases)
+        EXPECT_EQ(Providers::WebsiteAddress(QLatin1String(entered)), QLatin1String(opened));
+}
+
+TEST_F(ProvidersTest, ProvinceAndMandatoryFieldsAreCheckedTogether)
+{
+    Open();
+    const QString message = Text("Shared", "MandatoryFields") + "\n\n - " +
+                            Text("Shared", "Name1") + "\n - " + Text("Shared", "Address1") +
+                            "\n - " + Text("Shared", "City") + "\n - " +
+                            Text("Shared", "Province2") + "\n - " + Text("Shared", "Postal") +
+                            "\n" + Text("Shared", "CorrectEntries");
+    for (const char* province : {"O", "ONT", ""}) {
+        driver.Click("NewButton");
+        Fill(driver, QStringLiteral("Acme"), QLatin1String(province));
+        driver.Click("SaveButton");
+        const auto boxes = driver.Boxes(Text("Shared", "InvalidData"));
+        ASSERT_FALSE(boxes.empty()) << province;
+        EXPECT_EQ(boxes.back().text, message);
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from Providers")), QStringLiteral("0"));
+        driver.Click("CancelButton");
+    }
+    // Blanks only are empty; typed letters turn to capitals; the texts are stored trimmed.
+    driver.Click("NewButton");
+    Fill(driver, QStringLiteral("   "), QStringLiteral("on"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Providers")), QStringLiteral("0"));
+    driver.Type("ProvinceField", QString());
+    QTest::keyClicks(driver.Find<QLineEdit>("ProvinceField"), QStringLiteral("bc"));
+    driver.Type("Name1Field", QStringLiteral("  Acme  "));
+    driver.Click("SaveButton");
+    EXPECT_EQ(Value(QStringLiteral("select Name1 || '|' || Province || '|' || CountryID from "
+                                   "Providers")),
+              QStringLiteral("Acme|BC|0"));
+}
+
+TEST_F(ProvidersTest, PasswordIsStoredProtectedAndNeverAudited)
+{
+    AddProvider(QStringLiteral("Acme"), QStringLiteral("old plain"));
+    SettingsRecord.LogChanges = 1;
+    Open();
+    auto* password = driver.Find<QLineEdit>("PasswordField");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(password->text(), QStringLiteral("old plain")); // an older plain value reads
+
+    driver.Click("EditButton");
+    driver.Type("PasswordField", QStringLiteral(" s3cret; 'x' "));
+    driver.Click("SaveButton");
+    const QString stored = Value(QStringLiteral("select Password from Providers"));
+    EXPECT_TRUE(SecretStore::IsProtected(stored));
+    EXPECT_FALSE(stored.contains(QStringLiteral("s3cret")));
+    EXPECT_EQ(Value(QStringLiteral("select OldContent || '|' || NewContent from AuditLog")),
+              QStringLiteral("|"));
+
+    // Read back through a fresh opening.
+    driver.Close();
+    Open();
+    EXPECT_EQ(driver.Find<QLineEdit>("PasswordField")->text(), QStringLiteral("s3cret; 'x'"));
+}
+
+TEST_F(ProvidersTest, UnreadablePasswordIsKeptUntilANewOneIsTyped)
+{
+    const QString damaged = QLatin1String(SecretStore::Marker) + QStringLiteral("AAAAbroken");
+    AddProvider(QStringLiteral("Acme"), damaged);
+    Open();
+    EXPECT_TRUE(driver.Find<QLineEdit>("PasswordField")->text().isEmpty());
+    driver.Click("EditButton");
+    driver.Type("CityField", QStringLiteral("Elsewhere"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(Value(QStringLiteral("select Password from Providers")), damaged);
+    driver.Click("EditButton");
+    driver.Type("PasswordField", QStringLiteral("fresh"));
+    driver.Click("SaveButton");
+    EXPECT_NE(Value(QStringLiteral("select Password from Providers")), damaged);
+}
+
+TEST_F(ProvidersTest, BillToProviderCannotBeDeletedAndDeletesAreAnnounced)
+{
+    AddProvider(QStringLiteral("Acme"));
+    TestSupport::InsertReferringRow(QStringLiteral("Clients"), QStringLiteral("BillToID"),
+                                    Value(QStringLiteral("select ID from Providers")).toLongLong());
+    int announced = 0;
+    QCoreApplication::processEvents(); // nothing left over from an earlier test
+    EventLoop::SetRoutes(
+        {{EventLoop::EventProvidersChanged, Windows::Main, [&] { ++announced; }}});
+    QWidget main;
+    Windows::Register(Windows::Main, &main);
+    Open();
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click("DeleteButton");
+    EXPECT_EQ(driver.Boxes(Text("Shared", "RIViolation")).size(), 1u);
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Providers")), QStringLiteral("1"));
+
+    TestSupport::ExecTestSQL(QStringLiteral("update Clients set BillToID = null"));
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click("DeleteButton");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Providers")), QStringLiteral("0"));
+    EXPECT_EQ(announced, 1);
+}
+
+TEST_F(ProvidersTest, WebsiteAndEmailButtons)
+{
+    Open();
+    driver.Click("NewButton");
+    driver.Click("WebsiteButton");
+    driver.Click("EmailButton");
+    EXPECT_EQ(driver.Boxes(Text("Shared", "Information")).size(), 2u);
+    driver.Click("CancelButton");
+    EXPECT_EQ(driver.Boxes().at(0).text, Text("Shared", "MissingURL"));
+    EXPECT_EQ(driver.Boxes().at(1).text, Text("Shared", "MissingEmail"));
+
+    // A provider with both: the site opens with its scheme, the mail is a future feature.
+    AddProvider(QStringLiteral("Acme"));
+    driver.Close();
+    Open();
+    driver.Click("EditButton");
+    driver.Type("WebsiteField", QStringLiteral("acme.example"));
+    driver.Type("EmailField", QStringLiteral("office@acme.example"));
+    EXPECT_EQ(driver.Find<QLineEdit>("WebsiteField")->toolTip(), QStringLiteral("acme.example"));
+    driver.Click("WebsiteButton");
+    driver.Click("EmailButton");
+    ASSERT_FALSE(desktop->opened.empty());
+    EXPECT_EQ(desktop->opened.back(), QStringLiteral("http://acme.example"));
+    EXPECT_EQ(driver.Boxes().back().text, Text("Shared", "FutureFeature"));
+}
