@@ -48,12 +48,12 @@ protected:
     // With leftOnly, only the words left of the sender and invoice data blocks (x below 110).
     static QStringList LineOf(const std::vector<PdfWord>& words, const QString& text,
                               bool leftOnly = false) {
-        const PdfWord* anchor = FindWord(words, text);
-        if (!anchor)
+        const PdfWord anchor = FindWord(words, text);
+        if (anchor.text.isEmpty())
             return {};
         QStringList line;
         for (const PdfWord& w : words)
-            if (std::abs(w.y - anchor->y) < 1.0 && (!leftOnly || w.x < 110))
+            if (std::abs(w.yMin - anchor.yMin) < 1.0 && (!leftOnly || w.xMin < 110))
                 line << w.text;
         return line;
     }
@@ -64,12 +64,12 @@ protected:
     int written = 0;
 };
 
-#define EXPECT_AT(words, text, left, top)                                                        \
+#define EXPECT_AT(words, wanted, left, top)                                                      \
     do {                                                                                         \
-        const PdfWord* w_ = FindWord(words, text);                                               \
-        ASSERT_NE(w_, nullptr) << "missing " << QString(text);                                   \
-        EXPECT_NEAR(w_->x, left, Tolerance) << QString(text);                                    \
-        EXPECT_NEAR(w_->y, top, Tolerance) << QString(text);                                     \
+        const PdfWord w_ = FindWord(words, wanted);                                              \
+        ASSERT_FALSE(w_.text.isEmpty()) << "missing " << QString(wanted);                        \
+        EXPECT_NEAR(w_.xMin, left, Tolerance) << QString(wanted);                                \
+        EXPECT_NEAR(w_.yMin, top, Tolerance) << QString(wanted);                                 \
     } while (0)
 
 TEST_F(DocumentTest, BlocksStandAtTheirFixedPositions) {
@@ -85,16 +85,15 @@ TEST_F(DocumentTest, BlocksStandAtTheirFixedPositions) {
     EXPECT_AT(words, "Tax", 23, 297 - 55 + 1.3);    // tax row 55 mm above the bottom
     EXPECT_AT(words, "Total", 146, 297 - 49 + 1.3); // total directly below
     // Currency and amounts stand under each other, ending at the right margin less 1 mm.
-    const PdfWord* fee = FindWord(words, "123.45");
-    const PdfWord* tax = FindWord(words, "23.45");
-    const PdfWord* total = FindWord(words, "146.90");
-    ASSERT_TRUE(fee && tax && total);
-    for (const PdfWord* amount : {fee, tax, total})
-        EXPECT_NEAR(amount->right, 199, Tolerance);
+    for (const char* amount : {"123.45", "23.45", "146.90"}) {
+        const PdfWord word = FindWord(words, amount);
+        ASSERT_FALSE(word.text.isEmpty()) << amount;
+        EXPECT_NEAR(word.xMax, 199, Tolerance) << amount;
+    }
     int currencies = 0;
     for (const PdfWord& w : words)
         if (w.text == QLatin1String("CAD")) {
-            EXPECT_NEAR(w.x, 171, Tolerance);
+            EXPECT_NEAR(w.xMin, 171, Tolerance);
             ++currencies;
         }
     EXPECT_EQ(currencies, 3);
@@ -132,14 +131,14 @@ TEST_F(DocumentTest, AnInvoiceThatIsNotTaxableCarriesNoTax) {
     header.Taxable = 0;
     const auto words = Write();
     EXPECT_EQ(LineOf(words, "Tax").join(' '), QStringLiteral("Tax registration: TX-4711"));
-    EXPECT_EQ(FindWord(words, "HST"), nullptr);
+    EXPECT_TRUE(FindWord(words, "HST").text.isEmpty());
     EXPECT_EQ(LineOf(words, "Total").join(' '), QStringLiteral("Total amount CAD 123.45"));
 }
 
 TEST_F(DocumentTest, CountriesAreNamedOnlyAcrossTheBorder) {
     // Recipient at home: no country on either side.
     auto words = Write(QStringLiteral("Canada"));
-    EXPECT_EQ(FindWord(words, "Canada"), nullptr);
+    EXPECT_TRUE(FindWord(words, "Canada").text.isEmpty());
     // Recipient abroad: the recipient's country below the address, the practice's in the
     // sender block.
     header.Country = QStringLiteral("Germany");
@@ -148,8 +147,8 @@ TEST_F(DocumentTest, CountriesAreNamedOnlyAcrossTheBorder) {
     EXPECT_AT(words, "Canada", 121, 30.8);
     // No practice country: the recipient's country is always printed.
     words = Write(QString());
-    EXPECT_NE(FindWord(words, "Germany"), nullptr);
-    EXPECT_EQ(FindWord(words, "Canada"), nullptr);
+    EXPECT_FALSE(FindWord(words, "Germany").text.isEmpty());
+    EXPECT_TRUE(FindWord(words, "Canada").text.isEmpty());
 }
 
 TEST_F(DocumentTest, GermanAddressesPutThePostalCodeFirst) {
@@ -161,8 +160,8 @@ TEST_F(DocumentTest, GermanAddressesPutThePostalCodeFirst) {
     EXPECT_AT(words, "B3K", 23, 70.8);
     EXPECT_EQ(LineOf(words, "Harbour").join(' '), QStringLiteral("Harbour Practice"));
     EXPECT_EQ(LineOf(words, "B3H").join(' '), QStringLiteral("B3H 1A1 Halifax"));
-    EXPECT_EQ(FindWord(words, "NS"), nullptr);
-    EXPECT_NE(FindWord(words, "Rechnungsnummer:"), nullptr);
+    EXPECT_TRUE(FindWord(words, "NS").text.isEmpty());
+    EXPECT_FALSE(FindWord(words, "Rechnungsnummer:").text.isEmpty());
     EXPECT_EQ(LineOf(words, "Klient:").join(' '), QStringLiteral("Klient: Anna Berg"));
     EXPECT_EQ(LineOf(words, "Endbetrag").front(), QStringLiteral("Endbetrag"));
 }

@@ -8,11 +8,11 @@
 #include "foundation/records.h"
 #include "invoicing/invoicing_state.h"
 #include "support/database.h"
+#include "support/pdf_check.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <vector>
 
@@ -35,48 +35,11 @@ inline int64_t LastID(const QString& table) {
     return QueryTestValue(QStringLiteral("select max(ID) from ") + table).toLongLong();
 }
 
-// One word of `pdftotext -bbox`, positions in millimetres from the top left corner.
-struct PdfWord {
-    QString text;
-    double x = 0, y = 0, right = 0, bottom = 0;
-};
-
-inline std::vector<PdfWord> PdfWords(const QString& file) {
-    QString html;
-    TestSupport::Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")},
-                     &html);
-    std::vector<PdfWord> words;
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    constexpr double mm = 25.4 / 72.0;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        words.push_back({m.captured(5).replace(QStringLiteral("&amp;"), QStringLiteral("&")),
-                         m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm,
-                         m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm});
-    }
-    return words;
-}
-
-inline const PdfWord* FindWord(const std::vector<PdfWord>& words, const QString& text) {
-    for (const PdfWord& w : words)
-        if (w.text == text)
-            return &w;
-    return nullptr;
-}
-
-inline QString PdfText(const QString& file) {
-    QString text;
-    TestSupport::Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file,
-                                                    QStringLiteral("-")},
-                     &text);
-    return text;
-}
-
-inline int QpdfCheck(const QString& file, QString* output = nullptr) {
-    return TestSupport::Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), file}, output);
-}
+using TestSupport::FindWord;
+using TestSupport::PdfText;
+using TestSupport::PdfWord;
+using TestSupport::PdfWords;
+using TestSupport::QpdfCheck;
 
 class InvoicingTest : public TestSupport::DatabaseTest {
 protected:
