@@ -2,9 +2,10 @@
 
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
-#include "foundation/session_store.h"
 #include "pdf/pdf.h"
 #include "reports/report_loading.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -19,13 +20,16 @@ BoundQuery BuildQuery(const Choices& choices)
         "select S.ID, S.Date, S.StartMinutes, S.EndMinutes, S.SessionTypeID, "
         "L.Description as SessionType, SC.ClientID, SC.FeeCents, '' as Clients, ST.TherapistID, "
         "group_concat(distinct ' ' || T.LastName || ', ' || T.FirstName) as Therapists, "
-        "(select count(*) from SessionClients x where x.SessionID = S.ID) as ClientCount, "
-        "(select count(*) from SessionTherapists y where y.SessionID = S.ID) as TherapistCount, "
-        "C.FirstName, C.LastName "
+        "CC.Number as ClientCount, TC.Number as TherapistCount, C.FirstName, C.LastName "
         "from Sessions S join SessionClients SC on (SC.SessionID = S.ID) "
         "join SessionTherapists ST on (ST.SessionID = S.ID) "
         "join Clients C on (C.ID = SC.ClientID) join Therapists T on (T.ID = ST.TherapistID) "
         "join Lookups L on (L.ID = S.SessionTypeID) "
+        // Every client and therapist of a session counts, whatever the filters keep.
+        "join (select SessionID, count(*) as Number from SessionClients group by SessionID) CC "
+        "on (CC.SessionID = S.ID) "
+        "join (select SessionID, count(*) as Number from SessionTherapists group by SessionID) "
+        "TC on (TC.SessionID = S.ID) "
         "where S.Date between ? and ? ");
     query.params = {Value::Text(choices.from), Value::Text(choices.to)};
     if (choices.clientId != 0) {
@@ -95,9 +99,26 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list
                 return -1;
             }
         }
-        // Every client of each session, in the order of their rows.
+        // Every client of each session, in the order of their rows: one query for the range.
+        QHash<int64_t, QString> names;
+        {
+            DBLib::Query q(connection,
+                           QStringLiteral("select SC.SessionID, C.FirstName, C.LastName from "
+                                          "SessionClients SC join Clients C on "
+                                          "(SC.ClientID = C.ID) join Sessions S on "
+                                          "(S.ID = SC.SessionID) where S.Date between ? and ? "
+                                          "order by SC.ID"),
+                           {Value::Text(choices.from), Value::Text(choices.to)});
+            while (q.Next()) {
+                QString& joined = names[q.Integer(0)];
+                if (!joined.isEmpty())
+                    joined += QStringLiteral(", ");
+                joined += Crypto::Decode(q.Text(1)) + QLatin1Char(' ') + Crypto::Decode(q.Text(2));
+            }
+            // Without names the list still prints; only the names stay empty.
+        }
         for (std::size_t i = first; i < list.size(); ++i)
-            list[i].Clients = Main::StoredSessionNames(connection, list[i].ID, true);
+            list[i].Clients = names.value(list[i].ID);
         if (choices.sort == 1) {
             auto by = [&](QString SessionRecord::*field) {
                 std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
