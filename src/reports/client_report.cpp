@@ -14,23 +14,14 @@ QString ReportTitle()
 
 QString BuildSelectionText(const Choices& choices)
 {
-    const auto T = [](const char* group, const char* key) {
-        return Languages::Language(group, key);
-    };
-    const QString crlf = QStringLiteral("\r\n");
-    QString text = Reports::SortLine(choices.sort == 0 ? T("ClientReport", "LastFirst")
-                                                       : T("ClientReport", "FirstLast"));
-    if (choices.address)
-        text += T("ClientReport", "InclAddressData") + crlf;
-    if (choices.communication)
-        text += T("ClientReport", "InclCommData") + crlf;
-    if (choices.other)
-        text += T("ClientReport", "InclOtherData") + crlf;
-    if (choices.custom)
-        text += T("ClientReport", "InclCustomData") + crlf;
-    if (choices.inactive)
-        text += T("ClientReport", "InclInactives") + crlf;
-    return text;
+    return Reports::SelectionText(choices.sort == 0
+                                      ? Languages::Language("ClientReport", "LastFirst")
+                                      : Languages::Language("ClientReport", "FirstLast"),
+                                  {{choices.address, "ClientReport", "InclAddressData"},
+                                   {choices.communication, "ClientReport", "InclCommData"},
+                                   {choices.other, "ClientReport", "InclOtherData"},
+                                   {choices.custom, "ClientReport", "InclCustomData"},
+                                   {choices.inactive, "ClientReport", "InclInactives"}});
 }
 
 int64_t LoadDataRecords(const Choices& choices, std::vector<ClientRecord>& list)
@@ -82,13 +73,10 @@ bool CreateClientReport(const QString& file, const std::vector<ClientRecord>& li
     const auto yesNo = [&T](int64_t flag) {
         return flag != 0 ? T("Shared", "Yes") : T("Shared", "No");
     };
-    if (!BeginReport(context.ClientNaming() ? T("Shared", "ReportTitleC")
-                                            : T("Shared", "ReportTitleP"),
-                     false, context))
+    const QString title =
+        context.ClientNaming() ? T("Shared", "ReportTitleC") : T("Shared", "ReportTitleP");
+    if (!BeginListReport(title, selection, context))
         return false;
-    Pdf::AddPage("", "");
-    SetDataFont("");
-    SelectionParagraph(selection);
     const bool address = Mentions(selection, "address", "adress");
     const bool communication = Mentions(selection, "communication", "kommunikation");
     const bool other = Mentions(selection, "other", "sonstige");

@@ -41,16 +41,11 @@ public:
         sort_->addItems({T("Shared", "Name1"), T("ProviderReport", "Location")});
         sort_->setCurrentIndex(0);
         QWidget* include = AddPanel("IncludePanel", 10, 100, 430, 145 - s, T("Shared", "Include"));
-        const std::pair<const char*, QString> rows[] = {
-            {"PostalCheck", T("ProviderReport", "PostalData")},
-            {"CommunicationCheck", T("Shared", "CommData")},
-            {"NotesCheck", T("Shared", "Notes")}};
-        int y = 30;
-        for (const auto& [name, text] : rows) {
-            AddLabel(include, "", text, 80, y + 3, 160, 25);
-            boxes_.push_back(AddCheck(include, name, 260, y));
-            y += 30;
-        }
+        boxes_ = AddIncludeRows(include,
+                                {{"PostalCheck", T("ProviderReport", "PostalData")},
+                                 {"CommunicationCheck", T("Shared", "CommData")},
+                                 {"NotesCheck", T("Shared", "Notes")}},
+                                80, 160, 30);
         NameReportFile();
     }
 
@@ -62,11 +57,7 @@ public:
         ProviderReport::PrintReport(choices, list_, ReportFile(), StatusSink());
     }
 
-    void ToggleAll() override
-    {
-        ToggleFlag = ~ToggleFlag;
-        ReportWindows::SetChecked(boxes_, ToggleFlag != 0);
-    }
+    void ToggleAll() override { ReportWindows::ToggleAll(ToggleFlag, boxes_); }
 
 protected:
     QString ReportTitle() const override { return T("ProviderReport", "ReportTitle"); }
@@ -159,18 +150,13 @@ public:
         sort_->setCurrentIndex(0);
         QWidget* include =
             AddPanel("IncludePanel", 10, 100, 430, 380 - s - 155, T("Shared", "Include"));
-        const std::pair<const char*, QString> rows[] = {
-            {"AddressCheck", T("ClientReport", "AddressData")},
-            {"CommunicationCheck", T("Shared", "CommData")},
-            {"OtherCheck", T("ClientReport", "OtherData")},
-            {"CustomCheck", T("ClientReport", "CustomData")},
-            {"InactiveCheck", T("ClientReport", "Inactives")}};
-        int y = 40;
-        for (const auto& [name, text] : rows) {
-            AddLabel(include, "", text, 50, y + 3, 200, 25);
-            boxes_.push_back(AddCheck(include, name, 260, y));
-            y += 30;
-        }
+        boxes_ = AddIncludeRows(include,
+                                {{"AddressCheck", T("ClientReport", "AddressData")},
+                                 {"CommunicationCheck", T("Shared", "CommData")},
+                                 {"OtherCheck", T("ClientReport", "OtherData")},
+                                 {"CustomCheck", T("ClientReport", "CustomData")},
+                                 {"InactiveCheck", T("ClientReport", "Inactives")}},
+                                50, 200, 40);
         NameReportFile();
     }
 
@@ -183,11 +169,7 @@ public:
         ClientReport::PrintReport(choices, list_, ReportFile(), StatusSink());
     }
 
-    void ToggleAll() override
-    {
-        ToggleFlag = ~ToggleFlag;
-        ReportWindows::SetChecked(boxes_, ToggleFlag != 0);
-    }
+    void ToggleAll() override { ReportWindows::ToggleAll(ToggleFlag, boxes_); }
 
 protected:
     QString ReportTitle() const override { return ClientReport::ReportTitle(); }

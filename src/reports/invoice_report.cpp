@@ -95,11 +95,8 @@ bool CreateInvoiceReport(const QString& file, const std::vector<InvoicePrintHead
     const auto T = [&context](const char* group, const char* key) {
         return context.Text(group, key);
     };
-    if (!BeginReport(T("Shared", "InvoiceReport"), false, context))
+    if (!BeginListReport(T("Shared", "InvoiceReport"), selection, context))
         return false;
-    Pdf::AddPage("", "");
-    SetDataFont("");
-    SelectionParagraph(selection);
     SetDataFont("B");
     Row({{15, T("Reports", "InvoiceNr")}, {23, T("Shared", "Date")}, {60, T("Reports", "BillTo")},
          {60, context.ClientNaming() ? T("Shared", "Client") : T("Shared", "Patient")},

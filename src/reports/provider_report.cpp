@@ -8,19 +8,12 @@ namespace ProviderReport {
 
 QString BuildSelectionText(const Choices& choices)
 {
-    const auto T = [](const char* group, const char* key) {
-        return Languages::Language(group, key);
-    };
-    const QString crlf = QStringLiteral("\r\n");
-    QString text = Reports::SortLine(choices.sort == 0 ? T("Shared", "Name")
-                                                       : T("ProviderReport", "Location"));
-    if (choices.postal)
-        text += T("ProviderReport", "InclAddressInfo") + crlf;
-    if (choices.communication)
-        text += T("ProviderReport", "InclCommInfo") + crlf;
-    if (choices.notes)
-        text += T("ProviderReport", "InclNotes") + crlf;
-    return text;
+    return Reports::SelectionText(choices.sort == 0
+                                      ? Languages::Language("Shared", "Name")
+                                      : Languages::Language("ProviderReport", "Location"),
+                                  {{choices.postal, "ProviderReport", "InclAddressInfo"},
+                                   {choices.communication, "ProviderReport", "InclCommInfo"},
+                                   {choices.notes, "ProviderReport", "InclNotes"}});
 }
 
 int64_t LoadDataRecords(const Choices& choices, std::vector<ProviderRecord>& list)
@@ -54,11 +47,8 @@ bool CreateProviderReport(const QString& file, const std::vector<ProviderRecord>
     const auto T = [&context](const char* group, const char* key) {
         return context.Text(group, key);
     };
-    if (!BeginReport(T("Shared", "ProviderReport"), false, context))
+    if (!BeginListReport(T("Shared", "ProviderReport"), selection, context))
         return false;
-    Pdf::AddPage("", "");
-    SetDataFont("");
-    SelectionParagraph(selection);
     const bool address = Mentions(selection, "address", "adress");
     const bool communication = Mentions(selection, "communication", "kommunikation");
     const bool notes = Mentions(selection, "notes", "notizen");

@@ -81,6 +81,17 @@ bool BeginReport(const QString& title, bool noHeaderFooter, const ReportContext&
     return true;
 }
 
+bool BeginListReport(const QString& title, const QString& selection,
+                     const ReportContext& context)
+{
+    if (!BeginReport(title, false, context))
+        return false;
+    Pdf::AddPage("", "");
+    SetDataFont("");
+    SelectionParagraph(selection);
+    return true;
+}
+
 const ReportContext& Context() { return current; }
 
 void PageHeader()

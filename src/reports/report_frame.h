@@ -68,6 +68,10 @@ QString OrientationText(int64_t pdfOrientation);
 // Opens a new document in the writer (no page yet). Only the invoice passes noHeaderFooter.
 // False when the writer could not start a document.
 bool BeginReport(const QString& title, bool noHeaderFooter, const ReportContext& context);
+// A list document: BeginReport with header and footer, its first page, the data font and the
+// selection text as its first paragraph.
+bool BeginListReport(const QString& title, const QString& selection,
+                     const ReportContext& context);
 // The context of the document being drawn (valid from BeginReport to FinishReport).
 const ReportContext& Context();
 void PageHeader();

@@ -40,6 +40,15 @@ QString SortLine(const QString& sortText)
            QStringLiteral("\r\n");
 }
 
+QString SelectionText(const QString& sortText, const std::vector<IncludeLine>& lines)
+{
+    QString text = SortLine(sortText);
+    for (const IncludeLine& line : lines)
+        if (line.chosen)
+            text += Languages::Language(line.group, line.key) + QStringLiteral("\r\n");
+    return text;
+}
+
 bool Mentions(const QString& selection, const char* word, const char* otherWord)
 {
     return selection.contains(QLatin1String(word), Qt::CaseInsensitive) ||

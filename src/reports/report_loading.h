@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace Reports {
 
@@ -24,6 +25,13 @@ Outcome PrintLoaded(int64_t loaded, const QString& file, const PrintProtocol& pr
 
 // "Sort by: " + the chosen sort text, ending its line.
 QString SortLine(const QString& sortText);
+// The sort line, then one line for each chosen include box: (chosen, group, key).
+struct IncludeLine {
+    bool chosen;
+    const char* group;
+    const char* key;
+};
+QString SelectionText(const QString& sortText, const std::vector<IncludeLine>& lines);
 
 // True when the selection text holds one of the words, letter case ignored.
 bool Mentions(const QString& selection, const char* word, const char* otherWord);

@@ -21,11 +21,12 @@ namespace ReportWindows {
 
 bool BringToFront(int number) { return RecordForm::BringToFront(number); }
 
-void SetChecked(const std::vector<QCheckBox*>& boxes, bool checked)
+void ToggleAll(int& flag, const std::vector<QCheckBox*>& boxes)
 {
+    flag = ~flag;
     for (QCheckBox* box : boxes) {
         const QSignalBlocker blocker(box);
-        box->setChecked(checked);
+        box->setChecked(flag != 0);
     }
 }
 
@@ -190,6 +191,20 @@ QLineEdit* ReportWindow::AddField(QWidget* parent, const char* name, int x, int 
     field->setGeometry(x, y, w, 25);
     field->setFont(RecordForm::BoldFont());
     return field;
+}
+
+std::vector<QCheckBox*> ReportWindow::AddIncludeRows(QWidget* panel,
+                                                     const std::vector<IncludeRow>& rows,
+                                                     int labelX, int labelWidth, int firstY)
+{
+    std::vector<QCheckBox*> boxes;
+    int y = firstY;
+    for (const IncludeRow& row : rows) {
+        AddLabel(panel, "", row.text, labelX, y + 3, labelWidth, 25);
+        boxes.push_back(AddCheck(panel, row.name, 260, y));
+        y += 30;
+    }
+    return boxes;
 }
 
 } // namespace ReportWindows

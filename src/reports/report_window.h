@@ -56,6 +56,13 @@ protected:
     QCheckBox* AddCheck(QWidget* parent, const char* name, int x, int y);
     QDateEdit* AddDate(QWidget* parent, const char* name, int x, int y);
     QLineEdit* AddField(QWidget* parent, const char* name, int x, int y, int w);
+    // Rows of a right-aligned label and an unchecked box without text at x 260, 30 apart.
+    struct IncludeRow {
+        const char* name;
+        QString text;
+    };
+    std::vector<QCheckBox*> AddIncludeRows(QWidget* panel, const std::vector<IncludeRow>& rows,
+                                           int labelX, int labelWidth, int firstY);
 
     QString module_;
 
@@ -71,7 +78,8 @@ private:
 // Brings an open window of that number to the front; false when none is open.
 bool BringToFront(int number);
 
-// Sets every box checked or unchecked without raising their change signals.
-void SetChecked(const std::vector<QCheckBox*>& boxes, bool checked);
+// Toggle all: flips the module's flag (0 and -1, kept for the whole run) and sets every box
+// after it without raising their change signals.
+void ToggleAll(int& flag, const std::vector<QCheckBox*>& boxes);
 
 } // namespace ReportWindows

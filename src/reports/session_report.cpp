@@ -160,11 +160,8 @@ bool CreateSessionReport(const QString& file, const std::vector<SessionRecord>& 
     const auto T = [&context](const char* group, const char* key) {
         return context.Text(group, key);
     };
-    if (!BeginReport(T("Shared", "SessionReport"), false, context))
+    if (!BeginListReport(T("Shared", "SessionReport"), selection, context))
         return false;
-    Pdf::AddPage("", "");
-    SetDataFont("");
-    SelectionParagraph(selection);
     const bool clientNaming = context.ClientNaming();
     for (const SessionRecord& s : list) {
         ++ReportState.RecordCounter;

@@ -47,13 +47,11 @@ protected:
     {
         file = Reports::ReportFile(ClientReport::ReportTitle());
         return ClientReport::PrintReport(choices, list, file,
-                                         [this](const QString& text) { status = text; });
+                                         StatusSink());
     }
 
     int64_t anna = 0, zoe = 0, bert = 0, inactive = 0;
     std::vector<ClientRecord> list;
-    QString file;
-    QString status;
 };
 
 TEST_F(ClientReportTest, LoaderDecodesAndSortsWithoutRegardToCase)

@@ -15,11 +15,9 @@ protected:
     {
         file = Reports::ReportFile(Languages::Language("IntakeReport", "ReportTitle"));
         return IntakeReport::PrintReport(idText, list, file,
-                                         [this](const QString& text) { status = text; });
+                                         StatusSink());
     }
     std::vector<ClientRecord> list;
-    QString file;
-    QString status;
 };
 
 TEST_F(IntakeReportTest, TheFormWithEverySectionAndItsPlaces)

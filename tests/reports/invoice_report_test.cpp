@@ -55,13 +55,11 @@ protected:
     {
         file = Reports::ReportFile(Languages::Language("InvoiceReport", "ReportTitle"));
         return InvoiceReport::PrintReport(choices, list, file,
-                                          [this](const QString& text) { status = text; });
+                                          StatusSink());
     }
 
     int64_t client = 0, type = 0, session = 0;
     std::vector<InvoicePrintHeader> list;
-    QString file;
-    QString status;
 };
 
 TEST_F(InvoiceReportTest, HeadersUpToTheDayAndTheirTotals)

@@ -64,13 +64,11 @@ protected:
     {
         file = Reports::ReportFile(Languages::Language("ProviderReport", "ReportTitle"));
         return ProviderReport::PrintReport(choices, list, file,
-                                           [this](const QString& text) { status = text; });
+                                           StatusSink());
     }
 
     int64_t zeta = 0, alpha = 0, mid = 0;
     std::vector<ProviderRecord> list;
-    QString file;
-    QString status;
 };
 
 TEST_F(ProviderReportTest, LoaderListsEveryProviderInTheChosenOrder)

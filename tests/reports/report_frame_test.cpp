@@ -193,11 +193,10 @@ TEST_F(ReportFrameTest, FileNamesJoinAnyChosenFolderWithTheDocumentsName)
 
 class PrintProtocolTest : public ReportTest {
 protected:
-    QString status;
     Reports::PrintProtocol Protocol(bool warningBox)
     {
         return {QStringLiteral("ThingReport"), QStringLiteral("PrintReport"), warningBox,
-                [this](const QString& text) { status = text; }};
+                StatusSink()};
     }
     Reports::Outcome Print(const QString& file, bool warningBox = true)
     {

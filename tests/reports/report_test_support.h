@@ -12,6 +12,8 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 namespace TestSupport {
 
 class ReportTest : public DatabaseTest {
@@ -30,7 +32,14 @@ protected:
         SettingsRecord.Language = QStringLiteral("DE");
         Languages::LoadLanguage();
     }
+    // The status field of a print: what it showed last.
+    std::function<void(const QString&)> StatusSink()
+    {
+        return [this](const QString& text) { status = text; };
+    }
     QString outputFolder;
+    QString file;    // the report file of the test's print
+    QString status;
 };
 
 } // namespace TestSupport

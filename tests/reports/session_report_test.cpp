@@ -53,14 +53,12 @@ protected:
     {
         file = Reports::ReportFile(Languages::Language("SessionReport", "ReportTitle"));
         return SessionReport::PrintReport(choices, list, file,
-                                          [this](const QString& text) { status = text; });
+                                          StatusSink());
     }
 
     int64_t individual = 0, group = 0, zoe = 0, anna = 0, carl = 0, kim = 0, max = 0;
     int64_t first = 0, middle = 0, last = 0;
     std::vector<SessionRecord> list;
-    QString file;
-    QString status;
 };
 
 TEST_F(SessionReportTest, DateBoundsAreInclusiveAndFiltersNarrow)
