@@ -114,6 +114,15 @@ bool CreatePath(const QString& path);
 // True when a file can be created in the folder (a new file of its own, removed again).
 bool CanWriteToFolder(const QString& folder);
 
+// The practice's files are for their user alone. MakePrivate takes every right of the group
+// and of others away from a file or folder (a file ends at 0600, a folder at 0700, with the
+// owner's rights as they were); true when that is done or nothing was left to take, false
+// when the path is missing or its rights cannot be changed. Backups and other files holding
+// clinical data go through it after they are written.
+bool MakePrivate(const QString& path);
+// CreatePath whose newly made folders are private (0700); folders that exist stay as they are.
+bool CreatePrivatePath(const QString& path);
+
 // Opens an http, https or mailto address with its associated program; false for others.
 bool OpenURL(const QString& url);
 // Opens an existing local file with its associated program; false when there is none.

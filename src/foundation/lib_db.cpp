@@ -17,11 +17,12 @@ namespace DBLib {
 
 namespace {
 
-constexpr int BusyTimeoutMs = 20000;
+int busyTimeoutMs = 20000;
 
 struct Connection {
     sqlite3* db = nullptr;
     QString lastError;
+    int lastCode = SQLITE_OK;
 };
 
 std::map<int64_t, Connection>& Connections() {
@@ -41,8 +42,10 @@ QString RecordFailure(sqlite3* db, const QString& fallback = {}) {
     if (message.isEmpty())
         message = fallback;
     for (auto& [number, connection] : Connections()) {
-        if (connection.db == db && db)
+        if (connection.db == db && db) {
             connection.lastError = message;
+            connection.lastCode = sqlite3_errcode(db) & 0xFF;
+        }
     }
     lastEngineError = message;
     return message;
@@ -160,8 +163,8 @@ bool OpenWithFlags(int64_t connection, const QString& path, int flags) {
         sqlite3_close_v2(db);
         return false;
     }
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
-    Connections()[connection] = Connection{db, {}};
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    Connections()[connection] = Connection{db, {}, SQLITE_OK};
     lastEngineError.clear();
     return true;
 }
@@ -207,6 +210,18 @@ QString EngineError(int64_t connection) {
     const auto& connections = Connections();
     const auto it = connections.find(connection);
     return it == connections.end() ? QString() : it->second.lastError;
+}
+
+bool IsBusy(int64_t connection) {
+    const auto& connections = Connections();
+    const auto it = connections.find(connection);
+    if (it == connections.end())
+        return false;
+    return it->second.lastCode == SQLITE_BUSY || it->second.lastCode == SQLITE_LOCKED;
+}
+
+void SetBusyTimeout(int milliseconds) {
+    busyTimeoutMs = milliseconds;
 }
 
 QString LastEngineError() {
@@ -522,7 +537,9 @@ bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
         Query query(connection, sql);
         *value = query.Next() ? query.Integer(0) : 0;
         if (query.Failed()) {
-            ShowDatabaseError(Text("DBLib", key), QString(), query.Error());
+            // A locked file is not a damaged one: the caller tells the user which it is.
+            if (!IsBusy(connection))
+                ShowDatabaseError(Text("DBLib", key), QString(), query.Error());
             return false;
         }
         return true;

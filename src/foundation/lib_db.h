@@ -83,8 +83,15 @@ bool IsDatabaseOpen(int64_t connection);
 // The raw handle for the rare caller that needs the engine itself; nullptr when not open.
 sqlite3* Handle(int64_t connection);
 
+// How long a statement waits for another program's lock before it fails as busy: 20 s unless
+// changed; applies to connections opened afterwards (tests shorten it).
+void SetBusyTimeout(int milliseconds);
+
 // The engine's message of the connection's last failure (empty when none).
 QString EngineError(int64_t connection);
+// True when the connection's last failure was a lock held by another connection or program
+// (the engine's busy or locked result), not a fault of the file.
+bool IsBusy(int64_t connection);
 // The text of the engine's most recent failure on any connection (empty when none).
 QString LastEngineError();
 
@@ -197,6 +204,8 @@ QString ReplaceQuotes(const QString& text);
 
 // ---- identity and login ----
 
+// A query that fails shows its box, except one that fails because another program holds the
+// file (IsBusy tells the caller so).
 bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
                            int64_t expectedUserVersion, int64_t expectedTableCount);
 // Opens AppState.DatabaseFile under AppState.DatabaseNumber and leaves it open. True when an

@@ -8,8 +8,12 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <cerrno>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -65,6 +69,41 @@ bool CanWriteToFolder(const QString& folder) {
     ::close(fd);
     ::unlink(name.constData());
     return true;
+}
+
+bool MakePrivate(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0)
+        return false;
+    const mode_t mode = status.st_mode & 07777;
+    if ((mode & 077) == 0)
+        return true;
+    return ::chmod(native.constData(), mode & ~mode_t(077)) == 0;
+}
+
+bool CreatePrivatePath(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    std::error_code error;
+    std::filesystem::path target = ToPath(path).lexically_normal();
+    if (!target.has_filename())
+        target = target.parent_path();
+    // The missing folders from the top down.
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path at = target; !at.empty() && !std::filesystem::exists(at, error);
+         at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return std::filesystem::is_directory(target, error);
 }
 
 bool OpenURL(const QString& url) {

@@ -466,7 +466,10 @@ bool CreateDatabase(const QString& path) {
     {
         // Never empties an existing file: a database of that name may hold a practice's data.
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // Clinical data: readable by its user alone from the first byte on (the engine gives
+        // its journal the same rights).
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             ShowFailure("CreateFailed", path);
             return false;
         }

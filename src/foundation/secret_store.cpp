@@ -1,17 +1,17 @@
 #include "foundation/secret_store.h"
+#include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -78,28 +78,55 @@ bool WriteAll(int fd, const unsigned char* buffer, size_t size) {
     return true;
 }
 
-bool LoadKey(QByteArray& key) {
+enum class KeyProblem {
+    None,
+    Missing,
+    Damaged,    // not a key: wrong length, not a plain file, unreadable
+    NotPrivate, // other users may open it: whatever it protects may be known
+    NotCreated,
+};
+
+KeyProblem LoadKey(QByteArray& key) {
     const QByteArray path = QFile::encodeName(KeyFilePath());
     FileDescriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (file.get() < 0)
-        return false;
+        return errno == ENOENT || errno == ENOTDIR ? KeyProblem::Missing : KeyProblem::Damaged;
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return KeyProblem::Damaged;
+    if ((status.st_mode & 077) != 0)
+        return KeyProblem::NotPrivate;
     key.resize(KeySize);
-    return ReadAll(file.get(), reinterpret_cast<unsigned char*>(key.data()), KeySize);
+    if (!ReadAll(file.get(), reinterpret_cast<unsigned char*>(key.data()), KeySize))
+        return KeyProblem::Damaged;
+    return KeyProblem::None;
+}
+
+// Says what is wrong with the key file and where it is, so the user can mend it.
+void ReportKeyProblem(KeyProblem problem) {
+    const char* key = problem == KeyProblem::NotPrivate   ? "KeyFileNotPrivate"
+                      : problem == KeyProblem::NotCreated ? "KeyFileNotCreated"
+                                                          : "KeyFileDamaged";
+    Platform::ShowMessage(Languages::Language("Shared", "Error"),
+                          Languages::Language("Shared", key) + QStringLiteral("\r\n\r\n") +
+                              KeyFilePath(),
+                          Platform::Icon::Error);
 }
 
 // The key is made once; an existing key file is never replaced, since every value protected
 // under it would be lost.
-bool LoadOrCreateKey(QByteArray& key) {
-    if (LoadKey(key))
-        return true;
+KeyProblem LoadOrCreateKey(QByteArray& key) {
+    const KeyProblem problem = LoadKey(key);
+    if (problem != KeyProblem::Missing)
+        return problem;
     const QString path = KeyFilePath();
-    std::error_code error;
-    std::filesystem::create_directories(
-        std::filesystem::path(QFile::encodeName(path).toStdString()).parent_path(), error);
+    const QString folder = QFileInfo(path).path();
+    if (!Lib::CreatePrivatePath(folder) || !Lib::MakePrivate(folder))
+        return KeyProblem::NotCreated;
 
     unsigned char fresh[KeySize];
     if (RAND_bytes(fresh, KeySize) != 1)
-        return false;
+        return KeyProblem::NotCreated;
     const QByteArray native = QFile::encodeName(path);
     const QByteArray partial = native + ".new";
     {
@@ -107,10 +134,10 @@ bool LoadOrCreateKey(QByteArray& key) {
         FileDescriptor file(::open(partial.constData(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (file.get() < 0)
-            return false;
+            return KeyProblem::NotCreated;
         if (!WriteAll(file.get(), fresh, KeySize) || ::fsync(file.get()) != 0) {
             ::unlink(partial.constData());
-            return false;
+            return KeyProblem::NotCreated;
         }
     }
     // link() fails when a key file appeared meanwhile; that key wins and is read below.
@@ -200,8 +227,10 @@ std::optional<QString> Protect(const QString& password) {
     if (password.isEmpty())
         return QString();
     QByteArray key;
-    if (!LoadOrCreateKey(key))
+    if (const KeyProblem problem = LoadOrCreateKey(key); problem != KeyProblem::None) {
+        ReportKeyProblem(problem);
         return std::nullopt;
+    }
     const std::optional<QByteArray> sealed = Encrypt(key, password.toUtf8());
     if (!sealed)
         return std::nullopt;
@@ -220,7 +249,7 @@ Revealed Unprotect(const QString& stored, OldForm oldForm) {
         QByteArray::fromBase64Encoding(stored.mid(qsizetype(sizeof Marker) - 1).toLatin1(),
                                        QByteArray::AbortOnBase64DecodingErrors);
     QByteArray key;
-    if (!decoded || !LoadKey(key))
+    if (!decoded || LoadKey(key) != KeyProblem::None)
         return {Status::Unreadable, QString()};
     const std::optional<QByteArray> plain = Decrypt(key, *decoded);
     if (!plain)

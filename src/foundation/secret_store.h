@@ -2,8 +2,9 @@
 
 // The protected form of the two passwords that must be read back (the mail password of the
 // settings and a provider's portal password): AES-256-GCM under a random per-user key kept in
-// a 0600 key file in the application-data folder. A protected value is the marker followed by
-// padded Base64 of nonce, ciphertext and tag; values without the marker are the older forms.
+// a 0600 key file in the private (0700) application-data folder. A protected value is the
+// marker followed by padded Base64 of nonce, ciphertext and tag; values without the marker are
+// the older forms.
 
 #include <QString>
 
@@ -35,7 +36,8 @@ struct Revealed {
 QString KeyFilePath();
 
 // The protected form of a password; the empty text for an empty password. Nothing when no key
-// can be had (the key file cannot be created or read) — never the clear text.
+// can be had — never the clear text: a key file that is damaged, cannot be read or made, or
+// that other users may open is refused with a message naming it and what to do.
 std::optional<QString> Protect(const QString& password);
 
 // The password of a stored value: a protected value is decrypted, an older one read in its

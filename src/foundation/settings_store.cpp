@@ -78,6 +78,16 @@ std::vector<SettingKey> BuildSaveOrder()
     return keys;
 }
 
+// A row's value as it is stored, its key matched as the loader matches it.
+QString StoredValue(int64_t connection, const QString& key)
+{
+    DBLib::Query query(connection,
+                       QStringLiteral("select ValueStr from Settings where lower(KeyStr) = "
+                                      "lower(?) limit 1"),
+                       {DBLib::Value::Text(key)});
+    return query.Next() ? query.Text(0) : QString();
+}
+
 } // namespace
 
 const std::vector<SettingKey>& LoadOrder() { return LoadKeys; }
@@ -101,11 +111,9 @@ QString UnprotectMailPassword(const QString& stored)
     return revealed.status == SecretStore::Status::Ok ? revealed.text : QString();
 }
 
-std::optional<std::vector<BoundStatement>> BuildSettingsSQL(const SettingsRecordData& record)
+std::vector<BoundStatement> BuildSettingsSQL(const SettingsRecordData& record,
+                                             const QString& storedPassword)
 {
-    const std::optional<QString> password = ProtectMailPassword(record.SMTPPassword);
-    if (!password)
-        return std::nullopt;
     std::vector<BoundStatement> statements;
     statements.push_back({QStringLiteral("delete from Settings"), {}});
     for (const SettingKey& key : SaveOrder()) {
@@ -113,7 +121,7 @@ std::optional<std::vector<BoundStatement>> BuildSettingsSQL(const SettingsRecord
         if (key.integer)
             value = QString::number(record.*(key.integer));
         else if (key.text == &R::SMTPPassword)
-            value = *password;
+            value = storedPassword;
         else
             value = record.*(key.text);
         statements.push_back({QStringLiteral("insert into Settings (ValueStr, KeyStr) "
@@ -126,9 +134,12 @@ std::optional<std::vector<BoundStatement>> BuildSettingsSQL(const SettingsRecord
 
 bool StoreSettings(int64_t connection, const SettingsRecordData& record)
 {
-    // Without a key the password could only be written readable: nothing is written then.
-    const std::optional<std::vector<BoundStatement>> statements = BuildSettingsSQL(record);
-    return statements && DBLib::ExecInTransaction(connection, *statements);
+    // Without a key the password could only be written readable: the one stored before stays,
+    // and a damaged key file costs nothing else of the settings.
+    std::optional<QString> password = ProtectMailPassword(record.SMTPPassword);
+    if (!password)
+        password = StoredValue(connection, QStringLiteral("SMTPPassword"));
+    return DBLib::ExecInTransaction(connection, BuildSettingsSQL(record, *password));
 }
 
 bool StoreSetting(int64_t connection, const QString& key, const QString& value)

@@ -31,13 +31,15 @@ const std::vector<SettingKey>& SaveOrder();
 using BoundStatement = DBLib::Statement;
 
 // The unit of work that stores the record: delete every row, then one insert per key in the
-// save order, key and value bound as parameters. Nothing when the mail password cannot be
-// protected (no key can be had).
-std::optional<std::vector<BoundStatement>> BuildSettingsSQL(const SettingsRecordData& record);
+// save order, key and value bound as parameters; storedPassword is the SMTPPassword row's value
+// (the protected form).
+std::vector<BoundStatement> BuildSettingsSQL(const SettingsRecordData& record,
+                                             const QString& storedPassword);
 
 // Runs BuildSettingsSQL in one transaction on an open connection. False after the rollback box
-// when a statement failed, and when the mail password cannot be protected; the table then
-// keeps its earlier rows.
+// when a statement failed; the table then keeps its earlier rows. A mail password that cannot
+// be protected (the secret store has said why) is not written: its row keeps the value stored
+// before, and every other setting is stored.
 bool StoreSettings(int64_t connection, const SettingsRecordData& record);
 
 // Stores one key's value on an open connection: every row whose key matches without regard to

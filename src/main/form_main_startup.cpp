@@ -2,6 +2,7 @@
 #include "main/form_main_startup.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
 #include "foundation/master.h"
@@ -58,6 +59,36 @@ void CreateNewDatabase()
                           Platform::Icon::Information);
 }
 
+// The data folder, the preferences and the database with its journals are for their user
+// alone, also in an installation made before they were; gives what could not be tightened.
+QStringList MakeDataPrivate()
+{
+    const QString& database = AppState.DatabaseFile;
+    const QStringList paths = {PreferencesFolder(),
+                               AppState.PreferencesFile,
+                               database,
+                               database + QStringLiteral("-journal"),
+                               database + QStringLiteral("-wal"),
+                               database + QStringLiteral("-shm")};
+    QStringList failed;
+    for (const QString& path : paths) {
+        if (QFileInfo::exists(path) && !Lib::MakePrivate(path))
+            failed << path;
+    }
+    return failed;
+}
+
+// Said once the stored language is known; nothing is said when all went well.
+void ReportNotPrivate(const QStringList& failed)
+{
+    if (failed.isEmpty())
+        return;
+    Platform::ShowMessage(Languages::Language("Shared", "Warning"),
+                          Languages::Language("Main", "DataNotPrivate") + EmptyLine +
+                              failed.join(QStringLiteral("\r\n")),
+                          Platform::Icon::Warning);
+}
+
 // Opens the database and makes sure it is one of ours; returns the number of therapists.
 int64_t OpenAndIdentifyDatabase()
 {
@@ -68,7 +99,14 @@ int64_t OpenAndIdentifyDatabase()
     }
     if (!DBLib::CheckDatabaseIdentity(connection, AppState.ExpectedApplicationID,
                                       AppState.ExpectedVendorID, AppState.ExpectedTableCount)) {
+        const bool busy = DBLib::IsBusy(connection);
         DBLib::CloseDatabase(connection);
+        // A file that another program holds may well be sound: it must not be taken for a
+        // damaged one (which invites a restore over it).
+        if (busy) {
+            Lib::ReportError(Languages::Language("Shared", "DBInUse"), AppState.DatabaseFile,
+                             ModuleName, QStringLiteral("OpenForm_Main"), __LINE__, 1, 0);
+        }
         Lib::ReportError(AppState.DatabaseFile, Languages::Language("Shared", "DBInvalid"),
                          ModuleName, QStringLiteral("OpenForm_Main"), __LINE__, 1, 1);
     }
@@ -145,12 +183,14 @@ void OpenForm_Main()
     AppState.DatabaseFile = DetermineDatabaseFilename();
     if (AppState.DatabaseFile.isEmpty())
         CreateNewDatabase();
+    const QStringList notPrivate = MakeDataPrivate();
 
     const int64_t therapists = OpenAndIdentifyDatabase();
     qCInfo(StartupTrace) << "database" << AppState.DatabaseFile << "therapists" << therapists;
 
     LoadSettings();
     Languages::LoadLanguage();
+    ReportNotPrivate(notPrivate);
 
     GuardSingleInstance();
 

@@ -1,11 +1,11 @@
 #include "main/preferences.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/records.h"
 #include "main/ini_file.h"
 #include "platform/platform.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace Main {
@@ -62,6 +62,15 @@ QString FolderPart(const QString& path)
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// Every write of the preferences leaves them readable by their user alone.
+bool Save(const IniFile& preferences, IniFile::Style style)
+{
+    if (!preferences.Save(AppState.PreferencesFile, style))
+        return false;
+    Lib::MakePrivate(AppState.PreferencesFile);
+    return true;
+}
+
 bool IsNonEmptyFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -114,7 +123,7 @@ void CreateDefaultPreferencesFileIfMissing()
 
     const QString folder = FolderPart(file);
     // A folder that cannot be made shows up as a file that cannot be written.
-    QDir().mkpath(folder);
+    Lib::CreatePrivatePath(folder);
 
     IniFile preferences;
     preferences.AddComment(
@@ -127,7 +136,7 @@ void CreateDefaultPreferencesFileIfMissing()
                        "the default user name and password"));
     preferences.SetValue(ApplicationGroup, FirstRunKey, QStringLiteral("1"));
 
-    if (preferences.Save(file, IniFile::Style::Compact)) {
+    if (Save(preferences, IniFile::Style::Compact)) {
         Platform::ShowMessage(Languages::Language("Shared", "Information"),
                               BilingualNotice(BootPreferencesCreated, file),
                               Platform::Icon::Information);
@@ -153,7 +162,7 @@ QString DetermineDatabaseFilename()
 
     IniFile preferences;
     if (!preferences.Load(AppState.PreferencesFile)) {
-        Lib::ReportError(BilingualNotice(BootPreferencesUnreadable), QString(),
+        Lib::ReportError(BilingualNotice(BootPreferencesUnreadable), AppState.PreferencesFile,
                          QStringLiteral("Main"), QStringLiteral("DetermineDatabaseFilename"),
                          __LINE__, 1, 0);
         return QString();
@@ -177,7 +186,7 @@ QString DetermineDatabaseFilename()
                                   Languages::Language("Main", "DefaultDatabase") + defaultFile,
                               Platform::Icon::Information);
         preferences.SetValue(DatabaseGroup, PathKey, defaultFolder);
-        preferences.Save(AppState.PreferencesFile, IniFile::Style::Compact);
+        Save(preferences, IniFile::Style::Compact);
         return defaultFile;
     }
     return QString();
@@ -189,7 +198,7 @@ void ClearFirstRunFlag()
     if (!preferences.Load(AppState.PreferencesFile))
         return;
     preferences.SetValue(ApplicationGroup, FirstRunKey, QStringLiteral("0"));
-    preferences.Save(AppState.PreferencesFile, IniFile::Style::Compact);
+    Save(preferences, IniFile::Style::Compact);
 }
 
 void StoreDatabaseFolder(const QString& databaseFile)
@@ -198,7 +207,7 @@ void StoreDatabaseFolder(const QString& databaseFile)
     if (!preferences.Load(AppState.PreferencesFile))
         return;
     preferences.SetValue(DatabaseGroup, PathKey, FolderPart(databaseFile));
-    preferences.Save(AppState.PreferencesFile, IniFile::Style::Spaced);
+    Save(preferences, IniFile::Style::Spaced);
 }
 
 } // namespace Main

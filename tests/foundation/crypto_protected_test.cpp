@@ -1,9 +1,14 @@
+#include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/secret_store.h"
 #include "support/fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -124,6 +129,81 @@ TEST_F(ProtectedForm, AnExistingKeyIsNeverReplaced) {
     EXPECT_EQ(SecretStore::Unprotect(stored, OldForm::PlainText).status, Status::Unreadable);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "short");
+}
+
+TEST_F(ProtectedForm, AFaultyKeyFileIsRefusedAndNamed) {
+    const QString stored = *SecretStore::Protect("s3cret");
+    const QByteArray good = KeyBytes();
+    const QString path = SecretStore::KeyFilePath();
+    const QString folder = QFileInfo(path).path();
+    auto write = [&](const QByteArray& bytes, int mode) {
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"too short", [&] { write("short", 0600); }, "KeyFileDamaged"},
+        {"too long", [&] { write(good + "x", 0600); }, "KeyFileDamaged"},
+        {"empty", [&] { write("", 0600); }, "KeyFileDamaged"},
+        {"a folder in its place",
+         [&] {
+             QFile::remove(path);
+             QDir().mkpath(path);
+         },
+         "KeyFileDamaged"},
+        {"others may read it", [&] { write(good, 0644); }, "KeyFileNotPrivate"},
+        {"others may change it", [&] { write(good, 0622); }, "KeyFileNotPrivate"},
+        {"no folder can be made",
+         [&] {
+             QDir(folder).removeRecursively();
+             QFile in(folder);
+             ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+         },
+         "KeyFileNotCreated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        const QByteArray before = KeyBytes();
+        desktop->boxes.clear();
+        EXPECT_FALSE(SecretStore::Protect("new").has_value());
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Error"));
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Error);
+        EXPECT_EQ(desktop->boxes[0].text,
+                  Languages::Language("Shared", c.text) + "\r\n\r\n" + path);
+        // Nothing is read with a faulty key, and the file is left for the user to mend.
+        EXPECT_EQ(SecretStore::Unprotect(stored, OldForm::PlainText).status, Status::Unreadable);
+        EXPECT_EQ(KeyBytes(), before);
+        if (QFileInfo(folder).isFile())
+            QFile::remove(folder);
+        QDir(path).removeRecursively();
+    }
+
+    // Mended: the key made private again reads what was stored under it.
+    QDir().mkpath(folder);
+    write(good, 0600);
+    desktop->boxes.clear();
+    EXPECT_EQ(SecretStore::Unprotect(stored, OldForm::PlainText).text, "s3cret");
+    EXPECT_TRUE(SecretStore::Protect("new").has_value());
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(ProtectedForm, TheKeyFolderIsMadePrivate) {
+    const QString folder = QFileInfo(SecretStore::KeyFilePath()).path();
+    QDir().mkpath(folder);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_TRUE(SecretStore::Protect("s3cret").has_value());
+    EXPECT_EQ(TestSupport::FileMode(folder), 0700);
+    EXPECT_EQ(TestSupport::FileMode(SecretStore::KeyFilePath()), 0600);
 }
 
 } // namespace

@@ -99,6 +99,7 @@ TEST_F(DatabaseBoxTest, IdentityCheckOfATextFile) {
     ASSERT_TRUE(DBLib::OpenDatabase(db, path));
     EXPECT_FALSE(DBLib::CheckDatabaseIdentity(db, 1002, 140258, 19));
     EXPECT_EQ(OnlyBox(), "Error checking vendor ID.\nfile is not a database");
+    EXPECT_FALSE(DBLib::IsBusy(db));
 }
 
 TEST_F(DatabaseBoxTest, LoginQueryFailure) {

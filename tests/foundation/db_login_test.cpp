@@ -62,6 +62,21 @@ TEST_F(IdentityTest, AlteredFilesFailWithoutABox) {
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
+TEST_F(IdentityTest, FileHeldByAnotherProgramIsBusyNotInvalid) {
+    DBLib::SetBusyTimeout(50);
+    {
+        TestSupport::ExclusiveHolder other(databaseFile);
+        ASSERT_TRUE(other.IsHeld());
+        EXPECT_FALSE(Check(databaseFile));
+        EXPECT_TRUE(DBLib::IsBusy(AppState.DatabaseNumber));
+        // The caller tells the user: the check's own failure boxes are for damaged files.
+        EXPECT_TRUE(desktop->boxes.empty());
+    }
+    EXPECT_TRUE(Check(databaseFile));
+    EXPECT_FALSE(DBLib::IsBusy(AppState.DatabaseNumber));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
 TEST_F(IdentityTest, ForeignSQLiteFileFails) {
     const QString path = TestSupport::HomeFolder() + "/foreign.DB3";
     QFile(path).open(QIODevice::WriteOnly);

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +42,53 @@ TEST_F(Folders, CreatePath) {
     EXPECT_FALSE(Lib::CreatePath(base + "/plain.txt/below"));
     EXPECT_FALSE(Lib::CreatePath("/proc/no-such-place/x"));
     EXPECT_FALSE(Lib::CreatePath(""));
+}
+
+TEST_F(Folders, PrivateFoldersAndFiles) {
+    const mode_t before = ::umask(022);
+    const QString nested = base + "/p/q r/s";
+    EXPECT_TRUE(Lib::CreatePrivatePath(nested + "/"));
+    for (const QString& made : {base + "/p", base + "/p/q r", nested})
+        EXPECT_EQ(TestSupport::FileMode(made), 0700) << made;
+    EXPECT_EQ(TestSupport::FileMode(base), 0700); // QTemporaryDir's own, untouched
+    const QString open = base + "/open";
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(TestSupport::FileMode(open), 0755);
+    EXPECT_TRUE(Lib::CreatePrivatePath(open + "/inner"));
+    EXPECT_EQ(TestSupport::FileMode(open), 0755); // an existing folder stays as it is
+    EXPECT_EQ(TestSupport::FileMode(open + "/inner"), 0700);
+    WriteFile(base + "/plain.txt", "x");
+    EXPECT_FALSE(Lib::CreatePrivatePath(base + "/plain.txt/below"));
+    EXPECT_FALSE(Lib::CreatePrivatePath(""));
+
+    // Only the group's and others' rights are taken; the owner's stay as they were.
+    struct Case {
+        const char* name;
+        bool folder;
+        int mode;
+        int expected;
+    };
+    const Case cases[] = {
+        {"file 644", false, 0644, 0600}, {"file 666", false, 0666, 0600},
+        {"file 600", false, 0600, 0600}, {"file 444", false, 0444, 0400},
+        {"folder 755", true, 0755, 0700}, {"folder 777", true, 0777, 0700},
+        {"folder 700", true, 0700, 0700},
+    };
+    for (const Case& c : cases) {
+        const QString path = base + "/" + c.name;
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkpath(path));
+        else
+            WriteFile(path, "data");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        EXPECT_TRUE(Lib::MakePrivate(path)) << c.name;
+        EXPECT_EQ(TestSupport::FileMode(path), c.expected) << c.name;
+    }
+    EXPECT_FALSE(Lib::MakePrivate(base + "/missing"));
+    EXPECT_FALSE(Lib::MakePrivate(""));
+    // Rights that cannot be changed are reported, even for root.
+    EXPECT_FALSE(Lib::MakePrivate("/proc/self/status"));
+    ::umask(before);
 }
 
 TEST_F(Folders, CanWriteToFolderLeavesNothingBehind) {

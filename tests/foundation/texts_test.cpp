@@ -206,11 +206,16 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Invoicing", "FolderNotWritable"},
     {"Invoicing", "PDFsNotWritten"},
     {"Main", "ClipboardFailed"},
+    {"Main", "DataNotPrivate"},
     {"PrepareInvoices", "InvalidFee"},
     {"Restore", "ConfirmRestore"},
     {"Restore", "HintExecuteRestore"},
     {"Restore", "RestoreCancelled"},
+    {"Shared", "DBInUse"},
     {"Shared", "HintToggle"},
+    {"Shared", "KeyFileDamaged"},
+    {"Shared", "KeyFileNotCreated"},
+    {"Shared", "KeyFileNotPrivate"},
 };
 
 TEST(TextTables, HoldTheSameGroupsAndKeys)

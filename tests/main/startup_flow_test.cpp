@@ -9,6 +9,7 @@
 #include "main/ini_file.h"
 #include "main/instance_lock.h"
 #include "main/preferences.h"
+#include "foundation/secret_store.h"
 #include "support/database.h"
 #include "support/fixtures.h"
 
@@ -21,6 +22,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -231,6 +235,7 @@ TEST_F(StartupFlow, DamagedPreferencesEndTheProgram)
 {
     WriteBytes(preferences, QByteArray("\xEF\xBB\xBF[Database]\0\0\x01\x02", 16));
     ExpectEndsWithFatal(Main::BilingualNotice(Main::BootPreferencesUnreadable));
+    EXPECT_TRUE(desktop->boxes.back().text.contains("\r\n\r\n" + preferences + "\r\n\r\n"));
     EXPECT_FALSE(QFileInfo::exists(database));
 }
 
@@ -436,6 +441,67 @@ TEST_F(StartupFlow, MainWindowCloseEndsWithZeroAndKeepsTheLockFile)
     EXPECT_FALSE(Main::HoldsInstanceLock());
     EXPECT_TRUE(QFileInfo::exists(Main::LockFilePath()));
     EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(StartupFlow, FirstStartKeepsTheDataPrivateToItsUser)
+{
+    const mode_t before = ::umask(022);
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    ASSERT_TRUE(Windows::IsOpen(Windows::Main));
+    EXPECT_EQ(TestSupport::FileMode(folder), 0700);
+    EXPECT_EQ(TestSupport::FileMode(preferences), 0600);
+    EXPECT_EQ(TestSupport::FileMode(database), 0600);
+
+    // The engine's journal of a write under way.
+    const int64_t other = AppState.SecondDatabaseNumber;
+    ASSERT_TRUE(DBLib::OpenDatabase(other, database));
+    ASSERT_TRUE(DBLib::ExecSilently(
+        other, "begin; insert into Settings (KeyStr, ValueStr) values ('Probe', '1')"));
+    EXPECT_EQ(TestSupport::FileMode(database + "-journal"), 0600);
+    DBLib::ExecSilently(other, "rollback");
+    DBLib::CloseDatabase(other);
+
+    // The key of the stored passwords, made with the first one.
+    ASSERT_TRUE(SecretStore::Protect("mail password").has_value());
+    EXPECT_EQ(TestSupport::FileMode(SecretStore::KeyFilePath()), 0600);
+    EXPECT_EQ(TestSupport::FileMode(QFileInfo(SecretStore::KeyFilePath()).path()), 0700);
+    ::umask(before);
+}
+
+TEST_F(StartupFlow, AnOpenInstallationIsMadePrivateWithoutAWord)
+{
+    Install(folder);
+    TestSupport::ExecTestSQL("DELETE FROM Therapists");
+    for (const auto& [path, mode] : {std::pair{folder, 0755}, std::pair{preferences, 0644},
+                                     std::pair{database, 0664}})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+
+    Main::OpenForm_Main();
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+    EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text;
+    EXPECT_EQ(TestSupport::FileMode(folder), 0700);
+    EXPECT_EQ(TestSupport::FileMode(preferences), 0600);
+    EXPECT_EQ(TestSupport::FileMode(database), 0600);
+}
+
+TEST_F(StartupFlow, DatabaseHeldByAnotherProgramIsInUseNotInvalid)
+{
+    Install(folder);
+    const QByteArray before = ReadBytes(database);
+    DBLib::SetBusyTimeout(100);
+    {
+        TestSupport::ExclusiveHolder other(database);
+        ASSERT_TRUE(other.IsHeld());
+        ExpectEndsWithFatal(Languages::Language("Shared", "DBInUse") + "\r\n\r\n" + database);
+    }
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    const QString& text = desktop->boxes[0].text;
+    EXPECT_TRUE(text.startsWith(Languages::Language("Shared", "ErrorMessage")));
+    EXPECT_FALSE(text.contains(Languages::Language("Shared", "DBInvalid")));
+    EXPECT_FALSE(text.contains(Languages::Language("DBLib", "CheckErrorVendorID")));
+    EXPECT_EQ(ReadBytes(database), before);
 }
 
 } // namespace

@@ -105,6 +105,8 @@ TEST_F(StartupPreferences, UnreadableFileEndsTheProgram)
     EXPECT_TRUE(desktop->boxes[0].text.contains(
         "The preferences file could not be read; the application will now terminate - please "
         "contact product support.\r\n\r\nKonfigurationsdatei konnte nicht gelesen werden"));
+    // The file is named, so that the user can find it.
+    EXPECT_TRUE(desktop->boxes[0].text.contains("\r\n\r\n" + AppState.PreferencesFile));
 }
 
 TEST_F(StartupPreferences, DamagedFileEndsTheProgramAndIsKept)
@@ -112,6 +114,8 @@ TEST_F(StartupPreferences, DamagedFileEndsTheProgramAndIsKept)
     const QByteArray damaged("\xEF\xBB\xBF[Database]\r\nPath=\0\xFF\xFE", 24);
     Write(AppState.PreferencesFile, damaged);
     EXPECT_PROGRAM_ENDS(Main::DetermineDatabaseFilename(), -1);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes[0].text.contains("\r\n\r\n" + AppState.PreferencesFile));
     EXPECT_EQ(Read(AppState.PreferencesFile), damaged);
 }
 

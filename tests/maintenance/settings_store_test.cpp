@@ -4,8 +4,11 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "main/settings_loader.h"
+#include "foundation/secret_store.h"
 #include "foundation/settings_store.h"
 #include "support/database.h"
+
+#include <QFile>
 
 #include <set>
 
@@ -205,6 +208,41 @@ TEST_F(SettingsStore, FailingStoreKeepsTheEarlierRows)
     EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "DatabaseError"));
     EXPECT_TRUE(desktop->boxes[0].text.startsWith(Languages::Language("DBLib", "Rollback")));
     EXPECT_TRUE(desktop->boxes[0].text.contains("refused"));
+}
+
+TEST_F(SettingsStore, DamagedKeyFileIsToldAndCostsNothingElse)
+{
+    const SettingsRecordData first = EveryField();
+    ASSERT_TRUE(Store(first));
+    const QString protectedPassword = Stored("SMTPPassword");
+    QFile key(SecretStore::KeyFilePath());
+    ASSERT_TRUE(key.open(QIODevice::ReadWrite));
+    const QByteArray goodKey = key.readAll();
+    ASSERT_TRUE(key.resize(16));  // the wrong length
+    key.close();
+
+    SettingsRecordData changed = EveryField();
+    changed.CompanyName = "Changed";
+    changed.TaxRate = 99;
+    changed.Language = "EN";
+    changed.SMTPPassword = "a new password";
+    EXPECT_TRUE(Store(changed));
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Shared", "KeyFileDamaged") +
+                                          "\r\n\r\n" + SecretStore::KeyFilePath());
+
+    // Every other setting is stored; the password keeps its protected value, never the clear
+    // text, and comes back once the key file is mended.
+    EXPECT_EQ(TestSupport::QueryTestValue("SELECT count(*) FROM Settings"), "58");
+    EXPECT_EQ(Stored("SMTPPassword"), protectedPassword);
+    SettingsRecordData expected = changed;
+    expected.SMTPPassword.clear();
+    ExpectSame(Loaded(), expected);
+    ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    key.write(goodKey);
+    key.close();
+    EXPECT_EQ(Loaded().SMTPPassword, first.SMTPPassword);
+    EXPECT_EQ(desktop->boxes.size(), 1u);
 }
 
 TEST_F(SettingsStore, UnopenableDatabaseKeepsTheStartUpValues)

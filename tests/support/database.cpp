@@ -168,6 +168,19 @@ int64_t ExecTestInsert(const QString& sql, const DBLib::Params& params) {
     return sqlite3_last_insert_rowid(connection.db);
 }
 
+ExclusiveHolder::ExclusiveHolder(const QString& path) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK)
+        return;
+    held_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+ExclusiveHolder::~ExclusiveHolder() {
+    if (held_)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+}
+
 void DatabaseTest::SetUp() {
     ProgramTest::SetUp();
     databaseFile = CreateTestDatabase();

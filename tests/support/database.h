@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct sqlite3;
+
 namespace TestSupport {
 
 // Creates a new database file in a fresh folder of the temporary home with
@@ -35,6 +37,21 @@ void InsertReferringRow(const QString& table, const QString& column, int64_t id)
 
 // Reads the AuditColumns table into AuditColumnMap, as the program does at start.
 void LoadAuditColumnMap();
+
+// Another program holding the database file: a connection of its own in an exclusive
+// transaction, which no other connection can read past. Rolled back and closed at the end.
+class ExclusiveHolder {
+public:
+    explicit ExclusiveHolder(const QString& path);
+    ~ExclusiveHolder();
+    ExclusiveHolder(const ExclusiveHolder&) = delete;
+    ExclusiveHolder& operator=(const ExclusiveHolder&) = delete;
+    bool IsHeld() const { return held_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
 
 // ProgramTest with a fresh database at AppState.DatabaseFile; every connection is closed
 // after the test.

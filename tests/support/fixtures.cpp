@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace TestSupport {
 
 namespace {
@@ -34,6 +36,14 @@ QString MakeFolder(const QString& name)
     const QString path = home + QLatin1Char('/') + name;
     QDir().mkpath(path);
     return path;
+}
+
+int FileMode(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return static_cast<int>(status.st_mode & 07777);
 }
 
 int Run(const QString& program, const QStringList& arguments, QString* output, int timeoutMs)

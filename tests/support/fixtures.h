@@ -25,6 +25,9 @@ QString HomeFolder();
 // A fresh folder inside the temporary home.
 QString MakeFolder(const QString& name);
 
+// The permission bits of a file or folder (stat's st_mode & 07777); -1 when it is missing.
+int FileMode(const QString& path);
+
 // Runs a command and returns its exit code (-1 when it could not start); output collected.
 int Run(const QString& program, const QStringList& arguments, QString* output = nullptr,
         int timeoutMs = 60000);
