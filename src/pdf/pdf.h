@@ -90,7 +90,9 @@ int GetFontSizePt();
 float GetWordSpacing();
 void SetWordSpacing(float spacing);
 void SetFontSize(int size);
-void AddFont(const std::string& family, const std::string& style, const std::string& key);
+// Appends the font and makes it current. False, with the error code 20, when its file is
+// refused: the font in use then stays current (with none in use, Helvetica stands in).
+bool AddFont(const std::string& family, const std::string& style, const std::string& key);
 double GetStringWidth(const std::string& text, int scaled);
 void Write(float h, const std::string& text, int link);
 std::string CellSplit(float w, float h, const std::string& text, int border, float ln,

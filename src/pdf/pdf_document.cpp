@@ -552,6 +552,7 @@ std::string GetErrorMessage()
         "File open error.",
         "Out of memory.",
         "Bookmark Error",
+        "Font file not supported.",
     };
     const int code = Doc.ErrorCode;
     if (code < 0 || code >= static_cast<int>(std::size(kTexts)))

@@ -56,8 +56,17 @@ Font* CurrentFontRecord()
     return &Fonts[static_cast<std::size_t>(Doc.CurrentFont)];
 }
 
-void AddFont(const std::string& family, const std::string& style, const std::string& key)
+void UseStandardSans(Font& font)
 {
+    font.Kind = 0;
+    font.Name = "Helvetica";
+    std::copy(std::begin(CoreFontWidths[kHelvetica]), std::end(CoreFontWidths[kHelvetica]),
+              font.Widths.begin());
+}
+
+bool AddFont(const std::string& family, const std::string& style, const std::string& key)
+{
+    const int previous = Doc.CurrentFont;
     Fonts.emplace_back();
     Doc.CurrentFont = static_cast<int>(Fonts.size()) - 1;
     Font& font = Fonts.back();
@@ -75,14 +84,25 @@ void AddFont(const std::string& family, const std::string& style, const std::str
         else
             std::copy(std::begin(CoreFontWidths[core.table]),
                       std::end(CoreFontWidths[core.table]), font.Widths.begin());
-        return;
+        return true;
     }
     font.Kind = 1;
-    AddSystemFont(font, family, style, Doc.Underline);
+    if (AddSystemFont(font, family, style, Doc.Underline))
+        return true;
+    // A font without sound metrics would print every glyph with no width, one over the other.
+    Doc.ErrorCode = kErrorFontFile;
+    if (previous >= 0) {
+        Fonts.pop_back();
+        Doc.CurrentFont = previous;
+    } else {
+        UseStandardSans(font);
+    }
+    return false;
 }
 
 void SetFontImpl(const std::string& familyArg, const std::string& styleArg, int sizeArg)
 {
+    const int underlineBefore = Doc.Underline;
     const std::string upperFamily = UpperAscii(familyArg);
     std::string family = TrimBlanks(familyArg);
     if (family.empty())
@@ -116,10 +136,15 @@ void SetFontImpl(const std::string& familyArg, const std::string& styleArg, int 
             break;
         }
     }
-    if (found < 0)
-        AddFont(family, style, key);
-    else
+    if (found < 0) {
+        const std::size_t before = Fonts.size();
+        if (!AddFont(family, style, key) && Fonts.size() == before) {
+            Doc.Underline = underlineBefore; // refused: everything stays as it was
+            return;
+        }
+    } else {
         Doc.CurrentFont = found;
+    }
 
     Doc.FontFamily = family;
     Doc.FontStyle = style;

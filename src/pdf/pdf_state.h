@@ -222,6 +222,8 @@ extern std::vector<Outline> Outlines;
 extern std::vector<std::int32_t> OutlineWorkList;
 
 constexpr int kErrorOutOfMemory = 18;
+// A font file that cannot be read soundly: the font is not added.
+constexpr int kErrorFontFile = 20;
 
 // Every buffer block is (re)allocated through this; tests replace it to run out of memory.
 using ReallocProc = void* (*)(void* block, std::size_t size);
@@ -332,9 +334,13 @@ void PutFontFiles();
 // Objects of one TrueType font record (Kind 1); sets its ObjectNumber.
 void PutTrueTypeFont(Font& font);
 void PutImages();
-// Fills the just-appended record from a system font (family and style as passed).
-void AddSystemFont(Font& font, const std::string& family, const std::string& style,
+// Fills the just-appended record from a system font (family and style as passed). False when
+// the font's file is refused (unreadable or not a sound TrueType file); the record is then
+// left unfilled.
+bool AddSystemFont(Font& font, const std::string& family, const std::string& style,
                    int underline);
+// Makes the record the standard sans-serif font (Helvetica with its widths).
+void UseStandardSans(Font& font);
 bool Ascii85Encode(Buffer& buffer, std::int64_t lineLength);
 void EndPageRotation();
 void PutOutlines();

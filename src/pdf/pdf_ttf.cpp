@@ -142,7 +142,7 @@ std::string Int(std::int64_t v) { return std::to_string(v); }
 
 } // namespace
 
-void AddSystemFont(Font& font, const std::string& family, const std::string& style,
+bool AddSystemFont(Font& font, const std::string& family, const std::string& style,
                    int underline)
 {
     int flags = StyleFlags(style);
@@ -152,11 +152,8 @@ void AddSystemFont(Font& font, const std::string& family, const std::string& sty
     if (!FindSystemFont(family, flags, &face, &path)) {
         // No TrueType face at all on this system: the standard sans-serif font stands in, so
         // the document never names a font without a name.
-        font.Kind = 0;
-        font.Name = "Helvetica";
-        std::copy(std::begin(CoreFontWidths[kHelvetica]), std::end(CoreFontWidths[kHelvetica]),
-                  font.Widths.begin());
-        return;
+        UseStandardSans(font);
+        return true;
     }
     font.Kind = 1;
     font.Name = face;
@@ -166,20 +163,20 @@ void AddSystemFont(Font& font, const std::string& family, const std::string& sty
     for (const FontFile& file : FontFiles) {
         if (file.FaceName == face && file.Flags == flags) {
             TtfFace parsed;
-            if (ParseTrueType(file.Data.data(), file.Data.size(), parsed) == TtfStatus::Ok)
-                TakeFace(font, parsed);
-            return;
+            if (ParseTrueType(file.Data.data(), file.Data.size(), parsed) != TtfStatus::Ok)
+                return false;
+            TakeFace(font, parsed);
+            return true;
         }
     }
     std::string bytes;
     if (!ReadWholeFile(path, static_cast<std::int64_t>(MaxFontFileSize), bytes))
-        return;
+        return false;
     TtfFace parsed;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    // A file that is not a sound TrueType file is not embedded: the font keeps its name and
-    // no metrics.
+    // A file that is not a sound TrueType file is neither measured nor embedded.
     if (ParseTrueType(data, bytes.size(), parsed) != TtfStatus::Ok)
-        return;
+        return false;
     FontFile file;
     file.Data.assign(data, data + bytes.size());
     file.Size = static_cast<std::int64_t>(bytes.size());
@@ -187,6 +184,7 @@ void AddSystemFont(Font& font, const std::string& family, const std::string& sty
     file.FaceName = face;
     FontFiles.push_back(std::move(file));
     TakeFace(font, parsed);
+    return true;
 }
 
 void PutFontFiles()

@@ -157,10 +157,15 @@ TtfStatus ReadUnicodeCmap(TtfFace& face, const std::uint8_t* data, std::size_t s
     if (cmap.size < 4)
         return TtfStatus::Damaged;
     const std::size_t count = U16(cmap.data + 2);
+    if (4 + 8 * count > cmap.size)
+        return TtfStatus::Damaged;
+    // A map that points past its table belongs to a damaged file, whichever map is read.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::size_t(U32(cmap.data + 4 + 8 * i + 4)) + 2 > cmap.size)
+            return TtfStatus::Damaged;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t rec = 4 + 8 * i;
-        if (rec + 8 > cmap.size)
-            return TtfStatus::Damaged;
         if (U16(cmap.data + rec + 2) != 1)
             continue;
         const std::size_t sub = cmap.offset + U32(cmap.data + rec + 4);
@@ -241,6 +246,13 @@ TtfStatus ParseTrueType(const std::uint8_t* data, std::size_t size, TtfFace& res
         return TtfStatus::NotTrueType;
     if (12 + 16 * std::size_t(U16(data + 4)) > size)
         return TtfStatus::Damaged;
+    // Every table lies inside the file: a cut file is refused, not embedded as it is.
+    for (std::size_t t = 0; t < U16(data + 4); ++t) {
+        const std::size_t at = U32(data + 12 + 16 * t + 8);
+        const std::size_t length = U32(data + 12 + 16 * t + 12);
+        if (at > size || length > size - at)
+            return TtfStatus::Damaged;
+    }
 
     Table cmap, head, hhea, hmtx, maxp, name, post;
     const char* required[] = {"cmap", "head", "hhea", "hmtx", "maxp", "name"};

@@ -3,7 +3,16 @@
 #include "pdf/pdf_extras_fixtures.h"
 #include "pdf_core_test_support.h"
 
+#include <QDir>
 #include <QImage>
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <regex>
+#include <vector>
 
 using namespace PdfTest;
 
@@ -77,6 +86,176 @@ TEST_F(PdfTrueType, AnUnderlinedSelectionReusesTheRegularFile)
     EXPECT_EQ(Pdf::Fonts.size(), 1u);
     EXPECT_EQ(Pdf::FontFiles.size(), 1u);
     SaveChecked("underline.pdf");
+}
+
+// Copies of DejaVu Sans, each broken in one way and given a family name of its own, that the
+// writer finds through fontconfig like any installed font.
+class PdfRefusedFonts : public WriterTest {
+protected:
+    using Bytes = PdfFixtures::Bytes;
+
+    void SetUp() override
+    {
+        WriterTest::SetUp();
+        folder = TempPath("refused-fonts");
+        QDir().mkpath(QString::fromStdString(folder + "/cache"));
+        const std::string config = folder + "/fonts.conf";
+        const std::string xml = "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder +
+                                "</dir><cachedir>" + folder + "/cache</cachedir></fontconfig>\n";
+        PdfFixtures::WriteFile(config, Bytes(xml.begin(), xml.end()));
+        qputenv("FONTCONFIG_FILE", QByteArray::fromStdString(config));
+    }
+    void TearDown() override
+    {
+        qunsetenv("FONTCONFIG_FILE");
+        FcInitReinitialize();
+        WriterTest::TearDown();
+    }
+
+    struct Table {
+        std::size_t record = 0, offset = 0, length = 0;
+    };
+    static Table Find(const Bytes& font, const char* tag)
+    {
+        const std::size_t count = (font[4] << 8) | font[5];
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t at = 12 + 16 * i;
+            if (std::memcmp(&font[at], tag, 4) == 0)
+                return {at, Be32At(font, at + 8), Be32At(font, at + 12)};
+        }
+        ADD_FAILURE() << "no table " << tag;
+        return {};
+    }
+    static std::uint32_t Be32At(const Bytes& b, std::size_t at)
+    {
+        return (std::uint32_t(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+    }
+    static void PutBe16(Bytes& b, std::size_t at, unsigned v)
+    {
+        b[at] = std::uint8_t(v >> 8);
+        b[at + 1] = std::uint8_t(v);
+    }
+    static void PutBe32(Bytes& b, std::size_t at, std::uint32_t v)
+    {
+        PutBe16(b, at, v >> 16);
+        PutBe16(b, at + 2, v & 0xFFFF);
+    }
+    // The family name "DejaVu Sans" replaced by another of the same length in the name table.
+    static Bytes Renamed(Bytes font, const std::string& family)
+    {
+        const Table name = Find(font, "name");
+        auto replace = [&](const std::string& from, const std::string& to) {
+            auto begin = font.begin() + static_cast<std::ptrdiff_t>(name.offset);
+            auto end = begin + static_cast<std::ptrdiff_t>(name.length);
+            for (auto at = std::search(begin, end, from.begin(), from.end()); at != end;
+                 at = std::search(at, end, from.begin(), from.end()))
+                at = std::copy(to.begin(), to.end(), at);
+        };
+        auto utf16 = [](const std::string& text) {
+            std::string wide;
+            for (char c : text)
+                wide += std::string{'\0', c};
+            return wide;
+        };
+        replace("DejaVu Sans", family);
+        replace(utf16("DejaVu Sans"), utf16(family));
+        return font;
+    }
+
+    std::string folder;
+};
+
+TEST_F(PdfRefusedFonts, AreNotAddedAndTheTextKeepsRealWidths)
+{
+    const Bytes good = PdfFixtures::ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_GT(good.size(), 100000u);
+    struct Case {
+        const char* family; // 11 characters, as long as "DejaVu Sans"
+        std::function<void(Bytes&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"Broken Mtx1", // more metrics than glyphs
+         [](Bytes& f) {
+             const std::size_t glyphs = (f[Find(f, "maxp").offset + 4] << 8) |
+                                        f[Find(f, "maxp").offset + 5];
+             PutBe16(f, Find(f, "hhea").offset + 34, unsigned(glyphs + 1));
+         }},
+        {"Broken Tbl2", // a table past the end of the file
+         [](Bytes& f) { PutBe32(f, Find(f, "kern").record + 8, std::uint32_t(f.size() + 100)); }},
+        {"Broken Cmp3", // every character map past the end of its table
+         [](Bytes& f) {
+             const Table cmap = Find(f, "cmap");
+             const std::size_t maps = (f[cmap.offset + 2] << 8) | f[cmap.offset + 3];
+             for (std::size_t i = 0; i < maps; ++i)
+                 PutBe32(f, cmap.offset + 4 + 8 * i + 4, std::uint32_t(cmap.length + 10));
+         }},
+        {"Broken Cut4", [](Bytes& f) { f.resize(f.size() - 1000); }}, // truncated
+    };
+    PdfFixtures::WriteFile(folder + "/DejaVuSans.ttf", good);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        Bytes font = Renamed(good, cases[i].family);
+        cases[i].damage(font);
+        PdfFixtures::WriteFile(folder + "/broken" + std::to_string(i) + ".ttf", font);
+    }
+    ASSERT_TRUE(FcInitReinitialize());
+
+    Pdf::Create("P", "mm", "");
+    Pdf::AddPage("", "");
+    // With no font in use yet, the standard sans-serif font stands in for a refused one.
+    Pdf::SetFont(cases[0].family, "B", 12);
+    EXPECT_EQ(Pdf::GetErrorCode(), 20);
+    EXPECT_EQ(Pdf::GetErrorMessage(), "Font file not supported.");
+    ASSERT_EQ(Pdf::Fonts.size(), 1u);
+    EXPECT_EQ(Pdf::Fonts[0].Name, "Helvetica");
+    Pdf::Cell(0, 8, "Helvetica stands in", 0, 1, "", 0, 0);
+
+    Pdf::SetErrorCode(0);
+    Pdf::SetFont("DejaVu Sans", "", 12);
+    ASSERT_EQ(Pdf::GetErrorCode(), 0);
+    ASSERT_EQ(Pdf::Fonts.size(), 2u);
+    ASSERT_EQ(Pdf::FontFiles.size(), 1u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        Pdf::SetErrorCode(0);
+        Pdf::SetFont(c.family, "U", 16);
+        EXPECT_EQ(Pdf::GetErrorCode(), 20);
+        // Not added, not embedded: the font in use stays, with its size and no underline.
+        EXPECT_EQ(Pdf::Fonts.size(), 2u);
+        EXPECT_EQ(Pdf::FontFiles.size(), 1u);
+        EXPECT_EQ(Pdf::Fonts[1].Name, "DejaVu Sans");
+        EXPECT_EQ(Pdf::GetFontSizePt(), 12);
+        EXPECT_EQ(Pdf::Doc.Underline, 0);
+        Pdf::Cell(0, 8, std::string("Kept after ") + c.family, 0, 1, "", 0, 0);
+    }
+    const std::string path = TempPath("refused.pdf");
+    SaveChecked("refused.pdf");
+
+    // Every word has a width of its own and none runs into the next.
+    const std::string boxes = PdfToText(path, {"-bbox"});
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)")re"
+                          R"re( yMax="[\d.]+">([^<]*)</word>)re");
+    std::vector<std::string> words;
+    double lastMax = 0, lastY = -1, keptWidth = 0;
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word);
+         it != std::sregex_iterator(); ++it) {
+        const double xMin = std::stod((*it)[1]), y = std::stod((*it)[2]);
+        const double xMax = std::stod((*it)[3]);
+        const std::string text = (*it)[4];
+        words.push_back(text);
+        EXPECT_GT(xMax - xMin, 2.0 * double(text.size())) << text;
+        if (y == lastY) {
+            EXPECT_GT(xMin, lastMax) << text;
+        }
+        if (text == "Kept") {
+            if (keptWidth == 0)
+                keptWidth = xMax - xMin;
+            EXPECT_NEAR(xMax - xMin, keptWidth, 0.01);
+        }
+        lastMax = xMax;
+        lastY = y;
+    }
+    EXPECT_EQ(words.size(), 3 + 4 * cases.size()) << boxes;
+    EXPECT_NE(std::find(words.begin(), words.end(), "Broken"), words.end());
 }
 
 class PdfImages : public WriterTest {};
