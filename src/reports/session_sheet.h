@@ -1,0 +1,26 @@
+#pragma once
+
+// The one-session documents: the session sheet printed from the main window and the archive
+// of the sessions that archiving is about to delete (one session per page, laid out alike).
+
+#include "foundation/session_record.h"
+#include "reports/report_frame.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace Reports {
+
+// The sheet of sessions[current]. The selection text is not printed. False, writing nothing,
+// when current is not an element of the list.
+bool CreateSessionSheet(const QString& file, const std::vector<SessionRecord>& sessions,
+                        int current, const QString& selection, const ReportContext& context);
+
+// The cut-off line, then each session on a page of its own in list order. False, writing
+// nothing, for an empty list.
+bool CreateArchiveReport(const QString& file, const std::vector<SessionRecord>& sessions,
+                         const QDate& cutOff, const ReportContext& context);
+
+} // namespace Reports
