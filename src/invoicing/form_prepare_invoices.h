@@ -1,5 +1,38 @@
 #pragma once
 
+// The prepared-invoices window (222): the temporary invoices and their lines, with deleting
+// and the header and line editors.
+
+#include "invoicing/temp_invoices.h"
+
+#include <cstdint>
+#include <vector>
+
 namespace PrepareInvoices {
+
+void OpenForm_PrepareInvoices();
+void BuildWindow(int x, int y, int width, int height);
+void FillHeaderList();
+void FillDetailList(int64_t invoiceId);
+void ReloadRecords(int64_t headerPosition);
+void HeaderSelected();
+void DeleteHeader();
+void DeleteDetail();
+void ShowHelp();
+void CloseForm();
+// The receiver of a changed decimal separator: the fees shown again.
 void RefreshDetailList();
+
+// The editors.
+void ModifyHeader();
+void SaveHeader();
+void CloseHeaderWindow();
+void ModifyDetail();
+void SaveDetail();
+void CloseDetailWindow();
+
+// The window's records (empty while it is closed).
+extern std::vector<TempInvoiceHeaderRecord> HeaderRecords;
+extern std::vector<TempInvoiceDetailRecord> DetailRecords;
+
 } // namespace PrepareInvoices

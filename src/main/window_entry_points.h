@@ -8,6 +8,7 @@
 #include "forms/form_providers.h"
 #include "forms/form_templates.h"
 #include "forms/form_therapists.h"
+#include "invoicing/form_invoicing.h"
 #include "maintenance/form_backup.h"
 #include "maintenance/form_help.h"
 #include "maintenance/form_restore.h"
@@ -31,7 +32,4 @@ void OpenForm_French();
 }
 namespace Spanish {
 void OpenForm_Spanish();
-}
-namespace Invoicing {
-void OpenForm_Invoicing();
 }

@@ -1,0 +1,353 @@
+// The header and line editors of the prepared-invoices window.
+
+#include "invoicing/form_prepare_invoices.h"
+#include "invoicing/form_prepare_invoices_state.h"
+
+#include "forms/record_form_fonts.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "invoicing/invoice_numbers.h"
+#include "invoicing/invoicing_widgets.h"
+#include "platform/platform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace PrepareInvoices {
+
+namespace {
+
+QString T(const char* group, const char* key) {
+    return Languages::Language(group, key);
+}
+
+struct HeaderEditor {
+    QPointer<QWidget> window;
+    int64_t invoiceId = 0;
+    int64_t encrypted = 0;
+    QPointer<QDateEdit> date;
+    QPointer<QLineEdit> name1, name2, address1, address2, city, province, postal, country;
+    QPointer<QCheckBox> taxable;
+    QPointer<QLineEdit> reference, firstName, lastName;
+    QPointer<QTextEdit> comment;
+};
+HeaderEditor header;
+
+struct DetailEditor {
+    QPointer<QWidget> window;
+    int64_t lineId = 0;
+    int64_t shownSeparator = 0;  // the decimal separator the fee text is written with
+    QPointer<QDateEdit> date;
+    QPointer<QLineEdit> duration;
+    QPointer<QComboBox> sessionType;
+    QPointer<QLineEdit> fee;
+};
+DetailEditor detail;
+
+// Runs the closing procedure when the editor's close box is used.
+class CloseWatcher final : public QObject {
+public:
+    CloseWatcher(QObject* parent, void (*onClose)()) : QObject(parent), onClose_(onClose) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            onClose_();
+        return false;
+    }
+
+private:
+    void (*onClose_)();
+};
+
+// The editor window with its grey background and the inner panel that holds the controls.
+QWidget* MakeEditor(const QString& name, const QString& caption, int width, int height,
+                    void (*onClose)(), QPointer<QWidget>& window) {
+    window = Invoicing::MakeWindow(name, caption, width, height);
+    window->installEventFilter(new CloseWatcher(window, onClose));
+    return Invoicing::MakePanel(window, QStringLiteral("InnerPanel"), 10, 10, width - 20,
+                                height - 20);
+}
+
+QDateEdit* MakeDate(QWidget* panel, const QString& name, int x, int y) {
+    auto* date = new QDateEdit(panel);
+    date->setObjectName(name);
+    date->setGeometry(x, y, 105, 25);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    date->setCalendarPopup(true);
+    date->setFont(RecordForm::BoldFont());
+    return date;
+}
+
+QLineEdit* MakeEdit(QWidget* panel, const QString& name, int x, int y, int w,
+                    const QString& text) {
+    auto* edit = new QLineEdit(text, panel);
+    edit->setObjectName(name);
+    edit->setGeometry(x, y, w, 25);
+    edit->setFont(RecordForm::BoldFont());
+    return edit;
+}
+
+void Label(QWidget* panel, const QString& name, const QString& text, int x, int y, int w) {
+    Invoicing::MakeLabel(panel, name, text, x, y, w, 25, RecordForm::NormalFont(), true);
+}
+
+void Buttons(QWidget* panel, int cancelX, int saveX, int y, void (*cancel)(), void (*save)()) {
+    QPushButton* cancelButton =
+        Invoicing::MakeButton(panel, QStringLiteral("CancelButton"), T("Shared", "Cancel"),
+                              T("Shared", "HintCancel"), cancelX, y, 90, 25);
+    QObject::connect(cancelButton, &QPushButton::clicked, cancelButton, [cancel] { cancel(); });
+    QPushButton* saveButton =
+        Invoicing::MakeButton(panel, QStringLiteral("SaveButton"), T("Shared", "Save"),
+                              T("Shared", "HintSave"), saveX, y, 90, 25);
+    QObject::connect(saveButton, &QPushButton::clicked, saveButton, [save] { save(); });
+}
+
+void ShowValidation(const QString& message) {
+    if (!message.isEmpty())
+        Platform::ShowMessage(T("PrepareInvoices", "InputValidation"), message,
+                              Platform::Icon::Information);
+}
+
+bool OpenHeaderWindow(int, int, int width, int height) {
+    QWidget* panel = MakeEditor(QStringLiteral("HeaderEditorWindow"),
+                                T("PrepareInvoices", "HeaderWindowCaption"), width, height,
+                                CloseHeaderWindow, header.window);
+    Invoicing::MakeLabel(panel, QStringLiteral("HeaderEditorTitle"),
+                         T("PrepareInvoices", "InvoiceHeader"), 20, 10, 300, 25,
+                         RecordForm::BoldLargeFont());
+    const bool clients = SettingsRecord.UseClientNaming == 1;
+    struct Row {
+        const char* name;
+        QString label;
+        int width;
+        QPointer<QLineEdit>* edit;
+    };
+    const Row rows[] = {
+        {"Name1", T("Shared", "Name1"), 225, &header.name1},
+        {"Name2", T("Shared", "Name2"), 225, &header.name2},
+        {"Address1", T("Shared", "Address1"), 225, &header.address1},
+        {"Address2", T("Shared", "Address2"), 225, &header.address2},
+        {"City", T("Shared", "City"), 225, &header.city},
+        {"Province", T("Shared", "Province"), 100, &header.province},
+        {"Postal", T("Shared", "Postal"), 100, &header.postal},
+        {"Country", T("Shared", "Country"), 225, &header.country},
+        {"Taxable", T("PrepareInvoices", "Taxable"), 90, nullptr},
+        {"Reference", T("PrepareInvoices", "Reference"), 225, &header.reference},
+        {"ClientFirstName",
+         clients ? T("PrepareInvoices", "ClientFirstName") : T("PrepareInvoices", "PatientFirstName"),
+         225, &header.firstName},
+        {"ClientLastName",
+         clients ? T("PrepareInvoices", "ClientLastName") : T("PrepareInvoices", "PatientLastName"),
+         225, &header.lastName},
+    };
+    Label(panel, QStringLiteral("InvoiceDateLabel"), T("Shared", "InvoiceDate"), 30, 43, 140);
+    header.date = MakeDate(panel, QStringLiteral("InvoiceDate"), 180, 40);
+    int y = 80;
+    for (const Row& row : rows) {
+        const QString name = QString::fromLatin1(row.name);
+        Label(panel, name + QStringLiteral("Label"), row.label, 30, y + 3, 140);
+        if (row.edit) {
+            *row.edit = MakeEdit(panel, name, 180, y, row.width, QString());
+        } else {
+            header.taxable = new QCheckBox(panel);
+            header.taxable->setObjectName(name);
+            header.taxable->setGeometry(180, y, row.width, 25);
+        }
+        y += 40;
+    }
+    Label(panel, QStringLiteral("CommentLabel"), T("PrepareInvoices", "Comments"), 30, 563, 140);
+    header.comment = new QTextEdit(panel);
+    header.comment->setObjectName(QStringLiteral("Comment"));
+    header.comment->setGeometry(180, 560, 225, 70);
+    header.comment->setFont(RecordForm::BoldFont());
+    header.comment->setLineWrapMode(QTextEdit::WidgetWidth);
+    Buttons(panel, 220, 315, 645, CloseHeaderWindow, SaveHeader);
+    return true;
+}
+
+void LoadSessionTypes() {
+    if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
+        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
+                         QStringLiteral("PrepareInvoices"), QStringLiteral("LoadSessionTypes"),
+                         __LINE__, 0, 1);
+        return;
+    }
+    DBLib::LoadComboBoxFromExpression(
+        AppState.DatabaseNumber, detail.sessionType,
+        QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
+                       "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and T.Language = ? "
+                       "order by L.DisplayOrder"),
+        {DBLib::Value::Text(SettingsRecord.Language)});
+    DBLib::CloseDatabase(AppState.DatabaseNumber);
+}
+
+bool OpenDetailWindow(int, int, int width, int height) {
+    QWidget* panel = MakeEditor(QStringLiteral("DetailEditorWindow"),
+                                T("PrepareInvoices", "DetailWindowCaption"), width, height,
+                                CloseDetailWindow, detail.window);
+    Invoicing::MakeLabel(panel, QStringLiteral("DetailEditorTitle"),
+                         T("Shared", "InvoiceDetails"), 20, 10, 300, 25,
+                         RecordForm::BoldLargeFont());
+    detail.date = MakeDate(panel, QStringLiteral("SessionDate"), 185, 80);
+    detail.duration = MakeEdit(panel, QStringLiteral("Duration"), 185, 135, 180, QString());
+    detail.sessionType = new QComboBox(panel);
+    detail.sessionType->setObjectName(QStringLiteral("SessionType"));
+    detail.sessionType->setGeometry(185, 190, 180, 25);
+    detail.sessionType->setFont(RecordForm::BoldFont());
+    detail.fee = MakeEdit(panel, QStringLiteral("SessionFee"), 185, 240, 180, QString());
+    detail.fee->setAlignment(Qt::AlignRight);
+    const int bottom = height - 20;
+    Buttons(panel, 185, 275, bottom - 45, CloseDetailWindow, SaveDetail);
+    Label(panel, QStringLiteral("SessionDateLabel"), T("Shared", "SessionDate"), 55, 83, 110);
+    Label(panel, QStringLiteral("DurationLabel"), T("Shared", "Duration"), 55, 138, 110);
+    Label(panel, QStringLiteral("SessionTypeLabel"), T("Shared", "SessionType"), 60, 193, 105);
+    Label(panel, QStringLiteral("SessionFeeLabel"), T("PrepareInvoices", "SessionFee"), 60, 243,
+          100);
+    LoadSessionTypes();
+    return true;
+}
+
+HeaderInput ReadHeader() {
+    return {header.date->date(),      header.name1->text(),     header.name2->text(),
+            header.address1->text(),  header.address2->text(),  header.city->text(),
+            header.province->text(),  header.postal->text(),    header.country->text(),
+            header.taxable->isChecked(), header.reference->text(), header.firstName->text(),
+            header.lastName->text(),  header.comment->toPlainText()};
+}
+
+DetailInput ReadDetail() {
+    return {detail.date->date(), detail.duration->text(),
+            detail.sessionType->currentIndex() >= 0 ? detail.sessionType->currentText()
+                                                    : QString(),
+            detail.fee->text()};
+}
+
+} // namespace
+
+bool HeaderEditorOpen() {
+    return !header.window.isNull();
+}
+
+bool DetailEditorOpen() {
+    return !detail.window.isNull();
+}
+
+void ModifyHeader() {
+    QTreeWidget* list = Window.headerList;
+    if (!list || list->selectedItems().isEmpty() || CurrentHeader < 0 ||
+        CurrentHeader >= static_cast<int>(HeaderRecords.size())) {
+        Platform::ShowMessage(T("Shared", "Information"), T("PrepareInvoices", "NoInvoiceSelected"),
+                              Platform::Icon::Information);
+        return;
+    }
+    if (!OpenHeaderWindow(0, 0, 450, 700))
+        return;
+    EnableChangeButtons(false);
+    const TempInvoiceHeaderRecord& r = HeaderRecords[CurrentHeader];
+    header.invoiceId = r.ID;
+    header.encrypted = r.Encrypted;
+    header.date->setDate(QDate::fromString(r.Date, QStringLiteral("yyyy-MM-dd")));
+    header.name1->setText(r.Name1);
+    header.name2->setText(r.Name2);
+    header.address1->setText(r.Address1);
+    header.address2->setText(r.Address2);
+    header.city->setText(r.City);
+    header.province->setText(r.Province);
+    header.postal->setText(r.Postal);
+    header.country->setText(r.Country);
+    header.reference->setText(r.ProvReference);
+    header.firstName->setText(r.ClientFirstName);
+    header.lastName->setText(r.ClientLastName);
+    header.comment->setPlainText(r.Comment);
+    header.taxable->setChecked(r.Taxable != 0);
+    header.window->show();
+}
+
+void SaveHeader() {
+    if (!header.window)
+        return;
+    const HeaderInput input = ReadHeader();
+    const HeaderCheck check = CheckHeaderInput(input, Platform::Today());
+    ShowValidation(check.message);
+    if (!check.ok)
+        return;
+    const bool saved = StoreHeader(header.invoiceId, header.encrypted, input);
+    CloseHeaderWindow();
+    if (saved)
+        ReloadRecords(0);
+}
+
+void CloseHeaderWindow() {
+    if (QWidget* window = header.window) {
+        header = {};
+        window->close();
+    }
+    EnableChangeButtons(true);
+}
+
+void ModifyDetail() {
+    QTreeWidget* list = Window.detailList;
+    if (!list || list->selectedItems().isEmpty()) {
+        Platform::ShowMessage(T("Shared", "Information"),
+                              T("PrepareInvoices", "NoInvoiceDetSelected"),
+                              Platform::Icon::Information);
+        return;
+    }
+    if (!OpenDetailWindow(0, 0, 425, 360))
+        return;
+    EnableChangeButtons(false);
+    const QTreeWidgetItem* row = list->selectedItems().front();
+    detail.lineId = row->text(DetailIdColumn).toLongLong();
+    detail.date->setDate(QDate::fromString(row->text(2), QStringLiteral("yyyy-MM-dd")));
+    detail.duration->setText(row->text(3));
+    // A type that is not among the entries (another language's, say) leaves none chosen.
+    detail.sessionType->setCurrentIndex(-1);
+    Lib::SelectItemByText(detail.sessionType, row->text(4));
+    detail.fee->setText(row->text(FeeColumn));
+    detail.shownSeparator = SettingsRecord.DecimalSeparator;
+    detail.window->show();
+}
+
+void SaveDetail() {
+    if (!detail.window)
+        return;
+    const DetailInput input = ReadDetail();
+    const DetailCheck check =
+        CheckDetailInput(input, Platform::Today(), detail.shownSeparator);
+    detail.fee->setText(check.feeText);
+    ShowValidation(check.message);
+    if (!check.ok)
+        return;
+    const bool saved = StoreDetail(detail.lineId, input, check);
+    CloseDetailWindow();
+    if (saved)
+        ReloadRecords(CurrentHeader);
+}
+
+void CloseDetailWindow() {
+    if (QWidget* window = detail.window) {
+        detail = {};
+        window->close();
+    }
+    EnableChangeButtons(true);
+}
+
+void RefreshDetailEditorFee() {
+    if (!detail.window || detail.shownSeparator == SettingsRecord.DecimalSeparator)
+        return;
+    // The amount the user sees is kept; only its marks change.
+    if (const std::optional<int64_t> cents =
+            Invoicing::ParseFeeCents(detail.fee->text(), detail.shownSeparator))
+        detail.fee->setText(Lib::FormatCentsGrouped(*cents));
+    detail.shownSeparator = SettingsRecord.DecimalSeparator;
+}
+
+} // namespace PrepareInvoices

@@ -1,0 +1,177 @@
+#include "invoicing/form_invoicing.h"
+
+#include "forms/record_form_fonts.h"
+#include "forms/record_form_window.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "invoicing/form_prepare_invoices.h"
+#include "invoicing/invoice_preparation.h"
+#include "invoicing/invoice_printing.h"
+#include "invoicing/invoice_reprint.h"
+#include "invoicing/invoicing_state.h"
+#include "invoicing/invoicing_widgets.h"
+#include "maintenance/form_help.h"
+#include "platform/platform.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace Invoicing {
+
+namespace {
+
+QString T(const char* group, const char* key) {
+    return Languages::Language(group, key);
+}
+
+struct Controls {
+    QPointer<QWidget> window;
+    QPointer<QStatusBar> status;
+    QPointer<QDateEdit> prepareDate;
+    QPointer<QDateEdit> printDate;
+    QPointer<QLineEdit> reprintNumber;
+};
+Controls controls;
+
+// What closing the window undoes, however it is closed.
+void Forget() {
+    if (!controls.window)
+        return;
+    Windows::Unregister(Windows::Invoicing);
+    --AppState.OpenWindowCount;
+    InvoicePrintHeaders.clear();
+    InvoicePrintDetails.clear();
+    controls = {};
+}
+
+class CloseWatcher final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && watched == controls.window)
+            Forget();
+        return false;
+    }
+};
+
+QDateEdit* MakeDatePicker(QWidget* panel, const QString& name) {
+    auto* picker = new QDateEdit(Platform::Today(), panel);
+    picker->setObjectName(name);
+    picker->setGeometry(260, 40, 105, 25);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setCalendarPopup(true);
+    picker->setFont(RecordForm::BoldFont());
+    return picker;
+}
+
+// One of the three panels: a title, a label and a button; the field comes from the caller.
+QWidget* MakeActionPanel(QWidget* parent, const QString& prefix, int y, int height,
+                         const QString& title, const QString& label, const QString& button,
+                         const QString& tooltip, void (*action)()) {
+    QWidget* panel = MakePanel(parent, prefix + QStringLiteral("Panel"), 10, y,
+                               parent->width() - 20, height);
+    MakeLabel(panel, prefix + QStringLiteral("Title"), title, 20, 10, 300, 25,
+              RecordForm::BoldLargeFont());
+    MakeLabel(panel, prefix + QStringLiteral("Label"), label, 30, 43, 220, 25,
+              RecordForm::NormalFont(), true);
+    QPushButton* run =
+        MakeButton(panel, prefix + QStringLiteral("Button"), button, tooltip, 380, 40, 190, 25);
+    QObject::connect(run, &QPushButton::clicked, run, [action] { action(); });
+    return panel;
+}
+
+} // namespace
+
+void OpenForm_Invoicing() {
+    if (RecordForm::BringToFront(Windows::Invoicing))
+        return;
+    ResetState();
+    BuildWindow(0, 0, 600, 360);
+    LoadInvoicingData();
+}
+
+void BuildWindow(int, int, int width, int height) {
+    QWidget* window = MakeWindow(QStringLiteral("InvoicingWindow"),
+                                 T("Invoicing", "WindowCaption"), width, height,
+                                 Windows::Find(Windows::Main));
+    controls.window = window;
+    Windows::Register(Windows::Invoicing, window);
+    ++AppState.OpenWindowCount;
+    window->installEventFilter(new CloseWatcher(window));
+
+    controls.status = MakeStatusBar(window, 3, 300);
+    SetStatus(controls.status, 0, QStringLiteral(" ..."));
+    SetStatus(controls.status, 1, QLatin1Char(' ') + T("Shared", "BrowseMode"));
+
+    QWidget* prepare = MakeActionPanel(
+        window, QStringLiteral("Prepare"), 10, 80, T("Invoicing", "WindowCaption"),
+        T("Invoicing", "ToFromDate"), T("Invoicing", "PrepareInvoices"),
+        T("Invoicing", "HintGenerate"), [] { PrepareInvoices(); });
+    controls.prepareDate = MakeDatePicker(prepare, QStringLiteral("PrepareDate"));
+
+    QWidget* print = MakeActionPanel(window, QStringLiteral("Print"), 100, 80,
+                                     T("Invoicing", "Printing"), T("Invoicing", "ToFromDate"),
+                                     T("Invoicing", "PrintInvoices"), T("Shared", "HintPrint"),
+                                     PrintPreparedInvoices);
+    controls.printDate = MakeDatePicker(print, QStringLiteral("PrintDate"));
+
+    QWidget* reprint = MakeActionPanel(window, QStringLiteral("Reprint"), 190, 85,
+                                       T("Invoicing", "Reprint"), T("Invoicing", "ReprintID"),
+                                       T("Invoicing", "ReprintInvoice"),
+                                       T("Invoicing", "HintReprint"), ReprintInvoice);
+    auto* number = new QLineEdit(reprint);
+    number->setObjectName(QStringLiteral("ReprintNumber"));
+    number->setGeometry(260, 40, 105, 25);
+    number->setFont(RecordForm::BoldFont());
+    controls.reprintNumber = number;
+
+    auto* buttonBar = new QWidget(window);
+    buttonBar->setObjectName(QStringLiteral("ButtonBar"));
+    buttonBar->setGeometry(10, height - (controls.status->height() + 50), width - 20, 45);
+    QPushButton* help = MakeButton(buttonBar, QStringLiteral("HelpButton"), T("Shared", "Help"),
+                                   T("Shared", "HintHelp"), 490, 10, 80, 25);
+    QObject::connect(help, &QPushButton::clicked, help, [] { ShowHelp(); });
+    window->show();
+}
+
+bool PrepareInvoices() {
+    if (!HaveCurrency() || !controls.prepareDate)
+        return false;
+    const QString cutoff = controls.prepareDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const PrepareResult result = PrepareInvoicesUpTo(cutoff);
+    if (result == PrepareResult::Prepared)
+        OpenPrepareInvoicesForm();
+    return result != PrepareResult::Stopped;
+}
+
+void PrintPreparedInvoices() {
+    PrintInvoices();
+}
+
+void ReprintInvoice() {
+    if (!controls.reprintNumber)
+        return;
+    const QString status = Invoicing::ReprintInvoice(controls.reprintNumber->text());
+    if (!status.isEmpty())
+        SetStatus(controls.status, 0, status);
+}
+
+void OpenPrepareInvoicesForm() {
+    PrepareInvoices::OpenForm_PrepareInvoices();
+}
+
+void ShowHelp() {
+    Help::ShowHelp(QStringLiteral("Invoicing"));
+}
+
+void CloseForm() {
+    if (QWidget* window = controls.window)
+        window->close();
+}
+
+} // namespace Invoicing

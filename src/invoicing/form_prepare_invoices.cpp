@@ -1,0 +1,317 @@
+#include "invoicing/form_prepare_invoices.h"
+#include "invoicing/form_prepare_invoices_state.h"
+
+#include "forms/record_form_fonts.h"
+#include "forms/record_form_window.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "invoicing/invoicing_widgets.h"
+#include "maintenance/form_help.h"
+#include "platform/platform.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace PrepareInvoices {
+
+std::vector<TempInvoiceHeaderRecord> HeaderRecords;
+std::vector<TempInvoiceDetailRecord> DetailRecords;
+WindowControls Window;
+int CurrentHeader = -1;
+
+namespace {
+
+QString T(const char* group, const char* key) {
+    return Languages::Language(group, key);
+}
+
+const QColor LightBlue(230, 240, 250);
+const QColor White(255, 255, 255);
+
+void Forget() {
+    if (!Window.window)
+        return;
+    if (HeaderEditorOpen())
+        CloseHeaderWindow();
+    if (DetailEditorOpen())
+        CloseDetailWindow();
+    Windows::Unregister(Windows::PrepareInvoices);
+    --AppState.OpenWindowCount;
+    HeaderRecords.clear();
+    DetailRecords.clear();
+    CurrentHeader = -1;
+    Window = {};
+}
+
+class CloseWatcher final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && watched == Window.window)
+            Forget();
+        return false;
+    }
+};
+
+QTreeWidget* MakeList(QWidget* panel, const QString& name, int height,
+                      const std::vector<std::pair<QString, int>>& columns) {
+    auto* list = new QTreeWidget(panel);
+    list->setObjectName(name);
+    list->setGeometry(20, 30, 840, height);
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setAllColumnsShowFocus(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setColumnCount(static_cast<int>(columns.size()));
+    QStringList titles;
+    for (const auto& column : columns)
+        titles << column.first;
+    list->setHeaderLabels(titles);
+    list->header()->setStretchLastSection(false);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        if (columns[i].second == 0)
+            list->setColumnHidden(i, true);
+        else
+            list->setColumnWidth(i, columns[i].second);
+    }
+    // Grid lines: a light frame around every cell.
+    list->setStyleSheet(QStringLiteral("QTreeWidget::item { border: 1px solid #d8d8d8; }"));
+    return list;
+}
+
+void Colour(QTreeWidgetItem* item, const QColor& colour) {
+    for (int c = 0; c < item->columnCount(); ++c)
+        item->setBackground(c, colour);
+}
+
+int SelectedRow(QTreeWidget* list) {
+    if (!list)
+        return -1;
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.front());
+}
+
+bool Ask(const QString& question) {
+    return Platform::ShowMessage(T("Shared", "Confirm"), question, Platform::Icon::Warning,
+                                 Platform::Buttons::YesNo) == Platform::Answer::Yes;
+}
+
+void Inform(const QString& text) {
+    Platform::ShowMessage(T("Shared", "Information"), text, Platform::Icon::Information);
+}
+
+} // namespace
+
+void EnableChangeButtons(bool enabled) {
+    for (QPushButton* button :
+         {Window.modifyHeader.data(), Window.deleteHeader.data(), Window.modifyDetail.data(),
+          Window.deleteDetail.data()})
+        if (button)
+            button->setEnabled(enabled);
+}
+
+void OpenForm_PrepareInvoices() {
+    // A second preparation while the window is open shows the new invoices in it.
+    if (RecordForm::BringToFront(Windows::PrepareInvoices)) {
+        ReloadRecords(0);
+        return;
+    }
+    HeaderRecords.clear();
+    DetailRecords.clear();
+    BuildWindow(0, 0, 1000, 500);
+    ReloadRecords(0);
+}
+
+void BuildWindow(int, int, int width, int height) {
+    QWidget* window = Invoicing::MakeWindow(QStringLiteral("PrepareInvoicesWindow"),
+                                            T("PrepareInvoices", "WindowCaption"), width, height);
+    Window.window = window;
+    Windows::Register(Windows::PrepareInvoices, window);
+    ++AppState.OpenWindowCount;
+    window->installEventFilter(new CloseWatcher(window));
+    Window.status = Invoicing::MakeStatusBar(window, 1);
+    Invoicing::SetStatus(Window.status, 0, QStringLiteral(" ..."));
+
+    QWidget* upper =
+        Invoicing::MakePanel(window, QStringLiteral("HeaderPanel"), 10, 10, width - 20, 240);
+    Invoicing::MakeLabel(upper, QStringLiteral("HeaderTitle"), T("Shared", "Invoices"), 20, 10,
+                         300, 25, RecordForm::BoldLargeFont());
+    const QString person = SettingsRecord.UseClientNaming == 1 ? T("Shared", "Client")
+                                                               : T("Shared", "Patient");
+    Window.headerList = MakeList(upper, QStringLiteral("HeaderList"), 200,
+                                 {{T("Shared", "ID"), 65},
+                                  {T("Shared", "Name"), 160},
+                                  {T("Shared", "Address"), 190},
+                                  {T("Shared", "City"), 160},
+                                  {person, 120},
+                                  {T("PrepareInvoices", "Reference"), 90},
+                                  {T("PrepareInvoices", "MC"), 50}});
+    QObject::connect(Window.headerList, &QTreeWidget::itemSelectionChanged, Window.headerList,
+                     [] { HeaderSelected(); });
+    Window.modifyHeader = Invoicing::MakeButton(
+        upper, QStringLiteral("ModifyHeaderButton"), T("PrepareInvoices", "Modify"),
+        T("PrepareInvoices", "HintModifyHeader"), 870, 30, 100, 25);
+    QObject::connect(Window.modifyHeader, &QPushButton::clicked, [] { ModifyHeader(); });
+    Window.deleteHeader = Invoicing::MakeButton(
+        upper, QStringLiteral("DeleteHeaderButton"), T("Shared", "Delete"),
+        T("PrepareInvoices", "HintDeleteHeader"), 870, 60, 100, 25);
+    QObject::connect(Window.deleteHeader, &QPushButton::clicked, [] { DeleteHeader(); });
+
+    QWidget* lower =
+        Invoicing::MakePanel(window, QStringLiteral("DetailPanel"), 10, 260, width - 20, 210);
+    Invoicing::MakeLabel(lower, QStringLiteral("DetailTitle"), T("Shared", "InvoiceDetails"), 20,
+                         10, 300, 25, RecordForm::BoldLargeFont());
+    Window.detailList = MakeList(lower, QStringLiteral("DetailList"), 170,
+                                 {{T("Shared", "SessionID"), 100},
+                                  {T("PrepareInvoices", "InvoiceNumber"), 100},
+                                  {T("Shared", "Date"), 100},
+                                  {T("Shared", "Duration"), 130},
+                                  {T("Shared", "SessionType"), 285},
+                                  {T("Shared", "Fee"), 120},
+                                  {QString(), 0}});
+    Window.modifyDetail = Invoicing::MakeButton(
+        lower, QStringLiteral("ModifyDetailButton"), T("PrepareInvoices", "Modify"),
+        T("PrepareInvoices", "HintModifyDetails"), 870, 30, 100, 25);
+    QObject::connect(Window.modifyDetail, &QPushButton::clicked, [] { ModifyDetail(); });
+    Window.deleteDetail = Invoicing::MakeButton(
+        lower, QStringLiteral("DeleteDetailButton"), T("Shared", "Delete"),
+        T("PrepareInvoices", "HintDeleteDetails"), 870, 60, 100, 25);
+    QObject::connect(Window.deleteDetail, &QPushButton::clicked, [] { DeleteDetail(); });
+    QPushButton* help =
+        Invoicing::MakeButton(lower, QStringLiteral("HelpButton"), T("Shared", "Help"),
+                              T("Shared", "HintHelp"), 870, 175, 100, 25);
+    QObject::connect(help, &QPushButton::clicked, [] { ShowHelp(); });
+    window->show();
+}
+
+void FillHeaderList() {
+    QTreeWidget* list = Window.headerList;
+    if (!list)
+        return;
+    const QSignalBlocker quiet(list);
+    list->clear();
+    QColor colour = LightBlue;
+    for (const TempInvoiceHeaderRecord& r : HeaderRecords) {
+        auto* item = new QTreeWidgetItem(list);
+        item->setText(0, QString::number(r.ID));
+        item->setText(1, r.Name1 + QLatin1Char(' ') + r.Name2);
+        item->setText(2, r.Address1);
+        item->setText(3, r.City);
+        item->setText(4, r.ClientFirstName + QLatin1Char(' ') + r.ClientLastName);
+        item->setText(5, r.ProvReference);
+        item->setText(6, r.MultipleClients != 0 ? T("Shared", "Yes") : T("Shared", "No"));
+        Colour(item, colour);
+        colour = colour == LightBlue ? White : LightBlue;
+    }
+}
+
+void FillDetailList(int64_t invoiceId) {
+    QTreeWidget* list = Window.detailList;
+    if (!list)
+        return;
+    list->clear();
+    QColor colour = LightBlue;
+    for (const TempInvoiceDetailRecord& r : DetailRecords) {
+        if (r.InvoiceID != invoiceId)
+            continue;
+        auto* item = new QTreeWidgetItem(list);
+        item->setText(0, QString::number(r.SessionID));
+        item->setText(1, QString::number(invoiceId));
+        item->setText(2, r.SessionDate);
+        item->setText(3, QString::number(r.SessionMinutes));
+        item->setText(4, r.SessionType);
+        item->setText(FeeColumn, Lib::FormatCentsGrouped(r.FeeCents));
+        item->setText(DetailIdColumn, QString::number(r.ID));
+        Colour(item, colour);
+        if (r.FeeCents == 0)
+            item->setBackground(FeeColumn, QColor(255, 255, 0));
+        colour = colour == LightBlue ? White : LightBlue;
+    }
+}
+
+void ReloadRecords(int64_t headerPosition) {
+    LoadHeaderRecords(HeaderRecords);
+    LoadDetailRecords(DetailRecords);
+    if (HeaderRecords.empty() || DetailRecords.empty()) {
+        if (Window.headerList)
+            Window.headerList->clear();
+        if (Window.detailList)
+            Window.detailList->clear();
+        Inform(T("PrepareInvoices", "NoInvoicesLeft"));
+        CloseForm();
+        return;
+    }
+    FillHeaderList();
+    const int64_t count = static_cast<int64_t>(HeaderRecords.size());
+    CurrentHeader = headerPosition > 0 && headerPosition < count
+                        ? static_cast<int>(headerPosition)
+                        : 0;
+    FillDetailList(HeaderRecords[CurrentHeader].ID);
+    if (QTreeWidget* list = Window.headerList) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentItem(list->topLevelItem(CurrentHeader));
+        list->setFocus();
+    }
+}
+
+void HeaderSelected() {
+    const int row = SelectedRow(Window.headerList);
+    if (row < 0 || row >= static_cast<int>(HeaderRecords.size()))
+        return;
+    CurrentHeader = row;
+    FillDetailList(HeaderRecords[row].ID);
+}
+
+void DeleteHeader() {
+    const int row = SelectedRow(Window.headerList);
+    if (row < 0 || row >= static_cast<int>(HeaderRecords.size())) {
+        Inform(T("PrepareInvoices", "NoInvoiceSelected"));
+        return;
+    }
+    if (!Ask(T("PrepareInvoices", "DeleteHeaderConfirm")))
+        return;
+    CurrentHeader = row;
+    DeleteTempInvoice(HeaderRecords[row].ID);
+    // The views show the tables again after every attempt, so they never show a stale row.
+    ReloadRecords(0);
+}
+
+void DeleteDetail() {
+    QTreeWidget* list = Window.detailList;
+    const int lines = list ? list->topLevelItemCount() : 0;
+    const int row = SelectedRow(list);
+    if (row < 0 || CurrentHeader < 0 || CurrentHeader >= static_cast<int>(HeaderRecords.size())) {
+        Inform(T("PrepareInvoices", "NoInvoiceDetSelected"));
+        return;
+    }
+    const bool alsoInvoice = lines < 2;
+    if (!Ask(alsoInvoice ? T("PrepareInvoices", "DelHeaderAndDetails")
+                         : T("PrepareInvoices", "DelDetails")))
+        return;
+    const int64_t lineId = list->topLevelItem(row)->text(DetailIdColumn).toLongLong();
+    DeleteTempLine(lineId, HeaderRecords[CurrentHeader].ID, alsoInvoice);
+    ReloadRecords(0);
+}
+
+void ShowHelp() {
+    Help::ShowHelp(QStringLiteral("PrepareInvoices"));
+}
+
+void CloseForm() {
+    if (QWidget* window = Window.window)
+        window->close();
+}
+
+void RefreshDetailList() {
+    if (CurrentHeader >= 0 && CurrentHeader < static_cast<int>(HeaderRecords.size()))
+        FillDetailList(HeaderRecords[CurrentHeader].ID);
+    RefreshDetailEditorFee();
+}
+
+} // namespace PrepareInvoices

@@ -1,0 +1,96 @@
+#include "invoicing/invoicing_widgets.h"
+
+#include "forms/record_form_fonts.h"
+#include "foundation/lib.h"
+#include "foundation/records.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QWidget>
+
+namespace Invoicing {
+
+namespace {
+
+void Paint(QWidget* widget, const QColor& colour) {
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+QWidget* MakeWindow(const QString& name, const QString& caption, int width, int height,
+                    QWidget* owner) {
+    auto* window = new QWidget(owner, Qt::Window | Qt::WindowTitleHint |
+                                          Qt::WindowCloseButtonHint |
+                                          Qt::MSWindowsFixedSizeDialogHint);
+    window->setObjectName(name);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(caption);
+    window->setFixedSize(width, height);
+    window->setFont(RecordForm::NormalFont());
+    Paint(window, QColor(222, 222, 222));
+    if (SettingsRecord.StickyWindows != 0)
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    Lib::CentreOnScreen(window, width, height);
+    return window;
+}
+
+QWidget* MakePanel(QWidget* parent, const QString& name, int x, int y, int w, int h) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setGeometry(x, y, w, h);
+    Paint(panel, parent->palette().color(QPalette::Base));
+    return panel;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
+                  int h, const QFont& font, bool rightAligned) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(x, y, w, h);
+    label->setFont(font);
+    label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
+                        const QString& tooltip, int x, int y, int w, int h) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(x, y, w, h);
+    button->setToolTip(tooltip);
+    button->setFont(RecordForm::NormalFont());
+    return button;
+}
+
+QStatusBar* MakeStatusBar(QWidget* window, int fields, int lastFieldWidth) {
+    auto* bar = new QStatusBar(window);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < fields; ++i) {
+        auto* field = new QLabel(bar);
+        field->setObjectName(QStringLiteral("StatusField%1").arg(i));
+        if (i == fields - 1 && lastFieldWidth > 0) {
+            field->setFixedWidth(lastFieldWidth);
+            bar->addPermanentWidget(field);
+        } else {
+            bar->addWidget(field, 1);
+        }
+    }
+    const int height = bar->sizeHint().height();
+    bar->setGeometry(0, window->height() - height, window->width(), height);
+    return bar;
+}
+
+void SetStatus(QStatusBar* bar, int field, const QString& text) {
+    if (!bar)
+        return;
+    if (auto* label = bar->findChild<QLabel*>(QStringLiteral("StatusField%1").arg(field)))
+        label->setText(text);
+}
+
+} // namespace Invoicing

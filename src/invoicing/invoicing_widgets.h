@@ -1,0 +1,29 @@
+#pragma once
+
+// The few controls the invoicing windows build, each at its fixed place with its name.
+
+#include <QString>
+
+class QFont;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QWidget;
+
+namespace Invoicing {
+
+// A grey (222, 222, 222) top-level window of the given inner size, centred, without resizing,
+// above other windows while StickyWindows is on. owner may be null.
+QWidget* MakeWindow(const QString& name, const QString& caption, int width, int height,
+                    QWidget* owner = nullptr);
+// A borderless container in the system's window colour.
+QWidget* MakePanel(QWidget* parent, const QString& name, int x, int y, int w, int h);
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
+                  int h, const QFont& font, bool rightAligned = false);
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
+                        const QString& tooltip, int x, int y, int w, int h);
+// A status bar along the bottom of the window; its fields are labels named StatusField0....
+QStatusBar* MakeStatusBar(QWidget* window, int fields, int lastFieldWidth = 0);
+void SetStatus(QStatusBar* bar, int field, const QString& text);
+
+} // namespace Invoicing

@@ -1,0 +1,234 @@
+#include "invoicing/temp_invoices.h"
+
+#include "foundation/crypto.h"
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "invoicing/invoice_batch.h"
+#include "invoicing/invoice_numbers.h"
+
+namespace PrepareInvoices {
+
+namespace {
+
+using DBLib::Value;
+
+QString T(const char* group, const char* key) {
+    return Languages::Language(group, key);
+}
+
+void Report(const QString& message, const QString& detail, const char* procedure, int line) {
+    Lib::ReportError(message, detail, QStringLiteral("PrepareInvoices"),
+                     QString::fromLatin1(procedure), line, 0, 1);
+}
+
+// The main connection for one unit of work, closed when it goes out of scope.
+class Connection {
+public:
+    explicit Connection(const char* procedure) {
+        open_ = DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile);
+        if (!open_)
+            Report(T("Shared", "DBOpenError"), AppState.DatabaseFile, procedure, __LINE__);
+    }
+    ~Connection() { DBLib::CloseDatabase(AppState.DatabaseNumber); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    bool IsOpen() const { return open_; }
+
+private:
+    bool open_ = false;
+};
+
+QString Stored(const QString& text, bool encoded) {
+    return encoded ? Crypto::Encode(text) : text;
+}
+
+} // namespace
+
+int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records) {
+    records.clear();
+    const Connection connection("LoadHeaderRecords");
+    if (!connection.IsOpen())
+        return 0;
+    DBLib::Query query(AppState.DatabaseNumber,
+                       QStringLiteral("select ID, Date, ClientID, Name1, Name2, Address1, "
+                                      "Address2, City, Province, Postal, Country, Taxable, "
+                                      "ProviderID, ProvReference, ClientFirstName, ClientLastName, "
+                                      "Comment, MultipleClients, Encrypted from TempInvoiceHeaders "
+                                      "order by ClientID, Date"));
+    while (query.Next()) {
+        TempInvoiceHeaderRecord r;
+        r.Encrypted = query.Integer(18);
+        const auto recipient = [&](int column) {
+            return r.Encrypted == 1 ? Crypto::Decode(query.Text(column)) : query.Text(column);
+        };
+        r.ID = query.Integer(0);
+        r.Date = query.Text(1);
+        r.ClientID = query.Integer(2);
+        r.Name1 = recipient(3);
+        r.Name2 = recipient(4);
+        r.Address1 = recipient(5);
+        r.Address2 = recipient(6);
+        r.City = query.Text(7);
+        r.Province = query.Text(8);
+        r.Postal = recipient(9);
+        r.Country = query.Text(10);
+        r.Taxable = query.Integer(11);
+        r.ProviderID = query.Integer(12);
+        r.ProvReference = query.Text(13);
+        r.ClientFirstName = Crypto::Decode(query.Text(14));
+        r.ClientLastName = Crypto::Decode(query.Text(15));
+        r.Comment = query.Text(16);
+        r.MultipleClients = query.Integer(17);
+        records.push_back(r);
+    }
+    if (query.Failed()) {
+        Report(T("Shared", "QueryError"), query.Error(), "LoadHeaderRecords", __LINE__);
+        return 0;
+    }
+    return static_cast<int64_t>(records.size());
+}
+
+int64_t LoadDetailRecords(std::vector<TempInvoiceDetailRecord>& records) {
+    records.clear();
+    const Connection connection("LoadDetailRecords");
+    if (!connection.IsOpen())
+        return 0;
+    DBLib::Query query(AppState.DatabaseNumber,
+                       QStringLiteral("select ID, InvoiceID, SessionID, SessionDate, "
+                                      "SessionMinutes, SessionType, FeeCents from "
+                                      "TempInvoiceDetails order by InvoiceID"));
+    while (query.Next()) {
+        records.push_back({query.Integer(0), query.Integer(1), query.Integer(2), query.Text(3),
+                           query.Integer(4), query.Text(5), query.Integer(6)});
+    }
+    if (query.Failed()) {
+        Report(T("Shared", "QueryError"), query.Error(), "LoadDetailRecords", __LINE__);
+        return 0;
+    }
+    return static_cast<int64_t>(records.size());
+}
+
+bool DeleteTempInvoice(int64_t invoiceId) {
+    const Connection connection("DeleteHeader");
+    if (!connection.IsOpen())
+        return false;
+    // An invoice whose lines are gone is still deleted; one that is gone itself is a failure.
+    const Invoicing::Batch batch{
+        {QStringLiteral("delete from TempInvoiceDetails where InvoiceID = ?"),
+         {Value::Integer(invoiceId)}},
+        {QStringLiteral("delete from TempInvoiceHeaders where ID = ?"), {Value::Integer(invoiceId)},
+         1}};
+    if (Invoicing::RunBatch(AppState.DatabaseNumber, batch) == Invoicing::BatchResult::Committed)
+        return true;
+    Report(T("PrepareInvoices", "DeleteHeaderFailed"), QString(), "DeleteHeader", __LINE__);
+    return false;
+}
+
+bool DeleteTempLine(int64_t lineId, int64_t invoiceId, bool alsoInvoice) {
+    const Connection connection("DeleteDetail");
+    if (!connection.IsOpen())
+        return false;
+    Invoicing::Batch batch{{QStringLiteral("delete from TempInvoiceDetails where ID = ?"),
+                            {Value::Integer(lineId)},
+                            1}};
+    if (alsoInvoice)
+        batch.push_back({QStringLiteral("delete from TempInvoiceHeaders where ID = ?"),
+                         {Value::Integer(invoiceId)},
+                         1});
+    if (Invoicing::RunBatch(AppState.DatabaseNumber, batch) == Invoicing::BatchResult::Committed)
+        return true;
+    Report(T("PrepareInvoices", "DeleteDetailFailed"), QString(), "DeleteDetail", __LINE__);
+    return false;
+}
+
+HeaderCheck CheckHeaderInput(const HeaderInput& input, const QDate& today) {
+    const std::pair<bool, const char*> checks[] = {
+        {input.date > today, "NoFutureDateAllowed"},
+        {input.name1.trimmed().isEmpty(), "NeedName1"},
+        {input.address1.trimmed().isEmpty(), "NeedAddress1"},
+        {input.city.trimmed().isEmpty(), "NeedCity"},
+        {input.province.trimmed().isEmpty(), "NeedProvince"},
+        {input.postal.trimmed().isEmpty(), "NeedPostal"},
+    };
+    HeaderCheck check;
+    for (const auto& [failed, key] : checks)
+        if (failed)
+            check.message += T("PrepareInvoices", key) + QStringLiteral("\r\n");
+    check.ok = check.message.isEmpty();
+    return check;
+}
+
+DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today,
+                           int64_t decimalSeparator) {
+    DetailCheck check;
+    const std::optional<int64_t> minutes = Invoicing::LeadingInteger(input.durationText);
+    check.minutes = minutes.value_or(0);
+    const std::optional<int64_t> cents = Invoicing::ParseFeeCents(input.feeText, decimalSeparator);
+    const bool feeInvalid = !cents || *cents < 0;
+    check.feeCents = cents.value_or(0);
+    check.feeText = cents ? Lib::FormatCentsGrouped(*cents) : input.feeText;
+    const std::pair<bool, const char*> checks[] = {
+        {input.date > today, "NoFutureDateAllowed"},
+        {!minutes || *minutes < 1 || *minutes > INT32_MAX, "NeedSessionDuration"},
+        {input.sessionType.trimmed().isEmpty(), "NeedSessionType"},
+        {feeInvalid, "InvalidFee"},
+    };
+    for (const auto& [failed, key] : checks)
+        if (failed)
+            check.message += T("PrepareInvoices", key) + QStringLiteral("\r\n");
+    check.ok = check.message.isEmpty();
+    // A fee of 0 is told, last and without a line break, but does not stop the save.
+    if (!feeInvalid && check.feeCents == 0)
+        check.message += T("PrepareInvoices", "FeeWarning");
+    return check;
+}
+
+bool StoreHeader(int64_t invoiceId, int64_t encrypted, const HeaderInput& input) {
+    const Connection connection("SaveHeaderRecord");
+    if (!connection.IsOpen())
+        return false;
+    const bool encoded = encrypted == 1;
+    const auto text = [](const QString& value) { return Value::Text(value.trimmed()); };
+    const int64_t changed = DBLib::DBExec(
+        AppState.DatabaseNumber,
+        QStringLiteral("update TempInvoiceHeaders set Date = ?, Name1 = ?, Name2 = ?, "
+                       "Address1 = ?, Address2 = ?, City = ?, Postal = ?, Province = ?, "
+                       "Country = ?, Taxable = ?, ProvReference = ?, ClientFirstName = ?, "
+                       "ClientlastName = ?, Comment = ? where ID = ?"),
+        {Value::Text(input.date.toString(QStringLiteral("yyyy-MM-dd"))),
+         Value::Text(Stored(input.name1.trimmed(), encoded)),
+         Value::Text(Stored(input.name2.trimmed(), encoded)),
+         Value::Text(Stored(input.address1.trimmed(), encoded)),
+         Value::Text(Stored(input.address2.trimmed(), encoded)), text(input.city),
+         Value::Text(Stored(input.postal.trimmed(), encoded)), text(input.province),
+         text(input.country), Value::Integer(input.taxable ? 1 : 0), text(input.reference),
+         Value::Text(Crypto::Encode(input.clientFirstName.trimmed())),
+         Value::Text(Crypto::Encode(input.clientLastName.trimmed())), text(input.comment),
+         Value::Integer(invoiceId)});
+    if (changed >= 1)
+        return true;
+    Report(T("PrepareInvoices", "UpdateHeaderFailed"), QString(), "SaveHeaderRecord", __LINE__);
+    return false;
+}
+
+bool StoreDetail(int64_t lineId, const DetailInput& input, const DetailCheck& checked) {
+    const Connection connection("SaveDetailRecord");
+    if (!connection.IsOpen())
+        return false;
+    const int64_t changed = DBLib::DBExec(
+        AppState.DatabaseNumber,
+        QStringLiteral("update TempInvoiceDetails set SessionDate = ?, SessionMinutes = ?, "
+                       "SessionType = ?, FeeCents = ? where ID = ?"),
+        {Value::Text(input.date.toString(QStringLiteral("yyyy-MM-dd"))),
+         Value::Integer(checked.minutes), Value::Text(input.sessionType.trimmed()),
+         Value::Integer(checked.feeCents), Value::Integer(lineId)});
+    if (changed >= 1)
+        return true;
+    Report(T("PrepareInvoices", "UpdateDetailFailed"), QString(), "SaveDetailRecord", __LINE__);
+    return false;
+}
+
+} // namespace PrepareInvoices

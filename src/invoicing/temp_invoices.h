@@ -1,0 +1,88 @@
+#pragma once
+
+// The prepared (temporary) invoices as the review window and its editors see them: loading
+// them decoded, deleting invoices and lines, storing edits, and checking an editor's input.
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace PrepareInvoices {
+
+struct TempInvoiceHeaderRecord {
+    int64_t ID = 0;
+    QString Date;
+    int64_t ClientID = 0;
+    QString Name1, Name2, CareOf, Address1, Address2, City, Province, Postal, Country;
+    int64_t Taxable = 0;
+    int64_t CurrencyID = 0;
+    QString Currency;
+    int64_t ProviderID = 0;
+    QString ProvReference, ClientFirstName, ClientLastName, Comment;
+    int64_t MultipleClients = 0;
+    int64_t Encrypted = 0;
+};
+
+struct TempInvoiceDetailRecord {
+    int64_t ID = 0;
+    int64_t InvoiceID = 0;
+    int64_t SessionID = 0;
+    QString SessionDate;
+    int64_t SessionMinutes = 0;
+    QString SessionType;
+    int64_t FeeCents = 0;
+};
+
+// Each opens and closes the main connection; the number of records, 0 after a reported
+// failure (the records read so far stay).
+int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records);
+int64_t LoadDetailRecords(std::vector<TempInvoiceDetailRecord>& records);
+
+// Deletes the invoice and its lines in one transaction. True when the invoice was there (an
+// invoice without lines too); false after the report when not or when a statement failed.
+bool DeleteTempInvoice(int64_t invoiceId);
+// Deletes the line, and with alsoInvoice its invoice, in one transaction; true when each was
+// there.
+bool DeleteTempLine(int64_t lineId, int64_t invoiceId, bool alsoInvoice);
+
+// An invoice header as the editor holds it (texts plain; stored encoded where Encrypted says).
+struct HeaderInput {
+    QDate date;
+    QString name1, name2, address1, address2, city, province, postal, country;
+    bool taxable = true;
+    QString reference, clientFirstName, clientLastName, comment;
+};
+struct DetailInput {
+    QDate date;
+    QString durationText;
+    QString sessionType;
+    QString feeText;
+};
+
+// The validation message (lines ending in CR LF; empty when all is well) and whether the
+// input may be saved.
+struct HeaderCheck {
+    QString message;
+    bool ok = false;
+};
+HeaderCheck CheckHeaderInput(const HeaderInput& input, const QDate& today);
+
+struct DetailCheck {
+    QString message;
+    bool ok = false;
+    int64_t minutes = 0;
+    int64_t feeCents = 0;
+    QString feeText;  // the fee as it is shown again after the check (empty when unreadable)
+};
+// Reads the fee under the decimal separator it was typed with. A negative fee and numbers
+// beyond the columns' range are refused; a fee of 0 is only a warning.
+DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today, int64_t decimalSeparator);
+
+// One update of the invoice's or line's row; false after the report when no row changed.
+bool StoreHeader(int64_t invoiceId, int64_t encrypted, const HeaderInput& input);
+bool StoreDetail(int64_t lineId, const DetailInput& input, const DetailCheck& checked);
+
+} // namespace PrepareInvoices

@@ -1,0 +1,173 @@
+#include "invoicing/invoice_preparation.h"
+#include "invoicing/temp_invoices.h"
+#include "invoicing_fixture.h"
+
+#include "foundation/languages.h"
+
+namespace InvoicingTests {
+namespace {
+
+using namespace PrepareInvoices;
+
+const QDate Today(2024, 3, 15);
+
+using EditorCheck = TestSupport::ProgramTest;
+
+TEST_F(EditorCheck, HeaderListsEveryProblemInOrder) {
+    HeaderInput input{Today, "Anna", "", "12 Elm", "", "Halifax", "NS", "B3K", "", true,
+                      "", "", "", ""};
+    EXPECT_TRUE(CheckHeaderInput(input, Today).ok);
+    input.date = Today.addDays(1);
+    input.name1 = QStringLiteral("  ");
+    input.postal.clear();
+    const HeaderCheck check = CheckHeaderInput(input, Today);
+    EXPECT_FALSE(check.ok);
+    EXPECT_EQ(check.message, QStringLiteral("Date cannot be in the future\r\nName 1 must be "
+                                            "supplied\r\nPostal must be supplied\r\n"));
+}
+
+TEST_F(EditorCheck, LineValidationTable) {
+    struct Case {
+        const char* duration;
+        const char* type;
+        const char* fee;
+        int separator;
+        int dayOffset;
+        bool ok;
+        int64_t cents;
+        const char* feeShown;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"60", "Therapy", "1,234.50", 0, 0, true, 123450, "1,234.50", ""},
+        {"60", "Therapy", "1.234,50", 1, 0, true, 123450, "1.234,50", ""},
+        {"60", "Therapy", "80", 0, 0, true, 8000, "80.00", ""},
+        {"60", "Therapy", "80.5", 0, 0, true, 8050, "80.50", ""},
+        {"60", "Therapy", "80,5", 1, 0, true, 8050, "80,50", ""},
+        {"60", "Therapy", "abc", 0, 0, true, 0, "0.00", "Warning: Fee is 0"},
+        {"60", "Therapy", "-80", 0, 0, false, -8000, "-80.00",
+         "Fee must be an amount of 0 or more\r\n"},
+        {"60", "Therapy", "99999999999999999999", 0, 0, false, 0, "99999999999999999999",
+         "Fee must be an amount of 0 or more\r\n"},
+        {"0", "Therapy", "80", 0, 0, false, 8000, "80.00", "Session duration cannot be 0\r\n"},
+        {"", "Therapy", "80", 0, 0, false, 8000, "80.00", "Session duration cannot be 0\r\n"},
+        {"99999999999", "Therapy", "80", 0, 0, false, 8000, "80.00",
+         "Session duration cannot be 0\r\n"},
+        {"45 min", " ", "0", 0, 1, false, 0, "0.00",
+         "Date cannot be in the future\r\nSession type must be specified\r\nWarning: Fee is 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fee);
+        SettingsRecord.DecimalSeparator = c.separator;
+        const DetailCheck check =
+            CheckDetailInput({Today.addDays(c.dayOffset), QString::fromLatin1(c.duration),
+                            QString::fromLatin1(c.type), QString::fromLatin1(c.fee)},
+                           Today, c.separator);
+        EXPECT_EQ(check.ok, c.ok);
+        EXPECT_EQ(check.feeCents, c.cents);
+        EXPECT_EQ(check.feeText, QString::fromLatin1(c.feeShown));
+        EXPECT_EQ(check.message, QString::fromLatin1(c.message));
+    }
+}
+
+class TempInvoicesTest : public InvoicingTest {
+protected:
+    void PrepareTwo() {
+        const int64_t insurer = AddProvider(QStringLiteral("Allianz"), QString(), germany);
+        const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+        const int64_t ben =
+            AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada, insurer, "R-2");
+        AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 8000}, {ben, 123450}});
+        SettingsRecord.BillProviders = 1;
+        OpenInvoicing();
+        ASSERT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15")),
+                  Invoicing::PrepareResult::Prepared);
+        DBLib::CloseAllDatabases();
+    }
+};
+
+TEST_F(TempInvoicesTest, LoadsRecipientsDecodedOnlyWhereStoredEncoded) {
+    PrepareTwo();
+    std::vector<TempInvoiceHeaderRecord> headers;
+    ASSERT_EQ(LoadHeaderRecords(headers), 2);
+    EXPECT_EQ(headers[0].Name1, QStringLiteral("Anna"));
+    EXPECT_EQ(headers[0].Address1, QStringLiteral("12 Elm Street"));
+    EXPECT_EQ(headers[1].Name1, QStringLiteral("Allianz"));
+    EXPECT_EQ(headers[1].ClientFirstName, QStringLiteral("Ben"));
+    EXPECT_EQ(headers[1].ProvReference, QStringLiteral("R-2"));
+    EXPECT_EQ(headers[1].MultipleClients, 1);
+    std::vector<TempInvoiceDetailRecord> lines;
+    ASSERT_EQ(LoadDetailRecords(lines), 2);
+    EXPECT_EQ(lines[1].FeeCents, 123450);
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+}
+
+TEST_F(TempInvoicesTest, DeletingRemovesAnInvoiceWithItsLinesOrNothing) {
+    PrepareTwo();
+    // An invoice without lines is deleted all the same.
+    ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails where InvoiceID = 2"));
+    EXPECT_TRUE(DeleteTempInvoice(2));
+    EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 1);
+    EXPECT_TRUE(desktop->boxes.empty());
+    // An invoice that is gone is a failure.
+    EXPECT_FALSE(DeleteTempInvoice(2));
+    EXPECT_TRUE(BoxShown(QStringLiteral("Deletion of invoice header failed")));
+
+    // A failing statement keeps both rows: the lines are not deleted without their invoice.
+    FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceHeaders"));
+    const QString before = Snapshot();
+    EXPECT_FALSE(DeleteTempInvoice(1));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(DeleteTempLine(LastID(QStringLiteral("TempInvoiceDetails")), 1, true));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(BoxShown(QStringLiteral("Deletion of invoice details failed")));
+}
+
+TEST_F(TempInvoicesTest, DeletingALineTouchesOnlyThatLine) {
+    PrepareTwo();
+    const int64_t second = QueryTestValue(QStringLiteral("select ID from TempInvoiceDetails "
+                                                         "where InvoiceID = 2"))
+                               .toLongLong();
+    EXPECT_TRUE(DeleteTempLine(second, 2, false));
+    EXPECT_EQ(Count(QStringLiteral("TempInvoiceDetails")), 1);
+    EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 2);
+    EXPECT_FALSE(DeleteTempLine(second, 2, false));
+}
+
+TEST_F(TempInvoicesTest, SavedHeadersAreStoredInTheirRecipientsForm) {
+    PrepareTwo();
+    HeaderInput input{QDate(2024, 3, 14), " Anne ", "Berg", "1 New Road", "", " Dartmouth ",
+                      "NS", "B2Y", "Canada", false, "ref", "Anne", "Berg-Lee", "note"};
+    ASSERT_TRUE(StoreHeader(1, 1, input));
+    ASSERT_TRUE(StoreHeader(2, 0, input));
+    EXPECT_EQ(Crypto::Decode(QueryTestValue(QStringLiteral("select Name1 from TempInvoiceHeaders "
+                                                           "where ID = 1"))),
+              QStringLiteral("Anne"));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select Name1 from TempInvoiceHeaders where ID = 2")),
+              QStringLiteral("Anne"));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select City || Taxable || Date from "
+                                            "TempInvoiceHeaders where ID = 2")),
+              QStringLiteral("Dartmouth02024-03-14"));
+    EXPECT_EQ(Crypto::Decode(QueryTestValue(QStringLiteral("select ClientlastName from "
+                                                           "TempInvoiceHeaders where ID = 2"))),
+              QStringLiteral("Berg-Lee"));
+    EXPECT_FALSE(StoreHeader(99, 1, input));
+    EXPECT_TRUE(BoxShown(QStringLiteral("Update of invoice header failed")));
+}
+
+TEST_F(TempInvoicesTest, SavedLinesKeepTheirCents) {
+    PrepareTwo();
+    const DetailInput input{QDate(2024, 3, 1), QStringLiteral("50"), QStringLiteral("Couple"),
+                            QStringLiteral("1.234,50")};
+    const DetailCheck check = CheckDetailInput(input, Today, 1);
+    ASSERT_TRUE(check.ok);
+    ASSERT_TRUE(StoreDetail(1, input, check));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select FeeCents || SessionMinutes || SessionType "
+                                            "from TempInvoiceDetails where ID = 1")),
+              QStringLiteral("12345050Couple"));
+    EXPECT_FALSE(StoreDetail(99, input, check));
+    EXPECT_TRUE(BoxShown(QStringLiteral("Update of invoice details failed")));
+}
+
+} // namespace
+} // namespace InvoicingTests
