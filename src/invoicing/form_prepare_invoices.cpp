@@ -80,8 +80,6 @@ QTreeWidget* MakeList(QWidget* panel, const QString& name, int height,
         else
             list->setColumnWidth(i, columns[i].second);
     }
-    // Grid lines: a light frame around every cell.
-    list->setStyleSheet(QStringLiteral("QTreeWidget::item { border: 1px solid #d8d8d8; }"));
     return list;
 }
 

@@ -1,0 +1,204 @@
+#include "invoicing/form_invoicing.h"
+#include "invoicing/form_prepare_invoices.h"
+#include "invoicing_fixture.h"
+
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/windows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace InvoicingTests {
+namespace {
+
+template <typename T> T* Find(int window, const char* name) {
+    QWidget* top = Windows::Find(window);
+    return top ? top->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+QWidget* Editor(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+class WindowsTest : public InvoicingTest {
+protected:
+    void SetUp() override {
+        InvoicingTest::SetUp();
+        anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+        ben = AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada);
+        AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 123450}, {ben, 0}});
+        AddSession(QStringLiteral("2024-03-02"), 600, 650, {{anna, 8000}});
+        AddLookup("SET", "Couple therapy", 1);
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        QApplication::processEvents();
+        InvoicingTest::TearDown();
+    }
+
+    void OpenAndPrepare() {
+        Invoicing::OpenForm_Invoicing();
+        ASSERT_NE(Windows::Find(Windows::Invoicing), nullptr);
+        Find<QDateEdit>(Windows::Invoicing, "PrepareDate")->setDate(QDate(2024, 3, 15));
+        QTest::mouseClick(Find<QPushButton>(Windows::Invoicing, "PrepareButton"), Qt::LeftButton);
+        ASSERT_NE(Windows::Find(Windows::PrepareInvoices), nullptr);
+    }
+
+    QTreeWidget* Headers() { return Find<QTreeWidget>(Windows::PrepareInvoices, "HeaderList"); }
+    QTreeWidget* Lines() { return Find<QTreeWidget>(Windows::PrepareInvoices, "DetailList"); }
+    void Click(int window, const char* name) {
+        QPushButton* button = Find<QPushButton>(window, name);
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    int64_t anna = 0, ben = 0;
+};
+
+TEST_F(WindowsTest, PreparingOpensTheReviewWithAlternatingRowsAndYellowZeroFees) {
+    OpenAndPrepare();
+    EXPECT_EQ(AppState.OpenWindowCount, 2);
+    QTreeWidget* headers = Headers();
+    ASSERT_EQ(headers->topLevelItemCount(), 3);
+    // Ordered by client, then date: Anna's two invoices first.
+    EXPECT_EQ(headers->topLevelItem(0)->text(1), QStringLiteral("Anna Berg"));
+    EXPECT_EQ(headers->topLevelItem(0)->text(6), QStringLiteral("Yes"));
+    EXPECT_EQ(headers->topLevelItem(1)->text(6), QStringLiteral("No"));
+    EXPECT_EQ(headers->topLevelItem(0)->background(0).color(), QColor(230, 240, 250));
+    EXPECT_EQ(headers->topLevelItem(1)->background(0).color(), QColor(255, 255, 255));
+    ASSERT_EQ(Lines()->topLevelItemCount(), 1);
+    EXPECT_EQ(Lines()->topLevelItem(0)->text(5), QStringLiteral("1,234.50"));
+
+    headers->setCurrentItem(headers->topLevelItem(2));
+    ASSERT_EQ(Lines()->topLevelItemCount(), 1);
+    const QTreeWidgetItem* zero = Lines()->topLevelItem(0);
+    EXPECT_EQ(zero->text(5), QStringLiteral("0.00"));
+    EXPECT_EQ(zero->background(5).color(), QColor(255, 255, 0));
+    EXPECT_EQ(zero->background(4).color(), QColor(230, 240, 250));
+
+    // The decimal separator changes while the window is open.
+    headers->setCurrentItem(headers->topLevelItem(0));
+    SettingsRecord.DecimalSeparator = 1;
+    PrepareInvoices::RefreshDetailList();
+    EXPECT_EQ(Lines()->topLevelItem(0)->text(5), QStringLiteral("1.234,50"));
+
+    PrepareInvoices::CloseForm();
+    Invoicing::CloseForm();
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(WindowsTest, DeletingTheOnlyLineDeletesItsInvoiceAndTheLastOneClosesTheWindow) {
+    OpenAndPrepare();
+    for (int left = 3; left > 0; --left) {
+        QTreeWidget* lines = Lines();
+        ASSERT_NE(lines, nullptr);
+        lines->setCurrentItem(lines->topLevelItem(0));
+        desktop->answers.push_back(Platform::Answer::Yes);
+        desktop->boxes.clear();
+        Click(Windows::PrepareInvoices, "DeleteDetailButton");
+        EXPECT_TRUE(desktop->boxes.front().text.contains(QStringLiteral("related header")));
+        EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), left - 1);
+    }
+    EXPECT_TRUE(BoxShown(QStringLiteral("No invoices to work on - form will close.")));
+    QApplication::processEvents();
+    EXPECT_EQ(Windows::Find(Windows::PrepareInvoices), nullptr);
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+}
+
+TEST_F(WindowsTest, DeletingAnInvoiceThatIsGoneIsReportedAndTheViewsReload) {
+    OpenAndPrepare();
+    ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails where InvoiceID = 1; delete from "
+                               "TempInvoiceHeaders where ID = 1"));
+    Headers()->setCurrentItem(Headers()->topLevelItem(0));
+    desktop->answers.push_back(Platform::Answer::Yes);
+    Click(Windows::PrepareInvoices, "DeleteHeaderButton");
+    EXPECT_TRUE(BoxShown(QStringLiteral("Deletion of invoice header failed")));
+    EXPECT_EQ(Headers()->topLevelItemCount(), 2);
+}
+
+TEST_F(WindowsTest, TheLineEditorKeepsCentsAcrossASeparatorChange) {
+    OpenAndPrepare();
+    Lines()->setCurrentItem(Lines()->topLevelItem(0));
+    Click(Windows::PrepareInvoices, "ModifyDetailButton");
+    QWidget* editor = Editor("DetailEditorWindow");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(Find<QPushButton>(Windows::PrepareInvoices, "DeleteHeaderButton")->isEnabled());
+    auto* fee = editor->findChild<QLineEdit*>(QStringLiteral("SessionFee"));
+    EXPECT_EQ(fee->text(), QStringLiteral("1,234.50"));
+    EXPECT_EQ(editor->findChild<QComboBox*>(QStringLiteral("SessionType"))->currentText(),
+              QStringLiteral("Individual therapy"));
+
+    SettingsRecord.DecimalSeparator = 1;
+    PrepareInvoices::RefreshDetailList();
+    EXPECT_EQ(fee->text(), QStringLiteral("1.234,50"));
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("SaveButton")),
+                      Qt::LeftButton);
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select FeeCents from TempInvoiceDetails where "
+                                            "InvoiceID = 1")),
+              QStringLiteral("123450"));
+    QApplication::processEvents();
+    EXPECT_EQ(Editor("DetailEditorWindow"), nullptr);
+    EXPECT_TRUE(Find<QPushButton>(Windows::PrepareInvoices, "DeleteHeaderButton")->isEnabled());
+}
+
+TEST_F(WindowsTest, TheLineEditorRefusesANegativeFeeAndKeepsTheInput) {
+    OpenAndPrepare();
+    Lines()->setCurrentItem(Lines()->topLevelItem(0));
+    Click(Windows::PrepareInvoices, "ModifyDetailButton");
+    QWidget* editor = Editor("DetailEditorWindow");
+    ASSERT_NE(editor, nullptr);
+    auto* fee = editor->findChild<QLineEdit*>(QStringLiteral("SessionFee"));
+    fee->setText(QStringLiteral("-80"));
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("SaveButton")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(BoxShown(QStringLiteral("Fee must be an amount of 0 or more")));
+    EXPECT_EQ(fee->text(), QStringLiteral("-80.00"));
+    EXPECT_NE(Editor("DetailEditorWindow"), nullptr);
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select FeeCents from TempInvoiceDetails where "
+                                            "InvoiceID = 1")),
+              QStringLiteral("123450"));
+}
+
+TEST_F(WindowsTest, TheHeaderEditorWritesToTheInvoiceItWasOpenedFor) {
+    OpenAndPrepare();
+    Headers()->setCurrentItem(Headers()->topLevelItem(1));
+    const QString id = Headers()->topLevelItem(1)->text(0);
+    Click(Windows::PrepareInvoices, "ModifyHeaderButton");
+    QWidget* editor = Editor("HeaderEditorWindow");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("Name1"))->text(),
+              QStringLiteral("Anna"));
+    Headers()->setCurrentItem(Headers()->topLevelItem(2));
+    editor->findChild<QLineEdit*>(QStringLiteral("Name1"))->setText(QStringLiteral(" Annie "));
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("SaveButton")),
+                      Qt::LeftButton);
+    EXPECT_EQ(Crypto::Decode(QueryTestValue(
+                  QStringLiteral("select Name1 from TempInvoiceHeaders where ID = %1").arg(id))),
+              QStringLiteral("Annie"));
+}
+
+TEST_F(WindowsTest, ReprintFromTheWindowShowsItsStatus) {
+    OpenAndPrepare();
+    PrepareInvoices::CloseForm();
+    Click(Windows::Invoicing, "PrintButton");
+    EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 3);
+    SettingsRecord.AutoOpenReports = 1;
+    Find<QLineEdit>(Windows::Invoicing, "ReprintNumber")->setText(QStringLiteral(" 2 "));
+    Click(Windows::Invoicing, "ReprintButton");
+    EXPECT_EQ(Find<QLabel>(Windows::Invoicing, "StatusField0")->text(),
+              QStringLiteral(" PDF created: ") + Pdf(QStringLiteral("InvoiceReprint_2.PDF")));
+}
+
+} // namespace
+} // namespace InvoicingTests
