@@ -1,0 +1,140 @@
+// Invoicing a busy month: 1,000 sessions prepared into temporary invoices, then numbered,
+// stored and printed as 1,000 invoice PDFs.
+#include "foundation/crypto.h"
+#include "foundation/languages.h"
+#include "foundation/makedb.h"
+#include "foundation/records.h"
+#include "invoicing/invoice_preparation.h"
+#include "invoicing/invoice_printing.h"
+#include "invoicing/invoicing_state.h"
+#include "platform/scripted_services.h"
+#include "reports/reports.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr int InvoiceCount = 1000;
+
+bool Fill(const QString& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    const auto exec = [db](const char* sql) {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    bool ok = exec("begin") &&
+              exec("insert into Lookups(LookupTypeID, Description, DisplayOrder) values "
+                   "(1, 'Canada', 1), (5, 'Individual therapy', 1), (6, 'CAD', 1)") &&
+              exec("insert into Providers(Name1, Address1, City, Province, PostalCode, "
+                   "CountryID) values ('Health Fund', '9 Payer Road', 'Ottawa', 'ON', 'K1A', 1)");
+    sqlite3_stmt* client = nullptr;
+    sqlite3_stmt* session = nullptr;
+    sqlite3_stmt* attendee = nullptr;
+    sqlite3_prepare_v2(db,
+                       "insert into Clients(FirstName, LastName, Address1, City, Province, "
+                       "PostalCode, CountryID, Birthdate, BillToID) values (?, ?, ?, 'Halifax', "
+                       "'NS', ?, 1, '1980-01-01', ?)",
+                       -1, &client, nullptr);
+    sqlite3_prepare_v2(db,
+                       "insert into Sessions(ID, Date, StartMinutes, EndMinutes, SessionTypeID) "
+                       "values (?, ?, 600, 650, 2)",
+                       -1, &session, nullptr);
+    sqlite3_prepare_v2(db, "insert into SessionClients(SessionID, ClientID, FeeCents) values "
+                           "(?, ?, ?)",
+                       -1, &attendee, nullptr);
+    const QDate first(2024, 3, 1);
+    for (int i = 1; ok && i <= InvoiceCount; ++i) {
+        const QByteArray firstName = Crypto::Encode(QStringLiteral("Client")).toUtf8();
+        const QByteArray lastName = Crypto::Encode(QStringLiteral("Number %1").arg(i)).toUtf8();
+        const QByteArray address = Crypto::Encode(QStringLiteral("%1 Elm Street").arg(i)).toUtf8();
+        const QByteArray postal = Crypto::Encode(QStringLiteral("B3K 5X5")).toUtf8();
+        sqlite3_bind_text(client, 1, firstName.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(client, 2, lastName.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(client, 3, address.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(client, 4, postal.constData(), -1, SQLITE_TRANSIENT);
+        if (i % 4 == 0)  // every fourth client billed to the fund
+            sqlite3_bind_int64(client, 5, 1);
+        else
+            sqlite3_bind_null(client, 5);
+        ok = sqlite3_step(client) == SQLITE_DONE;
+        sqlite3_reset(client);
+        const QByteArray date = first.addDays(i % 28).toString("yyyy-MM-dd").toUtf8();
+        sqlite3_bind_int64(session, 1, i);
+        sqlite3_bind_text(session, 2, date.constData(), -1, SQLITE_TRANSIENT);
+        ok = ok && sqlite3_step(session) == SQLITE_DONE;
+        sqlite3_reset(session);
+        sqlite3_bind_int64(attendee, 1, i);
+        sqlite3_bind_int64(attendee, 2, i);
+        sqlite3_bind_int64(attendee, 3, 8000 + i);
+        ok = ok && sqlite3_step(attendee) == SQLITE_DONE;
+        sqlite3_reset(attendee);
+    }
+    sqlite3_finalize(client);
+    sqlite3_finalize(session);
+    sqlite3_finalize(attendee);
+    ok = ok && exec("commit");
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    Records::ResetDefaults();
+    Reports::InitDefaults();
+    Platform::ScriptedServices& desktop = Platform::InstallScripted();
+    Languages::LoadLanguage();
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("Bench.DB3"));
+    if (!MakeDB::CreateDatabase(path) || !Fill(path)) {
+        std::fprintf(stderr, "could not build the benchmark database\n");
+        return 1;
+    }
+    AppState.DatabaseFile = path;
+    QDir(folder.path()).mkdir(QStringLiteral("out"));
+    SettingsRecord.PDFOutputPath = folder.path() + QStringLiteral("/out/");
+    SettingsRecord.DataFontSize = 10;
+    SettingsRecord.BillProviders = 1;
+    SettingsRecord.TaxRate = 1900;
+    SettingsRecord.CompanyName = QStringLiteral("Harbour Practice");
+    desktop.clock = QDateTime(QDate(2024, 4, 2), QTime(9, 0));
+
+    Invoicing::ResetState();
+    Invoicing::LoadInvoicingData();
+    QElapsedTimer timer;
+    timer.start();
+    const bool prepared =
+        Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-31")) ==
+        Invoicing::PrepareResult::Prepared;
+    const double prepareSeconds = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    const Invoicing::PrintOutcome outcome = Invoicing::PrintInvoices();
+    const double printSeconds = timer.nsecsElapsed() / 1e9;
+    const auto written = QDir(folder.path() + QStringLiteral("/out"))
+                             .entryList({QStringLiteral("*.PDF")}, QDir::Files)
+                             .size();
+    if (!prepared || !outcome.stored || outcome.numbers.size() != InvoiceCount ||
+        !outcome.failedPdfs.empty() || written != InvoiceCount) {
+        std::fprintf(stderr, "invoicing failed: %zu invoices, %lld PDFs\n",
+                     outcome.numbers.size(), static_cast<long long>(written));
+        return 1;
+    }
+    const double total = prepareSeconds + printSeconds;
+    std::printf("%d invoices on %u cores\n", InvoiceCount, std::thread::hardware_concurrency());
+    std::printf("  prepare                      %7.3f s\n", prepareSeconds);
+    std::printf("  number, store and print PDFs %7.3f s\n", printSeconds);
+    std::printf("  total                        %7.3f s  %8.1f invoices/s\n", total,
+                InvoiceCount / total);
+    return 0;
+}
