@@ -9,13 +9,13 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "invoicing/invoice_numbers.h"
+#include "invoicing/invoicing_state.h"
 #include "invoicing/invoicing_widgets.h"
 #include "platform/platform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,25 +53,11 @@ struct DetailEditor {
 };
 DetailEditor detail;
 
-// Runs the closing procedure when the editor's close box is used.
-class CloseWatcher final : public QObject {
-public:
-    CloseWatcher(QObject* parent, void (*onClose)()) : QObject(parent), onClose_(onClose) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Close)
-            onClose_();
-        return false;
-    }
-
-private:
-    void (*onClose_)();
-};
-
 // The editor window with its grey background and the inner panel that holds the controls.
 QWidget* MakeEditor(const QString& name, const QString& caption, int width, int height,
                     void (*onClose)(), QPointer<QWidget>& window) {
     window = Invoicing::MakeWindow(name, caption, width, height);
-    window->installEventFilter(new CloseWatcher(window, onClose));
+    Invoicing::OnClose(window, onClose);
     return Invoicing::MakePanel(window, QStringLiteral("InnerPanel"), 10, 10, width - 20,
                                 height - 20);
 }
@@ -244,8 +230,7 @@ void ModifyHeader() {
     QTreeWidget* list = Window.headerList;
     if (!list || list->selectedItems().isEmpty() || CurrentHeader < 0 ||
         CurrentHeader >= static_cast<int>(HeaderRecords.size())) {
-        Platform::ShowMessage(T("Shared", "Information"), T("PrepareInvoices", "NoInvoiceSelected"),
-                              Platform::Icon::Information);
+        Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceSelected"));
         return;
     }
     if (!OpenHeaderWindow(0, 0, 450, 700))
@@ -296,9 +281,7 @@ void CloseHeaderWindow() {
 void ModifyDetail() {
     QTreeWidget* list = Window.detailList;
     if (!list || list->selectedItems().isEmpty()) {
-        Platform::ShowMessage(T("Shared", "Information"),
-                              T("PrepareInvoices", "NoInvoiceDetSelected"),
-                              Platform::Icon::Information);
+        Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceDetSelected"));
         return;
     }
     if (!OpenDetailWindow(0, 0, 425, 360))

@@ -15,7 +15,6 @@
 #include "platform/platform.h"
 
 #include <QDateEdit>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -48,16 +47,6 @@ void Forget() {
     InvoicePrintDetails.clear();
     controls = {};
 }
-
-class CloseWatcher final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close && watched == controls.window)
-            Forget();
-        return false;
-    }
-};
 
 QDateEdit* MakeDatePicker(QWidget* panel, const QString& name) {
     auto* picker = new QDateEdit(Platform::Today(), panel);
@@ -102,7 +91,7 @@ void BuildWindow(int, int, int width, int height) {
     controls.window = window;
     Windows::Register(Windows::Invoicing, window);
     ++AppState.OpenWindowCount;
-    window->installEventFilter(new CloseWatcher(window));
+    OnClose(window, Forget);
 
     controls.status = MakeStatusBar(window, 3, 300);
     SetStatus(controls.status, 0, QStringLiteral(" ..."));

@@ -7,11 +7,11 @@
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/windows.h"
+#include "invoicing/invoicing_state.h"
 #include "invoicing/invoicing_widgets.h"
 #include "maintenance/form_help.h"
 #include "platform/platform.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStatusBar>
@@ -47,16 +47,6 @@ void Forget() {
     CurrentHeader = -1;
     Window = {};
 }
-
-class CloseWatcher final : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close && watched == Window.window)
-            Forget();
-        return false;
-    }
-};
 
 QTreeWidget* MakeList(QWidget* panel, const QString& name, int height,
                       const std::vector<std::pair<QString, int>>& columns) {
@@ -100,10 +90,6 @@ bool Ask(const QString& question) {
                                  Platform::Buttons::YesNo) == Platform::Answer::Yes;
 }
 
-void Inform(const QString& text) {
-    Platform::ShowMessage(T("Shared", "Information"), text, Platform::Icon::Information);
-}
-
 } // namespace
 
 void EnableChangeButtons(bool enabled) {
@@ -132,7 +118,7 @@ void BuildWindow(int, int, int width, int height) {
     Window.window = window;
     Windows::Register(Windows::PrepareInvoices, window);
     ++AppState.OpenWindowCount;
-    window->installEventFilter(new CloseWatcher(window));
+    Invoicing::OnClose(window, Forget);
     Window.status = Invoicing::MakeStatusBar(window, 1);
     Invoicing::SetStatus(Window.status, 0, QStringLiteral(" ..."));
 
@@ -241,7 +227,7 @@ void ReloadRecords(int64_t headerPosition) {
             Window.headerList->clear();
         if (Window.detailList)
             Window.detailList->clear();
-        Inform(T("PrepareInvoices", "NoInvoicesLeft"));
+        Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoicesLeft"));
         CloseForm();
         return;
     }
@@ -269,7 +255,7 @@ void HeaderSelected() {
 void DeleteHeader() {
     const int row = SelectedRow(Window.headerList);
     if (row < 0 || row >= static_cast<int>(HeaderRecords.size())) {
-        Inform(T("PrepareInvoices", "NoInvoiceSelected"));
+        Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceSelected"));
         return;
     }
     if (!Ask(T("PrepareInvoices", "DeleteHeaderConfirm")))
@@ -285,7 +271,7 @@ void DeleteDetail() {
     const int lines = list ? list->topLevelItemCount() : 0;
     const int row = SelectedRow(list);
     if (row < 0 || CurrentHeader < 0 || CurrentHeader >= static_cast<int>(HeaderRecords.size())) {
-        Inform(T("PrepareInvoices", "NoInvoiceDetSelected"));
+        Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceDetSelected"));
         return;
     }
     const bool alsoInvoice = lines < 2;

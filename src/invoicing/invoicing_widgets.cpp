@@ -4,6 +4,7 @@
 #include "foundation/lib.h"
 #include "foundation/records.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -12,6 +13,20 @@
 namespace Invoicing {
 
 namespace {
+
+class CloseWatcher final : public QObject {
+public:
+    CloseWatcher(QObject* parent, std::function<void()> action)
+        : QObject(parent), action_(std::move(action)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close)
+            action_();
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
 
 void Paint(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
@@ -91,6 +106,10 @@ void SetStatus(QStatusBar* bar, int field, const QString& text) {
         return;
     if (auto* label = bar->findChild<QLabel*>(QStringLiteral("StatusField%1").arg(field)))
         label->setText(text);
+}
+
+void OnClose(QWidget* window, std::function<void()> action) {
+    window->installEventFilter(new CloseWatcher(window, std::move(action)));
 }
 
 } // namespace Invoicing

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QFont;
 class QLabel;
 class QPushButton;
@@ -25,5 +27,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
 // A status bar along the bottom of the window; its fields are labels named StatusField0....
 QStatusBar* MakeStatusBar(QWidget* window, int fields, int lastFieldWidth = 0);
 void SetStatus(QStatusBar* bar, int field, const QString& text);
+// Runs the action when the window closes, by its close box or from the program.
+void OnClose(QWidget* window, std::function<void()> action);
 
 } // namespace Invoicing
