@@ -211,6 +211,7 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Restore", "ConfirmRestore"},
     {"Restore", "HintExecuteRestore"},
     {"Restore", "RestoreCancelled"},
+    {"Settings", "CompanyData"},
     {"Shared", "DBInUse"},
     {"Shared", "HintToggle"},
     {"Shared", "KeyFileDamaged"},

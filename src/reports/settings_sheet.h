@@ -1,0 +1,34 @@
+#pragma once
+
+// The settings sheet: the practice's settings as labelled rows in six sections.
+
+#include "reports/report_frame.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace Reports {
+
+struct SettingsSheetRow {
+    QString Label;
+    QString Value;  // as printed, without the cell's leading blank
+};
+
+struct SettingsSheetSection {
+    QString Heading;
+    bool WrapValues = false;  // the folder values may run over several lines
+    std::vector<SettingsSheetRow> Rows;
+};
+
+// The sections and rows from the context's settings and texts; the two country rows print the
+// texts given.
+std::vector<SettingsSheetSection> SettingsSheetSections(const QString& companyCountry,
+                                                        const QString& defaultCountry,
+                                                        const ReportContext& context);
+
+// Writes the sheet to the file; true when it was written.
+bool CreateSettingsSheet(const QString& file, const QString& companyCountry,
+                         const QString& defaultCountry, const ReportContext& context);
+
+} // namespace Reports
