@@ -261,7 +261,8 @@ TEST_F(ArchiveReportTest, TheBlockIsTheSheetsWithTheNotesHeadingFiveMillimetresC
     const auto sheetWords = PdfWords(sheet);
     const auto archiveWords = PdfWords(archive);
     for (const char* word : {"9:05", "90", "Anna", "Tom", "Individual"}) {
-        const double sheetOffset = FindWord(sheetWords, word).yMin - FindWord(sheetWords, "ID").yMin;
+        const double sheetOffset =
+            FindWord(sheetWords, word).yMin - FindWord(sheetWords, "ID").yMin;
         const double archiveOffset =
             FindWord(archiveWords, word).yMin - FindWord(archiveWords, "ID").yMin;
         EXPECT_NEAR(sheetOffset, archiveOffset, 0.1) << word;

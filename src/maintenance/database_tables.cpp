@@ -1,0 +1,63 @@
+#include "maintenance/database_tables.h"
+
+#include "foundation/error_report.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+
+namespace DatabaseInfo {
+namespace {
+
+// The name as an SQL identifier (the names come from the file itself).
+QString QuotedName(QString name)
+{
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// Closes the connection however the loading ends.
+struct OpenConnection {
+    int64_t number;
+    ~OpenConnection() { DBLib::CloseDatabase(number); }
+};
+
+} // namespace
+
+bool LoadTableList(std::vector<DatabaseTableEntry>& tables)
+{
+    using Languages::Language;
+    tables.clear();
+    const int64_t db = AppState.DatabaseNumber;
+    if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
+        Lib::ReportError(Language("Shared", "DBOpenError"), AppState.DatabaseFile,
+                         QStringLiteral("DatabaseInfo"), QStringLiteral("LoadRecords"), __LINE__,
+                         0, 1);
+        return false;
+    }
+    const OpenConnection connection{db};
+    {
+        DBLib::Query query(db, QStringLiteral("select tbl_name as 'tn' from sqlite_master "
+                                              "where type = 'table' and lower(tbl_name) not like "
+                                              "'sqlite_%' order by lower(tbl_name)"));
+        while (query.Next()) {
+            const QString name = query.Text(0);
+            tables.push_back(
+                {name, QString(), Language("Database", QStringLiteral("Info") + name)});
+        }
+        if (query.Failed()) {
+            Lib::ReportError(Language("Shared", "QueryError"), query.Error(),
+                             QStringLiteral("DatabaseInfo"), QStringLiteral("LoadRecords"),
+                             __LINE__, 0, 1);
+            tables.clear();
+            return false;
+        }
+    }
+    for (DatabaseTableEntry& table : tables)
+        table.RecordCount = QString::number(DBLib::GetDBInteger(
+            db,
+            QStringLiteral("select count(*) as RecordCount from ") + QuotedName(table.TableName),
+            0));
+    return true;
+}
+
+} // namespace DatabaseInfo

@@ -1,0 +1,24 @@
+#pragma once
+
+// The database report: the database's tables with their record counts and descriptions.
+
+#include "reports/report_frame.h"
+
+#include <QString>
+
+#include <vector>
+
+// One table of the database as the database window lists it.
+struct DatabaseTableEntry {
+    QString TableName;
+    QString RecordCount; // decimal; "-1" when the count failed
+    QString Info;        // the table's description
+};
+
+namespace Reports {
+
+// Writes the tables in list order; the selection text is not printed. True when written.
+bool CreateDatabaseReport(const QString& file, const std::vector<DatabaseTableEntry>& tables,
+                          const QString& selection, const ReportContext& context);
+
+} // namespace Reports
