@@ -88,7 +88,8 @@ void AddSoleTherapist();
 void LoadPhrases();
 void InsertSignature();
 void CopyNotesToClipboard();
-void PrintSessionSheet();
+// Writes the sheet of the current session and tells the outcome; false when none was written.
+bool PrintSessionSheet();
 void OpenTemplateSelection();
 void OnTemplatesChanged();
 

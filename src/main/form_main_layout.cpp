@@ -245,7 +245,8 @@ void BuildButtonBar(QWidget* client, int W, int top)
                                       InsertSignature);
     controls.ClipboardButton = Button(bar, "ClipboardButton", R - 200, 5, 100, 25,
                                       CopyNotesToClipboard);
-    controls.PrintButton = Button(bar, "PrintButton", R - 100, 5, 100, 25, PrintSessionSheet);
+    controls.PrintButton = Button(bar, "PrintButton", R - 100, 5, 100, 25,
+                                  [] { PrintSessionSheet(); });
 }
 
 QComboBox* Combo(QWidget* parent, const char* name, int x, int y, int w)

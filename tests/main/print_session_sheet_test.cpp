@@ -1,0 +1,156 @@
+// Printing the session sheet from the main window's Print button: the file named after the
+// session shown, the status bar, the warning, the viewer and the failures.
+#include "mainwin_fixture.h"
+
+#include "foundation/languages.h"
+#include "reports/reports.h"
+#include "support/pdf_check.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace MainWindowTesting;
+using TestSupport::CheckedPdfText;
+
+namespace {
+
+class PrintSessionSheetTest : public MainWindowTest {
+protected:
+    int64_t first = 0, second = 0;
+    QString output;
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Reports::InitDefaults();
+        desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(9, 0));
+        static int counter = 0;
+        output = TestSupport::MakeFolder(QStringLiteral("reports%1").arg(++counter));
+        SettingsRecord.PDFOutputPath = output + QLatin1Char('/');
+        SettingsRecord.DataFontSize = 10;
+        const int64_t type = Seed::SessionType("Individual").Order(1).Add();
+        const int64_t anna = Seed::Client("Anna", "Berg").Fee1(12000).Add();
+        const int64_t carl = Seed::Client("Carl", "Dahl").Fee1(9000).Add();
+        const int64_t tom = Seed::Therapist("Tom", "Grau").Add();
+        first = Seed::Session("2024-05-01", 9 * 60, 10 * 60, type)
+                    .Client(anna, 12000)
+                    .Therapist(tom)
+                    .Notes("First notes")
+                    .Add();
+        second = Seed::Session("2024-05-02", 14 * 60 + 5, 14 * 60 + 55, type)
+                     .Client(carl, 9000)
+                     .Client(anna, 12000)
+                     .Therapist(tom)
+                     .Notes("Second notes, worded\nover two lines")
+                     .Add();
+    }
+    // Moves the form to the session, from the first one on.
+    void Show(int64_t id)
+    {
+        Main::FirstRecord();
+        for (size_t i = 1; i < Main::Sessions().size() && Main::CurrentSession()->ID != id; ++i)
+            Main::NextRecord();
+        ASSERT_EQ(Main::CurrentSession()->ID, id);
+    }
+    QString Status() { return Find<QLabel>("StatusField0")->text(); }
+    void ClickPrint() { QTest::mouseClick(Find<QPushButton>("PrintButton"), Qt::LeftButton); }
+    QString SheetOf(int64_t id)
+    {
+        return output + QStringLiteral("/SessionSheet_ID%1.PDF").arg(id);
+    }
+};
+
+TEST_F(PrintSessionSheetTest, PrintWritesTheSheetOfTheSessionShown)
+{
+    OpenMainWindow();
+    ASSERT_EQ(Main::Sessions().size(), 2u);
+    Show(second);
+    ASSERT_TRUE(Enabled("PrintButton"));
+    ClickPrint();
+
+    const QString file = SheetOf(second);
+    EXPECT_EQ(AppState.LastReportFile, file);
+    EXPECT_EQ(Status(), " PDF created: " + file);
+    EXPECT_FALSE(QFile::exists(SheetOf(first)));
+    const QString text = CheckedPdfText(file);
+    for (const char* expected : {"Session Sheet", "2024-05-02", "14:05", "50", "Individual",
+                                 "Clients", "Carl Dahl, Anna Berg", "Therapist", "Tom Grau",
+                                 "Second notes, worded", "over two lines", "Records: 1"})
+        EXPECT_TRUE(text.contains(QLatin1StringView(expected))) << expected << "\n" << text;
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_TRUE(desktop->opened.empty());
+
+    // Printing again overwrites the same file.
+    ASSERT_TRUE(QFile::resize(file, 0));
+    ClickPrint();
+    EXPECT_GT(QFileInfo(file).size(), 0);
+    EXPECT_EQ(QDir(output).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(PrintSessionSheetTest, TheWarningAndTheViewerFollowTheSettings)
+{
+    SettingsRecord.PDFWarnings = 1;
+    SettingsRecord.AutoOpenReports = 1;
+    OpenMainWindow();
+    Show(first);
+    ClickPrint();
+    const QString file = SheetOf(first);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, "Warning");
+    EXPECT_EQ(desktop->boxes[0].text, "The generated PDF may contain unencrypted sensitive data "
+                                      "- please handle it responsibly.");
+    EXPECT_EQ(desktop->opened, std::vector<QString>{file});
+    EXPECT_EQ(Status(), " PDF created: " + file);
+}
+
+TEST_F(PrintSessionSheetTest, AFolderThatCannotTakeTheFileIsReported)
+{
+    SettingsRecord.PDFOutputPath = output + QStringLiteral("/missing/");
+    SettingsRecord.AutoOpenReports = 1;
+    OpenMainWindow();
+    ClickPrint();
+    const QString file = output + QStringLiteral("/missing/SessionSheet_ID%1.PDF")
+                                      .arg(Main::CurrentSession()->ID);
+    EXPECT_EQ(Status(), " Could not create PDF: " + file);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes[0].text.contains("Print error"));
+    EXPECT_TRUE(desktop->boxes[0].text.contains("Could not create PDF: " + file));
+    EXPECT_TRUE(desktop->boxes[0].text.contains("PrintSessionSheet"));
+    EXPECT_TRUE(desktop->opened.empty());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(PrintSessionSheetTest, WithoutASessionNothingIsPrinted)
+{
+    TestSupport::ExecTestSQL("delete from SessionClients");
+    TestSupport::ExecTestSQL("delete from SessionTherapists");
+    TestSupport::ExecTestSQL("delete from Sessions");
+    AppState.LastReportFile = QStringLiteral("earlier.PDF");
+    OpenMainWindow();
+    ASSERT_EQ(Main::CurrentSession(), nullptr);
+    EXPECT_FALSE(Enabled("PrintButton"));
+    EXPECT_FALSE(Main::PrintSessionSheet());
+    EXPECT_EQ(Status(), " No records found - no PDF created.");
+    EXPECT_EQ(AppState.LastReportFile, "earlier.PDF");
+    EXPECT_TRUE(QDir(output).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(PrintSessionSheetTest, GermanStatusAndSheet)
+{
+    SettingsRecord.Language = QStringLiteral("DE");
+    Languages::LoadLanguage();
+    OpenMainWindow();
+    Show(second);
+    ClickPrint();
+    const QString file = SheetOf(second);
+    EXPECT_EQ(Status(), " PDF erstellt: " + file);
+    const QString text = CheckedPdfText(file);
+    EXPECT_TRUE(text.contains("Sitzungs-Protokoll"));
+    EXPECT_TRUE(text.contains("Klienten"));
+}
+
+} // namespace
