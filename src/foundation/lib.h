@@ -67,6 +67,10 @@ bool IsValidDate(const QString& text);
 // either text is not 10 characters long.
 int64_t YearsBetween(const QString& from, const QString& to);
 
+// A time of day in minutes after midnight as hours without a leading zero, ":" and two-digit
+// minutes (545 gives 9:05).
+QString StartTimeText(int64_t startMinutes);
+
 // ---- combo boxes and lists ------------------------------------------------------------------
 // Selecting from code raises no signal of the combo box.
 

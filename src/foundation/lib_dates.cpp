@@ -65,4 +65,10 @@ int64_t YearsBetween(const QString& from, const QString& to) {
     return units / (12 * yearUnits);
 }
 
+QString StartTimeText(int64_t startMinutes)
+{
+    return QString::number(startMinutes / 60) + QLatin1Char(':') +
+           QStringLiteral("%1").arg(startMinutes % 60, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace Lib

@@ -91,11 +91,7 @@ struct SortKey {
 
 // --- Texts -------------------------------------------------------------------------------
 
-QString StartTimeText(int64_t startMinutes)
-{
-    return QString::number(startMinutes / 60) + QLatin1Char(':') +
-           QStringLiteral("%1").arg(startMinutes % 60, 2, 10, QLatin1Char('0'));
-}
+QString StartTimeText(int64_t startMinutes) { return Lib::StartTimeText(startMinutes); }
 
 QString SessionColumnText(const SessionRecord& s, int column)
 {

@@ -1,5 +1,6 @@
 #include "reports/session_sheet.h"
 
+#include "foundation/lib.h"
 #include "pdf/pdf.h"
 
 namespace Reports {
@@ -25,12 +26,6 @@ QString ClientsHeading(const ReportContext& c, int64_t count)
     return c.Text("Shared", plural ? "Patients" : "Patient");
 }
 
-QString StartText(int64_t minutes)
-{
-    return QString::number(minutes / 60) + QLatin1Char(':') +
-           QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
 // One session: headings, data row, the clients beside the therapists, then the notes, whose
 // heading stands notesGap below the longer of the two name columns.
 void DrawSessionBlock(const SessionRecord& s, float notesGap, const ReportContext& c)
@@ -48,7 +43,7 @@ void DrawSessionBlock(const SessionRecord& s, float notesGap, const ReportContex
     Pdf::Ln(2);
     SetDataFont("");
     FiveCellRow(5,
-                {QString::number(s.ID), s.Date, StartText(s.StartMinutes),
+                {QString::number(s.ID), s.Date, Lib::StartTimeText(s.StartMinutes),
                  QString::number(s.EndMinutes - s.StartMinutes), s.SessionType},
                 false);
     Pdf::Ln(2);
