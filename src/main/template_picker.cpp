@@ -94,12 +94,7 @@ void BuildGrid()
 
 } // namespace
 
-QString TemplateStartText(int64_t startMinutes)
-{
-    return QStringLiteral("%1:%2")
-        .arg(startMinutes / 60)
-        .arg(startMinutes % 60, 2, 10, QLatin1Char('0'));
-}
+QString TemplateStartText(int64_t startMinutes) { return Lib::StartTimeText(startMinutes); }
 
 QWidget* TemplatePickerWindow() { return window; }
 QTreeWidget* TemplateGrid() { return grid; }

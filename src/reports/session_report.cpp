@@ -2,8 +2,11 @@
 
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/session_store.h"
 #include "pdf/pdf.h"
 #include "reports/report_loading.h"
+#include "reports/session_sheet.h"
 
 #include <QHash>
 
@@ -148,12 +151,6 @@ Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>&
 
 namespace Reports {
 
-QString ClockTime(int64_t minutes)
-{
-    return QString::number(minutes / 60) + QLatin1Char(':') +
-           QString::number(minutes % 60).rightJustified(2, QLatin1Char('0'));
-}
-
 bool CreateSessionReport(const QString& file, const std::vector<SessionRecord>& list,
                          const QString& selection, const ReportContext& context)
 {
@@ -162,14 +159,10 @@ bool CreateSessionReport(const QString& file, const std::vector<SessionRecord>& 
     };
     if (!BeginListReport(T("Shared", "SessionReport"), selection, context))
         return false;
-    const bool clientNaming = context.ClientNaming();
     for (const SessionRecord& s : list) {
         ++ReportState.RecordCounter;
-        const QString clients =
-            s.ClientCount > 1 ? (clientNaming ? T("Shared", "Clients") : T("Shared", "Patients"))
-                              : (clientNaming ? T("Shared", "Client") : T("Shared", "Patient"));
-        const QString therapists =
-            s.TherapistCount == 1 ? T("Shared", "Therapist") : T("Shared", "Therapists");
+        const QString clients = ClientsHeading(context, s.ClientCount);
+        const QString therapists = TherapistsHeading(context, s.TherapistCount);
         HeadingRow({{15, T("Shared", "ID")}, {30, T("Shared", "Date")},
                     {30, T("Shared", "StartTime")}, {30, T("Shared", "Duration")},
                     {0, T("Shared", "SessionType")}});
@@ -178,8 +171,11 @@ bool CreateSessionReport(const QString& file, const std::vector<SessionRecord>& 
         Row({{77, QLatin1Char(' ') + clients, "C"}, {0, QLatin1Char(' ') + therapists, "C"}}, 6,
             true);
         Pdf::Ln(2);
-        DataRow({{15, QString::number(s.ID)}, {30, s.Date}, {30, ClockTime(s.StartMinutes)},
-                 {30, QString::number(s.EndMinutes - s.StartMinutes)}, {0, s.SessionType}});
+        DataRow({{15, QString::number(s.ID)},
+                 {30, s.Date},
+                 {30, Lib::StartTimeText(s.StartMinutes)},
+                 {30, QString::number(s.EndMinutes - s.StartMinutes)},
+                 {0, s.SessionType}});
         Pdf::Ln(2);
         // Both name lists continue together, so the next session starts below the longer.
         SideBySide(77, s.Clients, s.Therapists, 5);

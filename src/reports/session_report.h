@@ -42,6 +42,4 @@ Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>&
 namespace Reports {
 bool CreateSessionReport(const QString& file, const std::vector<SessionRecord>& list,
                          const QString& selection, const ReportContext& context = CurrentContext());
-// 545 -> "9:05"
-QString ClockTime(int64_t minutes);
 } // namespace Reports

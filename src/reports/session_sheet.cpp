@@ -4,48 +4,44 @@
 #include "pdf/pdf.h"
 
 namespace Reports {
+
+QString ClientsHeading(const ReportContext& context, int64_t clientCount)
+{
+    const bool plural = clientCount > 1;
+    if (context.ClientNaming())
+        return context.Text("Shared", plural ? "Clients" : "Client");
+    return context.Text("Shared", plural ? "Patients" : "Patient");
+}
+
+QString TherapistsHeading(const ReportContext& context, int64_t therapistCount)
+{
+    return context.Text("Shared", therapistCount == 1 ? "Therapist" : "Therapists");
+}
+
 namespace {
-
-// The heading row and the data row share their widths; a 1 mm gap follows each cell but the
-// last, which reaches the right margin.
-void FiveCellRow(float height, const QString (&texts)[5], bool filled)
-{
-    static constexpr float widths[4] = {15, 30, 30, 30};
-    for (int i = 0; i < 4; ++i) {
-        Cell(widths[i], height, texts[i], 0, "L", filled);
-        Gap();
-    }
-    Cell(0, height, texts[4], 1, "L", filled);
-}
-
-QString ClientsHeading(const ReportContext& c, int64_t count)
-{
-    const bool plural = count > 1;
-    if (c.ClientNaming())
-        return c.Text("Shared", plural ? "Clients" : "Client");
-    return c.Text("Shared", plural ? "Patients" : "Patient");
-}
 
 // One session: headings, data row, the clients beside the therapists, then the notes, whose
 // heading stands notesGap below the longer of the two name columns.
 void DrawSessionBlock(const SessionRecord& s, float notesGap, const ReportContext& c)
 {
+    // The heading texts stand bare, without the list reports' leading blank.
     SetDataFont("B");
-    FiveCellRow(6,
-                {c.Text("Shared", "ID"), c.Text("Shared", "Date"), c.Text("Shared", "StartTime"),
-                 c.Text("Shared", "Duration"), c.Text("Shared", "SessionType")},
-                true);
+    Row({{15, c.Text("Shared", "ID")},
+         {30, c.Text("Shared", "Date")},
+         {30, c.Text("Shared", "StartTime")},
+         {30, c.Text("Shared", "Duration")},
+         {0, c.Text("Shared", "SessionType")}},
+        6, true);
     Pdf::Ln(1);
-    Cell(77, 6, ClientsHeading(c, s.ClientCount), 0, "C", true);
-    Gap();
-    Cell(0, 6, c.Text("Shared", s.TherapistCount == 1 ? "Therapist" : "Therapists"), 1, "C",
-         true);
+    Row({{77, ClientsHeading(c, s.ClientCount), "C"},
+         {0, TherapistsHeading(c, s.TherapistCount), "C"}},
+        6, true);
     Pdf::Ln(2);
-    SetDataFont("");
-    FiveCellRow(5,
-                {QString::number(s.ID), s.Date, Lib::StartTimeText(s.StartMinutes),
-                 QString::number(s.EndMinutes - s.StartMinutes), s.SessionType},
-                false);
+    DataRow({{15, QString::number(s.ID)},
+             {30, s.Date},
+             {30, Lib::StartTimeText(s.StartMinutes)},
+             {30, QString::number(s.EndMinutes - s.StartMinutes)},
+             {0, s.SessionType}});
     Pdf::Ln(2);
     SideBySide(77, s.Clients, s.Therapists, 5);
     Pdf::Ln(notesGap);

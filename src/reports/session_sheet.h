@@ -13,6 +13,11 @@
 
 namespace Reports {
 
+// The headings over a session's names: client or patient by the naming setting, plural above
+// one; therapist for exactly one, else therapists.
+QString ClientsHeading(const ReportContext& context, int64_t clientCount);
+QString TherapistsHeading(const ReportContext& context, int64_t therapistCount);
+
 // The sheet of sessions[current]. The selection text is not printed. False, writing nothing,
 // when current is not an element of the list.
 bool CreateSessionSheet(const QString& file, const std::vector<SessionRecord>& sessions,
