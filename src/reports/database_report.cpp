@@ -32,4 +32,15 @@ bool CreateDatabaseReport(const QString& file, const std::vector<DatabaseTableEn
     return FinishReport(file);
 }
 
+Outcome PrintDatabaseReport(const std::vector<DatabaseTableEntry>& tables,
+                            const std::function<void(const QString&)>& status)
+{
+    const ReportContext context = CurrentContext();
+    AppState.LastReportFile = ReportFile(context.Text("Database", "DBReport"));
+    const bool made = CreateDatabaseReport(AppState.LastReportFile, tables, QString(), context);
+    return ReportResult(made, AppState.LastReportFile,
+                        {QStringLiteral("DatabaseInfo"), QStringLiteral("PrintDatabaseReport"),
+                         false, status});
+}
+
 } // namespace Reports

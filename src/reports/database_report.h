@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // One table of the database as the database window lists it.
@@ -20,5 +21,10 @@ namespace Reports {
 // Writes the tables in list order; the selection text is not printed. True when written.
 bool CreateDatabaseReport(const QString& file, const std::vector<DatabaseTableEntry>& tables,
                           const QString& selection, const ReportContext& context);
+
+// The database window's DB-Report: the report in the output folder, then the print outcome
+// (status text through status and the viewer; no warning box).
+Outcome PrintDatabaseReport(const std::vector<DatabaseTableEntry>& tables,
+                            const std::function<void(const QString&)>& status);
 
 } // namespace Reports

@@ -165,4 +165,15 @@ bool CreateSettingsSheet(const QString& file, const QString& companyCountry,
     return FinishReport(file);
 }
 
+Outcome PrintSettingsSheet(const QString& companyCountry, const QString& defaultCountry,
+                           const std::function<void(const QString&)>& status)
+{
+    AppState.LastReportFile = ReportFile(QStringLiteral("SettingsSheet"));
+    const bool made = CreateSettingsSheet(AppState.LastReportFile, companyCountry,
+                                          defaultCountry, CurrentContext());
+    return ReportResult(made, AppState.LastReportFile,
+                        {QStringLiteral("Settings"), QStringLiteral("PrintSettingsSheet"), true,
+                         status});
+}
+
 } // namespace Reports

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace Reports {
@@ -30,5 +31,10 @@ std::vector<SettingsSheetSection> SettingsSheetSections(const QString& companyCo
 // Writes the sheet to the file; true when it was written.
 bool CreateSettingsSheet(const QString& file, const QString& companyCountry,
                          const QString& defaultCountry, const ReportContext& context);
+
+// The settings window's Print: SettingsSheet.PDF in the output folder, then the print outcome
+// (status text through status, the sensitive-data warning, the viewer).
+Outcome PrintSettingsSheet(const QString& companyCountry, const QString& defaultCountry,
+                           const std::function<void(const QString&)>& status);
 
 } // namespace Reports

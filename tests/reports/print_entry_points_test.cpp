@@ -1,0 +1,74 @@
+// The print entry points of the settings window and the database window: file name, status
+// text, warning box (settings sheet only), viewer and the failure report.
+#include "reports/report_test_support.h"
+
+#include "reports/database_report.h"
+#include "reports/settings_sheet.h"
+
+using namespace TestSupport;
+
+namespace {
+
+struct PrintCase {
+    int64_t warnings, autoOpen;
+    bool missingFolder;
+};
+
+class PrintEntryPointTest : public ReportTest {
+protected:
+    QString status;
+    std::function<void(const QString&)> Status()
+    {
+        return [this](const QString& text) { status = text; };
+    }
+    void Check(const PrintCase& c, const QString& name, bool warns,
+               const std::function<Reports::Outcome()>& print)
+    {
+        SCOPED_TRACE(name.toStdString());
+        desktop->boxes.clear();
+        desktop->opened.clear();
+        SettingsRecord.PDFWarnings = c.warnings;
+        SettingsRecord.AutoOpenReports = c.autoOpen;
+        const QString folder = outputFolder + (c.missingFolder ? "/missing/" : "/");
+        SettingsRecord.PDFOutputPath = folder;
+        const QString file = folder + name;
+        const Reports::Outcome outcome = print();
+        EXPECT_EQ(AppState.LastReportFile, file);
+        if (c.missingFolder) {
+            EXPECT_EQ(outcome, Reports::Outcome::Error);
+            EXPECT_EQ(status, " Could not create PDF: " + file);
+            ASSERT_EQ(desktop->boxes.size(), 1u);
+            EXPECT_TRUE(desktop->boxes[0].text.contains("Print error"));
+            EXPECT_TRUE(desktop->opened.empty());
+            return;
+        }
+        CheckedPdfText(file);
+        EXPECT_EQ(status, " PDF created: " + file);
+        const bool box = warns && c.warnings != 0;
+        ASSERT_EQ(desktop->boxes.size(), box ? 1u : 0u);
+        if (box) {
+            EXPECT_EQ(desktop->boxes[0].title, "Warning");
+        }
+        EXPECT_EQ(desktop->opened.size(), c.autoOpen != 0 ? 1u : 0u);
+    }
+};
+
+const PrintCase PrintCases[] = {{0, 0, false}, {1, 1, false}, {1, 0, true}};
+
+TEST_F(PrintEntryPointTest, SettingsSheetFollowsThePrintProtocolWithTheWarning)
+{
+    for (const PrintCase& c : PrintCases)
+        Check(c, "SettingsSheet.PDF", true, [this] {
+            return Reports::PrintSettingsSheet("Canada", "Canada", Status());
+        });
+}
+
+TEST_F(PrintEntryPointTest, DatabaseReportFollowsThePrintProtocolWithoutTheWarning)
+{
+    const std::vector<DatabaseTableEntry> tables = {{"Sessions", "3", "Session data"}};
+    for (const PrintCase& c : PrintCases)
+        Check(c, "DB-Report.PDF", false,
+              [this, &tables] { return Reports::PrintDatabaseReport(tables, Status()); });
+}
+
+} // namespace
