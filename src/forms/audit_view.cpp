@@ -3,6 +3,7 @@
 #include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 
 #include <QColor>
 #include <QFrame>
@@ -81,13 +82,7 @@ void MakeReportList(QTreeWidget* list) {
     list->header()->setStretchLastSection(true);
     list->header()->setSectionsMovable(false);
     list->setFont(NormalFont());
-    // The selection stays visible while another control has the focus.
-    QPalette palette = list->palette();
-    palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
-    list->setPalette(palette);
+    Lib::StyleList(list, false, false);
 }
 
 AuditView* BuildAuditView(Page* page) {

@@ -190,12 +190,7 @@ void Window::BuildPanel() {
     formPage->setObjectName(QStringLiteral("FormPage"));
     formContainer_ = GreyFrame(formPage, "FormContainer");
     // Browse mode locks the whole form; its texts stay as readable as in edit mode.
-    {
-        QPalette palette = formContainer_->palette();
-        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
-        formContainer_->setPalette(palette);
-    }
+    Lib::KeepTextReadableWhenLocked(formContainer_);
     auto* frame = new QFrame(formContainer_);
     frame->setObjectName(QStringLiteral("FormFrame"));
     frame->setFrameShape(QFrame::StyledPanel);
@@ -274,7 +269,9 @@ QLineEdit* Window::AddLineEdit(const QString& name, const QRect& at) {
 }
 
 QComboBox* Window::AddCombo(const QString& name, const QRect& at) {
-    return Place(new QComboBox(formFrame_), name, at);
+    auto* combo = Place(new QComboBox(formFrame_), name, at);
+    Lib::StyleCombo(combo);
+    return combo;
 }
 
 QDateEdit* Window::AddDateEdit(const QString& name, const QRect& at) {

@@ -13,6 +13,8 @@
 #include <cstdint>
 
 class QComboBox;
+class QAbstractItemView;
+class QColor;
 class QTreeWidget;
 class QWidget;
 
@@ -103,6 +105,18 @@ void SetColumnAlignment(QTreeWidget* list, int column, int mode);
 // lock 1 disables each control (a container with its contents) and makes multi-line text
 // read-only; lock 0 undoes it. Controls that no longer exist are skipped.
 void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock);
+// Every list of the program: the selected row keeps the focused colours whether or not the
+// list has the focus or is locked, row colours given by the model (BackgroundRole) give way
+// to the selection, rows alternate light blue and white when alternate is set, and thin grid
+// lines part the cells when gridLines is set.
+void StyleList(QAbstractItemView* view, bool alternate, bool gridLines);
+// A drop-down opens as a list of reasonable height with a scroll bar.
+void StyleCombo(QComboBox* combo);
+// A locked (disabled) container keeps its texts in their normal colour; only the background
+// tells that it is locked.
+void KeepTextReadableWhenLocked(QWidget* container);
+// The light blue of the first of every two list rows.
+QColor ListRowColour(int row);
 // Moves a window of the given size to the centre of the primary screen.
 void CentreOnScreen(QWidget* window, int width, int height);
 

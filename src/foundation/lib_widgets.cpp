@@ -1,6 +1,9 @@
 #include "foundation/lib.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
@@ -55,7 +58,74 @@ void AlignRows(QTreeWidget* list, int first, int last) {
     }
 }
 
+// Paints a list's cells: the selection in the focused colours in every state, the model's
+// row colour or the alternating one underneath, grid lines on top.
+class ListDelegate final : public QStyledItemDelegate {
+public:
+    ListDelegate(QObject* parent, bool alternate, bool gridLines)
+        : QStyledItemDelegate(parent), alternate_(alternate), gridLines_(gridLines) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!gridLines_)
+            return;
+        painter->save();
+        painter->setPen(QColor(0xD0, 0xD0, 0xD0));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->state & QStyle::State_Selected)
+            option->backgroundBrush = Qt::NoBrush;
+        else if (alternate_ && option->backgroundBrush.style() == Qt::NoBrush)
+            option->backgroundBrush = ListRowColour(index.row());
+        for (const auto group : {QPalette::Inactive, QPalette::Disabled})
+            for (const auto role : {QPalette::Highlight, QPalette::HighlightedText,
+                                    QPalette::Text})
+                option->palette.setColor(group, role,
+                                         option->palette.color(QPalette::Active, role));
+    }
+
+private:
+    bool alternate_;
+    bool gridLines_;
+};
+
 } // namespace
+
+QColor ListRowColour(int row) {
+    return row % 2 == 0 ? QColor(0xE6, 0xF0, 0xFA) : QColor(Qt::white);
+}
+
+void StyleList(QAbstractItemView* view, bool alternate, bool gridLines) {
+    if (!view)
+        return;
+    view->setItemDelegate(new ListDelegate(view, alternate, gridLines));
+    QPalette palette = view->palette();
+    for (const auto group : {QPalette::Inactive, QPalette::Disabled})
+        for (const auto role : {QPalette::Highlight, QPalette::HighlightedText, QPalette::Text})
+            palette.setColor(group, role, palette.color(QPalette::Active, role));
+    view->setPalette(palette);
+}
+
+void StyleCombo(QComboBox* combo) {
+    if (combo)
+        combo->setMaxVisibleItems(20);
+}
+
+void KeepTextReadableWhenLocked(QWidget* container) {
+    if (!container)
+        return;
+    QPalette palette = container->palette();
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    container->setPalette(palette);
+}
 
 bool SelectItemByData(QComboBox* combo, int64_t data) {
     if (!combo || data == -1 || combo->count() == 0)

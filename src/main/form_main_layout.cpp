@@ -99,9 +99,7 @@ QTreeWidget* PersonGrid(QWidget* parent, const char* name, int x, bool clients)
     grid->setAllColumnsShowFocus(true);
     grid->setColumnCount(clients ? 4 : 3);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    grid->setStyleSheet(QStringLiteral(
-        "QTreeWidget::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid "
-        "#d0d0d0; }"));
+    Lib::StyleList(grid, false, true);
     grid->header()->setStretchLastSection(false);
     const int w = grid->width() - 4;
     grid->setColumnWidth(0, w * 20 / 100);
@@ -252,6 +250,7 @@ void BuildButtonBar(QWidget* client, int W, int top)
 QComboBox* Combo(QWidget* parent, const char* name, int x, int y, int w)
 {
     auto* combo = Make<QComboBox>(parent, name, x, y, w, 25);
+    Lib::StyleCombo(combo);
     combo->setFont(FontBold());
     return combo;
 }
@@ -520,6 +519,8 @@ int BuildWindow(int x, int y, int width, int height)
     QObject::connect(panel, &QTabWidget::currentChanged, panel, [](int) { PanelTabChanged(); });
 
     controls.EditableContainers = {controls.SessionContainer, controls.PhraseContainer};
+    for (QWidget* container : controls.EditableContainers)
+        Lib::KeepTextReadableWhenLocked(container);
 
     SetWindowTexts();
     SetStatusText(0, QStringLiteral(" ..."));

@@ -43,21 +43,15 @@ QString TrimNotes(const QString& notes)
     return Lib::TrimChars(notes, QStringLiteral(" \t\r\n"));
 }
 
-// Grid lines between the cells of the session list.
-class GridDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::paint(painter, option, index);
-        painter->save();
-        painter->setPen(QColor(0xD0, 0xD0, 0xD0));
-        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
-        painter->restore();
-    }
-};
+// A list row is one line high: the notes' line breaks become spaces there.
+QString OneLine(const QString& text)
+{
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
 
 QString BaseHeader(int column)
 {
@@ -132,8 +126,15 @@ QVariant SessionListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= static_cast<int>(sessions_.size()))
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return SessionColumnText(sessions_[static_cast<size_t>(index.row())], index.column());
+    case Qt::DisplayRole: {
+        const QString text =
+            SessionColumnText(sessions_[static_cast<size_t>(index.row())], index.column());
+        return index.column() == ColNotes ? OneLine(text) : text;
+    }
+    case Qt::ToolTipRole:
+        if (index.column() == ColNotes)
+            return TrimNotes(sessions_[static_cast<size_t>(index.row())].Notes);
+        return {};
     case Qt::BackgroundRole:
         return index.row() % 2 == 0 ? PaleBlue : QColor(Qt::white);
     case Qt::TextAlignmentRole:
@@ -179,7 +180,7 @@ SessionListView::SessionListView(QWidget* parent) : QTreeView(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAllColumnsShowFocus(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setItemDelegate(new GridDelegate(this));
+    Lib::StyleList(this, false, true);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
 }

@@ -228,6 +228,7 @@ void BuildWindow(int x, int y, int width, int height)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setAllColumnsShowFocus(true);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Lib::StyleList(grid, false, false);
     grid->header()->setStretchLastSection(false);
     auto* model = new PickerModel(grid);
     model->clients = clients;

@@ -70,8 +70,7 @@ void BuildGrid()
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setAllColumnsShowFocus(true);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; "
-                                       "border-bottom: 1px solid #d0d0d0; }"));
+    Lib::StyleList(grid, false, true);
     grid->header()->setStretchLastSection(false);
     grid->header()->setSectionsClickable(false);
     grid->setHeaderLabels({T("Shared", "ID"), T("Shared", "Name") + QStringLiteral(" *"),
