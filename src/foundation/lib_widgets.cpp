@@ -96,6 +96,26 @@ private:
     bool gridLines_;
 };
 
+const char* const LockedProperty = "LibLockedReadOnly";
+
+// Multi-line text locked with its container turns read-only; one read-only of its own stays so.
+void LockEditor(QWidget* editor, bool locked) {
+    auto* rich = qobject_cast<QTextEdit*>(editor);
+    auto* plain = qobject_cast<QPlainTextEdit*>(editor);
+    if (!rich && !plain)
+        return;
+    const bool readOnly = rich ? rich->isReadOnly() : plain->isReadOnly();
+    if (locked == readOnly)
+        return;
+    if (!locked && !editor->property(LockedProperty).toBool())
+        return;
+    editor->setProperty(LockedProperty, locked);
+    if (rich)
+        rich->setReadOnly(locked);
+    else
+        plain->setReadOnly(locked);
+}
+
 } // namespace
 
 QColor ListRowColour(int row) {
@@ -221,10 +241,10 @@ void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock) {
             continue;
         const bool locked = lock != 0;
         control->setEnabled(!locked);
-        if (auto* rich = qobject_cast<QTextEdit*>(control.data()))
-            rich->setReadOnly(locked);
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(control.data()))
-            plain->setReadOnly(locked);
+        QList<QWidget*> editors = control->findChildren<QWidget*>();
+        editors.prepend(control.data());
+        for (QWidget* editor : editors)
+            LockEditor(editor, locked);
     }
 }
 
