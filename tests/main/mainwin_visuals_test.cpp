@@ -1,6 +1,7 @@
 // What the user sees of the main window's lists and locked form: selections readable without
 // the focus, alternating row colours actually drawn, rows of one line, browse mode readable.
 #include "mainwin_fixture.h"
+#include "support/seed.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -41,14 +42,21 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        const int64_t type = AddSessionType("Individual", 1);
-        anna = AddClient("Anna", "Zeller", 12345);
-        carl = AddClient("Carl", "Dahl", 8000);
-        tom = AddTherapist("Tom", "Wood");
-        AddSession("2020-03-01", 9 * 60, 60, type, {{anna, 12345}, {carl, 8000}}, {tom},
-                   "  First line\nsecond line\r\nthird line\n\n");
-        AddSession("2020-03-02", 10 * 60, 60, type, {{carl, 8000}}, {tom}, "Short");
-        AddSession("2020-03-03", 11 * 60, 60, type, {{anna, 12345}}, {tom}, "Third");
+        using namespace TestSupport::Seed;
+        const int64_t type = SessionType("Individual").Order(1).Add();
+        anna = Client("Anna", "Zeller").Fee1(12345).Add();
+        carl = Client("Carl", "Dahl").Fee1(8000).Add();
+        tom = Therapist("Tom", "Wood").Add();
+        Session("2020-03-01", 9 * 60, 10 * 60, type)
+            .Client(anna, 12345)
+            .Client(carl, 8000)
+            .Therapist(tom)
+            .Notes("  First line\nsecond line\r\nthird line\n\n")
+            .Add();
+        Session("2020-03-02", 10 * 60, 11 * 60, type).Client(carl, 8000).Therapist(tom)
+            .Notes("Short").Add();
+        Session("2020-03-03", 11 * 60, 12 * 60, type).Client(anna, 12345).Therapist(tom)
+            .Notes("Third").Add();
         OpenMainWindow();
         Main::Ui().window->show();
         Process();
