@@ -8,6 +8,7 @@
 #include "invoicing/form_prepare_invoices.h"
 #include "main/form_main.h"
 #include "main/form_select.h"
+#include "maintenance/form_help.h"
 #include "maintenance/form_settings.h"
 #include "reports/report_windows.h"
 #include "reports/reports.h"
@@ -20,6 +21,8 @@ Master::Wiring MakeWiring()
 {
     Master::Wiring wiring;
     // Receivers in the order they run for each event; each only while its window is open.
+    wiring.showHelp = Help::ShowHelp;
+    wiring.phrasesChanged = [] { Main::LoadPhrases(); };
     wiring.routes = {
         {EventCountriesChanged, Windows::Clients, Clients::LoadCountries},
         {EventCountriesChanged, Windows::Providers, Providers::LoadCountries},

@@ -2,8 +2,8 @@
 
 #include "forms/record_table.h"
 #include "foundation/languages.h"
+#include "foundation/upward_calls.h"
 #include "foundation/windows.h"
-#include "main/form_main.h"
 
 #include <QComboBox>
 
@@ -76,8 +76,8 @@ protected:
             {DBLib::Value::Integer(record.CategoryID)});
     }
     // The main window's phrase boxes follow every save that passed validation and every delete.
-    void AfterSave(bool) override { Main::LoadPhrases(); }
-    void AfterDelete() override { Main::LoadPhrases(); }
+    void AfterSave(bool) override { Upward::PhrasesChanged(); }
+    void AfterDelete() override { Upward::PhrasesChanged(); }
 };
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "forms/form_providers.h"
 #include "forms/form_templates.h"
 #include "forms/form_therapists.h"
-#include "main/window_entry_points.h"
 
 namespace Clients {
 void OpenForm_Clients() { Lib::NotYetAvailable(); }

@@ -1,4 +1,5 @@
 #include "forms/record_form_window.h"
+#include "foundation/upward_calls.h"
 
 #include "forms/audit_log.h"
 #include "forms/form_lookups.h"
@@ -8,7 +9,6 @@
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/windows.h"
-#include "maintenance/form_help.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -421,7 +421,7 @@ void Window::ClearAuditGrid() {
 }
 
 void Window::ShowHelp() {
-    Help::ShowHelp(module_);
+    Upward::ShowHelp(module_);
 }
 
 } // namespace RecordForm

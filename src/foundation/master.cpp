@@ -1,4 +1,5 @@
 #include "foundation/master.h"
+#include "foundation/upward_calls.h"
 #include "foundation/deflicker.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
@@ -79,6 +80,7 @@ void Initialise(const QStringList& arguments, const Wiring& wiring)
     if (wiring.initReportDefaults)
         wiring.initReportDefaults();
     EventLoop::SetRoutes(wiring.routes);
+    Upward::Install(wiring.showHelp, wiring.phrasesChanged);
     AppState.FontNormal = MakeFont(11, false, QStringLiteral("Could not load font: Arial, size: "));
     AppState.FontBold =
         MakeFont(11, true, QStringLiteral("Could not load bold font: Arial, size: "));

@@ -18,6 +18,9 @@ struct Wiring {
     std::vector<EventLoop::Route> routes;
     std::function<void()> initReportDefaults;
     std::function<void()> openMainForm;
+    // The calls that go up the layers (see foundation/upward_calls.h).
+    std::function<void(const QString& topic)> showHelp;
+    std::function<void()> phrasesChanged;
 };
 
 extern int64_t ExitCode;

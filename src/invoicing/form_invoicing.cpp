@@ -11,7 +11,7 @@
 #include "invoicing/invoice_reprint.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/invoicing_widgets.h"
-#include "maintenance/form_help.h"
+#include "foundation/upward_calls.h"
 #include "platform/platform.h"
 
 #include <QDateEdit>
@@ -155,7 +155,7 @@ void OpenPrepareInvoicesForm() {
 }
 
 void ShowHelp() {
-    Help::ShowHelp(QStringLiteral("Invoicing"));
+    Upward::ShowHelp(QStringLiteral("Invoicing"));
 }
 
 void CloseForm() {

@@ -9,7 +9,7 @@
 #include "foundation/windows.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/invoicing_widgets.h"
-#include "maintenance/form_help.h"
+#include "foundation/upward_calls.h"
 #include "platform/platform.h"
 
 #include <QHeaderView>
@@ -284,7 +284,7 @@ void DeleteDetail() {
 }
 
 void ShowHelp() {
-    Help::ShowHelp(QStringLiteral("PrepareInvoices"));
+    Upward::ShowHelp(QStringLiteral("PrepareInvoices"));
 }
 
 void CloseForm() {

@@ -11,6 +11,7 @@
 #include "invoicing/form_invoicing.h"
 #include "maintenance/form_backup.h"
 #include "maintenance/form_help.h"
+#include "maintenance/window_entry_points.h"
 #include "maintenance/form_restore.h"
 #include "maintenance/form_settings.h"
 #include "reports/report_windows.h"
@@ -18,15 +19,6 @@
 #include <QString>
 
 
-namespace DatabaseInfo {
-void OpenForm_Database();
-}
-namespace Archiving {
-void OpenForm_Archiving();
-}
-namespace About {
-void OpenForm_About();
-}
 namespace French {
 void OpenForm_French();
 }

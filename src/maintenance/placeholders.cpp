@@ -2,7 +2,7 @@
 #include "foundation/not_yet_available.h"
 #include "maintenance/form_help.h"
 #include "maintenance/form_settings.h"
-#include "main/window_entry_points.h"
+#include "maintenance/window_entry_points.h"
 
 namespace Settings {
 void OpenForm_Settings() { Lib::NotYetAvailable(); }

@@ -6,7 +6,7 @@
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/windows.h"
-#include "maintenance/form_help.h"
+#include "foundation/upward_calls.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -127,7 +127,7 @@ void ReportWindow::OpenPDF()
     Reports::OpenPDF(file_);
 }
 
-void ReportWindow::ShowHelp() { Help::ShowHelp(module_); }
+void ReportWindow::ShowHelp() { Upward::ShowHelp(module_); }
 
 QWidget* ReportWindow::AddPanel(const char* name, int x, int y, int w, int h,
                                 const QString& heading)

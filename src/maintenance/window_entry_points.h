@@ -1,0 +1,13 @@
+#pragma once
+
+// The entry points of this subsystem's windows that have no header of their own yet.
+
+namespace DatabaseInfo {
+void OpenForm_Database();
+}
+namespace Archiving {
+void OpenForm_Archiving();
+}
+namespace About {
+void OpenForm_About();
+}
