@@ -9,6 +9,7 @@
 #include "forms/form_templates.h"
 #include "forms/form_therapists.h"
 #include "invoicing/form_invoicing.h"
+#include "maintenance/form_archiving.h"
 #include "maintenance/form_backup.h"
 #include "maintenance/form_help.h"
 #include "maintenance/window_entry_points.h"

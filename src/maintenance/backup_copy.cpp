@@ -54,6 +54,8 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+} // namespace
+
 bool HasInvalidCharacter(const QString& name)
 {
     for (const QChar c : name)
@@ -61,8 +63,6 @@ bool HasInvalidCharacter(const QString& name)
             return true;
     return false;
 }
-
-} // namespace
 
 QString DatabaseExtension(const QString& databaseFile)
 {

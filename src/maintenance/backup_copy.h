@@ -12,6 +12,9 @@ QString DatabaseExtension(const QString& databaseFile);
 // ProductName_Backup_yyyy-mm-dd.<extension>, with "Backup" in the interface's language.
 QString SuggestFilename();
 
+// True when a file name holds a control character or one of " * / : < > ? \ |.
+bool HasInvalidCharacter(const QString& name);
+
 enum class InputProblem { None, MissingData, InvalidChars, WrongExtension, UnusablePath };
 
 // The checks of the destination, in order; the first that fails is returned.

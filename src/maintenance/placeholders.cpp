@@ -1,6 +1,5 @@
 // Windows of this subsystem that are not built yet. Each entry goes when its window lands.
 #include "foundation/not_yet_available.h"
-#include "maintenance/form_help.h"
 #include "maintenance/form_settings.h"
 #include "maintenance/window_entry_points.h"
 
@@ -13,12 +12,6 @@ void LoadSessionTypes() {}
 namespace DatabaseInfo {
 void OpenForm_Database() { Lib::NotYetAvailable(); }
 }
-namespace Archiving {
-void OpenForm_Archiving() { Lib::NotYetAvailable(); }
-}
 namespace About {
 void OpenForm_About() { Lib::NotYetAvailable(); }
-}
-namespace Help {
-void ShowHelp(const QString&) { Lib::NotYetAvailable(); }
 }

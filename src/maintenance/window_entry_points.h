@@ -5,9 +5,6 @@
 namespace DatabaseInfo {
 void OpenForm_Database();
 }
-namespace Archiving {
-void OpenForm_Archiving();
-}
 namespace About {
 void OpenForm_About();
 }

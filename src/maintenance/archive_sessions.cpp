@@ -1,0 +1,122 @@
+#include "maintenance/archive_sessions.h"
+#include "maintenance/backup_copy.h"
+
+#include "foundation/crypto.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "foundation/session_store.h"
+#include "platform/platform.h"
+
+namespace Archiving {
+
+namespace {
+
+using DBLib::Value;
+
+const char* const SessionsSql =
+    "select s.ID, s.Date, s.StartMinutes, s.EndMinutes, s.SessionTypeID, s.InvoiceDate, "
+    "s.Notes, l.Description as SessionType, sc.ClientID, sc.FeeCents, st.TherapistID, "
+    "group_concat(distinct(' ' || t.FirstName || ' ' || t.LastName)) as Therapists, "
+    "(select count(*) from SessionClients where (SessionID = s.ID)) as ClientCount, "
+    "(select count(*) from SessionTherapists where (SessionID = s.ID)) as TherapistCount "
+    "from Sessions s join Lookups l on (s.SessionTypeID = l.ID) "
+    "join SessionClients sc on (s.ID = sc.SessionID) join Clients c on (c.ID = sc.ClientID) "
+    "join SessionTherapists st on (s.ID = st.SessionID) "
+    "join Therapists t on (t.ID = st.TherapistID) "
+    "where s.Date < ? group by s.ID order by s.Date, s.StartMinutes";
+
+QString DateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+} // namespace
+
+QDate LatestCutOff(const QDate& today) { return today.addYears(-1); }
+
+QString SuggestFilename()
+{
+    return ProgramInfo.ProductName + QLatin1Char('_') + Languages::Language("Archiving", "Archive")
+           + QLatin1Char('_') + DateText(Platform::Today()) + QStringLiteral(".PDF");
+}
+
+InputProblem CheckInput(const QString& folder, const QString& fileName, const QDate& cutOff,
+                        const QDate& today)
+{
+    if (folder.isEmpty() || fileName.isEmpty())
+        return InputProblem::MissingData;
+    if (Backup::HasInvalidCharacter(fileName))
+        return InputProblem::InvalidChars;
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || fileName.mid(dot + 1).toLower() != QLatin1String("pdf"))
+        return InputProblem::WrongExtension;
+    if (!cutOff.isValid() || cutOff > LatestCutOff(today))
+        return InputProblem::DateTooEarly;
+    return InputProblem::None;
+}
+
+QString GetSessionClients(int64_t connection, int64_t sessionId)
+{
+    return Main::StoredSessionNames(connection, sessionId, true);
+}
+
+int64_t LoadRecords(const QDate& cutOff, std::vector<SessionRecord>& list)
+{
+    list.clear();
+    DBLib::UnitOfWork work(AppState.SecondDatabaseNumber, AppState.DatabaseFile,
+                           {QStringLiteral("Archiving"), QStringLiteral("LoadRecords")});
+    if (!work.Open())
+        return -1;
+    {
+        DBLib::Query query(work.Connection(), QString::fromLatin1(SessionsSql),
+                           {Value::Text(DateText(cutOff))});
+        while (query.Next()) {
+            SessionRecord s;
+            s.ID = query.Integer(0);
+            s.Date = query.Text(1);
+            s.StartMinutes = query.Integer(2);
+            s.EndMinutes = query.Integer(3);
+            s.SessionTypeID = query.Integer(4);
+            s.InvoiceDate = query.Text(5);
+            s.Notes = Crypto::Decode(query.Text(6));
+            s.SessionType = query.Text(7);
+            s.ClientID = query.Integer(8);
+            s.FeeCents = query.Integer(9);
+            s.TherapistID = query.Integer(10);
+            s.Therapists = query.Text(11);
+            s.ClientCount = query.Integer(12);
+            s.TherapistCount = query.Integer(13);
+            list.push_back(std::move(s));
+        }
+        if (!query.IsValid() || query.Failed()) {
+            work.Report(Languages::Language("Archiving", "ErrorLSessions"), QString());
+            list.clear();
+            return -1;
+        }
+    }
+    for (SessionRecord& s : list)
+        s.Clients = GetSessionClients(work.Connection(), s.ID);
+    return static_cast<int64_t>(list.size());
+}
+
+bool DeleteArchivedSessions(const std::vector<SessionRecord>& sessions)
+{
+    DBLib::UnitOfWork work({QStringLiteral("Archiving"), QStringLiteral("DeleteArchivedSessions")});
+    if (!work.Open())
+        return false;
+    // By the archived IDs only: a session the archive could not list stays in the database.
+    bool deleted = work.Begin();
+    for (auto it = sessions.begin(); deleted && it != sessions.end(); ++it) {
+        const DBLib::Params id{Value::Integer(it->ID)};
+        deleted = work.Exec(QStringLiteral("delete from SessionClients where SessionID = ?"), id)
+                      >= 0
+                  && work.Exec(QStringLiteral("delete from SessionTherapists where SessionID = ?"),
+                               id) >= 0
+                  && work.Exec(QStringLiteral("delete from Sessions where ID = ?"), id) >= 0;
+    }
+    if (!deleted || !work.Commit()) {
+        work.Fail(Languages::Language("Shared", "DBDeleteFailed"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace Archiving

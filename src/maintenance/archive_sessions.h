@@ -1,0 +1,43 @@
+#pragma once
+
+// Archiving's work without a window: the checks of the input, loading the sessions before a
+// cut-off date and deleting exactly the sessions that went into the archive.
+
+#include "foundation/session_record.h"
+
+#include <QDate>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace Archiving {
+
+// The latest cut-off allowed on that day, and the window's preset: one calendar year back
+// (29 February becomes 28 February).
+QDate LatestCutOff(const QDate& today);
+
+// ProductName_Archive_yyyy-mm-dd.PDF, with "Archive" in the interface's language.
+QString SuggestFilename();
+
+enum class InputProblem { None, MissingData, InvalidChars, WrongExtension, DateTooEarly };
+
+// The checks of one run, in order; the first that fails is returned. Dates are compared as
+// days, so the preset cut-off passes all day long.
+InputProblem CheckInput(const QString& folder, const QString& fileName, const QDate& cutOff,
+                        const QDate& today);
+
+// Replaces the list by the sessions dated before the cut-off (the cut-off day itself not) that
+// have a session type, a client and a therapist, in date and start order, with their notes
+// decoded and every client's name. Their count, or -1 after a reported failure.
+int64_t LoadRecords(const QDate& cutOff, std::vector<SessionRecord>& list);
+
+// One session's client names, "First Last, First Last", on the connection held open; empty
+// when the query fails.
+QString GetSessionClients(int64_t connection, int64_t sessionId);
+
+// Deletes these sessions, and nothing else, with their client and therapist rows, in one
+// transaction. True after the commit; false after a reported failure, with nothing deleted.
+bool DeleteArchivedSessions(const std::vector<SessionRecord>& sessions);
+
+} // namespace Archiving

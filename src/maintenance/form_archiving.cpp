@@ -1,0 +1,193 @@
+#include "maintenance/form_archiving.h"
+#include "maintenance/archive_sessions.h"
+#include "maintenance/form_help.h"
+#include "maintenance/maintenance_window.h"
+
+#include "forms/record_form_fonts.h"
+#include "forms/record_form_window.h"
+#include "foundation/eventloop.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "platform/platform.h"
+#include "reports/session_sheet.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace Archiving {
+
+namespace {
+
+using Languages::Language;
+
+class ArchivingWindow final : public Maintenance::ToolWindow {
+public:
+    ArchivingWindow(int width, int height);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SelectFolder();
+    bool ValidateInput(const QString& folder, const QString& file, const QDate& cutOff);
+    void Start();
+    void ArchiveAndDelete(const QString& file, const QDate& cutOff);
+    bool CreateArchivePDF(const QString& file, const QDate& cutOff);
+
+    QLineEdit* folder_ = nullptr;
+    QLineEdit* file_ = nullptr;
+    QDateEdit* cutOff_ = nullptr;
+    std::vector<SessionRecord> sessions_;
+    // Set by the first run that deleted sessions and kept until the window closes, so the
+    // main window never goes on showing sessions that are gone.
+    bool sessionsDeleted_ = false;
+};
+
+QLineEdit* BoldField(QWidget* parent, const char* name, const QRect& at)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setGeometry(at);
+    field->setFont(RecordForm::BoldFont());
+    return field;
+}
+
+ArchivingWindow::ArchivingWindow(int width, int height)
+    : ToolWindow(Windows::Archiving, QStringLiteral("ArchivingWindow"),
+                 Language("Archiving", "WindowCaption"), width, height)
+{
+    const int s = StatusHeight();
+    QWidget* frame = AddPanel(Body(), "Frame", QRect(10, 10, width - 20, height - s - 65));
+    AddLabel(frame, "TitleLabel", Language("Archiving", "Destination"), QRect(20, 10, 300, 25))
+        ->setFont(RecordForm::BoldLargeFont());
+    AddLabel(frame, "FolderLabel", Language("Shared", "Folder"), QRect(50, 80, 250, 25));
+    AddLabel(frame, "FileLabel", Language("Archiving", "PDFFile"), QRect(50, 160, 250, 25));
+    AddLabel(frame, "ExtensionLabel", Language("Shared", "Extension") + QStringLiteral(".PDF"),
+             QRect(50, 220, 250, 25));
+    AddLabel(frame, "CutOffLabel", Language("Shared", "CutOffDate"), QRect(50, 280, 250, 25));
+    folder_ = BoldField(frame, "FolderField", QRect(50, 100, 450, 25));
+    folder_->setReadOnly(true);
+    AddButton(frame, "FolderButton", QStringLiteral("..."),
+              Language("Shared", "HintSelectFolder"), QRect(505, 100, 40, 25),
+              [this] { SelectFolder(); })
+        ->setFont(RecordForm::BoldFont());
+    file_ = BoldField(frame, "FileField", QRect(50, 180, 450, 25));
+    if (SettingsRecord.SuggestFilenames != 0)
+        file_->setText(SuggestFilename());
+    cutOff_ = new QDateEdit(LatestCutOff(Platform::Today()), frame);
+    cutOff_->setObjectName(QStringLiteral("CutOffDate"));
+    cutOff_->setGeometry(50, 305, 105, 25);
+    cutOff_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    cutOff_->setCalendarPopup(true);
+    cutOff_->setFont(RecordForm::BoldFont());
+
+    QWidget* bar = AddPanel(Body(), "ButtonBar", QRect(10, height - s - 45, width - 20, 35));
+    AddButton(bar, "HelpButton", Language("Shared", "Help"), Language("Shared", "HintHelp"),
+              QRect(width - 190, 5, 80, 25),
+              [] { Help::ShowHelp(QStringLiteral("Archiving")); });
+    AddButton(bar, "StartButton", Language("Shared", "Start"), Language("Archiving", "HintStart"),
+              QRect(width - 110, 5, 80, 25), [this] { Start(); });
+}
+
+void ArchivingWindow::closeEvent(QCloseEvent* event)
+{
+    sessions_.clear();
+    ToolWindow::closeEvent(event);
+    if (sessionsDeleted_)
+        EventLoop::Post(EventLoop::EventSessionsChanged, Windows::Archiving);
+    sessionsDeleted_ = false;
+}
+
+void ArchivingWindow::SelectFolder()
+{
+    const QString chosen = Platform::Get().FolderDialog(Language("Archiving", "Destination"),
+                                                        Platform::ProfileFolder());
+    if (chosen.isEmpty())
+        return;
+    folder_->setText(chosen);
+    folder_->setToolTip(chosen);
+}
+
+bool ArchivingWindow::ValidateInput(const QString& folder, const QString& file,
+                                    const QDate& cutOff)
+{
+    QString text;
+    switch (CheckInput(folder, file, cutOff, Platform::Today())) {
+    case InputProblem::None:
+        return true;
+    case InputProblem::MissingData:
+        text = Language("Shared", "MissingData");
+        break;
+    case InputProblem::InvalidChars:
+        text = Language("Shared", "InvalidCharsFile");
+        break;
+    case InputProblem::WrongExtension:
+        text = Language("Archiving", "WrongPDFExtension");
+        break;
+    case InputProblem::DateTooEarly:
+        text = Language("Archiving", "DateTooEarly");
+        break;
+    }
+    Platform::ShowMessage(Language("Shared", "InvalidEntry"), text,
+                          Platform::Icon::Information);
+    return false;
+}
+
+void ArchivingWindow::Start()
+{
+    const QString folder = folder_->text().trimmed();
+    const QString file = file_->text().trimmed();
+    const QDate cutOff = cutOff_->date();
+    if (ValidateInput(folder, file, cutOff))
+        ArchiveAndDelete(QDir(folder).filePath(file), cutOff);
+}
+
+void ArchivingWindow::ArchiveAndDelete(const QString& file, const QDate& cutOff)
+{
+    if (!CreateArchivePDF(file, cutOff)) {
+        SetStatus(QLatin1Char(' ') + Language("Archiving", "NothingArchived"));
+        return;
+    }
+    if (Platform::ShowMessage(Language("Shared", "Confirm"), Language("Archiving", "DeleteWarning"),
+                              Platform::Icon::None, Platform::Buttons::YesNo)
+        != Platform::Answer::Yes) {
+        SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchivingAborted"));
+        return;
+    }
+    const bool deleted = DeleteArchivedSessions(sessions_);
+    sessionsDeleted_ = sessionsDeleted_ || deleted;
+    SetStatus(QLatin1Char(' ') + Language("Archiving", deleted ? "ArchiveGood" : "ArchiveBad"));
+}
+
+bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
+{
+    const int64_t loaded = LoadRecords(cutOff, sessions_);
+    if (loaded < 0)
+        return false;
+    if (loaded == 0) {
+        Platform::ShowMessage(Language("Shared", "Information"),
+                              Language("Archiving", "NoRecordsFound"),
+                              Platform::Icon::Information);
+        return false;
+    }
+    // Only a document verified as written (a file with bytes, no writer error) lets the
+    // deletion be offered.
+    return Reports::CreateArchiveReport(file, sessions_, cutOff, Reports::CurrentContext());
+}
+
+} // namespace
+
+void OpenForm_Archiving()
+{
+    if (RecordForm::BringToFront(Windows::Archiving))
+        return;
+    auto* window = new ArchivingWindow(600, 450);
+    window->show();
+}
+
+} // namespace Archiving

@@ -1,0 +1,320 @@
+// The archiving window on the offscreen platform over a real database: the archive PDF first,
+// then, after the question, the deletion of exactly the archived sessions.
+#include "foundation/eventloop.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "invoicing/invoice_reprint.h"
+#include "invoicing/invoicing_state.h"
+#include "maintenance/archive_sessions.h"
+#include "maintenance/form_archiving.h"
+#include "support/database.h"
+#include "support/pdf_check.h"
+#include "support/seed.h"
+#include "support/window_driver.h"
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace TestSupport;
+using namespace TestSupport::Seed;
+
+namespace {
+
+// The day of every test: the preset cut-off is one calendar year back, 2023-06-15.
+const QDate Today(2024, 6, 15);
+
+class ArchivingWindow : public DatabaseTest {
+protected:
+    WindowDriver driver{desktop};
+    QString folder;
+    int64_t type = 0, anna = 0, ben = 0, tom = 0, currency = 0;
+    // Before the cut-off (old is invoiced), on it, after it, and one before it without a
+    // therapist, which the archive cannot list.
+    int64_t old = 0, dayBefore = 0, onCutOff = 0, recent = 0, orphan = 0;
+    int sessionsChanged = 0;
+    QWidget mainStandIn;
+
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        desktop->clock = QDateTime(Today, QTime(9, 30));
+        static int count = 0;
+        folder = MakeFolder(QStringLiteral("archives%1").arg(++count));
+        SettingsRecord.DataFontSize = 10;
+        type = SessionType("Individual").Add();
+        currency = Lookup("CUR", "EUR").Add();
+        anna = Client("Anna", "Berg").Add();
+        ben = Client("Ben", "Cole").Add();
+        tom = Therapist("Tom", "Grau").Add();
+        old = Session("2022-03-01", 600, 650, type).Client(anna, 9000, 1001).Client(ben, 100)
+                  .Therapist(tom).Notes("Old notes").Invoiced("2022-03-31").Add();
+        dayBefore = Session("2023-06-14", 540, 590, type).Client(ben, 8000).Therapist(tom)
+                        .Notes("Day before notes").Add();
+        onCutOff = Session("2023-06-15", 540, 590, type).Client(anna, 8000).Therapist(tom)
+                       .Notes("Cut-off day notes").Add();
+        recent = Session("2024-01-10", 540, 590, type).Client(anna, 8000).Therapist(tom)
+                     .Notes("Recent notes").Add();
+        orphan = Session("2021-01-01", 540, 590, type).Client(anna, 8000).Notes("Orphan").Add();
+        Invoice(1001, anna).Currency(currency)
+            .Detail(old, "2022-03-01", type, "Individual", 50, 9000).Add();
+        // Stands in for the main window, so that the session event has a receiver.
+        Windows::Register(Windows::Main, &mainStandIn);
+        EventLoop::SetRoutes({{EventLoop::EventSessionsChanged, Windows::Main,
+                               [this] { ++sessionsChanged; }}});
+    }
+    void TearDown() override
+    {
+        if (QWidget* window = Windows::Find(Windows::Archiving))
+            delete window;
+        Windows::Unregister(Windows::Main);
+        EventLoop::SetRoutes({});
+        DatabaseTest::TearDown();
+    }
+    void Open()
+    {
+        Archiving::OpenForm_Archiving();
+        driver.Attach(Windows::Find(Windows::Archiving));
+        ASSERT_NE(driver.Window(), nullptr);
+    }
+    void Shot(const QString& name)
+    {
+        const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
+        if (!shots.isEmpty())
+            driver.Window()->grab().save(QDir(shots).filePath(name + ".png"));
+    }
+    // Chooses the folder and names the file; the cut-off stays at its preset.
+    void Destination(const QString& chosenFolder, const QString& file)
+    {
+        desktop->fileAnswers.push_back(chosenFolder);
+        driver.Click("FolderButton");
+        driver.Type("FileField", file);
+    }
+    void Run(Platform::Answer answer)
+    {
+        driver.Answer(answer);
+        driver.Click("StartButton");
+    }
+    void CloseAndDeliver()
+    {
+        driver.Close();
+        QCoreApplication::processEvents();
+    }
+    static bool SessionExists(int64_t id)
+    {
+        return QueryTestValue("select count(*) from Sessions where ID = ?",
+                              {DBLib::Value::Integer(id)}) == "1";
+    }
+    static QString Rows(const QString& table, int64_t session)
+    {
+        return QueryTestValue("select count(*) from " + table + " where SessionID = ?",
+                              {DBLib::Value::Integer(session)});
+    }
+    // Everything archiving may not touch when it deletes nothing.
+    static QString Everything()
+    {
+        QString all;
+        for (const char* table : {"Sessions", "SessionClients", "SessionTherapists",
+                                  "InvoiceHeaders", "InvoiceDetails"})
+            all += TableSnapshot(QString::fromLatin1(table));
+        return all;
+    }
+    QString File(const QString& name) const { return QDir(folder).filePath(name); }
+};
+
+TEST_F(ArchivingWindow, ArchivesThenDeletesExactlyTheSessionsBeforeTheCutOff)
+{
+    const QString invoices = TableSnapshot("InvoiceHeaders") + TableSnapshot("InvoiceDetails");
+    Open();
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(driver.Find<QDateEdit>("CutOffDate")->date(), QDate(2023, 6, 15));
+    Destination(folder + "/", "old sessions.Pdf");
+    Run(Platform::Answer::Yes);
+
+    EXPECT_EQ(driver.Status(0), " Archiving completed successfully");
+    const auto questions = driver.Boxes("Confirmation request");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].buttons, Platform::Buttons::YesNo);
+    EXPECT_TRUE(questions[0].text.startsWith("An archive PDF has been successfully created."));
+
+    // The two sessions before the cut-off are gone with their rows; the rest stays, the
+    // session the archive could not list among them.
+    for (int64_t gone : {old, dayBefore}) {
+        EXPECT_FALSE(SessionExists(gone));
+        EXPECT_EQ(Rows("SessionClients", gone), "0");
+        EXPECT_EQ(Rows("SessionTherapists", gone), "0");
+    }
+    for (int64_t kept : {onCutOff, recent, orphan}) {
+        EXPECT_TRUE(SessionExists(kept));
+        EXPECT_EQ(Rows("SessionClients", kept), "1");
+    }
+    EXPECT_EQ(Rows("SessionTherapists", onCutOff), "1");
+    EXPECT_EQ(TableSnapshot("InvoiceHeaders") + TableSnapshot("InvoiceDetails"), invoices);
+
+    // The archive: the cut-off line and one page per archived session, in date order.
+    const QString pdf = File("old sessions.Pdf");
+    const QString text = CheckedPdfText(pdf);
+    EXPECT_EQ(PdfInfo(pdf).value("Pages"), "2");
+    EXPECT_TRUE(text.contains("Cutoff date: 2023-06-15"));
+    EXPECT_TRUE(text.contains("Archive Report"));
+    const QString first = PdfText(pdf, 1, 1), second = PdfText(pdf, 2, 2);
+    EXPECT_TRUE(first.contains("Old notes"));
+    EXPECT_TRUE(first.contains("Anna Berg, Ben Cole"));
+    EXPECT_TRUE(first.contains("Tom Grau"));
+    EXPECT_TRUE(second.contains("Day before notes"));
+    for (const char* absent : {"Cut-off day notes", "Recent notes", "Orphan"})
+        EXPECT_FALSE(text.contains(absent)) << absent;
+
+    // The invoice of an archived session is still reprinted from its own copies.
+    SettingsRecord.PDFOutputPath = folder + "/";
+    Invoicing::ResetState();
+    ASSERT_TRUE(Invoicing::LoadInvoicingData());
+    desktop->boxes.clear();
+    Invoicing::ReprintInvoice("1001");
+    ASSERT_FALSE(AppState.LastReportFile.isEmpty());
+    const QString reprint = CheckedPdfText(AppState.LastReportFile);
+    EXPECT_TRUE(reprint.contains("2022-03-01"));
+    EXPECT_TRUE(reprint.contains("90.00"));
+
+    CloseAndDeliver();
+    EXPECT_EQ(sessionsChanged, 1);
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(ArchivingWindow, DecliningTheDeletionKeepsDatabaseAndFile)
+{
+    const QString before = Everything();
+    Open();
+    Destination(folder + "/", "Archive.PDF");
+    Run(Platform::Answer::No);
+    EXPECT_EQ(driver.Status(0), " User aborted archiving operation.");
+    EXPECT_EQ(Everything(), before);
+    EXPECT_GT(QFileInfo(File("Archive.PDF")).size(), 0);
+    EXPECT_EQ(QpdfCheck(File("Archive.PDF")), 0);
+    CloseAndDeliver();
+    EXPECT_EQ(sessionsChanged, 0);
+}
+
+TEST_F(ArchivingWindow, AFailureInTheDeletionDeletesNothing)
+{
+    // The second archived session cannot go: the first one's rows must come back too.
+    ExecTestSQL(QStringLiteral("create trigger Refuse before delete on Sessions when old.ID = %1 "
+                               "begin select raise(abort, 'injected failure'); end")
+                    .arg(dayBefore));
+    const QString before = Everything();
+    Open();
+    Destination(folder + "/", "Archive.PDF");
+    Run(Platform::Answer::Yes);
+    EXPECT_EQ(driver.Status(0), " Archiving failed");
+    EXPECT_EQ(Everything(), before);
+    EXPECT_FALSE(driver.Boxes("Database error").empty());
+    EXPECT_GT(QFileInfo(File("Archive.PDF")).size(), 0);
+    CloseAndDeliver();
+    EXPECT_EQ(sessionsChanged, 0);
+}
+
+TEST_F(ArchivingWindow, AnArchiveThatCannotBeWrittenOffersNoDeletion)
+{
+    const QString before = Everything();
+    Open();
+    Destination(folder + "/missing/", "Archive.PDF");
+    Run(Platform::Answer::Yes);
+    EXPECT_EQ(driver.Status(0), " No records archived.");
+    EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
+    EXPECT_EQ(Everything(), before);
+}
+
+TEST_F(ArchivingWindow, NoSessionBeforeTheCutOffWritesNoFile)
+{
+    Open();
+    Destination(folder + "/", "Archive.PDF");
+    driver.Find<QDateEdit>("CutOffDate")->setDate(QDate(2020, 1, 1));
+    Run(Platform::Answer::Yes);
+    const auto boxes = driver.Boxes("Information");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "No matching records found for archiving.");
+    EXPECT_EQ(driver.Status(0), " No records archived.");
+    EXPECT_FALSE(QFileInfo::exists(File("Archive.PDF")));
+}
+
+TEST_F(ArchivingWindow, OnceARunDeletedSessionsClosingRefreshesTheSessionList)
+{
+    Open();
+    Destination(folder + "/", "First.PDF");
+    Run(Platform::Answer::Yes);
+    ASSERT_EQ(driver.Status(0), " Archiving completed successfully");
+    // A second run finds nothing left to archive.
+    driver.Type("FileField", "Second.PDF");
+    Run(Platform::Answer::Yes);
+    EXPECT_EQ(driver.Status(0), " No records archived.");
+    EXPECT_EQ(sessionsChanged, 0);  // only at closing
+    CloseAndDeliver();
+    EXPECT_EQ(sessionsChanged, 1);
+}
+
+TEST_F(ArchivingWindow, InputIsCheckedInOrderBeforeAnythingIsLoaded)
+{
+    const QDate preset(2023, 6, 15);
+    struct Case {
+        const char* folder;
+        const char* file;
+        QDate cutOff;
+        Archiving::InputProblem expected;
+    };
+    const Case cases[] = {
+        {"", "a.PDF", preset, Archiving::InputProblem::MissingData},
+        {"/tmp/", "", preset, Archiving::InputProblem::MissingData},
+        {"/tmp/", "a:b.PDF", preset, Archiving::InputProblem::InvalidChars},
+        {"/tmp/", "a\tb.PDF", preset, Archiving::InputProblem::InvalidChars},
+        {"/tmp/", "a.pdfx", preset, Archiving::InputProblem::WrongExtension},
+        {"/tmp/", "archive", preset, Archiving::InputProblem::WrongExtension},
+        {"/tmp/", "a.pdf", preset.addDays(1), Archiving::InputProblem::DateTooEarly},
+        {"/tmp/", "a.pdf", preset, Archiving::InputProblem::None},
+        {"/tmp/", "a.PdF", preset.addYears(-3), Archiving::InputProblem::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Archiving::CheckInput(c.folder, c.file, c.cutOff, Today), c.expected)
+            << c.folder << " " << c.file << " " << c.cutOff.toString().toStdString();
+    // One calendar year back, by days, whatever the hour; 29 February becomes 28 February.
+    EXPECT_EQ(Archiving::LatestCutOff(QDate(2024, 2, 29)), QDate(2023, 2, 28));
+    EXPECT_EQ(Archiving::LatestCutOff(Today), preset);
+
+    // The window shows the first failing check and loads nothing.
+    const QString before = Everything();
+    Open();
+    Destination(folder + "/", "Archive.PDF");
+    driver.Find<QDateEdit>("CutOffDate")->setDate(preset.addDays(1));
+    driver.Click("StartButton");
+    const auto boxes = driver.Boxes("Invalid entry/selection");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cutoff date must be at least one full year in the past");
+    EXPECT_EQ(boxes[0].icon, Platform::Icon::Information);
+    EXPECT_EQ(driver.Status(0), " ...");
+    EXPECT_FALSE(QFileInfo::exists(File("Archive.PDF")));
+    EXPECT_EQ(Everything(), before);
+}
+
+TEST_F(ArchivingWindow, ShowsItsTextsAndSuggestsANameInBothLanguages)
+{
+    SettingsRecord.SuggestFilenames = 1;
+    Open();
+    EXPECT_EQ(driver.Window()->windowTitle(), "Archiving");
+    EXPECT_EQ(driver.Text("FileField"), "Tandrevo_Archive_2024-06-15.PDF");
+    EXPECT_EQ(driver.Text("ExtensionLabel"), "Mandatory extension: .PDF");
+    EXPECT_EQ(driver.Text("CutOffLabel"), "Cutoff date");
+    Shot("archiving_en");
+    driver.Close();
+
+    SettingsRecord.Language = "DE";
+    Languages::LoadLanguage();
+    Open();
+    EXPECT_EQ(driver.Window()->windowTitle(), "Archivieren");
+    EXPECT_EQ(driver.Text("FileField"), "Tandrevo_Archiv_2024-06-15.PDF");
+    EXPECT_EQ(driver.Text("TitleLabel"), "Archiv Zielfolder");
+    EXPECT_EQ(driver.Text("CutOffLabel"), "Abgrenzungsdatum");
+    Shot("archiving_de");
+}
+
+} // namespace
