@@ -1,0 +1,224 @@
+// The help window on the offscreen platform: the guide's pages in both languages, the page
+// written for a missing one, and the one window that each new topic replaces.
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "maintenance/form_help.h"
+#include "maintenance/help_pages.h"
+#include "support/fixtures.h"
+#include "support/window_driver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextBrowser>
+
+using namespace TestSupport;
+
+namespace {
+
+// Every topic the program asks for.
+const char* const Topics[] = {
+    "Index",         "Session",        "SelectPerson",   "Clients",       "Therapists",
+    "Providers",     "Lookups",        "Phrases",        "Templates",     "Settings",
+    "Database",      "Backup",         "Restore",        "Archiving",     "Invoicing",
+    "PrepareInvoices", "ClientReport", "ProviderReport", "InvoiceReport", "SessionReport",
+    "IntakeReport",
+};
+
+QString Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class HelpWindow : public ProgramTest {
+protected:
+    WindowDriver driver{desktop};
+
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        AppState.HelpFolder = QStringLiteral(TANDREVO_SOURCE_DIR "/help/");
+    }
+    void TearDown() override
+    {
+        if (QWidget* window = Windows::Find(Windows::Help))
+            delete window;
+        QCoreApplication::processEvents();
+    }
+    void UseLanguage(const char* language)
+    {
+        SettingsRecord.Language = QString::fromLatin1(language);
+        Languages::LoadLanguage();
+    }
+    QTextBrowser* Show(const QString& topic)
+    {
+        Help::ShowHelp(topic);
+        QCoreApplication::processEvents();
+        driver.Attach(Windows::Find(Windows::Help));
+        return driver.Window() ? driver.Find<QTextBrowser>("HelpBrowser") : nullptr;
+    }
+    void Shot(const QString& name)
+    {
+        const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
+        if (!shots.isEmpty())
+            driver.Window()->grab().save(QDir(shots).filePath(name + ".png"));
+    }
+};
+
+TEST_F(HelpWindow, EveryTopicShowsItsOwnPageInBothLanguages)
+{
+    for (const char* language : {"EN", "DE"}) {
+        UseLanguage(language);
+        for (const char* topic : Topics) {
+            SCOPED_TRACE(std::string(language) + "/" + topic);
+            const QString page = AppState.HelpFolder + language + "/" + topic + ".html";
+            ASSERT_TRUE(QFileInfo::exists(page));
+            const QString html = Read(page);
+            EXPECT_TRUE(html.contains(QStringLiteral("<html lang='%1'>")
+                                          .arg(QString::fromLatin1(language).toLower())));
+            // Links within the guide lead to pages that exist.
+            const QRegularExpression link(QStringLiteral("href='([^':]+)'"));
+            for (auto it = link.globalMatch(html); it.hasNext();) {
+                const QString target = it.next().captured(1);
+                EXPECT_TRUE(QFileInfo::exists(QFileInfo(page).dir().filePath(target)))
+                    << target.toStdString();
+            }
+            QTextBrowser* browser = Show(QString::fromLatin1(topic));
+            ASSERT_NE(browser, nullptr);
+            EXPECT_EQ(browser->source(), QUrl::fromLocalFile(page));
+            EXPECT_FALSE(browser->documentTitle().isEmpty());
+            EXPECT_GT(browser->toPlainText().size(), 200);
+        }
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(HelpWindow, TheIndexInEachLanguage)
+{
+    UseLanguage("EN");
+    QTextBrowser* browser = Show("Index");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(driver.Window()->windowTitle(), "Help");
+    EXPECT_EQ(driver.Window()->size(), QSize(800, 800));
+    EXPECT_TRUE(browser->toPlainText().contains("Tandrevo"));
+    Shot("help_en");
+
+    UseLanguage("DE");
+    browser = Show("Index");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(driver.Window()->windowTitle(), "Hilfe");
+    EXPECT_TRUE(browser->toPlainText().contains("Hilfe zu Tandrevo"));
+    Shot("help_de");
+}
+
+TEST_F(HelpWindow, AMissingPageIsNamedOnAPageOfItsOwnInBothLanguages)
+{
+    // A folder whose name would be markup if it were not escaped.
+    AppState.HelpFolder = MakeFolder("guide <b>&amp;") + "/";
+    struct Case {
+        const char* language;
+        const char* title;
+        const char* heading;
+    };
+    const Case cases[] = {{"EN", "Tandrevo 404 Error", "Sorry - help page not found:"},
+                          {"DE", "Tandrevo Fehler 404",
+                           "Die folgende Hilfe-Seite konnte nicht gefunden werden:"}};
+    QStringList shown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        UseLanguage(c.language);
+        QTextBrowser* browser = Show("Backup");
+        ASSERT_NE(browser, nullptr);
+        const QString missing = AppState.HelpFolder + c.language + "/Backup.html";
+        ASSERT_TRUE(browser->source().isLocalFile());
+        const QString file = browser->source().toLocalFile();
+        shown << file;
+        EXPECT_EQ(browser->documentTitle().trimmed(), c.title);
+        const QString text = browser->toPlainText();
+        EXPECT_TRUE(text.contains(c.heading));
+        EXPECT_TRUE(text.contains(missing)) << text.toStdString();
+        // Private to the user, and the texts escaped in the file itself.
+        EXPECT_EQ(FileMode(file), 0600);
+        EXPECT_EQ(FileMode(QFileInfo(file).path()), 0700);
+        EXPECT_TRUE(Read(file).contains("guide &lt;b&gt;&amp;amp;"));
+        EXPECT_TRUE(Read(file).startsWith("<!DOCTYPE html>\r\n<html>\r\n"));
+        if (QString(c.language) == "DE")
+            Shot("help_missing_de");
+    }
+    // Each missing page has a file of its own.
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(HelpWindow, AMissingPageThatCannotBeWrittenIsTold)
+{
+    // A temporary "folder" that is a file: nothing can be created in it.
+    const QString blocked = MakeFolder("blocked") + "/not-a-folder";
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(blocked));
+    QTextBrowser* browser = Show("NoSuchTopic");
+    qputenv("TMPDIR", tmp);
+
+    ASSERT_NE(browser, nullptr);
+    const auto boxes = driver.Boxes("File error");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, Platform::Icon::Warning);
+    EXPECT_TRUE(boxes[0].text.startsWith("Local 404 file could not be created:\r\n"));
+    EXPECT_EQ(browser->source().toLocalFile(),
+              boxes[0].text.section(QStringLiteral("\r\n"), 1));
+    EXPECT_FALSE(QFileInfo::exists(browser->source().toLocalFile()));
+    // The window opened all the same, and closes normally.
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    driver.Close();
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(HelpWindow, ANewTopicReplacesTheOpenWindowWhichCountsOnce)
+{
+    AppState.OpenWindowCount = 2;  // other windows are open
+    ASSERT_NE(Show("Index"), nullptr);
+    QWidget* first = driver.Window();
+    QTextBrowser* browser = Show("Backup");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_NE(driver.Window(), first);
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith("/EN/Backup.html"));
+    EXPECT_EQ(AppState.OpenWindowCount, 3);
+    driver.Close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AppState.OpenWindowCount, 2);
+    EXPECT_FALSE(Windows::IsOpen(Windows::Help));
+}
+
+TEST_F(HelpWindow, ShrinksNoFurtherThanItsMinimumAndTheBrowserFollows)
+{
+    QTextBrowser* browser = Show("Index");
+    ASSERT_NE(browser, nullptr);
+    QWidget* window = driver.Window();
+    EXPECT_EQ(window->minimumSize(), QSize(600, 400));
+    window->resize(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(600, 400));
+    EXPECT_EQ(browser->geometry(), QRect(20, 20, 580, 380));
+}
+
+TEST_F(HelpWindow, ItsOwnerIsTheMainWindowAndStickyKeepsItOnTop)
+{
+    QWidget main;
+    Windows::Register(Windows::Main, &main);
+    SettingsRecord.StickyWindows = 1;
+    ASSERT_NE(Show("Index"), nullptr);
+    EXPECT_EQ(driver.Window()->parentWidget(), &main);
+    EXPECT_TRUE(driver.Window()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(driver.Window()->isWindow());
+    delete driver.Window();
+    Windows::Unregister(Windows::Main);
+}
+
+} // namespace
