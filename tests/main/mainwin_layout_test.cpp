@@ -62,21 +62,18 @@ TEST_F(MainLayoutTest, MenusCarryEveryItemWithItsTextAndIcon)
     EXPECT_TRUE(Main::Ui().menuItems.at(17)->isChecked());
     EXPECT_FALSE(Main::Ui().menuItems.at(18)->isChecked());
 
-    // A window that has not landed yet tells so.
+    // Backup, restore and archiving open their windows.
     desktop->boxes.clear();
-    Main::Ui().menuItems.at(Main::MenuArchiving)->trigger();
-    ASSERT_EQ(desktop->boxes.size(), 1u);
-    EXPECT_EQ(desktop->boxes[0].title, "Information");
-
-    // Backup and restore open their windows.
-    for (const int number : {Windows::Backup, Windows::Restore}) {
-        Main::Ui().menuItems.at(number == Windows::Backup ? Main::MenuBackup : Main::MenuRestore)
-            ->trigger();
+    const std::pair<int, int> opened[] = {{Main::MenuBackup, Windows::Backup},
+                                          {Main::MenuRestore, Windows::Restore},
+                                          {Main::MenuArchiving, Windows::Archiving}};
+    for (const auto& [item, number] : opened) {
+        Main::Ui().menuItems.at(item)->trigger();
         QWidget* window = Windows::Find(number);
         ASSERT_NE(window, nullptr) << number;
         delete window;
     }
-    EXPECT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes.empty());
 }
 
 TEST_F(MainLayoutTest, PatientWordingAndGermanMark)
