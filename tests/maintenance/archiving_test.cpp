@@ -155,6 +155,8 @@ TEST_F(ArchivingWindow, ArchivesThenDeletesExactlyTheSessionsBeforeTheCutOff)
 
     // The archive: the cut-off line and one page per archived session, in date order.
     const QString pdf = File("old sessions.Pdf");
+    if (!qEnvironmentVariable("TANDREVO_SHOTS").isEmpty())
+        QFile::copy(pdf, QDir(qEnvironmentVariable("TANDREVO_SHOTS")).filePath("archive.pdf"));
     const QString text = CheckedPdfText(pdf);
     EXPECT_EQ(PdfInfo(pdf).value("Pages"), "2");
     EXPECT_TRUE(text.contains("Cutoff date: 2023-06-15"));
