@@ -33,7 +33,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void SelectFolder();
     bool ValidateInput(const QString& folder, const QString& file, const QDate& cutOff);
     void Start();
     void ArchiveAndDelete(const QString& file, const QDate& cutOff);
@@ -48,38 +47,22 @@ private:
     bool sessionsDeleted_ = false;
 };
 
-QLineEdit* BoldField(QWidget* parent, const char* name, const QRect& at)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setGeometry(at);
-    field->setFont(RecordForm::BoldFont());
-    return field;
-}
-
 ArchivingWindow::ArchivingWindow(int width, int height)
     : ToolWindow(Windows::Archiving, QStringLiteral("ArchivingWindow"),
                  Language("Archiving", "WindowCaption"), width, height)
 {
     const int s = StatusHeight();
-    QWidget* frame = AddPanel(Body(), "Frame", QRect(10, 10, width - 20, height - s - 65));
-    AddLabel(frame, "TitleLabel", Language("Archiving", "Destination"), QRect(20, 10, 300, 25))
-        ->setFont(RecordForm::BoldLargeFont());
-    AddLabel(frame, "FolderLabel", Language("Shared", "Folder"), QRect(50, 80, 250, 25));
-    AddLabel(frame, "FileLabel", Language("Archiving", "PDFFile"), QRect(50, 160, 250, 25));
-    AddLabel(frame, "ExtensionLabel", Language("Shared", "Extension") + QStringLiteral(".PDF"),
-             QRect(50, 220, 250, 25));
-    AddLabel(frame, "CutOffLabel", Language("Shared", "CutOffDate"), QRect(50, 280, 250, 25));
-    folder_ = BoldField(frame, "FolderField", QRect(50, 100, 450, 25));
-    folder_->setReadOnly(true);
-    AddButton(frame, "FolderButton", QStringLiteral("..."),
-              Language("Shared", "HintSelectFolder"), QRect(505, 100, 40, 25),
-              [this] { SelectFolder(); })
-        ->setFont(RecordForm::BoldFont());
-    file_ = BoldField(frame, "FileField", QRect(50, 180, 450, 25));
+    const Destination destination = AddDestination(
+        {Language("Archiving", "Destination"), Language("Archiving", "PDFFile"),
+         Language("Shared", "Extension") + QStringLiteral(".PDF"),
+         Language("Archiving", "Destination"), 250});
+    folder_ = destination.folder;
+    file_ = destination.file;
+    AddLabel(destination.frame, "CutOffLabel", Language("Shared", "CutOffDate"),
+             QRect(50, 280, 250, 25));
     if (SettingsRecord.SuggestFilenames != 0)
         file_->setText(SuggestFilename());
-    cutOff_ = new QDateEdit(LatestCutOff(Platform::Today()), frame);
+    cutOff_ = new QDateEdit(LatestCutOff(Platform::Today()), destination.frame);
     cutOff_->setObjectName(QStringLiteral("CutOffDate"));
     cutOff_->setGeometry(50, 305, 105, 25);
     cutOff_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -101,16 +84,6 @@ void ArchivingWindow::closeEvent(QCloseEvent* event)
     if (sessionsDeleted_)
         EventLoop::Post(EventLoop::EventSessionsChanged, Windows::Archiving);
     sessionsDeleted_ = false;
-}
-
-void ArchivingWindow::SelectFolder()
-{
-    const QString chosen = Platform::Get().FolderDialog(Language("Archiving", "Destination"),
-                                                        Platform::ProfileFolder());
-    if (chosen.isEmpty())
-        return;
-    folder_->setText(chosen);
-    folder_->setToolTip(chosen);
 }
 
 bool ArchivingWindow::ValidateInput(const QString& folder, const QString& file,

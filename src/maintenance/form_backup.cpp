@@ -28,7 +28,6 @@ public:
     BackupWindow(int width, int height);
 
 private:
-    void SelectFolder();
     bool ValidateInput(const QString& folder, const QString& file);
     void BackupDatabase();
 
@@ -36,36 +35,18 @@ private:
     QLineEdit* file_ = nullptr;
 };
 
-QLineEdit* BoldField(QWidget* parent, const char* name, const QRect& at)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QLatin1String(name));
-    field->setGeometry(at);
-    field->setFont(RecordForm::BoldFont());
-    return field;
-}
-
 BackupWindow::BackupWindow(int width, int height)
     : ToolWindow(Windows::Backup, QStringLiteral("BackupWindow"),
                  Language("Backup", "WindowCaption"), width, height)
 {
     const int s = StatusHeight();
-    QWidget* frame = AddPanel(Body(), "Frame", QRect(10, 10, width - 20, height - s - 65));
-    AddLabel(frame, "TitleLabel", Language("Backup", "BackupDest"), QRect(20, 10, 300, 25))
-        ->setFont(RecordForm::BoldLargeFont());
-    AddLabel(frame, "FolderLabel", Language("Shared", "Folder"), QRect(50, 80, 300, 25));
-    AddLabel(frame, "FileLabel", Language("Backup", "DBFile"), QRect(50, 160, 300, 25));
-    AddLabel(frame, "ExtensionLabel",
-             Language("Shared", "Extension") + QLatin1Char('.')
-                 + DatabaseExtension(AppState.DatabaseFile),
-             QRect(50, 220, 300, 25));
-    folder_ = BoldField(frame, "FolderField", QRect(50, 100, 450, 25));
-    folder_->setReadOnly(true);
-    AddButton(frame, "FolderButton", QStringLiteral("..."),
-              Language("Shared", "HintSelectFolder"), QRect(505, 100, 40, 25),
-              [this] { SelectFolder(); })
-        ->setFont(RecordForm::BoldFont());
-    file_ = BoldField(frame, "FileField", QRect(50, 180, 450, 25));
+    const Destination destination = AddDestination(
+        {Language("Backup", "BackupDest"), Language("Backup", "DBFile"),
+         Language("Shared", "Extension") + QLatin1Char('.')
+             + DatabaseExtension(AppState.DatabaseFile),
+         Language("Shared", "DestinationFolder"), 300});
+    folder_ = destination.folder;
+    file_ = destination.file;
     if (SettingsRecord.SuggestFilenames != 0)
         file_->setText(SuggestFilename());
 
@@ -75,16 +56,6 @@ BackupWindow::BackupWindow(int width, int height)
     AddButton(bar, "StartButton", Language("Shared", "Start"),
               Language("Backup", "HintExecuteBackup"), QRect(width - 180, 5, 80, 25),
               [this] { BackupDatabase(); });
-}
-
-void BackupWindow::SelectFolder()
-{
-    const QString chosen = Platform::Get().FolderDialog(Language("Shared", "DestinationFolder"),
-                                                        Platform::ProfileFolder());
-    if (chosen.isEmpty())
-        return;
-    folder_->setText(chosen);
-    folder_->setToolTip(chosen);
 }
 
 bool BackupWindow::ValidateInput(const QString& folder, const QString& file)

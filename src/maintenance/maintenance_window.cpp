@@ -4,9 +4,12 @@
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/windows.h"
+#include "foundation/languages.h"
+#include "platform/platform.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -98,6 +101,43 @@ QPushButton* ToolWindow::AddButton(QWidget* parent, const char* name, const QStr
     button->setToolTip(tooltip);
     connect(button, &QPushButton::clicked, this, action);
     return button;
+}
+
+ToolWindow::Destination ToolWindow::AddDestination(const DestinationTexts& texts)
+{
+    using Languages::Language;
+    const auto field = [](QWidget* parent, const char* name, const QRect& at) {
+        auto* edit = new QLineEdit(parent);
+        edit->setObjectName(QLatin1String(name));
+        edit->setGeometry(at);
+        edit->setFont(RecordForm::BoldFont());
+        return edit;
+    };
+    Destination d;
+    d.frame = AddPanel(body_, "Frame",
+                       QRect(10, 10, width() - 20, height() - StatusHeight() - 65));
+    AddLabel(d.frame, "TitleLabel", texts.title, QRect(20, 10, 300, 25))
+        ->setFont(RecordForm::BoldLargeFont());
+    const int w = texts.labelWidth;
+    AddLabel(d.frame, "FolderLabel", Language("Shared", "Folder"), QRect(50, 80, w, 25));
+    AddLabel(d.frame, "FileLabel", texts.fileLabel, QRect(50, 160, w, 25));
+    AddLabel(d.frame, "ExtensionLabel", texts.extensionLine, QRect(50, 220, w, 25));
+    QLineEdit* folder = d.folder = field(d.frame, "FolderField", QRect(50, 100, 450, 25));
+    folder->setReadOnly(true);
+    const QString dialogTitle = texts.dialogTitle;
+    AddButton(d.frame, "FolderButton", QStringLiteral("..."),
+              Language("Shared", "HintSelectFolder"), QRect(505, 100, 40, 25),
+              [folder, dialogTitle] {
+                  const QString chosen =
+                      Platform::Get().FolderDialog(dialogTitle, Platform::ProfileFolder());
+                  if (chosen.isEmpty())
+                      return;
+                  folder->setText(chosen);
+                  folder->setToolTip(chosen);
+              })
+        ->setFont(RecordForm::BoldFont());
+    d.file = field(d.frame, "FileField", QRect(50, 180, 450, 25));
+    return d;
 }
 
 } // namespace Maintenance

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStatusBar;
 
@@ -35,6 +36,23 @@ protected:
     QPushButton* AddButton(QWidget* parent, const char* name, const QString& text,
                            const QString& tooltip, const QRect& at,
                            const std::function<void()>& action);
+
+    // The destination panel of the backup and archiving windows: the title, the folder field
+    // (read-only, filled only by the folder dialog of the button beside it, which starts in
+    // the user's home), the file field and the line that names the mandatory extension.
+    struct Destination {
+        QWidget* frame = nullptr;
+        QLineEdit* folder = nullptr;
+        QLineEdit* file = nullptr;
+    };
+    struct DestinationTexts {
+        QString title;
+        QString fileLabel;
+        QString extensionLine;
+        QString dialogTitle;
+        int labelWidth;
+    };
+    Destination AddDestination(const DestinationTexts& texts);
 
 private:
     int number_;
