@@ -97,6 +97,16 @@ TEST_F(HelpWindow, EveryTopicShowsItsOwnPageInBothLanguages)
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
+TEST_F(HelpWindow, ThePagesLieBesideTheProgram)
+{
+    const QString installed = QFileInfo(QStringLiteral(TANDREVO_PROGRAM)).dir().filePath("help");
+    for (const char* language : {"EN", "DE"})
+        for (const char* topic : Topics) {
+            const QString page = QStringLiteral("/%1/%2.html").arg(language, topic);
+            EXPECT_EQ(Read(installed + page), Read(AppState.HelpFolder + page)) << page;
+        }
+}
+
 TEST_F(HelpWindow, TheIndexInEachLanguage)
 {
     UseLanguage("EN");
