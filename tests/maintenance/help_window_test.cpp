@@ -125,6 +125,18 @@ TEST_F(HelpWindow, TheIndexInEachLanguage)
     Shot("help_de");
 }
 
+TEST_F(HelpWindow, LinksStayInTheGuideAndWebAddressesGoToTheirProgram)
+{
+    QTextBrowser* browser = Show("Index");
+    ASSERT_NE(browser, nullptr);
+    emit browser->anchorClicked(QUrl("Archiving.html"));
+    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(AppState.HelpFolder + "EN/Archiving.html"));
+    EXPECT_TRUE(browser->toPlainText().contains("Cutoff date"));
+    emit browser->anchorClicked(QUrl("https://example.org/guide"));
+    EXPECT_EQ(desktop->opened, std::vector<QString>{"https://example.org/guide"});
+    EXPECT_TRUE(browser->source().toLocalFile().endsWith("EN/Archiving.html"));
+}
+
 TEST_F(HelpWindow, AMissingPageIsNamedOnAPageOfItsOwnInBothLanguages)
 {
     // A folder whose name would be markup if it were not escaped.
