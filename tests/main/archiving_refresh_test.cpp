@@ -1,0 +1,45 @@
+// Archiving from the main window's menu: once the archiving window closes after a deletion,
+// the main window's session list holds only the sessions that remain.
+#include "mainwin_fixture.h"
+
+#include "foundation/windows.h"
+
+#include <QAction>
+
+namespace MainWindowTesting {
+namespace {
+
+class ArchivingFromTheMainWindow : public MainWindowTest {};
+
+TEST_F(ArchivingFromTheMainWindow, TheSessionListFollowsWhenTheWindowCloses)
+{
+    desktop->clock = QDateTime(QDate(2024, 6, 15), QTime(12, 0));
+    const int64_t type = Seed::SessionType("Individual").Add();
+    const int64_t anna = Seed::Client("Anna", "Berg").Add();
+    const int64_t tom = Seed::Therapist("Tom", "Grau").Add();
+    Seed::Session("2021-05-03", 600, 650, type).Client(anna, 100).Therapist(tom).Add();
+    const int64_t kept =
+        Seed::Session("2024-05-03", 600, 650, type).Client(anna, 100).Therapist(tom).Add();
+    OpenMainWindow();
+    ASSERT_EQ(Main::Sessions().size(), 2u);
+
+    Main::Ui().menuItems.at(Main::MenuArchiving)->trigger();
+    driver.Attach(Windows::Find(Windows::Archiving));
+    ASSERT_NE(driver.Window(), nullptr);
+    desktop->fileAnswers.push_back(TestSupport::MakeFolder("archive") + "/");
+    driver.Click("FolderButton");
+    driver.Type("FileField", "Old.PDF");
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click("StartButton");
+    ASSERT_EQ(driver.Status(0), " Archiving completed successfully");
+    Process();
+    EXPECT_EQ(Main::Sessions().size(), 2u);  // only at closing
+
+    driver.Close();
+    Process();
+    ASSERT_EQ(Main::Sessions().size(), 1u);
+    EXPECT_EQ(Main::Sessions()[0].ID, kept);
+}
+
+} // namespace
+} // namespace MainWindowTesting
