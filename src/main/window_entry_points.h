@@ -11,6 +11,7 @@
 #include "invoicing/form_invoicing.h"
 #include "maintenance/form_archiving.h"
 #include "maintenance/form_backup.h"
+#include "maintenance/form_database.h"
 #include "maintenance/form_help.h"
 #include "maintenance/window_entry_points.h"
 #include "maintenance/form_restore.h"

@@ -9,9 +9,6 @@ void LoadCountries() {}
 void LoadSessionTypes() {}
 } // namespace Settings
 
-namespace DatabaseInfo {
-void OpenForm_Database() { Lib::NotYetAvailable(); }
-}
 namespace About {
 void OpenForm_About() { Lib::NotYetAvailable(); }
 }

@@ -19,23 +19,7 @@ TEST_F(DatabaseChecks, SoundFileAnswersOk)
 
 TEST_F(DatabaseChecks, DamagedFileShowsTheEnginesFirstProblem)
 {
-    // Flip a byte of the index that keeps the Settings keys unique: the rows stay readable
-    // and the check finds the index out of step with them.
-    TestSupport::ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('A', '1'), "
-                             "('B', '2'), ('C', '3')");
-    const int page = TestSupport::QueryTestValue(
-        "select rootpage from sqlite_master where type = 'index' and tbl_name = 'Settings'")
-                         .toInt();
-    const int size = TestSupport::QueryTestValue("pragma page_size").toInt();
-    ASSERT_GT(page, 0);
-    QFile file(databaseFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    file.seek(static_cast<qint64>(page) * size - 1);
-    char byte = 0;
-    file.getChar(&byte);
-    file.seek(static_cast<qint64>(page) * size - 1);
-    file.putChar(static_cast<char>(byte ^ 0x55));
-    file.close();
+    ASSERT_TRUE(TestSupport::DamageSettingsIndex());
 
     const std::optional<QString> result = DatabaseInfo::IntegrityCheck();
     ASSERT_TRUE(result.has_value());

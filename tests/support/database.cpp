@@ -130,6 +130,22 @@ void InsertReferringRow(const QString& table, const QString& column, int64_t id)
     DBLib::CloseDatabase(db);
 }
 
+bool DamageSettingsIndex() {
+    ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('DamageA', '1'), "
+                "('DamageB', '2'), ('DamageC', '3')");
+    const qint64 page = QueryTestValue("select rootpage from sqlite_master where type = "
+                                       "'index' and tbl_name = 'Settings'")
+                            .toLongLong();
+    const qint64 size = QueryTestValue("pragma page_size").toLongLong();
+    QFile file(AppState.DatabaseFile);
+    if (page <= 0 || size <= 0 || !file.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 at = page * size - 1;
+    char byte = 0;
+    return file.seek(at) && file.getChar(&byte) && file.seek(at)
+           && file.putChar(static_cast<char>(byte ^ 0x55));
+}
+
 void LoadAuditColumnMap() {
     AuditColumnMap.clear();
     DirectConnection connection;

@@ -35,6 +35,11 @@ QString TableSnapshot(const QString& table);
 // columns that must hold something get a placeholder (checks are off for this statement).
 void InsertReferringRow(const QString& table, const QString& column, int64_t id);
 
+// Damages the database file at AppState.DatabaseFile where its rows stay readable: a byte of
+// the index that keeps the Settings keys unique is flipped, so the engine's integrity check
+// finds that index out of step with the rows. False when that could not be done.
+bool DamageSettingsIndex();
+
 // Reads the AuditColumns table into AuditColumnMap, as the program does at start.
 void LoadAuditColumnMap();
 

@@ -1,0 +1,259 @@
+// The database window on the offscreen platform over a real database file: the table list,
+// the integrity check, the rebuild and the report.
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "maintenance/form_database.h"
+#include "reports/reports.h"
+#include "support/database.h"
+#include "support/pdf_check.h"
+#include "support/window_driver.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+using namespace TestSupport;
+
+namespace {
+
+const QStringList FreshTables = {"AuditColumns",
+                                 "AuditLog",
+                                 "Clients",
+                                 "InvoiceDetails",
+                                 "InvoiceHeaders",
+                                 "Lookups",
+                                 "LookupTypes",
+                                 "Phrases",
+                                 "Providers",
+                                 "SessionClients",
+                                 "Sessions",
+                                 "SessionTherapists",
+                                 "Settings",
+                                 "TempInvoiceDetails",
+                                 "TempInvoiceHeaders",
+                                 "TemplateClients",
+                                 "Templates",
+                                 "TemplateTherapists",
+                                 "Therapists"};
+
+class DatabaseWindow : public DatabaseTest {
+protected:
+    WindowDriver driver{desktop};
+    QString outputFolder;
+
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        Reports::InitDefaults();
+        static int count = 0;
+        outputFolder = MakeFolder(QStringLiteral("db-window%1").arg(++count));
+        SettingsRecord.PDFOutputPath = outputFolder + QLatin1Char('/');
+    }
+    void TearDown() override {
+        if (QWidget* window = Windows::Find(Windows::Database))
+            delete window;
+        DatabaseTest::TearDown();
+    }
+    void Open() {
+        DatabaseInfo::OpenForm_Database();
+        driver.Attach(Windows::Find(Windows::Database));
+        ASSERT_NE(driver.Window(), nullptr);
+    }
+    void UseGerman() {
+        SettingsRecord.Language = "DE";
+        Languages::LoadLanguage();
+    }
+    QStringList Counts() const { return driver.Column(1, "TableList"); }
+    QString Description() const {
+        return driver.Find<QPlainTextEdit>("DescriptionBox")->toPlainText();
+    }
+    void Shot(const QString& name) {
+        const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
+        if (!shots.isEmpty())
+            driver.Window()->grab().save(QDir(shots).filePath(name + ".png"));
+    }
+};
+
+TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts) {
+    Open();
+    EXPECT_EQ(driver.Window()->windowTitle(), "Database");
+    EXPECT_EQ(driver.Window()->size(), QSize(600, 650));
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(driver.Column(0, "TableList"), FreshTables);
+    QStringList counts;
+    for (const QString& table : FreshTables)
+        counts << QueryTestValue("select count(*) from " + table);
+    EXPECT_EQ(Counts(), counts);
+    EXPECT_EQ(Counts().back(), "1"); // the built-in account
+    EXPECT_EQ(driver.Text("CountField"), "19");
+    EXPECT_EQ(driver.SelectedRow("TableList"), 0);
+    EXPECT_EQ(Description(), "Tables and columns participating in data auditing");
+    EXPECT_EQ(driver.Status(0), " ...");
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+
+    auto* list = driver.Find<QTreeWidget>("TableList");
+    EXPECT_EQ(list->headerItem()->text(0), "Table name");
+    EXPECT_EQ(list->headerItem()->text(1), "Records");
+    EXPECT_EQ(list->columnWidth(0), 268);
+    EXPECT_TRUE(list->isColumnHidden(2));
+    EXPECT_EQ(list->topLevelItem(0)->background(2).color(), QColor(230, 240, 250));
+    EXPECT_EQ(list->topLevelItem(1)->background(0).color(), QColor(Qt::white));
+
+    // Choosing another table shows its description.
+    list->setCurrentItem(list->topLevelItem(10));
+    EXPECT_EQ(Description(), "Session data");
+    Shot("database_en");
+
+    // A second menu choice brings the open window forward.
+    DatabaseInfo::OpenForm_Database();
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    driver.Close();
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_FALSE(Windows::IsOpen(Windows::Database));
+}
+
+TEST_F(DatabaseWindow, GermanWindowShowsTheDescriptionsWithoutTheirEndingBlank) {
+    UseGerman();
+    Open();
+    EXPECT_EQ(driver.Window()->windowTitle(), "Datenbank");
+    EXPECT_EQ(driver.Text("CheckDBButton"), QString::fromUtf8("Prüfen"));
+    EXPECT_EQ(driver.Text("RepairDBButton"), "Reparieren");
+    EXPECT_EQ(driver.Text("CountLabel"), "Tabellen");
+    auto* list = driver.Find<QTreeWidget>("TableList");
+    EXPECT_EQ(list->headerItem()->text(1), QString::fromUtf8("Datensätze"));
+    list->setCurrentItem(list->topLevelItem(18));
+    EXPECT_EQ(Description(), "Therapeuten Stammdaten");
+    Shot("database_de");
+
+    // The button's text fits it and names the file; the document has its German title.
+    EXPECT_EQ(driver.Text("DBReportButton"), "DB-Report");
+    driver.Click("DBReportButton");
+    const QString file = outputFolder + "/DB-Report.PDF";
+    EXPECT_EQ(driver.Status(0), " PDF erstellt: " + file);
+    const QString text = CheckedPdfText(file);
+    for (const char* expected : {"Datenbank-Report", "Tabellenname", "Therapeuten Stammdaten"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST_F(DatabaseWindow, CountsStandAsOpenedThroughRebuildAndReport) {
+    Open();
+    const QStringList opened = Counts();
+    ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('Later1', 'x'), "
+                "('Later2', 'y')");
+    ExecTestSQL("delete from Settings where KeyStr in ('Later1', 'Later2')");
+    ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('Later3', 'kept')");
+
+    driver.Click("RepairDBButton");
+    EXPECT_EQ(driver.Status(0), " Database has been rebuilt.");
+    EXPECT_TRUE(driver.Enabled("RepairDBButton"));
+    EXPECT_EQ(QueryTestValue("pragma freelist_count"), "0");
+    EXPECT_EQ(Counts(), opened);
+
+    SettingsRecord.PDFWarnings = 1;
+    SettingsRecord.AutoOpenReports = 1;
+    driver.Click("DBReportButton");
+    const QString file = outputFolder + "/DB-Report.PDF";
+    EXPECT_EQ(driver.Status(0), " PDF created: " + file);
+    EXPECT_EQ(AppState.LastReportFile, file);
+    EXPECT_TRUE(desktop->boxes.empty()); // no warning box, whatever PDFWarnings says
+    ASSERT_EQ(desktop->opened.size(), 1u);
+    EXPECT_TRUE(desktop->opened[0].endsWith("DB-Report.PDF"));
+
+    const QString text = CheckedPdfText(file);
+    EXPECT_TRUE(text.contains("Records: 19"));
+    qsizetype at = 0;
+    for (int row = 0; row < FreshTables.size(); ++row) {
+        // Each table on its line with the count the window showed.
+        const QRegularExpression line("\\b" + FreshTables[row] + "\\s+" + opened[row] + "\\s");
+        const qsizetype next = text.indexOf(line, at);
+        ASSERT_GE(next, at) << FreshTables[row].toStdString() << "\n" << text.toStdString();
+        at = next;
+    }
+    EXPECT_EQ(QueryTestValue("select count(*) from Settings"),
+              QString::number(opened[12].toInt() + 1));
+}
+
+TEST_F(DatabaseWindow, IntegrityCheckShowsTheEnginesFirstAnswer) {
+    Open();
+    driver.Click("CheckDBButton");
+    EXPECT_EQ(driver.Status(0), " Integrity check returned: ok");
+    EXPECT_TRUE(driver.Enabled("CheckDBButton"));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+
+    ASSERT_TRUE(DamageSettingsIndex());
+    const QString first = QueryTestValue("pragma integrity_check");
+    ASSERT_NE(first, "ok");
+    driver.Click("CheckDBButton");
+    EXPECT_EQ(driver.Status(0), " Integrity check returned: " + first);
+    EXPECT_TRUE(desktop->boxes.empty());
+
+    UseGerman();
+    driver.Close();
+    Open();
+    driver.Click("CheckDBButton");
+    EXPECT_EQ(driver.Status(0), QString::fromUtf8(" Integritätscheck-Resultat: ") + first);
+}
+
+TEST_F(DatabaseWindow, ActionsThatFailLeaveTheStatusWaiting) {
+    Open();
+    {
+        // Another program holds the file: neither the check nor the rebuild gets through.
+        ExclusiveHolder holder(databaseFile);
+        ASSERT_TRUE(holder.IsHeld());
+        DBLib::SetBusyTimeout(50);
+        driver.Click("CheckDBButton");
+        EXPECT_EQ(driver.Status(0), " ...");
+        driver.Click("RepairDBButton");
+        EXPECT_EQ(driver.Status(0), " ...");
+    }
+    DBLib::SetBusyTimeout(20000);
+    EXPECT_TRUE(driver.Enabled("CheckDBButton"));
+    EXPECT_TRUE(driver.Enabled("RepairDBButton"));
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    EXPECT_TRUE(desktop->boxes[0].text.contains("Error executing DB query: "))
+        << desktop->boxes[0].text;
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+
+    // The report cannot be written into a folder that is not there.
+    desktop->boxes.clear();
+    SettingsRecord.PDFOutputPath = outputFolder + "/missing/";
+    driver.Click("DBReportButton");
+    EXPECT_EQ(driver.Status(0),
+              " Could not create PDF: " + outputFolder + "/missing/DB-Report.PDF");
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes[0].text.contains("Print error"));
+}
+
+TEST_F(DatabaseWindow, AFileThatCannotBeOpenedGivesAnEmptyList) {
+    AppState.DatabaseFile = outputFolder + "/missing.DB3";
+    Open();
+    EXPECT_EQ(driver.Column(0, "TableList"), QStringList());
+    EXPECT_EQ(driver.Text("CountField"), "0");
+    EXPECT_EQ(Description(), "");
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes[0].text.contains("Error opening database: "));
+
+    // The empty list still prints: the headings alone.
+    driver.Click("DBReportButton");
+    const QString text = CheckedPdfText(outputFolder + "/DB-Report.PDF");
+    EXPECT_TRUE(text.contains("Table name"));
+    EXPECT_TRUE(text.contains("Records: 0"));
+}
+
+TEST_F(DatabaseWindow, TableNamesAreCountedAsNamesWhateverTheyHold) {
+    ExecTestSQL("create table \"It's a \"\"table\"\"\" (ID integer); "
+                "insert into \"It's a \"\"table\"\"\" values (1), (2), (3)");
+    Open();
+    const QStringList names = driver.Column(0, "TableList");
+    const qsizetype row = names.indexOf("It's a \"table\"");
+    ASSERT_GE(row, 0) << names.join(", ").toStdString();
+    EXPECT_EQ(Counts()[row], "3");
+    EXPECT_EQ(driver.Text("CountField"), "20");
+    // It has no description of its own: the text table says so.
+    EXPECT_EQ(driver.Boxes("Language Error").size(), 1u);
+}
+
+} // namespace
