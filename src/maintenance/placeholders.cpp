@@ -1,14 +1,9 @@
 // Windows of this subsystem that are not built yet. Each entry goes when its window lands.
 #include "foundation/not_yet_available.h"
 #include "maintenance/form_settings.h"
-#include "maintenance/window_entry_points.h"
 
 namespace Settings {
 void OpenForm_Settings() { Lib::NotYetAvailable(); }
 void LoadCountries() {}
 void LoadSessionTypes() {}
 } // namespace Settings
-
-namespace About {
-void OpenForm_About() { Lib::NotYetAvailable(); }
-}

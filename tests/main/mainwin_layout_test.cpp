@@ -62,15 +62,20 @@ TEST_F(MainLayoutTest, MenusCarryEveryItemWithItsTextAndIcon)
     EXPECT_TRUE(Main::Ui().menuItems.at(17)->isChecked());
     EXPECT_FALSE(Main::Ui().menuItems.at(18)->isChecked());
 
-    // Backup, restore and archiving open their windows.
+    // Backup, restore, archiving, the database and About open their windows.
     desktop->boxes.clear();
     const std::pair<int, int> opened[] = {{Main::MenuBackup, Windows::Backup},
                                           {Main::MenuRestore, Windows::Restore},
-                                          {Main::MenuArchiving, Windows::Archiving}};
+                                          {Main::MenuArchiving, Windows::Archiving},
+                                          {Main::MenuDatabase, Windows::Database},
+                                          {Main::MenuAboutItem, Windows::About}};
     for (const auto& [item, number] : opened) {
         Main::Ui().menuItems.at(item)->trigger();
         QWidget* window = Windows::Find(number);
         ASSERT_NE(window, nullptr) << number;
+        // Only the About window belongs to the main window.
+        EXPECT_EQ(window->parentWidget() == Main::Ui().window.data(), number == Windows::About)
+            << number;
         delete window;
     }
     EXPECT_TRUE(desktop->boxes.empty());
