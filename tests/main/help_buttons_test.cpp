@@ -84,6 +84,7 @@ TEST_F(HelpButtons, EveryOtherWindowsHelpButton)
         {"Phrases", Windows::Phrases, Phrases::OpenForm_Phrases},
         {"Backup", Windows::Backup, Backup::OpenForm_Backup},
         {"Restore", Windows::Restore, Restore::OpenForm_Restore},
+        {"Database", Windows::Database, DatabaseInfo::OpenForm_Database},
         {"Archiving", Windows::Archiving, Archiving::OpenForm_Archiving},
         {"Invoicing", Windows::Invoicing, Invoicing::OpenForm_Invoicing},
         {"ClientReport", Windows::ClientReport, ClientReport::OpenForm_ClientReport},

@@ -102,6 +102,25 @@ TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts) {
     EXPECT_EQ(list->topLevelItem(0)->background(2).color(), QColor(230, 240, 250));
     EXPECT_EQ(list->topLevelItem(1)->background(0).color(), QColor(Qt::white));
 
+    const std::pair<const char*, const char*> buttons[] = {
+        {"DBReportButton", "Generate PDF report"},
+        {"CheckDBButton", "Check the database integrity"},
+        {"RepairDBButton", "Attempt to repair the database"},
+        {"HelpButton", "Display topic help"}};
+    int x = 160;
+    for (const auto& [name, tip] : buttons) {
+        auto* button = driver.Find<QWidget>(name);
+        EXPECT_EQ(button->toolTip(), tip) << name;
+        EXPECT_EQ(button->geometry(), QRect(x, 5, 100, 25)) << name;
+        x += 100;
+    }
+    // The bar ends 5 pixels above the status bar, the list leaves room for the description.
+    auto* bar = driver.Find<QWidget>("BottomBar");
+    auto* status = driver.Find<QWidget>("StatusBar");
+    EXPECT_EQ(bar->geometry().bottom() + 1 + 5, status->geometry().top());
+    EXPECT_EQ(driver.Find<QWidget>("DescriptionBox")->geometry().top() - 5,
+              list->geometry().bottom() + 1);
+
     // Choosing another table shows its description.
     list->setCurrentItem(list->topLevelItem(10));
     EXPECT_EQ(Description(), "Session data");
