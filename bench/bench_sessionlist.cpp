@@ -2,11 +2,11 @@
 // 100,000 sessions loaded, sorted three ways and refreshed; 20,000 clients listed.
 #include "app/wiring.h"
 #include "foundation/crypto.h"
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/form_select.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/master.h"
+#include "foundation/ui/master.h"
 
 namespace App {
 

@@ -4,6 +4,7 @@
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/ui/lib_widgets.h"
 
 #include <QColor>
 #include <QFrame>

@@ -5,7 +5,8 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
+#include "foundation/ui/lib_widgets.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "forms/record_table.h"
 #include "foundation/languages.h"
 #include "foundation/upward_calls.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 
 #include <QComboBox>
 

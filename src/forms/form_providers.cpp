@@ -1,12 +1,12 @@
 #include "forms/form_providers.h"
 
 #include "forms/record_table.h"
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/provider_record.h"
 #include "foundation/secret_store.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "forms/lookup_records.h"
 
 #include "foundation/error_report.h"
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 
 #include <map>
 

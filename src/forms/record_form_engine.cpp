@@ -48,10 +48,6 @@ QString ModeStatusText(int mode) {
     return QStringLiteral(" ") + Languages::Language("Shared", key);
 }
 
-QString NowTimestamp() {
-    return Platform::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 // --- Cursor ---
 
 bool Cursor::First() {

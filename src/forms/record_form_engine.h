@@ -6,6 +6,9 @@
 // insert, update, delete ...) and its view procedures (status bar, buttons, list selection);
 // RecordForm::Window (record_form_window.h) supplies the view for the maintenance windows.
 
+#include "foundation/audit_log.h"
+#include "foundation/lib.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -51,8 +54,7 @@ int NavigationPicture(int button, bool enabled);
 int ModePicture(int mode);
 // Status field 1: a blank and "Browse mode", "Edit mode" or "Insert mode".
 QString ModeStatusText(int mode);
-// The local date and time as 2019-09-06 14:05:00 (Platform::Now, so tests fix the clock).
-QString NowTimestamp();
+using Lib::NowTimestamp;
 
 // The current position in a record list: -1 when there is no current record. Navigation
 // never wraps around.
@@ -153,34 +155,10 @@ private:
     std::optional<R> beforeImage_;
 };
 
-// One audited column of a record type: its name as the AuditColumns table knows it and its
-// value as the audit log stores it (numbers in decimal).
-template <class R> struct AuditColumn {
-    QString name;
-    std::function<QString(const R&)> value;
-};
-
-struct ColumnChange {
-    QString column;
-    QString oldValue;
-    QString newValue;
-    bool operator==(const ColumnChange&) const = default;
-};
-
-// The audited columns whose value differs between the before-image and the saved record, in
-// the window's column order. Texts compare exactly, numbers by their decimal text.
-template <class R>
-std::vector<ColumnChange> ChangedColumns(const R& before, const R& after,
-                                         const std::vector<AuditColumn<R>>& columns) {
-    std::vector<ColumnChange> changes;
-    for (const auto& column : columns) {
-        QString oldValue = column.value(before);
-        QString newValue = column.value(after);
-        if (oldValue != newValue)
-            changes.push_back({column.name, std::move(oldValue), std::move(newValue)});
-    }
-    return changes;
-}
+// The audit's column types live with the audit writer in the foundation.
+using Audit::AuditColumn;
+using Audit::ChangedColumns;
+using Audit::ColumnChange;
 
 // The pattern's procedures over a window's record list. The pure virtual members are what
 // each window (data) and its view supply; the others may be overridden where a window departs

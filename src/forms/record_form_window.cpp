@@ -1,14 +1,15 @@
 #include "forms/record_form_window.h"
 #include "foundation/upward_calls.h"
 
-#include "forms/audit_log.h"
+#include "foundation/audit_log.h"
 #include "forms/form_lookups.h"
 #include "forms/record_form_fonts.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -2,6 +2,8 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/ui/db_combos.h"
+#include "foundation/ui/lib_widgets.h"
 #include "platform/platform.h"
 
 #include <QCheckBox>

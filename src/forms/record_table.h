@@ -38,7 +38,7 @@
 // digits check of integer fields, insert (the new ID taken from the insert itself), update,
 // delete, the list view's rows and the audited columns.
 
-#include "forms/audit_log.h"
+#include "foundation/audit_log.h"
 #include "forms/record_form_window.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"

@@ -1,7 +1,7 @@
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/master.h"
+#include "foundation/shutdown.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
 

@@ -1,22 +1,13 @@
 #pragma once
 
-// Small routines every window and report shares. They keep no state and touch no database.
-// Combo boxes are QComboBox with the item's integer as its data (Qt::UserRole, a qint64);
-// report-style lists are QTreeWidget with one top-level item per row.
+// Small routines every window and report shares. They keep no state, touch no database and
+// no widget (the widget helpers are in foundation/ui/lib_widgets.h).
 
 #include "foundation/error_report.h"
 
-#include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <cstdint>
-
-class QComboBox;
-class QAbstractItemView;
-class QColor;
-class QTreeWidget;
-class QWidget;
 
 namespace Lib {
 
@@ -62,6 +53,9 @@ QString FormatPhoneNumber(const QString& text);
 
 // ---- dates ----------------------------------------------------------------------------------
 
+// The local date and time as 2019-09-06 14:05:00 (Platform::Now, so tests fix the clock).
+QString NowTimestamp();
+
 // A real date written 2019-09-06 (digits in every position but the two hyphens).
 bool IsValidDate(const QString& text);
 
@@ -73,22 +67,7 @@ int64_t YearsBetween(const QString& from, const QString& to);
 // minutes (545 gives 9:05).
 QString StartTimeText(int64_t startMinutes);
 
-// ---- combo boxes and lists ------------------------------------------------------------------
-// Selecting from code raises no signal of the combo box.
-
-// False, leaving the selection as it was, for -1, an empty box or data no item has.
-bool SelectItemByData(QComboBox* combo, int64_t data);
-// The first item with the data, selected; 0 and the selection unchanged when none has it.
-int SelectItemByDataIndex(QComboBox* combo, int64_t data);
-// The first item whose text matches (blanks trimmed, case ignored), selected; 0 when none.
-int SelectItemByText(QComboBox* combo, const QString& text);
-// The selected item's data; 0 when none is selected.
-int64_t GetSelectedItemData(QComboBox* combo);
-QString GetItemTextByData(QComboBox* combo, int64_t data);
-
-// True when no row has exactly this text in column 0 (also for an empty control).
-bool ItemTextIsUnique(QTreeWidget* list, const QString& text);
-bool ItemTextIsUnique(QComboBox* combo, const QString& text);
+// ---- lists of records ----------------------------------------------------------------------
 
 // The Text of the first entry whose ID equals id; works on any list of records with the
 // members ID and Text (IDTextEntry).
@@ -98,27 +77,6 @@ template <typename List> QString GetListTextByID(const List& list, int64_t id) {
             return entry.Text;
     return QString();
 }
-
-// Mode 1 centred, 2 right-aligned, anything else left-aligned; holds for rows added later.
-void SetColumnAlignment(QTreeWidget* list, int column, int mode);
-
-// lock 1 disables each control (a container with its contents) and makes multi-line text
-// read-only; lock 0 undoes it. Controls that no longer exist are skipped.
-void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock);
-// Every list of the program: the selected row keeps the focused colours whether or not the
-// list has the focus or is locked, row colours given by the model (BackgroundRole) give way
-// to the selection, rows alternate light blue and white when alternate is set, and thin grid
-// lines part the cells when gridLines is set.
-void StyleList(QAbstractItemView* view, bool alternate, bool gridLines);
-// A drop-down opens as a list of reasonable height with a scroll bar.
-void StyleCombo(QComboBox* combo);
-// A locked (disabled) container keeps its texts in their normal colour; only the background
-// tells that it is locked.
-void KeepTextReadableWhenLocked(QWidget* container);
-// The light blue of the first of every two list rows.
-QColor ListRowColour(int row);
-// Moves a window of the given size to the centre of the primary screen.
-void CentreOnScreen(QWidget* window, int width, int height);
 
 // ---- folders and the desktop ----------------------------------------------------------------
 
@@ -131,15 +89,6 @@ bool CreatePath(const QString& path);
 
 // True when a file can be created in the folder (a new file of its own, removed again).
 bool CanWriteToFolder(const QString& folder);
-
-// The practice's files are for their user alone. MakePrivate takes every right of the group
-// and of others away from a file or folder (a file ends at 0600, a folder at 0700, with the
-// owner's rights as they were); true when that is done or nothing was left to take, false
-// when the path is missing or its rights cannot be changed. Backups and other files holding
-// clinical data go through it after they are written.
-bool MakePrivate(const QString& path);
-// CreatePath whose newly made folders are private (0700); folders that exist stay as they are.
-bool CreatePrivatePath(const QString& path);
 
 // Opens an http, https or mailto address with its associated program; false for others.
 bool OpenURL(const QString& url);
@@ -163,5 +112,14 @@ enum class TextEncoding { Utf8, Ansi, Utf16 };
 QString EncodeBase64String(const QString& text, TextEncoding encoding = TextEncoding::Utf8);
 // Undoes EncodeBase64String: the bytes up to the first zero (a zero unit for UTF-16).
 QString DecodeBase64String(const QString& base64, TextEncoding encoding = TextEncoding::Utf8);
+
+// The practice's files are for their user alone. MakePrivate takes every right of the group
+// and of others away from a file or folder (a file ends at 0600, a folder at 0700, with the
+// owner's rights as they were); true when that is done or nothing was left to take, false
+// when the path is missing or its rights cannot be changed. Backups and other files holding
+// clinical data go through it after they are written.
+bool MakePrivate(const QString& path);
+// CreatePath whose newly made folders are private (0700); folders that exist stay as they are.
+bool CreatePrivatePath(const QString& path);
 
 } // namespace Lib

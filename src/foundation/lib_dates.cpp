@@ -1,4 +1,5 @@
 #include "foundation/lib.h"
+#include "platform/platform.h"
 
 namespace Lib {
 
@@ -69,6 +70,10 @@ QString StartTimeText(int64_t startMinutes)
 {
     return QString::number(startMinutes / 60) + QLatin1Char(':') +
            QStringLiteral("%1").arg(startMinutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString NowTimestamp() {
+    return Platform::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 } // namespace Lib

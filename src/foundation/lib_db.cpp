@@ -5,7 +5,6 @@
 #include "foundation/records.h"
 #include "platform/platform.h"
 
-#include <QComboBox>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -446,39 +445,6 @@ bool ExecInTransaction(int64_t connection, const std::vector<Statement>& stateme
 }
 
 // ---- loaders ----
-
-bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QString& sql,
-                                const Params& params) {
-    Query query(connection, sql, params);
-    while (query.Next())
-        combo->addItem(query.Text(1), static_cast<int>(query.Integer(0)));
-    if (query.Failed()) {
-        query.ShowFailure(Text("DBLib", "ErrorComboboxLoad"));
-        return false;
-    }
-    return true;
-}
-
-bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql,
-                     const Params& params) {
-    Query query(connection, sql, params);
-    std::vector<IDTextEntry> entries;
-    while (query.Next()) {
-        entries.push_back({query.Integer(0), Crypto::Decode(query.Text(2)) + QStringLiteral(", ") +
-                                                 Crypto::Decode(query.Text(1))});
-    }
-    if (query.Failed()) {
-        query.ShowFailure(Text("DBLib", "ErrorComboboxLoad"));
-        return false;
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const IDTextEntry& a, const IDTextEntry& b) {
-                         return a.Text.compare(b.Text, Qt::CaseInsensitive) < 0;
-                     });
-    for (const IDTextEntry& entry : entries)
-        combo->addItem(entry.Text, static_cast<int>(entry.ID));
-    return true;
-}
 
 int64_t LoadStringsFromTable(int64_t connection, const QString& table, const QString& column,
                              const QString& orderBy, std::vector<IDTextEntry>& list) {

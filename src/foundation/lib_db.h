@@ -30,7 +30,6 @@
 #include <initializer_list>
 #include <vector>
 
-class QComboBox;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -179,13 +178,7 @@ bool ExecInTransaction(int64_t connection, const std::vector<Statement>& stateme
 
 // ---- loaders ----
 
-// Appends one item per row: text column 1, item data column 0. Not emptied first.
-bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QString& sql,
-                                const Params& params = {});
-// Rows of ID, FirstName, LastName in their stored form: appends "Last, First" items sorted
-// without regard to case.
-bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql,
-                     const Params& params = {});
+// (The combo box loaders are in foundation/ui/db_combos.h.)
 // "select ID, <column> from <table> order by <orderBy>" into the list; its size, 0 on failure.
 int64_t LoadStringsFromTable(int64_t connection, const QString& table, const QString& column,
                              const QString& orderBy, std::vector<IDTextEntry>& list);

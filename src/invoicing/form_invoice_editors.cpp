@@ -6,6 +6,8 @@
 #include "forms/record_form_fonts.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/ui/db_combos.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "invoicing/invoice_numbers.h"

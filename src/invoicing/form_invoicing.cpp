@@ -4,7 +4,7 @@
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/invoice_preparation.h"
 #include "invoicing/invoice_printing.h"

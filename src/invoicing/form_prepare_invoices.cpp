@@ -6,7 +6,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/invoicing_widgets.h"
 #include "foundation/upward_calls.h"

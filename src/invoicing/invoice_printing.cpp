@@ -1,6 +1,6 @@
 #include "invoicing/invoice_printing.h"
 
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"

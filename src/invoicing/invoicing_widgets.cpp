@@ -2,6 +2,7 @@
 
 #include "forms/record_form_fonts.h"
 #include "foundation/lib.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
 
 #include <QEvent>

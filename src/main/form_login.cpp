@@ -3,7 +3,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "main/startup_trace.h"
 #include "platform/platform.h"
 

@@ -8,6 +8,7 @@
 #include "forms/record_form_engine.h"
 #include "main/form_select.h"
 #include "foundation/session_record.h"
+#include "foundation/settings_loader.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -246,9 +247,6 @@ void SetStatusText(int field, const QString& text);
 void FillPersonRow(QTreeWidgetItem* item, int row);
 void ColourPersonRows(QTreeWidget* grid);
 void SetGridHeaders(QTreeWidget* grid);
-
-// The therapist list loaded at start-up (the sole-therapist preset reads it).
-std::vector<PersonEntry> SoleTherapistCandidates();
 
 // The list view's texts of one session (pure).
 QString StartTimeText(int64_t startMinutes);

@@ -1,14 +1,15 @@
 // Window 200: layout, menus, texts and the resize handler.
 #include "foundation/lib.h"
+#include "foundation/ui/lib_widgets.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/window_entry_points.h"
 
-#include "foundation/deflicker.h"
+#include "foundation/ui/deflicker.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 
 #include <QAction>
 #include <QCloseEvent>

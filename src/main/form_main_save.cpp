@@ -6,6 +6,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
 

@@ -4,12 +4,13 @@
 #include "main/main_support.h"
 
 #include "foundation/error_report.h"
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
 #include <QComboBox>

@@ -6,7 +6,8 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/windows.h"
+#include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/windows.h"
 
 #include <QComboBox>
 #include <QTreeWidget>

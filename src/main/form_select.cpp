@@ -7,8 +7,9 @@
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
 #include <QAbstractTableModel>

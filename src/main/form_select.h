@@ -2,6 +2,8 @@
 
 // The person picker (window 225): chooses a client or a therapist for another window.
 
+#include "foundation/person_entry.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -9,14 +11,6 @@
 
 class QLineEdit;
 class QTreeWidget;
-
-// One person of the picker's list (also the person grids' temporary list).
-struct PersonEntry {
-    int64_t ID = 0;
-    QString FirstName;
-    QString LastName;
-    QString FeeText;  // clients: Fee1Cents as decimal digits; empty for therapists
-};
 
 namespace SelectPerson {
 

@@ -1,11 +1,12 @@
 #include "foundation/lib.h"
+#include "foundation/ui/lib_widgets.h"
 #include "main/template_picker.h"
 
 #include "forms/form_templates.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "main/session_validation.h"
 #include "platform/platform.h"
 

@@ -1,7 +1,7 @@
 #include "main/update_check.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "main/download.h"
 #include "platform/platform.h"
 

@@ -5,10 +5,10 @@
 
 #include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "platform/platform.h"
 #include "reports/session_sheet.h"
 

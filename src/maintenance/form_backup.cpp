@@ -8,7 +8,7 @@
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
 #include <QDir>

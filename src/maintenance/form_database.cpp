@@ -8,7 +8,8 @@
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/windows.h"
+#include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/windows.h"
 #include "reports/database_report.h"
 
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 #include "foundation/images.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "maintenance/notice_window.h"
 
 #include <QLabel>

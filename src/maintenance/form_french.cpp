@@ -1,5 +1,5 @@
 #include "maintenance/form_french.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "maintenance/notice_window.h"
 
 namespace French {

@@ -3,7 +3,8 @@
 #include "forms/record_form_fonts.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/languages.h"
 #include "platform/platform.h"
 

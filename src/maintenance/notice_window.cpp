@@ -2,7 +2,7 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

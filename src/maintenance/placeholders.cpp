@@ -1,5 +1,5 @@
 // Windows of this subsystem that are not built yet. Each entry goes when its window lands.
-#include "foundation/not_yet_available.h"
+#include "foundation/ui/not_yet_available.h"
 #include "maintenance/form_settings.h"
 
 namespace Settings {

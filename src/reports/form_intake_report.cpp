@@ -5,7 +5,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 
 #include <QIntValidator>
 #include <QLabel>

@@ -7,8 +7,10 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "platform/platform.h"
+#include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/db_combos.h"
 
 #include <QComboBox>
 #include <QDateEdit>

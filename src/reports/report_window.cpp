@@ -4,8 +4,9 @@
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 
 #include <QCheckBox>

@@ -3,11 +3,11 @@
 
 #include "forms/form_lookups.h"
 #include "forms/lookup_records.h"
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
 #include "support/seed.h"

@@ -2,11 +2,11 @@
 // creation code.
 
 #include "forms/form_providers.h"
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/secret_store.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
 #include "support/seed.h"

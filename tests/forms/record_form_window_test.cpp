@@ -5,7 +5,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "support/fixtures.h"
 #include "support/window_driver.h"
 

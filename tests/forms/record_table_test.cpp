@@ -5,9 +5,10 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/window_driver.h"
+#include "foundation/ui/lib_widgets.h"
 
 #include <QApplication>
 #include <QFocusEvent>

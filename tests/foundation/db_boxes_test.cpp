@@ -1,5 +1,6 @@
 // The exact wording of the database helpers' failure boxes.
 #include "foundation/lib_db.h"
+#include "foundation/ui/db_combos.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
 #include "support/database.h"

@@ -2,9 +2,9 @@
 // the audit-log writer and the quoting of script literals.
 #include "foundation/crypto.h"
 #include "foundation/lib.h"
-#include "app/wiring.h"
 #include "foundation/lib_db.h"
-#include "foundation/master.h"
+#include "foundation/ui/db_combos.h"
+#include "foundation/ui/master.h"
 #include "foundation/records.h"
 #include "support/database.h"
 
@@ -315,7 +315,7 @@ TEST(DBLibQuoting, QuotesForScriptLiterals) {
 
 TEST_F(DBLibTest, ShutdownClosesEveryConnection)
 {
-    Master::Initialise({}, App::MakeWiring());
+    Master::Initialise({}, Master::Wiring{});
     ASSERT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, databaseFile));
     ASSERT_TRUE(DBLib::OpenDatabase(AppState.SecondDatabaseNumber, databaseFile));
     EXPECT_PROGRAM_ENDS(Master::Shutdown(), 0);

@@ -1,6 +1,6 @@
-#include "foundation/deflicker.h"
-#include "foundation/eventloop.h"
-#include "foundation/windows.h"
+#include "foundation/ui/deflicker.h"
+#include "foundation/ui/eventloop.h"
+#include "foundation/ui/windows.h"
 #include "support/fixtures.h"
 
 #include <QCoreApplication>

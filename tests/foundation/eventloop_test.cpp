@@ -1,5 +1,5 @@
-#include "foundation/eventloop.h"
-#include "foundation/windows.h"
+#include "foundation/ui/eventloop.h"
+#include "foundation/ui/windows.h"
 #include "support/fixtures.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include "foundation/lib.h"
+#include "foundation/ui/lib_widgets.h"
 #include "support/fixtures.h"
 
 #include <QComboBox>

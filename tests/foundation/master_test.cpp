@@ -1,7 +1,7 @@
-#include "app/wiring.h"
 #include "foundation/error_report.h"
-#include "foundation/master.h"
+#include "foundation/ui/master.h"
 #include "foundation/records.h"
+#include "foundation/upward_calls.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -21,7 +21,7 @@ class StartUp : public TestSupport::ProgramTest {};
 
 TEST_F(StartUp, InitialiseGivesDefaultsAndFonts)
 {
-    Master::Initialise({"-d"}, App::MakeWiring());
+    Master::Initialise({"-d"}, Master::Wiring{});
     EXPECT_EQ(AppState.DebugFlag, 1);
     EXPECT_EQ(AppState.DatabaseNumber, 1234);
     EXPECT_EQ(AppState.SecondDatabaseNumber, 4321);
@@ -90,6 +90,28 @@ TEST_F(ErrorReport, FatalReportEndsWithMinusOne)
     EXPECT_TRUE(desktop->boxes[0].text.endsWith(
         "\r\n\r\nThis error is fatal and the application will now shut down."));
     EXPECT_EQ(Master::ExitCode, -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartUp, UpwardCallsRunWhatTheWiringInstalled)
+{
+    // Without a wiring the calls do nothing.
+    Master::SetWiring({});
+    Upward::ShowHelp("Index");
+    Upward::PhrasesChanged();
+
+    QStringList calls;
+    Master::Wiring wiring;
+    wiring.showHelp = [&](const QString& topic) { calls << "help " + topic; };
+    wiring.phrasesChanged = [&] { calls << "phrases"; };
+    Master::SetWiring(wiring);
+    Upward::ShowHelp("Phrases");
+    Upward::PhrasesChanged();
+    EXPECT_EQ(calls, (QStringList{"help Phrases", "phrases"}));
+    Master::SetWiring({});
 }
 
 } // namespace

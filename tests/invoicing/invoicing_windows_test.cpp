@@ -4,7 +4,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,12 @@
 // Archiving from the main window's menu: once the archiving window closes after a deletion,
-// the main window's session list holds only the sessions that remain.
+// the main window's session list holds only the sessions that remain, and the invoice of an
+// archived session is still reprinted from its own copies.
 #include "mainwin_fixture.h"
 
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
+#include "invoicing/invoice_reprint.h"
+#include "invoicing/invoicing_state.h"
+#include "support/pdf_check.h"
 
 #include <QAction>
 
@@ -17,7 +21,11 @@ TEST_F(ArchivingFromTheMainWindow, TheSessionListFollowsWhenTheWindowCloses)
     const int64_t type = Seed::SessionType("Individual").Add();
     const int64_t anna = Seed::Client("Anna", "Berg").Add();
     const int64_t tom = Seed::Therapist("Tom", "Grau").Add();
-    Seed::Session("2021-05-03", 600, 650, type).Client(anna, 100).Therapist(tom).Add();
+    const int64_t old =
+        Seed::Session("2021-05-03", 600, 650, type).Client(anna, 9000, 1001).Therapist(tom)
+            .Invoiced("2021-05-31").Add();
+    Seed::Invoice(1001, anna).Currency(Seed::Lookup("CUR", "EUR").Add())
+        .Detail(old, "2021-05-03", type, "Individual", 50, 9000).Add();
     const int64_t kept =
         Seed::Session("2024-05-03", 600, 650, type).Client(anna, 100).Therapist(tom).Add();
     OpenMainWindow();
@@ -39,6 +47,15 @@ TEST_F(ArchivingFromTheMainWindow, TheSessionListFollowsWhenTheWindowCloses)
     Process();
     ASSERT_EQ(Main::Sessions().size(), 1u);
     EXPECT_EQ(Main::Sessions()[0].ID, kept);
+
+    SettingsRecord.PDFOutputPath = TestSupport::MakeFolder("reprints") + "/";
+    Invoicing::ResetState();
+    ASSERT_TRUE(Invoicing::LoadInvoicingData());
+    Invoicing::ReprintInvoice("1001");
+    ASSERT_FALSE(AppState.LastReportFile.isEmpty());
+    const QString reprint = TestSupport::CheckedPdfText(AppState.LastReportFile);
+    EXPECT_TRUE(reprint.contains("2021-05-03"));
+    EXPECT_TRUE(reprint.contains("90.00"));
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 #include "mainwin_fixture.h"
 
 #include "foundation/upward_calls.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "invoicing/form_prepare_invoices.h"
 #include "main/template_picker.h"
 #include "main/window_entry_points.h"
 #include "main/form_select.h"
+#include "maintenance/form_help.h"
 
 #include <QAction>
 #include <QTextBrowser>
@@ -21,8 +22,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        const Master::Wiring wiring = App::MakeWiring();
-        Upward::Install(wiring.showHelp, wiring.phrasesChanged);
+        Upward::Install(Help::ShowHelp, Main::LoadPhrases);
         AppState.HelpFolder = QStringLiteral(TANDREVO_SOURCE_DIR "/help/");
         Seed::SessionType("Individual").Add();
     }

@@ -3,8 +3,8 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/windows.h"
-#include "main/settings_loader.h"
+#include "foundation/settings_loader.h"
+#include "foundation/ui/windows.h"
 #include "main/update_check.h"
 #include "support/http_server.h"
 

@@ -6,11 +6,11 @@
 #include "support/seed.h"
 #include "support/window_driver.h"
 
-#include "app/wiring.h"
 #include "foundation/crypto.h"
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/images.h"
 #include "foundation/records.h"
+#include "main/event_routes.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         TestSupport::DatabaseTest::SetUp();
-        EventLoop::SetRoutes(App::MakeWiring().routes);
+        EventLoop::SetRoutes(Main::EventRoutes());
         Images::Load();
         SettingsRecord.UseClientNaming = 1;
         SettingsRecord.DefaultDuration = 60;

@@ -3,7 +3,7 @@
 
 #include "foundation/images.h"
 #include "foundation/languages.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 
 #include <QAction>
 #include <QComboBox>

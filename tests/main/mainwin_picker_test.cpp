@@ -1,7 +1,7 @@
 // The person picker (window 225) and the session's people: adding, removing, fees.
 #include "mainwin_fixture.h"
 
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "main/form_select.h"
 
 #include <QAbstractItemModel>

@@ -3,7 +3,7 @@
 #include "mainwin_fixture.h"
 
 #include "foundation/lib_db.h"
-#include "main/settings_loader.h"
+#include "foundation/settings_loader.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 // Saving, updating, deleting and resetting sessions through the main window.
 #include "mainwin_fixture.h"
 
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -3,7 +3,7 @@
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "main/form_login.h"
 #include "support/database.h"
 

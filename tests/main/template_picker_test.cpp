@@ -3,7 +3,7 @@
 #include "session_test_data.h"
 
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 // The template picker applied to the main window's session form.
 #include "mainwin_fixture.h"
 
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "main/template_picker.h"
 
 #include <QComboBox>

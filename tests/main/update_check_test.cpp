@@ -1,5 +1,5 @@
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "main/update_check.h"
 #include "support/fixtures.h"
 #include "support/http_server.h"

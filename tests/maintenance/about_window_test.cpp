@@ -3,7 +3,7 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "maintenance/form_about.h"
 #include "support/fixtures.h"
 #include "support/window_driver.h"

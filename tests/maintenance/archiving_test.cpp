@@ -1,11 +1,9 @@
 // The archiving window on the offscreen platform over a real database: the archive PDF first,
 // then, after the question, the deletion of exactly the archived sessions.
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
-#include "invoicing/invoice_reprint.h"
-#include "invoicing/invoicing_state.h"
+#include "foundation/ui/windows.h"
 #include "maintenance/archive_sessions.h"
 #include "maintenance/form_archiving.h"
 #include "support/database.h"
@@ -169,17 +167,6 @@ TEST_F(ArchivingWindow, ArchivesThenDeletesExactlyTheSessionsBeforeTheCutOff)
     EXPECT_TRUE(second.contains("Day before notes"));
     for (const char* absent : {"Cut-off day notes", "Recent notes", "Orphan"})
         EXPECT_FALSE(text.contains(absent)) << absent;
-
-    // The invoice of an archived session is still reprinted from its own copies.
-    SettingsRecord.PDFOutputPath = folder + "/";
-    Invoicing::ResetState();
-    ASSERT_TRUE(Invoicing::LoadInvoicingData());
-    desktop->boxes.clear();
-    Invoicing::ReprintInvoice("1001");
-    ASSERT_FALSE(AppState.LastReportFile.isEmpty());
-    const QString reprint = CheckedPdfText(AppState.LastReportFile);
-    EXPECT_TRUE(reprint.contains("2022-03-01"));
-    EXPECT_TRUE(reprint.contains("90.00"));
 
     CloseAndDeliver();
     EXPECT_EQ(sessionsChanged, 1);

@@ -1,8 +1,8 @@
 // The backup and restore windows on the offscreen platform, over real database files.
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "maintenance/backup_copy.h"
 #include "maintenance/form_backup.h"
 #include "maintenance/form_restore.h"

@@ -2,7 +2,7 @@
 // the integrity check, the rebuild and the report.
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "maintenance/form_database.h"
 #include "reports/reports.h"
 #include "support/database.h"

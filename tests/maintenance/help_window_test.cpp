@@ -2,7 +2,7 @@
 // written for a missing one, and the one window that each new topic replaces.
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "maintenance/form_help.h"
 #include "maintenance/help_pages.h"
 #include "support/fixtures.h"

@@ -2,7 +2,7 @@
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "maintenance/form_firstrun.h"
 #include "support/database.h"
 

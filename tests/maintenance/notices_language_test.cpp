@@ -1,7 +1,7 @@
 // The notices for languages not yet offered.
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "maintenance/form_french.h"
 #include "maintenance/form_spanish.h"
 #include "support/fixtures.h"

@@ -3,7 +3,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
-#include "main/settings_loader.h"
+#include "foundation/settings_loader.h"
 #include "foundation/secret_store.h"
 #include "foundation/settings_store.h"
 #include "support/database.h"

@@ -4,7 +4,7 @@
 
 #include "pdf/pdf.h"
 #include "pdf/pdf_state.h"
-#include "support/fixtures.h"
+#include "support/home.h"
 
 #include <QString>
 #include <QStringList>

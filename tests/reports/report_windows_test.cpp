@@ -3,7 +3,7 @@
 // window's choices and the intake window's search.
 #include "reports/practice_fixture.h"
 
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "reports/report_windows.h"
 #include "support/window_driver.h"
 

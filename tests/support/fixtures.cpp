@@ -2,67 +2,7 @@
 #include "foundation/languages.h"
 #include "foundation/records.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <sys/stat.h>
-
 namespace TestSupport {
-
-namespace {
-QString home;
-}
-
-QString UseTemporaryHome()
-{
-    static QTemporaryDir* dir = nullptr;
-    if (!dir) {
-        dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/tandrevo-test-XXXXXX"));
-        home = dir->path();
-        QDir(home).mkpath(QStringLiteral(".local/share"));
-        QDir(home).mkpath(QStringLiteral("tmp"));
-        qputenv("HOME", QFile::encodeName(home));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-        qputenv("TMPDIR", QFile::encodeName(home + QStringLiteral("/tmp")));
-    }
-    return home;
-}
-
-QString HomeFolder() { return home; }
-
-QString MakeFolder(const QString& name)
-{
-    const QString path = home + QLatin1Char('/') + name;
-    QDir().mkpath(path);
-    return path;
-}
-
-int FileMode(const QString& path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return -1;
-    return static_cast<int>(status.st_mode & 07777);
-}
-
-int Run(const QString& program, const QStringList& arguments, QString* output, int timeoutMs)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted())
-        return -1;
-    process.waitForFinished(timeoutMs);
-    if (output)
-        *output = QString::fromUtf8(process.readAll());
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return -1;
-    }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
 
 void ProgramTest::SetUp()
 {

@@ -1,5 +1,5 @@
 #include "support/pdf_check.h"
-#include "support/fixtures.h"
+#include "support/home.h"
 
 #include <QRegularExpression>
 

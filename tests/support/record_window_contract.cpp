@@ -6,7 +6,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "support/database.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // Every test program runs with a QApplication on the offscreen platform and the scripted
 // desktop, in a home folder of its own.
-#include "support/fixtures.h"
+#include "support/home.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

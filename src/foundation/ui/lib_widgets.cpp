@@ -1,3 +1,4 @@
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/lib.h"
 
 #include <QAbstractItemModel>

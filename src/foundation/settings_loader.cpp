@@ -1,10 +1,9 @@
-#include "main/settings_loader.h"
+#include "foundation/settings_loader.h"
 #include "foundation/crypto.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
-#include "main/form_main_controls.h"
 #include "foundation/settings_store.h"
 
 namespace Main {

@@ -1,7 +1,8 @@
-#include "forms/audit_log.h"
+#include "foundation/audit_log.h"
 
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 
@@ -17,14 +18,14 @@ void ReportOpenFailure(const QString& module, const char* procedure, int line) {
 } // namespace
 
 bool WriteChanges(const QString& module, const QString& tableName, int64_t recordId,
-                  const std::vector<RecordForm::ColumnChange>& changes) {
-    const QString timestamp = RecordForm::NowTimestamp();
+                  const std::vector<ColumnChange>& changes) {
+    const QString timestamp = Lib::NowTimestamp();
     if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
         ReportOpenFailure(module, "LogChanges", __LINE__);
         return false;
     }
     // A failure of one row is shown by the writer; the other columns are still written.
-    for (const RecordForm::ColumnChange& change : changes)
+    for (const ColumnChange& change : changes)
         DBLib::WriteAuditLog(recordId, tableName, change.column, change.oldValue, change.newValue,
                              timestamp, AppState.CurrentUser);
     DBLib::CloseDatabase(AppState.DatabaseNumber);

@@ -2,8 +2,10 @@
 
 // Program entry, start-up order and the one way out.
 
-#include "foundation/eventloop.h"
+#include "foundation/shutdown.h"
+#include "foundation/ui/eventloop.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
@@ -13,17 +15,17 @@
 namespace Master {
 
 // What the layers above the foundation hand to the start-up: the routing table of the
-// notification events, the report defaults and the main window's start-up.
+// notification events, the report defaults, the main window's start-up, and the calls that a
+// lower layer makes of a higher one (a lower layer never includes a higher one).
 struct Wiring {
     std::vector<EventLoop::Route> routes;
     std::function<void()> initReportDefaults;
     std::function<void()> openMainForm;
-    // The calls that go up the layers (see foundation/upward_calls.h).
+    // Opens the help window on the topic's page.
     std::function<void(const QString& topic)> showHelp;
+    // The stored phrases changed: the main window rebuilds its phrase boxes.
     std::function<void()> phrasesChanged;
 };
-
-extern int64_t ExitCode;
 
 // The process entry: start-up, the main window, then the event loop. Never returns.
 [[noreturn]] void Start(int argc, char** argv, const Wiring& wiring);
@@ -35,10 +37,8 @@ void Initialise(const QStringList& arguments, const Wiring& wiring);
 // 1 when the first argument is exactly "/D", "/d" or "-d".
 int64_t DebugFlagFromArguments(const QStringList& arguments);
 
-// Registers a release to run at shutdown (last registered, first run).
-void AtShutdown(std::function<void()> release);
-
-// Releases what the program holds and ends the process with ExitCode.
-[[noreturn]] void Shutdown();
+// Installs the wiring's routes and upward calls (foundation/upward_calls.h) without the rest
+// of the start-up (Initialise does this too).
+void SetWiring(const Wiring& wiring);
 
 } // namespace Master

@@ -3,6 +3,8 @@
 // What start-up reads from the database besides the sessions: the therapists (whether a login
 // is needed, and the sole therapist of a new session), every setting, the audited columns.
 
+#include "foundation/person_entry.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -25,6 +27,9 @@ extern std::vector<TherapistEntry> TherapistList;
 // Needs AppState.DatabaseNumber open. The number of therapists loaded. A list that cannot be
 // loaded ends the program: without it nobody could be asked to log in.
 int64_t LoadTherapistList();
+
+// The therapist list loaded at start-up (the sole-therapist preset reads it).
+std::vector<PersonEntry> SoleTherapistCandidates();
 
 // Opens and closes the database itself; fills SettingsRecord, each key with its default.
 void LoadSettings();

@@ -1,4 +1,4 @@
-#include "foundation/not_yet_available.h"
+#include "foundation/ui/not_yet_available.h"
 #include "foundation/languages.h"
 #include "platform/platform.h"
 

@@ -1,6 +1,6 @@
-#include "foundation/master.h"
+#include "foundation/ui/master.h"
+#include "foundation/ui/deflicker.h"
 #include "foundation/upward_calls.h"
-#include "foundation/deflicker.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
@@ -13,26 +13,25 @@
 #include <QFontInfo>
 
 #include <curl/curl.h>
-#include <cstdlib>
 #include <sqlite3.h>
 
 namespace Master {
 
-int64_t ExitCode = 0;
-
 namespace {
-
-std::vector<std::function<void()>>& Releases()
-{
-    static std::vector<std::function<void()>> releases;
-    return releases;
-}
 
 bool networkReady = false;
 
 void StartNetwork()
 {
+    const bool wasReady = networkReady;
     networkReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    // Registered first, so it runs after every other release.
+    if (networkReady && !wasReady) {
+        AtShutdown([] {
+            curl_global_cleanup();
+            networkReady = false;
+        });
+    }
     if (!networkReady) {
         Platform::ShowMessage(
             QStringLiteral("Error"),
@@ -77,10 +76,9 @@ void Initialise(const QStringList& arguments, const Wiring& wiring)
     Languages::LoadLanguage();
     Deflicker::Init();
     Pdf::InitLibrary();
+    SetWiring(wiring);
     if (wiring.initReportDefaults)
         wiring.initReportDefaults();
-    EventLoop::SetRoutes(wiring.routes);
-    Upward::Install(wiring.showHelp, wiring.phrasesChanged);
     AppState.FontNormal = MakeFont(11, false, QStringLiteral("Could not load font: Arial, size: "));
     AppState.FontBold =
         MakeFont(11, true, QStringLiteral("Could not load bold font: Arial, size: "));
@@ -105,22 +103,10 @@ void Start(int argc, char** argv, const Wiring& wiring)
     Shutdown();
 }
 
-void AtShutdown(std::function<void()> release) { Releases().push_back(std::move(release)); }
-
-void Shutdown()
+void SetWiring(const Wiring& wiring)
 {
-    auto& releases = Releases();
-    while (!releases.empty()) {
-        auto release = std::move(releases.back());
-        releases.pop_back();
-        release();
-    }
-    if (networkReady) {
-        curl_global_cleanup();
-        networkReady = false;
-    }
-    Platform::Get().EndProcess(static_cast<int>(ExitCode));
-    std::abort();  // EndProcess does not return
+    EventLoop::SetRoutes(wiring.routes);
+    Upward::Install(wiring.showHelp, wiring.phrasesChanged);
 }
 
 } // namespace Master

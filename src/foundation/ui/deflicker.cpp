@@ -1,5 +1,5 @@
-#include "foundation/deflicker.h"
-#include "foundation/windows.h"
+#include "foundation/ui/deflicker.h"
+#include "foundation/ui/windows.h"
 
 #include <QHash>
 #include <QPointer>

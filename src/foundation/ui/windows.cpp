@@ -1,4 +1,4 @@
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,0 +1,59 @@
+#pragma once
+
+// The widget helpers every window shares. Combo boxes are QComboBox with the item's integer as
+// its data (Qt::UserRole, a qint64); report-style lists are QTreeWidget with one top-level item
+// per row.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+
+class QAbstractItemView;
+class QColor;
+class QComboBox;
+class QTreeWidget;
+class QWidget;
+
+namespace Lib {
+
+// ---- combo boxes and lists ------------------------------------------------------------------
+// Selecting from code raises no signal of the combo box.
+
+// False, leaving the selection as it was, for -1, an empty box or data no item has.
+bool SelectItemByData(QComboBox* combo, int64_t data);
+// The first item with the data, selected; 0 and the selection unchanged when none has it.
+int SelectItemByDataIndex(QComboBox* combo, int64_t data);
+// The first item whose text matches (blanks trimmed, case ignored), selected; 0 when none.
+int SelectItemByText(QComboBox* combo, const QString& text);
+// The selected item's data; 0 when none is selected.
+int64_t GetSelectedItemData(QComboBox* combo);
+QString GetItemTextByData(QComboBox* combo, int64_t data);
+
+// True when no row has exactly this text in column 0 (also for an empty control).
+bool ItemTextIsUnique(QTreeWidget* list, const QString& text);
+bool ItemTextIsUnique(QComboBox* combo, const QString& text);
+
+// Mode 1 centred, 2 right-aligned, anything else left-aligned; holds for rows added later.
+void SetColumnAlignment(QTreeWidget* list, int column, int mode);
+
+// lock 1 disables each control (a container with its contents) and makes multi-line text
+// read-only; lock 0 undoes it. Controls that no longer exist are skipped.
+void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock);
+// Every list of the program: the selected row keeps the focused colours whether or not the
+// list has the focus or is locked, row colours given by the model (BackgroundRole) give way
+// to the selection, rows alternate light blue and white when alternate is set, and thin grid
+// lines part the cells when gridLines is set.
+void StyleList(QAbstractItemView* view, bool alternate, bool gridLines);
+// A drop-down opens as a list of reasonable height with a scroll bar.
+void StyleCombo(QComboBox* combo);
+// A locked (disabled) container keeps its texts in their normal colour; only the background
+// tells that it is locked.
+void KeepTextReadableWhenLocked(QWidget* container);
+// The light blue of the first of every two list rows.
+QColor ListRowColour(int row);
+// Moves a window of the given size to the centre of the primary screen.
+void CentreOnScreen(QWidget* window, int width, int height);
+
+} // namespace Lib

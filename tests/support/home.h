@@ -1,0 +1,34 @@
+#pragma once
+
+// What every test program shares, whatever it tests: a temporary home, running a command and
+// readable QString values in failures.
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline std::ostream& operator<<(std::ostream& os, const QString& text)
+{
+    return os << text.toStdString();
+}
+
+namespace TestSupport {
+
+// Points HOME, XDG_DATA_HOME and TMPDIR at a fresh temporary folder for this process.
+QString UseTemporaryHome();
+QString HomeFolder();
+
+// A fresh folder inside the temporary home.
+QString MakeFolder(const QString& name);
+
+// The permission bits of a file or folder (stat's st_mode & 07777); -1 when it is missing.
+int FileMode(const QString& path);
+
+// Runs a command and returns its exit code (-1 when it could not start); output collected.
+int Run(const QString& program, const QStringList& arguments, QString* output = nullptr,
+        int timeoutMs = 60000);
+
+} // namespace TestSupport
