@@ -9,6 +9,7 @@
 #include "invoicing/invoicing_state.h"
 #include "support/database.h"
 #include "support/pdf_check.h"
+#include "support/seed.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,10 +21,6 @@ namespace InvoicingTests {
 
 using TestSupport::ExecTestSQL;
 using TestSupport::QueryTestValue;
-
-inline QString Q(const QString& text) {
-    return DBLib::SQLQuote(text);
-}
 
 inline int64_t Count(const QString& table, const QString& where = QString()) {
     return QueryTestValue(QStringLiteral("select count(*) from ") + table +
@@ -72,36 +69,25 @@ protected:
 
     int64_t AddLookup(const char* type, const QString& description, int64_t order = 0,
                       const char* language = "EN") {
-        ExecTestSQL(QStringLiteral("insert into Lookups (LookupTypeID, Description, DisplayOrder) "
-                                   "values ((select ID from LookupTypes where LookupType = '%1' "
-                                   "and Language = '%2'), %3, %4)")
-                        .arg(QLatin1String(type), QLatin1String(language), Q(description))
-                        .arg(order));
-        return LastID(QStringLiteral("Lookups"));
+        return TestSupport::Seed::Lookup(type, description).Order(order).Language(language).Add();
     }
 
     int64_t AddProvider(const QString& name1, const QString& name2, int64_t countryId) {
-        ExecTestSQL(QStringLiteral("insert into Providers (Name1, Name2, Address1, City, Province, "
-                                   "PostalCode, CountryID) values (%1, %2, '9 Payer Road', "
-                                   "'Munich', 'BY', '80331', %3)")
-                        .arg(Q(name1), Q(name2),
-                             countryId > 0 ? QString::number(countryId) : QStringLiteral("NULL")));
-        return LastID(QStringLiteral("Providers"));
+        return TestSupport::Seed::Provider(name1).Name2(name2).Country(countryId).Add();
     }
 
     int64_t AddClient(const QString& first, const QString& last, int64_t countryId,
                       int64_t billTo = 0, const QString& reference = QString()) {
-        ExecTestSQL(
-            QStringLiteral("insert into Clients (FirstName, LastName, Address1, Address2, City, "
-                           "Province, PostalCode, CountryID, Birthdate, BillToID, BillToRef) "
-                           "values (%1, %2, %3, %4, 'Halifax', 'NS', %5, %6, '1980-01-01', %7, "
-                           "%8)")
-                .arg(Q(Crypto::Encode(first)), Q(Crypto::Encode(last)),
-                     Q(Crypto::Encode(QStringLiteral("12 Elm Street"))), Q(Crypto::Encode(QString())),
-                     Q(Crypto::Encode(QStringLiteral("B3K 5X5"))), QString::number(countryId),
-                     billTo != 0 ? QString::number(billTo) : QStringLiteral("NULL"),
-                     Q(reference)));
-        return LastID(QStringLiteral("Clients"));
+        TestSupport::Seed::Client client(first, last);
+        client.Address(QStringLiteral("12 Elm Street"), QStringLiteral("Halifax"),
+                       QStringLiteral("NS"), QStringLiteral("B3K 5X5"))
+            .Scrambled("Address2", QString())
+            .Country(countryId);
+        if (billTo != 0)
+            client.BillTo(billTo, reference);
+        else
+            client.Set("BillToRef", reference);
+        return client.Add();
     }
 
     struct Attendee {
@@ -111,20 +97,10 @@ protected:
 
     int64_t AddSession(const QString& date, int64_t start, int64_t end,
                        const std::vector<Attendee>& clients, int64_t typeId = 0) {
-        ExecTestSQL(QStringLiteral("insert into Sessions (Date, StartMinutes, EndMinutes, "
-                                   "SessionTypeID) values (%1, %2, %3, %4)")
-                        .arg(Q(date))
-                        .arg(start)
-                        .arg(end)
-                        .arg(typeId != 0 ? typeId : therapy));
-        const int64_t id = LastID(QStringLiteral("Sessions"));
+        TestSupport::Seed::Session session(date, start, end, typeId != 0 ? typeId : therapy);
         for (const Attendee& a : clients)
-            ExecTestSQL(QStringLiteral("insert into SessionClients (SessionID, ClientID, FeeCents) "
-                                       "values (%1, %2, %3)")
-                            .arg(id)
-                            .arg(a.clientId)
-                            .arg(a.feeCents));
-        return id;
+            session.Client(a.clientId, a.feeCents);
+        return session.Add();
     }
 
     // A trigger that makes every statement of the kind fail.

@@ -9,6 +9,7 @@
 #include "foundation/crypto.h"
 #include "foundation/lib_db.h"
 #include "foundation/provider_record.h"
+#include "support/seed.h"
 
 #include <QString>
 
@@ -43,12 +44,10 @@ protected:
     int64_t AddLookup(const char* type, const QString& description, int order = 0,
                       const QString& language = QStringLiteral("EN"))
     {
-        using DBLib::Value;
-        return Insert(QStringLiteral("insert into Lookups (LookupTypeID, Description, "
-                                     "DisplayOrder) values ((select ID from LookupTypes "
-                                     "where LookupType = ? and Language = ?), ?, ?)"),
-                      {Value::Text(QLatin1String(type)), Value::Text(language),
-                       Value::Text(description), Value::Integer(order)});
+        return TestSupport::Seed::Lookup(type, description)
+            .Order(order)
+            .Language(language.toLatin1().constData())
+            .Add();
     }
 
     int64_t AddProvider(const ProviderRecord& p)
@@ -98,15 +97,7 @@ protected:
 
     int64_t AddTherapist(const QString& first, const QString& last)
     {
-        using DBLib::Value;
-        static int counter = 0;
-        ++counter;
-        return Insert(QStringLiteral("insert into Therapists (FirstName, LastName, "
-                                     "SignatureLine1, UserName, PasswordHash, Salt) values "
-                                     "(?, ?, '-', ?, 'hash', ?)"),
-                      {Value::Text(first), Value::Text(last),
-                       Value::Text(QStringLiteral("user%1").arg(counter)),
-                       Value::Text(QStringLiteral("salt%1").arg(counter))});
+        return TestSupport::Seed::Therapist(first, last).Signature("-").Add();
     }
 
     // clients: (client ID, fee in cents)
@@ -114,20 +105,12 @@ protected:
                        const std::vector<std::pair<int64_t, int64_t>>& clients,
                        const std::vector<int64_t>& therapists)
     {
-        using DBLib::Value;
-        const int64_t id = Insert(QStringLiteral("insert into Sessions (Date, StartMinutes, "
-                                                 "EndMinutes, SessionTypeID) values (?, ?, ?, ?)"),
-                                  {Value::Text(date), Value::Integer(start), Value::Integer(end),
-                                   Value::Integer(type)});
+        TestSupport::Seed::Session session(date, start, end, type);
         for (const auto& [client, fee] : clients)
-            Insert(QStringLiteral("insert into SessionClients (SessionID, ClientID, FeeCents) "
-                                  "values (?, ?, ?)"),
-                   {Value::Integer(id), Value::Integer(client), Value::Integer(fee)});
+            session.Client(client, fee);
         for (int64_t therapist : therapists)
-            Insert(QStringLiteral("insert into SessionTherapists (SessionID, TherapistID) "
-                                  "values (?, ?)"),
-                   {Value::Integer(id), Value::Integer(therapist)});
-        return id;
+            session.Therapist(therapist);
+        return session.Add();
     }
 
     // A client with the lookups every client needs.
