@@ -163,8 +163,7 @@ protected:
         record.Password = revealed.status == SecretStore::Status::Ok ? revealed.text : QString();
     }
 
-    bool StoreValues(const R& record, const QStringList& columns,
-                     DBLib::Params& values) override
+    bool StoreValues(const R& record, QStringList& columns, DBLib::Params& values) override
     {
         const qsizetype at = columns.indexOf(QStringLiteral("Password"));
         if (at < 0)

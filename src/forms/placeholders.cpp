@@ -4,7 +4,6 @@
 #include "forms/form_lookups.h"
 #include "forms/form_providers.h"
 #include "forms/form_templates.h"
-#include "forms/form_therapists.h"
 
 namespace Clients {
 void OpenForm_Clients() { Lib::NotYetAvailable(); }
@@ -19,9 +18,4 @@ namespace Templates {
 void OpenForm_Templates() { Lib::NotYetAvailable(); }
 void LoadSessionTypes() {}
 } // namespace Templates
-
-namespace Therapists {
-void OpenForm_Therapists() { Lib::NotYetAvailable(); }
-void LoadSalutations() {}
-} // namespace Therapists
 

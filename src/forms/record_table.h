@@ -236,9 +236,9 @@ protected:
     // A loaded record, before it joins the list (stored forms turned into shown ones).
     virtual void AfterLoad(R& record) { (void)record; }
     // The values about to be written, in the order of their columns; a window replaces those
-    // it stores in another form. False stops the write (the window has said why).
-    virtual bool StoreValues(const R& record, const QStringList& columns,
-                             DBLib::Params& values) {
+    // it stores in another form and may add columns it derives (a password hash). False stops
+    // the write (the window has said why).
+    virtual bool StoreValues(const R& record, QStringList& columns, DBLib::Params& values) {
         (void)record, (void)columns, (void)values;
         return true;
     }

@@ -276,7 +276,17 @@ TEST_P(RecordWindowContract, DeleteAsksAndMovesToThePredecessor) {
     // The last record: the form empties and Delete is disabled.
     driver.ShowTab(0);
     driver.Answer(Platform::Answer::Yes);
+    const size_t before = driver.Boxes().size();
     driver.Click(QStringLiteral("DeleteButton"));
+    if (window.keepsLastRecord) {
+        ASSERT_EQ(driver.Boxes().size(), before + 2); // the question and the refusal
+        EXPECT_EQ(driver.Boxes().back().icon, Platform::Icon::Information);
+        EXPECT_EQ(Count(), QStringLiteral("1"));
+        EXPECT_EQ(Id(), ids[1]);
+        EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from %1").arg(window.table)),
+                  QStringLiteral("1"));
+        return;
+    }
     EXPECT_EQ(Count(), QStringLiteral("0"));
     EXPECT_EQ(Id(), QString());
     EXPECT_EQ(Enabled(), (Buttons{false, true, false, false, false}));

@@ -36,6 +36,9 @@ struct RecordWindowCase {
     // that the audit log writes.
     std::function<QStringList(WindowDriver&)> changeAudited = {};
     QString idField = QStringLiteral("IDField");
+    // The window refuses to delete its last record (someone must still be able to log in):
+    // an information box says so and the record stays.
+    bool keepsLastRecord = false;
 };
 
 bool RegisterRecordWindow(const std::string& name, RecordWindowCase (*describe)());

@@ -139,6 +139,10 @@ void WindowDriver::Answer(Platform::Answer answer) {
     desktop_->answers.push_back(answer);
 }
 
+void WindowDriver::AnswerInput(const QString& text) {
+    desktop_->inputAnswers.push_back({true, text});
+}
+
 void WindowDriver::Close() {
     if (window_) {
         window_->close();

@@ -56,9 +56,11 @@ public:
     // A real double click (press, then double click) on a row.
     void DoubleClickRow(int row, const QString& list = QStringLiteral("ListView"));
 
-    // The boxes shown so far (with that title when one is given) and the next question's answer.
+    // The boxes shown so far (with that title when one is given) and the next answers.
     std::vector<Platform::ScriptedServices::ShownBox> Boxes(const QString& title = {}) const;
     void Answer(Platform::Answer answer);
+    // The next input box's answer (typed and confirmed).
+    void AnswerInput(const QString& text);
 
     // Closes the window and lets Qt delete it.
     void Close();

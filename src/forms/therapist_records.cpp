@@ -1,0 +1,103 @@
+#include "forms/therapist_records.h"
+
+#include "foundation/crypto.h"
+#include "foundation/lib.h"
+
+namespace Therapists {
+
+namespace {
+
+DBLib::UnitOfWork Work(const char* procedure) {
+    return DBLib::UnitOfWork({QStringLiteral("Therapists"), QLatin1String(procedure)});
+}
+
+} // namespace
+
+bool UserNameTaken(const QString& userName, int64_t exceptId) {
+    DBLib::UnitOfWork work = Work("ValidData");
+    if (!work.Open())
+        return false;
+    return DBLib::HaveRecordsFor(
+               work.Connection(),
+               QStringLiteral("select ID from Therapists where UserName = ? and ID <> ?"),
+               {DBLib::Value::Text(Crypto::Encode(userName.trimmed())),
+                DBLib::Value::Integer(exceptId)}) == 1;
+}
+
+Verdict ValidEntries(const Entries& entries, int64_t id) {
+    if (UserNameTaken(entries.UserName, id))
+        return Verdict::DuplicateUser;
+    // On edit the untouched placeholder has five characters and so passes as well.
+    if (entries.FirstName.trimmed().isEmpty() || entries.LastName.trimmed().isEmpty() ||
+        entries.Password.trimmed().size() <= 4 || entries.UserName.trimmed().isEmpty())
+        return Verdict::MissingEntries;
+    return Verdict::Valid;
+}
+
+bool PasswordChanged(const QString& typed, bool inserting) {
+    return inserting || typed.trimmed() != PasswordPlaceholder;
+}
+
+void SetPassword(TherapistRecord& record, const QString& password, bool inserting) {
+    if (inserting)
+        record.Salt = Lib::MakeSalt();
+    record.PasswordHash = Lib::HashPassword(password.trimmed(), record.Salt);
+}
+
+void FromStored(TherapistRecord& record) {
+    record.UserName = Crypto::Decode(record.UserName);
+    record.Password = PasswordPlaceholder;
+}
+
+void ToStored(const TherapistRecord& record, QStringList& columns, DBLib::Params& values,
+              bool newPassword, bool inserting) {
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString& column = columns[i];
+        DBLib::Value& value = values[static_cast<size_t>(i)];
+        if (column == QLatin1String("UserName"))
+            value = DBLib::Value::Text(Crypto::Encode(record.UserName));
+        else if (column == QLatin1String("SignatureLine2"))
+            value = DBLib::Value::TextOrNull(record.SignatureLine2);
+        else if (column == QLatin1String("SignatureLine3"))
+            value = DBLib::Value::TextOrNull(record.SignatureLine3);
+    }
+    if (!newPassword)
+        return;
+    columns << QStringLiteral("PasswordHash");
+    values.push_back(DBLib::Value::Text(record.PasswordHash));
+    if (inserting) {
+        columns << QStringLiteral("Salt");
+        values.push_back(DBLib::Value::Text(record.Salt));
+    }
+}
+
+bool RefIntegrityCheckPassed(int64_t id) {
+    DBLib::UnitOfWork work = Work("RefIntegrityCheckPassed");
+    if (!work.Open())
+        return false;
+    for (const char* sql : {"select ID from TemplateTherapists where TherapistID = ?",
+                            "select ID from SessionTherapists where TherapistID = ?"}) {
+        if (DBLib::HaveRecordsFor(work.Connection(), QLatin1String(sql),
+                                  {DBLib::Value::Integer(id)}) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool AnotherActiveTherapist(int64_t id) {
+    DBLib::UnitOfWork work = Work("DeleteRecord");
+    if (!work.Open())
+        return false;
+    return DBLib::HaveRecordsFor(
+               work.Connection(),
+               QStringLiteral("select ID from Therapists where Is_Active = 1 and ID <> ?"),
+               {DBLib::Value::Integer(id)}) == 1;
+}
+
+bool KeepsAnActiveTherapist(const TherapistRecord& stored, const TherapistRecord& saved) {
+    if (stored.IsActive == 0 || saved.IsActive != 0)
+        return true;
+    return AnotherActiveTherapist(saved.ID);
+}
+
+} // namespace Therapists

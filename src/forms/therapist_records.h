@@ -1,0 +1,80 @@
+#pragma once
+
+// Therapists as the therapists window holds them, and the rules of their login accounts:
+// stored forms, validation of the entries, passwords, and what keeps a therapist from going.
+
+#include "foundation/lib_db.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+struct TherapistRecord {
+    int64_t ID = 0;
+    int64_t SalutationID = 0; // 0: none
+    QString FirstName;
+    QString LastName;
+    QString SignatureLine1;
+    QString SignatureLine2;
+    QString SignatureLine3;
+    QString UserName; // plain, as typed (trimmed)
+    QString PasswordHash;
+    QString Salt;
+    int64_t IsActive = 0;
+    QString Created_On;
+    QString Created_By;
+    QString Modified_On;
+    QString Modified_By;
+    // What the password field shows: the placeholder for a stored password; never a password.
+    QString Password;
+};
+
+namespace Therapists {
+
+// Stands for a stored password left unchanged.
+inline const QString PasswordPlaceholder = QStringLiteral("!^^^!");
+
+// The entries that validation looks at, trimmed.
+struct Entries {
+    QString FirstName;
+    QString LastName;
+    QString UserName;
+    QString Password;
+};
+
+enum class Verdict { Valid, DuplicateUser, MissingEntries };
+
+// The checks of a save, the user name first. `id` is the row being edited (0 on insert): its
+// own user name is no duplicate.
+Verdict ValidEntries(const Entries& entries, int64_t id);
+
+// True when a therapist other than `exceptId` has the user name (its stored form, so case
+// counts). A database that cannot be read lets the name pass: the table's uniqueness still
+// refuses the write.
+bool UserNameTaken(const QString& userName, int64_t exceptId);
+
+// Whether a save stores a new password hash: always for a new therapist; on edit unless the
+// field still holds the placeholder.
+bool PasswordChanged(const QString& typed, bool inserting);
+// The hash of the trimmed password; a new therapist also gets a new salt, a stored one keeps
+// its salt.
+void SetPassword(TherapistRecord& record, const QString& password, bool inserting);
+
+// The loaded row into its shown form (the user name decoded, the password placeholder).
+void FromStored(TherapistRecord& record);
+// The values about to be written, in the order of their columns, into their stored forms
+// (user name scrambled, blank second and third signature lines as null), with the hash (and
+// on insert the salt) added when a new password is stored.
+void ToStored(const TherapistRecord& record, QStringList& columns, DBLib::Params& values,
+              bool newPassword, bool inserting);
+
+// True when no template and no session names the therapist. A failure counts as referred to.
+bool RefIntegrityCheckPassed(int64_t id);
+// True when a therapist other than `id` is active, so one can still log in without it. A
+// failure counts as none.
+bool AnotherActiveTherapist(int64_t id);
+// False when saving `saved` over `stored` would deactivate the last active therapist.
+bool KeepsAnActiveTherapist(const TherapistRecord& stored, const TherapistRecord& saved);
+
+} // namespace Therapists
