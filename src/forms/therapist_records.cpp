@@ -11,17 +11,20 @@ DBLib::UnitOfWork Work(const char* procedure) {
     return DBLib::UnitOfWork({QStringLiteral("Therapists"), QLatin1String(procedure)});
 }
 
+// 1 when the query finds a row, 0 when none, -1 when the database failed (after its report).
+int FindsARow(const char* procedure, const char* sql, const DBLib::Params& params) {
+    DBLib::UnitOfWork work = Work(procedure);
+    if (!work.Open())
+        return -1;
+    return DBLib::HaveRecordsFor(work.Connection(), QLatin1String(sql), params);
+}
+
 } // namespace
 
 bool UserNameTaken(const QString& userName, int64_t exceptId) {
-    DBLib::UnitOfWork work = Work("ValidData");
-    if (!work.Open())
-        return false;
-    return DBLib::HaveRecordsFor(
-               work.Connection(),
-               QStringLiteral("select ID from Therapists where UserName = ? and ID <> ?"),
-               {DBLib::Value::Text(Crypto::Encode(userName.trimmed())),
-                DBLib::Value::Integer(exceptId)}) == 1;
+    return FindsARow("ValidData", "select ID from Therapists where UserName = ? and ID <> ?",
+                     {DBLib::Value::Text(Crypto::Encode(userName.trimmed())),
+                      DBLib::Value::Integer(exceptId)}) == 1;
 }
 
 Verdict ValidEntries(const Entries& entries, int64_t id) {
@@ -85,13 +88,8 @@ bool RefIntegrityCheckPassed(int64_t id) {
 }
 
 bool AnotherActiveTherapist(int64_t id) {
-    DBLib::UnitOfWork work = Work("DeleteRecord");
-    if (!work.Open())
-        return false;
-    return DBLib::HaveRecordsFor(
-               work.Connection(),
-               QStringLiteral("select ID from Therapists where Is_Active = 1 and ID <> ?"),
-               {DBLib::Value::Integer(id)}) == 1;
+    return FindsARow("DeleteRecord", "select ID from Therapists where Is_Active = 1 and ID <> ?",
+                     {DBLib::Value::Integer(id)}) == 1;
 }
 
 bool KeepsAnActiveTherapist(const TherapistRecord& stored, const TherapistRecord& saved) {
