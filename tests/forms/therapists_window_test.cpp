@@ -3,8 +3,10 @@
 
 #include "forms/form_therapists.h"
 #include "foundation/crypto.h"
+#include "foundation/eventloop.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/windows.h"
@@ -13,6 +15,8 @@
 #include "support/seed.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -362,4 +366,35 @@ TEST_F(TherapistsTest, TextsFitInBothLanguages) {
     }
     SettingsRecord.Language = QStringLiteral("EN");
     Languages::LoadLanguage();
+}
+
+TEST_F(TherapistsTest, ClosingTellsAnOpenTemplatePicker) {
+    AddTherapist("Anna", "Berg", "anna");
+    int told = 0;
+    QCoreApplication::processEvents(); // nothing left over from an earlier test
+    EventLoop::SetRoutes(
+        {{EventLoop::EventPersonFormClosed, Windows::TemplatePicker, [&] { ++told; }}});
+    Open();
+    driver.Close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 0); // no picker open
+
+    QWidget picker;
+    Windows::Register(Windows::TemplatePicker, &picker);
+    Open();
+    // Names are tidied on leaving their fields while PropercaseStrings is on.
+    SettingsRecord.PropercaseStrings = 1;
+    driver.Click("EditButton");
+    driver.Type("LastNameField", QStringLiteral("van berg"));
+    driver.Type("SignatureLine1Field", QStringLiteral("dr. anna"));
+    for (const char* field : {"LastNameField", "SignatureLine1Field"}) {
+        QFocusEvent leave(QEvent::FocusOut);
+        QCoreApplication::sendEvent(driver.Find(QLatin1String(field)), &leave);
+    }
+    EXPECT_EQ(driver.Text("LastNameField"), Lib::ProperCase(QStringLiteral("van berg")));
+    EXPECT_EQ(driver.Text("SignatureLine1Field"), QStringLiteral("dr. anna"));
+    driver.Close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
+    Windows::Unregister(Windows::TemplatePicker);
 }
