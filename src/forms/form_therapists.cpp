@@ -3,10 +3,10 @@
 #include "forms/record_form_fonts.h"
 #include "forms/record_table.h"
 #include "forms/therapist_records.h"
-#include "foundation/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/eventloop.h"
+#include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
 #include <QComboBox>
