@@ -86,6 +86,7 @@ TEST_F(HelpButtons, EveryOtherWindowsHelpButton)
         {"Restore", Windows::Restore, Restore::OpenForm_Restore},
         {"Database", Windows::Database, DatabaseInfo::OpenForm_Database},
         {"Archiving", Windows::Archiving, Archiving::OpenForm_Archiving},
+        {"Database", Windows::Database, DatabaseInfo::OpenForm_Database},
         {"Invoicing", Windows::Invoicing, Invoicing::OpenForm_Invoicing},
         {"ClientReport", Windows::ClientReport, ClientReport::OpenForm_ClientReport},
         {"ProviderReport", Windows::ProviderReport, ProviderReport::OpenForm_ProviderReport},
