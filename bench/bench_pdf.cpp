@@ -1,6 +1,7 @@
 // Writes a 1,000-page text document (64 lines of about 90 characters, Helvetica 10) and a
 // 1,000-page table (40 rows of 6 filled, framed cells) with our writer and with libharu, and
 // prints pages per second of each and the ratio. Every document is saved to a file.
+#include "bench_support.h"
 #include "pdf/pdf.h"
 
 #ifdef TANDREVO_HAVE_HPDF
@@ -58,13 +59,7 @@ std::vector<std::string> MakeCells(int count)
     return cells;
 }
 
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return took.count();
-}
+using Bench::Seconds;
 
 void OursText(const std::vector<std::string>& lines, const std::string& path)
 {

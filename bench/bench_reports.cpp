@@ -2,6 +2,7 @@
 // list of 5,000 clients (every block), loaded and written; pages per second against the
 // writer's own plain text pages (1,000 pages of 64 lines, as in bench_pdf). Writing times
 // are the best of three runs.
+#include "bench_support.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
@@ -32,16 +33,8 @@ constexpr int SessionCount = 10000;
 constexpr int ClientCount = 5000;
 constexpr int TextPages = 1000;
 
-bool Exec(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n", error ? error : "");
-        sqlite3_free(error);
-        return false;
-    }
-    return true;
-}
+using Bench::Exec;
+using Bench::Seconds;
 
 bool Fill(const QString& path)
 {
@@ -127,19 +120,6 @@ bool Fill(const QString& path)
 }
 
 constexpr int Runs = 3;
-
-// The best of a few runs: the machine is shared.
-double Seconds(const std::function<void()>& work, int runs = 1)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e9);
-    }
-    return best;
-}
 
 int PageCount(const QString& file)
 {

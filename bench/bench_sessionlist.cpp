@@ -1,6 +1,10 @@
 // The session list with a practice's whole history and the person picker over all clients:
-// 100,000 sessions loaded, sorted three ways and refreshed; 20,000 clients listed.
+// 100,000 sessions loaded, sorted three ways and refreshed, 20,000 clients listed; beside
+// them their references: a raw SELECT of the list's columns for the load and the refresh, and
+// a plain table view over the same strings for the peak memory (each measured in a process of
+// its own). Last, 300,000 sessions loaded.
 #include "app/wiring.h"
+#include "bench_support.h"
 #include "foundation/crypto.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
@@ -16,7 +20,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QAbstractTableModel>
+#include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTreeView>
 
 #include <sqlite3.h>
@@ -24,27 +32,25 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <random>
+#include <unordered_map>
 
 namespace {
 
 constexpr int SessionCount = 100000;
+constexpr int LargeSessionCount = 300000;
 constexpr int ClientCount = 20000;
 constexpr int TherapistCount = 12;
 constexpr double Goal = 0.3;
+constexpr double LoadGoal = 0.15;       // and at most LoadRatioGoal times the raw SELECT
+constexpr double LoadRatioGoal = 1.5;
+constexpr double LargeLoadGoal = 0.5;
 
-bool Exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "SQL failed: %s\n", error ? error : "");
-        sqlite3_free(error);
-        return false;
-    }
-    return true;
-}
+using Bench::CpuSeconds;
+using Bench::Exec;
 
-bool Fill(const QString& path)
+bool Fill(const QString& path, int sessionCount)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
@@ -99,7 +105,7 @@ bool Fill(const QString& path)
                                       "agreed. Next session in two weeks."))
             .toUtf8();
     const QDate start(2000, 1, 1);
-    for (int i = 1; ok && i <= SessionCount; ++i) {
+    for (int i = 1; ok && i <= sessionCount; ++i) {
         const QByteArray date =
             start.addDays(static_cast<int>(random() % 9000)).toString("yyyy-MM-dd").toUtf8();
         const int minutes = 7 * 60 + static_cast<int>(random() % 150) * 5;
@@ -133,16 +139,9 @@ bool Fill(const QString& path)
 
 bool allWithinGoal = true;
 
-double CpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 // Wall-clock time, and the process's CPU time beside it: on a busy machine the wall clock
 // also counts the time the process waited for a processor.
-void Time(const char* what, const std::function<void()>& step)
+double Time(const char* what, const std::function<void()>& step, double goal = Goal)
 {
     QElapsedTimer timer;
     const double cpuBefore = CpuSeconds();
@@ -150,42 +149,303 @@ void Time(const char* what, const std::function<void()>& step)
     step();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const double cpu = CpuSeconds() - cpuBefore;
-    const bool within = seconds < Goal;
+    const bool within = seconds < goal;
     allWithinGoal = allWithinGoal && within;
     std::printf("%-42s %7.3f s wall %7.3f s cpu %s\n", what, seconds, cpu,
                 within ? "" : "(over the goal)");
+    return seconds;
+}
+
+// The reference of a load: every column the list shows read with the engine's own calls on
+// a fresh connection (sessions with their notes, their client and therapist rows, the people
+// and the session types), nothing converted or kept. The best of three.
+double RawSelect(const QString& path, bool notes)
+{
+    const char* statements[] = {
+        notes ? "select ID, Date, StartMinutes, EndMinutes, SessionTypeID, InvoiceDate, Notes "
+                "from Sessions"
+              : "select ID, Date, StartMinutes, EndMinutes, SessionTypeID, InvoiceDate from "
+                "Sessions",
+        "select SessionID, ClientID, FeeCents from SessionClients",
+        "select SessionID, TherapistID from SessionTherapists",
+        "select ID, FirstName, LastName from Clients",
+        "select ID, FirstName, LastName from Therapists",
+        "select ID, Description from Lookups"};
+    return Bench::Seconds([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        size_t bytes = 0;
+        for (const char* sql : statements) {
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                    if (sqlite3_column_type(stmt, c) == SQLITE_TEXT) {
+                        sqlite3_column_text(stmt, c);
+                        bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, c));
+                    } else {
+                        bytes += static_cast<size_t>(sqlite3_column_int64(stmt, c) & 1);
+                    }
+                }
+            }
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+        if (bytes == 0)
+            std::fprintf(stderr, "the raw SELECT read nothing\n");
+    }, 3);
+}
+
+void Reference(const char* what, double seconds, double reference)
+{
+    const bool within = seconds <= LoadRatioGoal * reference;
+    allWithinGoal = allWithinGoal && within;
+    std::printf("  %-40s %7.3f s wall, ratio %.2f %s\n", what, reference, seconds / reference,
+                within ? "" : "(over the goal)");
+}
+
+// --- Peak memory, each in a process of its own --------------------------------------------
+
+// The same strings in a plain table model: one text per cell, made from a raw read.
+class PlainModel final : public QAbstractTableModel {
+public:
+    std::vector<QString> cells;
+    int rowCount(const QModelIndex& = {}) const override
+    {
+        return static_cast<int>(cells.size() / Main::SessionColumnCount);
+    }
+    int columnCount(const QModelIndex& = {}) const override { return Main::SessionColumnCount; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return cells[static_cast<size_t>(index.row()) * Main::SessionColumnCount +
+                     static_cast<size_t>(index.column())];
+    }
+};
+
+using Names = std::unordered_map<int64_t, std::pair<QString, QString>>;
+
+Names ReadPeople(sqlite3* db, const char* sql, bool scrambled)
+{
+    Names names;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QString first = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).trimmed();
+        QString last = QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2))).trimmed();
+        if (scrambled) {
+            first = Crypto::Decode(first);
+            last = Crypto::Decode(last);
+        }
+        names.emplace(sqlite3_column_int64(stmt, 0), std::pair{first, last});
+    }
+    sqlite3_finalize(stmt);
+    return names;
+}
+
+std::unordered_map<int64_t, std::vector<int64_t>> ReadMembers(sqlite3* db, const char* sql)
+{
+    std::unordered_map<int64_t, std::vector<int64_t>> members;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        members[sqlite3_column_int64(stmt, 0)].push_back(sqlite3_column_int64(stmt, 1));
+    sqlite3_finalize(stmt);
+    return members;
+}
+
+// The fifteen texts of every session, as the list shows them.
+void FillPlain(const QString& path, PlainModel& model)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const Names clients = ReadPeople(db, "select ID, FirstName, LastName from Clients", true);
+    const Names therapists =
+        ReadPeople(db, "select ID, FirstName, LastName from Therapists", false);
+    auto sessionClients =
+        ReadMembers(db, "select SessionID, ClientID from SessionClients order by ID");
+    auto sessionTherapists =
+        ReadMembers(db, "select SessionID, TherapistID from SessionTherapists order by ID");
+    const auto joined = [](const std::vector<int64_t>& ids, const Names& names, int64_t* count) {
+        QString text;
+        for (const int64_t id : ids) {
+            const auto it = names.find(id);
+            if (it == names.end())
+                continue;
+            if (!text.isEmpty())
+                text += QStringLiteral(", ");
+            text += it->second.first + QLatin1Char(' ') + it->second.second;
+        }
+        *count = static_cast<int64_t>(ids.size());
+        return text;
+    };
+    const auto first = [](const std::vector<int64_t>& ids, const Names& names) {
+        for (const int64_t id : ids)
+            if (const auto it = names.find(id); it != names.end())
+                return it->second;
+        return std::pair<QString, QString>{};
+    };
+    const auto text = [](sqlite3_stmt* stmt, int column) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)));
+    };
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select s.ID, s.Date, s.StartMinutes, s.EndMinutes, l.Description, "
+                       "s.InvoiceDate, s.Notes from Sessions s join Lookups l on "
+                       "(l.ID = s.SessionTypeID) order by s.Date, s.StartMinutes, s.ID",
+                       -1, &stmt, nullptr);
+    model.cells.reserve(static_cast<size_t>(SessionCount) * Main::SessionColumnCount);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const int64_t id = sqlite3_column_int64(stmt, 0);
+        const int64_t start = sqlite3_column_int64(stmt, 2);
+        int64_t clientCount = 0;
+        int64_t therapistCount = 0;
+        const auto& c = sessionClients[id];
+        const auto& t = sessionTherapists[id];
+        const auto client = first(c, clients);
+        const auto therapist = first(t, therapists);
+        const QString clientNames = joined(c, clients, &clientCount);
+        const QString therapistNames = joined(t, therapists, &therapistCount);
+        const QString yes = Languages::Language("Shared", "Yes");
+        const QString no = Languages::Language("Shared", "No");
+        for (const QString& cell :
+             {QString::number(id), text(stmt, 1), Main::StartTimeText(start),
+              QString::number(sqlite3_column_int64(stmt, 3) - start), text(stmt, 4),
+              client.first, client.second, therapist.first, therapist.second,
+              clientCount == 1 ? no : yes, therapistCount == 1 ? no : yes, text(stmt, 5),
+              clientNames, therapistNames, Crypto::Decode(text(stmt, 6)).trimmed()})
+            model.cells.push_back(cell);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// Prints the process's resident memory before the list and its peak with it, in KiB.
+int MeasureMemory(const QString& what, const QString& path)
+{
+    AppState.DatabaseFile = path;
+    std::unique_ptr<QTableView> table;
+    PlainModel model;
+    if (what == QLatin1String("list")) {
+        Main::BuildWindow(0, 0, 1200, 820);
+        Main::LoadSessionTypeCombo();
+        Main::Ui().window->show();
+    } else {
+        table = std::make_unique<QTableView>();
+        table->resize(1200, 820);
+        table->show();
+    }
+    QApplication::processEvents();
+    const long before = Bench::MemoryKiB();
+    if (what == QLatin1String("list")) {
+        Main::ShowLoadedSessions(Main::LoadRecords());
+        Main::SetMode(Main::BrowseMode);
+        Main::Ui().MainPanel->setCurrentIndex(1);
+    } else {
+        FillPlain(path, model);
+        table->setModel(&model);
+    }
+    QApplication::processEvents();
+    std::printf("%ld %ld\n", before, Bench::PeakMemoryKiB());
+    if (Main::Ui().window)
+        delete Main::Ui().window;
+    return 0;
+}
+
+struct Memory {
+    long before = 0;
+    long peak = 0;
+};
+
+Memory MemoryOf(const char* what, const QString& path)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--memory"), QString::fromLatin1(what), path});
+    Memory memory;
+    if (!child.waitForFinished(300000) || child.exitCode() != 0) {
+        std::fprintf(stderr, "the memory of %s could not be measured\n", what);
+        return memory;
+    }
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() == 2) {
+        memory.before = figures[0].toLong();
+        memory.peak = figures[1].toLong();
+    }
+    return memory;
+}
+
+void ReportMemory(const QString& path)
+{
+    const Memory list = MemoryOf("list", path);
+    const Memory plain = MemoryOf("plain", path);
+    if (list.peak == 0 || plain.peak == 0)
+        return;
+    const bool within = list.peak <= plain.peak;
+    allWithinGoal = allWithinGoal && within;
+    std::printf("%-42s %7.1f MB peak (%.1f MB above the window before the load)\n",
+                "memory of the session list", list.peak / 1024.0,
+                (list.peak - list.before) / 1024.0);
+    std::printf("  %-40s %7.1f MB peak (%.1f MB above the view before the load), ratio %.2f %s\n",
+                "a plain table view over the same strings", plain.peak / 1024.0,
+                (plain.peak - plain.before) / 1024.0,
+                static_cast<double>(list.peak) / static_cast<double>(plain.peak),
+                within ? "" : "(over the goal)");
+}
+
+double LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').front().toDouble() : -1;
+}
+
+void LoadListed(const char* what, const QString& path, double goal)
+{
+    AppState.DatabaseFile = path;
+    const double seconds = Time(what, [] {
+        Main::ShowLoadedSessions(Main::LoadRecords());
+        Main::SetMode(Main::BrowseMode);
+        QApplication::processEvents();
+    }, goal);
+    std::printf("  %zu sessions listed\n", Main::Sessions().size());
+    Reference("raw SELECT of the list's columns", seconds, RawSelect(path, true));
+    std::printf("  %-40s %7.3f s wall\n", "(the same without the notes)", RawSelect(path, false));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool memoryChild = argc == 4 && QByteArray(argv[1]) == "--memory";
     QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    if (!memoryChild) {
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    }
     QApplication application(argc, argv);
     Records::ResetDefaults();
     Platform::InstallScripted();
     Languages::LoadLanguage();
     EventLoop::SetRoutes(App::MakeWiring().routes);
     SettingsRecord.UseClientNaming = 1;
+    if (memoryChild)
+        return MeasureMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
     const QString path = QDir(home.path()).filePath("Tandrevo.DB3");
-    if (!MakeDB::CreateDatabase(path) || (AppState.DatabaseFile = path, !Fill(path))) {
+    if (!MakeDB::CreateDatabase(path) || !Fill(path, SessionCount)) {
         std::fprintf(stderr, "could not build the benchmark database\n");
         return 1;
     }
-    std::printf("%d sessions, %d clients\n", SessionCount, ClientCount);
+    std::printf("%d sessions, %d clients; nproc %d, load average %.2f\n", SessionCount,
+                ClientCount, QThread::idealThreadCount(), LoadAverage());
 
     Main::BuildWindow(0, 0, 1200, 820);
     Main::LoadSessionTypeCombo();
     QApplication::processEvents();  // the window's first paint is not the list's
-    Time("load the session list", [] {
-        Main::ShowLoadedSessions(Main::LoadRecords());
-        Main::SetMode(Main::BrowseMode);
-        QApplication::processEvents();
-    });
-    std::printf("  %zu sessions listed\n", Main::Sessions().size());
+    LoadListed("first load of the session list", path, LoadGoal);
     QComboBox* sort = Main::Ui().SortCombo;
     Main::Ui().MainPanel->setCurrentIndex(1);
     QApplication::processEvents();
@@ -198,10 +458,11 @@ int main(int argc, char** argv)
              [&] { sort->setCurrentIndex(2); QApplication::processEvents(); });
         Time("sort by date", [&] { sort->setCurrentIndex(0); QApplication::processEvents(); });
     }
-    Time("refresh (EventSessionsChanged)", [] {
+    const double refresh = Time("refresh (EventSessionsChanged)", [] {
         EventLoop::Post(EventLoop::EventSessionsChanged);
         QApplication::processEvents();
-    });
+    }, LoadGoal);
+    Reference("raw SELECT of the list's columns", refresh, RawSelect(path, true));
     Time("scroll the list to the end and back", [] {
         QTreeView* list = Main::Ui().SessionList;
         list->scrollToBottom();
@@ -214,7 +475,16 @@ int main(int argc, char** argv)
         QApplication::processEvents();
     });
     SelectPerson::CloseForm();
+    ReportMemory(path);
+
+    const QString large = QDir(home.path()).filePath("Large.DB3");
+    if (!MakeDB::CreateDatabase(large) || !Fill(large, LargeSessionCount)) {
+        std::fprintf(stderr, "could not build the large benchmark database\n");
+        return 1;
+    }
+    LoadListed("load 300,000 sessions", large, LargeLoadGoal);
     delete Main::Ui().window;
-    std::printf("%s\n", allWithinGoal ? "every step within 0.3 s" : "some steps over 0.3 s");
+    std::printf("%s\n",
+                allWithinGoal ? "every step within its goal" : "some steps over their goal");
     return 0;
 }

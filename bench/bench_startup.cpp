@@ -1,5 +1,7 @@
-// Start-up to the shown main window over a large practice: 5,000 clients and 100,000 sessions
-// in a database made by the program's own creation code.
+// What a user waits for at start-up over a large practice (5,000 clients and 100,000 sessions
+// in a database made by the program's own creation code), each run in a fresh process: from
+// the process's start to the shown login window, and from the click on "Log in" to the shown
+// main window, with the login window's fixed pause given apart.
 #include "app/wiring.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
@@ -17,13 +19,17 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -31,9 +37,14 @@ namespace {
 constexpr int Clients = 5000;
 constexpr int Sessions = 100000;
 constexpr int Runs = 5;
-// The login window shows the granted picture for this long before it closes; a user's
-// pause, not the program's work.
-constexpr qint64 LoginPauseMs = 1000;
+constexpr double LoginGoalMs = 1300;  // from the click to the main window, the pause included
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 bool Exec(int64_t connection, const QString& sql, const DBLib::Params& params = {})
 {
@@ -93,43 +104,121 @@ bool BuildPractice(const QString& databaseFile)
     return ok;
 }
 
+// The moments of one start, on the clock that all processes share.
+struct Moments {
+    int64_t spawned = 0;
+    int64_t loginShown = 0;
+    int64_t clicked = 0;
+    int64_t pauseStarted = 0;  // the login button locked: the granted picture is in view
+    int64_t loginClosed = 0;
+};
+
+// Stamps the start of the pause and the closing of the login window.
+class Watcher final : public QObject {
+public:
+    explicit Watcher(Moments& moments) : moments_(moments) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange && moments_.pauseStarted == 0 &&
+            !static_cast<QWidget*>(object)->isEnabled())
+            moments_.pauseStarted = NowNs();
+        if (event->type() == QEvent::Hide && object->objectName() != "LoginButton" &&
+            moments_.loginClosed == 0)
+            moments_.loginClosed = NowNs();
+        return false;
+    }
+
+private:
+    Moments& moments_;
+};
+
 // Logs in as soon as the login window shows.
-void LogInWhenAsked(const MakeDB::InitialAccount& account)
+void LogInWhenAsked(const MakeDB::InitialAccount& account, Moments& moments, Watcher& watcher)
 {
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, account] {
+    QObject::connect(timer, &QTimer::timeout, [timer, account, &moments, &watcher] {
         QWidget* login = Windows::Find(Windows::Login);
         if (!login || !login->isVisible())
             return;
+        moments.loginShown = NowNs();
         timer->deleteLater();
         login->findChild<QLineEdit*>("UserNameField")->setText(account.userName);
         login->findChild<QLineEdit*>("PasswordField")->setText(account.password);
-        login->findChild<QPushButton*>("LoginButton")->click();
+        auto* button = login->findChild<QPushButton*>("LoginButton");
+        login->installEventFilter(&watcher);
+        button->installEventFilter(&watcher);
+        moments.clicked = NowNs();
+        button->click();
     });
     timer->start(1);
 }
 
-void CloseEverything()
+// One start in this process, as the program starts: prints the moments for the parent.
+int RunChild(int64_t spawned)
 {
-    // Menus are top-level widgets owned by their window: delete what is still there.
-    std::vector<QPointer<QWidget>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        windows.emplace_back(window);
-    for (const QPointer<QWidget>& window : windows)
-        delete window.data();
-    Main::ReleaseInstanceLock();
-    DBLib::CloseAllDatabases();
+    Platform::InstallScripted();
+    const Master::Wiring wiring = App::MakeWiring();
+    Master::Initialise({}, wiring);
+    Moments moments;
+    moments.spawned = spawned;
+    Watcher watcher(moments);
+    LogInWhenAsked(MakeDB::ConfiguredInitialAccount(), moments, watcher);
+    Main::OpenForm_Main();
+    QApplication::processEvents();
+    const int64_t mainShown = NowNs();
+    if (!Windows::IsOpen(Windows::Main) || moments.clicked == 0 || moments.loginClosed == 0) {
+        std::fprintf(stderr, "bench_startup: the main window did not open cleanly\n");
+        return 1;
+    }
+    const auto ms = [](int64_t from, int64_t to) { return static_cast<double>(to - from) / 1e6; };
+    std::printf("%.1f %.1f %.1f\n", ms(moments.spawned, moments.loginShown),
+                ms(moments.clicked, mainShown), ms(moments.pauseStarted, moments.loginClosed));
+    std::fflush(stdout);
+    std::_Exit(0);  // as a user's quit would, without waiting for anything
+}
+
+struct Run {
+    double toLogin = 0;
+    double toMain = 0;
+    double pause = 0;
+};
+
+std::optional<Run> SpawnRun()
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const int64_t spawned = NowNs();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QString::number(spawned)});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return std::nullopt;
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (figures.size() != 3)
+        return std::nullopt;
+    return Run{figures[0].toDouble(), figures[1].toDouble(), figures[2].toDouble()};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "--child") {
+        QApplication application(argc, argv);
+        return RunChild(QByteArray(argv[2]).toLongLong());
+    }
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/.local/share"));
     QApplication application(argc, argv);
-    Platform::ScriptedServices& desktop = Platform::InstallScripted();
+    Platform::InstallScripted();
     const Master::Wiring wiring = App::MakeWiring();
     Master::Initialise({}, wiring);
 
@@ -142,33 +231,33 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_startup: the practice could not be built\n");
         return 1;
     }
+    DBLib::CloseAllDatabases();
     std::printf("bench_startup: built %d clients and %d sessions in %.1f s (nproc %d)\n",
                 Clients, Sessions, building.elapsed() / 1000.0, QThread::idealThreadCount());
 
-    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
-    std::vector<double> totals;
+    std::vector<double> toLogin, toMain, pause;
     for (int run = 0; run < Runs; ++run) {
-        CloseEverything();
-        Master::Initialise({}, wiring);
-        desktop.boxes.clear();
-        LogInWhenAsked(account);
-
-        QElapsedTimer timer;
-        timer.start();
-        Main::OpenForm_Main();
-        QApplication::processEvents();
-        const qint64 elapsed = timer.elapsed() - LoginPauseMs;
-        if (!Windows::IsOpen(Windows::Main) || !desktop.boxes.empty()) {
-            std::fprintf(stderr, "bench_startup: the main window did not open cleanly\n");
+        const std::optional<Run> r = SpawnRun();
+        if (!r) {
+            std::fprintf(stderr, "bench_startup: run %d failed\n", run + 1);
             return 1;
         }
-        totals.push_back(static_cast<double>(elapsed));
-        std::printf("  run %d: %lld ms\n", run + 1, static_cast<long long>(elapsed));
+        toLogin.push_back(r->toLogin);
+        toMain.push_back(r->toMain);
+        pause.push_back(r->pause);
+        std::printf("  run %d: start to login window %.0f ms; \"Log in\" to main window %.0f ms "
+                    "(pause %.0f ms, work %.0f ms)\n",
+                    run + 1, r->toLogin, r->toMain, r->pause, r->toMain - r->pause);
     }
-    std::sort(totals.begin(), totals.end());
-    std::printf("bench_startup: start-up to the shown main window (without the login's 1 s "
-                "pause): median %.0f ms, best %.0f ms (target < 1000 ms)\n",
-                totals[totals.size() / 2], totals.front());
-    CloseEverything();
+    const double main = Median(toMain);
+    const double paused = Median(pause);
+    std::printf("bench_startup: fresh process to the shown login window: median %.0f ms, "
+                "best %.0f ms\n",
+                Median(toLogin), *std::min_element(toLogin.begin(), toLogin.end()));
+    std::printf("bench_startup: click on \"Log in\" to the shown main window: median %.0f ms, "
+                "best %.0f ms (goal <= %.0f ms), of which the login window's fixed pause "
+                "%.0f ms and the work %.0f ms %s\n",
+                main, *std::min_element(toMain.begin(), toMain.end()), LoginGoalMs, paused,
+                main - paused, main <= LoginGoalMs ? "" : "(over the goal)");
     return 0;
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+// What the benchmarks share: statements on a raw connection, timings and the process's
+// memory.
+
+#include <QString>
+
+#include <functional>
+
+struct sqlite3;
+
+namespace Bench {
+
+// Runs the statements of sql on db; false (after the engine's message on stderr) when one
+// fails.
+bool Exec(sqlite3* db, const QString& sql);
+
+// Wall-clock seconds of the work, the best of a few runs: the machine is shared.
+double Seconds(const std::function<void()>& work, int runs = 1);
+
+// CPU seconds of the whole process so far.
+double CpuSeconds();
+
+// Resident memory of the process now, and its peak since the start or the last
+// ResetPeakMemory, in KiB (0 where the system does not tell).
+long MemoryKiB();
+long PeakMemoryKiB();
+// Starts a new peak from what is resident now; false where the system cannot.
+bool ResetPeakMemory();
+
+} // namespace Bench
