@@ -301,6 +301,15 @@ QString Query::Text(int column) const {
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
 }
 
+QByteArrayView Query::Utf8(int column) const {
+    if (!stmt_)
+        return {};
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!text)
+        return {};
+    return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
+}
+
 int64_t Query::Integer(int column) const {
     return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;
 }

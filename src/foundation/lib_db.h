@@ -24,6 +24,7 @@
 
 #include "foundation/error_report.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -123,6 +124,9 @@ public:
     bool IsNull(int column) const;
     QString Text(int column) const;
     int64_t Integer(int column) const;
+    // The column's text as the engine holds it (UTF-8), valid until the next step; empty for
+    // NULL. For readers of many rows that convert only what they keep.
+    QByteArrayView Utf8(int column) const;
     const QString& Sql() const { return sql_; }
 
 private:

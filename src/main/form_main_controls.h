@@ -9,6 +9,7 @@
 #include "main/form_select.h"
 #include "foundation/session_record.h"
 #include "foundation/settings_loader.h"
+#include "main/session_rows.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -110,7 +111,7 @@ extern const QColor PaleBlue;  // E6F0FA, the first of the alternating row colou
 // The list view's model over the in-memory session list; row n is element n.
 class SessionListModel final : public QAbstractTableModel {
 public:
-    explicit SessionListModel(const std::vector<SessionRecord>& sessions, QObject* parent)
+    explicit SessionListModel(const SessionRows& sessions, QObject* parent)
         : QAbstractTableModel(parent), sessions_(sessions)
     {
     }
@@ -125,7 +126,7 @@ public:
     void Refill();
 
 private:
-    const std::vector<SessionRecord>& sessions_;
+    const SessionRows& sessions_;
     std::array<QString, SessionColumnCount> headers_;
 };
 
@@ -198,7 +199,7 @@ struct Controls {
 // tab-dependent controls, the invoiced-session refusal and the new-session preset.
 class SessionForm final : public RecordForm::Form {
 public:
-    RecordForm::RecordList<SessionRecord> list;
+    SessionRows list;
 
     SessionForm() : Form(list) {}
     QString ModuleName() const override { return QStringLiteral("Main"); }
@@ -235,10 +236,10 @@ protected:
 Controls& Ui();
 SessionForm& Form();
 // The main session list, in display order.
-std::vector<SessionRecord>& Sessions();
+SessionRows& Sessions();
 
-// The current session, or null.
-SessionRecord* CurrentSession();
+// The current session, or null; valid until the list changes.
+const SessionRecord* CurrentSession();
 
 // Status bar fields (texts as given, callers add the leading blank).
 void SetStatusText(int field, const QString& text);
@@ -247,10 +248,6 @@ void SetStatusText(int field, const QString& text);
 void FillPersonRow(QTreeWidgetItem* item, int row);
 void ColourPersonRows(QTreeWidget* grid);
 void SetGridHeaders(QTreeWidget* grid);
-
-// The list view's texts of one session (pure).
-QString StartTimeText(int64_t startMinutes);
-QString SessionColumnText(const SessionRecord& session, int column);
 
 // The three sort orders of SortCombo (0 date, 1 clients, 2 therapists); stable; the element at
 // `current` stays the same session, its new index is returned.

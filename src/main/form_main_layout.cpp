@@ -362,9 +362,9 @@ SessionForm& Form()
     return *sessionForm;
 }
 
-std::vector<SessionRecord>& Sessions() { return Form().list.Records(); }
+SessionRows& Sessions() { return Form().list; }
 
-SessionRecord* CurrentSession() { return Form().list.CurrentRecord(); }
+const SessionRecord* CurrentSession() { return Form().list.CurrentRecord(); }
 
 void SetStatusText(int field, const QString& text)
 {

@@ -21,8 +21,8 @@ bool PrintSessionSheet()
     AppState.LastReportFile =
         Reports::ReportFile(QStringLiteral("SessionSheet_ID") + QString::number(session->ID));
     const bool made =
-        Reports::CreateSessionSheet(AppState.LastReportFile, Sessions(), Form().list.Current(),
-                                    QString(), Reports::CurrentContext());
+        Reports::CreateSessionSheet(AppState.LastReportFile, {*session}, 0, QString(),
+                                    Reports::CurrentContext());
     Reports::ReportResult(made, AppState.LastReportFile, protocol);
     return made;
 }

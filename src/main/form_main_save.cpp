@@ -142,17 +142,15 @@ bool InsertRecord()
 
 bool UpdateRecord()
 {
-    SessionRecord* s = CurrentSession();
-    if (!Ui().window || !s)
+    const SessionRecord* current = CurrentSession();
+    if (!Ui().window || !current)
         return false;
+    SessionRecord s = *current;
     const SessionWrite w = ReadWrite();
-    QString clients;
-    QString therapists;
-    if (!UpdateSession(s->ID, w, &clients, &therapists))
+    if (!UpdateSession(s.ID, w, &s.Clients, &s.Therapists))
         return false;
-    FillFromForm(*s, w);
-    s->Clients = clients;
-    s->Therapists = therapists;
+    FillFromForm(s, w);
+    Form().list.ReplaceCurrent(std::move(s));
     SortSessions();
     SetStatusText(0, QStringLiteral(" ") + T("Shared", "RecordUpdated"));
     return true;
@@ -205,7 +203,7 @@ void ResetInvoiceDate()
     if (row < 0 || row >= list.Count())
         return;
     list.SetCurrent(row);
-    SessionRecord* s = CurrentSession();
+    const SessionRecord* s = CurrentSession();
     if (s->InvoiceDate.trimmed().isEmpty())
         return;
     if (Platform::ShowMessage(T("Shared", "Confirm"), T("Main", "ResetInvoiceDate?"),
@@ -217,7 +215,7 @@ void ResetInvoiceDate()
                               Platform::Icon::Warning);
         return;
     }
-    s->InvoiceDate.clear();
+    list.ClearCurrentInvoiceDate();
     ShowLoadedSessions(LoadRecords());
     SetMode(BrowseMode);
     Platform::ShowMessage(T("Shared", "Information"), T("Main", "InvoiceDateCleared"),

@@ -60,7 +60,7 @@ RecordForm::ButtonStates SessionForm::ButtonsFor(int mode, bool) const
 {
     const bool T = CurrentTab() == RecordForm::ListTab;
     const bool E = Sessions().empty();
-    const bool C = CurrentSession() == nullptr;
+    const bool C = !Sessions().HasCurrent();
     const bool M = mode != BrowseMode;
     RecordForm::ButtonStates b;
     b.First = b.Prior = b.Next = b.Last = !(M || E);
