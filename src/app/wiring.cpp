@@ -20,6 +20,10 @@ Master::Wiring MakeWiring()
     wiring.openMainForm = Main::OpenForm_Main;
     wiring.showHelp = Help::ShowHelp;
     wiring.phrasesChanged = Main::LoadPhrases;
+    wiring.pickPerson = [](int kind, QTreeWidget* grid) {
+        SelectPerson::OpenForm_Select(kind, grid, QString(), nullptr, nullptr, nullptr);
+    };
+    wiring.releasePersonTarget = SelectPerson::ReleaseTarget;
     return wiring;
 }
 

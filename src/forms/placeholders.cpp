@@ -3,7 +3,6 @@
 #include "forms/form_clients.h"
 #include "forms/form_lookups.h"
 #include "forms/form_providers.h"
-#include "forms/form_templates.h"
 
 namespace Clients {
 void OpenForm_Clients() { Lib::NotYetAvailable(); }
@@ -13,9 +12,3 @@ void LoadSalutations() {}
 void ReloadProviderCombo() {}
 void RefreshFees() {}
 } // namespace Clients
-
-namespace Templates {
-void OpenForm_Templates() { Lib::NotYetAvailable(); }
-void LoadSessionTypes() {}
-} // namespace Templates
-

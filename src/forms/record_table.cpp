@@ -67,7 +67,7 @@ void TableWindowBase::BuildFields() {
     QWidget* first = nullptr;
     for (size_t i : order) {
         const FieldInfo& f = fields_[i];
-        if (f.kind == LoadedOnly)
+        if (!f.HasControl())
             continue;
         if (!f.labelAt.isEmpty())
             AddLabel((f.column + QStringLiteral("Label")).toLatin1().constData(), f.label.Text(),
@@ -99,6 +99,7 @@ void TableWindowBase::BuildFields() {
             control = AddCheckBox(f.control, f.at, f.label.Text());
             break;
         case LoadedOnly:
+        case ShownByWindow:
             break;
         }
         controls_[i] = control;
@@ -184,7 +185,7 @@ int64_t TableWindowBase::RunInsert(const QString& table, const QStringList& colu
         return -1;
     }
     const int64_t id = work.LastInsertID();
-    if (!work.Commit()) {
+    if (!WriteDependents(work, id, Write::Insert) || !work.Commit()) {
         work.Fail(Shared("DBInsertFailed"));
         return -1;
     }
@@ -197,9 +198,11 @@ bool TableWindowBase::RunUpdate(const QString& table, const QStringList& columns
     if (!work.Open())
         return false;
     values.push_back(DBLib::Value::Integer(id));
-    if (work.Exec(QStringLiteral("update %1 set %2 = ? where ID = ?")
+    if (!work.Begin() ||
+        work.Exec(QStringLiteral("update %1 set %2 = ? where ID = ?")
                       .arg(table, columns.join(QStringLiteral(" = ?, "))),
-                  values) != 1) {
+                  values) != 1 ||
+        !WriteDependents(work, id, Write::Update) || !work.Commit()) {
         work.Fail(Shared("DBUpdateFailed"));
         return false;
     }
@@ -210,8 +213,10 @@ bool TableWindowBase::RunDelete(const QString& table, int64_t id) {
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("DeleteRecord")});
     if (!work.Open())
         return false;
-    if (work.Exec(QStringLiteral("delete from %1 where ID = ?").arg(table),
-                  {DBLib::Value::Integer(id)}) != 1) {
+    if (!work.Begin() || !WriteDependents(work, id, Write::Delete) ||
+        work.Exec(QStringLiteral("delete from %1 where ID = ?").arg(table),
+                  {DBLib::Value::Integer(id)}) != 1 ||
+        !work.Commit()) {
         work.Fail(Shared("DBDeleteFailed"));
         return false;
     }
@@ -249,6 +254,7 @@ void TableWindowBase::ShowValues(const std::vector<FieldValue>& values) {
             static_cast<QCheckBox*>(control)->setChecked(v.number != 0);
             break;
         case LoadedOnly:
+        case ShownByWindow:
             break;
         }
     }
@@ -283,6 +289,7 @@ std::vector<FieldValue> TableWindowBase::ReadValues() const {
             v.number = static_cast<const QCheckBox*>(control)->isChecked() ? 1 : 0;
             break;
         case LoadedOnly:
+        case ShownByWindow:
             break;
         }
         if (v.integer && fields_[i].kind == LineEdit)
@@ -322,6 +329,7 @@ void TableWindowBase::ClearForm() {
             static_cast<QCheckBox*>(control)->setChecked(false);
             break;
         case LoadedOnly:
+        case ShownByWindow:
             break;
         }
     }

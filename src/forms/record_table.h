@@ -29,6 +29,7 @@
 //      a lookup button, a note label) and override only what differs: `ValidMore` (checks
 //      beyond the mandatory fields), `PrepareRecord` (values derived before a write),
 //      `RefIntegrityCheckPassed` (before a delete; `NothingRefersToCurrent` does the counting),
+//      `WriteDependents` (rows written in the record's transaction), `MoreAuditColumns`,
 //      `AfterSave`, `AfterDelete`. Name and address fields take the flag `Propercase`, phone
 //      and fax fields `Phone`.
 //   4. The opener: `void OpenForm_Notes() { RecordForm::Open<NotesWindow>(Notes); }`.
@@ -64,7 +65,9 @@ enum Kind : int {
     Combo,          // item data is the stored integer
     DateEdit,       // "YYYY-MM-DD"
     TextEditor,     // plain multi-line text
-    CheckBox        // 0 or 1
+    CheckBox,       // 0 or 1
+    ShownByWindow   // loaded and written as its column, but shown and read through the
+                    // window's own controls (its DisplayRecord and PrepareRecord)
 };
 
 enum FieldFlag : unsigned {
@@ -153,6 +156,7 @@ struct FieldInfo {
     TextKey name;
     QString MessageName() const { return (name.IsSet() ? name : label).Text(); }
     bool Written() const { return kind != LoadedOnly && !(flags & ShownOnly) && !column.isEmpty(); }
+    bool HasControl() const { return kind != LoadedOnly && kind != ShownByWindow; }
 };
 
 class TableWindowBase : public Window {
@@ -173,6 +177,15 @@ protected:
     // --- overridable steps ---
     // Checks beyond the mandatory fields and the digits (it shows its own message).
     virtual bool ValidMore() { return true; }
+
+    enum class Write { Insert, Update, Delete };
+    // The rows a window writes together with its record (link rows...), inside the record's
+    // own transaction: after the insert (id = the new row), after the update, before the
+    // delete. False rolls the whole write back (after the helper's box or the window's own).
+    virtual bool WriteDependents(DBLib::UnitOfWork& work, int64_t id, Write write) {
+        (void)work, (void)id, (void)write;
+        return true;
+    }
 
     // For RefIntegrityCheckPassed: true when none of the counts ("select count(*) from
     // Sessions where TherapistID = ?") finds a row for the current record's ID. A failure is
@@ -235,6 +248,9 @@ protected:
     virtual void PrepareRecord(R& record) { (void)record; }
     // A loaded record, before it joins the list (stored forms turned into shown ones).
     virtual void AfterLoad(R& record) { (void)record; }
+    // Audited values the field table does not hold (a list kept beside the record), compared
+    // after the table's audited fields.
+    virtual void MoreAuditColumns(std::vector<AuditColumn<R>>& columns) const { (void)columns; }
     // The values about to be written, in the order of their columns; a window replaces those
     // it stores in another form and may add columns it derives (a password hash). False stops
     // the write (the window has said why).
@@ -385,6 +401,7 @@ protected:
             if (def_.fields[i].flags & Masked)
                 masked << def_.fields[i].column;
         }
+        MoreAuditColumns(columns);
         std::vector<ColumnChange> changes = ChangedColumns(*before, *current, columns);
         for (ColumnChange& change : changes)
             if (masked.contains(change.column))
@@ -457,7 +474,7 @@ private:
     // Copies the entries of the written fields into the record.
     void Apply(R& record, const std::vector<FieldValue>& values) const {
         for (size_t i = 0; i < def_.fields.size(); ++i) {
-            if (!Fields()[i].Written())
+            if (!Fields()[i].Written() || !Fields()[i].HasControl())
                 continue;
             std::visit(
                 [&](auto member) {

@@ -5,6 +5,8 @@ namespace Upward {
 namespace {
 std::function<void(const QString&)> showHelpReceiver;
 std::function<void()> phrasesChangedReceiver;
+std::function<void(int, QTreeWidget*)> pickPersonReceiver;
+std::function<void(QTreeWidget*)> releasePersonTargetReceiver;
 } // namespace
 
 void Install(std::function<void(const QString& topic)> showHelp,
@@ -24,6 +26,25 @@ void PhrasesChanged()
 {
     if (phrasesChangedReceiver)
         phrasesChangedReceiver();
+}
+
+void InstallPersonPicker(std::function<void(int kind, QTreeWidget* grid)> pick,
+                         std::function<void(QTreeWidget* grid)> release)
+{
+    pickPersonReceiver = std::move(pick);
+    releasePersonTargetReceiver = std::move(release);
+}
+
+void PickPerson(int kind, QTreeWidget* grid)
+{
+    if (pickPersonReceiver)
+        pickPersonReceiver(kind, grid);
+}
+
+void ReleasePersonTarget(QTreeWidget* grid)
+{
+    if (releasePersonTargetReceiver)
+        releasePersonTargetReceiver(grid);
 }
 
 } // namespace Upward

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QTreeWidget;
+
 namespace Upward {
 
 void Install(std::function<void(const QString& topic)> showHelp,
@@ -15,5 +17,14 @@ void Install(std::function<void(const QString& topic)> showHelp,
 
 void ShowHelp(const QString& topic);
 void PhrasesChanged();
+
+// The person picker for a record window's person grid (kind 0 therapists, 1 clients): the
+// chosen person is added to the grid.
+void InstallPersonPicker(std::function<void(int kind, QTreeWidget* grid)> pick,
+                         std::function<void(QTreeWidget* grid)> release);
+void PickPerson(int kind, QTreeWidget* grid);
+// The grid takes no more persons (its window left the edit, shows another record or closes):
+// a picker aimed at it closes.
+void ReleasePersonTarget(QTreeWidget* grid);
 
 } // namespace Upward

@@ -416,6 +416,12 @@ void OpenMaintenanceForm()
 
 void ShowHelp() { Help::ShowHelp(QStringLiteral("SelectPerson")); }
 
+void ReleaseTarget(QTreeWidget* grid)
+{
+    if (picker.open && picker.hadTargetGrid && grid && picker.targetGrid == grid)
+        CloseForm();
+}
+
 void CloseForm()
 {
     if (!picker.open)

@@ -32,6 +32,8 @@ void SelectRecord();
 void OpenMaintenanceForm();
 void ShowHelp();
 void CloseForm();
+// The caller's grid takes no more persons: the picker closes when it was opened for that grid.
+void ReleaseTarget(QTreeWidget* grid);
 // Re-sorts a caller's person grid by name; each row keeps its texts and data.
 void ResortGrid(QTreeWidget* grid);
 

@@ -107,6 +107,7 @@ void SetWiring(const Wiring& wiring)
 {
     EventLoop::SetRoutes(wiring.routes);
     Upward::Install(wiring.showHelp, wiring.phrasesChanged);
+    Upward::InstallPersonPicker(wiring.pickPerson, wiring.releasePersonTarget);
 }
 
 } // namespace Master

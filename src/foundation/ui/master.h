@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+class QTreeWidget;
+
 namespace Master {
 
 // What the layers above the foundation hand to the start-up: the routing table of the
@@ -25,6 +27,9 @@ struct Wiring {
     std::function<void(const QString& topic)> showHelp;
     // The stored phrases changed: the main window rebuilds its phrase boxes.
     std::function<void()> phrasesChanged;
+    // The person picker for a record window's person grid, and its release.
+    std::function<void(int kind, QTreeWidget* grid)> pickPerson;
+    std::function<void(QTreeWidget* grid)> releasePersonTarget;
 };
 
 // The process entry: start-up, the main window, then the event loop. Never returns.

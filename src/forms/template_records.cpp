@@ -1,0 +1,107 @@
+#include "forms/template_records.h"
+
+#include "foundation/crypto.h"
+#include "foundation/languages.h"
+
+namespace Templates {
+
+QString GridIDList(const QStringList& ids) {
+    QStringList trimmed;
+    for (const QString& id : ids)
+        trimmed << id.trimmed();
+    return trimmed.join(QLatin1Char('-'));
+}
+
+std::optional<std::vector<int64_t>> ParseIDs(const QStringList& ids) {
+    std::vector<int64_t> numbers;
+    for (const QString& text : ids) {
+        const QString id = text.trimmed();
+        bool ok = !id.isEmpty();
+        for (const QChar c : id)
+            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const int64_t number = ok ? id.toLongLong(&ok) : 0;
+        if (!ok || number <= 0)
+            return std::nullopt;
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+QString StartText(int64_t minutes) {
+    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool IsUnusualStart(int64_t hour, int64_t minute, int64_t usualFrom, int64_t usualTo) {
+    return hour * 60 + minute > 0 && (hour < usualFrom || hour > usualTo);
+}
+
+namespace {
+
+struct LinkTable {
+    const char* table;
+    const char* column;
+};
+
+constexpr LinkTable ClientLinks{"TemplateClients", "ClientID"};
+constexpr LinkTable TherapistLinks{"TemplateTherapists", "TherapistID"};
+
+bool Insert(DBLib::UnitOfWork& work, const LinkTable& links, int64_t templateId,
+            const std::vector<int64_t>& ids) {
+    const QString sql = QStringLiteral("insert into %1 (TemplateID, %2) values (?, ?)")
+                            .arg(QLatin1String(links.table), QLatin1String(links.column));
+    for (const int64_t id : ids)
+        if (work.Exec(sql, {DBLib::Value::Integer(templateId), DBLib::Value::Integer(id)}) != 1)
+            return false;
+    return true;
+}
+
+bool Delete(DBLib::UnitOfWork& work, const LinkTable& links, int64_t templateId) {
+    return work.Exec(QStringLiteral("delete from %1 where TemplateID = ?")
+                         .arg(QLatin1String(links.table)),
+                     {DBLib::Value::Integer(templateId)}) >= 0;
+}
+
+} // namespace
+
+bool WriteLinks(DBLib::UnitOfWork& work, int64_t templateId, const std::vector<int64_t>& clients,
+                const std::vector<int64_t>& therapists, bool replace) {
+    return (!replace || Delete(work, ClientLinks, templateId)) &&
+           Insert(work, ClientLinks, templateId, clients) &&
+           (!replace || Delete(work, TherapistLinks, templateId)) &&
+           Insert(work, TherapistLinks, templateId, therapists);
+}
+
+bool DeleteLinks(DBLib::UnitOfWork& work, int64_t templateId) {
+    return Delete(work, ClientLinks, templateId) && Delete(work, TherapistLinks, templateId);
+}
+
+std::optional<std::vector<PersonRow>> LoadPersons(Persons persons, int64_t templateId) {
+    const bool clients = persons == Persons::Clients;
+    DBLib::UnitOfWork work({QStringLiteral("Templates"), QStringLiteral("LoadListIconFromExpression")});
+    if (!work.Open())
+        return std::nullopt;
+    DBLib::Query query(
+        work.Connection(),
+        clients ? QStringLiteral("select c.ID, c.FirstName, c.LastName from TemplateClients tc "
+                                 "join Clients c on (tc.ClientID = c.ID) where tc.TemplateID = ?")
+                : QStringLiteral("select t.ID, t.FirstName, t.LastName from TemplateTherapists tt "
+                                 "join Therapists t on (tt.TherapistID = t.ID) where "
+                                 "tt.TemplateID = ? order by t.LastName, t.FirstName"),
+        {DBLib::Value::Integer(templateId)});
+    std::vector<PersonRow> rows;
+    while (query.Next()) {
+        PersonRow row{query.Text(0).trimmed(), query.Text(1).trimmed(), query.Text(2).trimmed()};
+        if (clients) {
+            row.FirstName = Crypto::Decode(row.FirstName);
+            row.LastName = Crypto::Decode(row.LastName);
+        }
+        rows.push_back(std::move(row));
+    }
+    if (!query.IsValid() || query.Failed()) {
+        work.Report(Languages::Language("Shared", "QueryError"), query.Error());
+        return std::nullopt;
+    }
+    return rows;
+}
+
+} // namespace Templates

@@ -1,0 +1,67 @@
+#pragma once
+
+// Session templates without a window: the record, the ID lists of its person grids, the
+// start-time texts, and the link rows written with a template.
+
+#include "foundation/lib_db.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Templates {
+
+struct TemplateRecord {
+    int64_t ID = 0;
+    QString Name;
+    int64_t SessionTypeID = 0;
+    int64_t DurationMinutes = 0;
+    int64_t StartMinutes = 0;
+    QString Description;
+    int64_t Is_Active = 0;
+    QString Created_On;
+    QString Created_By;
+    QString Modified_On;
+    QString Modified_By;
+    // The ID lists of the client and therapist grids when the record was shown or saved: what
+    // the audit compares (the persons themselves live in the grids).
+    QString AssignedClients;
+    QString AssignedTherapists;
+};
+
+// The IDs of a grid's rows in row order, each trimmed, joined by "-": "12-5-31"; "" for none.
+QString GridIDList(const QStringList& ids);
+
+// The grid's ID texts as numbers; nothing when one of them is not a whole number above 0.
+std::optional<std::vector<int64_t>> ParseIDs(const QStringList& ids);
+
+// A start as the list view shows it: hours without, minutes with a leading zero ("7:05").
+QString StartText(int64_t minutes);
+
+// Whether a start of hour:minute asks the user first: any start but 00:00 whose hour lies
+// before usualFrom or after usualTo.
+bool IsUnusualStart(int64_t hour, int64_t minute, int64_t usualFrom, int64_t usualTo);
+
+// One row of a person grid: ID, first name, last name (clients' names decoded).
+struct PersonRow {
+    QString ID;
+    QString FirstName;
+    QString LastName;
+};
+
+enum class Persons { Clients, Therapists };
+
+// The template's clients (in the order the database gives them) or therapists (by last and
+// first name). Nothing, after the report, when the database or the query fails.
+std::optional<std::vector<PersonRow>> LoadPersons(Persons persons, int64_t templateId);
+
+// The template's link rows inside the caller's transaction: with replace the stored ones go
+// first, then one row per ID. False after the helper's box.
+bool WriteLinks(DBLib::UnitOfWork& work, int64_t templateId, const std::vector<int64_t>& clients,
+                const std::vector<int64_t>& therapists, bool replace);
+bool DeleteLinks(DBLib::UnitOfWork& work, int64_t templateId);
+
+} // namespace Templates
