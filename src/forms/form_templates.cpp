@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Templates {
@@ -34,6 +35,13 @@ QString Text(const char* key) {
 
 QString Shared(const char* key) {
     return Languages::Language("Shared", key);
+}
+
+// The normal font on a bold group: the weight is set, not inherited.
+QFont PlainFont() {
+    QFont font = NormalFont();
+    font.setBold(false);
+    return font;
 }
 
 bool ByName(const R& a, const R& b) {
@@ -72,7 +80,8 @@ const Definition<R> Table = {
           .label = {"Shared", "StartTime"}}},
     .list = {{{"Templates", "TemplateID"}, "", 110, "ID"},
              {{"Shared", "Name"}, " *", 150, "Name"},
-             {{"Shared", "StartTime"}, "", 80, {}, [](const R& r) { return StartText(r.StartMinutes); }},
+             {{"Shared", "StartTime"}, "", 80, {},
+              [](const R& r) { return StartText(r.StartMinutes); }},
              {{"Shared", "Duration"}, "", 100, {},
               [](const R& r) { return QString::number(r.DurationMinutes); }},
              {{"Shared", "Description"}, "", -1, "Description"}},
@@ -202,12 +211,7 @@ protected:
             refused << clients_.group->title();
         if (!therapists)
             refused << therapists_.group->title();
-        SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
-        Platform::ShowMessage(Shared("InvalidData"),
-                              Shared("InvalidEntry") + QStringLiteral("\n\n - ") +
-                                  refused.join(QStringLiteral("\n - ")) + QLatin1Char('\n') +
-                                  Shared("CorrectEntries"),
-                              Platform::Icon::Information);
+        ShowInvalidEntries(refused);
         return false;
     }
 
@@ -261,6 +265,7 @@ private:
         p.grid = new QTreeWidget(p.group);
         p.grid->setObjectName(name + QStringLiteral("Grid"));
         MakeReportList(p.grid);
+        p.grid->setFont(PlainFont());
         Lib::StyleList(p.grid, false, true);
         p.grid->header()->setStretchLastSection(false);
         p.grid->setHeaderLabels({idTitle, Shared("Firstname"), Shared("Lastname")});
@@ -271,7 +276,7 @@ private:
         p.add->setObjectName(name + QStringLiteral("AddButton"));
         p.add->setToolTip(addHint);
         for (QPushButton* button : {p.remove, p.add})
-            button->setFont(NormalFont());
+            button->setFont(PlainFont());
         QTreeWidget* grid = p.grid;
         connect(p.remove, &QPushButton::clicked, this, [this, grid] { RemoveGridRow(grid); });
         connect(p.add, &QPushButton::clicked, this,
@@ -283,7 +288,6 @@ private:
     void LayoutGrids(int iw, int ih) {
         const int g = (iw - 80) / 2;
         const int gridWidth = g - 20;
-        const int nameWidth = static_cast<int>(std::lround((gridWidth - 90 - 4) / 2.0));
         int x = 20;
         for (PersonGrid* p : {&clients_, &therapists_}) {
             p->group->setGeometry(x, 190, g, ih - 220);
@@ -292,7 +296,11 @@ private:
             const int right = 10 + gridWidth;
             p->remove->setGeometry(right - 180, ih - 60 - 190, 90, 25);
             p->add->setGeometry(right - 90, ih - 60 - 190, 90, 25);
-            p->grid->setColumnWidth(0, 90);
+            // The ID column takes 90 pixels, or what its header needs ("Therapeuten ID").
+            const int idWidth = std::max(90, p->grid->header()->sectionSizeHint(0));
+            const int nameWidth =
+                static_cast<int>(std::lround((gridWidth - idWidth - 4) / 2.0));
+            p->grid->setColumnWidth(0, idWidth);
             p->grid->setColumnWidth(1, nameWidth);
             p->grid->setColumnWidth(2, nameWidth);
             x += g + 30;

@@ -362,13 +362,17 @@ bool TableWindowBase::ValidData() {
     }
     if (refused.isEmpty())
         return ValidMore();
+    ShowInvalidEntries(refused);
+    return false;
+}
+
+void TableWindowBase::ShowInvalidEntries(const QStringList& names) {
     SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
     Platform::ShowMessage(Shared("InvalidData"),
                           Shared("InvalidEntry") + QStringLiteral("\n\n - ") +
-                              refused.join(QStringLiteral("\n - ")) + QLatin1Char('\n') +
+                              names.join(QStringLiteral("\n - ")) + QLatin1Char('\n') +
                               Shared("CorrectEntries"),
                           Platform::Icon::Information);
-    return false;
 }
 
 void TableWindowBase::ShowMandatoryMessage() {

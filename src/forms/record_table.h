@@ -211,6 +211,8 @@ protected:
     bool ValidData() override;
     // The invalid-data box naming every mandatory field, and the status text.
     void ShowMandatoryMessage();
+    // The invalid-entry box naming the refused fields, and the status text.
+    void ShowInvalidEntries(const QStringList& names);
     const std::vector<FieldInfo>& Fields() const { return fields_; }
 
 private:
