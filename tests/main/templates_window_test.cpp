@@ -1,14 +1,14 @@
 // The templates window driven through its controls on the offscreen platform, with the real
-// person picker reached through the program's wiring, over a database made by the program's
-// own creation code.
+// person picker behind its upward call, over a database made by the program's own creation
+// code.
 
-#include "app/wiring.h"
 #include "forms/form_templates.h"
 #include "forms/template_records.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/upward_calls.h"
+#include "main/form_select.h"
 #include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
@@ -89,9 +89,12 @@ protected:
         SettingsRecord.Language = QStringLiteral("EN");
         SettingsRecord.UseClientNaming = 1;
         LoadAuditColumnMap();
-        // The person picker as the program reaches it.
-        const Master::Wiring wiring = App::MakeWiring();
-        Upward::InstallPersonPicker(wiring.pickPerson, wiring.releasePersonTarget);
+        // The person picker reached as the program's wiring reaches it.
+        Upward::InstallPersonPicker(
+            [](int kind, QTreeWidget* grid) {
+                SelectPerson::OpenForm_Select(kind, grid, QString(), nullptr, nullptr, nullptr);
+            },
+            SelectPerson::ReleaseTarget);
         AddSessionTypes();
         single = TypeId("Single");
         anna = Client("Anna", "Berg").Add();
