@@ -198,7 +198,7 @@ protected:
     }
 
     // The grids' IDs are numbers before anything is written.
-    bool StoreValues(const R&, const QStringList&, DBLib::Params&) override {
+    bool StoreValues(const R&, QStringList&, DBLib::Params&) override {
         const auto clients = ParseIDs(IDs(clients_.grid));
         const auto therapists = ParseIDs(IDs(therapists_.grid));
         if (clients && therapists) {
