@@ -105,4 +105,30 @@ TEST_F(EventLoopTest, EventPostedInsideAReceiverRunsAfterIt)
     EXPECT_EQ(calls, (std::vector<QString>{"refresh", "prepare"}));
 }
 
+TEST_F(EventLoopTest, WindowsSharingANumberStandSideBySideAndGetNoEvents)
+{
+    SetRoutes({{EventSettingsChanged, Windows::MailToClient, Record("mail")}});
+    auto first = std::make_unique<QWidget>();
+    auto second = std::make_unique<QWidget>();
+    Windows::RegisterShared(Windows::MailToClient, first.get());
+    Windows::RegisterShared(Windows::MailToClient, second.get());
+    Windows::RegisterShared(Windows::MailToClient, second.get());
+    EXPECT_EQ(Windows::FindShared(Windows::MailToClient),
+              (std::vector<QWidget*>{first.get(), second.get()}));
+    EXPECT_FALSE(Windows::IsOpen(Windows::MailToClient));
+    Dispatch(EventSettingsChanged);
+    EXPECT_TRUE(calls.empty());
+
+    // A window registered under the number does not replace the shared ones, nor they it.
+    Open(Windows::MailToClient);
+    EXPECT_EQ(Windows::Find(Windows::MailToClient), windows.back().get());
+    EXPECT_EQ(Windows::FindShared(Windows::MailToClient).size(), 2u);
+
+    first.reset();
+    EXPECT_EQ(Windows::FindShared(Windows::MailToClient), std::vector<QWidget*>{second.get()});
+    Windows::UnregisterShared(second.get());
+    EXPECT_TRUE(Windows::FindShared(Windows::MailToClient).empty());
+    EXPECT_EQ(Windows::Find(Windows::MailToClient), windows.back().get());
+}
+
 } // namespace

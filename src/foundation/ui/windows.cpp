@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace Windows {
@@ -13,6 +14,19 @@ std::map<int, QPointer<QWidget>>& Open()
 {
     static std::map<int, QPointer<QWidget>> open;
     return open;
+}
+
+struct SharedWindow {
+    int number;
+    QPointer<QWidget> window;
+};
+
+// Destroyed windows are dropped on every visit.
+std::vector<SharedWindow>& Shared()
+{
+    static std::vector<SharedWindow> shared;
+    std::erase_if(shared, [](const SharedWindow& entry) { return entry.window.isNull(); });
+    return shared;
 }
 } // namespace
 
@@ -34,5 +48,29 @@ QWidget* Find(int number)
 }
 
 bool IsOpen(int number) { return Find(number) != nullptr; }
+
+void RegisterShared(int number, QWidget* window)
+{
+    auto& shared = Shared();
+    const bool known = std::any_of(shared.begin(), shared.end(), [&](const SharedWindow& e) {
+        return e.number == number && e.window == window;
+    });
+    if (window && !known)
+        shared.push_back({number, window});
+}
+
+void UnregisterShared(QWidget* window)
+{
+    std::erase_if(Shared(), [&](const SharedWindow& entry) { return entry.window == window; });
+}
+
+std::vector<QWidget*> FindShared(int number)
+{
+    std::vector<QWidget*> found;
+    for (const SharedWindow& entry : Shared())
+        if (entry.number == number)
+            found.push_back(entry.window.data());
+    return found;
+}
 
 } // namespace Windows

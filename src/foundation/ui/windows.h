@@ -2,6 +2,8 @@
 
 // Window numbers and the registry of open windows, by number.
 
+#include <vector>
+
 class QWidget;
 
 namespace Windows {
@@ -39,10 +41,20 @@ enum Number : int {
 };
 
 // A window registers itself when it opens; the registry forgets it when the widget is
-// destroyed or when it unregisters.
+// destroyed or when it unregisters. Registering a number again replaces the earlier window.
 void Register(int number, QWidget* window);
 void Unregister(int number);
+// The registered window of the number (shared windows are not seen here, so events never
+// reach them).
 bool IsOpen(int number);
 QWidget* Find(int number);
+
+// Windows that share their number with other windows (the two mail windows carry 214): each
+// stays registered beside the others, none replaces another, until it is destroyed or
+// withdrawn. They are never found by Find or IsOpen, so no event reaches them.
+void RegisterShared(int number, QWidget* window);
+void UnregisterShared(QWidget* window);
+// The live shared windows of the number, in the order they registered.
+std::vector<QWidget*> FindShared(int number);
 
 } // namespace Windows
