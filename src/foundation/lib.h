@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace Lib {
 
@@ -44,6 +45,17 @@ QString FormatCentsGrouped(int64_t cents);
 // The decimal number at the start of the text ("." as its mark) with exactly two decimals,
 // rounded half away from zero, "." as its mark; no number gives "0.00". Exact for any length.
 QString FormatDecimal2(const QString& text);
+
+// The integer at the start of the trimmed text (an optional sign, then digits); 0 when the text
+// does not begin with one. Nothing when the digits lie beyond the 64-bit range.
+std::optional<int64_t> LeadingInteger(const QString& text);
+
+// An amount written the way FormatCents writes it under the decimal-separator setting given
+// (0: "1,234.50", 1: "1.234,50"), rounded to whole cents, half away from zero. Blanks before it
+// are skipped, a minus sign is kept, the other mark groups and is ignored; reading stops at any
+// other character or at a second decimal mark; no digit reads as 0. Nothing when the amount lies
+// beyond the 64-bit range of cents.
+std::optional<int64_t> ParseCents(const QString& text, int64_t decimalSeparator);
 
 // ---- phone numbers --------------------------------------------------------------------------
 
