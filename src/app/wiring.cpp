@@ -24,6 +24,10 @@ Master::Wiring MakeWiring()
         SelectPerson::OpenForm_Select(kind, grid, QString(), nullptr, nullptr, nullptr);
     };
     wiring.releasePersonTarget = SelectPerson::ReleaseTarget;
+    wiring.settingsSaved = [] {
+        Main::ApplyClientNaming();
+        Main::LoadPhrases();
+    };
     return wiring;
 }
 

@@ -7,13 +7,15 @@ std::function<void(const QString&)> showHelpReceiver;
 std::function<void()> phrasesChangedReceiver;
 std::function<void(int, QTreeWidget*)> pickPersonReceiver;
 std::function<void(QTreeWidget*)> releasePersonTargetReceiver;
+std::function<void()> settingsSavedReceiver;
 } // namespace
 
 void Install(std::function<void(const QString& topic)> showHelp,
-             std::function<void()> phrasesChanged)
+             std::function<void()> phrasesChanged, std::function<void()> settingsSaved)
 {
     showHelpReceiver = std::move(showHelp);
     phrasesChangedReceiver = std::move(phrasesChanged);
+    settingsSavedReceiver = std::move(settingsSaved);
 }
 
 void ShowHelp(const QString& topic)
@@ -45,6 +47,12 @@ void ReleasePersonTarget(QTreeWidget* grid)
 {
     if (releasePersonTargetReceiver)
         releasePersonTargetReceiver(grid);
+}
+
+void SettingsSaved()
+{
+    if (settingsSavedReceiver)
+        settingsSavedReceiver();
 }
 
 } // namespace Upward

@@ -1,8 +1,9 @@
 #pragma once
 
 // Calls that go up the layers (a record window asking for help, the phrases window telling the
-// main window its phrases changed). The wiring installs the receivers at start-up; until then,
-// and in tests that install none, the calls do nothing.
+// main window its phrases changed, the settings window telling it the settings were saved).
+// The wiring installs the receivers at start-up; until then, and in tests that install none,
+// the calls do nothing.
 
 #include <QString>
 
@@ -13,10 +14,12 @@ class QTreeWidget;
 namespace Upward {
 
 void Install(std::function<void(const QString& topic)> showHelp,
-             std::function<void()> phrasesChanged);
+             std::function<void()> phrasesChanged, std::function<void()> settingsSaved = {});
 
 void ShowHelp(const QString& topic);
 void PhrasesChanged();
+// The settings were saved: the main window follows the client naming and the phrase display.
+void SettingsSaved();
 
 // The person picker for a record window's person grid (kind 0 therapists, 1 clients): the
 // chosen person is added to the grid.

@@ -106,7 +106,7 @@ void Start(int argc, char** argv, const Wiring& wiring)
 void SetWiring(const Wiring& wiring)
 {
     EventLoop::SetRoutes(wiring.routes);
-    Upward::Install(wiring.showHelp, wiring.phrasesChanged);
+    Upward::Install(wiring.showHelp, wiring.phrasesChanged, wiring.settingsSaved);
     Upward::InstallPersonPicker(wiring.pickPerson, wiring.releasePersonTarget);
 }
 

@@ -30,6 +30,8 @@ struct Wiring {
     // The person picker for a record window's person grid, and its release.
     std::function<void(int kind, QTreeWidget* grid)> pickPerson;
     std::function<void(QTreeWidget* grid)> releasePersonTarget;
+    // The settings were saved: the main window follows the naming and the phrase display.
+    std::function<void()> settingsSaved;
 };
 
 // The process entry: start-up, the main window, then the event loop. Never returns.
