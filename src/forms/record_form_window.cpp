@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QValidator>
 
 namespace RecordForm {
 
@@ -74,10 +75,27 @@ private:
     void (*tidy_)(QLineEdit*);
 };
 
+class UpperCaseValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 void BindPropercase(QLineEdit* field) {
     new FocusOutFilter(field, PropercaseField);
+}
+
+void BindLostFocus(QLineEdit* field, void (*tidy)(QLineEdit*)) {
+    new FocusOutFilter(field, tidy);
+}
+
+void MakeUpperCase(QLineEdit* field) {
+    field->setValidator(new UpperCaseValidator(field));
 }
 
 void BindPhoneFormat(QLineEdit* field) {

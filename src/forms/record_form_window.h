@@ -51,6 +51,11 @@ void FormatPhoneField(QLineEdit* field);
 // Binds them to the field's loss of focus (names and addresses; phone and fax numbers).
 void BindPropercase(QLineEdit* field);
 void BindPhoneFormat(QLineEdit* field);
+// Binds any tidying to the field's loss of focus.
+void BindLostFocus(QLineEdit* field, void (*tidy)(QLineEdit*));
+// The field turns every letter typed or pasted into its upper-case form (provinces, postal
+// codes).
+void MakeUpperCase(QLineEdit* field);
 
 struct ListColumn {
     QString title;

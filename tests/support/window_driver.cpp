@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,6 +67,13 @@ void WindowDriver::Check(const QString& name, bool checked) {
     if (box->isChecked() != checked)
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     EXPECT_EQ(box->isChecked(), checked) << name.toStdString();
+}
+
+void WindowDriver::Leave(const QString& name) {
+    QWidget* control = Find(name);
+    ASSERT_NE(control, nullptr);
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(control, &leave);
 }
 
 QString WindowDriver::Text(const QString& name) const {

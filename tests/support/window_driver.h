@@ -41,6 +41,8 @@ public:
     void Select(const QString& name, qlonglong data);
     void SelectText(const QString& name, const QString& text);
     void Check(const QString& name, bool checked);
+    // The control loses the focus (its lost-focus handling runs).
+    void Leave(const QString& name);
     // What a control shows: a field's or editor's text, a combo's current text, a label's text,
     // "1"/"0" for a check box.
     QString Text(const QString& name) const;
