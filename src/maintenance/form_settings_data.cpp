@@ -1,0 +1,310 @@
+// The settings window's contents: the record shown in the controls and read back, the lists
+// of countries and session types, and the save.
+#include "maintenance/form_settings.h"
+#include "maintenance/form_settings_window.h"
+#include "maintenance/settings_values.h"
+
+#include "foundation/eventloop.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "foundation/settings_store.h"
+#include "foundation/upward_calls.h"
+#include "foundation/windows.h"
+#include "platform/platform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace Settings {
+
+namespace {
+
+using Languages::Language;
+
+const QString LookupQuery = QStringLiteral(
+    "select L.ID, L.Description from Lookups L join LookupTypes T on (L.LookupTypeID = T.ID) "
+    "where T.LookupType = ? and T.Language = ? order by L.DisplayOrder");
+
+// Empties the lists, fills each with the lookups of the type in the current language and
+// selects again what was selected (nothing when it is gone).
+void ReloadLookupLists(const std::vector<QComboBox*>& lists, const char* type,
+                       const char* procedure)
+{
+    std::vector<int64_t> selected;
+    for (QComboBox* list : lists) {
+        selected.push_back(Lib::GetSelectedItemData(list));
+        const QSignalBlocker blocker(list);
+        list->clear();
+    }
+    {
+        DBLib::UnitOfWork work({QStringLiteral("Settings"), QLatin1String(procedure)});
+        if (!work.Open())
+            return;
+        for (QComboBox* list : lists) {
+            const QSignalBlocker blocker(list);
+            DBLib::LoadComboBoxFromExpression(
+                work.Connection(), list, LookupQuery,
+                {DBLib::Value::Text(QLatin1String(type)),
+                 DBLib::Value::Text(SettingsRecord.Language)});
+            list->setCurrentIndex(-1);
+        }
+    }
+    for (size_t i = 0; i < lists.size(); ++i)
+        if (selected[i] != 0)
+            Lib::SelectItemByData(lists[i], selected[i]);
+}
+
+void Tick(QCheckBox* box, int64_t value) { box->setChecked(value == 1); }
+int64_t Ticked(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+
+void SelectQuietly(QComboBox* list, int index)
+{
+    const QSignalBlocker blocker(list);
+    list->setCurrentIndex(index);
+}
+
+// The entry at the position (none for -1 or a position beyond the list).
+void SelectPosition(QComboBox* list, int64_t position)
+{
+    SelectQuietly(list, position >= 0 && position < list->count() ? static_cast<int>(position)
+                                                                   : -1);
+}
+
+// The entry whose text is the number; the selection stays when there is none.
+void SelectNumber(QComboBox* list, int64_t number)
+{
+    const int index = list->findText(QString::number(number));
+    if (index >= 0)
+        SelectQuietly(list, index);
+}
+
+// The first entry with the text of the entry that holds the ID; none when no entry does.
+void SelectCountry(QComboBox* list, int64_t id)
+{
+    const QString text = Lib::GetItemTextByData(list, id);
+    SelectQuietly(list, text.isEmpty() ? -1 : list->findText(text));
+}
+
+int64_t SelectedNumber(const QComboBox* list)
+{
+    return list->currentIndex() < 0 ? 0 : LeadingNumber(list->currentText());
+}
+
+QString Trimmed(const QLineEdit* field) { return field->text().trimmed(); }
+
+void ShowFolder(QLineEdit* field, const QString& folder)
+{
+    field->setText(folder);
+    field->setToolTip(folder);
+}
+
+// A folder setting that does not exist is created; one that cannot be becomes empty.
+QString EnsureFolder(const QString& folder)
+{
+    if (folder.trimmed().isEmpty() || QFileInfo(folder).isDir())
+        return folder;
+    if (Lib::CreatePath(folder))
+        return folder;
+    Platform::ShowMessage(Language("Shared", "Warning"),
+                          Language("Settings", "CreateDirFailed") + QStringLiteral(": ")
+                              + folder,
+                          Platform::Icon::Warning);
+    Platform::ShowMessage(Language("Shared", "Information"), Language("Settings", "UseFullPath"),
+                          Platform::Icon::Information);
+    return QString();
+}
+
+} // namespace
+
+void LoadCountries()
+{
+    if (SettingsWindow* w = OpenWindow())
+        ReloadLookupLists({w->companyCountry, w->defaultCountry}, "COU", "LoadCountries");
+}
+
+void LoadSessionTypes()
+{
+    if (SettingsWindow* w = OpenWindow())
+        ReloadLookupLists({w->defaultSessionType}, "SET", "LoadSessionTypes");
+}
+
+void SettingsToForm()
+{
+    SettingsWindow* w = OpenWindow();
+    if (!w)
+        return;
+    const SettingsRecordData& r = SettingsRecord;
+    w->companyName->setText(r.CompanyName);
+    w->companyAddress->setText(r.CompanyAddress);
+    w->companyCity->setText(r.CompanyCity);
+    w->companyProvince->setText(r.CompanyProvince);
+    w->companyPostal->setText(r.CompanyPostal);
+    SelectCountry(w->companyCountry, r.CompanyCountryID);
+    w->companyEmail->setText(r.CompanyEmail);
+    w->companyPhone->setText(r.CompanyPhone);
+
+    w->taxName->setText(r.TaxName);
+    w->taxRate->setText(Lib::FormatCents(r.TaxRate));
+    w->taxID->setText(r.TaxID);
+    w->invoiceSlogan->setText(r.InvoiceSlogan);
+    w->tagLines[0]->setText(r.TagLine1);
+    w->tagLines[1]->setText(r.TagLine2);
+    w->tagLines[2]->setText(r.TagLine3);
+
+    Tick(w->autoOpenReports, r.AutoOpenReports);
+    Tick(w->pdfWarnings, r.PDFWarnings);
+    Tick(w->pdfDeleteOnExit, r.PDFDeleteOnExit);
+    SelectNumber(w->titleFontSize, r.TitleFontSize);
+    SelectNumber(w->dataFontSize, r.DataFontSize);
+    SelectNumber(w->smallFontSize, r.SmallFontSize);
+    SelectPosition(w->pdfFormat, r.PDFFormat);
+    SelectPosition(w->pdfOrientation, r.PDFOrientation);
+
+    w->defaultCity->setText(r.DefaultCity);
+    SelectCountry(w->defaultCountry, r.DefaultCountryID);
+    w->defaultProvince->setText(r.DefaultProvince);
+    SelectPosition(w->defaultSessionType, r.DefaultSessionType);
+    // The duration list holds minutes in steps of 10.
+    SelectPosition(w->defaultDuration, r.DefaultDuration >= 0 ? r.DefaultDuration / 10 : -1);
+    Tick(w->propercaseStrings, r.PropercaseStrings);
+    Tick(w->formatPhoneNumbers, r.FormatPhoneNumbers);
+    Tick(w->useClientNaming, r.UseClientNaming);
+    Tick(w->logChanges, r.LogChanges);
+    SelectNumber(w->guiFontSize, r.GUIFontSize);
+    Tick(w->billProviders, r.BillProviders);
+    Tick(w->suggestFilenames, r.SuggestFilenames);
+    Tick(w->stickyWindows, r.StickyWindows);
+    Tick(w->displayPhraseNames, r.DisplayPhraseNames);
+    SelectPosition(w->decimalSeparator, r.DecimalSeparator);
+    SelectPosition(w->nameSortOrder, r.NameSortOrder);
+
+    ShowFolder(w->dbOverridePath, r.DBOverridePath);
+    ShowFolder(w->logPath, r.LogPath);
+    ShowFolder(w->pdfOutputPath, r.PDFOutputPath);
+
+    const QString* custom[4] = {&r.CustomField1, &r.CustomField2, &r.CustomField3,
+                                &r.CustomField4};
+    for (int i = 0; i < 4; ++i)
+        w->customFields[i]->setText(*custom[i]);
+    const QString* tabs[5] = {&r.NotesTab1, &r.NotesTab2, &r.NotesTab3, &r.NotesTab4,
+                              &r.NotesTab5};
+    for (int i = 0; i < 5; ++i)
+        w->notesTabs[i]->setText(*tabs[i]);
+
+    w->defaultEmail->setText(r.DefaultEmail);
+    w->smtpServer->setText(r.SMTPServer);
+    w->smtpPort->setText(QString::number(r.SMTPPort));
+    Tick(w->useSSL, r.UseSSL);
+    w->smtpUser->setText(r.SMTPUser);
+    w->smtpPassword->setText(r.SMTPPassword);
+}
+
+void FormToSettings()
+{
+    SettingsWindow* w = OpenWindow();
+    if (!w)
+        return;
+    SettingsRecordData& r = SettingsRecord;
+    r.CompanyName = Trimmed(w->companyName);
+    r.CompanyAddress = Trimmed(w->companyAddress);
+    r.CompanyCity = Trimmed(w->companyCity);
+    r.CompanyCountryID = Lib::GetSelectedItemData(w->companyCountry);
+    r.CompanyPostal = Trimmed(w->companyPostal);
+    r.CompanyProvince = Trimmed(w->companyProvince);
+    r.CompanyEmail = Trimmed(w->companyEmail);
+    r.CompanyPhone = Trimmed(w->companyPhone);
+
+    r.TaxName = Trimmed(w->taxName);
+    // Read with the separator the field was shown in; the new choice is stored below.
+    r.TaxRate = ReadTaxRate(w->taxRate->text(), r.DecimalSeparator);
+    r.TaxID = w->taxID->text();
+    r.InvoiceSlogan = DBLib::ReplaceQuotes(Trimmed(w->invoiceSlogan));
+    r.TagLine1 = DBLib::ReplaceQuotes(Trimmed(w->tagLines[0]));
+    r.TagLine2 = DBLib::ReplaceQuotes(Trimmed(w->tagLines[1]));
+    r.TagLine3 = DBLib::ReplaceQuotes(Trimmed(w->tagLines[2]));
+
+    r.AutoOpenReports = Ticked(w->autoOpenReports);
+    r.PDFWarnings = Ticked(w->pdfWarnings);
+    r.PDFDeleteOnExit = Ticked(w->pdfDeleteOnExit);
+    r.PDFFormat = w->pdfFormat->currentIndex();
+    r.PDFOrientation = w->pdfOrientation->currentIndex();
+    r.TitleFontSize = SelectedNumber(w->titleFontSize);
+    r.DataFontSize = SelectedNumber(w->dataFontSize);
+    r.SmallFontSize = SelectedNumber(w->smallFontSize);
+    r.GUIFontSize = SelectedNumber(w->guiFontSize);
+    r.DefaultDuration = SelectedNumber(w->defaultDuration);
+
+    r.DefaultCity = Trimmed(w->defaultCity);
+    r.DefaultCountryID = Lib::GetSelectedItemData(w->defaultCountry);
+    r.DefaultProvince = Trimmed(w->defaultProvince);
+    r.DefaultSessionType = w->defaultSessionType->currentIndex();
+
+    r.FormatPhoneNumbers = Ticked(w->formatPhoneNumbers);
+    r.PropercaseStrings = Ticked(w->propercaseStrings);
+    r.UseClientNaming = Ticked(w->useClientNaming);
+    r.StickyWindows = Ticked(w->stickyWindows);
+    r.LogChanges = Ticked(w->logChanges);
+    r.BillProviders = Ticked(w->billProviders);
+    r.DisplayPhraseNames = Ticked(w->displayPhraseNames);
+    r.SuggestFilenames = Ticked(w->suggestFilenames);
+    r.DecimalSeparator = w->decimalSeparator->currentIndex();
+    r.NameSortOrder = w->nameSortOrder->currentIndex();
+
+    r.DBOverridePath = FolderSetting(w->dbOverridePath->text());
+    r.LogPath = FolderSetting(w->logPath->text());
+    r.PDFOutputPath = FolderSetting(w->pdfOutputPath->text());
+    r.DBOverridePath = EnsureFolder(r.DBOverridePath);
+    r.LogPath = EnsureFolder(r.LogPath);
+    r.PDFOutputPath = EnsureFolder(r.PDFOutputPath);
+
+    QString* custom[4] = {&r.CustomField1, &r.CustomField2, &r.CustomField3, &r.CustomField4};
+    for (int i = 0; i < 4; ++i)
+        *custom[i] = Trimmed(w->customFields[i]);
+    QString* tabs[5] = {&r.NotesTab1, &r.NotesTab2, &r.NotesTab3, &r.NotesTab4, &r.NotesTab5};
+    for (int i = 0; i < 5; ++i)
+        *tabs[i] = Trimmed(w->notesTabs[i]);
+    r.DefaultEmail = Trimmed(w->defaultEmail);
+    r.SMTPServer = Trimmed(w->smtpServer);
+    r.SMTPPort = LeadingNumber(w->smtpPort->text());
+    r.SMTPUser = Trimmed(w->smtpUser);
+    r.UseSSL = Ticked(w->useSSL);
+    // Blanks at either end may belong to the password.
+    r.SMTPPassword = w->smtpPassword->text();
+}
+
+void SaveSettings()
+{
+    SettingsWindow* w = OpenWindow();
+    if (!w)
+        return;
+    const bool separatorChanged =
+        w->decimalSeparator->currentIndex() != SettingsRecord.DecimalSeparator;
+    FormToSettings();
+
+    {
+        DBLib::UnitOfWork work({QStringLiteral("Settings"), QStringLiteral("SaveSettings")});
+        if (!work.Open()) {
+            w->SetStatus(QLatin1Char(' ') + Language("Shared", "DBOpenError")
+                         + QStringLiteral("\r\n") + DBLib::LastEngineError());
+            return;
+        }
+        if (StoreSettings(work.Connection(), SettingsRecord)) {
+            w->SetStatus(QLatin1Char(' ') + Language("Settings", "SettingsSaved"));
+            if (separatorChanged) {
+                w->taxRate->setText(Lib::FormatCents(SettingsRecord.TaxRate));
+                EventLoop::Post(EventLoop::EventSettingsChanged, Windows::Settings);
+            }
+        } else {
+            work.Report(Language("Settings", "SettingsNotSaved"), QString());
+            w->SetStatus(QLatin1Char(' ') + Language("Settings", "SettingsNotSaved"));
+        }
+    }
+    Upward::SettingsSaved();
+}
+
+} // namespace Settings

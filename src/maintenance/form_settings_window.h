@@ -1,0 +1,107 @@
+#pragma once
+
+// The controls of the settings window, shared by the files that build, fill and read it.
+
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace Settings {
+
+class SettingsWindow final : public QWidget {
+public:
+    SettingsWindow(QWidget* owner, int width, int height);
+    ~SettingsWindow() override;
+
+    void SetStatus(const QString& text);
+    QString Status() const;
+
+    // Company data
+    QLineEdit* companyName = nullptr;
+    QLineEdit* companyAddress = nullptr;
+    QLineEdit* companyCity = nullptr;
+    QLineEdit* companyProvince = nullptr;
+    QLineEdit* companyPostal = nullptr;
+    QComboBox* companyCountry = nullptr;
+    QLineEdit* companyEmail = nullptr;
+    QLineEdit* companyPhone = nullptr;
+    // Invoices
+    QLineEdit* taxName = nullptr;
+    QLineEdit* taxRate = nullptr;
+    QLineEdit* taxID = nullptr;
+    QLineEdit* invoiceSlogan = nullptr;
+    QLineEdit* tagLines[3] = {};
+    // Reports
+    QCheckBox* autoOpenReports = nullptr;
+    QCheckBox* pdfWarnings = nullptr;
+    QCheckBox* pdfDeleteOnExit = nullptr;
+    QComboBox* titleFontSize = nullptr;
+    QComboBox* dataFontSize = nullptr;
+    QComboBox* smallFontSize = nullptr;
+    QComboBox* pdfFormat = nullptr;
+    QComboBox* pdfOrientation = nullptr;
+    // Miscellaneous
+    QLineEdit* defaultCity = nullptr;
+    QComboBox* defaultCountry = nullptr;
+    QLineEdit* defaultProvince = nullptr;
+    QComboBox* defaultSessionType = nullptr;
+    QComboBox* defaultDuration = nullptr;
+    QCheckBox* propercaseStrings = nullptr;
+    QCheckBox* formatPhoneNumbers = nullptr;
+    QCheckBox* useClientNaming = nullptr;
+    QCheckBox* logChanges = nullptr;
+    QComboBox* guiFontSize = nullptr;
+    QCheckBox* billProviders = nullptr;
+    QCheckBox* suggestFilenames = nullptr;
+    QCheckBox* stickyWindows = nullptr;
+    QCheckBox* displayPhraseNames = nullptr;
+    QComboBox* decimalSeparator = nullptr;
+    QComboBox* nameSortOrder = nullptr;
+    // Folders
+    QLineEdit* defaultDBPath = nullptr;
+    QLineEdit* dbOverridePath = nullptr;
+    QLineEdit* logPath = nullptr;
+    QLineEdit* pdfOutputPath = nullptr;
+    // Captions
+    QLineEdit* customFields[4] = {};
+    QLineEdit* notesTabs[5] = {};
+    // Email
+    QLineEdit* defaultEmail = nullptr;
+    QLineEdit* smtpServer = nullptr;
+    QLineEdit* smtpPort = nullptr;
+    QCheckBox* useSSL = nullptr;
+    QLineEdit* smtpUser = nullptr;
+    QLineEdit* smtpPassword = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildFrame(int width, int height);
+    void BuildCompanyTab(QWidget* page);
+    void BuildInvoicesTab(QWidget* page);
+    void BuildReportsTab(QWidget* page);
+    void BuildMiscellaneousTab(QWidget* page);
+    void BuildFoldersTab(QWidget* page);
+    void BuildCaptionsTab(QWidget* page);
+    void BuildEmailTab(QWidget* page);
+    QWidget* AddPage(const char* name, const QString& caption);
+
+    bool closed_ = false;
+    QTabWidget* panel_ = nullptr;
+    QLabel* status_[3] = {};
+};
+
+// The open settings window; nullptr when it is closed.
+SettingsWindow* OpenWindow();
+
+// Folder choice of the three Select buttons: the dialog, the write test, the field.
+void SelectFolder(QLineEdit* field, const char* titleKey);
+
+} // namespace Settings

@@ -1,0 +1,194 @@
+// The test mail of the settings window against a real SMTP server on 127.0.0.1.
+#include "maintenance/settings_window_fixture.h"
+
+#include "support/smtp_server.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
+
+using namespace TestSupport;
+
+namespace {
+
+class TestMail : public SettingsWindowTest {
+protected:
+    WindowDriver mail{desktop};
+
+    void SetUp() override
+    {
+        SettingsWindowTest::SetUp();
+        qputenv("TANDREVO_MAIL_TIMEOUT", "10");
+    }
+    // The settings window with the mail settings typed (not saved).
+    void OpenWith(int port, const QString& user = "praxis", const QString& password = "geheim")
+    {
+        Open();
+        driver.Type("DefaultEmailField", "Praxis Sonne <praxis@example.org>");
+        driver.Type("SMTPServerField", " 127.0.0.1 ");
+        driver.Type("SMTPPortField", QString::number(port) + "x");
+        driver.Type("SMTPUserField", user);
+        driver.Type("SMTPPasswordField", password);
+    }
+    QWidget* OpenMail()
+    {
+        driver.Click("TestMailButton");
+        const auto shared = Windows::FindShared(Windows::MailToClient);
+        mail.Attach(shared.empty() ? nullptr : shared.back());
+        return mail.Window();
+    }
+};
+
+TEST_F(TestMail, IncompleteSettingsOpenNothing)
+{
+    SmtpServer server;
+    OpenWith(server.Port(), "praxis", "");
+    OpenMail();
+    EXPECT_EQ(mail.Window(), nullptr);
+    ASSERT_EQ(driver.Boxes("Information").size(), 1u);
+    EXPECT_EQ(driver.Boxes().back().text,
+              "Mail configuration incomplete in Settings - please correct.");
+}
+
+TEST_F(TestMail, SendsWithTheShownSettingsFromTheSettingsSender)
+{
+    SmtpServer server({"--auth", "praxis: geheim 1 "});
+    ASSERT_TRUE(server.IsRunning());
+    // A password keeps its blanks.
+    OpenWith(server.Port(), "praxis", " geheim 1 ");
+    ASSERT_NE(OpenMail(), nullptr);
+    EXPECT_EQ(AppState.OpenWindowCount, 1);  // not counted
+    EXPECT_FALSE(Windows::IsOpen(Windows::MailToClient));
+    EXPECT_EQ(mail.Window()->windowTitle(), "Send test mail");
+    EXPECT_EQ(mail.Window()->size(), QSize(500, 450));
+    EXPECT_EQ(mail.Text("SenderField"), "Praxis Sonne <praxis@example.org>");
+    EXPECT_EQ(mail.Text("SubjectField"), "Test Message Subject");
+    EXPECT_TRUE(mail.Text("BodyEditor").startsWith("This is a test message"));
+
+    mail.Type("RecipientField", " klient@example.net ");
+    mail.Type("SenderField", "other@example.com");  // shown only, never used
+    mail.Find<QTextEdit>("BodyEditor")->setPlainText("Gr\u00fc\u00dfe aus K\u00f6ln");
+    mail.Click("SendButton");
+    ASSERT_EQ(mail.Boxes("Information").size(), 1u) << mail.Boxes().back().text;
+    EXPECT_EQ(mail.Boxes().back().text, "Mail was successfully sent.");
+    EXPECT_EQ(mail.Text("SendButton"), "Send");
+    EXPECT_TRUE(mail.Enabled("SendButton"));
+    ASSERT_EQ(server.MessageCount(), 1);
+    EXPECT_EQ(server.Envelope(1), QStringList({"praxis@example.org", "klient@example.net"}));
+    const QString text = QString::fromUtf8(server.Message(1));
+    EXPECT_TRUE(text.contains("\r\nFrom: Praxis Sonne <praxis@example.org>\r\n")
+                || text.startsWith("From: Praxis Sonne <praxis@example.org>\r\n"))
+        << text;
+    EXPECT_TRUE(text.contains("Subject: Test Message Subject\r\n")) << text;
+    EXPECT_TRUE(text.contains("Gr=C3=BC=C3=9Fe aus K=C3=B6ln")) << text;
+    EXPECT_FALSE(text.contains("other@example.com"));
+
+    // The window stays open for another try.
+    mail.Click("SendButton");
+    EXPECT_EQ(server.MessageCount(), 2);
+}
+
+TEST_F(TestMail, RefusedLoginTellsTheFailure)
+{
+    SmtpServer server({"--auth", "praxis:geheim"});
+    ASSERT_TRUE(server.IsRunning());
+    OpenWith(server.Port(), "praxis", "falsch");
+    ASSERT_NE(OpenMail(), nullptr);
+    mail.Type("RecipientField", "klient@example.net");
+    mail.Click("SendButton");
+    ASSERT_EQ(mail.Boxes("Warning").size(), 1u);
+    EXPECT_EQ(mail.Boxes().back().text, "Mail could not be sent.");
+    EXPECT_EQ(server.MessageCount(), 0);
+}
+
+TEST_F(TestMail, MissingFieldsAndLineBreaksSendNothing)
+{
+    SmtpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    OpenWith(server.Port());
+    ASSERT_NE(OpenMail(), nullptr);
+    struct Case {
+        const char* recipient;
+        const char* subject;
+        const char* body;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"", "Subject", "Body", "All fields must be filled in."},
+        {"klient@example.net", "  ", "Body", "All fields must be filled in."},
+        {"klient@example.net", "Subject", " ", "All fields must be filled in."},
+        {"klient@example.net\r\nBcc: x@example.com", "Subject", "Body",
+         "Mail could not be sent."},
+        {"klient@example.net", "Hi\r\nBcc: x@example.com", "Body", "Mail could not be sent."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recipient);
+        mail.Find<QLineEdit>("RecipientField")->setText(c.recipient);
+        mail.Find<QLineEdit>("SubjectField")->setText(c.subject);
+        mail.Find<QTextEdit>("BodyEditor")->setPlainText(c.body);
+        mail.Click("SendButton");
+        EXPECT_EQ(mail.Boxes().back().text, c.box);
+    }
+    EXPECT_EQ(server.MessageCount(), 0);
+
+    // A sender cleared in the settings window after the opening.
+    driver.Type("DefaultEmailField", "");
+    mail.Find<QLineEdit>("SubjectField")->setText("Subject");
+    mail.Find<QLineEdit>("RecipientField")->setText("klient@example.net");
+    mail.Click("SendButton");
+    EXPECT_EQ(mail.Boxes().back().text, "All fields must be filled in.");
+    EXPECT_EQ(server.MessageCount(), 0);
+}
+
+TEST_F(TestMail, UseSSLMeansTlsFromTheFirstByteWithTheCertificateChecked)
+{
+    SmtpServer plain;
+    ASSERT_TRUE(plain.IsRunning());
+    OpenWith(plain.Port());
+    driver.Check("UseSSLCheck", true);  // ticked, not saved
+    ASSERT_NE(OpenMail(), nullptr);
+    mail.Type("RecipientField", "klient@example.net");
+    mail.Click("SendButton");
+    EXPECT_EQ(mail.Boxes().back().text, "Mail could not be sent.");
+    EXPECT_EQ(plain.MessageCount(), 0);
+
+    // A server whose certificate nobody vouches for is refused.
+    const QString certificate = HomeFolder() + "/cert.pem";
+    const QString key = HomeFolder() + "/key.pem";
+    ASSERT_TRUE(MakeSelfSignedCertificate(certificate, key));
+    SmtpServer tls({"--tls", certificate, key});
+    ASSERT_TRUE(tls.IsRunning());
+    driver.Type("SMTPPortField", QString::number(tls.Port()));
+    mail.Click("SendButton");
+    EXPECT_EQ(mail.Boxes().back().text, "Mail could not be sent.");
+    EXPECT_EQ(tls.MessageCount(), 0);
+}
+
+TEST_F(TestMail, StandsBesideTheClientsMailWindowAndGoesWithTheSettingsWindow)
+{
+    SmtpServer server;
+    OpenWith(server.Port());
+    QWidget clientsMail;
+    Windows::RegisterShared(Windows::MailToClient, &clientsMail);
+    QWidget* window = OpenMail();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Windows::FindShared(Windows::MailToClient),
+              (std::vector<QWidget*>{&clientsMail, window}));
+    Shot(window, "testmail_en");
+    driver.Close();
+    EXPECT_EQ(Windows::FindShared(Windows::MailToClient), std::vector<QWidget*>{&clientsMail});
+    Windows::UnregisterShared(&clientsMail);
+}
+
+TEST_F(TestMail, GermanWindow)
+{
+    UseGerman();
+    SmtpServer server;
+    OpenWith(server.Port());
+    ASSERT_NE(OpenMail(), nullptr);
+    EXPECT_EQ(mail.Window()->windowTitle(), "Testmail senden");
+    EXPECT_EQ(mail.Text("SendButton"), "Senden");
+    EXPECT_EQ(mail.Text("SubjectField"), "Betreff f\u00fcr Testmail");
+    Shot(mail.Window(), "testmail_de");
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#pragma once
+
+// The settings window on the offscreen platform over a fresh database with a few countries
+// and session types.
+
+#include "app/wiring.h"
+#include "foundation/eventloop.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/upward_calls.h"
+#include "foundation/windows.h"
+#include "maintenance/form_settings.h"
+#include "reports/reports.h"
+#include "support/database.h"
+#include "support/seed.h"
+#include "support/window_driver.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace TestSupport {
+
+class SettingsWindowTest : public DatabaseTest {
+protected:
+    WindowDriver driver{desktop};
+    int64_t canada = 0, germany = 0, france = 0;
+    int64_t individual = 0, group = 0;
+
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        Reports::InitDefaults();
+        QCoreApplication::processEvents();  // nothing left over from an earlier test
+        EventLoop::SetRoutes(App::MakeWiring().routes);
+        using namespace Seed;
+        canada = Lookup("COU", "Canada").Order(1).Add();
+        germany = Lookup("COU", "Germany").Order(2).Add();
+        france = Lookup("COU", "France").Order(3).Add();
+        Lookup("COU", "Deutschland").Language("DE").Order(1).Add();
+        individual = SessionType("Individual").Order(1).Add();
+        group = SessionType("Group").Order(2).Add();
+        SettingsRecord.DefaultDuration = 60;
+        SettingsRecord.GUIFontSize = 10;
+        SettingsRecord.CompanyCountryID = -1;
+        SettingsRecord.DefaultCountryID = -1;
+        SettingsRecord.DefaultSessionType = -1;
+    }
+    void TearDown() override
+    {
+        driver.Close();
+        Upward::Install({}, {}, {});
+        DatabaseTest::TearDown();
+    }
+    void Open()
+    {
+        Settings::OpenForm_Settings();
+        driver.Attach(Windows::Find(Windows::Settings));
+        ASSERT_NE(driver.Window(), nullptr);
+    }
+    void Reopen()
+    {
+        driver.Close();
+        Open();
+    }
+    void UseGerman()
+    {
+        SettingsRecord.Language = QStringLiteral("DE");
+        Languages::LoadLanguage();
+    }
+    static QString Stored(const QString& key)
+    {
+        return QueryTestValue(QStringLiteral("select ValueStr from Settings where KeyStr = ?"),
+                              {DBLib::Value::Text(key)});
+    }
+    // Saves a picture of the window when TANDREVO_SHOTS names a folder.
+    void Shot(QWidget* window, const QString& name)
+    {
+        const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
+        if (!shots.isEmpty())
+            window->grab().save(QDir(shots).filePath(name + ".png"));
+    }
+};
+
+} // namespace TestSupport

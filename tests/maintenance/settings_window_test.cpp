@@ -1,0 +1,417 @@
+// The settings window: its controls, the record shown and read back, the lost-focus
+// tidying, the folders, the lookup lists and their events, the save and the print.
+#include "maintenance/settings_window_fixture.h"
+
+#include "foundation/settings_store.h"
+#include "maintenance/settings_values.h"
+#include "support/pdf_check.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <functional>
+
+using namespace TestSupport;
+
+namespace {
+
+using R = SettingsRecordData;
+
+TEST_F(SettingsWindowTest, OpensOnceCountedWithItsTabsAndStatus)
+{
+    Open();
+    Settings::OpenForm_Settings();
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(driver.Window()->windowTitle(), "Settings");
+    EXPECT_EQ(driver.Window()->size(), QSize(850, 530));
+    auto* panel = driver.Find<QTabWidget>("Panel");
+    ASSERT_NE(panel, nullptr);
+    QStringList tabs;
+    for (int i = 0; i < panel->count(); ++i)
+        tabs << panel->tabText(i).trimmed();
+    EXPECT_EQ(tabs, QStringList({"Company", "Invoices", "Reports", "Miscellaneous", "Folders",
+                                 "Captions", "Email"}));
+    EXPECT_EQ(driver.Status(0), " ...");
+    EXPECT_EQ(driver.Status(1), " Browse mode");
+    EXPECT_EQ(driver.Text("GUIFontSizeCombo"), "11");
+    EXPECT_FALSE(driver.Enabled("GUIFontSizeCombo"));
+    EXPECT_EQ(driver.Find<QComboBox>("DefaultDurationCombo")->count(), 49);
+    EXPECT_EQ(driver.Find<QComboBox>("DefaultDurationCombo")->itemText(1), " 10");
+    EXPECT_EQ(driver.Text("PropercaseStringsCheck"), "0");
+    EXPECT_EQ(driver.Find<QWidget>("PropercaseStringsCheck")->property("text").toString(),
+              " Use propercasing");
+    EXPECT_EQ(driver.Text("DefaultDBPathField"), QFileInfo(databaseFile).absolutePath() + "/");
+    driver.Close();
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_FALSE(Windows::IsOpen(Windows::Settings));
+}
+
+// One setting: how the record holds it, what the window shows, what a save stores back.
+struct RoundTrip {
+    const char* name;
+    std::function<void(R&)> set;
+    const char* control;
+    QString shown;
+    std::function<int64_t(const R&)> read;
+    int64_t saved;
+};
+
+TEST_F(SettingsWindowTest, RecordToWindowToRecord)
+{
+    const int64_t canadaId = canada;
+    const std::vector<RoundTrip> cases = {
+        {"duration 50", [](R& r) { r.DefaultDuration = 50; }, "DefaultDurationCombo", " 50",
+         [](const R& r) { return r.DefaultDuration; }, 50},
+        {"duration 55", [](R& r) { r.DefaultDuration = 55; }, "DefaultDurationCombo", " 50",
+         [](const R& r) { return r.DefaultDuration; }, 50},
+        {"duration 6", [](R& r) { r.DefaultDuration = 6; }, "DefaultDurationCombo", "  0",
+         [](const R& r) { return r.DefaultDuration; }, 0},
+        {"duration 480", [](R& r) { r.DefaultDuration = 480; }, "DefaultDurationCombo", "480",
+         [](const R& r) { return r.DefaultDuration; }, 480},
+        {"title size none", [](R& r) { r.TitleFontSize = 0; }, "TitleFontSizeCombo", "",
+         [](const R& r) { return r.TitleFontSize; }, 0},
+        {"title size 14", [](R& r) { r.TitleFontSize = 14; }, "TitleFontSizeCombo", "14",
+         [](const R& r) { return r.TitleFontSize; }, 14},
+        {"data size 10", [](R& r) { r.DataFontSize = 10; }, "DataFontSizeCombo", "10",
+         [](const R& r) { return r.DataFontSize; }, 10},
+        {"small size 12", [](R& r) { r.SmallFontSize = 12; }, "SmallFontSizeCombo", "",
+         [](const R& r) { return r.SmallFontSize; }, 0},
+        {"interface size 10", [](R& r) { r.GUIFontSize = 10; }, "GUIFontSizeCombo", "11",
+         [](const R& r) { return r.GUIFontSize; }, 11},
+        {"interface size 12", [](R& r) { r.GUIFontSize = 12; }, "GUIFontSizeCombo", "12",
+         [](const R& r) { return r.GUIFontSize; }, 12},
+        {"format 7", [](R& r) { r.PDFFormat = 7; }, "PDFFormatCombo", "",
+         [](const R& r) { return r.PDFFormat; }, -1},
+        {"format letter", [](R& r) { r.PDFFormat = 2; }, "PDFFormatCombo", "US Letter",
+         [](const R& r) { return r.PDFFormat; }, 2},
+        {"landscape", [](R& r) { r.PDFOrientation = 1; }, "PDFOrientationCombo", "Landscape",
+         [](const R& r) { return r.PDFOrientation; }, 1},
+        {"no session type", [](R& r) { r.DefaultSessionType = -1; },
+         "DefaultSessionTypeCombo", "", [](const R& r) { return r.DefaultSessionType; }, -1},
+        {"second session type", [](R& r) { r.DefaultSessionType = 1; },
+         "DefaultSessionTypeCombo", "Group", [](const R& r) { return r.DefaultSessionType; },
+         1},
+        {"session type beyond", [](R& r) { r.DefaultSessionType = 5; },
+         "DefaultSessionTypeCombo", "", [](const R& r) { return r.DefaultSessionType; }, -1},
+        {"no company country", [](R& r) { r.CompanyCountryID = -1; }, "CompanyCountryCombo",
+         "", [](const R& r) { return r.CompanyCountryID; }, 0},
+        {"company country", [canadaId](R& r) { r.CompanyCountryID = canadaId; },
+         "CompanyCountryCombo", "Canada", [](const R& r) { return r.CompanyCountryID; },
+         canadaId},
+        {"gone default country", [](R& r) { r.DefaultCountryID = 999; },
+         "DefaultCountryCombo", "", [](const R& r) { return r.DefaultCountryID; }, 0},
+        {"decimal comma", [](R& r) { r.DecimalSeparator = 1; }, "DecimalSeparatorCombo",
+         "1.234,50", [](const R& r) { return r.DecimalSeparator; }, 1},
+        {"last name first", [](R& r) { r.NameSortOrder = 1; }, "NameSortOrderCombo",
+         "Last name", [](const R& r) { return r.NameSortOrder; }, 1},
+        {"tax rate", [](R& r) { r.TaxRate = 1900; }, "TaxRateField", "19.00",
+         [](const R& r) { return r.TaxRate; }, 1900},
+        {"tax rate grouped", [](R& r) { r.TaxRate = 123456; }, "TaxRateField", "1,234.56",
+         [](const R& r) { return r.TaxRate; }, 123456},
+        {"tax rate with comma",
+         [](R& r) {
+             r.TaxRate = 750;
+             r.DecimalSeparator = 1;
+         },
+         "TaxRateField", "7,50", [](const R& r) { return r.TaxRate; }, 750},
+        {"port", [](R& r) { r.SMTPPort = 587; }, "SMTPPortField", "587",
+         [](const R& r) { return r.SMTPPort; }, 587},
+        {"ticked", [](R& r) { r.BillProviders = 1; }, "BillProvidersCheck", "1",
+         [](const R& r) { return r.BillProviders; }, 1},
+        {"not ticked", [](R& r) { r.UseSSL = 0; }, "UseSSLCheck", "0",
+         [](const R& r) { return r.UseSSL; }, 0},
+    };
+    for (const RoundTrip& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsRecord = R();
+        SettingsRecord.Language = "EN";
+        SettingsRecord.GUIFontSize = 10;
+        c.set(SettingsRecord);
+        Open();
+        EXPECT_EQ(driver.Text(c.control), c.shown);
+        driver.Click("SaveButton");
+        EXPECT_EQ(driver.Status(0), " Settings have been saved");
+        EXPECT_EQ(c.read(SettingsRecord), c.saved);
+        driver.Close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(SettingsWindowTest, TextsAreStoredAsShownTrimmedOrTidied)
+{
+    SettingsRecord.CompanyName = "O'Brien Praxis";
+    SettingsRecord.TaxID = " DE 123 ";
+    SettingsRecord.SMTPPassword = " pass word ";
+    SettingsRecord.CompanyPostal = "K1A;0B1";
+    Open();
+    EXPECT_EQ(driver.Text("SMTPPasswordField"), " pass word ");
+    EXPECT_EQ(driver.Find<QLineEdit>("SMTPPasswordField")->echoMode(), QLineEdit::Password);
+    driver.Type("InvoiceSloganField", "  Say 'hi' and \"bye\" ");
+    driver.Type("DefaultCityField", "  Ottawa ");
+    driver.Type("CompanyProvinceField", "on");
+    driver.Click("SaveButton");
+    const R& r = SettingsRecord;
+    EXPECT_EQ(r.CompanyName, "O'Brien Praxis");
+    EXPECT_EQ(r.TaxID, " DE 123 ");  // as typed
+    EXPECT_EQ(r.InvoiceSlogan, "Say `hi` and `bye`");
+    EXPECT_EQ(r.DefaultCity, "Ottawa");
+    EXPECT_EQ(r.CompanyProvince, "ON");
+    EXPECT_EQ(r.CompanyPostal, "K1A;0B1");
+    EXPECT_EQ(r.SMTPPassword, " pass word ");
+    EXPECT_EQ(Stored("CompanyName"), "O'Brien Praxis");
+    EXPECT_EQ(Stored("InvoiceSlogan"), "Say `hi` and `bye`");
+    // The table holds the password only protected; it reads back with its blanks.
+    const QString stored = Stored("SMTPPassword");
+    EXPECT_FALSE(stored.contains("pass"));
+    EXPECT_EQ(Settings::UnprotectMailPassword(stored), " pass word ");
+    EXPECT_EQ(QueryTestValue("select count(*) from Settings"), "58");
+}
+
+TEST_F(SettingsWindowTest, TaxRateIsReadAsAPercentageWithTheDecimalMark)
+{
+    struct Case {
+        int64_t separator;
+        const char* typed;
+        const char* shownAfterLeaving;
+        int64_t stored;
+    };
+    const Case cases[] = {
+        {0, "19", "19.00", 1900},      {0, "7.5", "7.50", 750},    {0, "19.00", "19.00", 1900},
+        {0, " 16 %", "16.00", 1600},   {0, "0.125", "0.13", 13},   {0, "", "0.00", 0},
+        {0, "abc", "0.00", 0},         {0, "-7", "7.00", 700},     {1, "19,00", "19,00", 1900},
+        {1, "7,5", "7,50", 750},       {1, "19", "19,00", 1900},   {0, "1,234.5", "1,234.50", 123450},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SettingsRecord.DecimalSeparator = c.separator;
+        Open();
+        driver.Type("TaxRateField", c.typed);
+        driver.Click("SaveButton");
+        EXPECT_EQ(SettingsRecord.TaxRate, c.stored);
+        EXPECT_EQ(Stored("TaxRate"), QString::number(c.stored));
+        driver.Type("TaxRateField", c.typed);
+        driver.Leave("TaxRateField");
+        EXPECT_EQ(driver.Text("TaxRateField"), c.shownAfterLeaving);
+        driver.Close();
+    }
+}
+
+TEST_F(SettingsWindowTest, LeavingAFieldTidiesItAfterTheStoredSettings)
+{
+    Open();
+    // Ticking the boxes changes nothing before they are saved.
+    driver.Check("PropercaseStringsCheck", true);
+    driver.Check("FormatPhoneNumbersCheck", true);
+    driver.Type("CompanyNameField", "praxis am see");
+    driver.Leave("CompanyNameField");
+    driver.Type("CompanyPhoneField", "4165551234");
+    driver.Leave("CompanyPhoneField");
+    EXPECT_EQ(driver.Text("CompanyNameField"), "praxis am see");
+    EXPECT_EQ(driver.Text("CompanyPhoneField"), "4165551234");
+
+    driver.Click("SaveButton");
+    for (const char* name :
+         {"CompanyNameField", "CompanyAddressField", "CompanyCityField", "DefaultCityField"}) {
+        driver.Type(name, "mcdonald street");
+        driver.Leave(name);
+        EXPECT_EQ(driver.Text(name), "McDonald Street") << name;
+    }
+    driver.Type("CompanyEmailField", "office@praxis.example");
+    driver.Leave("CompanyEmailField");
+    EXPECT_EQ(driver.Text("CompanyEmailField"), "office@praxis.example");
+    driver.Type("CompanyPhoneField", "4165551234");
+    driver.Leave("CompanyPhoneField");
+    EXPECT_EQ(driver.Text("CompanyPhoneField"), "(416) 555-1234");
+}
+
+TEST_F(SettingsWindowTest, FolderChoiceTestsTheFolderAndSaveCreatesOrEmptiesIt)
+{
+    Open();
+    const QString writable = MakeFolder("reports");
+    // A folder under a regular file can be neither written nor created, whoever runs this.
+    const QString blocker = HomeFolder() + "/plain-file";
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString unusable = blocker + "/sub";
+
+    desktop->fileAnswers.push_back("");  // cancelled
+    driver.Click("SelectPDFFolderButton");
+    EXPECT_EQ(driver.Text("PDFOutputPathField"), "");
+    EXPECT_TRUE(desktop->boxes.empty());
+
+    desktop->fileAnswers.push_back(writable);
+    driver.Click("SelectPDFFolderButton");
+    EXPECT_EQ(driver.Text("PDFOutputPathField"), writable + "/");
+    EXPECT_EQ(driver.Find<QLineEdit>("PDFOutputPathField")->toolTip(), writable + "/");
+    EXPECT_EQ(SettingsRecord.PDFOutputPath, "");  // only on Save
+
+    desktop->fileAnswers.push_back(unusable);
+    driver.Click("SelectLogFolderButton");
+    ASSERT_EQ(driver.Boxes("Invalid entry/selection").size(), 1u);
+    EXPECT_EQ(driver.Boxes().back().text,
+              "Insufficient access rights for selected path - please pick another.");
+    EXPECT_EQ(driver.Text("LogPathField"), "");
+
+    // Stored folders that lack the separator, are gone, or cannot be made.
+    driver.Find<QLineEdit>("LogPathField")->setText(HomeFolder() + "/new/logs");
+    driver.Find<QLineEdit>("DBOverridePathField")->setText(unusable);
+    desktop->boxes.clear();
+    driver.Click("SaveButton");
+    EXPECT_EQ(SettingsRecord.PDFOutputPath, writable + "/");
+    EXPECT_EQ(SettingsRecord.LogPath, HomeFolder() + "/new/logs/");
+    EXPECT_TRUE(QFileInfo(HomeFolder() + "/new/logs").isDir());
+    EXPECT_EQ(SettingsRecord.DBOverridePath, "");
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    EXPECT_EQ(desktop->boxes[0].title, "Warning");
+    EXPECT_EQ(desktop->boxes[0].text, "Creation of directory failed: " + unusable + "/");
+    EXPECT_EQ(desktop->boxes[1].title, "Information");
+    EXPECT_EQ(desktop->boxes[1].text,
+              "Under Windows specify full path including the drive letter.");
+    EXPECT_EQ(Stored("DBOverridePath"), "");
+    EXPECT_EQ(Stored("LogPath"), HomeFolder() + "/new/logs/");
+}
+
+TEST(SettingsValues, FolderSettingsEndInTheSeparator)
+{
+    EXPECT_EQ(Settings::FolderSetting("  /srv/out "), "/srv/out/");
+    EXPECT_EQ(Settings::FolderSetting("/srv/out/"), "/srv/out/");
+    EXPECT_EQ(Settings::FolderSetting("x"), "x");
+    EXPECT_EQ(Settings::FolderSetting("   "), "");
+    EXPECT_EQ(Settings::FolderOf("/data/Tandrevo.DB3"), "/data/");
+}
+
+TEST_F(SettingsWindowTest, LookupEventsKeepOrClearTheSelections)
+{
+    SettingsRecord.CompanyCountryID = germany;
+    SettingsRecord.DefaultCountryID = france;
+    SettingsRecord.DefaultSessionType = 1;
+    Open();
+    EXPECT_EQ(driver.Text("CompanyCountryCombo"), "Germany");
+    EXPECT_EQ(driver.Text("DefaultCountryCombo"), "France");
+    EXPECT_EQ(driver.Text("DefaultSessionTypeCombo"), "Group");
+
+    // A country gone and one added: the other selection stays, the gone one is cleared.
+    ExecTestSQL(QStringLiteral("delete from Lookups where ID = %1").arg(france));
+    Seed::Lookup("COU", "Austria").Order(0).Add();
+    EventLoop::Post(EventLoop::EventCountriesChanged);
+    QCoreApplication::processEvents();
+    auto* company = driver.Find<QComboBox>("CompanyCountryCombo");
+    QStringList entries;
+    for (int i = 0; i < company->count(); ++i)
+        entries << company->itemText(i);
+    EXPECT_EQ(entries, QStringList({"Austria", "Canada", "Germany"}));
+    EXPECT_EQ(driver.Text("CompanyCountryCombo"), "Germany");
+    EXPECT_EQ(driver.Text("DefaultCountryCombo"), "");
+
+    Seed::SessionType("Couple").Order(3).Add();
+    ExecTestSQL(QStringLiteral("update Lookups set Description = 'Groups' where ID = %1")
+                    .arg(group));
+    EventLoop::Post(EventLoop::EventSessionTypesChanged);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.Find<QComboBox>("DefaultSessionTypeCombo")->count(), 3);
+    EXPECT_EQ(driver.Text("DefaultSessionTypeCombo"), "Groups");
+
+    // The X buttons clear the defaults; a save stores none.
+    driver.Click("ClearCountryButton");
+    driver.Click("ClearSessionTypeButton");
+    driver.Click("SaveButton");
+    EXPECT_EQ(SettingsRecord.DefaultCountryID, 0);
+    EXPECT_EQ(SettingsRecord.DefaultSessionType, -1);
+    EXPECT_EQ(SettingsRecord.CompanyCountryID, germany);
+
+    // The Country and Session type buttons open the lookups of that type.
+    driver.Click("CompanyCountryButton");
+    EXPECT_TRUE(Windows::IsOpen(Windows::Lookups));
+    delete Windows::Find(Windows::Lookups);
+}
+
+TEST_F(SettingsWindowTest, ListsStayEmptyWhenTheDatabaseCannotBeOpened)
+{
+    AppState.DatabaseFile = HomeFolder() + "/missing.DB3";
+    Open();
+    EXPECT_EQ(driver.Find<QComboBox>("CompanyCountryCombo")->count(), 0);
+    EXPECT_EQ(driver.Find<QComboBox>("DefaultSessionTypeCombo")->count(), 0);
+    EXPECT_EQ(driver.Boxes("Database error").size(), 2u);
+
+    desktop->boxes.clear();
+    driver.Type("CompanyNameField", "Unsaved Praxis");
+    driver.Click("SaveButton");
+    EXPECT_EQ(SettingsRecord.CompanyName, "Unsaved Praxis");
+    EXPECT_TRUE(driver.Status(0).startsWith(" Error opening database: \r\n"));
+    EXPECT_EQ(desktop->boxes.size(), 1u);
+}
+
+TEST_F(SettingsWindowTest, SaveAnnouncesASeparatorChangeOnceAndTellsTheMainWindow)
+{
+    int changed = 0, told = 0;
+    EventLoop::SetRoutes({{EventLoop::EventSettingsChanged, Windows::Settings,
+                           [&] { ++changed; }}});
+    Upward::Install({}, {}, [&] { ++told; });
+    SettingsRecord.TaxRate = 1900;
+    Open();
+    driver.Click("SaveButton");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(told, 1);
+
+    driver.SelectText("DecimalSeparatorCombo", "1.234,50");
+    driver.Click("SaveButton");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(SettingsRecord.DecimalSeparator, 1);
+    EXPECT_EQ(SettingsRecord.TaxRate, 1900);
+    EXPECT_EQ(driver.Text("TaxRateField"), "19,00");
+    EXPECT_EQ(Stored("DecimalSeparator"), "1");
+}
+
+TEST_F(SettingsWindowTest, PrintShowsTheWindowsCountriesAndTheStoredRest)
+{
+    const QString folder = MakeFolder("sheets") + "/";
+    SettingsRecord.PDFOutputPath = folder;
+    SettingsRecord.CompanyName = "Praxis Stored";
+    SettingsRecord.CompanyCountryID = canada;
+    Open();
+    driver.Select("CompanyCountryCombo", germany);
+    driver.Select("DefaultCountryCombo", france);
+    driver.Type("CompanyNameField", "Praxis Unsaved");
+    driver.Click("PrintButton");
+    const QString file = folder + "SettingsSheet.PDF";
+    EXPECT_EQ(AppState.LastReportFile, file);
+    EXPECT_EQ(driver.Status(0), " PDF created: " + file);
+    const QString text = CheckedPdfText(file);
+    EXPECT_TRUE(text.contains("Germany")) << text;
+    EXPECT_TRUE(text.contains("France")) << text;
+    EXPECT_TRUE(text.contains("Praxis Stored")) << text;
+    EXPECT_FALSE(text.contains("Praxis Unsaved")) << text;
+    EXPECT_FALSE(text.contains("Canada")) << text;
+}
+
+TEST_F(SettingsWindowTest, EveryTabInEnglishAndGerman)
+{
+    for (const bool german : {false, true}) {
+        if (german)
+            UseGerman();
+        SettingsRecord.CompanyName = "Praxis am See";
+        SettingsRecord.TaxRate = 1900;
+        SettingsRecord.PDFOutputPath = "/srv/praxis/pdf/";
+        SettingsRecord.SMTPServer = "mail.example.org";
+        Open();
+        EXPECT_EQ(driver.Window()->windowTitle(), german ? "Einstellungen" : "Settings");
+        EXPECT_EQ(driver.Text("SaveButton"), german ? "Sichern" : "Save");
+        for (int tab = 0; tab < 7; ++tab) {
+            driver.ShowTab(tab);
+            Shot(driver.Window(),
+                 QStringLiteral("settings_%1_%2").arg(german ? "de" : "en").arg(tab));
+        }
+        driver.Close();
+    }
+}
+
+} // namespace
