@@ -212,6 +212,7 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Restore", "HintExecuteRestore"},
     {"Restore", "RestoreCancelled"},
     {"Settings", "CompanyData"},
+    {"Settings", "TabCompany"},
     {"Shared", "DBInUse"},
     {"Shared", "HintToggle"},
     {"Shared", "KeyFileDamaged"},
