@@ -4,14 +4,16 @@
 #include "maintenance/form_settings_window.h"
 #include "maintenance/settings_values.h"
 
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/lib_db.h"
+#include "foundation/ui/db_combos.h"
 #include "foundation/records.h"
 #include "foundation/settings_store.h"
 #include "foundation/upward_calls.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
 #include <QCheckBox>

@@ -7,7 +7,8 @@
 #include "forms/record_form_fonts.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/windows.h"
+#include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/windows.h"
 #include "mail/mail.h"
 #include "platform/platform.h"
 

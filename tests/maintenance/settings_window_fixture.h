@@ -3,12 +3,11 @@
 // The settings window on the offscreen platform over a fresh database with a few countries
 // and session types.
 
-#include "app/wiring.h"
-#include "foundation/eventloop.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/upward_calls.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "maintenance/form_settings.h"
 #include "reports/reports.h"
 #include "support/database.h"
@@ -31,7 +30,9 @@ protected:
         DatabaseTest::SetUp();
         Reports::InitDefaults();
         QCoreApplication::processEvents();  // nothing left over from an earlier test
-        EventLoop::SetRoutes(App::MakeWiring().routes);
+        EventLoop::SetRoutes(
+            {{EventLoop::EventCountriesChanged, Windows::Settings, Settings::LoadCountries},
+             {EventLoop::EventSessionTypesChanged, Windows::Settings, Settings::LoadSessionTypes}});
         using namespace Seed;
         canada = Lookup("COU", "Canada").Order(1).Add();
         germany = Lookup("COU", "Germany").Order(2).Add();
