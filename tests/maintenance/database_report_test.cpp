@@ -6,6 +6,7 @@
 #include "reports/database_report.h"
 
 #include "foundation/lib_db.h"
+#include "support/fresh_tables.h"
 
 #include <QRegularExpression>
 
@@ -14,26 +15,6 @@
 using namespace TestSupport;
 
 namespace {
-
-const QStringList FreshTables = {"AuditColumns",
-                                 "AuditLog",
-                                 "Clients",
-                                 "InvoiceDetails",
-                                 "InvoiceHeaders",
-                                 "Lookups",
-                                 "LookupTypes",
-                                 "Phrases",
-                                 "Providers",
-                                 "SessionClients",
-                                 "Sessions",
-                                 "SessionTherapists",
-                                 "Settings",
-                                 "TempInvoiceDetails",
-                                 "TempInvoiceHeaders",
-                                 "TemplateClients",
-                                 "Templates",
-                                 "TemplateTherapists",
-                                 "Therapists"};
 
 class DatabaseReportTest : public ReportTest {
 protected:

@@ -8,6 +8,7 @@
 #include "support/database.h"
 #include "support/pdf_check.h"
 #include "support/window_driver.h"
+#include "support/fresh_tables.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -18,26 +19,6 @@
 using namespace TestSupport;
 
 namespace {
-
-const QStringList FreshTables = {"AuditColumns",
-                                 "AuditLog",
-                                 "Clients",
-                                 "InvoiceDetails",
-                                 "InvoiceHeaders",
-                                 "Lookups",
-                                 "LookupTypes",
-                                 "Phrases",
-                                 "Providers",
-                                 "SessionClients",
-                                 "Sessions",
-                                 "SessionTherapists",
-                                 "Settings",
-                                 "TempInvoiceDetails",
-                                 "TempInvoiceHeaders",
-                                 "TemplateClients",
-                                 "Templates",
-                                 "TemplateTherapists",
-                                 "Therapists"};
 
 class DatabaseWindow : public DatabaseTest {
 protected:
