@@ -1,5 +1,6 @@
 #include "reports/report_window.h"
 
+#include "forms/record_form_bars.h"
 #include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
@@ -48,22 +49,11 @@ ReportWindow::ReportWindow(int number, const QString& module, const QString& cap
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setFont(RecordForm::NormalFont());
 
-    statusBar_ = new QStatusBar(this);
-    statusBar_->setObjectName(QStringLiteral("StatusBar"));
-    statusBar_->setSizeGripEnabled(false);
-    status_ = new QLabel(QStringLiteral(" ..."), statusBar_);
-    status_->setObjectName(QStringLiteral("StatusField0"));
-    statusBar_->addWidget(status_, 1);
+    const RecordForm::ToolWindowFrame frame = RecordForm::AddStatusBarAndBody(this, width, height);
+    statusBar_ = frame.statusBar;
+    status_ = frame.status;
+    body_ = frame.body;
     const int s = StatusHeight();
-    statusBar_->setGeometry(0, height - s, width, s);
-
-    body_ = new QWidget(this);
-    body_->setObjectName(QStringLiteral("Background"));
-    body_->setGeometry(0, 0, width, height - s);
-    body_->setAutoFillBackground(true);
-    QPalette grey = body_->palette();
-    grey.setColor(QPalette::Window, QColor(0xDE, 0xDE, 0xDE));
-    body_->setPalette(grey);
 
     auto* bar = new QWidget(body_);
     bar->setObjectName(QStringLiteral("ButtonBar"));
