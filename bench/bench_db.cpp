@@ -27,7 +27,8 @@ constexpr int Therapists = 20;
 
 using DBLib::SQLQuote;
 
-QString SessionStatements(int64_t id, int n) {
+QString SessionStatements(int64_t id, int n)
+{
     const QString date = QDate(2015, 1, 1).addDays(n / 8).toString(Qt::ISODate);
     const int start = 8 * 60 + (n % 8) * 60;
     QString script = QStringLiteral("insert into Sessions (Date, StartMinutes, EndMinutes, "
@@ -52,11 +53,13 @@ QString SessionStatements(int64_t id, int n) {
     return script;
 }
 
-int RowsOf(int n) {
+int RowsOf(int n)
+{
     return 1 + (1 + n % 2) + 1;
 }
 
-bool Fail(const Platform::ScriptedServices& desktop, const char* what) {
+bool Fail(const Platform::ScriptedServices& desktop, const char* what)
+{
     std::fprintf(stderr, "bench_db: %s failed\n", what);
     for (const auto& box : desktop.boxes)
         std::fprintf(stderr, "%s\n", qPrintable(box.text));
@@ -65,7 +68,8 @@ bool Fail(const Platform::ScriptedServices& desktop, const char* what) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication application(argc, argv);
     auto& desktop = Platform::InstallScripted();
     Languages::LoadLanguage();

@@ -24,7 +24,8 @@ namespace {
 
 constexpr int InvoiceCount = 1000;
 
-bool Fill(const QString& path) {
+bool Fill(const QString& path)
+{
     sqlite3* db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
         return false;
@@ -48,8 +49,9 @@ bool Fill(const QString& path) {
                        "insert into Sessions(ID, Date, StartMinutes, EndMinutes, SessionTypeID) "
                        "values (?, ?, 600, 650, 2)",
                        -1, &session, nullptr);
-    sqlite3_prepare_v2(db, "insert into SessionClients(SessionID, ClientID, FeeCents) values "
-                           "(?, ?, ?)",
+    sqlite3_prepare_v2(db,
+                       "insert into SessionClients(SessionID, ClientID, FeeCents) values "
+                       "(?, ?, ?)",
                        -1, &attendee, nullptr);
     const QDate first(2024, 3, 1);
     for (int i = 1; ok && i <= InvoiceCount; ++i) {
@@ -61,7 +63,7 @@ bool Fill(const QString& path) {
         sqlite3_bind_text(client, 2, lastName.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(client, 3, address.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(client, 4, postal.constData(), -1, SQLITE_TRANSIENT);
-        if (i % 4 == 0)  // every fourth client billed to the fund
+        if (i % 4 == 0) // every fourth client billed to the fund
             sqlite3_bind_int64(client, 5, 1);
         else
             sqlite3_bind_null(client, 5);
@@ -88,7 +90,8 @@ bool Fill(const QString& path) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QTemporaryDir folder;
@@ -114,9 +117,8 @@ int main(int argc, char** argv) {
     Invoicing::LoadInvoicingData();
     QElapsedTimer timer;
     timer.start();
-    const bool prepared =
-        Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-31")) ==
-        Invoicing::PrepareResult::Prepared;
+    const bool prepared = Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-31")) ==
+                          Invoicing::PrepareResult::Prepared;
     const double prepareSeconds = timer.nsecsElapsed() / 1e9;
     timer.restart();
     const Invoicing::PrintOutcome outcome = Invoicing::PrintInvoices();
@@ -126,8 +128,8 @@ int main(int argc, char** argv) {
                              .size();
     if (!prepared || !outcome.stored || outcome.numbers.size() != InvoiceCount ||
         !outcome.failedPdfs.empty() || written != InvoiceCount) {
-        std::fprintf(stderr, "invoicing failed: %zu invoices, %lld PDFs\n",
-                     outcome.numbers.size(), static_cast<long long>(written));
+        std::fprintf(stderr, "invoicing failed: %zu invoices, %lld PDFs\n", outcome.numbers.size(),
+                     static_cast<long long>(written));
         return 1;
     }
     const double total = prepareSeconds + printSeconds;

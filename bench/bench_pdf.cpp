@@ -29,9 +29,10 @@ constexpr int Runs = 5;
 // Deterministic text of about 90 characters per line, with German letters.
 std::vector<std::string> MakeLines(int count)
 {
-    static const char* words[] = {"Sitzung", "Übung", "Rücken", "Schulter", "und", "der",
-                                  "Behandlung", "Termin", "ok", "Größe", "Klient", "Notiz",
-                                  "Verlauf", "Bericht", "zu", "mit", "für", "Praxis"};
+    static const char* words[] = {"Sitzung", "Übung",      "Rücken",  "Schulter", "und",
+                                  "der",     "Behandlung", "Termin",  "ok",       "Größe",
+                                  "Klient",  "Notiz",      "Verlauf", "Bericht",  "zu",
+                                  "mit",     "für",        "Praxis"};
     std::vector<std::string> lines;
     unsigned seed = 12345;
     for (int i = 0; i < count; ++i) {
@@ -115,9 +116,9 @@ void HaruText(const std::vector<std::string>& lines, const std::string& path)
         const float height = HPDF_Page_GetHeight(page);
         for (int l = 0; l < LinesPerPage; ++l) {
             HPDF_Page_BeginText(page);
-            HPDF_Page_TextOut(page, 31.19f, height - (30 + 12 * l + 9),
-                              lines[static_cast<std::size_t>((p * LinesPerPage + l) %
-                                                             lines.size())].c_str());
+            HPDF_Page_TextOut(
+                page, 31.19f, height - (30 + 12 * l + 9),
+                lines[static_cast<std::size_t>((p * LinesPerPage + l) % lines.size())].c_str());
             HPDF_Page_EndText(page);
         }
     }
@@ -140,14 +141,14 @@ void HaruTable(const std::vector<std::string>& cells, const std::string& path)
             for (int c = 0; c < Columns; ++c) {
                 const float x = 28.35f + 88 * c;
                 const char* text = cells[static_cast<std::size_t>(
-                    ((p * RowsPerPage + r) * Columns + c) % cells.size())].c_str();
+                                             ((p * RowsPerPage + r) * Columns + c) % cells.size())]
+                                       .c_str();
                 HPDF_Page_Rectangle(page, x, top - 18, 88, 18);
                 HPDF_Page_FillStroke(page);
                 const float tw = c == 0 ? 0 : HPDF_Page_TextWidth(page, text);
                 HPDF_Page_SetGrayFill(page, 0);
                 HPDF_Page_BeginText(page);
-                HPDF_Page_TextOut(page, c == 0 ? x + 2.83f : x + 88 - 2.83f - tw, top - 12,
-                                  text);
+                HPDF_Page_TextOut(page, c == 0 ? x + 2.83f : x + 88 - 2.83f - tw, top - 12, text);
                 HPDF_Page_EndText(page);
                 HPDF_Page_SetGrayFill(page, 240.0f / 255);
             }
@@ -187,8 +188,8 @@ int main(int argc, char** argv)
             if (c < 0x80) {
                 bytes.push_back(static_cast<char>(c));
             } else {
-                bytes.push_back(static_cast<char>(((c & 0x1F) << 6) |
-                                                  (static_cast<unsigned char>(line[i + 1]) & 0x3F)));
+                bytes.push_back(static_cast<char>(
+                    ((c & 0x1F) << 6) | (static_cast<unsigned char>(line[i + 1]) & 0x3F)));
                 ++i;
             }
         }
@@ -215,7 +216,8 @@ int main(int argc, char** argv)
             return 1;
         }
 #ifdef TANDREVO_HAVE_HPDF
-        const double t1 = Seconds([&] { HaruText(ansiLines, (folder / "haru_text.pdf").string()); });
+        const double t1 =
+            Seconds([&] { HaruText(ansiLines, (folder / "haru_text.pdf").string()); });
         const double t2 = Seconds([&] { HaruTable(cells, (folder / "haru_table.pdf").string()); });
         haruText = run == 0 ? t1 : std::min(haruText, t1);
         haruTable = run == 0 ? t2 : std::min(haruTable, t2);

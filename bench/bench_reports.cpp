@@ -85,8 +85,10 @@ bool Fill(const QString& path)
                        "insert into Sessions(ID, Date, StartMinutes, EndMinutes, SessionTypeID) "
                        "values (?, ?, ?, ?, 4)",
                        -1, &session, nullptr);
-    sqlite3_prepare_v2(db, "insert into SessionClients(SessionID, ClientID, FeeCents) "
-                           "values (?, ?, 8000)", -1, &people, nullptr);
+    sqlite3_prepare_v2(db,
+                       "insert into SessionClients(SessionID, ClientID, FeeCents) "
+                       "values (?, ?, 8000)",
+                       -1, &people, nullptr);
     sqlite3_prepare_v2(db, "insert into SessionTherapists(SessionID, TherapistID) values (?, ?)",
                        -1, &therapist, nullptr);
     const QDate start(2024, 1, 1);
@@ -137,20 +139,22 @@ double WriterTextPagesPerSecond(const QString& file)
     for (int i = 0; i < 97; ++i)
         lines.push_back("Sitzung " + std::to_string(i * 7919) +
                         " Übung Rücken Schulter und der Behandlung Termin ok Größe Klient Notiz");
-    const double took = Seconds([&] {
-        Pdf::Create("P", "pt", "");
-        Pdf::SetAutoPageBreak(0, 0);
-        Pdf::SetFont("Helvetica", "", 10);
-        for (int p = 0; p < TextPages; ++p) {
-            Pdf::AddPage("", "");
-            Pdf::SetY(30);
-            for (int l = 0; l < 64; ++l)
-                Pdf::Cell(0, 12, lines[static_cast<std::size_t>((p * 64 + l) % lines.size())], 0,
-                          1, "", 0, 0);
-        }
-        Pdf::Save(file.toStdString());
-        Pdf::FreeOutput();
-    }, Runs);
+    const double took = Seconds(
+        [&] {
+            Pdf::Create("P", "pt", "");
+            Pdf::SetAutoPageBreak(0, 0);
+            Pdf::SetFont("Helvetica", "", 10);
+            for (int p = 0; p < TextPages; ++p) {
+                Pdf::AddPage("", "");
+                Pdf::SetY(30);
+                for (int l = 0; l < 64; ++l)
+                    Pdf::Cell(0, 12, lines[static_cast<std::size_t>((p * 64 + l) % lines.size())],
+                              0, 1, "", 0, 0);
+            }
+            Pdf::Save(file.toStdString());
+            Pdf::FreeOutput();
+        },
+        Runs);
     return TextPages / took;
 }
 
@@ -186,14 +190,15 @@ int main()
     SessionReport::Choices range;
     range.from = QStringLiteral("2024-01-01");
     range.to = QStringLiteral("2024-12-31");
-    const double sessionLoad =
-        Seconds([&] { SessionReport::LoadDataRecords(range, sessions); });
+    const double sessionLoad = Seconds([&] { SessionReport::LoadDataRecords(range, sessions); });
     const QString sessionFile = QDir(folder.path()).filePath("SessionReport.PDF");
     bool made = false;
-    const double sessionWrite = Seconds([&] {
-        made = Reports::CreateSessionReport(sessionFile, sessions,
-                                            SessionReport::BuildSelectionText(range));
-    }, Runs);
+    const double sessionWrite = Seconds(
+        [&] {
+            made = Reports::CreateSessionReport(sessionFile, sessions,
+                                                SessionReport::BuildSelectionText(range));
+        },
+        Runs);
     if (!made || sessions.size() != SessionCount) {
         std::fprintf(stderr, "session list failed (%zu sessions)\n", sessions.size());
         return 1;
@@ -204,10 +209,12 @@ int main()
     const ClientReport::Choices all{0, true, true, true, true, true};
     const double clientLoad = Seconds([&] { ClientReport::LoadDataRecords(all, clients); });
     const QString clientFile = QDir(folder.path()).filePath("Client-Report.PDF");
-    const double clientWrite = Seconds([&] {
-        made = Reports::CreateClientReport(clientFile, clients,
-                                           ClientReport::BuildSelectionText(all));
-    }, Runs);
+    const double clientWrite = Seconds(
+        [&] {
+            made = Reports::CreateClientReport(clientFile, clients,
+                                               ClientReport::BuildSelectionText(all));
+        },
+        Runs);
     if (!made || clients.size() != ClientCount) {
         std::fprintf(stderr, "client list failed (%zu clients)\n", clients.size());
         return 1;

@@ -6,21 +6,21 @@
 #include "app/wiring.h"
 #include "bench_support.h"
 #include "foundation/crypto.h"
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/form_select.h"
 #include "platform/scripted_services.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QAbstractTableModel>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -43,7 +43,7 @@ constexpr int LargeSessionCount = 300000;
 constexpr int ClientCount = 20000;
 constexpr int TherapistCount = 12;
 constexpr double Goal = 0.3;
-constexpr double LoadGoal = 0.15;       // and at most LoadRatioGoal times the raw SELECT
+constexpr double LoadGoal = 0.15; // and at most LoadRatioGoal times the raw SELECT
 constexpr double LoadRatioGoal = 1.5;
 constexpr double LargeLoadGoal = 0.5;
 
@@ -56,10 +56,10 @@ bool Fill(const QString& path, int sessionCount)
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
         return false;
     std::mt19937 random(7);
-    const QStringList firstNames = {"Anna", "Bert", "Carl", "Dora", "Emil", "Frida", "Gerd",
-                                    "Hanna", "Ida", "Jonas", "Karla", "Lukas", "Mia", "Nils"};
-    const QStringList lastNames = {"Adams", "Berg", "Dahl", "Engel", "Fischer", "Graf", "Huber",
-                                   "Jung", "Keller", "Lang", "Meyer", "Novak", "Otto", "Peters"};
+    const QStringList firstNames = {"Anna",  "Bert", "Carl",  "Dora",  "Emil",  "Frida", "Gerd",
+                                    "Hanna", "Ida",  "Jonas", "Karla", "Lukas", "Mia",   "Nils"};
+    const QStringList lastNames = {"Adams", "Berg",   "Dahl", "Engel", "Fischer", "Graf", "Huber",
+                                   "Jung",  "Keller", "Lang", "Meyer", "Novak",   "Otto", "Peters"};
     bool ok = Exec(db, "begin");
     ok = ok && Exec(db, "insert into Lookups(LookupTypeID, Description, DisplayOrder) values "
                         "(5, 'Individual', 1), (5, 'Group', 2), (5, 'Couple', 3)");
@@ -171,29 +171,31 @@ double RawSelect(const QString& path, bool notes)
         "select ID, FirstName, LastName from Clients",
         "select ID, FirstName, LastName from Therapists",
         "select ID, Description from Lookups"};
-    return Bench::Seconds([&] {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        size_t bytes = 0;
-        for (const char* sql : statements) {
-            sqlite3_stmt* stmt = nullptr;
-            sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                    if (sqlite3_column_type(stmt, c) == SQLITE_TEXT) {
-                        sqlite3_column_text(stmt, c);
-                        bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, c));
-                    } else {
-                        bytes += static_cast<size_t>(sqlite3_column_int64(stmt, c) & 1);
+    return Bench::Seconds(
+        [&] {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            size_t bytes = 0;
+            for (const char* sql : statements) {
+                sqlite3_stmt* stmt = nullptr;
+                sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+                while (sqlite3_step(stmt) == SQLITE_ROW) {
+                    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                        if (sqlite3_column_type(stmt, c) == SQLITE_TEXT) {
+                            sqlite3_column_text(stmt, c);
+                            bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, c));
+                        } else {
+                            bytes += static_cast<size_t>(sqlite3_column_int64(stmt, c) & 1);
+                        }
                     }
                 }
+                sqlite3_finalize(stmt);
             }
-            sqlite3_finalize(stmt);
-        }
-        sqlite3_close(db);
-        if (bytes == 0)
-            std::fprintf(stderr, "the raw SELECT read nothing\n");
-    }, 3);
+            sqlite3_close(db);
+            if (bytes == 0)
+                std::fprintf(stderr, "the raw SELECT read nothing\n");
+        },
+        3);
 }
 
 void Reference(const char* what, double seconds, double reference)
@@ -232,10 +234,12 @@ Names ReadPeople(sqlite3* db, const char* sql, bool scrambled)
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        QString first = QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).trimmed();
-        QString last = QString::fromUtf8(
-            reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2))).trimmed();
+        QString first =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))
+                .trimmed();
+        QString last =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)))
+                .trimmed();
         if (scrambled) {
             first = Crypto::Decode(first);
             last = Crypto::Decode(last);
@@ -313,10 +317,10 @@ void FillPlain(const QString& path, PlainModel& model)
         const QString no = Languages::Language("Shared", "No");
         for (const QString& cell :
              {QString::number(id), text(stmt, 1), Main::StartTimeText(start),
-              QString::number(sqlite3_column_int64(stmt, 3) - start), text(stmt, 4),
-              client.first, client.second, therapist.first, therapist.second,
-              clientCount == 1 ? no : yes, therapistCount == 1 ? no : yes, text(stmt, 5),
-              clientNames, therapistNames, Crypto::Decode(text(stmt, 6)).trimmed()})
+              QString::number(sqlite3_column_int64(stmt, 3) - start), text(stmt, 4), client.first,
+              client.second, therapist.first, therapist.second, clientCount == 1 ? no : yes,
+              therapistCount == 1 ? no : yes, text(stmt, 5), clientNames, therapistNames,
+              Crypto::Decode(text(stmt, 6)).trimmed()})
             model.cells.push_back(cell);
     }
     sqlite3_finalize(stmt);
@@ -405,11 +409,14 @@ double LoadAverage()
 void LoadListed(const char* what, const QString& path, double goal)
 {
     AppState.DatabaseFile = path;
-    const double seconds = Time(what, [] {
-        Main::ShowLoadedSessions(Main::LoadRecords());
-        Main::SetMode(Main::BrowseMode);
-        QApplication::processEvents();
-    }, goal);
+    const double seconds = Time(
+        what,
+        [] {
+            Main::ShowLoadedSessions(Main::LoadRecords());
+            Main::SetMode(Main::BrowseMode);
+            QApplication::processEvents();
+        },
+        goal);
     std::printf("  %zu sessions listed\n", Main::Sessions().size());
     Reference("raw SELECT of the list's columns", seconds, RawSelect(path, true));
     std::printf("  %-40s %7.3f s wall\n", "(the same without the notes)", RawSelect(path, false));
@@ -439,29 +446,42 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not build the benchmark database\n");
         return 1;
     }
-    std::printf("%d sessions, %d clients; nproc %d, load average %.2f\n", SessionCount,
-                ClientCount, QThread::idealThreadCount(), LoadAverage());
+    std::printf("%d sessions, %d clients; nproc %d, load average %.2f\n", SessionCount, ClientCount,
+                QThread::idealThreadCount(), LoadAverage());
 
     Main::BuildWindow(0, 0, 1200, 820);
     Main::LoadSessionTypeCombo();
-    QApplication::processEvents();  // the window's first paint is not the list's
+    QApplication::processEvents(); // the window's first paint is not the list's
     LoadListed("first load of the session list", path, LoadGoal);
     QComboBox* sort = Main::Ui().SortCombo;
     Main::Ui().MainPanel->setCurrentIndex(1);
     QApplication::processEvents();
     for (int64_t order : {0, 1}) {
         SettingsRecord.NameSortOrder = order;
-        Time(order == 0 ? "sort by clients (first name first)" : "sort by clients (last name first)",
-             [&] { sort->setCurrentIndex(1); QApplication::processEvents(); });
+        Time(order == 0 ? "sort by clients (first name first)"
+                        : "sort by clients (last name first)",
+             [&] {
+                 sort->setCurrentIndex(1);
+                 QApplication::processEvents();
+             });
         Time(order == 0 ? "sort by therapists (first name first)"
                         : "sort by therapists (last name first)",
-             [&] { sort->setCurrentIndex(2); QApplication::processEvents(); });
-        Time("sort by date", [&] { sort->setCurrentIndex(0); QApplication::processEvents(); });
+             [&] {
+                 sort->setCurrentIndex(2);
+                 QApplication::processEvents();
+             });
+        Time("sort by date", [&] {
+            sort->setCurrentIndex(0);
+            QApplication::processEvents();
+        });
     }
-    const double refresh = Time("refresh (EventSessionsChanged)", [] {
-        EventLoop::Post(EventLoop::EventSessionsChanged);
-        QApplication::processEvents();
-    }, LoadGoal);
+    const double refresh = Time(
+        "refresh (EventSessionsChanged)",
+        [] {
+            EventLoop::Post(EventLoop::EventSessionsChanged);
+            QApplication::processEvents();
+        },
+        LoadGoal);
     Reference("raw SELECT of the list's columns", refresh, RawSelect(path, true));
     Time("scroll the list to the end and back", [] {
         QTreeView* list = Main::Ui().SessionList;

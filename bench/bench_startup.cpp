@@ -7,8 +7,8 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
-#include "foundation/ui/master.h"
 #include "foundation/records.h"
+#include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
 #include "main/form_main.h"
 #include "main/instance_lock.h"
@@ -37,7 +37,7 @@ namespace {
 constexpr int Clients = 5000;
 constexpr int Sessions = 100000;
 constexpr int Runs = 5;
-constexpr double LoginGoalMs = 1300;  // from the click to the main window, the pause included
+constexpr double LoginGoalMs = 1300; // from the click to the main window, the pause included
 
 int64_t NowNs()
 {
@@ -63,8 +63,9 @@ bool BuildPractice(const QString& databaseFile)
         c, "select ID from LookupTypes where LookupType = 'SET' and Language = 'EN'", 0);
     std::vector<int64_t> types;
     for (const char* name : {"Individual", "Couple", "Family", "Group"}) {
-        ok = ok && Exec(c, "insert into Lookups (LookupTypeID, Description, DisplayOrder) "
-                           "values (?, ?, ?)",
+        ok = ok && Exec(c,
+                        "insert into Lookups (LookupTypeID, Description, DisplayOrder) "
+                        "values (?, ?, ?)",
                         {DBLib::Value::Integer(setType), DBLib::Value::Text(name),
                          DBLib::Value::Integer(static_cast<int64_t>(types.size()))});
         types.push_back(DBLib::GetDBInteger(c, "select max(ID) from Lookups", 0));
@@ -109,7 +110,7 @@ struct Moments {
     int64_t spawned = 0;
     int64_t loginShown = 0;
     int64_t clicked = 0;
-    int64_t pauseStarted = 0;  // the login button locked: the granted picture is in view
+    int64_t pauseStarted = 0; // the login button locked: the granted picture is in view
     int64_t loginClosed = 0;
 };
 
@@ -176,7 +177,7 @@ int RunChild(int64_t spawned)
     std::printf("%.1f %.1f %.1f\n", ms(moments.spawned, moments.loginShown),
                 ms(moments.clicked, mainShown), ms(moments.pauseStarted, moments.loginClosed));
     std::fflush(stdout);
-    std::_Exit(0);  // as a user's quit would, without waiting for anything
+    std::_Exit(0); // as a user's quit would, without waiting for anything
 }
 
 struct Run {
@@ -232,8 +233,8 @@ int main(int argc, char** argv)
         return 1;
     }
     DBLib::CloseAllDatabases();
-    std::printf("bench_startup: built %d clients and %d sessions in %.1f s (nproc %d)\n",
-                Clients, Sessions, building.elapsed() / 1000.0, QThread::idealThreadCount());
+    std::printf("bench_startup: built %d clients and %d sessions in %.1f s (nproc %d)\n", Clients,
+                Sessions, building.elapsed() / 1000.0, QThread::idealThreadCount());
 
     std::vector<double> toLogin, toMain, pause;
     for (int run = 0; run < Runs; ++run) {

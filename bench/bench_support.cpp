@@ -58,8 +58,14 @@ long StatusKiB(const char* field)
 
 } // namespace
 
-long MemoryKiB() { return StatusKiB("VmRSS:"); }
-long PeakMemoryKiB() { return StatusKiB("VmHWM:"); }
+long MemoryKiB()
+{
+    return StatusKiB("VmRSS:");
+}
+long PeakMemoryKiB()
+{
+    return StatusKiB("VmHWM:");
+}
 
 bool ResetPeakMemory()
 {

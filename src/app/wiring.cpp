@@ -13,10 +13,10 @@ Master::Wiring MakeWiring()
     Master::Wiring wiring;
     wiring.routes = Main::EventRoutes();
     wiring.initReportDefaults = Reports::InitDefaults;
-    IntakeReport::SetPersonSearch([](const QString& filter, QLineEdit* id, QLineEdit* first,
-                                     QLineEdit* last) {
-        SelectPerson::OpenForm_Select(SelectPerson::Clients, nullptr, filter, id, first, last);
-    });
+    IntakeReport::SetPersonSearch(
+        [](const QString& filter, QLineEdit* id, QLineEdit* first, QLineEdit* last) {
+            SelectPerson::OpenForm_Select(SelectPerson::Clients, nullptr, filter, id, first, last);
+        });
     wiring.openMainForm = Main::OpenForm_Main;
     wiring.showHelp = Help::ShowHelp;
     wiring.phrasesChanged = Main::LoadPhrases;

@@ -16,7 +16,8 @@
 
 namespace RecordForm {
 
-QFrame* GreyFrame(QWidget* parent, const char* name) {
+QFrame* GreyFrame(QWidget* parent, const char* name)
+{
     auto* frame = new QFrame(parent);
     frame->setObjectName(QLatin1String(name));
     frame->setAutoFillBackground(true);
@@ -28,7 +29,8 @@ QFrame* GreyFrame(QWidget* parent, const char* name) {
 
 namespace {
 
-QLabel* Heading(QWidget* parent, const char* name, const char* key) {
+QLabel* Heading(QWidget* parent, const char* name, const char* key)
+{
     auto* label = new QLabel(Languages::Language("Shared", key), parent);
     label->setObjectName(QLatin1String(name));
     label->setFont(BoldLargeFont());
@@ -37,7 +39,8 @@ QLabel* Heading(QWidget* parent, const char* name, const char* key) {
 }
 
 QLineEdit* LabelledField(QWidget* frame, const char* labelName, const char* labelKey,
-                         const char* fieldName, int y) {
+                         const char* fieldName, int y)
+{
     auto* label = new QLabel(Languages::Language("Shared", labelKey), frame);
     label->setObjectName(QLatin1String(labelName));
     label->setFont(NormalFont());
@@ -52,7 +55,8 @@ QLineEdit* LabelledField(QWidget* frame, const char* labelName, const char* labe
 }
 
 QFrame* StampFrame(QWidget* parent, const char* name, const char* headingName,
-                   const char* headingKey) {
+                   const char* headingKey)
+{
     auto* frame = new QFrame(parent);
     frame->setObjectName(QLatin1String(name));
     frame->setFrameShape(QFrame::StyledPanel);
@@ -62,17 +66,20 @@ QFrame* StampFrame(QWidget* parent, const char* name, const char* headingName,
 
 } // namespace
 
-QColor RowColour(int row) {
+QColor RowColour(int row)
+{
     return row % 2 == 0 ? QColor(0xE6, 0xF0, 0xFA) : QColor(0xFF, 0xFF, 0xFF);
 }
 
-void PaintRow(QTreeWidgetItem* item, int row) {
+void PaintRow(QTreeWidgetItem* item, int row)
+{
     const QColor colour = RowColour(row);
     for (int column = 0; column < item->columnCount(); ++column)
         item->setBackground(column, colour);
 }
 
-void MakeReportList(QTreeWidget* list) {
+void MakeReportList(QTreeWidget* list)
+{
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
     list->setUniformRowHeights(true);
@@ -86,7 +93,8 @@ void MakeReportList(QTreeWidget* list) {
     Lib::StyleList(list, false, false);
 }
 
-AuditView* BuildAuditView(Page* page) {
+AuditView* BuildAuditView(Page* page)
+{
     auto* view = new AuditView;
     QFrame* container = GreyFrame(page, "AuditContainer");
     view->container = container;
@@ -133,7 +141,8 @@ AuditView* BuildAuditView(Page* page) {
     return view;
 }
 
-void FillAuditGrid(QTreeWidget* grid, const std::vector<AuditRecord>& records) {
+void FillAuditGrid(QTreeWidget* grid, const std::vector<AuditRecord>& records)
+{
     grid->clear();
     int row = 0;
     for (const AuditRecord& record : records) {

@@ -2,8 +2,8 @@
 
 #include "forms/record_table.h"
 #include "foundation/languages.h"
-#include "foundation/upward_calls.h"
 #include "foundation/ui/windows.h"
+#include "foundation/upward_calls.h"
 
 #include <QComboBox>
 
@@ -22,23 +22,46 @@ const Definition<R> Table = {
     .from = QStringLiteral("Phrases P join Lookups L on (P.CategoryID = L.ID)"),
     .alias = QStringLiteral("P"),
     .orderBy = QStringLiteral("L.DisplayOrder, P.DisplayOrder"),
-    .fields =
-        {{.column = "ID", .member = &R::ID, .kind = LineEdit, .control = "IDField",
-          .flags = ShownOnly, .label = {"Phrases", "PhraseID"}, .at = {165, 50, 70, 25},
-          .labelAt = {20, 53, 130, 25}},
-         {.column = "CategoryID", .member = &R::CategoryID, .kind = Combo,
-          .control = "CategoryCombo", .flags = Audited | Mandatory,
-          .label = {"Phrases", "Category"}, .at = {165, 150, 180, 25}},
-         {.column = "Name", .member = &R::Name, .kind = LineEdit, .control = "NameField",
-          .flags = Audited | Mandatory, .label = {"Shared", "Name"}, .at = {165, 100, 180, 25},
-          .labelAt = {20, 103, 130, 25}},
-         {.column = "Phrase", .member = &R::Phrase, .kind = TextEditor, .control = "PhraseEditor",
-          .flags = Audited | Mandatory, .label = {"Phrases", "Phrase"},
-          .at = {165, 250, 500, 220}, .labelAt = {20, 253, 130, 25}},
-         {.column = "DisplayOrder", .member = &R::DisplayOrder, .kind = LineEdit,
-          .control = "DisplayOrderField", .flags = Audited, .label = {"Shared", "DisplayOrder"},
-          .at = {165, 200, 80, 25}, .labelAt = {20, 203, 130, 25}},
-         {.member = &R::CategoryOrder, .select = QStringLiteral("L.DisplayOrder")}},
+    .fields = {{.column = "ID",
+                .member = &R::ID,
+                .kind = LineEdit,
+                .control = "IDField",
+                .flags = ShownOnly,
+                .label = {"Phrases", "PhraseID"},
+                .at = {165, 50, 70, 25},
+                .labelAt = {20, 53, 130, 25}},
+               {.column = "CategoryID",
+                .member = &R::CategoryID,
+                .kind = Combo,
+                .control = "CategoryCombo",
+                .flags = Audited | Mandatory,
+                .label = {"Phrases", "Category"},
+                .at = {165, 150, 180, 25}},
+               {.column = "Name",
+                .member = &R::Name,
+                .kind = LineEdit,
+                .control = "NameField",
+                .flags = Audited | Mandatory,
+                .label = {"Shared", "Name"},
+                .at = {165, 100, 180, 25},
+                .labelAt = {20, 103, 130, 25}},
+               {.column = "Phrase",
+                .member = &R::Phrase,
+                .kind = TextEditor,
+                .control = "PhraseEditor",
+                .flags = Audited | Mandatory,
+                .label = {"Phrases", "Phrase"},
+                .at = {165, 250, 500, 220},
+                .labelAt = {20, 253, 130, 25}},
+               {.column = "DisplayOrder",
+                .member = &R::DisplayOrder,
+                .kind = LineEdit,
+                .control = "DisplayOrderField",
+                .flags = Audited,
+                .label = {"Shared", "DisplayOrder"},
+                .at = {165, 200, 80, 25},
+                .labelAt = {20, 203, 130, 25}},
+               {.member = &R::CategoryOrder, .select = QStringLiteral("L.DisplayOrder")}},
     .list = {{{"Shared", "ID"}, "", 60, "ID"},
              {{"Phrases", "Category"}, " *", 120, "CategoryID"},
              {{"Shared", "DisplayOrder"}, " **", 120, "DisplayOrder"},
@@ -50,7 +73,8 @@ const Definition<R> Table = {
 
 class PhrasesWindow final : public TableWindow<R> {
 public:
-    PhrasesWindow() : TableWindow(Table) {
+    PhrasesWindow() : TableWindow(Table)
+    {
         AddLabel("NoteLabel", Languages::Language("Phrases", "Note"), 300, 203, 400, 25, false);
         AddLookupButton(QStringLiteral("CategoryButton"), {70, 150, 80, 25},
                         Languages::Language("Phrases", "Category"),
@@ -59,7 +83,8 @@ public:
         LoadCategories();
     }
 
-    bool LoadCategories() {
+    bool LoadCategories()
+    {
         return ReloadCombo(
             static_cast<QComboBox*>(Control(QStringLiteral("CategoryCombo"))),
             QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
@@ -69,11 +94,12 @@ public:
     }
 
 protected:
-    void PrepareRecord(R& record) override {
-        record.CategoryOrder = DBLib::OpenGetDBInteger(
-            AppState.DatabaseNumber, AppState.DatabaseFile,
-            QStringLiteral("select DisplayOrder from Lookups where ID = ?"), -1,
-            {DBLib::Value::Integer(record.CategoryID)});
+    void PrepareRecord(R& record) override
+    {
+        record.CategoryOrder =
+            DBLib::OpenGetDBInteger(AppState.DatabaseNumber, AppState.DatabaseFile,
+                                    QStringLiteral("select DisplayOrder from Lookups where ID = ?"),
+                                    -1, {DBLib::Value::Integer(record.CategoryID)});
     }
     // The main window's phrase boxes follow every save that passed validation and every delete.
     void AfterSave(bool) override { Upward::PhrasesChanged(); }
@@ -82,11 +108,13 @@ protected:
 
 } // namespace
 
-void OpenForm_Phrases() {
+void OpenForm_Phrases()
+{
     Open<PhrasesWindow>(Table);
 }
 
-bool LoadCategories() {
+bool LoadCategories()
+{
     auto* window = dynamic_cast<PhrasesWindow*>(Windows::Find(Windows::Phrases));
     return window ? window->LoadCategories() : false;
 }

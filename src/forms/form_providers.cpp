@@ -1,11 +1,11 @@
 #include "forms/form_providers.h"
 
 #include "forms/record_table.h"
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/provider_record.h"
 #include "foundation/secret_store.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -33,8 +33,13 @@ bool ByName(const R& a, const R& b)
 Field<R> Text(const char* column, QString R::*member, const char* control, unsigned flags,
               TextKey label, QRect at, QPoint labelAt, TextKey name = {})
 {
-    return {.column = QLatin1String(column), .member = member, .kind = LineEdit,
-            .control = control, .flags = flags, .label = label, .at = at,
+    return {.column = QLatin1String(column),
+            .member = member,
+            .kind = LineEdit,
+            .control = control,
+            .flags = flags,
+            .label = label,
+            .at = at,
             .labelAt = labelAt.isNull() ? QRect() : QRect(labelAt, QSize(100, 25)),
             .name = name};
 }
@@ -53,48 +58,61 @@ const Definition<R> Table = {
     .alias = QStringLiteral("P"),
     .orderBy = QStringLiteral("P.Name1"),
     // In the order of the audit comparison; the mandatory ones in the order of the message.
-    .fields =
-        {{.column = "ID", .member = &R::ID, .kind = LineEdit, .control = "IDField",
-          .flags = ShownOnly, .label = {"Shared", "ID"}, .at = {520, 40, 70, 25},
-          .labelAt = {410, 43, 100, 25}},
-         Text("Name1", &R::Name1, "Name1Field", M, {"Shared", "Name1"}, {130, 40, 270, 25},
-              {20, 43}),
-         Text("Name2", &R::Name2, "Name2Field", A, {"Shared", "Name2"}, {130, 80, 270, 25},
-              {20, 83}),
-         Text("Address1", &R::Address1, "Address1Field", M, {"Shared", "Address1"},
-              {130, 120, 270, 25}, {20, 123}),
-         Text("Address2", &R::Address2, "Address2Field", A, {"Shared", "Address2"},
-              {130, 160, 270, 25}, {20, 163}),
-         Text("City", &R::City, "CityField", M, {"Shared", "City"}, {520, 80, 300, 25},
-              {410, 83}),
-         Text("Province", &R::Province, "ProvinceField", M, {"Shared", "Province"},
-              {520, 160, 40, 25}, {410, 163}, {"Shared", "Province2"}),
-         Text("PostalCode", &R::PostalCode, "PostalCodeField", M, {"Shared", "Postal"},
-              {700, 160, 120, 25}, {590, 163}),
-         {.column = "CountryID", .member = &R::CountryID, .kind = Combo,
-          .control = "CountryCombo", .flags = A, .label = {"Shared", "Country"},
-          .at = {520, 120, 300, 25}},
-         Text("Phone1", &R::Phone1, "Phone1Field", A, {"Shared", "Phone1"},
-              {130, 220, 220, 25}, {20, 223}),
-         Text("Phone2", &R::Phone2, "Phone2Field", A, {"Shared", "Phone2"},
-              {130, 260, 220, 25}, {20, 263}),
-         Text("Fax", &R::Fax, "FaxField", A, {"Shared", "Fax"}, {470, 220, 350, 25},
-              {360, 223}),
-         Text("Email", &R::Email, "EmailField", A, {"Shared", "Email"}, {470, 260, 350, 25},
-              {}),
-         Text("Website", &R::Website, "WebsiteField", A, {"Providers", "Website"},
-              {130, 300, 220, 25}, {}),
-         Text("UserName", &R::UserName, "UserNameField", A, {"Shared", "UserName"},
-              {130, 340, 220, 25}, {20, 343}),
-         // The history shows that the password changed, never a password.
-         Text("Password", &R::Password, "PasswordField", A | Masked, {"Shared", "Password"},
-              {130, 380, 220, 25}, {20, 383}),
-         Text("CareOf", &R::CareOf, "CareOfField", A, {"Providers", "CareOf"},
-              {690, 40, 100, 25}, {580, 43}),
-         {.column = "Notes", .member = &R::Notes, .kind = TextEditor, .control = "NotesEditor",
-          .flags = A, .label = {"Shared", "Notes"}, .at = {470, 300, 350, 130},
-          .labelAt = {360, 303, 100, 25}},
-         {.member = &R::Country, .select = QStringLiteral("L.Description")}},
+    .fields = {{.column = "ID",
+                .member = &R::ID,
+                .kind = LineEdit,
+                .control = "IDField",
+                .flags = ShownOnly,
+                .label = {"Shared", "ID"},
+                .at = {520, 40, 70, 25},
+                .labelAt = {410, 43, 100, 25}},
+               Text("Name1", &R::Name1, "Name1Field", M, {"Shared", "Name1"}, {130, 40, 270, 25},
+                    {20, 43}),
+               Text("Name2", &R::Name2, "Name2Field", A, {"Shared", "Name2"}, {130, 80, 270, 25},
+                    {20, 83}),
+               Text("Address1", &R::Address1, "Address1Field", M, {"Shared", "Address1"},
+                    {130, 120, 270, 25}, {20, 123}),
+               Text("Address2", &R::Address2, "Address2Field", A, {"Shared", "Address2"},
+                    {130, 160, 270, 25}, {20, 163}),
+               Text("City", &R::City, "CityField", M, {"Shared", "City"}, {520, 80, 300, 25},
+                    {410, 83}),
+               Text("Province", &R::Province, "ProvinceField", M, {"Shared", "Province"},
+                    {520, 160, 40, 25}, {410, 163}, {"Shared", "Province2"}),
+               Text("PostalCode", &R::PostalCode, "PostalCodeField", M, {"Shared", "Postal"},
+                    {700, 160, 120, 25}, {590, 163}),
+               {.column = "CountryID",
+                .member = &R::CountryID,
+                .kind = Combo,
+                .control = "CountryCombo",
+                .flags = A,
+                .label = {"Shared", "Country"},
+                .at = {520, 120, 300, 25}},
+               Text("Phone1", &R::Phone1, "Phone1Field", A, {"Shared", "Phone1"},
+                    {130, 220, 220, 25}, {20, 223}),
+               Text("Phone2", &R::Phone2, "Phone2Field", A, {"Shared", "Phone2"},
+                    {130, 260, 220, 25}, {20, 263}),
+               Text("Fax", &R::Fax, "FaxField", A, {"Shared", "Fax"}, {470, 220, 350, 25},
+                    {360, 223}),
+               Text("Email", &R::Email, "EmailField", A, {"Shared", "Email"}, {470, 260, 350, 25},
+                    {}),
+               Text("Website", &R::Website, "WebsiteField", A, {"Providers", "Website"},
+                    {130, 300, 220, 25}, {}),
+               Text("UserName", &R::UserName, "UserNameField", A, {"Shared", "UserName"},
+                    {130, 340, 220, 25}, {20, 343}),
+               // The history shows that the password changed, never a password.
+               Text("Password", &R::Password, "PasswordField", A | Masked, {"Shared", "Password"},
+                    {130, 380, 220, 25}, {20, 383}),
+               Text("CareOf", &R::CareOf, "CareOfField", A, {"Providers", "CareOf"},
+                    {690, 40, 100, 25}, {580, 43}),
+               {.column = "Notes",
+                .member = &R::Notes,
+                .kind = TextEditor,
+                .control = "NotesEditor",
+                .flags = A,
+                .label = {"Shared", "Notes"},
+                .at = {470, 300, 350, 130},
+                .labelAt = {360, 303, 100, 25}},
+               {.member = &R::Country, .select = QStringLiteral("L.Description")}},
     .list = {{{"Shared", "ID"}, "", 60, "ID"},
              {{"Shared", "Name1"}, " *", 120, "Name1"},
              {{"Shared", "Name2"}, "", 120, "Name2"},
@@ -170,8 +188,8 @@ protected:
             return true;
         // A stored password that cannot be read back is kept until a new one is typed.
         if (record.Password.isEmpty() && !record.StoredPassword.isEmpty() &&
-            SecretStore::Unprotect(record.StoredPassword, SecretStore::OldForm::PlainText)
-                    .status != SecretStore::Status::Ok) {
+            SecretStore::Unprotect(record.StoredPassword, SecretStore::OldForm::PlainText).status !=
+                SecretStore::Status::Ok) {
             lastStored_ = record.StoredPassword;
         } else {
             const std::optional<QString> stored = SecretStore::Protect(record.Password);

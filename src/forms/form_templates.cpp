@@ -29,22 +29,26 @@ namespace {
 using namespace RecordForm;
 using R = TemplateRecord;
 
-QString Text(const char* key) {
+QString Text(const char* key)
+{
     return Languages::Language("Templates", key);
 }
 
-QString Shared(const char* key) {
+QString Shared(const char* key)
+{
     return Languages::Language("Shared", key);
 }
 
 // The normal font on a bold group: the weight is set, not inherited.
-QFont PlainFont() {
+QFont PlainFont()
+{
     QFont font = NormalFont();
     font.setBold(false);
     return font;
 }
 
-bool ByName(const R& a, const R& b) {
+bool ByName(const R& a, const R& b)
+{
     return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
 }
 
@@ -59,30 +63,62 @@ const Definition<R> Table = {
     .auditTable = QStringLiteral("templates"),
     .orderBy = QStringLiteral("Name"),
     // In the order of the audit comparison; the mandatory ones in the order of the message.
-    .fields =
-        {{.column = "ID", .member = &R::ID, .kind = LineEdit, .control = "IDField",
-          .flags = ShownOnly, .label = {"Shared", "ID"}, .at = {640, 40, 70, 25},
-          .labelAt = {480, 43, 150, 25}},
-         {.column = "SessionTypeID", .member = &R::SessionTypeID, .kind = Combo,
-          .control = "SessionTypeCombo", .flags = AM, .label = {"Shared", "SessionType"},
-          .at = {170, 80, 200, 25}},
-         {.column = "DurationMinutes", .member = &R::DurationMinutes, .kind = Combo,
-          .control = "DurationCombo", .flags = Audited, .label = {"Shared", "Duration"},
-          .at = {530, 40, 50, 25}, .labelAt = {370, 43, 150, 25}},
-         {.column = "Name", .member = &R::Name, .kind = LineEdit, .control = "NameField",
-          .flags = AM, .label = {"Templates", "TemplateName"}, .at = {170, 40, 200, 25},
-          .labelAt = {40, 43, 120, 25}, .name = {"Shared", "Name"}},
-         {.column = "Description", .member = &R::Description, .kind = TextEditor,
-          .control = "DescriptionEditor", .flags = AM, .label = {"Templates", "TemplateDesc"},
-          .at = {170, 120, 580, 60}, .labelAt = {10, 123, 150, 50},
-          .name = {"Shared", "Description"}},
-         {.column = "StartMinutes", .member = &R::StartMinutes, .kind = ShownByWindow,
-          .label = {"Shared", "StartTime"}}},
+    .fields = {{.column = "ID",
+                .member = &R::ID,
+                .kind = LineEdit,
+                .control = "IDField",
+                .flags = ShownOnly,
+                .label = {"Shared", "ID"},
+                .at = {640, 40, 70, 25},
+                .labelAt = {480, 43, 150, 25}},
+               {.column = "SessionTypeID",
+                .member = &R::SessionTypeID,
+                .kind = Combo,
+                .control = "SessionTypeCombo",
+                .flags = AM,
+                .label = {"Shared", "SessionType"},
+                .at = {170, 80, 200, 25}},
+               {.column = "DurationMinutes",
+                .member = &R::DurationMinutes,
+                .kind = Combo,
+                .control = "DurationCombo",
+                .flags = Audited,
+                .label = {"Shared", "Duration"},
+                .at = {530, 40, 50, 25},
+                .labelAt = {370, 43, 150, 25}},
+               {.column = "Name",
+                .member = &R::Name,
+                .kind = LineEdit,
+                .control = "NameField",
+                .flags = AM,
+                .label = {"Templates", "TemplateName"},
+                .at = {170, 40, 200, 25},
+                .labelAt = {40, 43, 120, 25},
+                .name = {"Shared", "Name"}},
+               {.column = "Description",
+                .member = &R::Description,
+                .kind = TextEditor,
+                .control = "DescriptionEditor",
+                .flags = AM,
+                .label = {"Templates", "TemplateDesc"},
+                .at = {170, 120, 580, 60},
+                .labelAt = {10, 123, 150, 50},
+                .name = {"Shared", "Description"}},
+               {.column = "StartMinutes",
+                .member = &R::StartMinutes,
+                .kind = ShownByWindow,
+                .label = {"Shared", "StartTime"}}},
     .list = {{{"Templates", "TemplateID"}, "", 110, "ID"},
              {{"Shared", "Name"}, " *", 150, "Name"},
-             {{"Shared", "StartTime"}, "", 80, {},
+             {{"Shared", "StartTime"},
+              "",
+              80,
+              {},
               [](const R& r) { return StartText(r.StartMinutes); }},
-             {{"Shared", "Duration"}, "", 100, {},
+             {{"Shared", "Duration"},
+              "",
+              100,
+              {},
               [](const R& r) { return QString::number(r.DurationMinutes); }},
              {{"Shared", "Description"}, "", -1, "Description"}},
     .sort = {ByName},
@@ -99,7 +135,8 @@ struct PersonGrid {
 
 class TemplatesWindow final : public TableWindow<R> {
 public:
-    TemplatesWindow() : TableWindow(Table) {
+    TemplatesWindow() : TableWindow(Table)
+    {
         Heading()->setText(Text("TemplateSession"));
         if (auto* label = FormFrame()->findChild<QLabel*>(QStringLiteral("DescriptionLabel"))) {
             label->setWordWrap(true);
@@ -125,17 +162,17 @@ public:
         setTabOrder(duration_, hour_);
         setTabOrder(hour_, minute_);
 
-        clients_ = BuildPersonGrid("Client", SettingsRecord.UseClientNaming == 1
-                                                 ? Shared("Clients")
-                                                 : Shared("Patients"),
-                                   Shared("ClientID"), Text("HintDelCl"), Text("HintAddCl"), 1);
+        clients_ = BuildPersonGrid(
+            "Client", SettingsRecord.UseClientNaming == 1 ? Shared("Clients") : Shared("Patients"),
+            Shared("ClientID"), Text("HintDelCl"), Text("HintAddCl"), 1);
         therapists_ = BuildPersonGrid("Therapist", Shared("Therapists"), Shared("TherapistID"),
                                       Text("HintDelTh"), Text("HintAddTh"), 0);
         FormFrame()->installEventFilter(this);
         LoadSessionTypes();
     }
 
-    bool LoadSessionTypes() {
+    bool LoadSessionTypes()
+    {
         return ReloadCombo(
             Combo("SessionTypeCombo"),
             QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
@@ -145,13 +182,15 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (watched == FormFrame() && event->type() == QEvent::Resize)
             LayoutGrids(FormFrame()->width() + 20, FormFrame()->height() + 20);
         return TableWindow::eventFilter(watched, event);
     }
 
-    void DisplayRecord() override {
+    void DisplayRecord() override
+    {
         ReleasePicker();
         TableWindow::DisplayRecord();
         R* record = List().CurrentRecord();
@@ -165,7 +204,8 @@ protected:
         record->AssignedTherapists = IDList(therapists_.grid);
     }
 
-    void ClearForm() override {
+    void ClearForm() override
+    {
         ReleasePicker();
         TableWindow::ClearForm();
         duration_->setCurrentIndex(0);
@@ -175,13 +215,15 @@ protected:
         therapists_.grid->clear();
     }
 
-    void ApplyMode(int mode, const ButtonStates& buttons) override {
+    void ApplyMode(int mode, const ButtonStates& buttons) override
+    {
         if (mode == BrowseMode)
             ReleasePicker();
         TableWindow::ApplyMode(mode, buttons);
     }
 
-    bool ValidData() override {
+    bool ValidData() override
+    {
         // The question comes first: a No ends the save without a further message.
         if (IsUnusualStart(Chosen(hour_), Chosen(minute_), AppState.UsualHourFrom,
                            AppState.UsualHourTo) &&
@@ -191,14 +233,16 @@ protected:
         return TableWindow::ValidData();
     }
 
-    void PrepareRecord(R& record) override {
+    void PrepareRecord(R& record) override
+    {
         record.StartMinutes = Chosen(hour_) * 60 + Chosen(minute_);
         record.AssignedClients = IDList(clients_.grid);
         record.AssignedTherapists = IDList(therapists_.grid);
     }
 
     // The grids' IDs are numbers before anything is written.
-    bool StoreValues(const R&, QStringList&, DBLib::Params&) override {
+    bool StoreValues(const R&, QStringList&, DBLib::Params&) override
+    {
         const auto clients = ParseIDs(IDs(clients_.grid));
         const auto therapists = ParseIDs(IDs(therapists_.grid));
         if (clients && therapists) {
@@ -215,37 +259,43 @@ protected:
         return false;
     }
 
-    bool WriteDependents(DBLib::UnitOfWork& work, int64_t id, Write write) override {
+    bool WriteDependents(DBLib::UnitOfWork& work, int64_t id, Write write) override
+    {
         if (write == Write::Delete)
             return DeleteLinks(work, id);
         return WriteLinks(work, id, clientIDs_, therapistIDs_, write == Write::Update);
     }
 
-    void MoreAuditColumns(std::vector<AuditColumn<R>>& columns) const override {
-        columns.push_back({QStringLiteral("AssignedClients"),
-                           [](const R& r) { return r.AssignedClients; }});
+    void MoreAuditColumns(std::vector<AuditColumn<R>>& columns) const override
+    {
+        columns.push_back(
+            {QStringLiteral("AssignedClients"), [](const R& r) { return r.AssignedClients; }});
         columns.push_back({QStringLiteral("AssignedTherapists"),
                            [](const R& r) { return r.AssignedTherapists; }});
     }
 
     // The template picker reloads its list whether or not anything changed.
-    void OnClose() override {
+    void OnClose() override
+    {
         ReleasePicker();
         if (Windows::IsOpen(Windows::TemplatePicker))
             EventLoop::Post(EventLoop::EventTemplatesChanged, Windows::TemplatePicker);
     }
 
 private:
-    QComboBox* Combo(const char* name) const {
+    QComboBox* Combo(const char* name) const
+    {
         return static_cast<QComboBox*>(Control(QLatin1String(name)));
     }
 
-    static int64_t Chosen(QComboBox* box) {
+    static int64_t Chosen(QComboBox* box)
+    {
         return box->currentIndex() < 0 ? 0 : Lib::GetSelectedItemData(box);
     }
 
     // Each box selects the item of exactly that value; a value without one leaves none.
-    void ShowStart(int64_t minutes) {
+    void ShowStart(int64_t minutes)
+    {
         hour_->setCurrentIndex(-1);
         minute_->setCurrentIndex(-1);
         if (minutes < 0)
@@ -255,8 +305,8 @@ private:
     }
 
     PersonGrid BuildPersonGrid(const char* kind, const QString& title, const QString& idTitle,
-                               const QString& removeHint, const QString& addHint,
-                               int pickerKind) {
+                               const QString& removeHint, const QString& addHint, int pickerKind)
+    {
         PersonGrid p;
         const QString name = QLatin1String(kind);
         p.group = new QGroupBox(title, FormFrame());
@@ -285,7 +335,8 @@ private:
     }
 
     // The geometry follows the form frame: iw and ih are the panel page's inner size.
-    void LayoutGrids(int iw, int ih) {
+    void LayoutGrids(int iw, int ih)
+    {
         const int g = (iw - 80) / 2;
         const int gridWidth = g - 20;
         int x = 20;
@@ -298,8 +349,7 @@ private:
             p->add->setGeometry(right - 90, ih - 60 - 190, 90, 25);
             // The ID column takes 90 pixels, or what its header needs ("Therapeuten ID").
             const int idWidth = std::max(90, p->grid->header()->sectionSizeHint(0));
-            const int nameWidth =
-                static_cast<int>(std::lround((gridWidth - idWidth - 4) / 2.0));
+            const int nameWidth = static_cast<int>(std::lround((gridWidth - idWidth - 4) / 2.0));
             p->grid->setColumnWidth(0, idWidth);
             p->grid->setColumnWidth(1, nameWidth);
             p->grid->setColumnWidth(2, nameWidth);
@@ -307,7 +357,8 @@ private:
         }
     }
 
-    void FillGrid(QTreeWidget* grid, Persons persons, int64_t templateId) {
+    void FillGrid(QTreeWidget* grid, Persons persons, int64_t templateId)
+    {
         grid->clear();
         const auto rows = LoadPersons(persons, templateId);
         if (!rows)
@@ -317,7 +368,8 @@ private:
             PaintRow(new QTreeWidgetItem(grid, {row.ID, row.FirstName, row.LastName}), n++);
     }
 
-    void RemoveGridRow(QTreeWidget* grid) {
+    void RemoveGridRow(QTreeWidget* grid)
+    {
         if (grid->topLevelItemCount() == 0) {
             Platform::ShowMessage(Shared("Information"), Text("NothingToDelete"),
                                   Platform::Icon::Information);
@@ -334,7 +386,8 @@ private:
             PaintRow(grid->topLevelItem(row), row);
     }
 
-    static QStringList IDs(const QTreeWidget* grid) {
+    static QStringList IDs(const QTreeWidget* grid)
+    {
         QStringList ids;
         for (int row = 0; row < grid->topLevelItemCount(); ++row)
             ids << grid->topLevelItem(row)->text(0);
@@ -342,7 +395,8 @@ private:
     }
     static QString IDList(const QTreeWidget* grid) { return GridIDList(IDs(grid)); }
 
-    void ReleasePicker() {
+    void ReleasePicker()
+    {
         Upward::ReleasePersonTarget(clients_.grid);
         Upward::ReleasePersonTarget(therapists_.grid);
     }
@@ -358,11 +412,13 @@ private:
 
 } // namespace
 
-void OpenForm_Templates() {
+void OpenForm_Templates()
+{
     Open<TemplatesWindow>(Table);
 }
 
-bool LoadSessionTypes() {
+bool LoadSessionTypes()
+{
     auto* window = dynamic_cast<TemplatesWindow*>(Windows::Find(Windows::Templates));
     return window ? window->LoadSessionTypes() : false;
 }

@@ -22,26 +22,31 @@ namespace {
 using namespace RecordForm;
 using R = TherapistRecord;
 
-QString Shared(const char* key) {
+QString Shared(const char* key)
+{
     return Languages::Language("Shared", key);
 }
 
-QString Own(const char* key) {
+QString Own(const char* key)
+{
     return Languages::Language("Therapists", key);
 }
 
-int CompareNames(const QString& a, const QString& b) {
+int CompareNames(const QString& a, const QString& b)
+{
     return a.compare(b, Qt::CaseInsensitive);
 }
 
 // Two stable passes: with NameSortOrder 0 by last name, then by first name, so that the list
 // is ordered by first name; otherwise the other way round.
-bool ByFirstPass(const R& a, const R& b) {
+bool ByFirstPass(const R& a, const R& b)
+{
     return SettingsRecord.NameSortOrder == 0 ? CompareNames(a.LastName, b.LastName) < 0
                                              : CompareNames(a.FirstName, b.FirstName) < 0;
 }
 
-bool BySecondPass(const R& a, const R& b) {
+bool BySecondPass(const R& a, const R& b)
+{
     return SettingsRecord.NameSortOrder == 0 ? CompareNames(a.FirstName, b.FirstName) < 0
                                              : CompareNames(a.LastName, b.LastName) < 0;
 }
@@ -49,10 +54,14 @@ bool BySecondPass(const R& a, const R& b) {
 // The signatures group lies 230 pixels below the information group on the form.
 constexpr int Signatures = 230;
 
-Field<R> Line(const char* column, QString R::*member, const char* control, const char* label,
-              int y) {
-    return {.column = QLatin1String(column), .member = member, .kind = LineEdit,
-            .control = control, .flags = Audited, .label = {"Therapists", label},
+Field<R> Line(const char* column, QString R::*member, const char* control, const char* label, int y)
+{
+    return {.column = QLatin1String(column),
+            .member = member,
+            .kind = LineEdit,
+            .control = control,
+            .flags = Audited,
+            .label = {"Therapists", label},
             .at = {165, Signatures + y, 500, 25},
             .labelAt = {20, Signatures + y + 3, 120, 25}};
 }
@@ -66,35 +75,60 @@ const Definition<R> Table = {
     .auditTable = QStringLiteral("therapists"),
     .orderBy = QStringLiteral("LastName, FirstName"),
     // In the order of the audit comparison; the mandatory ones in the order of the message.
-    .fields =
-        {{.column = "ID", .member = &R::ID, .kind = LineEdit, .control = "IDField",
-          .flags = ShownOnly, .label = {"Shared", "TherapistID"}, .at = {165, 50, 70, 25},
-          .labelAt = {20, 53, 120, 25}},
-         {.column = "SalutationID", .member = &R::SalutationID, .kind = Combo,
-          .control = "SalutationCombo", .flags = Audited, .label = {"Shared", "Title"},
-          .at = {490, 50, 120, 25}},
-         {.column = "FirstName", .member = &R::FirstName, .kind = LineEdit,
-          .control = "FirstNameField", .flags = Audited | Mandatory | Propercase,
-          .label = {"Shared", "FirstName"}, .at = {165, 100, 140, 25},
-          .labelAt = {20, 103, 120, 25}},
-         {.column = "LastName", .member = &R::LastName, .kind = LineEdit,
-          .control = "LastNameField", .flags = Audited | Mandatory | Propercase,
-          .label = {"Shared", "LastName"}, .at = {165, 150, 140, 25},
-          .labelAt = {20, 153, 120, 25}},
-         Line("SignatureLine1", &R::SignatureLine1, "SignatureLine1Field", "Line1", 50),
-         Line("SignatureLine2", &R::SignatureLine2, "SignatureLine2Field", "Line2", 100),
-         Line("SignatureLine3", &R::SignatureLine3, "SignatureLine3Field", "Line3", 150),
-         // The user name and the password are never audited.
-         {.column = "UserName", .member = &R::UserName, .kind = LineEdit,
-          .control = "UserNameField", .flags = Mandatory, .label = {"Shared", "UserName"},
-          .at = {490, 100, 120, 25}, .labelAt = {365, 103, 100, 25}},
-         // Shown and read, never loaded or written as such: the hash is written instead.
-         {.member = &R::Password, .kind = LineEdit, .control = "PasswordField",
-          .flags = Mandatory, .label = {"Shared", "Password"}, .at = {490, 150, 120, 25},
-          .name = {"Therapists", "PasswordInfo"}},
-         {.column = "PasswordHash", .member = &R::PasswordHash},
-         {.column = "Salt", .member = &R::Salt},
-         {.column = "Is_Active", .member = &R::IsActive}},
+    .fields = {{.column = "ID",
+                .member = &R::ID,
+                .kind = LineEdit,
+                .control = "IDField",
+                .flags = ShownOnly,
+                .label = {"Shared", "TherapistID"},
+                .at = {165, 50, 70, 25},
+                .labelAt = {20, 53, 120, 25}},
+               {.column = "SalutationID",
+                .member = &R::SalutationID,
+                .kind = Combo,
+                .control = "SalutationCombo",
+                .flags = Audited,
+                .label = {"Shared", "Title"},
+                .at = {490, 50, 120, 25}},
+               {.column = "FirstName",
+                .member = &R::FirstName,
+                .kind = LineEdit,
+                .control = "FirstNameField",
+                .flags = Audited | Mandatory | Propercase,
+                .label = {"Shared", "FirstName"},
+                .at = {165, 100, 140, 25},
+                .labelAt = {20, 103, 120, 25}},
+               {.column = "LastName",
+                .member = &R::LastName,
+                .kind = LineEdit,
+                .control = "LastNameField",
+                .flags = Audited | Mandatory | Propercase,
+                .label = {"Shared", "LastName"},
+                .at = {165, 150, 140, 25},
+                .labelAt = {20, 153, 120, 25}},
+               Line("SignatureLine1", &R::SignatureLine1, "SignatureLine1Field", "Line1", 50),
+               Line("SignatureLine2", &R::SignatureLine2, "SignatureLine2Field", "Line2", 100),
+               Line("SignatureLine3", &R::SignatureLine3, "SignatureLine3Field", "Line3", 150),
+               // The user name and the password are never audited.
+               {.column = "UserName",
+                .member = &R::UserName,
+                .kind = LineEdit,
+                .control = "UserNameField",
+                .flags = Mandatory,
+                .label = {"Shared", "UserName"},
+                .at = {490, 100, 120, 25},
+                .labelAt = {365, 103, 100, 25}},
+               // Shown and read, never loaded or written as such: the hash is written instead.
+               {.member = &R::Password,
+                .kind = LineEdit,
+                .control = "PasswordField",
+                .flags = Mandatory,
+                .label = {"Shared", "Password"},
+                .at = {490, 150, 120, 25},
+                .name = {"Therapists", "PasswordInfo"}},
+               {.column = "PasswordHash", .member = &R::PasswordHash},
+               {.column = "Salt", .member = &R::Salt},
+               {.column = "Is_Active", .member = &R::IsActive}},
     .list = {{{"Shared", "ID"}, "", 60, "ID"},
              {{"Shared", "FirstName"}, "", 120, "FirstName"},
              {{"Shared", "LastName"}, "", 130, "LastName"},
@@ -107,11 +141,12 @@ const Definition<R> Table = {
 
 class TherapistsWindow final : public TableWindow<R> {
 public:
-    TherapistsWindow() : TableWindow(Table) {
+    TherapistsWindow() : TableWindow(Table)
+    {
         setWindowTitle(QStringLiteral(" ") + Own("WindowCaption"));
         Heading()->setText(Own("ThInformation"));
-        QLabel* signatures = AddLabel("SignaturesHeading", Own("Signatures"), 20,
-                                      Signatures + 10, 300, 25, false);
+        QLabel* signatures =
+            AddLabel("SignaturesHeading", Own("Signatures"), 20, Signatures + 10, 300, 25, false);
         signatures->setFont(BoldLargeFont());
         AddLabel("PasswordLabel", Shared("Password"), 365, 153, 100, 25);
         PasswordEdit()->setEchoMode(QLineEdit::Password);
@@ -132,7 +167,8 @@ public:
         LoadSalutations();
     }
 
-    int LoadSalutations() {
+    int LoadSalutations()
+    {
         return ReloadCombo(
                    static_cast<QComboBox*>(Control(QStringLiteral("SalutationCombo"))),
                    QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes "
@@ -144,7 +180,8 @@ public:
     }
 
 protected:
-    bool ValidData() override {
+    bool ValidData() override
+    {
         const R* current = List().CurrentRecord();
         const int64_t id = Mode() == EditMode && current ? current->ID : 0;
         const Entries entries{Edit("FirstNameField")->text(), Edit("LastNameField")->text(),
@@ -165,7 +202,8 @@ protected:
     }
 
     // Ordered by the names as NameSortOrder says, not as the query's binary order has it.
-    int LoadRecords() override {
+    int LoadRecords() override
+    {
         const int count = TableWindow::LoadRecords();
         List().StableSort(Table.sort);
         return count;
@@ -174,7 +212,8 @@ protected:
     void AfterLoad(R& record) override { FromStored(record); }
 
     // The password is confirmed and hashed before the database is touched.
-    void PrepareRecord(R& record) override {
+    void PrepareRecord(R& record) override
+    {
         const bool inserting = Mode() == InsertMode;
         const QString typed = PasswordEdit()->text().trimmed();
         record.Password = PasswordPlaceholder;
@@ -184,7 +223,8 @@ protected:
             SetPassword(record, typed, inserting);
     }
 
-    bool StoreValues(const R& record, QStringList& columns, DBLib::Params& values) override {
+    bool StoreValues(const R& record, QStringList& columns, DBLib::Params& values) override
+    {
         if (passwordRefused_)
             return false;
         const bool inserting = Mode() == InsertMode;
@@ -198,23 +238,26 @@ protected:
     }
 
     // No typed password stays in the form once it is stored.
-    void AfterSave(bool ok) override {
+    void AfterSave(bool ok) override
+    {
         if (ok)
             PasswordEdit()->setText(PasswordPlaceholder);
     }
 
-    bool RefIntegrityCheckPassed() override {
+    bool RefIntegrityCheckPassed() override
+    {
         const R* current = List().CurrentRecord();
         return current && Therapists::RefIntegrityCheckPassed(current->ID);
     }
 
-    void ShowIntegrityViolation() override {
-        Platform::ShowMessage(Shared("RIViolation"), Shared("RINoDelete"),
-                              Platform::Icon::Warning);
+    void ShowIntegrityViolation() override
+    {
+        Platform::ShowMessage(Shared("RIViolation"), Shared("RINoDelete"), Platform::Icon::Warning);
     }
 
     // Someone must still be able to log in: the last active therapist stays.
-    bool DeleteFromDatabase() override {
+    bool DeleteFromDatabase() override
+    {
         const R* current = List().CurrentRecord();
         if (!current)
             return false;
@@ -225,27 +268,30 @@ protected:
         return TableWindow::DeleteFromDatabase();
     }
 
-    void OnClose() override {
+    void OnClose() override
+    {
         if (Windows::IsOpen(Windows::TemplatePicker))
             EventLoop::Post(EventLoop::EventPersonFormClosed, Windows::TemplatePicker);
     }
 
 private:
-    QLineEdit* Edit(const char* name) const {
+    QLineEdit* Edit(const char* name) const
+    {
         return static_cast<QLineEdit*>(Control(QLatin1String(name)));
     }
     QLineEdit* PasswordEdit() const { return Edit("PasswordField"); }
 
-    static void ShowMustKeepOne() {
+    static void ShowMustKeepOne()
+    {
         Platform::ShowMessage(Shared("Information"), Own("MustKeepOne"),
                               Platform::Icon::Information);
     }
 
     // The password typed a second time, as typed, must equal the trimmed password.
-    static bool PasswordConfirmed(const QString& password) {
-        const std::optional<QString> again =
-            Platform::Get().InputBox(Own("ConfirmationRequest"), Own("ReenterPassword"),
-                                     QString(), true);
+    static bool PasswordConfirmed(const QString& password)
+    {
+        const std::optional<QString> again = Platform::Get().InputBox(
+            Own("ConfirmationRequest"), Own("ReenterPassword"), QString(), true);
         if (again.value_or(QString()) == password)
             return true;
         Platform::ShowMessage(Shared("Error"), Own("PasswordMismatch"),
@@ -259,19 +305,22 @@ private:
 
 } // namespace
 
-void OpenForm_Therapists() {
+void OpenForm_Therapists()
+{
     Open<TherapistsWindow>(Table);
 }
 
-int LoadSalutations() {
+int LoadSalutations()
+{
     auto* window = dynamic_cast<TherapistsWindow*>(Windows::Find(Windows::Therapists));
     return window ? window->LoadSalutations() : 0;
 }
 
-void SelectSignatureFile() {
-    const QString file = Platform::Get().OpenFileDialog(
-        Shared("SelectFile"), QStringLiteral("signature.png"),
-        QStringLiteral("Image files (*.png *.jpg *.jpeg)"));
+void SelectSignatureFile()
+{
+    const QString file =
+        Platform::Get().OpenFileDialog(Shared("SelectFile"), QStringLiteral("signature.png"),
+                                       QStringLiteral("Image files (*.png *.jpg *.jpeg)"));
     if (!file.isEmpty())
         Platform::ShowMessage(Shared("Information"), Shared("FutureFeature"),
                               Platform::Icon::Information);

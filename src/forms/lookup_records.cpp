@@ -1,10 +1,10 @@
 #include "forms/lookup_records.h"
 
 #include "foundation/error_report.h"
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 
 #include <map>
@@ -26,22 +26,27 @@ const std::map<QString, TypeInfo>& Types()
     using namespace EventLoop;
     static const std::map<QString, TypeInfo> types = {
         {QStringLiteral("COU"),
-         {"Countries", EventCountriesChanged, {{"Clients", "CountryID"},
-                                               {"Providers", "CountryID"}}}},
+         {"Countries",
+          EventCountriesChanged,
+          {{"Clients", "CountryID"}, {"Providers", "CountryID"}}}},
         {QStringLiteral("GEN"), {"Genders", EventGendersChanged, {{"Clients", "GenderID"}}}},
         {QStringLiteral("PHC"),
          {"PhraseCategories", EventPhraseCategoriesChanged, {{"Phrases", "CategoryID"}}}},
         {QStringLiteral("SAL"),
-         {"Salutations", EventSalutationsChanged, {{"Clients", "SalutationID"},
-                                                   {"Therapists", "SalutationID"}}}},
+         {"Salutations",
+          EventSalutationsChanged,
+          {{"Clients", "SalutationID"}, {"Therapists", "SalutationID"}}}},
         {QStringLiteral("SET"),
-         {"SessionTypes", EventSessionTypesChanged, {{"Sessions", "SessionTypeID"},
-                                                     {"InvoiceDetails", "SessionTypeID"},
-                                                     {"Templates", "SessionTypeID"},
-                                                     {"TempInvoiceDetails", "SessionTypeID"}}}},
+         {"SessionTypes",
+          EventSessionTypesChanged,
+          {{"Sessions", "SessionTypeID"},
+           {"InvoiceDetails", "SessionTypeID"},
+           {"Templates", "SessionTypeID"},
+           {"TempInvoiceDetails", "SessionTypeID"}}}},
         {QStringLiteral("CUR"),
-         {"Currencies", EventCurrenciesChanged, {{"InvoiceHeaders", "CurrencyID"},
-                                                 {"TempInvoiceHeaders", "CurrencyID"}}}},
+         {"Currencies",
+          EventCurrenciesChanged,
+          {{"InvoiceHeaders", "CurrencyID"}, {"TempInvoiceHeaders", "CurrencyID"}}}},
     };
     return types;
 }
@@ -62,9 +67,9 @@ void ReportUnknownType(const QString& code, const Lib::Origin& origin)
 
 const std::vector<QString>& TypeCodes()
 {
-    static const std::vector<QString> codes = {
-        QStringLiteral("COU"), QStringLiteral("GEN"), QStringLiteral("PHC"),
-        QStringLiteral("SAL"), QStringLiteral("SET"), QStringLiteral("CUR")};
+    static const std::vector<QString> codes = {QStringLiteral("COU"), QStringLiteral("GEN"),
+                                               QStringLiteral("PHC"), QStringLiteral("SAL"),
+                                               QStringLiteral("SET"), QStringLiteral("CUR")};
     return codes;
 }
 
@@ -84,8 +89,8 @@ int ChangeEventOf(const QString& typeCode)
 bool RefIntegrityCheckPassed(int64_t lookupId, const QString& typeCode)
 {
     if (!Find(typeCode)) {
-        ReportUnknownType(typeCode, {QStringLiteral("Lookups"),
-                                     QStringLiteral("RefIntegrityCheckPassed")});
+        ReportUnknownType(typeCode,
+                          {QStringLiteral("Lookups"), QStringLiteral("RefIntegrityCheckPassed")});
         return false;
     }
     DBLib::UnitOfWork work({QStringLiteral("Lookups"), QStringLiteral("RefIntegrityCheckPassed")});
@@ -93,11 +98,10 @@ bool RefIntegrityCheckPassed(int64_t lookupId, const QString& typeCode)
         return false;
     bool passed = true;
     for (const Reference& reference : ReferencesOf(typeCode)) {
-        const QString sql = QStringLiteral("select ID from %1 where %2 = ?")
-                                .arg(QLatin1String(reference.table),
-                                     QLatin1String(reference.column));
-        if (DBLib::HaveRecordsFor(work.Connection(), sql, {DBLib::Value::Integer(lookupId)}) !=
-            0) {
+        const QString sql =
+            QStringLiteral("select ID from %1 where %2 = ?")
+                .arg(QLatin1String(reference.table), QLatin1String(reference.column));
+        if (DBLib::HaveRecordsFor(work.Connection(), sql, {DBLib::Value::Integer(lookupId)}) != 0) {
             passed = false;
             break;
         }

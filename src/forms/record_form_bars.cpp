@@ -19,18 +19,21 @@ namespace {
 const char* const NavigationNames[4] = {"FirstButton", "PriorButton", "NextButton", "LastButton"};
 const char* const NavigationHints[4] = {"HintFirst", "HintPrior", "HintNext", "HintLast"};
 
-QString Shared(const char* key) {
+QString Shared(const char* key)
+{
     return Languages::Language("Shared", key);
 }
 
-template <class W> W* Make(QWidget* parent, const char* name, int x, int y, int w, int h) {
+template <class W> W* Make(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
     auto* widget = new W(parent);
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(x, y, w, h);
     return widget;
 }
 
-template <class B> B* Bind(B* button, const std::function<void()>& action) {
+template <class B> B* Bind(B* button, const std::function<void()>& action)
+{
     QObject::connect(button, &B::clicked, button, [action] {
         if (action)
             action();
@@ -40,14 +43,15 @@ template <class B> B* Bind(B* button, const std::function<void()>& action) {
 
 } // namespace
 
-ButtonBar ButtonBar::Build(QWidget* parent, const QRect& at, const BarActions& actions) {
+ButtonBar ButtonBar::Build(QWidget* parent, const QRect& at, const BarActions& actions)
+{
     ButtonBar b;
     b.bar = Make<QWidget>(parent, "ButtonBar", at.x(), at.y(), at.width(), at.height());
     const std::function<void()>* moves[4] = {&actions.first, &actions.prior, &actions.next,
                                              &actions.last};
     for (int i = 0; i < 4; ++i) {
-        b.navigation[i] = Bind(Make<QToolButton>(b.bar, NavigationNames[i], 10 + 30 * i, 5, 25, 25),
-                               *moves[i]);
+        b.navigation[i] =
+            Bind(Make<QToolButton>(b.bar, NavigationNames[i], 10 + 30 * i, 5, 25, 25), *moves[i]);
         b.navigation[i]->setIcon(Images::Pixmap(NavigationPicture(i, true)));
         b.navigation[i]->setIconSize(QSize(16, 16));
     }
@@ -68,7 +72,8 @@ ButtonBar ButtonBar::Build(QWidget* parent, const QRect& at, const BarActions& a
     return b;
 }
 
-void ButtonBar::SetTexts() const {
+void ButtonBar::SetTexts() const
+{
     for (int i = 0; i < 4; ++i)
         navigation[i]->setToolTip(Shared(NavigationHints[i]));
     const struct {
@@ -85,7 +90,8 @@ void ButtonBar::SetTexts() const {
     recordsLabel->setText(Shared("Records"));
 }
 
-void ButtonBar::Apply(const ButtonStates& states) const {
+void ButtonBar::Apply(const ButtonStates& states) const
+{
     for (int i = 0; i < 4; ++i) {
         const bool enabled = states.Navigation(i);
         navigation[i]->setEnabled(enabled);
@@ -98,17 +104,20 @@ void ButtonBar::Apply(const ButtonStates& states) const {
     saveButton->setEnabled(states.Save);
 }
 
-void ButtonBar::SetRecordCount(int count) const {
+void ButtonBar::SetRecordCount(int count) const
+{
     recordCount->setText(QString::number(count));
 }
 
-void ButtonBar::Place(const QRect& at) const {
+void ButtonBar::Place(const QRect& at) const
+{
     bar->setGeometry(at);
     helpButton->move(at.width() - 150, 5);
     saveButton->move(at.width() - 90, 5);
 }
 
-void AddStatusFields(QStatusBar* bar, QLabel*& messages, QLabel*& mode) {
+void AddStatusFields(QStatusBar* bar, QLabel*& messages, QLabel*& mode)
+{
     messages = new QLabel(bar);
     messages->setObjectName(QStringLiteral("StatusField0"));
     mode = new QLabel(bar);

@@ -6,7 +6,8 @@
 
 namespace RecordForm {
 
-bool ButtonStates::Navigation(int button) const {
+bool ButtonStates::Navigation(int button) const
+{
     switch (button) {
     case NavFirst:
         return First;
@@ -21,7 +22,8 @@ bool ButtonStates::Navigation(int button) const {
     }
 }
 
-ButtonStates PatternButtons(int mode, int tab, bool hasCurrent, bool navigationLocked) {
+ButtonStates PatternButtons(int mode, int tab, bool hasCurrent, bool navigationLocked)
+{
     const bool browse = mode == BrowseMode;
     const bool formTab = tab == FormTab;
     ButtonStates b;
@@ -33,15 +35,18 @@ ButtonStates PatternButtons(int mode, int tab, bool hasCurrent, bool navigationL
     return b;
 }
 
-int NavigationPicture(int button, bool enabled) {
+int NavigationPicture(int button, bool enabled)
+{
     return (enabled ? PictureFirst : PictureFirstDisabled) + button;
 }
 
-int ModePicture(int mode) {
+int ModePicture(int mode)
+{
     return (mode == EditMode || mode == InsertMode) ? PictureEditMode : PictureBrowseMode;
 }
 
-QString ModeStatusText(int mode) {
+QString ModeStatusText(int mode)
+{
     const char* key = mode == EditMode     ? "EditMode"
                       : mode == InsertMode ? "InsertMode"
                                            : "BrowseMode";
@@ -50,35 +55,40 @@ QString ModeStatusText(int mode) {
 
 // --- Cursor ---
 
-bool Cursor::First() {
+bool Cursor::First()
+{
     if (Count() == 0)
         return false;
     current_ = 0;
     return true;
 }
 
-bool Cursor::Prior() {
+bool Cursor::Prior()
+{
     if (!HasCurrent() || current_ == 0)
         return false;
     --current_;
     return true;
 }
 
-bool Cursor::Next() {
+bool Cursor::Next()
+{
     if (!HasCurrent() || current_ >= Count() - 1)
         return false;
     ++current_;
     return true;
 }
 
-bool Cursor::Last() {
+bool Cursor::Last()
+{
     if (Count() == 0)
         return false;
     current_ = Count() - 1;
     return true;
 }
 
-void Cursor::RemoveCurrent() {
+void Cursor::RemoveCurrent()
+{
     if (!HasCurrent())
         return;
     const int removed = current_;
@@ -91,21 +101,25 @@ void Cursor::RemoveCurrent() {
 
 // --- Form ---
 
-bool Form::AuditOn() const {
+bool Form::AuditOn() const
+{
     return SettingsRecord.LogChanges == 1 && !AuditTableName().isEmpty();
 }
 
-ButtonStates Form::ButtonsFor(int mode, bool navigationLocked) const {
+ButtonStates Form::ButtonsFor(int mode, bool navigationLocked) const
+{
     return PatternButtons(mode, CurrentTab(), cursor_.HasCurrent(), navigationLocked);
 }
 
-void Form::SetMode(int mode, bool navigationLocked) {
+void Form::SetMode(int mode, bool navigationLocked)
+{
     navigationLocked_ = navigationLocked;
     ApplyMode(mode, ButtonsFor(mode, navigationLocked));
     mode_ = mode;
 }
 
-void Form::LoadAndShow() {
+void Form::LoadAndShow()
+{
     const int count = LoadRecords();
     if (count < 0) {
         cursor_.SetCurrent(-1);
@@ -127,7 +141,8 @@ void Form::LoadAndShow() {
     SetMode(BrowseMode, false);
 }
 
-void Form::ShowCurrentRecord() {
+void Form::ShowCurrentRecord()
+{
     switch (CurrentTab()) {
     case FormTab:
         DisplayRecord();
@@ -140,27 +155,32 @@ void Form::ShowCurrentRecord() {
     }
 }
 
-void Form::FirstRecord() {
+void Form::FirstRecord()
+{
     if (cursor_.First())
         ShowCurrentRecord();
 }
 
-void Form::PriorRecord() {
+void Form::PriorRecord()
+{
     if (cursor_.Prior())
         ShowCurrentRecord();
 }
 
-void Form::NextRecord() {
+void Form::NextRecord()
+{
     if (cursor_.Next())
         ShowCurrentRecord();
 }
 
-void Form::LastRecord() {
+void Form::LastRecord()
+{
     if (cursor_.Last())
         ShowCurrentRecord();
 }
 
-void Form::ListViewDoubleClick() {
+void Form::ListViewDoubleClick()
+{
     const int row = SelectedRow();
     if (row < 0 || row >= cursor_.Count())
         return;
@@ -170,7 +190,8 @@ void Form::ListViewDoubleClick() {
     DisplayRecord();
 }
 
-void Form::PanelTabChanged() {
+void Form::PanelTabChanged()
+{
     const int tab = CurrentTab();
     if (tab == FormTab) {
         const int row = SelectedRow();
@@ -190,7 +211,8 @@ void Form::PanelTabChanged() {
     SetMode(BrowseMode, tab == AuditTab);
 }
 
-void Form::EditRecord() {
+void Form::EditRecord()
+{
     if (!cursor_.HasCurrent())
         return;
     SetMode(EditMode, false);
@@ -199,19 +221,22 @@ void Form::EditRecord() {
     TakeBeforeImage();
 }
 
-void Form::CancelEdit() {
+void Form::CancelEdit()
+{
     DisplayRecord();
     SetMode(BrowseMode, false);
     InvalidateBeforeImage();
 }
 
-void Form::NewRecord() {
+void Form::NewRecord()
+{
     SetMode(InsertMode, false);
     ClearForm();
     FocusFirstField();
 }
 
-void Form::SaveRecord() {
+void Form::SaveRecord()
+{
     if (!ValidData())
         return;
     SetStatusText(QStringLiteral(" ..."));
@@ -226,7 +251,8 @@ void Form::SaveRecord() {
     AfterSave(ok);
 }
 
-void Form::DeleteRecord() {
+void Form::DeleteRecord()
+{
     if (CurrentTab() == ListTab) {
         const int row = SelectedRow();
         if (row < 0 || row >= cursor_.Count()) {
@@ -253,32 +279,37 @@ void Form::DeleteRecord() {
     AfterDelete();
 }
 
-bool Form::ConfirmDelete() {
+bool Form::ConfirmDelete()
+{
     return Platform::ShowMessage(Languages::Language("Shared", "Confirm"),
                                  Languages::Language("Shared", "ConfirmDelete"),
                                  Platform::Icon::None,
                                  Platform::Buttons::YesNo) == Platform::Answer::Yes;
 }
 
-void Form::ShowNoRecordSelected() {
+void Form::ShowNoRecordSelected()
+{
     Platform::ShowMessage(Languages::Language("Shared", "Information"),
                           Languages::Language("Shared", "NoRecordSelected"),
                           Platform::Icon::Information);
 }
 
-void Form::ShowIntegrityViolation() {
+void Form::ShowIntegrityViolation()
+{
     Platform::ShowMessage(Languages::Language("Shared", "RIViolation"),
                           Languages::Language("Shared", "RINoDelete"), Platform::Icon::Information);
 }
 
-void Form::FinishInsert() {
+void Form::FinishInsert()
+{
     FillListView();
     DisplayRecord();
     SetRecordCount(cursor_.Count());
     ClearAuditGrid();
 }
 
-void Form::FinishUpdate(bool showModification) {
+void Form::FinishUpdate(bool showModification)
+{
     FillListView();
     if (showModification)
         ShowModification();

@@ -97,11 +97,13 @@ public:
     R& At(int index) { return records_.at(static_cast<size_t>(index)); }
     const R& At(int index) const { return records_.at(static_cast<size_t>(index)); }
     R* CurrentRecord() { return HasCurrent() ? &records_[static_cast<size_t>(current_)] : nullptr; }
-    const R* CurrentRecord() const {
+    const R* CurrentRecord() const
+    {
         return HasCurrent() ? &records_[static_cast<size_t>(current_)] : nullptr;
     }
 
-    void Clear() {
+    void Clear()
+    {
         records_.clear();
         current_ = -1;
         beforeImage_.reset();
@@ -111,7 +113,8 @@ public:
     // A new record goes in right after the current one (at the end when none is current) and
     // becomes current; the caller sorts afterwards, so among equal keys it follows the record
     // the user was on.
-    int InsertAfterCurrent(R record) {
+    int InsertAfterCurrent(R record)
+    {
         const int at = HasCurrent() ? current_ + 1 : Count();
         records_.insert(records_.begin() + at, std::move(record));
         current_ = at;
@@ -120,7 +123,8 @@ public:
 
     // Stable sorts, one per pass in the given order (so the last pass is the primary key);
     // the current record stays current.
-    void StableSort(const std::vector<Less>& passes) {
+    void StableSort(const std::vector<Less>& passes)
+    {
         std::vector<int> order(records_.size());
         std::iota(order.begin(), order.end(), 0);
         for (const Less& less : passes)
@@ -139,7 +143,8 @@ public:
     }
 
     // The before-image: a copy of the current record taken when an edit begins.
-    void TakeBeforeImage() {
+    void TakeBeforeImage()
+    {
         if (const R* record = CurrentRecord())
             beforeImage_ = *record;
         else

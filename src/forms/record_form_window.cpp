@@ -1,14 +1,14 @@
 #include "forms/record_form_window.h"
 #include "foundation/upward_calls.h"
 
-#include "foundation/audit_log.h"
 #include "forms/form_lookups.h"
 #include "forms/record_form_fonts.h"
+#include "foundation/audit_log.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 
 #include <QCheckBox>
@@ -31,7 +31,8 @@
 
 namespace RecordForm {
 
-bool BringToFront(int number) {
+bool BringToFront(int number)
+{
     QWidget* window = Windows::Find(number);
     if (!window)
         return false;
@@ -42,14 +43,16 @@ bool BringToFront(int number) {
     return true;
 }
 
-void PropercaseField(QLineEdit* field) {
+void PropercaseField(QLineEdit* field)
+{
     if (field && SettingsRecord.PropercaseStrings == 1) {
         const QSignalBlocker blocker(field);
         field->setText(Lib::ProperCase(field->text()));
     }
 }
 
-void FormatPhoneField(QLineEdit* field) {
+void FormatPhoneField(QLineEdit* field)
+{
     if (field && SettingsRecord.FormatPhoneNumbers == 1) {
         const QSignalBlocker blocker(field);
         field->setText(Lib::FormatPhoneNumber(field->text()));
@@ -60,12 +63,14 @@ namespace {
 
 class FocusOutFilter final : public QObject {
 public:
-    FocusOutFilter(QLineEdit* field, void (*tidy)(QLineEdit*)) : QObject(field), tidy_(tidy) {
+    FocusOutFilter(QLineEdit* field, void (*tidy)(QLineEdit*)) : QObject(field), tidy_(tidy)
+    {
         field->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (event->type() == QEvent::FocusOut)
             tidy_(static_cast<QLineEdit*>(watched));
         return false;
@@ -78,7 +83,8 @@ private:
 class UpperCaseValidator final : public QValidator {
 public:
     using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
+    State validate(QString& input, int&) const override
+    {
         input = input.toUpper();
         return Acceptable;
     }
@@ -86,23 +92,28 @@ public:
 
 } // namespace
 
-void BindPropercase(QLineEdit* field) {
+void BindPropercase(QLineEdit* field)
+{
     new FocusOutFilter(field, PropercaseField);
 }
 
-void BindLostFocus(QLineEdit* field, void (*tidy)(QLineEdit*)) {
+void BindLostFocus(QLineEdit* field, void (*tidy)(QLineEdit*))
+{
     new FocusOutFilter(field, tidy);
 }
 
-void MakeUpperCase(QLineEdit* field) {
+void MakeUpperCase(QLineEdit* field)
+{
     field->setValidator(new UpperCaseValidator(field));
 }
 
-void BindPhoneFormat(QLineEdit* field) {
+void BindPhoneFormat(QLineEdit* field)
+{
     new FocusOutFilter(field, FormatPhoneField);
 }
 
-void Page::resizeEvent(QResizeEvent* event) {
+void Page::resizeEvent(QResizeEvent* event)
+{
     QWidget::resizeEvent(event);
     if (onResize)
         onResize(width(), height());
@@ -112,7 +123,8 @@ Window::Window(Cursor& records, int number, const QString& module, int width, in
                bool withAudit)
     : QWidget(Windows::Find(Windows::Main), Qt::Window | Qt::CustomizeWindowHint |
                                                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      Form(records), number_(number), module_(module), withAudit_(withAudit) {
+      Form(records), number_(number), module_(module), withAudit_(withAudit)
+{
     setObjectName(module + QStringLiteral("Window"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Languages::Language(module, "WindowCaption"));
@@ -133,12 +145,14 @@ Window::Window(Cursor& records, int number, const QString& module, int width, in
     LayoutFrame();
 }
 
-void Window::AllowResize(int minimumWidth, int minimumHeight) {
+void Window::AllowResize(int minimumWidth, int minimumHeight)
+{
     setMinimumSize(minimumWidth, minimumHeight);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
-void Window::LayoutFrame() {
+void Window::LayoutFrame()
+{
     const int w = width();
     const int h = height();
     const int statusHeight = statusBar_->sizeHint().height();
@@ -148,13 +162,15 @@ void Window::LayoutFrame() {
     panel_->setGeometry(0, 10, w, h - statusHeight - 45);
 }
 
-void Window::resizeEvent(QResizeEvent* event) {
+void Window::resizeEvent(QResizeEvent* event)
+{
     QWidget::resizeEvent(event);
     if (panel_)
         LayoutFrame();
 }
 
-Window::~Window() {
+Window::~Window()
+{
     if (!closed_) {
         closed_ = true;
         --AppState.OpenWindowCount;
@@ -164,7 +180,8 @@ Window::~Window() {
     delete audit_;
 }
 
-void Window::closeEvent(QCloseEvent* event) {
+void Window::closeEvent(QCloseEvent* event)
+{
     if (!closed_) {
         closed_ = true;
         --AppState.OpenWindowCount;
@@ -176,7 +193,8 @@ void Window::closeEvent(QCloseEvent* event) {
 
 // --- building ---
 
-void Window::BuildStatusBar() {
+void Window::BuildStatusBar()
+{
     statusBar_ = new QStatusBar(this);
     statusBar_->setObjectName(QStringLiteral("StatusBar"));
     statusBar_->setSizeGripEnabled(false);
@@ -185,7 +203,8 @@ void Window::BuildStatusBar() {
     statusFields_[1]->setText(ModeStatusText(BrowseMode));
 }
 
-void Window::BuildButtonBar() {
+void Window::BuildButtonBar()
+{
     bar_ = ButtonBar::Build(this, QRect(0, 0, width(), 35),
                             {.first = [this] { FirstRecord(); },
                              .prior = [this] { PriorRecord(); },
@@ -201,7 +220,8 @@ void Window::BuildButtonBar() {
         button->setFocusPolicy(Qt::TabFocus);
 }
 
-void Window::BuildPanel() {
+void Window::BuildPanel()
+{
     panel_ = new QTabWidget(this);
     panel_->setObjectName(QStringLiteral("Panel"));
 
@@ -259,7 +279,8 @@ void Window::BuildPanel() {
 // --- helpers for the window's controls ---
 
 QLabel* Window::AddLabel(const char* name, const QString& text, int x, int y, int w, int h,
-                         bool rightAligned) {
+                         bool rightAligned)
+{
     auto* label = new QLabel(text, formFrame_);
     label->setObjectName(QLatin1String(name));
     label->setFont(NormalFont());
@@ -268,13 +289,15 @@ QLabel* Window::AddLabel(const char* name, const QString& text, int x, int y, in
     return label;
 }
 
-QLineEdit* Window::AddLineEdit(const char* name, int x, int y, int w, int h) {
+QLineEdit* Window::AddLineEdit(const char* name, int x, int y, int w, int h)
+{
     return AddLineEdit(QLatin1String(name), QRect(x, y, w, h));
 }
 
 namespace {
 
-template <class W> W* Place(W* control, const QString& name, const QRect& at) {
+template <class W> W* Place(W* control, const QString& name, const QRect& at)
+{
     control->setObjectName(name);
     control->setFont(BoldFont());
     control->setGeometry(at);
@@ -283,17 +306,20 @@ template <class W> W* Place(W* control, const QString& name, const QRect& at) {
 
 } // namespace
 
-QLineEdit* Window::AddLineEdit(const QString& name, const QRect& at) {
+QLineEdit* Window::AddLineEdit(const QString& name, const QRect& at)
+{
     return Place(new QLineEdit(formFrame_), name, at);
 }
 
-QComboBox* Window::AddCombo(const QString& name, const QRect& at) {
+QComboBox* Window::AddCombo(const QString& name, const QRect& at)
+{
     auto* combo = Place(new QComboBox(formFrame_), name, at);
     Lib::StyleCombo(combo);
     return combo;
 }
 
-QDateEdit* Window::AddDateEdit(const QString& name, const QRect& at) {
+QDateEdit* Window::AddDateEdit(const QString& name, const QRect& at)
+{
     auto* edit = Place(new QDateEdit(formFrame_), name, at);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);
@@ -304,19 +330,22 @@ QDateEdit* Window::AddDateEdit(const QString& name, const QRect& at) {
     return edit;
 }
 
-QTextEdit* Window::AddTextEditor(const QString& name, const QRect& at) {
+QTextEdit* Window::AddTextEditor(const QString& name, const QRect& at)
+{
     auto* editor = Place(new QTextEdit(formFrame_), name, at);
     editor->setAcceptRichText(false);
     editor->setLineWrapMode(QTextEdit::WidgetWidth);
     return editor;
 }
 
-QCheckBox* Window::AddCheckBox(const QString& name, const QRect& at, const QString& text) {
+QCheckBox* Window::AddCheckBox(const QString& name, const QRect& at, const QString& text)
+{
     return Place(new QCheckBox(text, formFrame_), name, at);
 }
 
 QPushButton* Window::AddLookupButton(const QString& name, const QRect& at, const QString& text,
-                                     const QString& tooltip, const QString& lookupType) {
+                                     const QString& tooltip, const QString& lookupType)
+{
     auto* button = new QPushButton(text, formFrame_);
     button->setObjectName(name);
     button->setToolTip(tooltip);
@@ -327,7 +356,8 @@ QPushButton* Window::AddLookupButton(const QString& name, const QRect& at, const
     return button;
 }
 
-void Window::SetListColumns(const std::vector<ListColumn>& columns) {
+void Window::SetListColumns(const std::vector<ListColumn>& columns)
+{
     QStringList titles;
     for (const ListColumn& column : columns)
         titles << column.title;
@@ -337,7 +367,8 @@ void Window::SetListColumns(const std::vector<ListColumn>& columns) {
             list_->setColumnWidth(static_cast<int>(i), columns[i].width);
 }
 
-void Window::FillList(const std::vector<QStringList>& rows) {
+void Window::FillList(const std::vector<QStringList>& rows)
+{
     const QSignalBlocker blocker(list_);
     list_->clear();
     int row = 0;
@@ -347,31 +378,36 @@ void Window::FillList(const std::vector<QStringList>& rows) {
     }
 }
 
-void Window::ShowCreation(const QString& createdOn, const QString& createdBy) {
+void Window::ShowCreation(const QString& createdOn, const QString& createdBy)
+{
     if (!audit_)
         return;
     audit_->createdOn->setText(createdOn);
     audit_->createdBy->setText(createdBy);
 }
 
-void Window::ShowModificationFields(const QString& modifiedOn, const QString& modifiedBy) {
+void Window::ShowModificationFields(const QString& modifiedOn, const QString& modifiedBy)
+{
     if (!audit_)
         return;
     audit_->modifiedOn->setText(modifiedOn);
     audit_->modifiedBy->setText(modifiedBy);
 }
 
-QString Window::StatusText(int field) const {
+QString Window::StatusText(int field) const
+{
     return field >= 0 && field < 2 ? statusFields_[field]->text() : QString();
 }
 
-QPushButton* Window::Button(const char* name) const {
+QPushButton* Window::Button(const char* name) const
+{
     return bar_.bar->findChild<QPushButton*>(QLatin1String(name));
 }
 
 // --- the view members of the pattern ---
 
-void Window::ApplyMode(int mode, const ButtonStates& buttons) {
+void Window::ApplyMode(int mode, const ButtonStates& buttons)
+{
     statusFields_[1]->setText(ModeStatusText(mode));
     // Locking the outer frame of the form makes every field of it inert.
     Lib::LockGadgets({QPointer<QWidget>(formContainer_)},
@@ -384,18 +420,21 @@ void Window::ApplyMode(int mode, const ButtonStates& buttons) {
     bar_.Apply(buttons);
 }
 
-int Window::CurrentTab() const {
+int Window::CurrentTab() const
+{
     return panel_->currentIndex();
 }
 
-int Window::SelectedRow() const {
+int Window::SelectedRow() const
+{
     const QList<QTreeWidgetItem*> selected = list_->selectedItems();
     if (selected.isEmpty())
         return -1;
     return list_->indexOfTopLevelItem(selected.front());
 }
 
-void Window::SelectRowAndFocus(int row) {
+void Window::SelectRowAndFocus(int row)
+{
     list_->clearSelection();
     if (QTreeWidgetItem* item = row >= 0 ? list_->topLevelItem(row) : nullptr) {
         list_->setCurrentItem(item);
@@ -405,41 +444,49 @@ void Window::SelectRowAndFocus(int row) {
     list_->setFocus();
 }
 
-void Window::ShowFormTab() {
+void Window::ShowFormTab()
+{
     suppressTabEvent_ = true;
     panel_->setCurrentIndex(FormTab);
     suppressTabEvent_ = false;
 }
 
-void Window::FocusFirstField() {
+void Window::FocusFirstField()
+{
     if (firstField_)
         firstField_->setFocus();
 }
 
-void Window::SetStatusText(const QString& text) {
+void Window::SetStatusText(const QString& text)
+{
     statusFields_[0]->setText(text);
 }
 
-void Window::SetRecordCount(int count) {
+void Window::SetRecordCount(int count)
+{
     bar_.SetRecordCount(count);
 }
 
-void Window::LoadAuditRecords() {
+void Window::LoadAuditRecords()
+{
     Audit::LoadAuditRecords(module_, AuditTableName(),
                             Records().HasCurrent() ? CurrentRecordID() : -1);
 }
 
-void Window::FillAuditGrid() {
+void Window::FillAuditGrid()
+{
     if (audit_)
         RecordForm::FillAuditGrid(audit_->grid, AuditRecords);
 }
 
-void Window::ClearAuditGrid() {
+void Window::ClearAuditGrid()
+{
     if (audit_)
         audit_->grid->clear();
 }
 
-void Window::ShowHelp() {
+void Window::ShowHelp()
+{
     Upward::ShowHelp(module_);
 }
 

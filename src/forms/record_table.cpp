@@ -18,17 +18,20 @@
 
 namespace RecordForm {
 
-QString TextKey::Text() const {
+QString TextKey::Text() const
+{
     return key ? Languages::Language(group, key) : QString();
 }
 
 namespace {
 
-QString Shared(const char* key) {
+QString Shared(const char* key)
+{
     return Languages::Language("Shared", key);
 }
 
-bool IsBlank(const QWidget* control, Kind kind) {
+bool IsBlank(const QWidget* control, Kind kind)
+{
     switch (kind) {
     case LineEdit:
         return static_cast<const QLineEdit*>(control)->text().trimmed().isEmpty();
@@ -51,11 +54,13 @@ TableWindowBase::TableWindowBase(Cursor& records, int number, const QString& mod
                                  int height, const QString& auditTable,
                                  std::vector<FieldInfo> fields)
     : Window(records, number, module, width, height, !auditTable.isEmpty()),
-      fields_(std::move(fields)), controls_(fields_.size(), nullptr) {
+      fields_(std::move(fields)), controls_(fields_.size(), nullptr)
+{
     BuildFields();
 }
 
-void TableWindowBase::BuildFields() {
+void TableWindowBase::BuildFields()
+{
     // Created top to bottom, left to right, so that the tab order follows the form.
     std::vector<size_t> order(fields_.size());
     std::iota(order.begin(), order.end(), 0);
@@ -111,15 +116,17 @@ void TableWindowBase::BuildFields() {
     SetFirstField(first);
 }
 
-QWidget* TableWindowBase::Control(const QString& name) const {
+QWidget* TableWindowBase::Control(const QString& name) const
+{
     for (size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].control == name)
             return controls_[i];
     return nullptr;
 }
 
-bool TableWindowBase::ReloadCombo(QComboBox* combo, const QString& sql,
-                                  const DBLib::Params& params, const char* procedure) {
+bool TableWindowBase::ReloadCombo(QComboBox* combo, const QString& sql, const DBLib::Params& params,
+                                  const char* procedure)
+{
     const int64_t selected = Lib::GetSelectedItemData(combo);
     combo->clear();
     {
@@ -133,7 +140,8 @@ bool TableWindowBase::ReloadCombo(QComboBox* combo, const QString& sql,
     return true;
 }
 
-bool TableWindowBase::NothingRefersToCurrent(const QStringList& counts) {
+bool TableWindowBase::NothingRefersToCurrent(const QStringList& counts)
+{
     const int64_t id = CurrentRecordID();
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("RefIntegrityCheckPassed")});
     if (!work.Open())
@@ -151,7 +159,8 @@ bool TableWindowBase::NothingRefersToCurrent(const QStringList& counts) {
 }
 
 int TableWindowBase::RunLoad(const QString& sql, const DBLib::Params& params,
-                             const std::function<void(const DBLib::Query&)>& row) {
+                             const std::function<void(const DBLib::Query&)>& row)
+{
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("LoadRecords")});
     if (!work.Open())
         return 0;
@@ -171,14 +180,15 @@ int TableWindowBase::RunLoad(const QString& sql, const DBLib::Params& params,
 }
 
 int64_t TableWindowBase::RunInsert(const QString& table, const QStringList& columns,
-                                   const DBLib::Params& values) {
+                                   const DBLib::Params& values)
+{
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("InsertRecord")});
     if (!work.Open())
         return -1;
-    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                            .arg(table, columns.join(QStringLiteral(", ")),
-                                 QStringList(columns.size(), QStringLiteral("?"))
-                                     .join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(table, columns.join(QStringLiteral(", ")),
+                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
     // The new ID is the row the insert made, read inside its own transaction.
     if (!work.Begin() || work.Exec(sql, values) != 1) {
         work.Fail(Shared("DBInsertFailed"));
@@ -193,7 +203,8 @@ int64_t TableWindowBase::RunInsert(const QString& table, const QStringList& colu
 }
 
 bool TableWindowBase::RunUpdate(const QString& table, const QStringList& columns,
-                                DBLib::Params values, int64_t id) {
+                                DBLib::Params values, int64_t id)
+{
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("UpdateRecord")});
     if (!work.Open())
         return false;
@@ -209,7 +220,8 @@ bool TableWindowBase::RunUpdate(const QString& table, const QStringList& columns
     return true;
 }
 
-bool TableWindowBase::RunDelete(const QString& table, int64_t id) {
+bool TableWindowBase::RunDelete(const QString& table, int64_t id)
+{
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("DeleteRecord")});
     if (!work.Open())
         return false;
@@ -223,7 +235,8 @@ bool TableWindowBase::RunDelete(const QString& table, int64_t id) {
     return true;
 }
 
-void TableWindowBase::ShowValues(const std::vector<FieldValue>& values) {
+void TableWindowBase::ShowValues(const std::vector<FieldValue>& values)
+{
     for (size_t i = 0; i < fields_.size(); ++i) {
         QWidget* control = controls_[i];
         const FieldValue& v = values[i];
@@ -260,7 +273,8 @@ void TableWindowBase::ShowValues(const std::vector<FieldValue>& values) {
     }
 }
 
-std::vector<FieldValue> TableWindowBase::ReadValues() const {
+std::vector<FieldValue> TableWindowBase::ReadValues() const
+{
     std::vector<FieldValue> values(fields_.size());
     for (size_t i = 0; i < fields_.size(); ++i) {
         const QWidget* control = controls_[i];
@@ -298,7 +312,8 @@ std::vector<FieldValue> TableWindowBase::ReadValues() const {
     return values;
 }
 
-QString TableWindowBase::ListText(int field, const FieldValue& value) const {
+QString TableWindowBase::ListText(int field, const FieldValue& value) const
+{
     if (field < 0)
         return {};
     const size_t i = static_cast<size_t>(field);
@@ -307,7 +322,8 @@ QString TableWindowBase::ListText(int field, const FieldValue& value) const {
     return value.integer ? QString::number(value.number) : value.text;
 }
 
-void TableWindowBase::ClearForm() {
+void TableWindowBase::ClearForm()
+{
     for (size_t i = 0; i < fields_.size(); ++i) {
         QWidget* control = controls_[i];
         switch (fields_[i].kind) {
@@ -335,14 +351,16 @@ void TableWindowBase::ClearForm() {
     }
 }
 
-bool TableWindowBase::MandatoryFilled() const {
+bool TableWindowBase::MandatoryFilled() const
+{
     for (size_t i = 0; i < fields_.size(); ++i)
         if ((fields_[i].flags & Mandatory) && IsBlank(controls_[i], fields_[i].kind))
             return false;
     return true;
 }
 
-bool TableWindowBase::ValidData() {
+bool TableWindowBase::ValidData()
+{
     if (!MandatoryFilled()) {
         ShowMandatoryMessage();
         return false;
@@ -366,7 +384,8 @@ bool TableWindowBase::ValidData() {
     return false;
 }
 
-void TableWindowBase::ShowInvalidEntries(const QStringList& names) {
+void TableWindowBase::ShowInvalidEntries(const QStringList& names)
+{
     SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
     Platform::ShowMessage(Shared("InvalidData"),
                           Shared("InvalidEntry") + QStringLiteral("\n\n - ") +
@@ -375,7 +394,8 @@ void TableWindowBase::ShowInvalidEntries(const QStringList& names) {
                           Platform::Icon::Information);
 }
 
-void TableWindowBase::ShowMandatoryMessage() {
+void TableWindowBase::ShowMandatoryMessage()
+{
     // Every mandatory field is named, the missing ones and the others alike.
     QStringList names;
     for (const FieldInfo& f : fields_)

@@ -39,8 +39,8 @@
 // digits check of integer fields, insert (the new ID taken from the insert itself), update,
 // delete, the list view's rows and the audited columns.
 
-#include "foundation/audit_log.h"
 #include "forms/record_form_window.h"
+#include "foundation/audit_log.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 
@@ -62,20 +62,20 @@ namespace RecordForm {
 enum Kind : int {
     LoadedOnly = 0, // loaded into the record, no control, never written
     LineEdit,
-    Combo,          // item data is the stored integer
-    DateEdit,       // "YYYY-MM-DD"
-    TextEditor,     // plain multi-line text
-    CheckBox,       // 0 or 1
-    ShownByWindow   // loaded and written as its column, but shown and read through the
-                    // window's own controls (its DisplayRecord and PrepareRecord)
+    Combo,        // item data is the stored integer
+    DateEdit,     // "YYYY-MM-DD"
+    TextEditor,   // plain multi-line text
+    CheckBox,     // 0 or 1
+    ShownByWindow // loaded and written as its column, but shown and read through the
+                  // window's own controls (its DisplayRecord and PrepareRecord)
 };
 
 enum FieldFlag : unsigned {
-    Audited = 1u,   // compared for the audit log
-    Mandatory = 2u, // must not be blank
-    ShownOnly = 4u, // shown, disabled and never written (the ID)
+    Audited = 1u,    // compared for the audit log
+    Mandatory = 2u,  // must not be blank
+    ShownOnly = 4u,  // shown, disabled and never written (the ID)
     Propercase = 8u, // line edits: tidied by Lib::ProperCase when left (PropercaseStrings)
-    Phone = 16u,      // line edits: tidied by Lib::FormatPhoneNumber when left
+    Phone = 16u,     // line edits: tidied by Lib::FormatPhoneNumber when left
     Masked = 32u     // audited as changed, but with empty old and new contents (a password)
 };
 
@@ -118,9 +118,9 @@ template <class R> struct Definition {
     int height = 600;
     QString table = {};      // the table written
     QString auditTable = {}; // lower case; empty: no audit view and no audit
-    QString from = {};  // the load's from clause when it joins (defaults to the table)
-    QString alias = {}; // the table's alias in that clause
-    QString where = {};  // the load's condition, with "?" for whereParams()
+    QString from = {};       // the load's from clause when it joins (defaults to the table)
+    QString alias = {};      // the table's alias in that clause
+    QString where = {};      // the load's condition, with "?" for whereParams()
     DBLib::Params (*whereParams)() = nullptr;
     QString orderBy = {};
     std::vector<Field<R>> fields = {};
@@ -130,7 +130,8 @@ template <class R> struct Definition {
     bool showModificationOnUpdate = true;
 };
 
-template <class R, class T> typename RecordList<R>::Less Ascending(T R::*member) {
+template <class R, class T> typename RecordList<R>::Less Ascending(T R::*member)
+{
     return [member](const R& a, const R& b) { return a.*member < b.*member; };
 }
 
@@ -182,7 +183,8 @@ protected:
     // The rows a window writes together with its record (link rows...), inside the record's
     // own transaction: after the insert (id = the new row), after the update, before the
     // delete. False rolls the whole write back (after the helper's box or the window's own).
-    virtual bool WriteDependents(DBLib::UnitOfWork& work, int64_t id, Write write) {
+    virtual bool WriteDependents(DBLib::UnitOfWork& work, int64_t id, Write write)
+    {
         (void)work, (void)id, (void)write;
         return true;
     }
@@ -228,12 +230,13 @@ public:
     explicit TableWindow(const Definition<R>& definition)
         : TableWindowBase(list_, definition.number, definition.module, definition.width,
                           definition.height, definition.auditTable, Infos(definition)),
-          def_(definition) {
+          def_(definition)
+    {
         QString alias = def_.alias.isEmpty() ? QString() : def_.alias + QLatin1Char('.');
         for (const Field<R>& field : def_.fields)
             if (field.kind == LoadedOnly || !field.column.isEmpty())
-                loaded_.push_back({field.select.isEmpty() ? alias + field.column : field.select,
-                                   field.member});
+                loaded_.push_back(
+                    {field.select.isEmpty() ? alias + field.column : field.select, field.member});
         AddTail(alias);
         std::vector<ListColumn> columns;
         for (const ListEntry<R>& entry : def_.list)
@@ -256,17 +259,20 @@ protected:
     // The values about to be written, in the order of their columns; a window replaces those
     // it stores in another form and may add columns it derives (a password hash). False stops
     // the write (the window has said why).
-    virtual bool StoreValues(const R& record, QStringList& columns, DBLib::Params& values) {
+    virtual bool StoreValues(const R& record, QStringList& columns, DBLib::Params& values)
+    {
         (void)record, (void)columns, (void)values;
         return true;
     }
 
-    int64_t CurrentRecordID() const override {
+    int64_t CurrentRecordID() const override
+    {
         const R* record = list_.CurrentRecord();
         return record ? record->ID : -1;
     }
 
-    int LoadRecords() override {
+    int LoadRecords() override
+    {
         list_.Clear();
         QStringList selects;
         for (const auto& loaded : loaded_)
@@ -297,23 +303,25 @@ protected:
         });
     }
 
-    void FillListView() override {
+    void FillListView() override
+    {
         std::vector<QStringList> rows;
         rows.reserve(static_cast<size_t>(list_.Count()));
         for (const R& record : list_.Records()) {
             const std::vector<FieldValue> values = Values(record);
             QStringList row;
             for (const ListEntry<R>& entry : def_.list)
-                row << (entry.text ? entry.text(record)
-                                   : ListText(FieldIndex(entry.column),
-                                              values[static_cast<size_t>(
-                                                  FieldIndex(entry.column))]));
+                row << (entry.text
+                            ? entry.text(record)
+                            : ListText(FieldIndex(entry.column),
+                                       values[static_cast<size_t>(FieldIndex(entry.column))]));
             rows.push_back(row);
         }
         FillList(rows);
     }
 
-    void DisplayRecord() override {
+    void DisplayRecord() override
+    {
         const R* record = list_.CurrentRecord();
         if (!record) {
             ClearForm();
@@ -326,7 +334,8 @@ protected:
             ShowModificationFields(record->Modified_On, record->Modified_By);
     }
 
-    bool InsertRecord() override {
+    bool InsertRecord() override
+    {
         R record{};
         QStringList columns;
         DBLib::Params values;
@@ -352,7 +361,8 @@ protected:
         return true;
     }
 
-    bool UpdateRecord() override {
+    bool UpdateRecord() override
+    {
         R* current = list_.CurrentRecord();
         if (!current)
             return false;
@@ -378,7 +388,8 @@ protected:
         return true;
     }
 
-    bool DeleteFromDatabase() override {
+    bool DeleteFromDatabase() override
+    {
         const R* record = list_.CurrentRecord();
         return record && RunDelete(def_.table, record->ID);
     }
@@ -386,7 +397,8 @@ protected:
     void TakeBeforeImage() override { list_.TakeBeforeImage(); }
     void InvalidateBeforeImage() override { list_.InvalidateBeforeImage(); }
 
-    bool LogChanges() override {
+    bool LogChanges() override
+    {
         const R* before = list_.BeforeImage();
         const R* current = list_.CurrentRecord();
         if (!before || !current || before->ID != current->ID)
@@ -412,16 +424,18 @@ protected:
     }
 
 private:
-    static std::vector<FieldInfo> Infos(const Definition<R>& definition) {
+    static std::vector<FieldInfo> Infos(const Definition<R>& definition)
+    {
         std::vector<FieldInfo> infos;
         for (const Field<R>& f : definition.fields)
-            infos.push_back({f.column, f.select, f.kind, QLatin1String(f.control), f.flags,
-                             f.label, f.at, f.labelAt, f.digits,
+            infos.push_back({f.column, f.select, f.kind, QLatin1String(f.control), f.flags, f.label,
+                             f.at, f.labelAt, f.digits,
                              std::holds_alternative<int64_t R::*>(f.member), f.name});
         return infos;
     }
 
-    void AddTail(const QString& alias) {
+    void AddTail(const QString& alias)
+    {
         auto has = [this](const QString& column) {
             for (const auto& loaded : loaded_)
                 if (loaded.first.endsWith(column))
@@ -443,14 +457,16 @@ private:
         }
     }
 
-    int FieldIndex(const QString& column) const {
+    int FieldIndex(const QString& column) const
+    {
         for (size_t i = 0; i < def_.fields.size(); ++i)
             if (def_.fields[i].column == column)
                 return static_cast<int>(i);
         return -1;
     }
 
-    static FieldValue Value(const R& record, const Field<R>& field) {
+    static FieldValue Value(const R& record, const Field<R>& field)
+    {
         FieldValue value;
         std::visit(
             [&](auto member) {
@@ -465,7 +481,8 @@ private:
         return value;
     }
 
-    std::vector<FieldValue> Values(const R& record) const {
+    std::vector<FieldValue> Values(const R& record) const
+    {
         std::vector<FieldValue> values;
         values.reserve(def_.fields.size());
         for (const Field<R>& field : def_.fields)
@@ -474,7 +491,8 @@ private:
     }
 
     // Copies the entries of the written fields into the record.
-    void Apply(R& record, const std::vector<FieldValue>& values) const {
+    void Apply(R& record, const std::vector<FieldValue>& values) const
+    {
         for (size_t i = 0; i < def_.fields.size(); ++i) {
             if (!Fields()[i].Written() || !Fields()[i].HasControl())
                 continue;
@@ -491,13 +509,15 @@ private:
 
     // The form's entries into the record, the values derived from them, and the columns and
     // values to write.
-    void TakeEntries(R& record, QStringList& columns, DBLib::Params& values) {
+    void TakeEntries(R& record, QStringList& columns, DBLib::Params& values)
+    {
         Apply(record, ReadValues());
         PrepareRecord(record);
         Written(record, columns, values);
     }
 
-    void Written(const R& record, QStringList& columns, DBLib::Params& values) const {
+    void Written(const R& record, QStringList& columns, DBLib::Params& values) const
+    {
         for (size_t i = 0; i < def_.fields.size(); ++i) {
             if (!Fields()[i].Written())
                 continue;
@@ -514,7 +534,8 @@ private:
 };
 
 // The pattern's opener: a second opening brings the open window to the front.
-template <class W, class R> void Open(const Definition<R>& definition) {
+template <class W, class R> void Open(const Definition<R>& definition)
+{
     if (BringToFront(definition.number))
         return;
     if (!definition.auditTable.isEmpty())

@@ -5,14 +5,16 @@
 
 namespace Templates {
 
-QString GridIDList(const QStringList& ids) {
+QString GridIDList(const QStringList& ids)
+{
     QStringList trimmed;
     for (const QString& id : ids)
         trimmed << id.trimmed();
     return trimmed.join(QLatin1Char('-'));
 }
 
-std::optional<std::vector<int64_t>> ParseIDs(const QStringList& ids) {
+std::optional<std::vector<int64_t>> ParseIDs(const QStringList& ids)
+{
     std::vector<int64_t> numbers;
     for (const QString& text : ids) {
         const QString id = text.trimmed();
@@ -27,11 +29,13 @@ std::optional<std::vector<int64_t>> ParseIDs(const QStringList& ids) {
     return numbers;
 }
 
-QString StartText(int64_t minutes) {
+QString StartText(int64_t minutes)
+{
     return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-bool IsUnusualStart(int64_t hour, int64_t minute, int64_t usualFrom, int64_t usualTo) {
+bool IsUnusualStart(int64_t hour, int64_t minute, int64_t usualFrom, int64_t usualTo)
+{
     return hour * 60 + minute > 0 && (hour < usualFrom || hour > usualTo);
 }
 
@@ -46,7 +50,8 @@ constexpr LinkTable ClientLinks{"TemplateClients", "ClientID"};
 constexpr LinkTable TherapistLinks{"TemplateTherapists", "TherapistID"};
 
 bool Insert(DBLib::UnitOfWork& work, const LinkTable& links, int64_t templateId,
-            const std::vector<int64_t>& ids) {
+            const std::vector<int64_t>& ids)
+{
     const QString sql = QStringLiteral("insert into %1 (TemplateID, %2) values (?, ?)")
                             .arg(QLatin1String(links.table), QLatin1String(links.column));
     for (const int64_t id : ids)
@@ -55,7 +60,8 @@ bool Insert(DBLib::UnitOfWork& work, const LinkTable& links, int64_t templateId,
     return true;
 }
 
-bool Delete(DBLib::UnitOfWork& work, const LinkTable& links, int64_t templateId) {
+bool Delete(DBLib::UnitOfWork& work, const LinkTable& links, int64_t templateId)
+{
     return work.Exec(QStringLiteral("delete from %1 where TemplateID = ?")
                          .arg(QLatin1String(links.table)),
                      {DBLib::Value::Integer(templateId)}) >= 0;
@@ -64,20 +70,24 @@ bool Delete(DBLib::UnitOfWork& work, const LinkTable& links, int64_t templateId)
 } // namespace
 
 bool WriteLinks(DBLib::UnitOfWork& work, int64_t templateId, const std::vector<int64_t>& clients,
-                const std::vector<int64_t>& therapists, bool replace) {
+                const std::vector<int64_t>& therapists, bool replace)
+{
     return (!replace || Delete(work, ClientLinks, templateId)) &&
            Insert(work, ClientLinks, templateId, clients) &&
            (!replace || Delete(work, TherapistLinks, templateId)) &&
            Insert(work, TherapistLinks, templateId, therapists);
 }
 
-bool DeleteLinks(DBLib::UnitOfWork& work, int64_t templateId) {
+bool DeleteLinks(DBLib::UnitOfWork& work, int64_t templateId)
+{
     return Delete(work, ClientLinks, templateId) && Delete(work, TherapistLinks, templateId);
 }
 
-std::optional<std::vector<PersonRow>> LoadPersons(Persons persons, int64_t templateId) {
+std::optional<std::vector<PersonRow>> LoadPersons(Persons persons, int64_t templateId)
+{
     const bool clients = persons == Persons::Clients;
-    DBLib::UnitOfWork work({QStringLiteral("Templates"), QStringLiteral("LoadListIconFromExpression")});
+    DBLib::UnitOfWork work(
+        {QStringLiteral("Templates"), QStringLiteral("LoadListIconFromExpression")});
     if (!work.Open())
         return std::nullopt;
     DBLib::Query query(

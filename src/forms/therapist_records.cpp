@@ -7,12 +7,14 @@ namespace Therapists {
 
 namespace {
 
-DBLib::UnitOfWork Work(const char* procedure) {
+DBLib::UnitOfWork Work(const char* procedure)
+{
     return DBLib::UnitOfWork({QStringLiteral("Therapists"), QLatin1String(procedure)});
 }
 
 // 1 when the query finds a row, 0 when none, -1 when the database failed (after its report).
-int FindsARow(const char* procedure, const char* sql, const DBLib::Params& params) {
+int FindsARow(const char* procedure, const char* sql, const DBLib::Params& params)
+{
     DBLib::UnitOfWork work = Work(procedure);
     if (!work.Open())
         return -1;
@@ -21,13 +23,15 @@ int FindsARow(const char* procedure, const char* sql, const DBLib::Params& param
 
 } // namespace
 
-bool UserNameTaken(const QString& userName, int64_t exceptId) {
+bool UserNameTaken(const QString& userName, int64_t exceptId)
+{
     return FindsARow("ValidData", "select ID from Therapists where UserName = ? and ID <> ?",
                      {DBLib::Value::Text(Crypto::Encode(userName.trimmed())),
                       DBLib::Value::Integer(exceptId)}) == 1;
 }
 
-Verdict ValidEntries(const Entries& entries, int64_t id) {
+Verdict ValidEntries(const Entries& entries, int64_t id)
+{
     if (UserNameTaken(entries.UserName, id))
         return Verdict::DuplicateUser;
     // On edit the untouched placeholder has five characters and so passes as well.
@@ -37,23 +41,27 @@ Verdict ValidEntries(const Entries& entries, int64_t id) {
     return Verdict::Valid;
 }
 
-bool PasswordChanged(const QString& typed, bool inserting) {
+bool PasswordChanged(const QString& typed, bool inserting)
+{
     return inserting || typed.trimmed() != PasswordPlaceholder;
 }
 
-void SetPassword(TherapistRecord& record, const QString& password, bool inserting) {
+void SetPassword(TherapistRecord& record, const QString& password, bool inserting)
+{
     if (inserting)
         record.Salt = Lib::MakeSalt();
     record.PasswordHash = Lib::HashPassword(password.trimmed(), record.Salt);
 }
 
-void FromStored(TherapistRecord& record) {
+void FromStored(TherapistRecord& record)
+{
     record.UserName = Crypto::Decode(record.UserName);
     record.Password = PasswordPlaceholder;
 }
 
 void ToStored(const TherapistRecord& record, QStringList& columns, DBLib::Params& values,
-              bool newPassword, bool inserting) {
+              bool newPassword, bool inserting)
+{
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const QString& column = columns[i];
         DBLib::Value& value = values[static_cast<size_t>(i)];
@@ -74,7 +82,8 @@ void ToStored(const TherapistRecord& record, QStringList& columns, DBLib::Params
     }
 }
 
-bool RefIntegrityCheckPassed(int64_t id) {
+bool RefIntegrityCheckPassed(int64_t id)
+{
     DBLib::UnitOfWork work = Work("RefIntegrityCheckPassed");
     if (!work.Open())
         return false;
@@ -87,12 +96,14 @@ bool RefIntegrityCheckPassed(int64_t id) {
     return true;
 }
 
-bool AnotherActiveTherapist(int64_t id) {
+bool AnotherActiveTherapist(int64_t id)
+{
     return FindsARow("DeleteRecord", "select ID from Therapists where Is_Active = 1 and ID <> ?",
                      {DBLib::Value::Integer(id)}) == 1;
 }
 
-bool KeepsAnActiveTherapist(const TherapistRecord& stored, const TherapistRecord& saved) {
+bool KeepsAnActiveTherapist(const TherapistRecord& stored, const TherapistRecord& saved)
+{
     if (stored.IsActive == 0 || saved.IsActive != 0)
         return true;
     return AnotherActiveTherapist(saved.ID);

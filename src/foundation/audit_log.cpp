@@ -10,7 +10,8 @@ namespace Audit {
 
 namespace {
 
-void ReportOpenFailure(const QString& module, const char* procedure, int line) {
+void ReportOpenFailure(const QString& module, const char* procedure, int line)
+{
     Lib::ReportError(Languages::Language("Shared", "DBOpenError"), AppState.DatabaseFile, module,
                      QLatin1String(procedure), line, 0, 1);
 }
@@ -18,7 +19,8 @@ void ReportOpenFailure(const QString& module, const char* procedure, int line) {
 } // namespace
 
 bool WriteChanges(const QString& module, const QString& tableName, int64_t recordId,
-                  const std::vector<ColumnChange>& changes) {
+                  const std::vector<ColumnChange>& changes)
+{
     const QString timestamp = Lib::NowTimestamp();
     if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
         ReportOpenFailure(module, "LogChanges", __LINE__);
@@ -32,7 +34,8 @@ bool WriteChanges(const QString& module, const QString& tableName, int64_t recor
     return true;
 }
 
-void LoadAuditRecords(const QString& module, const QString& tableName, int64_t recordId) {
+void LoadAuditRecords(const QString& module, const QString& tableName, int64_t recordId)
+{
     AuditRecords.clear();
     if (recordId < 0)
         return;

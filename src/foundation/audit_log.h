@@ -29,7 +29,8 @@ struct ColumnChange {
 // the window's column order. Texts compare exactly, numbers by their decimal text.
 template <class R>
 std::vector<ColumnChange> ChangedColumns(const R& before, const R& after,
-                                         const std::vector<AuditColumn<R>>& columns) {
+                                         const std::vector<AuditColumn<R>>& columns)
+{
     std::vector<ColumnChange> changes;
     for (const auto& column : columns) {
         QString oldValue = column.value(before);
@@ -51,14 +52,14 @@ bool WriteChanges(const QString& module, const QString& tableName, int64_t recor
 // List is a window's record list (BeforeImage, CurrentRecord and its Record type).
 template <class List>
 bool LogChanges(const QString& module, const QString& tableName, const List& list,
-                const std::vector<AuditColumn<typename List::Record>>& columns) {
+                const std::vector<AuditColumn<typename List::Record>>& columns)
+{
     using R = typename List::Record;
     const R* before = list.BeforeImage();
     const R* current = list.CurrentRecord();
     if (!before || !current || before->ID != current->ID)
         return true;
-    return WriteChanges(module, tableName, current->ID,
-                        ChangedColumns(*before, *current, columns));
+    return WriteChanges(module, tableName, current->ID, ChangedColumns(*before, *current, columns));
 }
 
 // Empties AuditRecords and reads into it the history of the record (oldest first) under the

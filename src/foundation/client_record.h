@@ -51,8 +51,8 @@ struct ClientRecord {
     QString Notes3;
     QString Notes4;
     QString Notes5;
-    int64_t BillToID = 0;   // 0 when the client is billed to no provider
-    QString Provider;       // that provider's Name1
+    int64_t BillToID = 0; // 0 when the client is billed to no provider
+    QString Provider;     // that provider's Name1
     QString BillToRef;
     int64_t Fee1Cents = 0;
     int64_t Fee2Cents = 0;

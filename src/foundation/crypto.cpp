@@ -7,7 +7,8 @@ namespace Crypto {
 
 namespace {
 
-constexpr std::array<int8_t, 128> MakeBase64Table() {
+constexpr std::array<int8_t, 128> MakeBase64Table()
+{
     std::array<int8_t, 128> table{};
     for (auto& value : table)
         value = -1;
@@ -24,18 +25,21 @@ constexpr std::array<int8_t, 128> MakeBase64Table() {
 
 constexpr std::array<int8_t, 128> Base64Table = MakeBase64Table();
 
-uint32_t SixBits(QChar c) {
+uint32_t SixBits(QChar c)
+{
     const char16_t u = c.unicode();
     if (u < 128 && Base64Table[u] >= 0)
         return static_cast<uint32_t>(Base64Table[u]);
     return 0;
 }
 
-bool IsSkippedBeforeGroup(QChar c) {
+bool IsSkippedBeforeGroup(QChar c)
+{
     return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
-QString Reversed(const QString& text) {
+QString Reversed(const QString& text)
+{
     QString result = text;
     std::reverse(result.begin(), result.end());
     return result;
@@ -43,7 +47,8 @@ QString Reversed(const QString& text) {
 
 } // namespace
 
-QByteArray DecodeBase64Lenient(const QString& text) {
+QByteArray DecodeBase64Lenient(const QString& text)
+{
     QByteArray bytes;
     bytes.reserve(text.size() / 4 * 3 + 3);
     const qsizetype n = text.size();
@@ -72,14 +77,16 @@ QByteArray DecodeBase64Lenient(const QString& text) {
     return bytes;
 }
 
-QString Encode(const QString& text) {
+QString Encode(const QString& text)
+{
     QByteArray bytes = text.toUtf8();
     bytes.append('\0');
     const QByteArray base64 = bytes.toBase64(QByteArray::OmitTrailingEquals);
     return Reversed(QString::fromLatin1(base64));
 }
 
-QString Decode(const QString& stored) {
+QString Decode(const QString& stored)
+{
     if (stored.isEmpty())
         return QString();
     const QByteArray bytes = DecodeBase64Lenient(Reversed(stored));

@@ -1,8 +1,8 @@
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/shutdown.h"
 #include "foundation/records.h"
+#include "foundation/shutdown.h"
 #include "platform/platform.h"
 
 namespace Lib {

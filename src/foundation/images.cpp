@@ -29,6 +29,9 @@ const QImage& Get(int number)
     return Decoded()[number - First];
 }
 
-QPixmap Pixmap(int number) { return QPixmap::fromImage(Get(number)); }
+QPixmap Pixmap(int number)
+{
+    return QPixmap::fromImage(Get(number));
+}
 
 } // namespace Images

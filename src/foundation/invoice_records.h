@@ -9,7 +9,7 @@
 #include <cstdint>
 
 struct InvoicePrintHeader {
-    int64_t ID = -1;  // -1 while the invoice is not stored yet
+    int64_t ID = -1; // -1 while the invoice is not stored yet
     int64_t InvoiceNumber = 0;
     QString Date;
     int64_t ClientID = 0;
@@ -35,7 +35,7 @@ struct InvoicePrintHeader {
 };
 
 struct InvoicePrintDetail {
-    int64_t ID = -1;  // -1 while the line is not stored yet
+    int64_t ID = -1; // -1 while the line is not stored yet
     int64_t InvoiceNumber = 0;
     int64_t SessionID = 0;
     QString SessionDate;

@@ -34,10 +34,19 @@ int32_t CurrentLanguageGroup = 0;
 const QChar Separator(char16_t(1));
 
 // Upper-cased first text of a pair: the markers are matched this way.
-QString Marker(const TextPair& pair) { return QString::fromUtf8(pair.first).toUpper(); }
+QString Marker(const TextPair& pair)
+{
+    return QString::fromUtf8(pair.first).toUpper();
+}
 
-char16_t CodeOf(QChar c) { return c.unicode(); }
-char16_t CodeOf(char c) { return static_cast<unsigned char>(c); }
+char16_t CodeOf(QChar c)
+{
+    return c.unicode();
+}
+char16_t CodeOf(char c)
+{
+    return static_cast<unsigned char>(c);
+}
 
 // The upper-cased form of a caller's group or key. Names are ASCII, so ASCII text is upper-cased
 // in place without allocating; anything else takes QString's full case mapping.
@@ -76,8 +85,7 @@ private:
 
 bool LoadLanguage()
 {
-    const TextPair* table =
-        SettingsRecord.Language == QLatin1String("DE") ? TextsDE : TextsEN;
+    const TextPair* table = SettingsRecord.Language == QLatin1String("DE") ? TextsDE : TextsEN;
 
     int64_t groups = 0;
     int64_t strings = 0;
@@ -176,8 +184,7 @@ QString Language(QAnyStringView group, QAnyStringView key)
     }
 
     LanguageError("String Not found: " + G.toString() + " - " + K.toString(),
-                  QStringLiteral("Languages"),
-                  QStringLiteral("Language"), __LINE__);
+                  QStringLiteral("Languages"), QStringLiteral("Language"), __LINE__);
     return NotFound;
 }
 

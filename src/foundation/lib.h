@@ -28,10 +28,12 @@ int64_t ValDigits(const QString& text);
 // Each word capitalised; a word also starts after "Mc" and "Mac" (mcdonald -> McDonald).
 QString ProperCase(const QString& text);
 
-inline QString IIfStr(bool condition, const QString& a, const QString& b) {
+inline QString IIfStr(bool condition, const QString& a, const QString& b)
+{
     return condition ? a : b;
 }
-inline int64_t IIfInt(bool condition, int64_t a, int64_t b) {
+inline int64_t IIfInt(bool condition, int64_t a, int64_t b)
+{
     return condition ? a : b;
 }
 
@@ -83,7 +85,8 @@ QString StartTimeText(int64_t startMinutes);
 
 // The Text of the first entry whose ID equals id; works on any list of records with the
 // members ID and Text (IDTextEntry).
-template <typename List> QString GetListTextByID(const List& list, int64_t id) {
+template <typename List> QString GetListTextByID(const List& list, int64_t id)
+{
     for (const auto& entry : list)
         if (entry.ID == id)
             return entry.Text;

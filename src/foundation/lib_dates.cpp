@@ -5,7 +5,8 @@ namespace Lib {
 
 namespace {
 
-bool AllDigits(const QString& text, qsizetype from, qsizetype count) {
+bool AllDigits(const QString& text, qsizetype from, qsizetype count)
+{
     for (qsizetype i = from; i < from + count; ++i)
         if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
             return false;
@@ -14,7 +15,8 @@ bool AllDigits(const QString& text, qsizetype from, qsizetype count) {
 
 // Leading blanks and tabs, an optional sign, then decimal digits up to the first other
 // character; no digits give 0.
-int64_t ReadInteger(const QString& text) {
+int64_t ReadInteger(const QString& text)
+{
     qsizetype i = 0;
     while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
         ++i;
@@ -29,13 +31,15 @@ int64_t ReadInteger(const QString& text) {
     return negative ? -value : value;
 }
 
-bool IsLeapYear(int64_t year) {
+bool IsLeapYear(int64_t year)
+{
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 } // namespace
 
-bool IsValidDate(const QString& text) {
+bool IsValidDate(const QString& text)
+{
     if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
         return false;
     if (!AllDigits(text, 0, 4) || !AllDigits(text, 5, 2) || !AllDigits(text, 8, 2))
@@ -50,7 +54,8 @@ bool IsValidDate(const QString& text) {
     return day >= 1 && day <= last;
 }
 
-int64_t YearsBetween(const QString& from, const QString& to) {
+int64_t YearsBetween(const QString& from, const QString& to)
+{
     if (to < from || from.size() != 10 || to.size() != 10)
         return 0;
     // A date counts (Y * 12 + M) months of 365.2425 / 12 days plus D days. In units of
@@ -72,7 +77,8 @@ QString StartTimeText(int64_t startMinutes)
            QStringLiteral("%1").arg(startMinutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString NowTimestamp() {
+QString NowTimestamp()
+{
     return Platform::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 

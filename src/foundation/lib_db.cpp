@@ -24,19 +24,22 @@ struct Connection {
     int lastCode = SQLITE_OK;
 };
 
-std::map<int64_t, Connection>& Connections() {
+std::map<int64_t, Connection>& Connections()
+{
     static std::map<int64_t, Connection> connections;
     return connections;
 }
 
 QString lastEngineError;
 
-QString NoConnectionText() {
+QString NoConnectionText()
+{
     return QStringLiteral("no open database connection");
 }
 
 // Keeps the engine's message of a failure on the connection (and as the latest of all).
-QString RecordFailure(sqlite3* db, const QString& fallback = {}) {
+QString RecordFailure(sqlite3* db, const QString& fallback = {})
+{
     QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : fallback;
     if (message.isEmpty())
         message = fallback;
@@ -50,13 +53,18 @@ QString RecordFailure(sqlite3* db, const QString& fallback = {}) {
     return message;
 }
 
-QString Text(const char* group, const char* key) {
+QString Text(const char* group, const char* key)
+{
     return Languages::Language(group, key);
 }
 
-QString TrimBlanks(const QString& text) { return Lib::TrimChars(text, QStringLiteral(" ")); }
+QString TrimBlanks(const QString& text)
+{
+    return Lib::TrimChars(text, QStringLiteral(" "));
+}
 
-void Bind(sqlite3_stmt* stmt, const Params& params) {
+void Bind(sqlite3_stmt* stmt, const Params& params)
+{
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 0; i < static_cast<int>(params.size()) && i < count; ++i) {
         const Value& value = params[static_cast<size_t>(i)];
@@ -81,7 +89,8 @@ void Bind(sqlite3_stmt* stmt, const Params& params) {
 // each; stops at the first failure. Statements are found by the engine's own parser, so a
 // ";" inside a quoted literal stays part of its statement and empty statements are skipped.
 bool RunStatements(sqlite3* db, const QString& sql, const Params& params, int64_t* changed,
-                   QString* error) {
+                   QString* error)
+{
     if (changed)
         *changed = 0;
     if (!db) {
@@ -130,12 +139,14 @@ bool RunStatements(sqlite3* db, const QString& sql, const Params& params, int64_
     return true;
 }
 
-bool RunPlain(sqlite3* db, const char* sql, QString* error) {
+bool RunPlain(sqlite3* db, const char* sql, QString* error)
+{
     return RunStatements(db, QString::fromLatin1(sql), {}, nullptr, error);
 }
 
 // Rolls back what the connection's transaction holds; the box when that fails.
-void RollBack(sqlite3* db, const QString& script) {
+void RollBack(sqlite3* db, const QString& script)
+{
     if (!db || sqlite3_get_autocommit(db))
         return;
     QString error;
@@ -145,7 +156,8 @@ void RollBack(sqlite3* db, const QString& script) {
 
 } // namespace
 
-Value Value::TextOrNull(const QString& text) {
+Value Value::TextOrNull(const QString& text)
+{
     return TrimBlanks(text).isEmpty() ? Null() : Text(text);
 }
 
@@ -153,7 +165,8 @@ Value Value::TextOrNull(const QString& text) {
 
 namespace {
 
-bool OpenWithFlags(int64_t connection, const QString& path, int flags) {
+bool OpenWithFlags(int64_t connection, const QString& path, int flags)
+{
     CloseDatabase(connection);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
@@ -170,15 +183,18 @@ bool OpenWithFlags(int64_t connection, const QString& path, int flags) {
 
 } // namespace
 
-bool OpenDatabase(int64_t connection, const QString& path) {
+bool OpenDatabase(int64_t connection, const QString& path)
+{
     return OpenWithFlags(connection, path, SQLITE_OPEN_READWRITE);
 }
 
-bool OpenDatabaseReadOnly(int64_t connection, const QString& path) {
+bool OpenDatabaseReadOnly(int64_t connection, const QString& path)
+{
     return OpenWithFlags(connection, path, SQLITE_OPEN_READONLY);
 }
 
-void CloseDatabase(int64_t connection) {
+void CloseDatabase(int64_t connection)
+{
     auto& connections = Connections();
     const auto it = connections.find(connection);
     if (it == connections.end())
@@ -188,30 +204,35 @@ void CloseDatabase(int64_t connection) {
     connections.erase(it);
 }
 
-void CloseAllDatabases() {
+void CloseAllDatabases()
+{
     auto& connections = Connections();
     for (auto& [number, connection] : connections)
         sqlite3_close_v2(connection.db);
     connections.clear();
 }
 
-bool IsDatabaseOpen(int64_t connection) {
+bool IsDatabaseOpen(int64_t connection)
+{
     return Handle(connection) != nullptr;
 }
 
-sqlite3* Handle(int64_t connection) {
+sqlite3* Handle(int64_t connection)
+{
     const auto& connections = Connections();
     const auto it = connections.find(connection);
     return it == connections.end() ? nullptr : it->second.db;
 }
 
-QString EngineError(int64_t connection) {
+QString EngineError(int64_t connection)
+{
     const auto& connections = Connections();
     const auto it = connections.find(connection);
     return it == connections.end() ? QString() : it->second.lastError;
 }
 
-bool IsBusy(int64_t connection) {
+bool IsBusy(int64_t connection)
+{
     const auto& connections = Connections();
     const auto it = connections.find(connection);
     if (it == connections.end())
@@ -219,15 +240,18 @@ bool IsBusy(int64_t connection) {
     return it->second.lastCode == SQLITE_BUSY || it->second.lastCode == SQLITE_LOCKED;
 }
 
-void SetBusyTimeout(int milliseconds) {
+void SetBusyTimeout(int milliseconds)
+{
     busyTimeoutMs = milliseconds;
 }
 
-QString LastEngineError() {
+QString LastEngineError()
+{
     return lastEngineError;
 }
 
-void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine) {
+void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine)
+{
     QStringList parts;
     for (const QString& part : {first, middle, engine}) {
         if (!part.isEmpty())
@@ -240,7 +264,8 @@ void ShowDatabaseError(const QString& first, const QString& middle, const QStrin
 // ---- Query ----
 
 Query::Query(int64_t connection, const QString& sql, const Params& params)
-    : db_(Handle(connection)), sql_(sql) {
+    : db_(Handle(connection)), sql_(sql)
+{
     if (!db_) {
         failed_ = true;
         error_ = RecordFailure(nullptr, NoConnectionText());
@@ -262,12 +287,14 @@ Query::Query(int64_t connection, const QString& sql, const Params& params)
     Bind(stmt_, params);
 }
 
-Query::~Query() {
+Query::~Query()
+{
     if (stmt_)
         sqlite3_finalize(stmt_);
 }
 
-bool Query::Next() {
+bool Query::Next()
+{
     if (!stmt_ || failed_)
         return false;
     const int rc = sqlite3_step(stmt_);
@@ -280,19 +307,23 @@ bool Query::Next() {
     return false;
 }
 
-void Query::ShowFailure(const QString& first) const {
+void Query::ShowFailure(const QString& first) const
+{
     ShowDatabaseError(first, sql_, error_);
 }
 
-int Query::ColumnCount() const {
+int Query::ColumnCount() const
+{
     return stmt_ ? sqlite3_column_count(stmt_) : 0;
 }
 
-bool Query::IsNull(int column) const {
+bool Query::IsNull(int column) const
+{
     return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-QString Query::Text(int column) const {
+QString Query::Text(int column) const
+{
     if (!stmt_)
         return {};
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
@@ -301,7 +332,8 @@ QString Query::Text(int column) const {
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
 }
 
-QByteArrayView Query::Utf8(int column) const {
+QByteArrayView Query::Utf8(int column) const
+{
     if (!stmt_)
         return {};
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
@@ -310,13 +342,15 @@ QByteArrayView Query::Utf8(int column) const {
     return QByteArrayView(text, sqlite3_column_bytes(stmt_, column));
 }
 
-int64_t Query::Integer(int column) const {
+int64_t Query::Integer(int column) const
+{
     return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;
 }
 
 // ---- statements and single values ----
 
-int64_t DBExec(int64_t connection, const QString& sql, const Params& params) {
+int64_t DBExec(int64_t connection, const QString& sql, const Params& params)
+{
     int64_t changed = 0;
     QString error;
     if (!RunStatements(Handle(connection), sql, params, &changed, &error)) {
@@ -326,7 +360,8 @@ int64_t DBExec(int64_t connection, const QString& sql, const Params& params) {
     return changed;
 }
 
-bool ExecSilently(int64_t connection, const QString& sql, const Params& params, int64_t* changed) {
+bool ExecSilently(int64_t connection, const QString& sql, const Params& params, int64_t* changed)
+{
     return RunStatements(Handle(connection), sql, params, changed, nullptr);
 }
 
@@ -335,7 +370,8 @@ namespace {
 // Reads the first row of a query; false (after the box with key) when it failed.
 template <typename Read>
 bool FirstRow(int64_t connection, const QString& sql, const Params& params, const char* key,
-              Read read) {
+              Read read)
+{
     Query query(connection, sql, params);
     if (query.Next()) {
         read(query);
@@ -351,7 +387,8 @@ bool FirstRow(int64_t connection, const QString& sql, const Params& params, cons
 } // namespace
 
 int64_t GetDBInteger(int64_t connection, const QString& sql, int64_t defaultValue,
-                     const Params& params) {
+                     const Params& params)
+{
     int64_t result = defaultValue;
     if (!FirstRow(connection, sql, params, "QueryFailInteger",
                   [&](const Query& q) { result = q.Integer(0); }))
@@ -360,7 +397,8 @@ int64_t GetDBInteger(int64_t connection, const QString& sql, int64_t defaultValu
 }
 
 QString GetDBString(int64_t connection, const QString& sql, const QString& defaultValue,
-                    const Params& params) {
+                    const Params& params)
+{
     QString result;
     if (!FirstRow(connection, sql, params, "QueryFailString",
                   [&](const Query& q) { result = TrimBlanks(q.Text(0)); }))
@@ -368,7 +406,8 @@ QString GetDBString(int64_t connection, const QString& sql, const QString& defau
     return result.isEmpty() ? defaultValue : result;
 }
 
-int64_t RecordCount(int64_t connection, const QString& sql, const Params& params) {
+int64_t RecordCount(int64_t connection, const QString& sql, const Params& params)
+{
     int64_t result = 0;
     if (!FirstRow(connection, sql, params, "QueryFailRecordCount",
                   [&](const Query& q) { result = q.Integer(0); }))
@@ -376,14 +415,16 @@ int64_t RecordCount(int64_t connection, const QString& sql, const Params& params
     return result;
 }
 
-int HaveRecordsFor(int64_t connection, const QString& sql, const Params& params) {
+int HaveRecordsFor(int64_t connection, const QString& sql, const Params& params)
+{
     int result = 0;
     if (!FirstRow(connection, sql, params, "QueryFailRecsFor", [&](const Query&) { result = 1; }))
         return -1;
     return result;
 }
 
-int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table) {
+int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table)
+{
     int64_t result = 1;
     if (!FirstRow(connection,
                   QStringLiteral("select seq + 1 as NextID from sqlite_sequence "
@@ -394,7 +435,8 @@ int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table) {
     return result;
 }
 
-bool OpenDBExec(int64_t connection, const QString& path, const QString& sql, const Params& params) {
+bool OpenDBExec(int64_t connection, const QString& path, const QString& sql, const Params& params)
+{
     UnitOfWork work(connection, path, {QStringLiteral("DBLib"), QStringLiteral("OpenDBExec")});
     if (!work.Open())
         return false;
@@ -405,7 +447,8 @@ bool OpenDBExec(int64_t connection, const QString& path, const QString& sql, con
 }
 
 int64_t OpenGetDBInteger(int64_t connection, const QString& path, const QString& sql,
-                         int64_t defaultValue, const Params& params) {
+                         int64_t defaultValue, const Params& params)
+{
     UnitOfWork work(connection, path,
                     {QStringLiteral("DBLib"), QStringLiteral("OpenGetDBInteger")});
     if (!work.Open())
@@ -418,7 +461,8 @@ namespace {
 
 // The statements in one transaction. A failed begin or commit shows its box with shown (the
 // statement itself when shown is empty).
-bool RunTransaction(sqlite3* db, const std::vector<Statement>& statements, const QString& shown) {
+bool RunTransaction(sqlite3* db, const std::vector<Statement>& statements, const QString& shown)
+{
     QString error;
     const auto boxed = [&shown](const char* sql) {
         return shown.isEmpty() ? QString::fromLatin1(sql) : shown;
@@ -445,18 +489,21 @@ bool RunTransaction(sqlite3* db, const std::vector<Statement>& statements, const
 
 } // namespace
 
-bool ExecScript(int64_t connection, const QString& script) {
+bool ExecScript(int64_t connection, const QString& script)
+{
     return RunTransaction(Handle(connection), {{script, {}}}, script);
 }
 
-bool ExecInTransaction(int64_t connection, const std::vector<Statement>& statements) {
+bool ExecInTransaction(int64_t connection, const std::vector<Statement>& statements)
+{
     return RunTransaction(Handle(connection), statements, QString());
 }
 
 // ---- loaders ----
 
 int64_t LoadStringsFromTable(int64_t connection, const QString& table, const QString& column,
-                             const QString& orderBy, std::vector<IDTextEntry>& list) {
+                             const QString& orderBy, std::vector<IDTextEntry>& list)
+{
     list.clear();
     Query query(connection, QStringLiteral("select ID, ") + column + QStringLiteral(" from ") +
                                 table + QStringLiteral(" order by ") + orderBy);
@@ -472,7 +519,8 @@ int64_t LoadStringsFromTable(int64_t connection, const QString& table, const QSt
 
 bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column,
                    const QString& oldContent, const QString& newContent, const QString& timestamp,
-                   const QString& userName) {
+                   const QString& userName)
+{
     const QString key = (table + QLatin1Char('-') + column).toLower();
     const auto it = AuditColumnMap.find(key);
     const int64_t id = it == AuditColumnMap.end() ? 0 : it->second;
@@ -487,17 +535,20 @@ bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column
 
 // ---- quoting ----
 
-QString SQLQuote(const QString& text) {
+QString SQLQuote(const QString& text)
+{
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-QString SQLStringOrNull(const QString& text) {
+QString SQLStringOrNull(const QString& text)
+{
     return TrimBlanks(text).isEmpty() ? QStringLiteral("null") : SQLQuote(text);
 }
 
-QString ReplaceQuotes(const QString& text) {
+QString ReplaceQuotes(const QString& text)
+{
     QString result = text;
     result.replace(QLatin1Char('\''), QLatin1Char('`'));
     result.replace(QLatin1Char('"'), QLatin1Char('`'));
@@ -507,7 +558,8 @@ QString ReplaceQuotes(const QString& text) {
 // ---- identity and login ----
 
 bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
-                           int64_t expectedUserVersion, int64_t expectedTableCount) {
+                           int64_t expectedUserVersion, int64_t expectedTableCount)
+{
     auto read = [connection](const QString& sql, const char* key, int64_t* value) {
         Query query(connection, sql);
         *value = query.Next() ? query.Integer(0) : 0;
@@ -534,7 +586,8 @@ bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
            tableCount == expectedTableCount;
 }
 
-bool Authenticate(const QString& userName, const QString& password) {
+bool Authenticate(const QString& userName, const QString& password)
+{
     // The connection stays open for the unit of work that follows the login.
     UnitOfWork work({QStringLiteral("DBLib"), QStringLiteral("Authenticate")});
     work.Keep();

@@ -54,7 +54,9 @@ public:
 
 private:
     Value(Kind kind, QString text, int64_t integer)
-        : kind_(kind), text_(std::move(text)), integer_(integer) {}
+        : kind_(kind), text_(std::move(text)), integer_(integer)
+    {
+    }
     Kind kind_ = Kind::Null;
     QString text_;
     int64_t integer_ = 0;
@@ -226,8 +228,8 @@ bool Authenticate(const QString& userName, const QString& password);
 class UnitOfWork {
 public:
     enum class Opening {
-        Fresh,      // opens the number anew, closing what it held
-        ReuseOpen,  // the caller's connection when the number is open, else one of its own
+        Fresh,     // opens the number anew, closing what it held
+        ReuseOpen, // the caller's connection when the number is open, else one of its own
     };
 
     // The ordinary connection: AppState.DatabaseNumber on AppState.DatabaseFile.
@@ -264,8 +266,7 @@ public:
                 Lib::Ending ending = Lib::Ending::Continue,
                 std::source_location where = std::source_location::current()) const;
     // Rolls back, then reports the last statement under the message.
-    void Fail(const QString& message,
-              std::source_location where = std::source_location::current());
+    void Fail(const QString& message, std::source_location where = std::source_location::current());
 
     // Leaves the connection open at scope exit (an open transaction is still rolled back).
     void Keep() { keep_ = true; }

@@ -11,8 +11,7 @@ UnitOfWork::UnitOfWork(Lib::Origin origin, Opening opening)
 {
 }
 
-UnitOfWork::UnitOfWork(int64_t connection, const QString& path, Lib::Origin origin,
-                       Opening opening)
+UnitOfWork::UnitOfWork(int64_t connection, const QString& path, Lib::Origin origin, Opening opening)
     : connection_(connection), path_(path), origin_(std::move(origin)), opening_(opening)
 {
 }
@@ -45,7 +44,10 @@ bool UnitOfWork::Open(std::source_location where)
     return false;
 }
 
-bool UnitOfWork::IsOpen() const { return open_ && IsDatabaseOpen(connection_); }
+bool UnitOfWork::IsOpen() const
+{
+    return open_ && IsDatabaseOpen(connection_);
+}
 
 bool UnitOfWork::Begin()
 {
@@ -86,8 +88,8 @@ int64_t UnitOfWork::LastInsertID() const
 void UnitOfWork::Report(const QString& message, const QString& detail, Lib::Ending ending,
                         std::source_location where) const
 {
-    Lib::ReportDatabaseError(message, detail,
-                             Lib::Origin(origin_.module, origin_.procedure, where), ending);
+    Lib::ReportDatabaseError(message, detail, Lib::Origin(origin_.module, origin_.procedure, where),
+                             ending);
 }
 
 void UnitOfWork::Fail(const QString& message, std::source_location where)

@@ -13,32 +13,36 @@
 #include <cerrno>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Lib {
 
 namespace {
 
-std::filesystem::path ToPath(const QString& text) {
+std::filesystem::path ToPath(const QString& text)
+{
     return std::filesystem::path(QFile::encodeName(text).toStdString());
 }
 
-QString WithSeparator(QString folder) {
+QString WithSeparator(QString folder)
+{
     if (!folder.endsWith(QLatin1Char('/')))
         folder.append(QLatin1Char('/'));
     return folder;
 }
 
-QString Canonical(const QString& folder) {
+QString Canonical(const QString& folder)
+{
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     return WithSeparator(canonical.isEmpty() ? folder : canonical);
 }
 
 } // namespace
 
-QString AppPath() {
+QString AppPath()
+{
     const QString program = WithSeparator(Platform::ProgramFolder());
     // A program started from the temporary folder (an unpacked download) keeps its files
     // where it was started from.
@@ -47,7 +51,8 @@ QString AppPath() {
     return program;
 }
 
-bool CreatePath(const QString& path) {
+bool CreatePath(const QString& path)
+{
     if (path.isEmpty())
         return false;
     std::error_code error;
@@ -58,7 +63,8 @@ bool CreatePath(const QString& path) {
     return std::filesystem::is_directory(target, error);
 }
 
-bool CanWriteToFolder(const QString& folder) {
+bool CanWriteToFolder(const QString& folder)
+{
     if (folder.isEmpty())
         return false;
     // A name of its own, created exclusively: an existing file is never touched.
@@ -71,7 +77,8 @@ bool CanWriteToFolder(const QString& folder) {
     return true;
 }
 
-bool MakePrivate(const QString& path) {
+bool MakePrivate(const QString& path)
+{
     if (path.isEmpty())
         return false;
     const QByteArray native = QFile::encodeName(path);
@@ -84,7 +91,8 @@ bool MakePrivate(const QString& path) {
     return ::chmod(native.constData(), mode & ~mode_t(077)) == 0;
 }
 
-bool CreatePrivatePath(const QString& path) {
+bool CreatePrivatePath(const QString& path)
+{
     if (path.isEmpty())
         return false;
     std::error_code error;
@@ -106,7 +114,8 @@ bool CreatePrivatePath(const QString& path) {
     return std::filesystem::is_directory(target, error);
 }
 
-bool OpenURL(const QString& url) {
+bool OpenURL(const QString& url)
+{
     const QUrl parsed(url.trimmed(), QUrl::StrictMode);
     if (!parsed.isValid())
         return false;
@@ -118,7 +127,8 @@ bool OpenURL(const QString& url) {
     return Platform::Get().OpenWithAssociatedProgram(parsed.toString(QUrl::FullyEncoded));
 }
 
-bool OpenDocument(const QString& path) {
+bool OpenDocument(const QString& path)
+{
     if (path.isEmpty())
         return false;
     const QFileInfo file(path);

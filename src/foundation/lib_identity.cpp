@@ -17,7 +17,8 @@ namespace {
 
 // Identifiers and salts must not be guessable, so they come from the system's cryptographic
 // source; without one there is no safe way on.
-void RandomBytes(unsigned char* buffer, size_t size) {
+void RandomBytes(unsigned char* buffer, size_t size)
+{
     if (RAND_bytes(buffer, static_cast<int>(size)) == 1)
         return;
     size_t filled = 0;
@@ -33,11 +34,13 @@ void RandomBytes(unsigned char* buffer, size_t size) {
     }
 }
 
-QString Hex4(uint32_t value) {
+QString Hex4(uint32_t value)
+{
     return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0'));
 }
 
-QByteArray ToBytes(const QString& text, TextEncoding encoding) {
+QByteArray ToBytes(const QString& text, TextEncoding encoding)
+{
     switch (encoding) {
     case TextEncoding::Ansi:
         return text.toLocal8Bit();
@@ -59,7 +62,8 @@ QByteArray ToBytes(const QString& text, TextEncoding encoding) {
 
 } // namespace
 
-QString HashPassword(const QString& password, const QString& salt) {
+QString HashPassword(const QString& password, const QString& salt)
+{
     const QByteArray bytes = (password + salt).toUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -70,7 +74,8 @@ QString HashPassword(const QString& password, const QString& salt) {
         QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
 }
 
-QString MakeGUID() {
+QString MakeGUID()
+{
     unsigned char random[16];
     RandomBytes(random, sizeof random);
     uint32_t group[8];
@@ -83,11 +88,13 @@ QString MakeGUID() {
            Hex4(group[6]) + Hex4(group[7]);
 }
 
-QString MakeSalt() {
+QString MakeSalt()
+{
     return MakeGUID() + QLatin1Char('=') + MakeGUID();
 }
 
-QString EncodeBase64String(const QString& text, TextEncoding encoding) {
+QString EncodeBase64String(const QString& text, TextEncoding encoding)
+{
     if (text.isEmpty())
         return QString();
     QByteArray bytes = ToBytes(text, encoding);
@@ -95,7 +102,8 @@ QString EncodeBase64String(const QString& text, TextEncoding encoding) {
     return QString::fromLatin1(bytes.toBase64());
 }
 
-QString DecodeBase64String(const QString& base64, TextEncoding encoding) {
+QString DecodeBase64String(const QString& base64, TextEncoding encoding)
+{
     if (base64.isEmpty())
         return QString();
     const QByteArray bytes = Crypto::DecodeBase64Lenient(base64);

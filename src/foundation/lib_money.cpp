@@ -8,7 +8,8 @@ namespace Lib {
 namespace {
 
 // Groups a run of digits by threes from the right.
-QString Grouped(const QString& digits, QChar mark) {
+QString Grouped(const QString& digits, QChar mark)
+{
     QString result;
     result.reserve(digits.size() + digits.size() / 3);
     const qsizetype n = digits.size();
@@ -25,7 +26,8 @@ constexpr int64_t MinCents = std::numeric_limits<int64_t>::min();
 
 } // namespace
 
-QString FormatCents(int64_t amount) {
+QString FormatCents(int64_t amount)
+{
     const bool comma = SettingsRecord.DecimalSeparator == 1;
     const QChar decimalMark = comma ? QLatin1Char(',') : QLatin1Char('.');
     const QChar groupMark = comma ? QLatin1Char('.') : QLatin1Char(',');
@@ -38,11 +40,13 @@ QString FormatCents(int64_t amount) {
     return (amount < 0 ? QStringLiteral("-") : QString()) + whole + decimalMark + cents;
 }
 
-QString FormatCentsGrouped(int64_t cents) {
+QString FormatCentsGrouped(int64_t cents)
+{
     return FormatCents(cents);
 }
 
-QString FormatDecimal2(const QString& text) {
+QString FormatDecimal2(const QString& text)
+{
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
@@ -86,7 +90,8 @@ QString FormatDecimal2(const QString& text) {
            decimals;
 }
 
-std::optional<int64_t> LeadingInteger(const QString& text) {
+std::optional<int64_t> LeadingInteger(const QString& text)
+{
     constexpr int64_t Max = std::numeric_limits<int64_t>::max();
     constexpr int64_t Min = std::numeric_limits<int64_t>::min();
     const QString trimmed = text.trimmed();
@@ -110,7 +115,8 @@ std::optional<int64_t> LeadingInteger(const QString& text) {
     return static_cast<int64_t>(value);
 }
 
-std::optional<int64_t> ParseCents(const QString& text, int64_t decimalSeparator) {
+std::optional<int64_t> ParseCents(const QString& text, int64_t decimalSeparator)
+{
     const QChar decimalMark = decimalSeparator == 1 ? QLatin1Char(',') : QLatin1Char('.');
     const QChar groupMark = decimalSeparator == 1 ? QLatin1Char('.') : QLatin1Char(',');
     qsizetype i = 0;
@@ -122,8 +128,8 @@ std::optional<int64_t> ParseCents(const QString& text, int64_t decimalSeparator)
         ++i;
     }
     __int128 whole = 0;
-    int decimals = 0;      // decimals read so far (the first two count, the third rounds)
-    int64_t fraction = 0;  // the first two decimals as cents
+    int decimals = 0;     // decimals read so far (the first two count, the third rounds)
+    int64_t fraction = 0; // the first two decimals as cents
     bool roundUp = false;
     bool inFraction = false;
     constexpr __int128 Limit = static_cast<__int128>(MaxCents) + 1;

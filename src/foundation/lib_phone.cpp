@@ -2,7 +2,8 @@
 
 namespace Lib {
 
-QString FormatPhoneNumber(const QString& text) {
+QString FormatPhoneNumber(const QString& text)
+{
     // An international number has its own layout; the local ones would turn it into
     // a different number.
     if (text.trimmed().startsWith(QLatin1Char('+')))

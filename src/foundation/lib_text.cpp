@@ -5,30 +5,35 @@
 namespace Lib {
 
 namespace {
-bool IsDigit(QChar c) {
+bool IsDigit(QChar c)
+{
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 } // namespace
 
-QString LTrimChars(const QString& text, const QString& set) {
+QString LTrimChars(const QString& text, const QString& set)
+{
     qsizetype start = 0;
     while (start < text.size() && set.contains(text[start]))
         ++start;
     return text.mid(start);
 }
 
-QString RTrimChars(const QString& text, const QString& set) {
+QString RTrimChars(const QString& text, const QString& set)
+{
     qsizetype end = text.size();
     while (end > 0 && set.contains(text[end - 1]))
         --end;
     return text.left(end);
 }
 
-QString TrimChars(const QString& text, const QString& set) {
+QString TrimChars(const QString& text, const QString& set)
+{
     return LTrimChars(RTrimChars(text, set), set);
 }
 
-QString RemoveChars(const QString& text, const QString& set) {
+QString RemoveChars(const QString& text, const QString& set)
+{
     QString result;
     result.reserve(text.size());
     for (const QChar c : text)
@@ -37,7 +42,8 @@ QString RemoveChars(const QString& text, const QString& set) {
     return result;
 }
 
-QString DigitsOnly(const QString& text) {
+QString DigitsOnly(const QString& text)
+{
     QString result;
     for (const QChar c : text)
         if (IsDigit(c))
@@ -45,7 +51,8 @@ QString DigitsOnly(const QString& text) {
     return result;
 }
 
-bool IsAllDigits(const QString& text) {
+bool IsAllDigits(const QString& text)
+{
     if (text.isEmpty())
         return false;
     for (const QChar c : text)
@@ -54,7 +61,8 @@ bool IsAllDigits(const QString& text) {
     return true;
 }
 
-int64_t ValDigits(const QString& text) {
+int64_t ValDigits(const QString& text)
+{
     constexpr int64_t largest = std::numeric_limits<int64_t>::max();
     int64_t value = 0;
     for (const QChar c : text) {
@@ -68,7 +76,8 @@ int64_t ValDigits(const QString& text) {
     return value;
 }
 
-QString ProperCase(const QString& text) {
+QString ProperCase(const QString& text)
+{
     QString result;
     result.reserve(text.size());
     bool wordStart = true;

@@ -376,25 +376,29 @@ const AuditedColumns AuditedColumnRows[] = {
                 "BillToID, BillToRef, Fee1Cents, Fee2Cents, Fee3Cents, Is_Active"},
 };
 
-QString FromEnvironment(const char* variable) {
+QString FromEnvironment(const char* variable)
+{
     return QString::fromUtf8(qgetenv(variable)).trimmed();
 }
 
-void Append(QString& script, const QString& statement) {
+void Append(QString& script, const QString& statement)
+{
     QString text = statement;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     script += text + QStringLiteral(";\r\n");
 }
 
-void ShowFailure(const char* key, const QString& path) {
+void ShowFailure(const char* key, const QString& path)
+{
     Platform::ShowMessage(Languages::Language("Shared", "DatabaseError"),
                           Languages::Language("MakeDB", key) + path, Platform::Icon::Error);
 }
 
 } // namespace
 
-InitialAccount ConfiguredInitialAccount() {
+InitialAccount ConfiguredInitialAccount()
+{
     InitialAccount account{FromEnvironment("TANDREVO_INITIAL_USER"),
                            FromEnvironment("TANDREVO_INITIAL_PASSWORD")};
     if (account.userName.isEmpty())
@@ -404,15 +408,18 @@ InitialAccount ConfiguredInitialAccount() {
     return account;
 }
 
-InitialAccount InitialAccountUsed() {
+InitialAccount InitialAccountUsed()
+{
     return accountUsed;
 }
 
-QString CreationScript() {
+QString CreationScript()
+{
     return CreationScript(ConfiguredInitialAccount());
 }
 
-QString CreationScript(const InitialAccount& account) {
+QString CreationScript(const InitialAccount& account)
+{
     using DBLib::SQLQuote;
     QString script;
     Append(script, QStringLiteral("PRAGMA foreign_keys = off"));
@@ -462,7 +469,8 @@ QString CreationScript(const InitialAccount& account) {
     return script;
 }
 
-bool CreateDatabase(const QString& path) {
+bool CreateDatabase(const QString& path)
+{
     {
         // Never empties an existing file: a database of that name may hold a practice's data.
         QFile file(path);

@@ -12,5 +12,5 @@ struct PersonEntry {
     int64_t ID = 0;
     QString FirstName;
     QString LastName;
-    QString FeeText;  // clients: Fee1Cents as decimal digits; empty for therapists
+    QString FeeText; // clients: Fee1Cents as decimal digits; empty for therapists
 };

@@ -6,11 +6,10 @@ int64_t LoadProviders(int64_t connection, ProviderOrder order, std::vector<Provi
                       QString* error)
 {
     const QString sql =
-        QStringLiteral(
-            "select P.ID, P.Name1, P.Name2, P.CareOf, P.Address1, P.Address2, P.City, "
-            "P.Province, P.PostalCode, P.CountryID, L.Description as Country, P.Phone1, "
-            "P.Phone2, P.Fax, P.Email, P.Website, P.UserName, P.Notes, P.Is_Active "
-            "from Providers P left join Lookups L on (P.CountryID = L.ID) ") +
+        QStringLiteral("select P.ID, P.Name1, P.Name2, P.CareOf, P.Address1, P.Address2, P.City, "
+                       "P.Province, P.PostalCode, P.CountryID, L.Description as Country, P.Phone1, "
+                       "P.Phone2, P.Fax, P.Email, P.Website, P.UserName, P.Notes, P.Is_Active "
+                       "from Providers P left join Lookups L on (P.CountryID = L.ID) ") +
         (order == ProviderOrder::Name1 ? QStringLiteral("order by P.Name1")
                                        : QStringLiteral("order by Country, P.Province, P.City"));
     DBLib::Query q(connection, sql);

@@ -20,8 +20,8 @@ struct ProviderRecord {
     QString City;
     QString Province;
     QString PostalCode;
-    int64_t CountryID = 0;  // 0 when none
-    QString Country;        // the country lookup's description
+    int64_t CountryID = 0; // 0 when none
+    QString Country;       // the country lookup's description
     QString Phone1;
     QString Phone2;
     QString Fax;

@@ -24,9 +24,9 @@ struct AppStateRecord {
     QString CurrentUser;
     int64_t OpenWindowCount = 0;
     QString AuditTableName;
-    std::optional<QFont> FontNormal;     // Arial 11
-    std::optional<QFont> FontBold;       // Arial 11 bold
-    std::optional<QFont> FontBoldLarge;  // Arial 13 bold
+    std::optional<QFont> FontNormal;    // Arial 11
+    std::optional<QFont> FontBold;      // Arial 11 bold
+    std::optional<QFont> FontBoldLarge; // Arial 13 bold
     int64_t ExpectedApplicationID = 1002;
     int64_t ExpectedVendorID = 140258;
     int64_t ExpectedTableCount = 19;

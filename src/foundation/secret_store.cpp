@@ -31,14 +31,16 @@ struct CipherContextFree {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
-QByteArray MarkerBytes() {
+QByteArray MarkerBytes()
+{
     return QByteArray(Marker);
 }
 
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
+    ~FileDescriptor()
+    {
         if (fd_ >= 0)
             ::close(fd_);
     }
@@ -50,7 +52,8 @@ private:
     int fd_;
 };
 
-bool ReadAll(int fd, unsigned char* buffer, size_t size) {
+bool ReadAll(int fd, unsigned char* buffer, size_t size)
+{
     size_t done = 0;
     while (done < size) {
         const ssize_t got = ::read(fd, buffer + done, size - done);
@@ -65,7 +68,8 @@ bool ReadAll(int fd, unsigned char* buffer, size_t size) {
     return ::read(fd, &extra, 1) == 0;
 }
 
-bool WriteAll(int fd, const unsigned char* buffer, size_t size) {
+bool WriteAll(int fd, const unsigned char* buffer, size_t size)
+{
     size_t done = 0;
     while (done < size) {
         const ssize_t put = ::write(fd, buffer + done, size - done);
@@ -86,7 +90,8 @@ enum class KeyProblem {
     NotCreated,
 };
 
-KeyProblem LoadKey(QByteArray& key) {
+KeyProblem LoadKey(QByteArray& key)
+{
     const QByteArray path = QFile::encodeName(KeyFilePath());
     FileDescriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (file.get() < 0)
@@ -103,7 +108,8 @@ KeyProblem LoadKey(QByteArray& key) {
 }
 
 // Says what is wrong with the key file and where it is, so the user can mend it.
-void ReportKeyProblem(KeyProblem problem) {
+void ReportKeyProblem(KeyProblem problem)
+{
     const char* key = problem == KeyProblem::NotPrivate   ? "KeyFileNotPrivate"
                       : problem == KeyProblem::NotCreated ? "KeyFileNotCreated"
                                                           : "KeyFileDamaged";
@@ -115,7 +121,8 @@ void ReportKeyProblem(KeyProblem problem) {
 
 // The key is made once; an existing key file is never replaced, since every value protected
 // under it would be lost.
-KeyProblem LoadOrCreateKey(QByteArray& key) {
+KeyProblem LoadOrCreateKey(QByteArray& key)
+{
     const KeyProblem problem = LoadKey(key);
     if (problem != KeyProblem::Missing)
         return problem;
@@ -147,7 +154,8 @@ KeyProblem LoadOrCreateKey(QByteArray& key) {
     return LoadKey(key);
 }
 
-std::optional<QByteArray> Encrypt(const QByteArray& key, const QByteArray& plain) {
+std::optional<QByteArray> Encrypt(const QByteArray& key, const QByteArray& plain)
+{
     unsigned char nonce[NonceSize];
     if (RAND_bytes(nonce, NonceSize) != 1)
         return std::nullopt;
@@ -178,7 +186,8 @@ std::optional<QByteArray> Encrypt(const QByteArray& key, const QByteArray& plain
            QByteArray(reinterpret_cast<const char*>(tag), TagSize);
 }
 
-std::optional<QByteArray> Decrypt(const QByteArray& key, const QByteArray& sealed) {
+std::optional<QByteArray> Decrypt(const QByteArray& key, const QByteArray& sealed)
+{
     if (sealed.size() < NonceSize + TagSize)
         return std::nullopt;
     const QByteArray nonce = sealed.left(NonceSize);
@@ -212,18 +221,21 @@ std::optional<QByteArray> Decrypt(const QByteArray& key, const QByteArray& seale
 
 } // namespace
 
-QString KeyFilePath() {
+QString KeyFilePath()
+{
     const QString maker = QString(ProgramInfo.MakerName).remove(QLatin1Char(' '));
     return Platform::AppDataFolder() + QLatin1Char('/') + maker + QLatin1Char('/') +
            ProgramInfo.ProductName + QLatin1Char('/') + ProgramInfo.ProductName +
            QStringLiteral(".key");
 }
 
-bool IsProtected(const QString& stored) {
+bool IsProtected(const QString& stored)
+{
     return stored.startsWith(QLatin1String(Marker));
 }
 
-std::optional<QString> Protect(const QString& password) {
+std::optional<QString> Protect(const QString& password)
+{
     if (password.isEmpty())
         return QString();
     QByteArray key;
@@ -237,7 +249,8 @@ std::optional<QString> Protect(const QString& password) {
     return QLatin1String(Marker) + QString::fromLatin1(sealed->toBase64());
 }
 
-Revealed Unprotect(const QString& stored, OldForm oldForm) {
+Revealed Unprotect(const QString& stored, OldForm oldForm)
+{
     if (stored.isEmpty())
         return {Status::Ok, QString()};
     if (!IsProtected(stored)) {

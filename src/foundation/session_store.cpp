@@ -11,7 +11,10 @@ namespace {
 
 using DBLib::Value;
 
-QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
 
 const QString InsertSessionSql = QStringLiteral(
     "insert into Sessions(Date, StartMinutes, EndMinutes, SessionTypeID, Created_By, "
@@ -23,12 +26,11 @@ const QString InsertClientSql = QStringLiteral(
     "insert into SessionClients(SessionID, ClientID, FeeCents, Notes) values (?, ?, ?, '')");
 const QString InsertTherapistSql =
     QStringLiteral("insert into SessionTherapists(SessionID, TherapistID) values (?, ?)");
-const QString DeleteClientsSql =
-    QStringLiteral("delete from SessionClients where SessionID = ?");
+const QString DeleteClientsSql = QStringLiteral("delete from SessionClients where SessionID = ?");
 const QString DeleteTherapistsSql =
     QStringLiteral("delete from SessionTherapists where SessionID = ?");
-const QString DeleteSessionSql = QStringLiteral(
-    "delete from Sessions where ID = ? and trim(coalesce(InvoiceDate, '')) = ''");
+const QString DeleteSessionSql =
+    QStringLiteral("delete from Sessions where ID = ? and trim(coalesce(InvoiceDate, '')) = ''");
 
 using DBLib::UnitOfWork;
 
@@ -40,8 +42,7 @@ bool InsertPeople(UnitOfWork& work, int64_t id, const SessionWrite& session)
             return false;
     }
     for (const SessionPerson& therapist : session.therapists) {
-        if (work.Exec(InsertTherapistSql, {Value::Integer(id), Value::Integer(therapist.id)}) !=
-            1)
+        if (work.Exec(InsertTherapistSql, {Value::Integer(id), Value::Integer(therapist.id)}) != 1)
             return false;
     }
     return true;
@@ -119,11 +120,9 @@ bool DeleteSession(int64_t id)
     if (!work.Open())
         return false;
     // Children first, so nothing ever refers to a session that is gone.
-    const bool deleted = work.Begin() &&
-                         work.Exec(DeleteClientsSql, {Value::Integer(id)}) >= 0 &&
+    const bool deleted = work.Begin() && work.Exec(DeleteClientsSql, {Value::Integer(id)}) >= 0 &&
                          work.Exec(DeleteTherapistsSql, {Value::Integer(id)}) >= 0 &&
-                         work.Exec(DeleteSessionSql, {Value::Integer(id)}) == 1 &&
-                         work.Commit();
+                         work.Exec(DeleteSessionSql, {Value::Integer(id)}) == 1 && work.Commit();
     if (!deleted) {
         work.Fail(T("Shared", "DBDeleteFailed"));
         return false;

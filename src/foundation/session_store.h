@@ -20,14 +20,14 @@ struct SessionPerson {
 
 // What a save writes, as read from the session form.
 struct SessionWrite {
-    QString date;            // 2019-09-06
-    int64_t start = 0;       // minutes after midnight
+    QString date;      // 2019-09-06
+    int64_t start = 0; // minutes after midnight
     int64_t end = 0;
     int64_t sessionTypeId = 0;
-    QString notes;           // plain, blanks trimmed; stored scrambled
-    std::vector<SessionPerson> clients;      // in the grid's order
+    QString notes;                      // plain, blanks trimmed; stored scrambled
+    std::vector<SessionPerson> clients; // in the grid's order
     std::vector<SessionPerson> therapists;
-    QString user;            // Created_By / Modified_By
+    QString user; // Created_By / Modified_By
 };
 
 // "First Last, First Last" in the rows' order; "" for none.

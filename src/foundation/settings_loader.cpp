@@ -54,8 +54,8 @@ void LoadSettings()
             SettingsRecord.*(key.integer) =
                 DBLib::GetDBInteger(connection, sql, key.integerDefault, params);
         } else {
-            SettingsRecord.*(key.text) = DBLib::GetDBString(
-                connection, sql, QString::fromLatin1(key.textDefault), params);
+            SettingsRecord.*(key.text) =
+                DBLib::GetDBString(connection, sql, QString::fromLatin1(key.textDefault), params);
         }
     }
     SettingsRecord.SMTPPassword = Settings::UnprotectMailPassword(SettingsRecord.SMTPPassword);

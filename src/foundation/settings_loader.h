@@ -16,7 +16,7 @@ struct TherapistEntry {
     int64_t ID = 0;
     QString FirstName;
     QString LastName;
-    QString UserName;  // decoded
+    QString UserName; // decoded
     QString PasswordHash;
     QString Salt;
 };

@@ -9,62 +9,104 @@ namespace {
 
 using R = SettingsRecordData;
 
-#define TEXT_KEY(name, fallback) SettingKey{#name, &R::name, nullptr, fallback, 0}
-#define INT_KEY(name, fallback) SettingKey{#name, nullptr, &R::name, "", fallback}
+#define TEXT_KEY(name, fallback)                                                                   \
+    SettingKey                                                                                     \
+    {                                                                                              \
+#name, &R::name, nullptr, fallback, 0                                                      \
+    }
+#define INT_KEY(name, fallback)                                                                    \
+    SettingKey                                                                                     \
+    {                                                                                              \
+#name, nullptr, &R::name, "", fallback                                                     \
+    }
 
 // DefaultDuration holds minutes, as the settings window stores them; a database without the
 // row presets an hour.
 const std::vector<SettingKey> LoadKeys = {
-    TEXT_KEY(CompanyName, ""),       TEXT_KEY(CompanyAddress, ""),
-    TEXT_KEY(CompanyCity, ""),       INT_KEY(CompanyCountryID, -1),
-    TEXT_KEY(CompanyPostal, ""),     TEXT_KEY(CompanyProvince, ""),
-    TEXT_KEY(CompanyEmail, ""),      TEXT_KEY(CompanyPhone, ""),
-    TEXT_KEY(DefaultCity, ""),       INT_KEY(DefaultCountryID, -1),
-    TEXT_KEY(DefaultProvince, ""),   INT_KEY(DefaultDuration, 60),
-    INT_KEY(DefaultSessionType, -1), INT_KEY(NameSortOrder, 0),
-    TEXT_KEY(TaxID, ""),             TEXT_KEY(TaxName, ""),
-    INT_KEY(TaxRate, 0),             TEXT_KEY(InvoiceSlogan, ""),
-    TEXT_KEY(TagLine1, ""),          TEXT_KEY(TagLine2, ""),
-    TEXT_KEY(TagLine3, ""),          INT_KEY(FormatPhoneNumbers, 0),
-    INT_KEY(PropercaseStrings, 0),   INT_KEY(UseClientNaming, 0),
-    INT_KEY(StickyWindows, 0),       INT_KEY(LogChanges, 0),
-    INT_KEY(DisplayPhraseNames, 0),  INT_KEY(SuggestFilenames, 0),
-    INT_KEY(DecimalSeparator, 0),    INT_KEY(BillProviders, 0),
-    TEXT_KEY(CustomField1, ""),      TEXT_KEY(CustomField2, ""),
-    TEXT_KEY(CustomField3, ""),      TEXT_KEY(CustomField4, ""),
-    TEXT_KEY(NotesTab1, ""),         TEXT_KEY(NotesTab2, ""),
-    TEXT_KEY(NotesTab3, ""),         TEXT_KEY(NotesTab4, ""),
-    TEXT_KEY(NotesTab5, ""),         TEXT_KEY(DBOverridePath, ""),
-    TEXT_KEY(LogPath, ""),           TEXT_KEY(PDFOutputPath, ""),
-    INT_KEY(AutoOpenReports, 0),     INT_KEY(PDFWarnings, 0),
-    INT_KEY(PDFDeleteOnExit, 0),     INT_KEY(PDFOrientation, 0),
-    INT_KEY(PDFFormat, 0),           INT_KEY(TitleFontSize, 0),
-    INT_KEY(DataFontSize, 0),        INT_KEY(SmallFontSize, 0),
-    INT_KEY(GUIFontSize, 10),        TEXT_KEY(DefaultEmail, ""),
-    TEXT_KEY(SMTPServer, ""),        INT_KEY(SMTPPort, 0),
-    TEXT_KEY(SMTPUser, ""),          TEXT_KEY(SMTPPassword, ""),
-    INT_KEY(UseSSL, 0),              TEXT_KEY(Language, "EN"),
+    TEXT_KEY(CompanyName, ""),       TEXT_KEY(CompanyAddress, ""),  TEXT_KEY(CompanyCity, ""),
+    INT_KEY(CompanyCountryID, -1),   TEXT_KEY(CompanyPostal, ""),   TEXT_KEY(CompanyProvince, ""),
+    TEXT_KEY(CompanyEmail, ""),      TEXT_KEY(CompanyPhone, ""),    TEXT_KEY(DefaultCity, ""),
+    INT_KEY(DefaultCountryID, -1),   TEXT_KEY(DefaultProvince, ""), INT_KEY(DefaultDuration, 60),
+    INT_KEY(DefaultSessionType, -1), INT_KEY(NameSortOrder, 0),     TEXT_KEY(TaxID, ""),
+    TEXT_KEY(TaxName, ""),           INT_KEY(TaxRate, 0),           TEXT_KEY(InvoiceSlogan, ""),
+    TEXT_KEY(TagLine1, ""),          TEXT_KEY(TagLine2, ""),        TEXT_KEY(TagLine3, ""),
+    INT_KEY(FormatPhoneNumbers, 0),  INT_KEY(PropercaseStrings, 0), INT_KEY(UseClientNaming, 0),
+    INT_KEY(StickyWindows, 0),       INT_KEY(LogChanges, 0),        INT_KEY(DisplayPhraseNames, 0),
+    INT_KEY(SuggestFilenames, 0),    INT_KEY(DecimalSeparator, 0),  INT_KEY(BillProviders, 0),
+    TEXT_KEY(CustomField1, ""),      TEXT_KEY(CustomField2, ""),    TEXT_KEY(CustomField3, ""),
+    TEXT_KEY(CustomField4, ""),      TEXT_KEY(NotesTab1, ""),       TEXT_KEY(NotesTab2, ""),
+    TEXT_KEY(NotesTab3, ""),         TEXT_KEY(NotesTab4, ""),       TEXT_KEY(NotesTab5, ""),
+    TEXT_KEY(DBOverridePath, ""),    TEXT_KEY(LogPath, ""),         TEXT_KEY(PDFOutputPath, ""),
+    INT_KEY(AutoOpenReports, 0),     INT_KEY(PDFWarnings, 0),       INT_KEY(PDFDeleteOnExit, 0),
+    INT_KEY(PDFOrientation, 0),      INT_KEY(PDFFormat, 0),         INT_KEY(TitleFontSize, 0),
+    INT_KEY(DataFontSize, 0),        INT_KEY(SmallFontSize, 0),     INT_KEY(GUIFontSize, 10),
+    TEXT_KEY(DefaultEmail, ""),      TEXT_KEY(SMTPServer, ""),      INT_KEY(SMTPPort, 0),
+    TEXT_KEY(SMTPUser, ""),          TEXT_KEY(SMTPPassword, ""),    INT_KEY(UseSSL, 0),
+    TEXT_KEY(Language, "EN"),
 };
 
 #undef TEXT_KEY
 #undef INT_KEY
 
 const char* const SaveNames[] = {
-    "CompanyName",       "CompanyAddress",    "CompanyCity",        "CompanyPostal",
-    "CompanyProvince",   "CompanyCountryID",  "CompanyEmail",       "CompanyPhone",
-    "TaxID",             "TaxName",           "TaxRate",            "InvoiceSlogan",
-    "TagLine1",          "TagLine2",          "TagLine3",           "AutoOpenReports",
-    "PDFWarnings",       "PDFDeleteOnExit",   "PDFOrientation",     "PDFFormat",
-    "TitleFontSize",     "DataFontSize",      "SmallFontSize",      "DefaultDuration",
-    "DefaultCity",       "DefaultCountryID",  "DefaultProvince",    "DefaultSessionType",
-    "NameSortOrder",     "PropercaseStrings", "FormatPhoneNumbers", "UseClientNaming",
-    "StickyWindows",     "LogChanges",        "BillProviders",      "DisplayPhraseNames",
-    "SuggestFilenames",  "DecimalSeparator",  "GUIFontSize",        "DBOverridePath",
-    "LogPath",           "PDFOutputPath",     "CustomField1",       "CustomField2",
-    "CustomField3",      "CustomField4",      "NotesTab1",          "NotesTab2",
-    "NotesTab3",         "NotesTab4",         "NotesTab5",          "DefaultEmail",
-    "SMTPServer",        "SMTPPort",          "SMTPUser",           "SMTPPassword",
-    "UseSSL",            "Language",
+    "CompanyName",
+    "CompanyAddress",
+    "CompanyCity",
+    "CompanyPostal",
+    "CompanyProvince",
+    "CompanyCountryID",
+    "CompanyEmail",
+    "CompanyPhone",
+    "TaxID",
+    "TaxName",
+    "TaxRate",
+    "InvoiceSlogan",
+    "TagLine1",
+    "TagLine2",
+    "TagLine3",
+    "AutoOpenReports",
+    "PDFWarnings",
+    "PDFDeleteOnExit",
+    "PDFOrientation",
+    "PDFFormat",
+    "TitleFontSize",
+    "DataFontSize",
+    "SmallFontSize",
+    "DefaultDuration",
+    "DefaultCity",
+    "DefaultCountryID",
+    "DefaultProvince",
+    "DefaultSessionType",
+    "NameSortOrder",
+    "PropercaseStrings",
+    "FormatPhoneNumbers",
+    "UseClientNaming",
+    "StickyWindows",
+    "LogChanges",
+    "BillProviders",
+    "DisplayPhraseNames",
+    "SuggestFilenames",
+    "DecimalSeparator",
+    "GUIFontSize",
+    "DBOverridePath",
+    "LogPath",
+    "PDFOutputPath",
+    "CustomField1",
+    "CustomField2",
+    "CustomField3",
+    "CustomField4",
+    "NotesTab1",
+    "NotesTab2",
+    "NotesTab3",
+    "NotesTab4",
+    "NotesTab5",
+    "DefaultEmail",
+    "SMTPServer",
+    "SMTPPort",
+    "SMTPUser",
+    "SMTPPassword",
+    "UseSSL",
+    "Language",
 };
 
 std::vector<SettingKey> BuildSaveOrder()
@@ -90,7 +132,10 @@ QString StoredValue(int64_t connection, const QString& key)
 
 } // namespace
 
-const std::vector<SettingKey>& LoadOrder() { return LoadKeys; }
+const std::vector<SettingKey>& LoadOrder()
+{
+    return LoadKeys;
+}
 
 const std::vector<SettingKey>& SaveOrder()
 {
@@ -124,10 +169,10 @@ std::vector<BoundStatement> BuildSettingsSQL(const SettingsRecordData& record,
             value = storedPassword;
         else
             value = record.*(key.text);
-        statements.push_back({QStringLiteral("insert into Settings (ValueStr, KeyStr) "
-                                             "values (?, ?)"),
-                              {DBLib::Value::Text(value),
-                               DBLib::Value::Text(QString::fromLatin1(key.key))}});
+        statements.push_back(
+            {QStringLiteral("insert into Settings (ValueStr, KeyStr) "
+                            "values (?, ?)"),
+             {DBLib::Value::Text(value), DBLib::Value::Text(QString::fromLatin1(key.key))}});
     }
     return statements;
 }
@@ -145,11 +190,10 @@ bool StoreSettings(int64_t connection, const SettingsRecordData& record)
 bool StoreSetting(int64_t connection, const QString& key, const QString& value)
 {
     return DBLib::ExecInTransaction(
-        connection,
-        {{QStringLiteral("delete from Settings where lower(KeyStr) = lower(?)"),
-          {DBLib::Value::Text(key)}},
-         {QStringLiteral("insert into Settings (KeyStr, ValueStr) values (?, ?)"),
-          {DBLib::Value::Text(key), DBLib::Value::Text(value)}}});
+        connection, {{QStringLiteral("delete from Settings where lower(KeyStr) = lower(?)"),
+                      {DBLib::Value::Text(key)}},
+                     {QStringLiteral("insert into Settings (KeyStr, ValueStr) values (?, ?)"),
+                      {DBLib::Value::Text(key), DBLib::Value::Text(value)}}});
 }
 
 } // namespace Settings

@@ -19,8 +19,8 @@ struct SettingKey {
     const char* key;
     QString SettingsRecordData::*text;
     int64_t SettingsRecordData::*integer;
-    const char* textDefault;  // when the table has no row (or a blank value) for a text key
-    int64_t integerDefault;   // when the table has no row for an integer key
+    const char* textDefault; // when the table has no row (or a blank value) for a text key
+    int64_t integerDefault;  // when the table has no row for an integer key
 };
 
 // Every key in the order the loader reads them.

@@ -18,7 +18,10 @@ std::vector<std::function<void()>>& Releases()
 
 } // namespace
 
-void AtShutdown(std::function<void()> release) { Releases().push_back(std::move(release)); }
+void AtShutdown(std::function<void()> release)
+{
+    Releases().push_back(std::move(release));
+}
 
 void Shutdown()
 {
@@ -29,7 +32,7 @@ void Shutdown()
         release();
     }
     Platform::Get().EndProcess(static_cast<int>(ExitCode));
-    std::abort();  // EndProcess does not return
+    std::abort(); // EndProcess does not return
 }
 
 } // namespace Master

@@ -6,10 +6,10 @@
 #include "forms/record_form_fonts.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/ui/db_combos.h"
-#include "foundation/ui/lib_widgets.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/ui/db_combos.h"
+#include "foundation/ui/lib_widgets.h"
 #include "invoicing/invoice_numbers.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/invoicing_widgets.h"
@@ -28,7 +28,8 @@ namespace PrepareInvoices {
 
 namespace {
 
-QString T(const char* group, const char* key) {
+QString T(const char* group, const char* key)
+{
     return Languages::Language(group, key);
 }
 
@@ -47,7 +48,7 @@ HeaderEditor header;
 struct DetailEditor {
     QPointer<QWidget> window;
     int64_t lineId = 0;
-    int64_t shownSeparator = 0;  // the decimal separator the fee text is written with
+    int64_t shownSeparator = 0; // the decimal separator the fee text is written with
     QPointer<QDateEdit> date;
     QPointer<QLineEdit> duration;
     QPointer<QComboBox> sessionType;
@@ -57,14 +58,16 @@ DetailEditor detail;
 
 // The editor window with its grey background and the inner panel that holds the controls.
 QWidget* MakeEditor(const QString& name, const QString& caption, int width, int height,
-                    void (*onClose)(), QPointer<QWidget>& window) {
+                    void (*onClose)(), QPointer<QWidget>& window)
+{
     window = Invoicing::MakeWindow(name, caption, width, height);
     Invoicing::OnClose(window, onClose);
     return Invoicing::MakePanel(window, QStringLiteral("InnerPanel"), 10, 10, width - 20,
                                 height - 20);
 }
 
-QDateEdit* MakeDate(QWidget* panel, const QString& name, int x, int y) {
+QDateEdit* MakeDate(QWidget* panel, const QString& name, int x, int y)
+{
     auto* date = new QDateEdit(panel);
     date->setObjectName(name);
     date->setGeometry(x, y, 105, 25);
@@ -74,8 +77,8 @@ QDateEdit* MakeDate(QWidget* panel, const QString& name, int x, int y) {
     return date;
 }
 
-QLineEdit* MakeEdit(QWidget* panel, const QString& name, int x, int y, int w,
-                    const QString& text) {
+QLineEdit* MakeEdit(QWidget* panel, const QString& name, int x, int y, int w, const QString& text)
+{
     auto* edit = new QLineEdit(text, panel);
     edit->setObjectName(name);
     edit->setGeometry(x, y, w, 25);
@@ -83,11 +86,13 @@ QLineEdit* MakeEdit(QWidget* panel, const QString& name, int x, int y, int w,
     return edit;
 }
 
-void Label(QWidget* panel, const QString& name, const QString& text, int x, int y, int w) {
+void Label(QWidget* panel, const QString& name, const QString& text, int x, int y, int w)
+{
     Invoicing::MakeLabel(panel, name, text, x, y, w, 25, RecordForm::NormalFont(), true);
 }
 
-void Buttons(QWidget* panel, int cancelX, int saveX, int y, void (*cancel)(), void (*save)()) {
+void Buttons(QWidget* panel, int cancelX, int saveX, int y, void (*cancel)(), void (*save)())
+{
     QPushButton* cancelButton =
         Invoicing::MakeButton(panel, QStringLiteral("CancelButton"), T("Shared", "Cancel"),
                               T("Shared", "HintCancel"), cancelX, y, 90, 25);
@@ -98,13 +103,15 @@ void Buttons(QWidget* panel, int cancelX, int saveX, int y, void (*cancel)(), vo
     QObject::connect(saveButton, &QPushButton::clicked, saveButton, [save] { save(); });
 }
 
-void ShowValidation(const QString& message) {
+void ShowValidation(const QString& message)
+{
     if (!message.isEmpty())
         Platform::ShowMessage(T("PrepareInvoices", "InputValidation"), message,
                               Platform::Icon::Information);
 }
 
-bool OpenHeaderWindow(int, int, int width, int height) {
+bool OpenHeaderWindow(int, int, int width, int height)
+{
     QWidget* panel = MakeEditor(QStringLiteral("HeaderEditorWindow"),
                                 T("PrepareInvoices", "HeaderWindowCaption"), width, height,
                                 CloseHeaderWindow, header.window);
@@ -130,7 +137,8 @@ bool OpenHeaderWindow(int, int, int width, int height) {
         {"Taxable", T("PrepareInvoices", "Taxable"), 90, nullptr},
         {"Reference", T("PrepareInvoices", "Reference"), 225, &header.reference},
         {"ClientFirstName",
-         clients ? T("PrepareInvoices", "ClientFirstName") : T("PrepareInvoices", "PatientFirstName"),
+         clients ? T("PrepareInvoices", "ClientFirstName")
+                 : T("PrepareInvoices", "PatientFirstName"),
          225, &header.firstName},
         {"ClientLastName",
          clients ? T("PrepareInvoices", "ClientLastName") : T("PrepareInvoices", "PatientLastName"),
@@ -161,7 +169,8 @@ bool OpenHeaderWindow(int, int, int width, int height) {
     return true;
 }
 
-void LoadSessionTypes() {
+void LoadSessionTypes()
+{
     if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
         Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
                          QStringLiteral("PrepareInvoices"), QStringLiteral("LoadSessionTypes"),
@@ -177,13 +186,13 @@ void LoadSessionTypes() {
     DBLib::CloseDatabase(AppState.DatabaseNumber);
 }
 
-bool OpenDetailWindow(int, int, int width, int height) {
+bool OpenDetailWindow(int, int, int width, int height)
+{
     QWidget* panel = MakeEditor(QStringLiteral("DetailEditorWindow"),
                                 T("PrepareInvoices", "DetailWindowCaption"), width, height,
                                 CloseDetailWindow, detail.window);
-    Invoicing::MakeLabel(panel, QStringLiteral("DetailEditorTitle"),
-                         T("Shared", "InvoiceDetails"), 20, 10, 300, 25,
-                         RecordForm::BoldLargeFont());
+    Invoicing::MakeLabel(panel, QStringLiteral("DetailEditorTitle"), T("Shared", "InvoiceDetails"),
+                         20, 10, 300, 25, RecordForm::BoldLargeFont());
     detail.date = MakeDate(panel, QStringLiteral("SessionDate"), 185, 80);
     detail.duration = MakeEdit(panel, QStringLiteral("Duration"), 185, 135, 180, QString());
     detail.sessionType = new QComboBox(panel);
@@ -203,32 +212,36 @@ bool OpenDetailWindow(int, int, int width, int height) {
     return true;
 }
 
-HeaderInput ReadHeader() {
-    return {header.date->date(),      header.name1->text(),     header.name2->text(),
-            header.address1->text(),  header.address2->text(),  header.city->text(),
-            header.province->text(),  header.postal->text(),    header.country->text(),
-            header.taxable->isChecked(), header.reference->text(), header.firstName->text(),
-            header.lastName->text(),  header.comment->toPlainText()};
+HeaderInput ReadHeader()
+{
+    return {header.date->date(),         header.name1->text(),         header.name2->text(),
+            header.address1->text(),     header.address2->text(),      header.city->text(),
+            header.province->text(),     header.postal->text(),        header.country->text(),
+            header.taxable->isChecked(), header.reference->text(),     header.firstName->text(),
+            header.lastName->text(),     header.comment->toPlainText()};
 }
 
-DetailInput ReadDetail() {
+DetailInput ReadDetail()
+{
     return {detail.date->date(), detail.duration->text(),
-            detail.sessionType->currentIndex() >= 0 ? detail.sessionType->currentText()
-                                                    : QString(),
+            detail.sessionType->currentIndex() >= 0 ? detail.sessionType->currentText() : QString(),
             detail.fee->text()};
 }
 
 } // namespace
 
-bool HeaderEditorOpen() {
+bool HeaderEditorOpen()
+{
     return !header.window.isNull();
 }
 
-bool DetailEditorOpen() {
+bool DetailEditorOpen()
+{
     return !detail.window.isNull();
 }
 
-void ModifyHeader() {
+void ModifyHeader()
+{
     QTreeWidget* list = Window.headerList;
     if (!list || list->selectedItems().isEmpty() || CurrentHeader < 0 ||
         CurrentHeader >= static_cast<int>(HeaderRecords.size())) {
@@ -258,7 +271,8 @@ void ModifyHeader() {
     header.window->show();
 }
 
-void SaveHeader() {
+void SaveHeader()
+{
     if (!header.window)
         return;
     const HeaderInput input = ReadHeader();
@@ -272,7 +286,8 @@ void SaveHeader() {
         ReloadRecords(0);
 }
 
-void CloseHeaderWindow() {
+void CloseHeaderWindow()
+{
     if (QWidget* window = header.window) {
         header = {};
         window->close();
@@ -280,7 +295,8 @@ void CloseHeaderWindow() {
     EnableChangeButtons(true);
 }
 
-void ModifyDetail() {
+void ModifyDetail()
+{
     QTreeWidget* list = Window.detailList;
     if (!list || list->selectedItems().isEmpty()) {
         Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceDetSelected"));
@@ -301,12 +317,12 @@ void ModifyDetail() {
     detail.window->show();
 }
 
-void SaveDetail() {
+void SaveDetail()
+{
     if (!detail.window)
         return;
     const DetailInput input = ReadDetail();
-    const DetailCheck check =
-        CheckDetailInput(input, Platform::Today(), detail.shownSeparator);
+    const DetailCheck check = CheckDetailInput(input, Platform::Today(), detail.shownSeparator);
     detail.fee->setText(check.feeText);
     ShowValidation(check.message);
     if (!check.ok)
@@ -317,7 +333,8 @@ void SaveDetail() {
         ReloadRecords(CurrentHeader);
 }
 
-void CloseDetailWindow() {
+void CloseDetailWindow()
+{
     if (QWidget* window = detail.window) {
         detail = {};
         window->close();
@@ -325,7 +342,8 @@ void CloseDetailWindow() {
     EnableChangeButtons(true);
 }
 
-void RefreshDetailEditorFee() {
+void RefreshDetailEditorFee()
+{
     if (!detail.window || detail.shownSeparator == SettingsRecord.DecimalSeparator)
         return;
     // The amount the user sees is kept; only its marks change.

@@ -5,13 +5,13 @@
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/windows.h"
+#include "foundation/upward_calls.h"
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/invoice_preparation.h"
 #include "invoicing/invoice_printing.h"
 #include "invoicing/invoice_reprint.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/invoicing_widgets.h"
-#include "foundation/upward_calls.h"
 #include "platform/platform.h"
 
 #include <QDateEdit>
@@ -24,7 +24,8 @@ namespace Invoicing {
 
 namespace {
 
-QString T(const char* group, const char* key) {
+QString T(const char* group, const char* key)
+{
     return Languages::Language(group, key);
 }
 
@@ -38,7 +39,8 @@ struct Controls {
 Controls controls;
 
 // What closing the window undoes, however it is closed.
-void Forget() {
+void Forget()
+{
     if (!controls.window)
         return;
     Windows::Unregister(Windows::Invoicing);
@@ -48,7 +50,8 @@ void Forget() {
     controls = {};
 }
 
-QDateEdit* MakeDatePicker(QWidget* panel, const QString& name) {
+QDateEdit* MakeDatePicker(QWidget* panel, const QString& name)
+{
     auto* picker = new QDateEdit(Platform::Today(), panel);
     picker->setObjectName(name);
     picker->setGeometry(260, 40, 105, 25);
@@ -61,9 +64,10 @@ QDateEdit* MakeDatePicker(QWidget* panel, const QString& name) {
 // One of the three panels: a title, a label and a button; the field comes from the caller.
 QWidget* MakeActionPanel(QWidget* parent, const QString& prefix, int y, int height,
                          const QString& title, const QString& label, const QString& button,
-                         const QString& tooltip, void (*action)()) {
-    QWidget* panel = MakePanel(parent, prefix + QStringLiteral("Panel"), 10, y,
-                               parent->width() - 20, height);
+                         const QString& tooltip, void (*action)())
+{
+    QWidget* panel =
+        MakePanel(parent, prefix + QStringLiteral("Panel"), 10, y, parent->width() - 20, height);
     MakeLabel(panel, prefix + QStringLiteral("Title"), title, 20, 10, 300, 25,
               RecordForm::BoldLargeFont());
     MakeLabel(panel, prefix + QStringLiteral("Label"), label, 30, 43, 220, 25,
@@ -76,7 +80,8 @@ QWidget* MakeActionPanel(QWidget* parent, const QString& prefix, int y, int heig
 
 } // namespace
 
-void OpenForm_Invoicing() {
+void OpenForm_Invoicing()
+{
     if (RecordForm::BringToFront(Windows::Invoicing))
         return;
     ResetState();
@@ -84,10 +89,10 @@ void OpenForm_Invoicing() {
     LoadInvoicingData();
 }
 
-void BuildWindow(int, int, int width, int height) {
-    QWidget* window = MakeWindow(QStringLiteral("InvoicingWindow"),
-                                 T("Invoicing", "WindowCaption"), width, height,
-                                 Windows::Find(Windows::Main));
+void BuildWindow(int, int, int width, int height)
+{
+    QWidget* window = MakeWindow(QStringLiteral("InvoicingWindow"), T("Invoicing", "WindowCaption"),
+                                 width, height, Windows::Find(Windows::Main));
     controls.window = window;
     Windows::Register(Windows::Invoicing, window);
     ++AppState.OpenWindowCount;
@@ -97,22 +102,22 @@ void BuildWindow(int, int, int width, int height) {
     SetStatus(controls.status, 0, QStringLiteral(" ..."));
     SetStatus(controls.status, 1, QLatin1Char(' ') + T("Shared", "BrowseMode"));
 
-    QWidget* prepare = MakeActionPanel(
-        window, QStringLiteral("Prepare"), 10, 80, T("Invoicing", "WindowCaption"),
-        T("Invoicing", "ToFromDate"), T("Invoicing", "PrepareInvoices"),
-        T("Invoicing", "HintGenerate"), [] { PrepareInvoices(); });
+    QWidget* prepare =
+        MakeActionPanel(window, QStringLiteral("Prepare"), 10, 80, T("Invoicing", "WindowCaption"),
+                        T("Invoicing", "ToFromDate"), T("Invoicing", "PrepareInvoices"),
+                        T("Invoicing", "HintGenerate"), [] { PrepareInvoices(); });
     controls.prepareDate = MakeDatePicker(prepare, QStringLiteral("PrepareDate"));
 
-    QWidget* print = MakeActionPanel(window, QStringLiteral("Print"), 100, 80,
-                                     T("Invoicing", "Printing"), T("Invoicing", "ToFromDate"),
-                                     T("Invoicing", "PrintInvoices"), T("Shared", "HintPrint"),
-                                     PrintPreparedInvoices);
+    QWidget* print =
+        MakeActionPanel(window, QStringLiteral("Print"), 100, 80, T("Invoicing", "Printing"),
+                        T("Invoicing", "ToFromDate"), T("Invoicing", "PrintInvoices"),
+                        T("Shared", "HintPrint"), PrintPreparedInvoices);
     controls.printDate = MakeDatePicker(print, QStringLiteral("PrintDate"));
 
-    QWidget* reprint = MakeActionPanel(window, QStringLiteral("Reprint"), 190, 85,
-                                       T("Invoicing", "Reprint"), T("Invoicing", "ReprintID"),
-                                       T("Invoicing", "ReprintInvoice"),
-                                       T("Invoicing", "HintReprint"), ReprintInvoice);
+    QWidget* reprint =
+        MakeActionPanel(window, QStringLiteral("Reprint"), 190, 85, T("Invoicing", "Reprint"),
+                        T("Invoicing", "ReprintID"), T("Invoicing", "ReprintInvoice"),
+                        T("Invoicing", "HintReprint"), ReprintInvoice);
     auto* number = new QLineEdit(reprint);
     number->setObjectName(QStringLiteral("ReprintNumber"));
     number->setGeometry(260, 40, 105, 25);
@@ -128,7 +133,8 @@ void BuildWindow(int, int, int width, int height) {
     window->show();
 }
 
-bool PrepareInvoices() {
+bool PrepareInvoices()
+{
     if (!HaveCurrency() || !controls.prepareDate)
         return false;
     const QString cutoff = controls.prepareDate->date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -138,11 +144,13 @@ bool PrepareInvoices() {
     return result != PrepareResult::Stopped;
 }
 
-void PrintPreparedInvoices() {
+void PrintPreparedInvoices()
+{
     PrintInvoices();
 }
 
-void ReprintInvoice() {
+void ReprintInvoice()
+{
     if (!controls.reprintNumber)
         return;
     const QString status = Invoicing::ReprintInvoice(controls.reprintNumber->text());
@@ -150,15 +158,18 @@ void ReprintInvoice() {
         SetStatus(controls.status, 0, status);
 }
 
-void OpenPrepareInvoicesForm() {
+void OpenPrepareInvoicesForm()
+{
     PrepareInvoices::OpenForm_PrepareInvoices();
 }
 
-void ShowHelp() {
+void ShowHelp()
+{
     Upward::ShowHelp(QStringLiteral("Invoicing"));
 }
 
-void CloseForm() {
+void CloseForm()
+{
     if (QWidget* window = controls.window)
         window->close();
 }

@@ -7,9 +7,9 @@
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/ui/windows.h"
+#include "foundation/upward_calls.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/invoicing_widgets.h"
-#include "foundation/upward_calls.h"
 #include "platform/platform.h"
 
 #include <QHeaderView>
@@ -26,14 +26,16 @@ int CurrentHeader = -1;
 
 namespace {
 
-QString T(const char* group, const char* key) {
+QString T(const char* group, const char* key)
+{
     return Languages::Language(group, key);
 }
 
 const QColor LightBlue(230, 240, 250);
 const QColor White(255, 255, 255);
 
-void Forget() {
+void Forget()
+{
     if (!Window.window)
         return;
     if (HeaderEditorOpen())
@@ -49,7 +51,8 @@ void Forget() {
 }
 
 QTreeWidget* MakeList(QWidget* panel, const QString& name, int height,
-                      const std::vector<std::pair<QString, int>>& columns) {
+                      const std::vector<std::pair<QString, int>>& columns)
+{
     auto* list = new QTreeWidget(panel);
     list->setObjectName(name);
     list->setGeometry(20, 30, 840, height);
@@ -73,34 +76,38 @@ QTreeWidget* MakeList(QWidget* panel, const QString& name, int height,
     return list;
 }
 
-void Colour(QTreeWidgetItem* item, const QColor& colour) {
+void Colour(QTreeWidgetItem* item, const QColor& colour)
+{
     for (int c = 0; c < item->columnCount(); ++c)
         item->setBackground(c, colour);
 }
 
-int SelectedRow(QTreeWidget* list) {
+int SelectedRow(QTreeWidget* list)
+{
     if (!list)
         return -1;
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.front());
 }
 
-bool Ask(const QString& question) {
+bool Ask(const QString& question)
+{
     return Platform::ShowMessage(T("Shared", "Confirm"), question, Platform::Icon::Warning,
                                  Platform::Buttons::YesNo) == Platform::Answer::Yes;
 }
 
 } // namespace
 
-void EnableChangeButtons(bool enabled) {
-    for (QPushButton* button :
-         {Window.modifyHeader.data(), Window.deleteHeader.data(), Window.modifyDetail.data(),
-          Window.deleteDetail.data()})
+void EnableChangeButtons(bool enabled)
+{
+    for (QPushButton* button : {Window.modifyHeader.data(), Window.deleteHeader.data(),
+                                Window.modifyDetail.data(), Window.deleteDetail.data()})
         if (button)
             button->setEnabled(enabled);
 }
 
-void OpenForm_PrepareInvoices() {
+void OpenForm_PrepareInvoices()
+{
     // A second preparation while the window is open shows the new invoices in it.
     if (RecordForm::BringToFront(Windows::PrepareInvoices)) {
         ReloadRecords(0);
@@ -112,7 +119,8 @@ void OpenForm_PrepareInvoices() {
     ReloadRecords(0);
 }
 
-void BuildWindow(int, int, int width, int height) {
+void BuildWindow(int, int, int width, int height)
+{
     QWidget* window = Invoicing::MakeWindow(QStringLiteral("PrepareInvoicesWindow"),
                                             T("PrepareInvoices", "WindowCaption"), width, height);
     Window.window = window;
@@ -124,10 +132,10 @@ void BuildWindow(int, int, int width, int height) {
 
     QWidget* upper =
         Invoicing::MakePanel(window, QStringLiteral("HeaderPanel"), 10, 10, width - 20, 240);
-    Invoicing::MakeLabel(upper, QStringLiteral("HeaderTitle"), T("Shared", "Invoices"), 20, 10,
-                         300, 25, RecordForm::BoldLargeFont());
-    const QString person = SettingsRecord.UseClientNaming == 1 ? T("Shared", "Client")
-                                                               : T("Shared", "Patient");
+    Invoicing::MakeLabel(upper, QStringLiteral("HeaderTitle"), T("Shared", "Invoices"), 20, 10, 300,
+                         25, RecordForm::BoldLargeFont());
+    const QString person =
+        SettingsRecord.UseClientNaming == 1 ? T("Shared", "Client") : T("Shared", "Patient");
     Window.headerList = MakeList(upper, QStringLiteral("HeaderList"), 200,
                                  {{T("Shared", "ID"), 65},
                                   {T("Shared", "Name"), 160},
@@ -142,9 +150,9 @@ void BuildWindow(int, int, int width, int height) {
         upper, QStringLiteral("ModifyHeaderButton"), T("PrepareInvoices", "Modify"),
         T("PrepareInvoices", "HintModifyHeader"), 870, 30, 100, 25);
     QObject::connect(Window.modifyHeader, &QPushButton::clicked, [] { ModifyHeader(); });
-    Window.deleteHeader = Invoicing::MakeButton(
-        upper, QStringLiteral("DeleteHeaderButton"), T("Shared", "Delete"),
-        T("PrepareInvoices", "HintDeleteHeader"), 870, 60, 100, 25);
+    Window.deleteHeader =
+        Invoicing::MakeButton(upper, QStringLiteral("DeleteHeaderButton"), T("Shared", "Delete"),
+                              T("PrepareInvoices", "HintDeleteHeader"), 870, 60, 100, 25);
     QObject::connect(Window.deleteHeader, &QPushButton::clicked, [] { DeleteHeader(); });
 
     QWidget* lower =
@@ -163,9 +171,9 @@ void BuildWindow(int, int, int width, int height) {
         lower, QStringLiteral("ModifyDetailButton"), T("PrepareInvoices", "Modify"),
         T("PrepareInvoices", "HintModifyDetails"), 870, 30, 100, 25);
     QObject::connect(Window.modifyDetail, &QPushButton::clicked, [] { ModifyDetail(); });
-    Window.deleteDetail = Invoicing::MakeButton(
-        lower, QStringLiteral("DeleteDetailButton"), T("Shared", "Delete"),
-        T("PrepareInvoices", "HintDeleteDetails"), 870, 60, 100, 25);
+    Window.deleteDetail =
+        Invoicing::MakeButton(lower, QStringLiteral("DeleteDetailButton"), T("Shared", "Delete"),
+                              T("PrepareInvoices", "HintDeleteDetails"), 870, 60, 100, 25);
     QObject::connect(Window.deleteDetail, &QPushButton::clicked, [] { DeleteDetail(); });
     QPushButton* help =
         Invoicing::MakeButton(lower, QStringLiteral("HelpButton"), T("Shared", "Help"),
@@ -174,7 +182,8 @@ void BuildWindow(int, int, int width, int height) {
     window->show();
 }
 
-void FillHeaderList() {
+void FillHeaderList()
+{
     QTreeWidget* list = Window.headerList;
     if (!list)
         return;
@@ -195,7 +204,8 @@ void FillHeaderList() {
     }
 }
 
-void FillDetailList(int64_t invoiceId) {
+void FillDetailList(int64_t invoiceId)
+{
     QTreeWidget* list = Window.detailList;
     if (!list)
         return;
@@ -219,7 +229,8 @@ void FillDetailList(int64_t invoiceId) {
     }
 }
 
-void ReloadRecords(int64_t headerPosition) {
+void ReloadRecords(int64_t headerPosition)
+{
     LoadHeaderRecords(HeaderRecords);
     LoadDetailRecords(DetailRecords);
     if (HeaderRecords.empty() || DetailRecords.empty()) {
@@ -233,9 +244,8 @@ void ReloadRecords(int64_t headerPosition) {
     }
     FillHeaderList();
     const int64_t count = static_cast<int64_t>(HeaderRecords.size());
-    CurrentHeader = headerPosition > 0 && headerPosition < count
-                        ? static_cast<int>(headerPosition)
-                        : 0;
+    CurrentHeader =
+        headerPosition > 0 && headerPosition < count ? static_cast<int>(headerPosition) : 0;
     FillDetailList(HeaderRecords[CurrentHeader].ID);
     if (QTreeWidget* list = Window.headerList) {
         const QSignalBlocker quiet(list);
@@ -244,7 +254,8 @@ void ReloadRecords(int64_t headerPosition) {
     }
 }
 
-void HeaderSelected() {
+void HeaderSelected()
+{
     const int row = SelectedRow(Window.headerList);
     if (row < 0 || row >= static_cast<int>(HeaderRecords.size()))
         return;
@@ -252,7 +263,8 @@ void HeaderSelected() {
     FillDetailList(HeaderRecords[row].ID);
 }
 
-void DeleteHeader() {
+void DeleteHeader()
+{
     const int row = SelectedRow(Window.headerList);
     if (row < 0 || row >= static_cast<int>(HeaderRecords.size())) {
         Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceSelected"));
@@ -266,7 +278,8 @@ void DeleteHeader() {
     ReloadRecords(0);
 }
 
-void DeleteDetail() {
+void DeleteDetail()
+{
     QTreeWidget* list = Window.detailList;
     const int lines = list ? list->topLevelItemCount() : 0;
     const int row = SelectedRow(list);
@@ -283,16 +296,19 @@ void DeleteDetail() {
     ReloadRecords(0);
 }
 
-void ShowHelp() {
+void ShowHelp()
+{
     Upward::ShowHelp(QStringLiteral("PrepareInvoices"));
 }
 
-void CloseForm() {
+void CloseForm()
+{
     if (QWidget* window = Window.window)
         window->close();
 }
 
-void RefreshDetailList() {
+void RefreshDetailList()
+{
     if (CurrentHeader >= 0 && CurrentHeader < static_cast<int>(HeaderRecords.size()))
         FillDetailList(HeaderRecords[CurrentHeader].ID);
     RefreshDetailEditorFee();

@@ -7,14 +7,16 @@ namespace Invoicing {
 namespace {
 
 bool Run(int64_t connection, const QString& sql, const DBLib::Params& params, QString* error,
-         int64_t* changed = nullptr) {
+         int64_t* changed = nullptr)
+{
     if (DBLib::ExecSilently(connection, sql, params, changed))
         return true;
     *error = DBLib::EngineError(connection);
     return false;
 }
 
-void RollBack(int64_t connection) {
+void RollBack(int64_t connection)
+{
     QString error;
     if (!Run(connection, QStringLiteral("rollback transaction"), {}, &error))
         DBLib::ShowDatabaseError(Languages::Language("DBLib", "RollbackFailed"),
@@ -23,7 +25,8 @@ void RollBack(int64_t connection) {
 
 } // namespace
 
-BatchResult RunBatch(int64_t connection, const Batch& batch) {
+BatchResult RunBatch(int64_t connection, const Batch& batch)
+{
     QString error;
     if (!Run(connection, QStringLiteral("begin transaction"), {}, &error)) {
         DBLib::ShowDatabaseError(Languages::Language("DBLib", "DBExecFailed"),

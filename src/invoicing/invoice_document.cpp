@@ -10,7 +10,8 @@ namespace Reports {
 
 namespace {
 
-QString Unquoted(const QString& text) {
+QString Unquoted(const QString& text)
+{
     return Lib::TrimChars(text, QStringLiteral("'"));
 }
 
@@ -21,7 +22,8 @@ struct Recipient {
     QString date, reference, client;
 };
 
-Recipient ReadRecipient(const InvoicePrintHeader& header) {
+Recipient ReadRecipient(const InvoicePrintHeader& header)
+{
     const auto recipientText = [&](const QString& stored) {
         return header.Encrypted == 1 ? Crypto::Decode(stored)
                                      : Lib::TrimChars(stored, QStringLiteral(" "));
@@ -42,11 +44,13 @@ Recipient ReadRecipient(const InvoicePrintHeader& header) {
     return r;
 }
 
-bool English() {
+bool English()
+{
     return Context().settings.Language == QLatin1String("EN");
 }
 
-void SenderBlock(float x, const Recipient& r, const QString& companyCountry) {
+void SenderBlock(float x, const Recipient& r, const QString& companyCountry)
+{
     const SettingsRecordData& s = Context().settings;
     QStringList rows{s.CompanyName, s.CompanyAddress};
     if (English())
@@ -66,7 +70,8 @@ void SenderBlock(float x, const Recipient& r, const QString& companyCountry) {
     }
 }
 
-void RecipientBlock(const Recipient& r, const QString& companyCountry) {
+void RecipientBlock(const Recipient& r, const QString& companyCountry)
+{
     Pdf::SetY(55);
     Cell(80, 5, r.name2.isEmpty() ? r.name1 : r.name1 + QLatin1Char(' ') + r.name2, 1);
     Cell(80, 5, r.address1, 1);
@@ -83,7 +88,8 @@ void RecipientBlock(const Recipient& r, const QString& companyCountry) {
         Cell(80, 5, r.country, 1);
 }
 
-void DataBlock(float x, int64_t number, const Recipient& r) {
+void DataBlock(float x, int64_t number, const Recipient& r)
+{
     const ReportContext& c = Context();
     QList<QPair<QString, QString>> items{
         {c.Text("Reports", "InvoiceNumber"), QString::number(number)},
@@ -101,7 +107,8 @@ void DataBlock(float x, int64_t number, const Recipient& r) {
     }
 }
 
-void LineTable(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail& line) {
+void LineTable(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail& line)
+{
     const ReportContext& c = Context();
     SetDataFont("B");
     Pdf::SetY(100);
@@ -125,7 +132,8 @@ void LineTable(float uw, const InvoicePrintHeader& header, const InvoicePrintDet
     Cell(20, 6, Lib::FormatCentsGrouped(line.FeeCents), 0, "R");
 }
 
-void Totals(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail& line) {
+void Totals(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail& line)
+{
     const ReportContext& c = Context();
     const SettingsRecordData& s = c.settings;
     const bool taxable = header.Taxable != 0;
@@ -138,8 +146,7 @@ void Totals(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail
          true);
     // Without tax the bar stays, empty: no rate and no amount that could be taken for a charge.
     Cell(uw - 143, 6,
-         taxable ? s.TaxName + QStringLiteral("  ") + Lib::FormatCents(s.TaxRate) +
-                       QLatin1Char('%')
+         taxable ? s.TaxName + QStringLiteral("  ") + Lib::FormatCents(s.TaxRate) + QLatin1Char('%')
                  : QString(),
          0, "R", true);
     Gap();
@@ -153,7 +160,8 @@ void Totals(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail
     Cell(20, 6, Lib::FormatCentsGrouped(total), 0, "R", true);
 }
 
-void Foot(float uw) {
+void Foot(float uw)
+{
     const SettingsRecordData& s = Context().settings;
     SetDataFont("");
     Pdf::SetY(Pdf::GetPageHeight() - 70);
@@ -166,13 +174,15 @@ void Foot(float uw) {
 } // namespace
 
 bool CreateInvoice(const QString& file, const InvoicePrintHeader& header,
-                   const InvoicePrintDetail& line, const QString& companyCountry) {
+                   const InvoicePrintDetail& line, const QString& companyCountry)
+{
     return CreateInvoice(file, header, line, companyCountry, CurrentContext());
 }
 
 bool CreateInvoice(const QString& file, const InvoicePrintHeader& header,
                    const InvoicePrintDetail& line, const QString& companyCountry,
-                   const ReportContext& context) {
+                   const ReportContext& context)
+{
     if (!BeginReport(context.Text("Shared", "Invoice"), true, context))
         return false;
     Pdf::AddPage("", "");

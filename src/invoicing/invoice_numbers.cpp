@@ -9,7 +9,8 @@ namespace {
 constexpr int64_t MaxCents = std::numeric_limits<int64_t>::max();
 constexpr int64_t MinCents = std::numeric_limits<int64_t>::min();
 
-int64_t Saturate(__int128 value) {
+int64_t Saturate(__int128 value)
+{
     if (value > MaxCents)
         return MaxCents;
     if (value < MinCents)
@@ -19,16 +20,19 @@ int64_t Saturate(__int128 value) {
 
 } // namespace
 
-int64_t TaxCents(int64_t feeCents, int64_t taxRate) {
+int64_t TaxCents(int64_t feeCents, int64_t taxRate)
+{
     // C++ division truncates toward zero, which is the rounding old invoices were printed with.
     return Saturate(static_cast<__int128>(feeCents) * taxRate / 10000);
 }
 
-int64_t AddCents(int64_t a, int64_t b) {
+int64_t AddCents(int64_t a, int64_t b)
+{
     return Saturate(static_cast<__int128>(a) + b);
 }
 
-std::optional<int64_t> ParseInvoiceNumber(const QString& text) {
+std::optional<int64_t> ParseInvoiceNumber(const QString& text)
+{
     const std::optional<int64_t> number = LeadingInteger(text);
     if (!number || *number <= 0)
         return std::nullopt;

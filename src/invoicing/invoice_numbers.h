@@ -25,7 +25,8 @@ using Lib::LeadingInteger;
 std::optional<int64_t> ParseInvoiceNumber(const QString& text);
 
 // An amount as Lib::ParseCents reads it.
-inline std::optional<int64_t> ParseFeeCents(const QString& text, int64_t decimalSeparator) {
+inline std::optional<int64_t> ParseFeeCents(const QString& text, int64_t decimalSeparator)
+{
     return Lib::ParseCents(text, decimalSeparator);
 }
 

@@ -15,7 +15,8 @@ namespace {
 
 using DBLib::Value;
 
-QString T(const char* group, const char* key) {
+QString T(const char* group, const char* key)
+{
     return Languages::Language(group, key);
 }
 
@@ -24,16 +25,19 @@ struct Recipient {
     int64_t encrypted = 1;
 };
 
-std::optional<Recipient> ProviderRecipient(int64_t providerId) {
-    DBLib::Query query(AppState.ThirdDatabaseNumber,
-                       QStringLiteral("select P.ID, Name1, Name2, CareOf, Address1, Address2, City, "
-                                      "Province, PostalCode, CountryID, L.Description as Country "
-                                      "from Providers P left join Lookups L on (CountryID = L.ID) "
-                                      "where P.ID = ?"),
-                       {Value::Integer(providerId)});
+std::optional<Recipient> ProviderRecipient(int64_t providerId)
+{
+    DBLib::Query query(
+        AppState.ThirdDatabaseNumber,
+        QStringLiteral("select P.ID, Name1, Name2, CareOf, Address1, Address2, City, "
+                       "Province, PostalCode, CountryID, L.Description as Country "
+                       "from Providers P left join Lookups L on (CountryID = L.ID) "
+                       "where P.ID = ?"),
+        {Value::Integer(providerId)});
     if (query.Next()) {
-        return Recipient{query.Text(1), query.Text(2), query.Text(4), query.Text(5),
-                         query.Text(6), query.Text(7), query.Text(8), query.Text(10), 0};
+        return Recipient{query.Text(1), query.Text(2),  query.Text(4),
+                         query.Text(5), query.Text(6),  query.Text(7),
+                         query.Text(8), query.Text(10), 0};
     }
     if (query.Failed())
         ReportFailure(T("Invoicing", "InvoiceDetailsMissing"), QString(), "LoadTempTables",
@@ -43,13 +47,15 @@ std::optional<Recipient> ProviderRecipient(int64_t providerId) {
 
 // Adds the invoices of one session; false after the report when its clients cannot be read.
 bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64_t& number,
-                        Batch& batch) {
+                        Batch& batch)
+{
     const int64_t sessionId = session.Integer(0);
     const int64_t minutes = std::llabs(session.Integer(3) - session.Integer(2));
     const int64_t multiple =
-        DBLib::RecordCount(AppState.SecondDatabaseNumber,
-                           QStringLiteral("select count(*) from SessionClients where SessionID = ?"),
-                           {Value::Integer(sessionId)}) > 1
+        DBLib::RecordCount(
+            AppState.SecondDatabaseNumber,
+            QStringLiteral("select count(*) from SessionClients where SessionID = ?"),
+            {Value::Integer(sessionId)}) > 1
             ? 1
             : 0;
     DBLib::Query clients(
@@ -62,8 +68,8 @@ bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64
                        "or (sc.InvoiceNumber = ''))"),
         {Value::Integer(sessionId)});
     while (clients.Next()) {
-        Recipient recipient{clients.Text(4), clients.Text(5),  clients.Text(6),
-                            clients.Text(7), clients.Text(8),  clients.Text(9),
+        Recipient recipient{clients.Text(4),  clients.Text(5),  clients.Text(6),
+                            clients.Text(7),  clients.Text(8),  clients.Text(9),
                             clients.Text(10), clients.Text(14), 1};
         const int64_t billTo = clients.Integer(12);
         if (billTo > 0 && SettingsRecord.BillProviders != 0) {
@@ -77,19 +83,31 @@ bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64
                             "ProviderID, ProvReference, ClientFirstName, ClientLastName, Comment, "
                             "MultipleClients, CurrencyID, Encrypted) values (?, ?, ?, ?, ?, ?, ?, "
                             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {Value::Integer(number), Value::Text(today), Value::Integer(clients.Integer(2)),
-              Value::Text(recipient.name1), Value::Text(recipient.name2),
-              Value::Text(recipient.address1), Value::Text(recipient.address2),
-              Value::Text(recipient.city), Value::Text(recipient.province),
-              Value::Text(recipient.postal), Value::Text(recipient.country), Value::Integer(1),
-              Value::Integer(billTo > 0 ? billTo : 0), Value::Text(clients.Text(13)),
-              Value::Text(clients.Text(4)), Value::Text(clients.Text(5)), Value::Text(QString()),
-              Value::Integer(multiple), Value::Integer(InvoicingCurrencyID),
+             {Value::Integer(number),
+              Value::Text(today),
+              Value::Integer(clients.Integer(2)),
+              Value::Text(recipient.name1),
+              Value::Text(recipient.name2),
+              Value::Text(recipient.address1),
+              Value::Text(recipient.address2),
+              Value::Text(recipient.city),
+              Value::Text(recipient.province),
+              Value::Text(recipient.postal),
+              Value::Text(recipient.country),
+              Value::Integer(1),
+              Value::Integer(billTo > 0 ? billTo : 0),
+              Value::Text(clients.Text(13)),
+              Value::Text(clients.Text(4)),
+              Value::Text(clients.Text(5)),
+              Value::Text(QString()),
+              Value::Integer(multiple),
+              Value::Integer(InvoicingCurrencyID),
               Value::Integer(recipient.encrypted)}});
         batch.push_back(
-            {QStringLiteral("insert into TempInvoiceDetails (SessionID, InvoiceID, SessionDate, "
-                            "SessionMinutes, SessionTypeID, SessionType, FeeCents) values (?, ?, ?, "
-                            "?, ?, ?, ?)"),
+            {QStringLiteral(
+                 "insert into TempInvoiceDetails (SessionID, InvoiceID, SessionDate, "
+                 "SessionMinutes, SessionTypeID, SessionType, FeeCents) values (?, ?, ?, "
+                 "?, ?, ?, ?)"),
              {Value::Integer(sessionId), Value::Integer(number), Value::Text(session.Text(1)),
               Value::Integer(minutes), Value::Integer(session.Integer(4)),
               Value::Text(session.Text(5)), Value::Integer(clients.Integer(3))}});
@@ -103,15 +121,17 @@ bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64
 
 // Reads every temporary invoice of the sessions up to the cut-off into the batch; false after
 // the report when a query fails. Each query is finished before this returns.
-bool ReadTempInvoices(const QString& cutoff, Batch& batch) {
+bool ReadTempInvoices(const QString& cutoff, Batch& batch)
+{
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     int64_t number = 0;
     DBLib::Query sessions(
         AppState.DatabaseNumber,
-        QStringLiteral("select s.ID, s.Date, s.StartMinutes, s.EndMinutes, s.SessionTypeID, "
-                       "l.Description as SessionType, s.Notes, s.InvoiceDate from Sessions s join "
-                       "Lookups l on (s.SessionTypeID = l.ID) where s.Date <= ? and ((s.InvoiceDate "
-                       "is NULL)  or (s.InvoiceDate = '')) order by s.Date"),
+        QStringLiteral(
+            "select s.ID, s.Date, s.StartMinutes, s.EndMinutes, s.SessionTypeID, "
+            "l.Description as SessionType, s.Notes, s.InvoiceDate from Sessions s join "
+            "Lookups l on (s.SessionTypeID = l.ID) where s.Date <= ? and ((s.InvoiceDate "
+            "is NULL)  or (s.InvoiceDate = '')) order by s.Date"),
         {Value::Text(cutoff)});
     while (sessions.Next()) {
         if (!AddSessionInvoices(sessions, today, number, batch))
@@ -124,9 +144,10 @@ bool ReadTempInvoices(const QString& cutoff, Batch& batch) {
     return true;
 }
 
-bool OpenConnections() {
-    for (const int64_t connection : {AppState.DatabaseNumber, AppState.SecondDatabaseNumber,
-                                     AppState.ThirdDatabaseNumber}) {
+bool OpenConnections()
+{
+    for (const int64_t connection :
+         {AppState.DatabaseNumber, AppState.SecondDatabaseNumber, AppState.ThirdDatabaseNumber}) {
         if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
             ReportFailure(T("Shared", "DBOpenError"), AppState.DatabaseFile, "PrepareInvoices",
                           __LINE__);
@@ -136,12 +157,14 @@ bool OpenConnections() {
     return true;
 }
 
-void CloseExtraConnections() {
+void CloseExtraConnections()
+{
     DBLib::CloseDatabase(AppState.SecondDatabaseNumber);
     DBLib::CloseDatabase(AppState.ThirdDatabaseNumber);
 }
 
-PrepareResult Prepare(const QString& cutoff) {
+PrepareResult Prepare(const QString& cutoff)
+{
     if (!OpenConnections())
         return PrepareResult::Stopped;
     // A failed look (-1) must not pass for "nothing prepared": the user's edits would go unasked.
@@ -176,16 +199,19 @@ PrepareResult Prepare(const QString& cutoff) {
 
 } // namespace
 
-Batch ClearTempTablesBatch() {
+Batch ClearTempTablesBatch()
+{
     return {{QStringLiteral("delete from TempInvoiceDetails"), {}},
             {QStringLiteral("delete from TempInvoiceHeaders"), {}}};
 }
 
-bool ClearTempTables() {
+bool ClearTempTables()
+{
     return RunBatch(AppState.DatabaseNumber, ClearTempTablesBatch()) == BatchResult::Committed;
 }
 
-PrepareResult PrepareInvoicesUpTo(const QString& cutoff) {
+PrepareResult PrepareInvoicesUpTo(const QString& cutoff)
+{
     const PrepareResult result = Prepare(cutoff);
     CloseExtraConnections();
     return result;

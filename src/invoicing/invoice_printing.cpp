@@ -1,10 +1,10 @@
 #include "invoicing/invoice_printing.h"
 
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/ui/eventloop.h"
 #include "invoicing/invoice_batch.h"
 #include "invoicing/invoice_document.h"
 #include "invoicing/invoice_preparation.h"
@@ -20,13 +20,15 @@ namespace {
 
 using DBLib::Value;
 
-QString T(const char* group, const char* key) {
+QString T(const char* group, const char* key)
+{
     return Languages::Language(group, key);
 }
 
 // Reads the temporary invoices into the print lists and the batch that stores them; false after
 // its report when a query fails.
-bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch) {
+bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch)
+{
     InvoicePrintHeaders.clear();
     InvoicePrintDetails.clear();
     DBLib::Query headers(
@@ -65,12 +67,12 @@ bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch) {
                             "?)"),
              {Value::Integer(next), Value::Text(header.Date), Value::Integer(header.ClientID),
               Value::Text(header.Name1), Value::Text(header.Name2), Value::Text(header.Address1),
-              Value::Text(header.Address2), Value::Text(header.City),
-              Value::Text(header.Province), Value::Text(header.Postal),
-              Value::Text(header.Country), Value::Integer(header.Taxable),
-              Value::Text(header.ProvReference), Value::Text(header.ClientFirstName),
-              Value::Text(header.ClientLastName), Value::Text(header.Comment),
-              Value::Integer(header.CurrencyID), Value::Integer(header.Encrypted)}});
+              Value::Text(header.Address2), Value::Text(header.City), Value::Text(header.Province),
+              Value::Text(header.Postal), Value::Text(header.Country),
+              Value::Integer(header.Taxable), Value::Text(header.ProvReference),
+              Value::Text(header.ClientFirstName), Value::Text(header.ClientLastName),
+              Value::Text(header.Comment), Value::Integer(header.CurrencyID),
+              Value::Integer(header.Encrypted)}});
 
         DBLib::Query lines(AppState.SecondDatabaseNumber,
                            QStringLiteral("select ID, InvoiceID, SessionID, SessionDate, "
@@ -114,19 +116,21 @@ bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch) {
     return true;
 }
 
-QString BatchText(const Batch& batch) {
+QString BatchText(const Batch& batch)
+{
     QStringList statements;
     for (const Statement& statement : batch)
         statements << statement.sql;
     return statements.join(QStringLiteral(";\r\n"));
 }
 
-PrintOutcome StoreAndPrint() {
+PrintOutcome StoreAndPrint()
+{
     PrintOutcome outcome;
     for (const int64_t connection : {AppState.DatabaseNumber, AppState.SecondDatabaseNumber}) {
         if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
-            ReportFailure(T("Shared", "DBOpenError"), AppState.DatabaseFile,
-                          "PrintPendingInvoices", __LINE__);
+            ReportFailure(T("Shared", "DBOpenError"), AppState.DatabaseFile, "PrintPendingInvoices",
+                          __LINE__);
             return outcome;
         }
     }
@@ -157,11 +161,12 @@ PrintOutcome StoreAndPrint() {
 
 } // namespace
 
-int64_t PrintInvoicePDFs(std::vector<int64_t>* failed) {
+int64_t PrintInvoicePDFs(std::vector<int64_t>* failed)
+{
     int64_t count = 0;
     for (const InvoicePrintHeader& header : InvoicePrintHeaders) {
         AppState.LastReportFile = Reports::ReportFile(T("Shared", "Invoice") + QLatin1Char('_') +
-                                             QString::number(header.InvoiceNumber));
+                                                      QString::number(header.InvoiceNumber));
         CurrentPrintHeader = header;
         CurrentPrintDetail = InvoicePrintDetail();
         for (const InvoicePrintDetail& line : InvoicePrintDetails) {
@@ -170,8 +175,8 @@ int64_t PrintInvoicePDFs(std::vector<int64_t>* failed) {
                 break;
             }
         }
-        if (!Reports::CreateInvoice(AppState.LastReportFile, CurrentPrintHeader,
-                                    CurrentPrintDetail, CompanyCountryName) &&
+        if (!Reports::CreateInvoice(AppState.LastReportFile, CurrentPrintHeader, CurrentPrintDetail,
+                                    CompanyCountryName) &&
             failed)
             failed->push_back(header.InvoiceNumber);
         ++count;
@@ -179,7 +184,8 @@ int64_t PrintInvoicePDFs(std::vector<int64_t>* failed) {
     return count;
 }
 
-PrintOutcome PrintPendingInvoices() {
+PrintOutcome PrintPendingInvoices()
+{
     const PrintOutcome outcome = StoreAndPrint();
     DBLib::CloseDatabase(AppState.DatabaseNumber);
     DBLib::CloseDatabase(AppState.SecondDatabaseNumber);
@@ -198,7 +204,8 @@ PrintOutcome PrintPendingInvoices() {
     return outcome;
 }
 
-PrintOutcome PrintInvoices() {
+PrintOutcome PrintInvoices()
+{
     if (!HaveCurrency())
         return {};
     if (SettingsRecord.PDFOutputPath.trimmed().isEmpty()) {
@@ -213,8 +220,7 @@ PrintOutcome PrintInvoices() {
         }
     }
     if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
-        ReportFailure(T("Shared", "DBOpenError"), AppState.DatabaseFile, "PrintInvoices",
-                      __LINE__);
+        ReportFailure(T("Shared", "DBOpenError"), AppState.DatabaseFile, "PrintInvoices", __LINE__);
         return {};
     }
     const int64_t count = DBLib::RecordCount(

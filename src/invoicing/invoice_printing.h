@@ -11,9 +11,9 @@
 namespace Invoicing {
 
 struct PrintOutcome {
-    bool stored = false;              // the invoices were numbered and stored
-    std::vector<int64_t> numbers;     // the new invoice numbers, in order
-    std::vector<int64_t> failedPdfs;  // numbers whose PDF could not be written
+    bool stored = false;             // the invoices were numbered and stored
+    std::vector<int64_t> numbers;    // the new invoice numbers, in order
+    std::vector<int64_t> failedPdfs; // numbers whose PDF could not be written
 };
 
 // The Print button: checks the currency and the output folder, then prints what is prepared.

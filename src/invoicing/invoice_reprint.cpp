@@ -19,11 +19,13 @@ namespace {
 
 using DBLib::Value;
 
-QString T(const char* group, const char* key) {
+QString T(const char* group, const char* key)
+{
     return Languages::Language(group, key);
 }
 
-bool LoadStoredHeader(int64_t number) {
+bool LoadStoredHeader(int64_t number)
+{
     DBLib::Query query(
         AppState.DatabaseNumber,
         QStringLiteral("select i.ID, i.InvoiceNumber, i.Date, i.ClientID, i.Name1, i.Name2, "
@@ -65,7 +67,8 @@ bool LoadStoredHeader(int64_t number) {
     return false;
 }
 
-bool LoadStoredLine(int64_t number) {
+bool LoadStoredLine(int64_t number)
+{
     DBLib::Query query(AppState.DatabaseNumber,
                        QStringLiteral("select ID, InvoiceNumber, SessionID, SessionDate, "
                                       "SessionMinutes, SessionType, FeeCents from InvoiceDetails "
@@ -89,7 +92,8 @@ bool LoadStoredLine(int64_t number) {
     return false;
 }
 
-QString TellOutcome(bool written) {
+QString TellOutcome(bool written)
+{
     if (written && !AppState.LastReportFile.isEmpty()) {
         if (SettingsRecord.AutoOpenReports == 1) {
             OpenPDF();
@@ -103,26 +107,27 @@ QString TellOutcome(bool written) {
         Platform::ShowMessage(T("Shared", "Warning"), T("Shared", "PDFOpen"),
                               Platform::Icon::Warning);
     } else {
-        Lib::ReportError(T("Shared", "PrintError"),
-                         T("Shared", "PDFFailure") + AppState.LastReportFile,
-                         QStringLiteral("Invoicing"), QStringLiteral("ReprintInvoice"), __LINE__,
-                         0, 0);
+        Lib::ReportError(
+            T("Shared", "PrintError"), T("Shared", "PDFFailure") + AppState.LastReportFile,
+            QStringLiteral("Invoicing"), QStringLiteral("ReprintInvoice"), __LINE__, 0, 0);
     }
     return QString();
 }
 
 } // namespace
 
-bool ReprintInvoiceNumber(int64_t number) {
+bool ReprintInvoiceNumber(int64_t number)
+{
     if (!LoadStoredHeader(number) || !LoadStoredLine(number))
         return false;
-    AppState.LastReportFile = Reports::ReportFile(T("Invoicing", "InvoiceReprint") + QLatin1Char('_') +
-                                         QString::number(number));
-    return Reports::CreateInvoice(AppState.LastReportFile, CurrentPrintHeader,
-                                  CurrentPrintDetail, CompanyCountryName);
+    AppState.LastReportFile = Reports::ReportFile(T("Invoicing", "InvoiceReprint") +
+                                                  QLatin1Char('_') + QString::number(number));
+    return Reports::CreateInvoice(AppState.LastReportFile, CurrentPrintHeader, CurrentPrintDetail,
+                                  CompanyCountryName);
 }
 
-QString ReprintInvoice(const QString& numberText) {
+QString ReprintInvoice(const QString& numberText)
+{
     if (!HaveCurrency())
         return QString();
     const std::optional<int64_t> number = ParseInvoiceNumber(numberText);
@@ -149,7 +154,8 @@ QString ReprintInvoice(const QString& numberText) {
     return status;
 }
 
-void OpenPDF() {
+void OpenPDF()
+{
     Reports::OpenPDF(AppState.LastReportFile);
 }
 

@@ -16,14 +16,16 @@ std::vector<InvoicePrintDetail> InvoicePrintDetails;
 InvoicePrintHeader CurrentPrintHeader;
 InvoicePrintDetail CurrentPrintDetail;
 
-void ResetState() {
+void ResetState()
+{
     InvoicePrintHeaders.clear();
     InvoicePrintDetails.clear();
     InvoicingCurrencyID = -1;
     InvoicingCurrency.clear();
 }
 
-bool LoadInvoicingData() {
+bool LoadInvoicingData()
+{
     InvoicingCurrencyID = -1;
     InvoicingCurrency.clear();
     if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
@@ -47,27 +49,30 @@ bool LoadInvoicingData() {
     return true;
 }
 
-QString LoadCompanyCountryName() {
+QString LoadCompanyCountryName()
+{
     const int64_t id = SettingsRecord.CompanyCountryID > 0 ? SettingsRecord.CompanyCountryID : -1;
     return DBLib::GetDBString(AppState.DatabaseNumber,
                               QStringLiteral("select Description from Lookups where ID = ?"),
                               QString(), {DBLib::Value::Integer(id)});
 }
 
-bool HaveCurrency() {
+bool HaveCurrency()
+{
     if (InvoicingCurrencyID != -1)
         return true;
     ShowInformation(Languages::Language("Invoicing", "MissingCurrency"));
     return false;
 }
 
-void ReportFailure(const QString& message, const QString& detail, const char* procedure,
-                   int line) {
+void ReportFailure(const QString& message, const QString& detail, const char* procedure, int line)
+{
     Lib::ReportError(message, detail, QStringLiteral("Invoicing"), QString::fromLatin1(procedure),
                      line, 0, 1);
 }
 
-void ShowInformation(const QString& text) {
+void ShowInformation(const QString& text)
+{
     Platform::ShowMessage(Languages::Language("Shared", "Information"), text,
                           Platform::Icon::Information);
 }

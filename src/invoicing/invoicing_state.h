@@ -12,7 +12,7 @@
 
 namespace Invoicing {
 
-extern int64_t InvoicingCurrencyID;  // -1 when there is none
+extern int64_t InvoicingCurrencyID; // -1 when there is none
 extern QString InvoicingCurrency;
 extern QString CompanyCountryName;
 extern std::vector<InvoicePrintHeader> InvoicePrintHeaders;
@@ -35,8 +35,7 @@ QString LoadCompanyCountryName();
 bool HaveCurrency();
 
 // Error reports of this module, with the database's error added.
-void ReportFailure(const QString& message, const QString& detail, const char* procedure,
-                   int line);
+void ReportFailure(const QString& message, const QString& detail, const char* procedure, int line);
 void ShowInformation(const QString& text);
 
 } // namespace Invoicing

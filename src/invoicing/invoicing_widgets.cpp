@@ -2,8 +2,8 @@
 
 #include "forms/record_form_fonts.h"
 #include "foundation/lib.h"
-#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -18,8 +18,11 @@ namespace {
 class CloseWatcher final : public QObject {
 public:
     CloseWatcher(QObject* parent, std::function<void()> action)
-        : QObject(parent), action_(std::move(action)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
+        : QObject(parent), action_(std::move(action))
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
         if (event->type() == QEvent::Close)
             action_();
         return false;
@@ -29,7 +32,8 @@ private:
     std::function<void()> action_;
 };
 
-void Paint(QWidget* widget, const QColor& colour) {
+void Paint(QWidget* widget, const QColor& colour)
+{
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
@@ -39,9 +43,9 @@ void Paint(QWidget* widget, const QColor& colour) {
 } // namespace
 
 QWidget* MakeWindow(const QString& name, const QString& caption, int width, int height,
-                    QWidget* owner) {
-    auto* window = new QWidget(owner, Qt::Window | Qt::WindowTitleHint |
-                                          Qt::WindowCloseButtonHint |
+                    QWidget* owner)
+{
+    auto* window = new QWidget(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                           Qt::MSWindowsFixedSizeDialogHint);
     window->setObjectName(name);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -55,7 +59,8 @@ QWidget* MakeWindow(const QString& name, const QString& caption, int width, int 
     return window;
 }
 
-QWidget* MakePanel(QWidget* parent, const QString& name, int x, int y, int w, int h) {
+QWidget* MakePanel(QWidget* parent, const QString& name, int x, int y, int w, int h)
+{
     auto* panel = new QWidget(parent);
     panel->setObjectName(name);
     panel->setGeometry(x, y, w, h);
@@ -64,7 +69,8 @@ QWidget* MakePanel(QWidget* parent, const QString& name, int x, int y, int w, in
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
-                  int h, const QFont& font, bool rightAligned) {
+                  int h, const QFont& font, bool rightAligned)
+{
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setGeometry(x, y, w, h);
@@ -74,7 +80,8 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int
 }
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
-                        const QString& tooltip, int x, int y, int w, int h) {
+                        const QString& tooltip, int x, int y, int w, int h)
+{
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
     button->setGeometry(x, y, w, h);
@@ -83,7 +90,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
     return button;
 }
 
-QStatusBar* MakeStatusBar(QWidget* window, int fields, int lastFieldWidth) {
+QStatusBar* MakeStatusBar(QWidget* window, int fields, int lastFieldWidth)
+{
     auto* bar = new QStatusBar(window);
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(false);
@@ -102,14 +110,16 @@ QStatusBar* MakeStatusBar(QWidget* window, int fields, int lastFieldWidth) {
     return bar;
 }
 
-void SetStatus(QStatusBar* bar, int field, const QString& text) {
+void SetStatus(QStatusBar* bar, int field, const QString& text)
+{
     if (!bar)
         return;
     if (auto* label = bar->findChild<QLabel*>(QStringLiteral("StatusField%1").arg(field)))
         label->setText(text);
 }
 
-void OnClose(QWidget* window, std::function<void()> action) {
+void OnClose(QWidget* window, std::function<void()> action)
+{
     window->installEventFilter(new CloseWatcher(window, std::move(action)));
 }
 

@@ -15,11 +15,13 @@ namespace {
 
 using DBLib::Value;
 
-QString T(const char* group, const char* key) {
+QString T(const char* group, const char* key)
+{
     return Languages::Language(group, key);
 }
 
-void Report(const QString& message, const QString& detail, const char* procedure, int line) {
+void Report(const QString& message, const QString& detail, const char* procedure, int line)
+{
     Lib::ReportError(message, detail, QStringLiteral("PrepareInvoices"),
                      QString::fromLatin1(procedure), line, 0, 1);
 }
@@ -27,7 +29,8 @@ void Report(const QString& message, const QString& detail, const char* procedure
 // The main connection for one unit of work, closed when it goes out of scope.
 class Connection {
 public:
-    explicit Connection(const char* procedure) {
+    explicit Connection(const char* procedure)
+    {
         open_ = DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile);
         if (!open_)
             Report(T("Shared", "DBOpenError"), AppState.DatabaseFile, procedure, __LINE__);
@@ -41,13 +44,15 @@ private:
     bool open_ = false;
 };
 
-QString Stored(const QString& text, bool encoded) {
+QString Stored(const QString& text, bool encoded)
+{
     return encoded ? Crypto::Encode(text) : text;
 }
 
 } // namespace
 
-int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records) {
+int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records)
+{
     records.clear();
     const Connection connection("LoadHeaderRecords");
     if (!connection.IsOpen())
@@ -91,7 +96,8 @@ int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records) {
     return static_cast<int64_t>(records.size());
 }
 
-int64_t LoadDetailRecords(std::vector<TempInvoiceDetailRecord>& records) {
+int64_t LoadDetailRecords(std::vector<TempInvoiceDetailRecord>& records)
+{
     records.clear();
     const Connection connection("LoadDetailRecords");
     if (!connection.IsOpen())
@@ -111,7 +117,8 @@ int64_t LoadDetailRecords(std::vector<TempInvoiceDetailRecord>& records) {
     return static_cast<int64_t>(records.size());
 }
 
-bool DeleteTempInvoice(int64_t invoiceId) {
+bool DeleteTempInvoice(int64_t invoiceId)
+{
     const Connection connection("DeleteHeader");
     if (!connection.IsOpen())
         return false;
@@ -119,7 +126,8 @@ bool DeleteTempInvoice(int64_t invoiceId) {
     const Invoicing::Batch batch{
         {QStringLiteral("delete from TempInvoiceDetails where InvoiceID = ?"),
          {Value::Integer(invoiceId)}},
-        {QStringLiteral("delete from TempInvoiceHeaders where ID = ?"), {Value::Integer(invoiceId)},
+        {QStringLiteral("delete from TempInvoiceHeaders where ID = ?"),
+         {Value::Integer(invoiceId)},
          1}};
     if (Invoicing::RunBatch(AppState.DatabaseNumber, batch) == Invoicing::BatchResult::Committed)
         return true;
@@ -127,7 +135,8 @@ bool DeleteTempInvoice(int64_t invoiceId) {
     return false;
 }
 
-bool DeleteTempLine(int64_t lineId, int64_t invoiceId, bool alsoInvoice) {
+bool DeleteTempLine(int64_t lineId, int64_t invoiceId, bool alsoInvoice)
+{
     const Connection connection("DeleteDetail");
     if (!connection.IsOpen())
         return false;
@@ -144,7 +153,8 @@ bool DeleteTempLine(int64_t lineId, int64_t invoiceId, bool alsoInvoice) {
     return false;
 }
 
-HeaderCheck CheckHeaderInput(const HeaderInput& input, const QDate& today) {
+HeaderCheck CheckHeaderInput(const HeaderInput& input, const QDate& today)
+{
     const std::pair<bool, const char*> checks[] = {
         {input.date > today, "NoFutureDateAllowed"},
         {input.name1.trimmed().isEmpty(), "NeedName1"},
@@ -161,8 +171,8 @@ HeaderCheck CheckHeaderInput(const HeaderInput& input, const QDate& today) {
     return check;
 }
 
-DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today,
-                           int64_t decimalSeparator) {
+DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today, int64_t decimalSeparator)
+{
     DetailCheck check;
     const std::optional<int64_t> minutes = Invoicing::LeadingInteger(input.durationText);
     check.minutes = minutes.value_or(0);
@@ -186,7 +196,8 @@ DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today,
     return check;
 }
 
-bool StoreHeader(int64_t invoiceId, int64_t encrypted, const HeaderInput& input) {
+bool StoreHeader(int64_t invoiceId, int64_t encrypted, const HeaderInput& input)
+{
     const Connection connection("SaveHeaderRecord");
     if (!connection.IsOpen())
         return false;
@@ -214,7 +225,8 @@ bool StoreHeader(int64_t invoiceId, int64_t encrypted, const HeaderInput& input)
     return false;
 }
 
-bool StoreDetail(int64_t lineId, const DetailInput& input, const DetailCheck& checked) {
+bool StoreDetail(int64_t lineId, const DetailInput& input, const DetailCheck& checked)
+{
     const Connection connection("SaveDetailRecord");
     if (!connection.IsOpen())
         return false;

@@ -75,11 +75,12 @@ struct DetailCheck {
     bool ok = false;
     int64_t minutes = 0;
     int64_t feeCents = 0;
-    QString feeText;  // the fee as it is shown again after the check (empty when unreadable)
+    QString feeText; // the fee as it is shown again after the check (empty when unreadable)
 };
 // Reads the fee under the decimal separator it was typed with. A negative fee and numbers
 // beyond the columns' range are refused; a fee of 0 is only a warning.
-DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today, int64_t decimalSeparator);
+DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today,
+                             int64_t decimalSeparator);
 
 // One update of the invoice's or line's row; false after the report when no row changed.
 bool StoreHeader(int64_t invoiceId, int64_t encrypted, const HeaderInput& input);

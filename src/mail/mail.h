@@ -10,10 +10,10 @@
 namespace Mail {
 
 struct Message {
-    std::string from;               // "name <address>" or a bare address, UTF-8
-    std::string subject;            // UTF-8
-    std::vector<std::string> to;    // recipients of the kind To
-    std::string body;               // plain text, UTF-8
+    std::string from;            // "name <address>" or a bare address, UTF-8
+    std::string subject;         // UTF-8
+    std::vector<std::string> to; // recipients of the kind To
+    std::string body;            // plain text, UTF-8
 };
 
 // 2: TLS from the first byte (smtps); 0: plain SMTP, upgraded with STARTTLS when offered.
@@ -38,13 +38,13 @@ Limits DefaultLimits();
 
 enum class Outcome {
     Sent,
-    BadMessage,  // not sendable as given (a line break in a header field, no recipient...)
-    Failed,      // connection, TLS, login or transfer failed, or the time ran out
+    BadMessage, // not sendable as given (a line break in a header field, no recipient...)
+    Failed,     // connection, TLS, login or transfer failed, or the time ran out
 };
 
 struct Result {
     Outcome outcome = Outcome::Failed;
-    std::string detail;  // for diagnostics only; never shown to the user
+    std::string detail; // for diagnostics only; never shown to the user
     bool Sent() const { return outcome == Outcome::Sent; }
 };
 
@@ -62,8 +62,7 @@ std::string FormatDate(std::time_t when);
 // Quoted-printable form of UTF-8 text; line ends become CR LF, long lines get soft breaks.
 std::string QuotedPrintable(const std::string& text);
 // The whole message (headers, empty line, encoded body), every line ending in CR LF.
-std::string BuildMessage(const Message& message, std::time_t when,
-                         const std::string& messageId);
+std::string BuildMessage(const Message& message, std::time_t when, const std::string& messageId);
 // A fresh "<unique@domain>" identifier, the domain taken from the sender's address.
 std::string NewMessageId(const std::string& sender);
 

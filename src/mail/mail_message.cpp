@@ -33,9 +33,9 @@ std::string Base64(const std::string& bytes)
     std::string out;
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16)
-                           | (static_cast<unsigned char>(bytes[i + 1]) << 8)
-                           | static_cast<unsigned char>(bytes[i + 2]);
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
         out += alphabet[(v >> 18) & 63];
         out += alphabet[(v >> 12) & 63];
         out += alphabet[(v >> 6) & 63];
@@ -133,9 +133,9 @@ std::string FormatDate(std::time_t when)
     const long magnitude = offset < 0 ? -offset : offset;
     char text[64];
     std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld",
-                  days[local.tm_wday], local.tm_mday, months[local.tm_mon],
-                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
-                  offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+                  days[local.tm_wday], local.tm_mday, months[local.tm_mon], local.tm_year + 1900,
+                  local.tm_hour, local.tm_min, local.tm_sec, offset < 0 ? '-' : '+', magnitude / 60,
+                  magnitude % 60);
     return text;
 }
 
@@ -189,8 +189,7 @@ std::string NewMessageId(const std::string& sender)
     return "<" + std::string(unique) + "@" + domain + ">";
 }
 
-std::string BuildMessage(const Message& message, std::time_t when,
-                         const std::string& messageId)
+std::string BuildMessage(const Message& message, std::time_t when, const std::string& messageId)
 {
     std::string to;
     for (const std::string& recipient : message.to)

@@ -78,8 +78,7 @@ Result Send(const Message& message, const Server& server, const Limits& limits)
     if (!UsableHost(server.host) || server.port < 1 || server.port > 65535)
         return Failure(Outcome::Failed, "unusable server or port");
 
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                             curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
         return Failure(Outcome::Failed, "libcurl could not start");
 
@@ -87,12 +86,11 @@ Result Send(const Message& message, const Server& server, const Limits& limits)
     for (const std::string& recipient : message.to)
         list = curl_slist_append(list, EnvelopeAddress(recipient).c_str());
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> recipients(list,
-                                                                            curl_slist_free_all);
+                                                                           curl_slist_free_all);
     if (!recipients)
         return Failure(Outcome::Failed, "out of memory");
 
-    const std::string text =
-        BuildMessage(message, std::time(nullptr), NewMessageId(message.from));
+    const std::string text = BuildMessage(message, std::time(nullptr), NewMessageId(message.from));
     Source source{&text, 0};
     const std::string url = ServerUrl(server);
     const std::string sender = EnvelopeAddress(message.from);

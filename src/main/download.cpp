@@ -24,7 +24,7 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user)
     const size_t bytes = size * count;
     if (sink->written + static_cast<long long>(bytes) > sink->maxBytes) {
         sink->failed = true;
-        return 0;  // ends the transfer
+        return 0; // ends the transfer
     }
     if (std::fwrite(data, 1, bytes, sink->file) != bytes) {
         sink->failed = true;
@@ -36,11 +36,9 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* user)
 
 } // namespace
 
-bool ToFile(const QString& url, const QString& path, const QString& userAgent,
-            const Limits& limits)
+bool ToFile(const QString& url, const QString& path, const QString& userAgent, const Limits& limits)
 {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(),
-                                                             curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
         return false;
 
@@ -63,8 +61,7 @@ bool ToFile(const QString& url, const QString& path, const QString& userAgent,
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT, limits.totalTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(limits.maxBytes));
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, WriteToFile);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);

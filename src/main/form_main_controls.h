@@ -6,9 +6,9 @@
 
 #include "forms/record_form_bars.h"
 #include "forms/record_form_engine.h"
-#include "main/form_select.h"
 #include "foundation/session_record.h"
 #include "foundation/settings_loader.h"
+#include "main/form_select.h"
 #include "main/session_rows.h"
 
 #include <QAbstractTableModel>
@@ -45,10 +45,10 @@ class QWidget;
 namespace Main {
 
 // The session form's modes are the record windows' own.
-using RecordForm::Mode;
 using RecordForm::BrowseMode;
 using RecordForm::EditMode;
 using RecordForm::InsertMode;
+using RecordForm::Mode;
 
 // Item numbers of the menu bar and the two pop-up menus.
 enum MenuItemNumber : int {
@@ -106,7 +106,7 @@ enum SessionColumn : int {
 constexpr int FeeCentsRole = Qt::UserRole;
 constexpr int FeeColumn = 3;
 
-extern const QColor PaleBlue;  // E6F0FA, the first of the alternating row colours
+extern const QColor PaleBlue; // E6F0FA, the first of the alternating row colours
 
 // The list view's model over the in-memory session list; row n is element n.
 class SessionListModel final : public QAbstractTableModel {
@@ -183,7 +183,7 @@ struct Controls {
     QWidget* PhraseContainer = nullptr;
     QLabel* PhrasesLabel = nullptr;
     QScrollArea* PhraseArea = nullptr;
-    QWidget* PhraseAreaInner = nullptr;  // the 185 x 2000 scrollable area of the phrase boxes
+    QWidget* PhraseAreaInner = nullptr; // the 185 x 2000 scrollable area of the phrase boxes
     QLabel* NotesLabel = nullptr;
     QTextEdit* NotesEditor = nullptr;
 

@@ -2,11 +2,11 @@
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 
+#include "forms/record_form_engine.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/settings_store.h"
-#include "forms/record_form_engine.h"
 #include "platform/platform.h"
 
 #include <QAction>
@@ -49,8 +49,8 @@ void MenuLanguage(const QString& code)
         Platform::ShowMessage(T("Shared", "Information"), T("Main", "SwitchDisabled"),
                               Platform::Icon::Information);
     } else if (Platform::ShowMessage(T("Shared", "Warning"), T("Main", "SwitchWarning"),
-                                     Platform::Icon::None, Platform::Buttons::YesNo) ==
-               Platform::Answer::Yes) {
+                                     Platform::Icon::None,
+                                     Platform::Buttons::YesNo) == Platform::Answer::Yes) {
         SwitchLanguage(code);
     }
     SetLanguageMarks();
@@ -58,9 +58,15 @@ void MenuLanguage(const QString& code)
 
 } // namespace
 
-void MenuEnglish() { MenuLanguage(QStringLiteral("EN")); }
+void MenuEnglish()
+{
+    MenuLanguage(QStringLiteral("EN"));
+}
 
-void MenuGerman() { MenuLanguage(QStringLiteral("DE")); }
+void MenuGerman()
+{
+    MenuLanguage(QStringLiteral("DE"));
+}
 
 int SwitchLanguage(const QString& code)
 {

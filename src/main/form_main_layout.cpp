@@ -5,10 +5,10 @@
 #include "main/form_main_controls.h"
 #include "main/window_entry_points.h"
 
-#include "foundation/ui/deflicker.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/ui/deflicker.h"
 #include "foundation/ui/windows.h"
 
 #include <QAction>
@@ -61,9 +61,18 @@ QFont Font(const std::optional<QFont>& font, bool bold, int size)
     f.setBold(bold);
     return f;
 }
-QFont FontNormal() { return Font(AppState.FontNormal, false, 11); }
-QFont FontBold() { return Font(AppState.FontBold, true, 11); }
-QFont FontBoldLarge() { return Font(AppState.FontBoldLarge, true, 13); }
+QFont FontNormal()
+{
+    return Font(AppState.FontNormal, false, 11);
+}
+QFont FontBold()
+{
+    return Font(AppState.FontBold, true, 11);
+}
+QFont FontBoldLarge()
+{
+    return Font(AppState.FontBoldLarge, true, 13);
+}
 
 QString T(const char* group, const char* key)
 {
@@ -74,8 +83,7 @@ QString ClientOrPatient(const char* group, const char* clientKey, const char* pa
     return SettingsRecord.UseClientNaming != 0 ? T(group, clientKey) : T(group, patientKey);
 }
 
-template <typename W>
-W* Make(QWidget* parent, const char* name, int x, int y, int w, int h)
+template <typename W> W* Make(QWidget* parent, const char* name, int x, int y, int w, int h)
 {
     auto* widget = new W(parent);
     widget->setObjectName(QLatin1StringView(name));
@@ -128,30 +136,102 @@ QAction* AddItem(QMenu* menu, int number, int image, void (*handler)())
     return action;
 }
 
-void OpenClients() { Clients::OpenForm_Clients(); }
-void OpenPhrases() { Phrases::OpenForm_Phrases(); }
-void OpenSettings() { Settings::OpenForm_Settings(); }
-void OpenDatabase() { DatabaseInfo::OpenForm_Database(); }
-void OpenLookups() { Lookups::OpenForm_Lookups(); }
-void OpenProviders() { Providers::OpenForm_Providers(); }
-void OpenTemplates() { Templates::OpenForm_Templates(); }
-void OpenTherapists() { Therapists::OpenForm_Therapists(); }
-void OpenClientReport() { ClientReport::OpenForm_ClientReport(); }
-void OpenProviderReport() { ProviderReport::OpenForm_ProviderReport(); }
-void OpenIntakeReport() { IntakeReport::OpenForm_IntakeReport(); }
-void OpenSessionReport() { SessionReport::OpenForm_SessionReport(); }
-void OpenInvoiceReport() { InvoiceReport::OpenForm_InvoiceReport(); }
-void OpenBackup() { Backup::OpenForm_Backup(); }
-void OpenRestore() { Restore::OpenForm_Restore(); }
-void OpenInvoicing() { Invoicing::OpenForm_Invoicing(); }
-void OpenArchiving() { Archiving::OpenForm_Archiving(); }
-void English() { MenuEnglish(); }
-void German() { MenuGerman(); }
-void French() { MenuFrench(); }
-void Spanish() { MenuSpanish(); }
-void About() { MenuAbout(); }
-void Help() { MenuHelp(); }
-void Update() { CheckForUpdate(); }
+void OpenClients()
+{
+    Clients::OpenForm_Clients();
+}
+void OpenPhrases()
+{
+    Phrases::OpenForm_Phrases();
+}
+void OpenSettings()
+{
+    Settings::OpenForm_Settings();
+}
+void OpenDatabase()
+{
+    DatabaseInfo::OpenForm_Database();
+}
+void OpenLookups()
+{
+    Lookups::OpenForm_Lookups();
+}
+void OpenProviders()
+{
+    Providers::OpenForm_Providers();
+}
+void OpenTemplates()
+{
+    Templates::OpenForm_Templates();
+}
+void OpenTherapists()
+{
+    Therapists::OpenForm_Therapists();
+}
+void OpenClientReport()
+{
+    ClientReport::OpenForm_ClientReport();
+}
+void OpenProviderReport()
+{
+    ProviderReport::OpenForm_ProviderReport();
+}
+void OpenIntakeReport()
+{
+    IntakeReport::OpenForm_IntakeReport();
+}
+void OpenSessionReport()
+{
+    SessionReport::OpenForm_SessionReport();
+}
+void OpenInvoiceReport()
+{
+    InvoiceReport::OpenForm_InvoiceReport();
+}
+void OpenBackup()
+{
+    Backup::OpenForm_Backup();
+}
+void OpenRestore()
+{
+    Restore::OpenForm_Restore();
+}
+void OpenInvoicing()
+{
+    Invoicing::OpenForm_Invoicing();
+}
+void OpenArchiving()
+{
+    Archiving::OpenForm_Archiving();
+}
+void English()
+{
+    MenuEnglish();
+}
+void German()
+{
+    MenuGerman();
+}
+void French()
+{
+    MenuFrench();
+}
+void Spanish()
+{
+    MenuSpanish();
+}
+void About()
+{
+    MenuAbout();
+}
+void Help()
+{
+    MenuHelp();
+}
+void Update()
+{
+    CheckForUpdate();
+}
 
 void BuildMenus(QMainWindow* window)
 {
@@ -223,10 +303,10 @@ void BuildStatusBar(QMainWindow* window)
 
 void BuildButtonBar(QWidget* client, int W, int top)
 {
-    controls.Bar = RecordForm::ButtonBar::Build(
-        client, QRect(0, top, W, 35),
-        {FirstRecord, PriorRecord, NextRecord, LastRecord, NewRecord, EditRecord, DeleteRecord,
-         CancelEdit, HelpSession, SaveRecord});
+    controls.Bar = RecordForm::ButtonBar::Build(client, QRect(0, top, W, 35),
+                                                {FirstRecord, PriorRecord, NextRecord, LastRecord,
+                                                 NewRecord, EditRecord, DeleteRecord, CancelEdit,
+                                                 HelpSession, SaveRecord});
     QWidget* bar = controls.Bar.bar;
     bar->setFocusPolicy(Qt::StrongFocus);
 
@@ -240,12 +320,11 @@ void BuildButtonBar(QWidget* client, int W, int top)
     controls.SortLabel->hide();
     controls.SortCombo->hide();
     const int R = W - 150;
-    controls.SignatureButton = Button(bar, "SignatureButton", R - 300, 5, 100, 25,
-                                      InsertSignature);
-    controls.ClipboardButton = Button(bar, "ClipboardButton", R - 200, 5, 100, 25,
-                                      CopyNotesToClipboard);
-    controls.PrintButton = Button(bar, "PrintButton", R - 100, 5, 100, 25,
-                                  [] { PrintSessionSheet(); });
+    controls.SignatureButton = Button(bar, "SignatureButton", R - 300, 5, 100, 25, InsertSignature);
+    controls.ClipboardButton =
+        Button(bar, "ClipboardButton", R - 200, 5, 100, 25, CopyNotesToClipboard);
+    controls.PrintButton =
+        Button(bar, "PrintButton", R - 100, 5, 100, 25, [] { PrintSessionSheet(); });
 }
 
 QComboBox* Combo(QWidget* parent, const char* name, int x, int y, int w)
@@ -280,8 +359,8 @@ void BuildSessionContainer(QWidget* form, int IW)
     controls.SessionDateLabel = Label(c, "SessionDateLabel", 20, 43, 120, true);
     controls.StartTimeLabel = Label(c, "StartTimeLabel", 20, 83, 120, true);
     controls.DurationLabel = Label(c, "DurationLabel", 20, 123, 120, true);
-    controls.SessionTypeButton = Button(c, "SessionTypeButton", 20, 160, 120, 25,
-                                        MaintainSessionTypes);
+    controls.SessionTypeButton =
+        Button(c, "SessionTypeButton", 20, 160, 120, 25, MaintainSessionTypes);
     controls.SessionDatePicker = Make<QDateEdit>(c, "SessionDatePicker", 160, 40, 105, 25);
     controls.SessionDatePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     controls.SessionDatePicker->setCalendarPopup(true);
@@ -301,12 +380,11 @@ void BuildSessionContainer(QWidget* form, int IW)
 
     controls.ClientsButton = Button(c, "ClientsButton", 320, 20, 80, 25, SelectClient);
     controls.ClientGrid = PersonGrid(c, "ClientGrid", 320, true);
-    QObject::connect(controls.ClientGrid, &QWidget::customContextMenuRequested,
-                     controls.ClientGrid, [](const QPoint&) { ClientGridContextMenu(); });
-    controls.TherapistsButton = Button(c, "TherapistsButton", 925, 20, 100, 25,
-                                       SelectTherapist);
-    controls.TemplatesButton = Button(c, "TemplatesButton", 620, 20, 100, 25,
-                                      OpenTemplateSelection);
+    QObject::connect(controls.ClientGrid, &QWidget::customContextMenuRequested, controls.ClientGrid,
+                     [](const QPoint&) { ClientGridContextMenu(); });
+    controls.TherapistsButton = Button(c, "TherapistsButton", 925, 20, 100, 25, SelectTherapist);
+    controls.TemplatesButton =
+        Button(c, "TemplatesButton", 620, 20, 100, 25, OpenTemplateSelection);
     controls.TherapistGrid = PersonGrid(c, "TherapistGrid", 675, false);
     QObject::connect(controls.TherapistGrid, &QWidget::customContextMenuRequested,
                      controls.TherapistGrid, [](const QPoint&) { TherapistGridContextMenu(); });
@@ -342,7 +420,7 @@ void BuildSessionList(QWidget* list, int W, int H)
     controls.SessionList = view;
     controls.SessionModel = new SessionListModel(Sessions(), view);
     view->setModel(controls.SessionModel);
-    static const int widths[SessionColumnCount] = {90, 90, 100, 70, 120, 120, 120, 140,
+    static const int widths[SessionColumnCount] = {90,  90,  100, 70,  120, 120, 120, 140,
                                                    150, 100, 140, 120, 180, 180, 500};
     for (int column = 0; column < SessionColumnCount; ++column)
         view->setColumnWidth(column, widths[column]);
@@ -354,7 +432,10 @@ void BuildSessionList(QWidget* list, int W, int H)
 
 const QColor PaleBlue(0xE6, 0xF0, 0xFA);
 
-Controls& Ui() { return controls; }
+Controls& Ui()
+{
+    return controls;
+}
 SessionForm& Form()
 {
     if (!sessionForm)
@@ -362,9 +443,15 @@ SessionForm& Form()
     return *sessionForm;
 }
 
-SessionRows& Sessions() { return Form().list; }
+SessionRows& Sessions()
+{
+    return Form().list;
+}
 
-const SessionRecord* CurrentSession() { return Form().list.CurrentRecord(); }
+const SessionRecord* CurrentSession()
+{
+    return Form().list.CurrentRecord();
+}
 
 void SetStatusText(int field, const QString& text)
 {
@@ -381,8 +468,8 @@ void SetWindowTexts()
         ProgramInfo.ProductName +
         (AppState.DebugFlag ? QStringLiteral(" - ") + T("Main", "DebugMode") : QString()));
 
-    const auto menus = controls.MainMenu ? controls.MainMenu->findChildren<QMenu*>()
-                                         : QList<QMenu*>();
+    const auto menus =
+        controls.MainMenu ? controls.MainMenu->findChildren<QMenu*>() : QList<QMenu*>();
     for (QMenu* menu : menus) {
         const QString name = menu->objectName();
         if (name == QLatin1String("MaintainMenu"))
@@ -536,7 +623,10 @@ int BuildWindow(int x, int y, int width, int height)
     return 0;
 }
 
-void BuildMainWindow() { BuildWindow(0, 0, 1200, 820); }
+void BuildMainWindow()
+{
+    BuildWindow(0, 0, 1200, 820);
+}
 
 void ResizeForm_Main()
 {
@@ -559,9 +649,9 @@ void ResizeForm_Main()
     controls.PhraseContainer->resize(IW - 20, IH - controls.SessionContainer->height() - 30);
     controls.PhraseArea->resize(controls.PhraseArea->width(),
                                 controls.PhraseContainer->height() - 40);
-    controls.NotesEditor->resize(
-        controls.PhraseContainer->width() - controls.PhraseArea->width() - 30,
-        controls.PhraseContainer->height() - 40);
+    controls.NotesEditor->resize(controls.PhraseContainer->width() - controls.PhraseArea->width() -
+                                     30,
+                                 controls.PhraseContainer->height() - 40);
     controls.SessionList->resize(IW - 20, IH - 20);
     // Left of Help and Save.
     const int R = W - 150;
@@ -574,11 +664,29 @@ void ResizeForm_Main()
     Deflicker::EndUpdate(true);
 }
 
-void MenuAbout() { About::OpenForm_About(); }
-void MenuHelp() { Help::ShowHelp(QStringLiteral("Index")); }
-void HelpSession() { Help::ShowHelp(QStringLiteral("Session")); }
-void MaintainSessionTypes() { Lookups::OpenForm_LookupType(QStringLiteral("SET")); }
-void MenuFrench() { French::OpenForm_French(); }
-void MenuSpanish() { Spanish::OpenForm_Spanish(); }
+void MenuAbout()
+{
+    About::OpenForm_About();
+}
+void MenuHelp()
+{
+    Help::ShowHelp(QStringLiteral("Index"));
+}
+void HelpSession()
+{
+    Help::ShowHelp(QStringLiteral("Session"));
+}
+void MaintainSessionTypes()
+{
+    Lookups::OpenForm_LookupType(QStringLiteral("SET"));
+}
+void MenuFrench()
+{
+    French::OpenForm_French();
+}
+void MenuSpanish()
+{
+    Spanish::OpenForm_Spanish();
+}
 
 } // namespace Main

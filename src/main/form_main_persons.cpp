@@ -27,7 +27,10 @@ QString T(const char* group, const char* key)
     return Languages::Language(QLatin1StringView(group), QLatin1StringView(key));
 }
 
-bool Editing() { return Form().Mode() != BrowseMode; }
+bool Editing()
+{
+    return Form().Mode() != BrowseMode;
+}
 
 QTreeWidgetItem* SelectedRow(QTreeWidget* grid)
 {
@@ -57,16 +60,16 @@ void RemoveSelected(QTreeWidget* grid)
 QString PlainFee(int64_t cents)
 {
     const bool negative = cents < 0;
-    const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(cents)
-                                        : static_cast<uint64_t>(cents);
+    const uint64_t magnitude =
+        negative ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
     return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) +
            QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
 bool IsDigits(QStringView text)
 {
-    return !text.isEmpty() &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(),
+                                          [](QChar c) { return c.isDigit() && c.unicode() < 128; });
 }
 
 } // namespace
@@ -156,8 +159,7 @@ void SelectClient()
 void SelectTherapist()
 {
     if (Editing())
-        SelectPerson::OpenForm_Select(0, Ui().TherapistGrid, QString(), nullptr, nullptr,
-                                      nullptr);
+        SelectPerson::OpenForm_Select(0, Ui().TherapistGrid, QString(), nullptr, nullptr, nullptr);
 }
 
 void ClientGridContextMenu()
@@ -172,8 +174,14 @@ void TherapistGridContextMenu()
         Ui().TherapistGridMenu->popup(QCursor::pos());
 }
 
-void RemoveClientFromSession() { RemoveSelected(Ui().ClientGrid); }
-void RemoveTherapistFromSession() { RemoveSelected(Ui().TherapistGrid); }
+void RemoveClientFromSession()
+{
+    RemoveSelected(Ui().ClientGrid);
+}
+void RemoveTherapistFromSession()
+{
+    RemoveSelected(Ui().TherapistGrid);
+}
 
 void AddSoleTherapist()
 {
@@ -232,7 +240,7 @@ std::optional<int64_t> ParseFeeCents(const QString& text, bool decimalComma)
     if (digits.size() > 13)
         return std::nullopt;
     const int64_t units = digits.isEmpty() ? 0 : digits.toLongLong();
-    const int64_t hundredths = fraction.isEmpty() ? 0
+    const int64_t hundredths = fraction.isEmpty()     ? 0
                                : fraction.size() == 1 ? fraction.toLongLong() * 10
                                                       : fraction.toLongLong();
     const int64_t cents = units * 100 + hundredths;
@@ -258,7 +266,7 @@ void ChangeClientFee()
         if (!answer || answer->trimmed().isEmpty())
             return;
         cents = ParseFeeCents(*answer, SettingsRecord.DecimalSeparator == 1);
-        offered = answer->trimmed();  // not an amount: asked again with the text kept
+        offered = answer->trimmed(); // not an amount: asked again with the text kept
     }
     int64_t value = *cents;
     if (value < 0) {

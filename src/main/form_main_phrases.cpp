@@ -17,7 +17,10 @@ namespace Main {
 
 namespace {
 
-QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
 
 void SetNotes(const QString& text)
 {

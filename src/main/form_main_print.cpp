@@ -20,9 +20,8 @@ bool PrintSessionSheet()
 
     AppState.LastReportFile =
         Reports::ReportFile(QStringLiteral("SessionSheet_ID") + QString::number(session->ID));
-    const bool made =
-        Reports::CreateSessionSheet(AppState.LastReportFile, {*session}, 0, QString(),
-                                    Reports::CurrentContext());
+    const bool made = Reports::CreateSessionSheet(AppState.LastReportFile, {*session}, 0, QString(),
+                                                  Reports::CurrentContext());
     Reports::ReportResult(made, AppState.LastReportFile, protocol);
     return made;
 }

@@ -1,13 +1,13 @@
 // Saving and deleting sessions from the session form, and the reset of an invoice date.
+#include "foundation/session_store.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
-#include "foundation/session_store.h"
 #include "main/session_validation.h"
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "platform/platform.h"
 
 #include <QComboBox>
@@ -19,7 +19,10 @@ namespace Main {
 
 namespace {
 
-QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
 
 std::vector<SessionPerson> GridPeople(QTreeWidget* grid, bool withFee)
 {

@@ -4,12 +4,12 @@
 #include "main/main_support.h"
 
 #include "foundation/error_report.h"
-#include "foundation/ui/eventloop.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
+#include "foundation/ui/eventloop.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -46,13 +46,22 @@ void ShowTabControls(bool listView)
     ui.SortCombo->setVisible(listView);
 }
 
-QString Pad2(int64_t value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString Pad2(int64_t value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
-int CurrentMode() { return Form().Mode(); }
+int CurrentMode()
+{
+    return Form().Mode();
+}
 
-void SetMode(int mode) { Form().SetMode(mode, false); }
+void SetMode(int mode)
+{
+    Form().SetMode(mode, false);
+}
 
 // --- The session form on the record-form pattern -------------------------------------------
 
@@ -94,7 +103,7 @@ void SessionForm::ApplyMode(int mode, const RecordForm::ButtonStates& b)
 int SessionForm::CurrentTab() const
 {
     return Ui().MainPanel && Ui().MainPanel->currentIndex() == 1 ? RecordForm::ListTab
-                                                                  : RecordForm::FormTab;
+                                                                 : RecordForm::FormTab;
 }
 
 int SessionForm::SelectedRow() const
@@ -125,20 +134,47 @@ void SessionForm::ShowFormTab()
     ShowTabControls(false);
 }
 
-void SessionForm::FocusFirstField() { Ui().SessionDatePicker->setFocus(); }
-void SessionForm::SetStatusText(const QString& text) { Main::SetStatusText(0, text); }
+void SessionForm::FocusFirstField()
+{
+    Ui().SessionDatePicker->setFocus();
+}
+void SessionForm::SetStatusText(const QString& text)
+{
+    Main::SetStatusText(0, text);
+}
 void SessionForm::SetRecordCount(int count)
 {
     if (Ui().Bar.bar)
         Ui().Bar.SetRecordCount(count);
 }
-int SessionForm::LoadRecords() { return static_cast<int>(Main::LoadRecords()); }
-void SessionForm::FillListView() { Main::FillListView(); }
-void SessionForm::DisplayRecord() { Main::DisplayRecord(); }
-void SessionForm::ClearForm() { Main::ClearForm(); }
-bool SessionForm::ValidData() { return Main::ValidData(); }
-bool SessionForm::InsertRecord() { return Main::InsertRecord(); }
-bool SessionForm::UpdateRecord() { return Main::UpdateRecord(); }
+int SessionForm::LoadRecords()
+{
+    return static_cast<int>(Main::LoadRecords());
+}
+void SessionForm::FillListView()
+{
+    Main::FillListView();
+}
+void SessionForm::DisplayRecord()
+{
+    Main::DisplayRecord();
+}
+void SessionForm::ClearForm()
+{
+    Main::ClearForm();
+}
+bool SessionForm::ValidData()
+{
+    return Main::ValidData();
+}
+bool SessionForm::InsertRecord()
+{
+    return Main::InsertRecord();
+}
+bool SessionForm::UpdateRecord()
+{
+    return Main::UpdateRecord();
+}
 
 void SessionForm::PanelTabChanged()
 {
@@ -180,8 +216,7 @@ void ClearForm()
     Controls& ui = Ui();
     ui.NotesEditor->clear();
     ui.SessionDatePicker->setDateTime(Platform::Now());
-    for (QComboBox* combo :
-         {ui.SessionTypeCombo, ui.HourCombo, ui.MinuteCombo, ui.DurationCombo})
+    for (QComboBox* combo : {ui.SessionTypeCombo, ui.HourCombo, ui.MinuteCombo, ui.DurationCombo})
         combo->setCurrentIndex(-1);
     ui.InvoiceDateField->clear();
     ui.ClientGrid->clear();
@@ -228,17 +263,50 @@ void DisplayRecord()
     ui.Bar.bar->setFocus();
 }
 
-void ShowCurrentRecord() { Form().ShowCurrentRecord(); }
-void FirstRecord() { Form().FirstRecord(); }
-void PriorRecord() { Form().PriorRecord(); }
-void NextRecord() { Form().NextRecord(); }
-void LastRecord() { Form().LastRecord(); }
-void PanelTabChanged() { Form().PanelTabChanged(); }
-void ListViewDoubleClick() { Form().ListViewDoubleClick(); }
-void EditRecord() { Form().EditRecord(); }
-void CancelEdit() { Form().CancelEdit(); }
-void NewRecord() { Form().NewRecord(); }
-void SaveRecord() { Form().SaveRecord(); }
+void ShowCurrentRecord()
+{
+    Form().ShowCurrentRecord();
+}
+void FirstRecord()
+{
+    Form().FirstRecord();
+}
+void PriorRecord()
+{
+    Form().PriorRecord();
+}
+void NextRecord()
+{
+    Form().NextRecord();
+}
+void LastRecord()
+{
+    Form().LastRecord();
+}
+void PanelTabChanged()
+{
+    Form().PanelTabChanged();
+}
+void ListViewDoubleClick()
+{
+    Form().ListViewDoubleClick();
+}
+void EditRecord()
+{
+    Form().EditRecord();
+}
+void CancelEdit()
+{
+    Form().CancelEdit();
+}
+void NewRecord()
+{
+    Form().NewRecord();
+}
+void SaveRecord()
+{
+    Form().SaveRecord();
+}
 
 void PrepareNewSession()
 {

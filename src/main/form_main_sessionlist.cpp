@@ -6,8 +6,8 @@
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -33,7 +33,10 @@ QString T(const char* group, const char* key)
     return Languages::Language(QLatin1StringView(group), QLatin1StringView(key));
 }
 
-bool ClientNaming() { return SettingsRecord.UseClientNaming != 0; }
+bool ClientNaming()
+{
+    return SettingsRecord.UseClientNaming != 0;
+}
 
 // A list row is one line high: the notes' line breaks become spaces there.
 QString OneLine(const QString& text)
@@ -48,22 +51,38 @@ QString OneLine(const QString& text)
 QString BaseHeader(int column)
 {
     switch (column) {
-    case ColSessionID: return T("Shared", "SessionID");
-    case ColDate: return T("Shared", "Date");
-    case ColStartTime: return T("Shared", "StartTime");
-    case ColMinutes: return T("Shared", "Minutes");
-    case ColSessionType: return T("Shared", "SessionType");
-    case ColClientFirst: return ClientNaming() ? T("Main", "ClFirstName") : T("Main", "PatFirstName");
-    case ColClientLast: return ClientNaming() ? T("Main", "ClLastName") : T("Main", "PatLastname");
-    case ColTherapistFirst: return T("Main", "ThFirstName");
-    case ColTherapistLast: return T("Main", "ThLastName");
-    case ColMultiClient: return ClientNaming() ? T("Main", "MultiClient") : T("Main", "MultiPatient");
-    case ColMultiTherapist: return T("Main", "MultiTherapist");
-    case ColInvoicedOn: return T("Main", "InvoicedOn");
-    case ColClients: return ClientNaming() ? T("Shared", "Client(s)") : T("Shared", "Patient(s)");
-    case ColTherapists: return T("Main", "Therapist(s)");
-    case ColNotes: return T("Shared", "SessionNotes");
-    default: return {};
+    case ColSessionID:
+        return T("Shared", "SessionID");
+    case ColDate:
+        return T("Shared", "Date");
+    case ColStartTime:
+        return T("Shared", "StartTime");
+    case ColMinutes:
+        return T("Shared", "Minutes");
+    case ColSessionType:
+        return T("Shared", "SessionType");
+    case ColClientFirst:
+        return ClientNaming() ? T("Main", "ClFirstName") : T("Main", "PatFirstName");
+    case ColClientLast:
+        return ClientNaming() ? T("Main", "ClLastName") : T("Main", "PatLastname");
+    case ColTherapistFirst:
+        return T("Main", "ThFirstName");
+    case ColTherapistLast:
+        return T("Main", "ThLastName");
+    case ColMultiClient:
+        return ClientNaming() ? T("Main", "MultiClient") : T("Main", "MultiPatient");
+    case ColMultiTherapist:
+        return T("Main", "MultiTherapist");
+    case ColInvoicedOn:
+        return T("Main", "InvoicedOn");
+    case ColClients:
+        return ClientNaming() ? T("Shared", "Client(s)") : T("Shared", "Patient(s)");
+    case ColTherapists:
+        return T("Main", "Therapist(s)");
+    case ColNotes:
+        return T("Shared", "SessionNotes");
+    default:
+        return {};
     }
 }
 
@@ -248,8 +267,8 @@ int64_t LoadRecords()
     Connection db;
     if (!db.Open() || !list.Load(AppState.DatabaseNumber)) {
         Lib::ReportError(ClientNaming() ? T("Main", "ErrorLClients") : T("Main", "ErrorLPatients"),
-                         QString(), QStringLiteral("Main"), QStringLiteral("LoadRecords"),
-                         __LINE__, 0, 1);
+                         QString(), QStringLiteral("Main"), QStringLiteral("LoadRecords"), __LINE__,
+                         0, 1);
         return -1;
     }
     return static_cast<int64_t>(list.size());
@@ -305,17 +324,16 @@ void LoadSessionTypeCombo()
     QComboBox* combo = Ui().SessionTypeCombo;
     if (!combo)
         return;
-    const int64_t selected = combo->currentIndex() >= 0
-                                 ? combo->currentData().toLongLong()
-                                 : 0;
+    const int64_t selected = combo->currentIndex() >= 0 ? combo->currentData().toLongLong() : 0;
     combo->clear();
     Connection db;
     if (db.Open()) {
-        Query query(db, QStringLiteral(
-                            "select L.ID, L.Description from Lookups L join LookupTypes T on "
-                            "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and T.Language "
-                            "= ? order by L.DisplayOrder"),
-                    {DBLib::Value::Text(SettingsRecord.Language)});
+        Query query(
+            db,
+            QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
+                           "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and T.Language "
+                           "= ? order by L.DisplayOrder"),
+            {DBLib::Value::Text(SettingsRecord.Language)});
         while (query.Next())
             combo->addItem(query.Text(1), QVariant::fromValue<qlonglong>(query.Integer(0)));
     }

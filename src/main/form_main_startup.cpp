@@ -5,14 +5,14 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
-#include "foundation/ui/master.h"
 #include "foundation/records.h"
+#include "foundation/settings_loader.h"
+#include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
 #include "main/form_login.h"
 #include "main/form_main.h"
 #include "main/instance_lock.h"
 #include "main/preferences.h"
-#include "foundation/settings_loader.h"
 #include "main/startup_trace.h"
 #include "maintenance/form_firstrun.h"
 #include "platform/platform.h"
@@ -40,8 +40,8 @@ const QString EmptyLine = QStringLiteral("\r\n\r\n");
 // No database where the preferences point: a fresh one in the preferences folder.
 void CreateNewDatabase()
 {
-    Platform::ShowMessage(Languages::Language("Main", "Important"),
-                          BilingualNotice(BootNoDatabase), Platform::Icon::Information);
+    Platform::ShowMessage(Languages::Language("Main", "Important"), BilingualNotice(BootNoDatabase),
+                          Platform::Icon::Information);
 
     AppState.DatabaseFile = DatabaseFileIn(PreferencesFolder());
     // An empty file holds nothing and is taken for a missing database: make room for the new.
@@ -50,8 +50,8 @@ void CreateNewDatabase()
         QFile::remove(AppState.DatabaseFile);
 
     if (!MakeDB::CreateDatabase(AppState.DatabaseFile)) {
-        Lib::ReportError(BilingualNotice(BootDatabaseNotCreated), AppState.DatabaseFile,
-                         ModuleName, QStringLiteral("OpenForm_Main"), __LINE__, 1, 1);
+        Lib::ReportError(BilingualNotice(BootDatabaseNotCreated), AppState.DatabaseFile, ModuleName,
+                         QStringLiteral("OpenForm_Main"), __LINE__, 1, 1);
     }
     StoreDatabaseFolder(AppState.DatabaseFile);
     Platform::ShowMessage(Languages::Language("Shared", "Information"),
@@ -148,8 +148,8 @@ std::optional<QFileInfoList> PDFFiles()
                               Platform::Icon::Warning);
         return std::nullopt;
     }
-    return folder.entryInfoList({QStringLiteral("*.PDF")},
-                                QDir::Files | QDir::NoSymLinks, QDir::Name);
+    return folder.entryInfoList({QStringLiteral("*.PDF")}, QDir::Files | QDir::NoSymLinks,
+                                QDir::Name);
 }
 
 // The audited columns, the session types and every session, in browse mode.
@@ -222,10 +222,10 @@ void CloseForm_Main()
     ReleaseInstanceLock();
 
     if (SettingsRecord.PDFDeleteOnExit != 0 && CountPDFFiles() > 0) {
-        const Platform::Answer answer = Platform::ShowMessage(
-            Languages::Language("Shared", "Information"),
-            Languages::Language("Main", "AskPDFDelete"), Platform::Icon::None,
-            Platform::Buttons::YesNo);
+        const Platform::Answer answer =
+            Platform::ShowMessage(Languages::Language("Shared", "Information"),
+                                  Languages::Language("Main", "AskPDFDelete"), Platform::Icon::None,
+                                  Platform::Buttons::YesNo);
         if (answer == Platform::Answer::Yes)
             DeletePDFFiles();
     }

@@ -27,7 +27,10 @@ void OnTemplatesChanged()
         LoadSessionTemplateGrid();
 }
 
-void HelpSelectTemplate() { Help::ShowHelp(QStringLiteral("SelectPerson")); }
+void HelpSelectTemplate()
+{
+    Help::ShowHelp(QStringLiteral("SelectPerson"));
+}
 
 TemplateApplied ApplyTemplateToSessionForm(const TemplateChoice& choice)
 {

@@ -7,8 +7,8 @@
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -56,11 +56,16 @@ public:
         const PersonEntry& e = rows[static_cast<size_t>(index.row())];
         if (role == Qt::DisplayRole) {
             switch (index.column()) {
-            case 0: return QString::number(e.ID);
-            case 1: return e.FirstName;
-            case 2: return e.LastName;
-            case 3: return clients ? Main::Support::Money(e.FeeText.toLongLong()) : QString();
-            default: return {};
+            case 0:
+                return QString::number(e.ID);
+            case 1:
+                return e.FirstName;
+            case 2:
+                return e.LastName;
+            case 3:
+                return clients ? Main::Support::Money(e.FeeText.toLongLong()) : QString();
+            default:
+                return {};
             }
         }
         if (role == Qt::BackgroundRole)
@@ -69,8 +74,7 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-            section < 4)
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4)
             return headers[section];
         return {};
     }
@@ -178,8 +182,8 @@ void LoadGridFromDatabase()
                         : QStringLiteral("select ID, FirstName, LastName from Therapists"));
         if (!query.IsValid()) {
             Lib::ReportError(T("Shared", "QueryError"), db.LastError(),
-                             QStringLiteral("SelectPerson"),
-                             QStringLiteral("LoadGridFromDatabase"), __LINE__, 0, 1);
+                             QStringLiteral("SelectPerson"), QStringLiteral("LoadGridFromDatabase"),
+                             __LINE__, 0, 1);
         }
         while (query.Next()) {
             PersonEntry entry;
@@ -217,7 +221,8 @@ void BuildWindow(int x, int y, int width, int height)
     Lib::CentreOnScreen(window, width, height);
     Windows::Register(Windows::PersonPicker, window);
     ++AppState.OpenWindowCount;
-    window->setFont(AppState.FontNormal ? *AppState.FontNormal : QFont(QStringLiteral("Arial"), 11));
+    window->setFont(AppState.FontNormal ? *AppState.FontNormal
+                                        : QFont(QStringLiteral("Arial"), 11));
 
     const bool clients = picker.kind == Clients;
     auto* grid = new QTreeView(window);
@@ -235,10 +240,10 @@ void BuildWindow(int x, int y, int width, int height)
     model->clients = clients;
     const bool firstPrimary = SettingsRecord.NameSortOrder == 0;
     model->headers[0] = clients ? T("Shared", "ClientID") : T("Shared", "TherapistID");
-    model->headers[1] = T("Shared", "Firstname") +
-                        (firstPrimary ? QStringLiteral(" *") : QStringLiteral(" **"));
-    model->headers[2] = T("Shared", "Lastname") +
-                        (firstPrimary ? QStringLiteral(" **") : QStringLiteral(" *"));
+    model->headers[1] =
+        T("Shared", "Firstname") + (firstPrimary ? QStringLiteral(" *") : QStringLiteral(" **"));
+    model->headers[2] =
+        T("Shared", "Lastname") + (firstPrimary ? QStringLiteral(" **") : QStringLiteral(" *"));
     grid->setModel(model);
     picker.grid = grid;
     picker.model = model;
@@ -358,8 +363,8 @@ void SelectRecord()
     PersonEntry person = picker.model->rows[static_cast<size_t>(row)];
     person.FirstName = person.FirstName.trimmed();
     person.LastName = person.LastName.trimmed();
-    const QString feeText = picker.model->data(picker.model->index(row, 3), Qt::DisplayRole)
-                                .toString();
+    const QString feeText =
+        picker.model->data(picker.model->index(row, 3), Qt::DisplayRole).toString();
     if (picker.hadTargetGrid) {
         QTreeWidget* grid = picker.targetGrid;
         // The caller's grid may be gone, or its form no longer editable: nothing to do.
@@ -414,7 +419,10 @@ void OpenMaintenanceForm()
     CloseForm();
 }
 
-void ShowHelp() { Help::ShowHelp(QStringLiteral("SelectPerson")); }
+void ShowHelp()
+{
+    Help::ShowHelp(QStringLiteral("SelectPerson"));
+}
 
 void ReleaseTarget(QTreeWidget* grid)
 {

@@ -78,8 +78,7 @@ bool IniFile::Load(const QString& path)
 qsizetype IniFile::FindGroup(const QString& name) const
 {
     for (size_t i = 0; i < groups_.size(); ++i) {
-        if (!groups_[i].name.isEmpty() &&
-            groups_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (!groups_[i].name.isEmpty() && groups_[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return static_cast<qsizetype>(i);
     }
     return -1;
@@ -94,8 +93,7 @@ IniFile::Group& IniFile::GroupFor(const QString& name)
     return groups_.back();
 }
 
-QString IniFile::Value(const QString& group, const QString& key,
-                       const QString& defaultValue) const
+QString IniFile::Value(const QString& group, const QString& key, const QString& defaultValue) const
 {
     const qsizetype found = FindGroup(group);
     if (found < 0)
@@ -149,8 +147,7 @@ void IniFile::AddComment(const QString& group, const QString& comment)
 QByteArray IniFile::Serialise(Style style) const
 {
     QByteArray out = ByteOrderMark + LineEnd;
-    const QString separator = style == Style::Compact ? QStringLiteral("=")
-                                                      : QStringLiteral(" = ");
+    const QString separator = style == Style::Compact ? QStringLiteral("=") : QStringLiteral(" = ");
     bool firstGroup = true;
     for (const Group& group : groups_) {
         if (!group.name.isEmpty()) {

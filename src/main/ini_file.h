@@ -16,8 +16,8 @@ namespace Main {
 class IniFile {
 public:
     enum class Style {
-        Compact,  // key=value, an empty line before every group but the first
-        Spaced,   // key = value, no empty lines
+        Compact, // key=value, an empty line before every group but the first
+        Spaced,  // key = value, no empty lines
     };
 
     // Reads the file. False when it cannot be read or is not text (then the object is empty).
@@ -41,15 +41,15 @@ public:
 private:
     struct Line {
         enum Kind { Entry, Comment, Other } kind = Other;
-        QString key;    // Entry
-        QString value;  // Entry: the trimmed value; Comment and Other: the whole line
+        QString key;   // Entry
+        QString value; // Entry: the trimmed value; Comment and Other: the whole line
     };
     struct Group {
-        QString name;   // empty for the lines before the first group
+        QString name; // empty for the lines before the first group
         std::vector<Line> lines;
     };
 
-    qsizetype FindGroup(const QString& name) const;  // -1 when missing
+    qsizetype FindGroup(const QString& name) const; // -1 when missing
     Group& GroupFor(const QString& name);
 
     std::vector<Group> groups_;

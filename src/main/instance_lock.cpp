@@ -18,10 +18,19 @@ QString LockFilePath()
            QStringLiteral(".LCK");
 }
 
-bool CheckSingleInstance() { return !Lock().Acquire(LockFilePath()); }
+bool CheckSingleInstance()
+{
+    return !Lock().Acquire(LockFilePath());
+}
 
-void ReleaseInstanceLock() { Lock().Release(); }
+void ReleaseInstanceLock()
+{
+    Lock().Release();
+}
 
-bool HoldsInstanceLock() { return Lock().IsHeld(); }
+bool HoldsInstanceLock()
+{
+    return Lock().IsHeld();
+}
 
 } // namespace Main

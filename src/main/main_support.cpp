@@ -6,9 +6,15 @@
 
 namespace Main::Support {
 
-QString Money(int64_t cents) { return Lib::FormatCentsGrouped(cents); }
+QString Money(int64_t cents)
+{
+    return Lib::FormatCentsGrouped(cents);
+}
 
-QString Decode(const QString& stored) { return Crypto::Decode(stored); }
+QString Decode(const QString& stored)
+{
+    return Crypto::Decode(stored);
+}
 
 Connection::~Connection()
 {
@@ -24,9 +30,15 @@ bool Connection::Open()
     return owned_;
 }
 
-bool Connection::IsOpen() const { return DBLib::IsDatabaseOpen(AppState.DatabaseNumber); }
+bool Connection::IsOpen() const
+{
+    return DBLib::IsDatabaseOpen(AppState.DatabaseNumber);
+}
 
-QString Connection::LastError() const { return DBLib::EngineError(AppState.DatabaseNumber); }
+QString Connection::LastError() const
+{
+    return DBLib::EngineError(AppState.DatabaseNumber);
+}
 
 Query::Query(Connection&, const QString& sql, const DBLib::Params& params)
     : DBLib::Query(AppState.DatabaseNumber, sql, params)

@@ -24,7 +24,7 @@ public:
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    bool Open();  // false when the file cannot be opened
+    bool Open(); // false when the file cannot be opened
     bool IsOpen() const;
     QString LastError() const;
 

@@ -16,7 +16,10 @@ namespace Main {
 
 namespace {
 
-QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
 
 // A multi-line box that hands its phrase to the handler when it receives the focus.
 class PhraseBox final : public QPlainTextEdit {
@@ -67,11 +70,12 @@ bool LoadPhraseRows(std::vector<PhraseRow>& rows)
         return false;
     bool ok = true;
     {
-        DBLib::Query query(work.Connection(), QStringLiteral(
-                                   "select p.ID, CategoryID, L.DisplayOrder as CategoryOrder, "
-                                   "Name, Phrase, P.DisplayOrder from Phrases P join Lookups L "
-                                   "on (CategoryID = L.ID) order by CategoryOrder, "
-                                   "P.Displayorder"));
+        DBLib::Query query(
+            work.Connection(),
+            QStringLiteral("select p.ID, CategoryID, L.DisplayOrder as CategoryOrder, "
+                           "Name, Phrase, P.DisplayOrder from Phrases P join Lookups L "
+                           "on (CategoryID = L.ID) order by CategoryOrder, "
+                           "P.Displayorder"));
         while (query.Next())
             rows.push_back({query.Integer(0), query.Integer(1), TrimBlanks(query.Text(3)),
                             TrimBlanks(query.Text(4))});
@@ -110,8 +114,8 @@ QColor PhraseColour(int index)
 
 QString ReplacePersonWord(const QString& phrase)
 {
-    QString word = SettingsRecord.UseClientNaming == 1 ? T("Shared", "Client")
-                                                       : T("Shared", "Patient");
+    QString word =
+        SettingsRecord.UseClientNaming == 1 ? T("Shared", "Client") : T("Shared", "Patient");
     if (SettingsRecord.Language == QLatin1String("EN"))
         word = word.toLower();
     QString text = phrase;
@@ -174,20 +178,21 @@ void FreePhraseGadgets()
     boxMap.clear();
 }
 
-const std::map<QString, PhraseBoxEntry>& PhraseBoxMap() { return boxMap; }
+const std::map<QString, PhraseBoxEntry>& PhraseBoxMap()
+{
+    return boxMap;
+}
 
 bool ReadSignatureLines(int64_t therapistId, QString lines[3])
 {
     DBLib::UnitOfWork work({QStringLiteral("Main"), QStringLiteral("InsertSignature")});
     if (!work.Open())
         return false;
-    static const char* const columns[3] = {"SignatureLine1", "SignatureLine2",
-                                           "SignatureLine3"};
+    static const char* const columns[3] = {"SignatureLine1", "SignatureLine2", "SignatureLine3"};
     for (int i = 0; i < 3; ++i) {
         lines[i] = DBLib::GetDBString(
             work.Connection(),
-            QStringLiteral("select %1 from Therapists where ID = ?")
-                .arg(QLatin1String(columns[i])),
+            QStringLiteral("select %1 from Therapists where ID = ?").arg(QLatin1String(columns[i])),
             QString(), {DBLib::Value::Integer(therapistId)});
     }
     return true;

@@ -99,9 +99,8 @@ QString BilingualNotice(BootMessage message, const QString& path)
 
 QString PreferencesFolder()
 {
-    return Platform::AppDataFolder() + QLatin1Char('/') +
-           WithoutWhitespace(ProgramInfo.MakerName) + QLatin1Char('/') +
-           WithoutWhitespace(ProgramInfo.ProductName) + QLatin1Char('/');
+    return Platform::AppDataFolder() + QLatin1Char('/') + WithoutWhitespace(ProgramInfo.MakerName) +
+           QLatin1Char('/') + WithoutWhitespace(ProgramInfo.ProductName) + QLatin1Char('/');
 }
 
 QString PreferencesFilePath()
@@ -143,8 +142,8 @@ void CreateDefaultPreferencesFileIfMissing()
         return;
     }
     Lib::ReportError(BilingualNotice(BootPreferencesNotCreated, file), QString(),
-                     QStringLiteral("Main"), QStringLiteral("CreateDefaultPreferencesFileIfMissing"),
-                     __LINE__, 0, 0);
+                     QStringLiteral("Main"),
+                     QStringLiteral("CreateDefaultPreferencesFileIfMissing"), __LINE__, 0, 0);
 }
 
 int64_t ReadFirstRunFlag()
@@ -181,8 +180,7 @@ QString DetermineDatabaseFilename()
 
     if (candidate != defaultFile && IsNonEmptyFile(defaultFile)) {
         Platform::ShowMessage(Languages::Language("Main", "Important"),
-                              Languages::Language("Main", "UseDefaultDB") +
-                                  QStringLiteral("\r\n") +
+                              Languages::Language("Main", "UseDefaultDB") + QStringLiteral("\r\n") +
                                   Languages::Language("Main", "DefaultDatabase") + defaultFile,
                               Platform::Icon::Information);
         preferences.SetValue(DatabaseGroup, PathKey, defaultFolder);

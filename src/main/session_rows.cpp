@@ -19,7 +19,10 @@ QString T(const char* group, const char* key)
     return Languages::Language(QLatin1StringView(group), QLatin1StringView(key));
 }
 
-QString YesNo(int64_t count) { return count == 1 ? T("Shared", "No") : T("Shared", "Yes"); }
+QString YesNo(int64_t count)
+{
+    return count == 1 ? T("Shared", "No") : T("Shared", "Yes");
+}
 
 QString TrimNotes(const QString& notes)
 {
@@ -39,27 +42,46 @@ constexpr size_t NotesKept = 4096;
 
 // --- Texts and keys ----------------------------------------------------------------------
 
-QString StartTimeText(int64_t startMinutes) { return Lib::StartTimeText(startMinutes); }
+QString StartTimeText(int64_t startMinutes)
+{
+    return Lib::StartTimeText(startMinutes);
+}
 
 QString SessionColumnText(const SessionRecord& s, int column)
 {
     switch (column) {
-    case ColSessionID: return QString::number(s.ID);
-    case ColDate: return s.Date;
-    case ColStartTime: return StartTimeText(s.StartMinutes);
-    case ColMinutes: return QString::number(s.EndMinutes - s.StartMinutes);
-    case ColSessionType: return s.SessionType;
-    case ColClientFirst: return s.ClientFirstName;
-    case ColClientLast: return s.ClientLastName;
-    case ColTherapistFirst: return s.TherapistFirstName;
-    case ColTherapistLast: return s.TherapistLastName;
-    case ColMultiClient: return YesNo(s.ClientCount);
-    case ColMultiTherapist: return YesNo(s.TherapistCount);
-    case ColInvoicedOn: return s.InvoiceDate;
-    case ColClients: return s.Clients;
-    case ColTherapists: return s.Therapists;
-    case ColNotes: return TrimNotes(s.Notes);
-    default: return {};
+    case ColSessionID:
+        return QString::number(s.ID);
+    case ColDate:
+        return s.Date;
+    case ColStartTime:
+        return StartTimeText(s.StartMinutes);
+    case ColMinutes:
+        return QString::number(s.EndMinutes - s.StartMinutes);
+    case ColSessionType:
+        return s.SessionType;
+    case ColClientFirst:
+        return s.ClientFirstName;
+    case ColClientLast:
+        return s.ClientLastName;
+    case ColTherapistFirst:
+        return s.TherapistFirstName;
+    case ColTherapistLast:
+        return s.TherapistLastName;
+    case ColMultiClient:
+        return YesNo(s.ClientCount);
+    case ColMultiTherapist:
+        return YesNo(s.TherapistCount);
+    case ColInvoicedOn:
+        return s.InvoiceDate;
+    case ColClients:
+        return s.Clients;
+    case ColTherapists:
+        return s.Therapists;
+    case ColNotes:
+        return TrimNotes(s.Notes);
+    default:
+        return {};
     }
 }
 
@@ -179,7 +201,7 @@ bool SessionRows::BuildSessionNameLists(int64_t connection, bool clients)
     if (!query.IsValid())
         return false;
     const auto& index = clients ? clientIndex_ : therapistIndex_;
-    std::vector<std::pair<uint32_t, uint32_t>> joined;  // (row, person) in row-ID order
+    std::vector<std::pair<uint32_t, uint32_t>> joined; // (row, person) in row-ID order
     joined.reserve(rows_.size() + rows_.size() / 4);
     size_t hint = 0;
     while (query.Next()) {
@@ -189,9 +211,9 @@ bool SessionRows::BuildSessionNameLists(int64_t connection, bool clients)
             if (hint + 1 < rows_.size() && rows_[hint + 1].id == sessionId) {
                 ++hint;
             } else {
-                const auto it = std::lower_bound(
-                    rows_.begin(), rows_.end(), sessionId,
-                    [](const Row& row, int64_t id) { return row.id < id; });
+                const auto it =
+                    std::lower_bound(rows_.begin(), rows_.end(), sessionId,
+                                     [](const Row& row, int64_t id) { return row.id < id; });
                 if (it == rows_.end() || it->id != sessionId)
                     continue;
                 hint = static_cast<size_t>(it - rows_.begin());
@@ -240,8 +262,7 @@ bool SessionRows::Load(int64_t connection)
             return false;
         while (types.Next()) {
             const QByteArrayView text = types.Utf8(1);
-            typeText.emplace(types.Integer(0), Intern(std::string_view(text.data(),
-                                                                       text.size())));
+            typeText.emplace(types.Integer(0), Intern(std::string_view(text.data(), text.size())));
         }
         if (types.Failed()) {
             Clear();
@@ -260,7 +281,7 @@ bool SessionRows::Load(int64_t connection)
             row.sessionTypeId = sessions.Integer(4);
             const auto type = typeText.find(row.sessionTypeId);
             if (type == typeText.end())
-                continue;  // its type is gone
+                continue; // its type is gone
             row.type = type->second;
             row.id = sessions.Integer(0);
             const QByteArrayView date = sessions.Utf8(1);
@@ -269,8 +290,7 @@ bool SessionRows::Load(int64_t connection)
             row.end = sessions.Integer(3);
             const QByteArrayView invoiced = sessions.Utf8(5);
             row.invoiceDate =
-                invoiced.isEmpty() ? 0 : Intern(std::string_view(invoiced.data(),
-                                                                 invoiced.size()));
+                invoiced.isEmpty() ? 0 : Intern(std::string_view(invoiced.data(), invoiced.size()));
             rows_.push_back(row);
         }
         if (sessions.Failed()) {
@@ -346,7 +366,7 @@ QString SessionRows::NotesOfRow(uint32_t row, int position) const
     }
     sql += QLatin1Char(')');
     for (const int64_t id : ids)
-        notes_.emplace(id, QString());  // gone since the load: no notes
+        notes_.emplace(id, QString()); // gone since the load: no notes
     Support::Connection db;
     if (db.Open()) {
         Support::Query query(db, sql, params);
@@ -421,22 +441,38 @@ QString SessionRows::Text(int position, int column) const
     if (r.saved)
         return SessionColumnText(saved_.at(r.id), column);
     switch (column) {
-    case ColSessionID: return QString::number(r.id);
-    case ColDate: return texts_[r.date];
-    case ColStartTime: return StartTimeText(r.start);
-    case ColMinutes: return QString::number(r.end - r.start);
-    case ColSessionType: return texts_[r.type];
-    case ColClientFirst: return FirstClient(r)->first;
-    case ColClientLast: return FirstClient(r)->last;
-    case ColTherapistFirst: return FirstTherapist(r)->first;
-    case ColTherapistLast: return FirstTherapist(r)->last;
-    case ColMultiClient: return YesNo(r.clientRows);
-    case ColMultiTherapist: return YesNo(r.therapistRows);
-    case ColInvoicedOn: return texts_[r.invoiceDate];
-    case ColClients: return JoinedNames(r.clientsAt, r.clients);
-    case ColTherapists: return JoinedNames(r.therapistsAt, r.therapists);
-    case ColNotes: return TrimNotes(NotesOfRow(row, position));
-    default: return {};
+    case ColSessionID:
+        return QString::number(r.id);
+    case ColDate:
+        return texts_[r.date];
+    case ColStartTime:
+        return StartTimeText(r.start);
+    case ColMinutes:
+        return QString::number(r.end - r.start);
+    case ColSessionType:
+        return texts_[r.type];
+    case ColClientFirst:
+        return FirstClient(r)->first;
+    case ColClientLast:
+        return FirstClient(r)->last;
+    case ColTherapistFirst:
+        return FirstTherapist(r)->first;
+    case ColTherapistLast:
+        return FirstTherapist(r)->last;
+    case ColMultiClient:
+        return YesNo(r.clientRows);
+    case ColMultiTherapist:
+        return YesNo(r.therapistRows);
+    case ColInvoicedOn:
+        return texts_[r.invoiceDate];
+    case ColClients:
+        return JoinedNames(r.clientsAt, r.clients);
+    case ColTherapists:
+        return JoinedNames(r.therapistsAt, r.therapists);
+    case ColNotes:
+        return TrimNotes(NotesOfRow(row, position));
+    default:
+        return {};
     }
 }
 
@@ -467,8 +503,8 @@ void SessionRows::Sort(int sortIndex, int64_t nameSortOrder)
                 continue;
             }
             const uint32_t person = members_[clients ? r.clientsAt : r.therapistsAt];
-            auto [it, fresh] = nameOfPerson.try_emplace(person,
-                                                        static_cast<uint32_t>(names.size()));
+            auto [it, fresh] =
+                nameOfPerson.try_emplace(person, static_cast<uint32_t>(names.size()));
             if (fresh)
                 names.emplace_back(people_[person].first, people_[person].last);
             keyOfRow[row] = it->second;

@@ -78,8 +78,17 @@ public:
         const_iterator(const SessionRows* rows, size_t at) : rows_(rows), at_(at) {}
         reference operator*() const { return (*rows_)[at_]; }
         pointer operator->() const { return &(*rows_)[at_]; }
-        const_iterator& operator++() { ++at_; return *this; }
-        const_iterator operator++(int) { const_iterator was = *this; ++at_; return was; }
+        const_iterator& operator++()
+        {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++at_;
+            return was;
+        }
         bool operator==(const const_iterator& other) const { return at_ == other.at_; }
 
     private:
@@ -104,17 +113,17 @@ private:
         int64_t sessionTypeId = 0;
         int64_t start = 0;
         int64_t end = 0;
-        int64_t feeCents = 0;       // of its first client
-        uint32_t date = 0;          // texts_
-        uint32_t invoiceDate = 0;   // texts_ (0 is the empty text)
-        uint32_t type = 0;          // texts_
+        int64_t feeCents = 0;     // of its first client
+        uint32_t date = 0;        // texts_
+        uint32_t invoiceDate = 0; // texts_ (0 is the empty text)
+        uint32_t type = 0;        // texts_
         uint32_t clientsAt = 0;
         uint32_t clients = 0;
         uint32_t therapistsAt = 0;
         uint32_t therapists = 0;
-        uint32_t clientRows = 0;    // SessionClients rows, also of clients gone since
+        uint32_t clientRows = 0; // SessionClients rows, also of clients gone since
         uint32_t therapistRows = 0;
-        bool saved = false;         // saved during the run: saved_ holds its record
+        bool saved = false; // saved during the run: saved_ holds its record
     };
 
     struct Hash {
@@ -138,20 +147,20 @@ private:
     QString NotesOfRow(uint32_t row, int position) const;
     SessionRecord MakeRecord(uint32_t row) const;
 
-    std::vector<Row> rows_;          // in load order; never moved by a sort
-    std::vector<uint32_t> order_;    // list position -> row
-    std::vector<QString> texts_;     // dates, invoice dates, session types
+    std::vector<Row> rows_;       // in load order; never moved by a sort
+    std::vector<uint32_t> order_; // list position -> row
+    std::vector<QString> texts_;  // dates, invoice dates, session types
     std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> textIndex_;
-    std::vector<int64_t> dayOf_;     // per text: its date key
-    std::vector<Person> people_;     // clients and therapists
+    std::vector<int64_t> dayOf_; // per text: its date key
+    std::vector<Person> people_; // clients and therapists
     std::unordered_map<int64_t, uint32_t> clientIndex_;
     std::unordered_map<int64_t, uint32_t> therapistIndex_;
     std::vector<uint32_t> members_;
-    std::unordered_map<int64_t, SessionRecord> saved_;  // by session ID
+    std::unordered_map<int64_t, SessionRecord> saved_; // by session ID
 
     // Made on demand; cleared when the rows change.
-    mutable std::unordered_map<int64_t, QString> notes_;        // by session ID
-    mutable std::unordered_map<uint32_t, SessionRecord> records_;  // by row
+    mutable std::unordered_map<int64_t, QString> notes_;          // by session ID
+    mutable std::unordered_map<uint32_t, SessionRecord> records_; // by row
 };
 
 } // namespace Main

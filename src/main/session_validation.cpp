@@ -10,7 +10,10 @@ namespace Main {
 
 namespace {
 
-QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
 
 void Warn(const char* key)
 {
@@ -25,13 +28,16 @@ bool AskYes(const char* group, const char* key)
 
 bool MandatoryFieldsGiven(const SessionEntries& e)
 {
-    return e.duration >= 1 && e.sessionTypeId >= 1 && e.clientCount >= 1 &&
-           e.therapistCount >= 1 && e.hour >= 1;
+    return e.duration >= 1 && e.sessionTypeId >= 1 && e.clientCount >= 1 && e.therapistCount >= 1 &&
+           e.hour >= 1;
 }
 
 } // namespace
 
-QString TrimBlanks(const QString& text) { return Lib::TrimChars(text, QStringLiteral(" ")); }
+QString TrimBlanks(const QString& text)
+{
+    return Lib::TrimChars(text, QStringLiteral(" "));
+}
 
 int64_t LeadingInteger(const QString& text)
 {
@@ -58,9 +64,9 @@ QString MandatoryFieldsText()
     const QString lf = QStringLiteral("\n");
     const QString item = QStringLiteral(" - ");
     const bool clientNaming = SettingsRecord.UseClientNaming == 1;
-    return T("Shared", "MandatoryFields") + lf + lf + item + T("Shared", "StartTime") + lf +
-           item + T("Main", "NoFutureDates") + lf + item + T("Shared", "SessionType") + lf +
-           item + (clientNaming ? T("Main", "1Client") : T("Main", "1Patient")) + lf + item +
+    return T("Shared", "MandatoryFields") + lf + lf + item + T("Shared", "StartTime") + lf + item +
+           T("Main", "NoFutureDates") + lf + item + T("Shared", "SessionType") + lf + item +
+           (clientNaming ? T("Main", "1Client") : T("Main", "1Patient")) + lf + item +
            T("Main", "1Therapist") + lf + lf + T("Shared", "CorrectEntries");
 }
 
@@ -108,8 +114,8 @@ bool SessionOverlaps(int64_t sessionId, const QString& date, int64_t start, int6
                        "((?3 between StartMinutes and EndMinutes) or "
                        "(?4 between StartMinutes and EndMinutes) or "
                        "(?3 < StartMinutes and ?4 > EndMinutes))"),
-        {DBLib::Value::Integer(sessionId), DBLib::Value::Text(date),
-         DBLib::Value::Integer(start), DBLib::Value::Integer(end)});
+        {DBLib::Value::Integer(sessionId), DBLib::Value::Text(date), DBLib::Value::Integer(start),
+         DBLib::Value::Integer(end)});
     return found != 0;
 }
 

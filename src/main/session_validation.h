@@ -12,14 +12,14 @@ namespace Main {
 
 // The session form's entries as the checks read them.
 struct SessionEntries {
-    int64_t sessionId = -1;  // the session being edited; -1 for a new one, which matches none
+    int64_t sessionId = -1; // the session being edited; -1 for a new one, which matches none
     QDate date;
-    QString dateText;        // 2019-09-06
+    QString dateText; // 2019-09-06
     int64_t hour = 0;
     int64_t minute = 0;
-    int64_t duration = 0;    // minutes
+    int64_t duration = 0; // minutes
     int64_t sessionTypeId = 0;
-    QString notes;           // blanks trimmed from both ends
+    QString notes; // blanks trimmed from both ends
     int64_t clientCount = 0;
     int64_t therapistCount = 0;
 

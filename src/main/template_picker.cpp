@@ -1,6 +1,6 @@
+#include "main/template_picker.h"
 #include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
-#include "main/template_picker.h"
 
 #include "forms/form_templates.h"
 #include "foundation/languages.h"
@@ -22,7 +22,10 @@ namespace Main {
 
 namespace {
 
-QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
 
 constexpr int Margin = 10;
 constexpr int WindowWidth = 550;
@@ -52,8 +55,7 @@ QPushButton* Button(const char* name, const QString& caption, const QString& tip
 {
     auto* button = new QPushButton(caption, window);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(x, WindowHeight - (Margin / 2 + ButtonHeight), ButtonWidth,
-                        ButtonHeight);
+    button->setGeometry(x, WindowHeight - (Margin / 2 + ButtonHeight), ButtonWidth, ButtonHeight);
     button->setToolTip(tip);
     QObject::connect(button, &QPushButton::clicked, button, [action] { action(); });
     return button;
@@ -94,10 +96,19 @@ void BuildGrid()
 
 } // namespace
 
-QString TemplateStartText(int64_t startMinutes) { return Lib::StartTimeText(startMinutes); }
+QString TemplateStartText(int64_t startMinutes)
+{
+    return Lib::StartTimeText(startMinutes);
+}
 
-QWidget* TemplatePickerWindow() { return window; }
-QTreeWidget* TemplateGrid() { return grid; }
+QWidget* TemplatePickerWindow()
+{
+    return window;
+}
+QTreeWidget* TemplateGrid()
+{
+    return grid;
+}
 
 void OpenTemplatePicker(bool editMode)
 {
@@ -132,14 +143,14 @@ void LoadSessionTemplateGrid()
         return;
     grid->clear();
     {
-        DBLib::UnitOfWork work(
-            {QStringLiteral("Main"), QStringLiteral("LoadSessionTemplateGrid")});
+        DBLib::UnitOfWork work({QStringLiteral("Main"), QStringLiteral("LoadSessionTemplateGrid")});
         if (!work.Open())
             return;
-        DBLib::Query query(work.Connection(), QStringLiteral(
-                                   "select t.ID, SessionTypeID, StartMinutes, DurationMinutes, "
-                                   "l.Description as SessionType, Name from Templates t join "
-                                   "Lookups l on (l.ID = SessionTypeID) order by Name"));
+        DBLib::Query query(
+            work.Connection(),
+            QStringLiteral("select t.ID, SessionTypeID, StartMinutes, DurationMinutes, "
+                           "l.Description as SessionType, Name from Templates t join "
+                           "Lookups l on (l.ID = SessionTypeID) order by Name"));
         int row = 0;
         while (query.Next()) {
             auto* item = new QTreeWidgetItem(grid);
@@ -182,7 +193,10 @@ std::optional<TemplateChoice> SelectedTemplate()
     return choice;
 }
 
-void TemplateGridDoubleClick() { ApplyTemplate(); }
+void TemplateGridDoubleClick()
+{
+    ApplyTemplate();
+}
 
 void ApplyTemplate()
 {
@@ -193,7 +207,10 @@ void ApplyTemplate()
         CloseTemplateSelection();
 }
 
-void OpenTemplatesForm() { Templates::OpenForm_Templates(); }
+void OpenTemplatesForm()
+{
+    Templates::OpenForm_Templates();
+}
 
 void CloseTemplateSelection()
 {

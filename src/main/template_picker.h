@@ -17,8 +17,8 @@ namespace Main {
 struct TemplateChoice {
     int64_t id = 0;
     int64_t sessionTypeId = 0;
-    QString durationText;  // "60"
-    QString startText;     // "7:05"
+    QString durationText; // "60"
+    QString startText;    // "7:05"
 };
 
 enum class TemplateApplied { Nothing, Failed, Applied };

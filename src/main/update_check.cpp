@@ -7,11 +7,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScreen>
-#include <QGuiApplication>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -187,8 +187,8 @@ QString NotesForLanguage(const QString& notes, const QString& language)
 void ShowUpdateInfo(const QString& notes)
 {
     CloseUpdateInfoWindow();
-    auto* window = new QWidget(Windows::Find(Windows::Main), Qt::Window | Qt::WindowCloseButtonHint |
-                                                                 Qt::WindowTitleHint);
+    auto* window = new QWidget(Windows::Find(Windows::Main),
+                               Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("UpdateInfoWindow"));
     window->setWindowTitle(Languages::Language("Main", "UpdateInfo"));

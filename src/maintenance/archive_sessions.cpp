@@ -26,16 +26,23 @@ const char* const SessionsSql =
     "join Therapists t on (t.ID = st.TherapistID) "
     "where s.Date < ? group by s.ID order by s.Date, s.StartMinutes";
 
-QString DateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString DateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 } // namespace
 
-QDate LatestCutOff(const QDate& today) { return today.addYears(-1); }
+QDate LatestCutOff(const QDate& today)
+{
+    return today.addYears(-1);
+}
 
 QString SuggestFilename()
 {
-    return ProgramInfo.ProductName + QLatin1Char('_') + Languages::Language("Archiving", "Archive")
-           + QLatin1Char('_') + DateText(Platform::Today()) + QStringLiteral(".PDF");
+    return ProgramInfo.ProductName + QLatin1Char('_') +
+           Languages::Language("Archiving", "Archive") + QLatin1Char('_') +
+           DateText(Platform::Today()) + QStringLiteral(".PDF");
 }
 
 InputProblem CheckInput(const QString& folder, const QString& fileName, const QDate& cutOff,
@@ -106,11 +113,11 @@ bool DeleteArchivedSessions(const std::vector<SessionRecord>& sessions)
     bool deleted = work.Begin();
     for (auto it = sessions.begin(); deleted && it != sessions.end(); ++it) {
         const DBLib::Params id{Value::Integer(it->ID)};
-        deleted = work.Exec(QStringLiteral("delete from SessionClients where SessionID = ?"), id)
-                      >= 0
-                  && work.Exec(QStringLiteral("delete from SessionTherapists where SessionID = ?"),
-                               id) >= 0
-                  && work.Exec(QStringLiteral("delete from Sessions where ID = ?"), id) >= 0;
+        deleted =
+            work.Exec(QStringLiteral("delete from SessionClients where SessionID = ?"), id) >= 0 &&
+            work.Exec(QStringLiteral("delete from SessionTherapists where SessionID = ?"), id) >=
+                0 &&
+            work.Exec(QStringLiteral("delete from Sessions where ID = ?"), id) >= 0;
     }
     if (!deleted || !work.Commit()) {
         work.Fail(Languages::Language("Shared", "DBDeleteFailed"));

@@ -43,8 +43,8 @@ public:
     {
         sqlite3_stmt* statement = nullptr;
         int64_t value = -1;
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK
-            && sqlite3_step(statement) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
             value = sqlite3_column_int64(statement, 0);
         sqlite3_finalize(statement);
         return value;
@@ -72,22 +72,20 @@ QString DatabaseExtension(const QString& databaseFile)
 
 QString SuggestFilename()
 {
-    return ProgramInfo.ProductName + QLatin1Char('_') + Languages::Language("Shared", "Backup")
-           + QLatin1Char('_') + Platform::Today().toString(QStringLiteral("yyyy-MM-dd"))
-           + QLatin1Char('.') + DatabaseExtension(AppState.DatabaseFile);
+    return ProgramInfo.ProductName + QLatin1Char('_') + Languages::Language("Shared", "Backup") +
+           QLatin1Char('_') + Platform::Today().toString(QStringLiteral("yyyy-MM-dd")) +
+           QLatin1Char('.') + DatabaseExtension(AppState.DatabaseFile);
 }
 
-InputProblem CheckInput(const QString& folder, const QString& fileName,
-                        const QString& databaseFile)
+InputProblem CheckInput(const QString& folder, const QString& fileName, const QString& databaseFile)
 {
     if (folder.isEmpty() || fileName.isEmpty())
         return InputProblem::MissingData;
     if (HasInvalidCharacter(fileName))
         return InputProblem::InvalidChars;
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0
-        || fileName.mid(dot + 1).compare(DatabaseExtension(databaseFile), Qt::CaseInsensitive)
-               != 0)
+    if (dot < 0 ||
+        fileName.mid(dot + 1).compare(DatabaseExtension(databaseFile), Qt::CaseInsensitive) != 0)
         return InputProblem::WrongExtension;
     if (!Lib::CanWriteToFolder(folder))
         return InputProblem::UnusablePath;

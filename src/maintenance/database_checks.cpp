@@ -16,9 +16,9 @@ public:
         : open_(DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile))
     {
         if (!open_)
-            Lib::ReportError(Languages::Language("Shared", "DBOpenError"),
-                             AppState.DatabaseFile, QStringLiteral("DatabaseInfo"),
-                             QString::fromLatin1(procedure), line, 0, 1);
+            Lib::ReportError(Languages::Language("Shared", "DBOpenError"), AppState.DatabaseFile,
+                             QStringLiteral("DatabaseInfo"), QString::fromLatin1(procedure), line,
+                             0, 1);
     }
     ~OpenDatabase() { DBLib::CloseDatabase(AppState.DatabaseNumber); }
     OpenDatabase(const OpenDatabase&) = delete;
@@ -40,16 +40,16 @@ std::optional<QString> IntegrityCheck()
     if (query.Next())
         return query.Text(0);
     Lib::ReportError(Languages::Language("Shared", "QueryError"), query.Error(),
-                     QStringLiteral("DatabaseInfo"), QStringLiteral("CheckDatabase"), __LINE__,
-                     0, 1);
+                     QStringLiteral("DatabaseInfo"), QStringLiteral("CheckDatabase"), __LINE__, 0,
+                     1);
     return std::nullopt;
 }
 
 bool Rebuild()
 {
     const OpenDatabase database("RepairDatabase", __LINE__);
-    return database.IsOpen()
-           && DBLib::DBExec(AppState.DatabaseNumber, QStringLiteral("vacuum")) >= 0;
+    return database.IsOpen() &&
+           DBLib::DBExec(AppState.DatabaseNumber, QStringLiteral("vacuum")) >= 0;
 }
 
 } // namespace DatabaseInfo

@@ -151,8 +151,8 @@ bool TemporaryFile::MoveInto(const fs::path& target)
 
 void SyncFolder(const fs::path& folder)
 {
-    Descriptor directory(::open(folder.empty() ? "." : folder.c_str(),
-                                O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor directory(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.Get() >= 0)
         ::fsync(directory.Get());
 }

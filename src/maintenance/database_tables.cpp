@@ -30,8 +30,8 @@ bool LoadTableList(std::vector<DatabaseTableEntry>& tables)
     const int64_t db = AppState.DatabaseNumber;
     if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
         Lib::ReportError(Language("Shared", "DBOpenError"), AppState.DatabaseFile,
-                         QStringLiteral("DatabaseInfo"), QStringLiteral("LoadRecords"), __LINE__,
-                         0, 1);
+                         QStringLiteral("DatabaseInfo"), QStringLiteral("LoadRecords"), __LINE__, 0,
+                         1);
         return false;
     }
     const OpenConnection connection{db};

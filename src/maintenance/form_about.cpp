@@ -5,8 +5,8 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -33,7 +33,8 @@ constexpr int Height = 320;
 class LinkLabel final : public QLabel {
 public:
     LinkLabel(const QString& address, std::function<void()> open, QWidget* parent)
-        : QLabel(address, parent), open_(std::move(open)) {
+        : QLabel(address, parent), open_(std::move(open))
+    {
         QFont font = RecordForm::NormalFont();
         font.setUnderline(true);
         setFont(font);
@@ -45,12 +46,14 @@ public:
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
         if (event->button() == Qt::LeftButton &&
             event->position().x() <= fontMetrics().horizontalAdvance(text()))
             open_();
     }
-    void keyPressEvent(QKeyEvent* event) override {
+    void keyPressEvent(QKeyEvent* event) override
+    {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
             event->key() == Qt::Key_Space)
             open_();
@@ -75,7 +78,8 @@ private:
     bool closed_ = false;
 };
 
-QString BuildKind() {
+QString BuildKind()
+{
 #ifdef NDEBUG
     return QStringLiteral("Release Build");
 #else
@@ -84,7 +88,8 @@ QString BuildKind() {
 }
 
 // The rights sign, the year, the maker and its country.
-QString RightsLine() {
+QString RightsLine()
+{
     return QChar(0x00A9) + QLatin1Char(' ') + QString::number(Platform::Today().year()) +
            QLatin1Char(' ') + ProgramInfo.MakerName + QStringLiteral(", ") +
            Language("About", "OriginCountry");
@@ -92,7 +97,8 @@ QString RightsLine() {
 
 AboutWindow::AboutWindow(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
     setObjectName(QStringLiteral("AboutWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Language("About", "WindowCaption"));
@@ -144,8 +150,8 @@ AboutWindow::AboutWindow(QWidget* owner)
     Label(panel, "MakerName", ProgramInfo.MakerName, QRect(30, 20, line, 25), normal);
     Label(panel, "RightsLine", RightsLine(), QRect(30, 50, line, 25), normal);
     Label(panel, "VersionLine",
-          Language("About", "Version") + ProgramInfo.ProductVersion + QStringLiteral(" (")
-              + BuildKind() + QStringLiteral("), ") + AppState.BitnessText,
+          Language("About", "Version") + ProgramInfo.ProductVersion + QStringLiteral(" (") +
+              BuildKind() + QStringLiteral("), ") + AppState.BitnessText,
           QRect(30, 80, line, 25), normal);
     auto* company = new LinkLabel(ProgramInfo.MakerURL, OpenCompanyLink, panel);
     company->setObjectName(QStringLiteral("CompanyLink"));
@@ -156,7 +162,8 @@ AboutWindow::AboutWindow(QWidget* owner)
 }
 
 QLabel* AboutWindow::Label(QWidget* parent, const char* name, const QString& text, const QRect& at,
-                           const QFont& font) {
+                           const QFont& font)
+{
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(at);
@@ -164,7 +171,8 @@ QLabel* AboutWindow::Label(QWidget* parent, const char* name, const QString& tex
     return label;
 }
 
-void AboutWindow::closeEvent(QCloseEvent* event) {
+void AboutWindow::closeEvent(QCloseEvent* event)
+{
     if (!closed_) {
         closed_ = true;
         --AppState.OpenWindowCount;
@@ -175,7 +183,8 @@ void AboutWindow::closeEvent(QCloseEvent* event) {
 
 } // namespace
 
-void OpenForm_About() {
+void OpenForm_About()
+{
     AppState.BitnessText = Language("About", "64bit");
     if (RecordForm::BringToFront(Windows::About))
         return;
@@ -184,11 +193,13 @@ void OpenForm_About() {
 }
 
 // A site that cannot be opened is not worth a message here.
-void OpenCompanyLink() {
+void OpenCompanyLink()
+{
     Lib::OpenURL(ProgramInfo.MakerURL);
 }
 
-void OpenProductLink() {
+void OpenProductLink()
+{
     Lib::OpenURL(ProgramInfo.ProductURL);
 }
 

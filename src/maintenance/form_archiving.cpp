@@ -5,9 +5,9 @@
 
 #include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 #include "reports/session_sheet.h"
@@ -52,10 +52,10 @@ ArchivingWindow::ArchivingWindow(int width, int height)
                  Language("Archiving", "WindowCaption"), width, height)
 {
     const int s = StatusHeight();
-    const Destination destination = AddDestination(
-        {Language("Archiving", "Destination"), Language("Archiving", "PDFFile"),
-         Language("Shared", "Extension") + QStringLiteral(".PDF"),
-         Language("Archiving", "Destination"), 250});
+    const Destination destination =
+        AddDestination({Language("Archiving", "Destination"), Language("Archiving", "PDFFile"),
+                        Language("Shared", "Extension") + QStringLiteral(".PDF"),
+                        Language("Archiving", "Destination"), 250});
     folder_ = destination.folder;
     file_ = destination.file;
     AddLabel(destination.frame, "CutOffLabel", Language("Shared", "CutOffDate"),
@@ -71,8 +71,7 @@ ArchivingWindow::ArchivingWindow(int width, int height)
 
     QWidget* bar = AddPanel(Body(), "ButtonBar", QRect(10, height - s - 45, width - 20, 35));
     AddButton(bar, "HelpButton", Language("Shared", "Help"), Language("Shared", "HintHelp"),
-              QRect(width - 190, 5, 80, 25),
-              [] { Help::ShowHelp(QStringLiteral("Archiving")); });
+              QRect(width - 190, 5, 80, 25), [] { Help::ShowHelp(QStringLiteral("Archiving")); });
     AddButton(bar, "StartButton", Language("Shared", "Start"), Language("Archiving", "HintStart"),
               QRect(width - 110, 5, 80, 25), [this] { Start(); });
 }
@@ -86,8 +85,7 @@ void ArchivingWindow::closeEvent(QCloseEvent* event)
     sessionsDeleted_ = false;
 }
 
-bool ArchivingWindow::ValidateInput(const QString& folder, const QString& file,
-                                    const QDate& cutOff)
+bool ArchivingWindow::ValidateInput(const QString& folder, const QString& file, const QDate& cutOff)
 {
     QString text;
     switch (CheckInput(folder, file, cutOff, Platform::Today())) {
@@ -106,8 +104,7 @@ bool ArchivingWindow::ValidateInput(const QString& folder, const QString& file,
         text = Language("Archiving", "DateTooEarly");
         break;
     }
-    Platform::ShowMessage(Language("Shared", "InvalidEntry"), text,
-                          Platform::Icon::Information);
+    Platform::ShowMessage(Language("Shared", "InvalidEntry"), text, Platform::Icon::Information);
     return false;
 }
 
@@ -127,8 +124,8 @@ void ArchivingWindow::ArchiveAndDelete(const QString& file, const QDate& cutOff)
         return;
     }
     if (Platform::ShowMessage(Language("Shared", "Confirm"), Language("Archiving", "DeleteWarning"),
-                              Platform::Icon::None, Platform::Buttons::YesNo)
-        != Platform::Answer::Yes) {
+                              Platform::Icon::None,
+                              Platform::Buttons::YesNo) != Platform::Answer::Yes) {
         SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchivingAborted"));
         return;
     }
@@ -144,8 +141,7 @@ bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
         return false;
     if (loaded == 0) {
         Platform::ShowMessage(Language("Shared", "Information"),
-                              Language("Archiving", "NoRecordsFound"),
-                              Platform::Icon::Information);
+                              Language("Archiving", "NoRecordsFound"), Platform::Icon::Information);
         return false;
     }
     // Only a document verified as written (a file with bytes, no writer error) lets the

@@ -40,11 +40,11 @@ BackupWindow::BackupWindow(int width, int height)
                  Language("Backup", "WindowCaption"), width, height)
 {
     const int s = StatusHeight();
-    const Destination destination = AddDestination(
-        {Language("Backup", "BackupDest"), Language("Backup", "DBFile"),
-         Language("Shared", "Extension") + QLatin1Char('.')
-             + DatabaseExtension(AppState.DatabaseFile),
-         Language("Shared", "DestinationFolder"), 300});
+    const Destination destination =
+        AddDestination({Language("Backup", "BackupDest"), Language("Backup", "DBFile"),
+                        Language("Shared", "Extension") + QLatin1Char('.') +
+                            DatabaseExtension(AppState.DatabaseFile),
+                        Language("Shared", "DestinationFolder"), 300});
     folder_ = destination.folder;
     file_ = destination.file;
     if (SettingsRecord.SuggestFilenames != 0)
@@ -71,15 +71,14 @@ bool BackupWindow::ValidateInput(const QString& folder, const QString& file)
         text = Language("Shared", "InvalidCharsFile");
         break;
     case InputProblem::WrongExtension:
-        text = Language("Backup", "WrongDBExtension") + QLatin1Char('.')
-               + DatabaseExtension(AppState.DatabaseFile);
+        text = Language("Backup", "WrongDBExtension") + QLatin1Char('.') +
+               DatabaseExtension(AppState.DatabaseFile);
         break;
     case InputProblem::UnusablePath:
         text = Language("Shared", "UnusablePath");
         break;
     }
-    Platform::ShowMessage(Language("Shared", "InvalidEntry"), text,
-                          Platform::Icon::Information);
+    Platform::ShowMessage(Language("Shared", "InvalidEntry"), text, Platform::Icon::Information);
     return false;
 }
 
@@ -98,11 +97,10 @@ void BackupWindow::BackupDatabase()
         SetStatus(QLatin1Char(' ') + Language("Backup", "NoSelfBackup"));
         return;
     }
-    if (QFileInfo(destination).size() > 0
-        && Platform::ShowMessage(Language("Shared", "Confirm"),
-                                 Language("Shared", "DestOverwrite"), Platform::Icon::Warning,
-                                 Platform::Buttons::YesNo)
-               != Platform::Answer::Yes) {
+    if (QFileInfo(destination).size() > 0 &&
+        Platform::ShowMessage(Language("Shared", "Confirm"), Language("Shared", "DestOverwrite"),
+                              Platform::Icon::Warning,
+                              Platform::Buttons::YesNo) != Platform::Answer::Yes) {
         SetStatus(QLatin1Char(' ') + Language("Shared", "UserAbort"));
         return;
     }

@@ -54,7 +54,8 @@ private:
     QPushButton* repair_ = nullptr;
 };
 
-QTreeWidget* TableList(QWidget* parent, const QRect& at) {
+QTreeWidget* TableList(QWidget* parent, const QRect& at)
+{
     auto* list = new QTreeWidget(parent);
     list->setObjectName(QStringLiteral("TableList"));
     list->setGeometry(at);
@@ -81,7 +82,8 @@ QTreeWidget* TableList(QWidget* parent, const QRect& at) {
 
 DatabaseWindow::DatabaseWindow()
     : ToolWindow(Windows::Database, QStringLiteral("DatabaseWindow"),
-                 Language("Database", "WindowCaption"), Width, Height) {
+                 Language("Database", "WindowCaption"), Width, Height)
+{
     const int s = StatusHeight();
     const int h = Height - s - 55;
     QWidget* panel = AddPanel(Body(), "MainPanel", QRect(10, 10, 580, h));
@@ -115,7 +117,8 @@ DatabaseWindow::DatabaseWindow()
               QRect(460, 5, 100, 25), [] { Help::ShowHelp(QStringLiteral("Database")); });
 }
 
-void DatabaseWindow::FillTableList() {
+void DatabaseWindow::FillTableList()
+{
     list_->clear();
     int row = 0;
     for (const DatabaseTableEntry& table : tables_) {
@@ -127,7 +130,8 @@ void DatabaseWindow::FillTableList() {
     count_->setText(QString::number(tables_.size()));
 }
 
-void DatabaseWindow::SelectFirstRow() {
+void DatabaseWindow::SelectFirstRow()
+{
     if (QTreeWidgetItem* first = list_->topLevelItem(0)) {
         const QSignalBlocker quiet(list_);
         list_->setCurrentItem(first);
@@ -136,7 +140,8 @@ void DatabaseWindow::SelectFirstRow() {
     ShowTableInfo();
 }
 
-void DatabaseWindow::ShowTableInfo() {
+void DatabaseWindow::ShowTableInfo()
+{
     const QList<QTreeWidgetItem*> selected = list_->selectedItems();
     if (selected.isEmpty()) {
         description_->clear();
@@ -146,7 +151,8 @@ void DatabaseWindow::ShowTableInfo() {
     description_->setPlainText(info.isEmpty() ? Language("Database", "NoInfoFound") : info);
 }
 
-void DatabaseWindow::CheckDatabase() {
+void DatabaseWindow::CheckDatabase()
+{
     SetStatus(QStringLiteral(" ..."));
     check_->setEnabled(false);
     if (const std::optional<QString> result = IntegrityCheck())
@@ -154,7 +160,8 @@ void DatabaseWindow::CheckDatabase() {
     check_->setEnabled(true);
 }
 
-void DatabaseWindow::RepairDatabase() {
+void DatabaseWindow::RepairDatabase()
+{
     SetStatus(QStringLiteral(" ..."));
     repair_->setEnabled(false);
     if (Rebuild())
@@ -162,13 +169,15 @@ void DatabaseWindow::RepairDatabase() {
     repair_->setEnabled(true);
 }
 
-void DatabaseWindow::PrintDatabaseReport() {
+void DatabaseWindow::PrintDatabaseReport()
+{
     Reports::PrintDatabaseReport(tables_, [this](const QString& text) { SetStatus(text); });
 }
 
 } // namespace
 
-void OpenForm_Database() {
+void OpenForm_Database()
+{
     if (RecordForm::BringToFront(Windows::Database))
         return;
     auto* window = new DatabaseWindow;

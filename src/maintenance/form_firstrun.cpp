@@ -56,8 +56,8 @@ Block German(const MakeDB::InitialAccount& account)
     return {"DE",
             126,
             QStringLiteral("Wichtiger Hinweis"),
-            {QString::fromUtf8("Sie können sich nun mit den folgenden Daten anmelden:"),
-             QString(), QStringLiteral("Benutzername: ") + account.userName,
+            {QString::fromUtf8("Sie können sich nun mit den folgenden Daten anmelden:"), QString(),
+             QStringLiteral("Benutzername: ") + account.userName,
              QStringLiteral("Passwort: ") + account.password, QString(),
              QString::fromUtf8("Ändern Sie jetzt das Passwort des Kontos \"%1\" oder legen "
                                "Sie einen eigenen Therapeuten an und löschen Sie dann das Konto "
@@ -119,6 +119,9 @@ void OpenForm_FirstRun()
     window->raise();
 }
 
-void CloseForm() { Notices::CloseWindow(Windows::FirstRun); }
+void CloseForm()
+{
+    Notices::CloseWindow(Windows::FirstRun);
+}
 
 } // namespace FirstRun

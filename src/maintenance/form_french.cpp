@@ -4,8 +4,14 @@
 
 namespace French {
 
-void OpenForm_French() { Notices::OpenLanguageNotice(Windows::French, 129); }
+void OpenForm_French()
+{
+    Notices::OpenLanguageNotice(Windows::French, 129);
+}
 
-void CloseForm() { Notices::CloseWindow(Windows::French); }
+void CloseForm()
+{
+    Notices::CloseWindow(Windows::French);
+}
 
 } // namespace French

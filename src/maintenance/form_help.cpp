@@ -40,8 +40,7 @@ private:
     bool closed_ = false;
 };
 
-HelpWindow::HelpWindow(const QString& page)
-    : QWidget(Windows::Find(Windows::Main), Qt::Window)
+HelpWindow::HelpWindow(const QString& page) : QWidget(Windows::Find(Windows::Main), Qt::Window)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -60,13 +59,15 @@ HelpWindow::HelpWindow(const QString& page)
     browser_->setGeometry(20, 20, Width - 40, Height - 40);
     // Links within the guide stay here; addresses elsewhere go to their own program.
     browser_->setOpenLinks(false);
-    connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
-        Follow(link);
-    });
+    connect(browser_, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& link) { Follow(link); });
     browser_->setSource(QUrl::fromLocalFile(page), QTextDocument::HtmlResource);
 }
 
-HelpWindow::~HelpWindow() { Closed(); }
+HelpWindow::~HelpWindow()
+{
+    Closed();
+}
 
 void HelpWindow::Follow(const QUrl& link)
 {

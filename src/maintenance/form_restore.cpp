@@ -6,9 +6,9 @@
 
 #include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -98,8 +98,8 @@ void RestoreWindow::RestoreDatabase()
         return;
     }
     if (Platform::ShowMessage(Language("Shared", "Confirm"), Language("Restore", "ConfirmRestore"),
-                              Platform::Icon::Warning, Platform::Buttons::YesNo)
-        != Platform::Answer::Yes) {
+                              Platform::Icon::Warning,
+                              Platform::Buttons::YesNo) != Platform::Answer::Yes) {
         SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreCancelled"));
         return;
     }

@@ -8,8 +8,8 @@
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 #include "reports/settings_sheet.h"
@@ -36,10 +36,16 @@ constexpr int WindowHeight = 530;
 // Sections span the page less their inset on both sides.
 constexpr int SectionWidth = WindowWidth - 24;
 
-QString T(const char* group, const char* key) { return Language(group, key); }
+QString T(const char* group, const char* key)
+{
+    return Language(group, key);
+}
 
 // Rows of a section lie 50 apart, the first at y 50; a label sits 3 below its field's top.
-int RowY(int row) { return 50 + 50 * row; }
+int RowY(int row)
+{
+    return 50 + 50 * row;
+}
 
 QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at)
 {
@@ -61,8 +67,8 @@ QLineEdit* AddField(QWidget* parent, const QString& name, const QRect& at)
 }
 
 // A field on a row with its label to the left: the label ends 10 before the field.
-QLineEdit* AddLabelledField(QWidget* parent, const QString& name, const QString& label,
-                            int labelX, int fieldX, int row, int width)
+QLineEdit* AddLabelledField(QWidget* parent, const QString& name, const QString& label, int labelX,
+                            int fieldX, int row, int width)
 {
     AddLabel(parent, name + QStringLiteral("Label"), label,
              QRect(labelX, RowY(row) + 3, fieldX - labelX - 10, 25));
@@ -116,14 +122,16 @@ QWidget* AddSection(QWidget* page, const QString& name, const QString& title, co
     return section;
 }
 
-void PropercaseOnLeaving(QLineEdit* field) { RecordForm::BindPropercase(field); }
+void PropercaseOnLeaving(QLineEdit* field)
+{
+    RecordForm::BindPropercase(field);
+}
 
 // The tax rate is shown again as the amount it was read as.
 void FormatTaxRateField(QLineEdit* field)
 {
     const QSignalBlocker blocker(field);
-    field->setText(Lib::FormatCents(
-        ReadTaxRate(field->text(), SettingsRecord.DecimalSeparator)));
+    field->setText(Lib::FormatCents(ReadTaxRate(field->text(), SettingsRecord.DecimalSeparator)));
 }
 
 void PrintSettingsSheet()
@@ -152,8 +160,8 @@ SettingsWindow* OpenWindow()
 }
 
 SettingsWindow::SettingsWindow(QWidget* owner, int width, int height)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("SettingsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -187,9 +195,15 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void SettingsWindow::SetStatus(const QString& text) { status_[0]->setText(text); }
+void SettingsWindow::SetStatus(const QString& text)
+{
+    status_[0]->setText(text);
+}
 
-QString SettingsWindow::Status() const { return status_[0]->text(); }
+QString SettingsWindow::Status() const
+{
+    return status_[0]->text();
+}
 
 void SettingsWindow::BuildFrame(int width, int height)
 {
@@ -251,25 +265,25 @@ void SettingsWindow::BuildCompanyTab(QWidget* page)
 {
     QWidget* s = AddSection(page, QStringLiteral("CompanySection"), T("Settings", "CompanyData"),
                             QRect(10, 10, SectionWidth, 400));
-    companyName = AddLabelledField(s, QStringLiteral("CompanyNameField"),
-                                   T("Settings", "Company"), 20, 130, 0, 290);
+    companyName = AddLabelledField(s, QStringLiteral("CompanyNameField"), T("Settings", "Company"),
+                                   20, 130, 0, 290);
     companyAddress = AddLabelledField(s, QStringLiteral("CompanyAddressField"),
                                       T("Shared", "Address"), 20, 130, 1, 290);
-    companyCity = AddLabelledField(s, QStringLiteral("CompanyCityField"), T("Shared", "City"),
-                                   20, 130, 2, 290);
+    companyCity = AddLabelledField(s, QStringLiteral("CompanyCityField"), T("Shared", "City"), 20,
+                                   130, 2, 290);
     companyProvince = AddLabelledField(s, QStringLiteral("CompanyProvinceField"),
                                        T("Shared", "Province"), 20, 130, 3, 40);
-    companyPostal = AddLabelledField(s, QStringLiteral("CompanyPostalField"),
-                                     T("Shared", "Postal"), 180, 320, 3, 100);
+    companyPostal = AddLabelledField(s, QStringLiteral("CompanyPostalField"), T("Shared", "Postal"),
+                                     180, 320, 3, 100);
     AddButton(s, QStringLiteral("CompanyCountryButton"), T("Shared", "Country"),
               T("Shared", "HintCountry"), QRect(20, RowY(4), 100, 25),
               [] { Lookups::OpenForm_LookupType(QStringLiteral("COU")); });
-    companyCountry = AddList(s, QStringLiteral("CompanyCountryCombo"), {},
-                             QRect(130, RowY(4), 290, 25));
+    companyCountry =
+        AddList(s, QStringLiteral("CompanyCountryCombo"), {}, QRect(130, RowY(4), 290, 25));
     companyEmail = AddLabelledField(s, QStringLiteral("CompanyEmailField"), T("Shared", "Email"),
                                     440, 550, 0, 250);
-    companyPhone = AddLabelledField(s, QStringLiteral("CompanyPhoneField"),
-                                    T("Settings", "Phone"), 440, 550, 1, 250);
+    companyPhone = AddLabelledField(s, QStringLiteral("CompanyPhoneField"), T("Settings", "Phone"),
+                                    440, 550, 1, 250);
     for (QLineEdit* field : {companyName, companyAddress, companyCity})
         PropercaseOnLeaving(field);
     RecordForm::BindPhoneFormat(companyPhone);
@@ -281,12 +295,12 @@ void SettingsWindow::BuildInvoicesTab(QWidget* page)
 {
     QWidget* s = AddSection(page, QStringLiteral("InvoicesSection"), T("Shared", "Invoices"),
                             QRect(10, 10, SectionWidth, 400));
-    taxName = AddLabelledField(s, QStringLiteral("TaxNameField"), T("Settings", "TaxName"), 20,
-                               130, 0, 180);
-    taxRate = AddLabelledField(s, QStringLiteral("TaxRateField"), T("Settings", "TaxRate"), 20,
-                               130, 1, 180);
-    taxID = AddLabelledField(s, QStringLiteral("TaxIDField"), T("Settings", "TaxID"), 20, 130,
-                             2, 180);
+    taxName = AddLabelledField(s, QStringLiteral("TaxNameField"), T("Settings", "TaxName"), 20, 130,
+                               0, 180);
+    taxRate = AddLabelledField(s, QStringLiteral("TaxRateField"), T("Settings", "TaxRate"), 20, 130,
+                               1, 180);
+    taxID =
+        AddLabelledField(s, QStringLiteral("TaxIDField"), T("Settings", "TaxID"), 20, 130, 2, 180);
     invoiceSlogan = AddLabelledField(s, QStringLiteral("InvoiceSloganField"),
                                      T("Settings", "Slogan"), 20, 130, 3, 650);
     const char* tagKeys[3] = {"TagLine1", "TagLine2", "TagLine3"};
@@ -306,16 +320,16 @@ void SettingsWindow::BuildReportsTab(QWidget* page)
                  QRect(20, RowY(row) + 3, 160, 25));
         return AddList(s, QLatin1String(name), entries, QRect(190, RowY(row), 150, 25));
     };
-    titleFontSize = labelledList("TitleFontSizeCombo", "TitleFontSize",
-                                 {"12", "13", "14", "15"}, 0);
+    titleFontSize =
+        labelledList("TitleFontSizeCombo", "TitleFontSize", {"12", "13", "14", "15"}, 0);
     dataFontSize = labelledList("DataFontSizeCombo", "DataFontSize", {"9", "10", "11"}, 1);
     smallFontSize = labelledList("SmallFontSizeCombo", "SmallFontSize", {"8", "9"}, 2);
-    pdfFormat = labelledList("PDFFormatCombo", "Format",
-                             {"DIN A4", "DIN A5", "US Letter", "US Legal"}, 3);
+    pdfFormat =
+        labelledList("PDFFormatCombo", "Format", {"DIN A4", "DIN A5", "US Letter", "US Legal"}, 3);
     pdfOrientation = labelledList("PDFOrientationCombo", "Orientation",
                                   {T("Settings", "Portrait"), T("Settings", "Landscape")}, 4);
-    autoOpenReports = AddCheck(s, QStringLiteral("AutoOpenReportsCheck"),
-                               T("Settings", "AutoOpen"), QRect(380, RowY(0), 430, 25));
+    autoOpenReports = AddCheck(s, QStringLiteral("AutoOpenReportsCheck"), T("Settings", "AutoOpen"),
+                               QRect(380, RowY(0), 430, 25));
     pdfWarnings = AddCheck(s, QStringLiteral("PDFWarningsCheck"), T("Settings", "PDFWarnings"),
                            QRect(380, RowY(1), 430, 25));
     pdfDeleteOnExit = AddCheck(s, QStringLiteral("PDFDeleteOnExitCheck"),
@@ -326,14 +340,14 @@ void SettingsWindow::BuildMiscellaneousTab(QWidget* page)
 {
     QWidget* s = AddSection(page, QStringLiteral("DefaultsSection"), T("Settings", "Defaults"),
                             QRect(10, 10, SectionWidth, 200));
-    defaultCity = AddLabelledField(s, QStringLiteral("DefaultCityField"), T("Shared", "City"),
-                                   20, 130, 0, 250);
+    defaultCity = AddLabelledField(s, QStringLiteral("DefaultCityField"), T("Shared", "City"), 20,
+                                   130, 0, 250);
     PropercaseOnLeaving(defaultCity);
     AddButton(s, QStringLiteral("DefaultCountryButton"), T("Shared", "Country"),
               T("Shared", "HintCountry"), QRect(20, RowY(1), 100, 25),
               [] { Lookups::OpenForm_LookupType(QStringLiteral("COU")); });
-    defaultCountry = AddList(s, QStringLiteral("DefaultCountryCombo"), {},
-                             QRect(130, RowY(1), 215, 25));
+    defaultCountry =
+        AddList(s, QStringLiteral("DefaultCountryCombo"), {}, QRect(130, RowY(1), 215, 25));
     AddButton(s, QStringLiteral("ClearCountryButton"), QStringLiteral("X"),
               T("Settings", "HintClearCountry"), QRect(355, RowY(1), 25, 25),
               [this] { ClearSelection(defaultCountry); });
@@ -343,8 +357,8 @@ void SettingsWindow::BuildMiscellaneousTab(QWidget* page)
     AddButton(s, QStringLiteral("SessionTypeButton"), T("Shared", "SessionType"),
               T("Settings", "HintSessionType"), QRect(430, RowY(0), 110, 25),
               [] { Lookups::OpenForm_LookupType(QStringLiteral("SET")); });
-    defaultSessionType = AddList(s, QStringLiteral("DefaultSessionTypeCombo"), {},
-                                 QRect(550, RowY(0), 215, 25));
+    defaultSessionType =
+        AddList(s, QStringLiteral("DefaultSessionTypeCombo"), {}, QRect(550, RowY(0), 215, 25));
     AddButton(s, QStringLiteral("ClearSessionTypeButton"), QStringLiteral("X"),
               T("Settings", "HintClearType"), QRect(775, RowY(0), 25, 25),
               [this] { ClearSelection(defaultSessionType); });
@@ -364,8 +378,8 @@ void SettingsWindow::BuildMiscellaneousTab(QWidget* page)
                                T("Settings", "Clientnaming"), checkAt(30, 378, 2));
     logChanges = AddCheck(m, QStringLiteral("LogChangesCheck"), T("Settings", "LogChanges"),
                           checkAt(30, 378, 3));
-    guiFontSize = AddList(m, QStringLiteral("GUIFontSizeCombo"), {"11", "12"},
-                          QRect(30, 140, 60, 25));
+    guiFontSize =
+        AddList(m, QStringLiteral("GUIFontSizeCombo"), {"11", "12"}, QRect(30, 140, 60, 25));
     guiFontSize->setCurrentIndex(0);
     guiFontSize->setEnabled(false);
     AddLabel(m, QStringLiteral("GUIFontSizeLabel"), T("Settings", "GUIFontsize"),
@@ -379,14 +393,14 @@ void SettingsWindow::BuildMiscellaneousTab(QWidget* page)
                              T("Settings", "StickyWindows"), checkAt(410, 416, 2));
     displayPhraseNames = AddCheck(m, QStringLiteral("DisplayPhraseNamesCheck"),
                                   T("Settings", "UsePhraseNames"), checkAt(410, 416, 3));
-    decimalSeparator = AddList(m, QStringLiteral("DecimalSeparatorCombo"),
-                               {"1,234.50", "1.234,50"}, QRect(410, 140, 120, 25));
+    decimalSeparator = AddList(m, QStringLiteral("DecimalSeparatorCombo"), {"1,234.50", "1.234,50"},
+                               QRect(410, 140, 120, 25));
     AddLabel(m, QStringLiteral("DecimalSeparatorLabel"), T("Settings", "DecimalSeparator"),
              QRect(540, 143, 270, 25))
         ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    nameSortOrder = AddList(m, QStringLiteral("NameSortOrderCombo"),
-                            {T("Shared", "Firstname"), T("Shared", "Lastname")},
-                            QRect(410, 172, 120, 25));
+    nameSortOrder =
+        AddList(m, QStringLiteral("NameSortOrderCombo"),
+                {T("Shared", "Firstname"), T("Shared", "Lastname")}, QRect(410, 172, 120, 25));
     AddLabel(m, QStringLiteral("NameSortOrderLabel"), T("Shared", "NameSort"),
              QRect(540, 175, 270, 25))
         ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -397,8 +411,8 @@ void SettingsWindow::BuildFoldersTab(QWidget* page)
     QWidget* s = AddSection(page, QStringLiteral("FoldersSection"), T("Settings", "Folders"),
                             QRect(10, 10, SectionWidth, 400));
     auto folderField = [s](const char* name, const char* key, int row) {
-        QLineEdit* field = AddLabelledField(s, QLatin1String(name), T("Settings", key), 20,
-                                            220, row, 480);
+        QLineEdit* field =
+            AddLabelledField(s, QLatin1String(name), T("Settings", key), 20, 220, row, 480);
         field->setReadOnly(true);
         QPalette grey = field->palette();
         grey.setColor(QPalette::Base, QColor(0xE6, 0xE6, 0xE6));
@@ -407,7 +421,8 @@ void SettingsWindow::BuildFoldersTab(QWidget* page)
     };
     auto selectButton = [s](const char* name, int row, QLineEdit* field, const char* titleKey) {
         AddButton(s, QLatin1String(name), T("Shared", "Select"), T("Shared", "HintSelectFolder"),
-                  QRect(710, RowY(row), 70, 25), [field, titleKey] { SelectFolder(field, titleKey); });
+                  QRect(710, RowY(row), 70, 25),
+                  [field, titleKey] { SelectFolder(field, titleKey); });
     };
     defaultDBPath = folderField("DefaultDBPathField", "DefaultDBPath", 0);
     defaultDBPath->setText(FolderOf(AppState.DatabaseFile));
@@ -437,8 +452,8 @@ void SettingsWindow::BuildCaptionsTab(QWidget* page)
     for (int i = 0; i < 5; ++i) {
         const bool left = i < 3;
         notesTabs[i] = AddLabelledField(n, QStringLiteral("NotesTab%1Field").arg(i + 1),
-                                        T("Shared", tabKeys[i]), left ? 20 : 400,
-                                        left ? 130 : 510, left ? i : i - 3, 200);
+                                        T("Shared", tabKeys[i]), left ? 20 : 400, left ? 130 : 510,
+                                        left ? i : i - 3, 200);
     }
 }
 
@@ -450,27 +465,27 @@ void SettingsWindow::BuildEmailTab(QWidget* page)
                                     T("Settings", "DefaultSender"), 10, 140, 0, 300);
     smtpServer = AddLabelledField(b, QStringLiteral("SMTPServerField"),
                                   T("Settings", "SMTP_Server"), 10, 140, 1, 300);
-    smtpPort = AddLabelledField(b, QStringLiteral("SMTPPortField"), T("Settings", "SMTP_Port"),
-                                460, 560, 0, 200);
+    smtpPort = AddLabelledField(b, QStringLiteral("SMTPPortField"), T("Settings", "SMTP_Port"), 460,
+                                560, 0, 200);
     useSSL = AddCheck(b, QStringLiteral("UseSSLCheck"), T("Settings", "UseSSL"),
                       QRect(560, RowY(1), 200, 25));
     QWidget* a = AddSection(page, QStringLiteral("AuthenticationSection"),
                             T("Settings", "Authentication"), QRect(10, 160, SectionWidth, 150));
-    smtpUser = AddLabelledField(a, QStringLiteral("SMTPUserField"), T("Settings", "SMTP_User"),
-                                10, 140, 0, 200);
+    smtpUser = AddLabelledField(a, QStringLiteral("SMTPUserField"), T("Settings", "SMTP_User"), 10,
+                                140, 0, 200);
     smtpPassword = AddLabelledField(a, QStringLiteral("SMTPPasswordField"),
                                     T("Settings", "SMTP_Password"), 10, 140, 1, 200);
     smtpPassword->setEchoMode(QLineEdit::Password);
-    QWidget* t = AddSection(page, QStringLiteral("TestMailSection"),
-                            T("Settings", "HintTestMail"), QRect(10, 310, SectionWidth, 110));
+    QWidget* t = AddSection(page, QStringLiteral("TestMailSection"), T("Settings", "HintTestMail"),
+                            QRect(10, 310, SectionWidth, 110));
     AddButton(t, QStringLiteral("TestMailButton"), T("Settings", "TestMail"),
               T("Settings", "HintTestMail"), QRect(140, RowY(0), 100, 25), OpenTestMailWindow);
 }
 
 void SelectFolder(QLineEdit* field, const char* titleKey)
 {
-    QString chosen = Platform::Get().FolderDialog(T("Settings", titleKey),
-                                                  Platform::ProfileFolder());
+    QString chosen =
+        Platform::Get().FolderDialog(T("Settings", titleKey), Platform::ProfileFolder());
     if (chosen.isEmpty())
         return;
     chosen = FolderSetting(chosen);

@@ -4,16 +4,16 @@
 #include "maintenance/form_settings_window.h"
 #include "maintenance/settings_values.h"
 
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/ui/lib_widgets.h"
 #include "foundation/lib_db.h"
-#include "foundation/ui/db_combos.h"
 #include "foundation/records.h"
 #include "foundation/settings_store.h"
-#include "foundation/upward_calls.h"
+#include "foundation/ui/db_combos.h"
+#include "foundation/ui/eventloop.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
+#include "foundation/upward_calls.h"
 #include "platform/platform.h"
 
 #include <QCheckBox>
@@ -49,10 +49,9 @@ void ReloadLookupLists(const std::vector<QComboBox*>& lists, const char* type,
             return;
         for (QComboBox* list : lists) {
             const QSignalBlocker blocker(list);
-            DBLib::LoadComboBoxFromExpression(
-                work.Connection(), list, LookupQuery,
-                {DBLib::Value::Text(QLatin1String(type)),
-                 DBLib::Value::Text(SettingsRecord.Language)});
+            DBLib::LoadComboBoxFromExpression(work.Connection(), list, LookupQuery,
+                                              {DBLib::Value::Text(QLatin1String(type)),
+                                               DBLib::Value::Text(SettingsRecord.Language)});
             list->setCurrentIndex(-1);
         }
     }
@@ -61,8 +60,14 @@ void ReloadLookupLists(const std::vector<QComboBox*>& lists, const char* type,
             Lib::SelectItemByData(lists[i], selected[i]);
 }
 
-void Tick(QCheckBox* box, int64_t value) { box->setChecked(value == 1); }
-int64_t Ticked(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+void Tick(QCheckBox* box, int64_t value)
+{
+    box->setChecked(value == 1);
+}
+int64_t Ticked(const QCheckBox* box)
+{
+    return box->isChecked() ? 1 : 0;
+}
 
 void SelectQuietly(QComboBox* list, int index)
 {
@@ -73,8 +78,8 @@ void SelectQuietly(QComboBox* list, int index)
 // The entry at the position (none for -1 or a position beyond the list).
 void SelectPosition(QComboBox* list, int64_t position)
 {
-    SelectQuietly(list, position >= 0 && position < list->count() ? static_cast<int>(position)
-                                                                   : -1);
+    SelectQuietly(list,
+                  position >= 0 && position < list->count() ? static_cast<int>(position) : -1);
 }
 
 // The entry whose text is the number; the selection stays when there is none.
@@ -97,7 +102,10 @@ int64_t SelectedNumber(const QComboBox* list)
     return list->currentIndex() < 0 ? 0 : LeadingNumber(list->currentText());
 }
 
-QString Trimmed(const QLineEdit* field) { return field->text().trimmed(); }
+QString Trimmed(const QLineEdit* field)
+{
+    return field->text().trimmed();
+}
 
 void ShowFolder(QLineEdit* field, const QString& folder)
 {
@@ -113,8 +121,7 @@ QString EnsureFolder(const QString& folder)
     if (Lib::CreatePath(folder))
         return folder;
     Platform::ShowMessage(Language("Shared", "Warning"),
-                          Language("Settings", "CreateDirFailed") + QStringLiteral(": ")
-                              + folder,
+                          Language("Settings", "CreateDirFailed") + QStringLiteral(": ") + folder,
                           Platform::Icon::Warning);
     Platform::ShowMessage(Language("Shared", "Information"), Language("Settings", "UseFullPath"),
                           Platform::Icon::Information);
@@ -189,12 +196,10 @@ void SettingsToForm()
     ShowFolder(w->logPath, r.LogPath);
     ShowFolder(w->pdfOutputPath, r.PDFOutputPath);
 
-    const QString* custom[4] = {&r.CustomField1, &r.CustomField2, &r.CustomField3,
-                                &r.CustomField4};
+    const QString* custom[4] = {&r.CustomField1, &r.CustomField2, &r.CustomField3, &r.CustomField4};
     for (int i = 0; i < 4; ++i)
         w->customFields[i]->setText(*custom[i]);
-    const QString* tabs[5] = {&r.NotesTab1, &r.NotesTab2, &r.NotesTab3, &r.NotesTab4,
-                              &r.NotesTab5};
+    const QString* tabs[5] = {&r.NotesTab1, &r.NotesTab2, &r.NotesTab3, &r.NotesTab4, &r.NotesTab5};
     for (int i = 0; i < 5; ++i)
         w->notesTabs[i]->setText(*tabs[i]);
 
@@ -291,8 +296,8 @@ void SaveSettings()
     {
         DBLib::UnitOfWork work({QStringLiteral("Settings"), QStringLiteral("SaveSettings")});
         if (!work.Open()) {
-            w->SetStatus(QLatin1Char(' ') + Language("Shared", "DBOpenError")
-                         + QStringLiteral("\r\n") + DBLib::LastEngineError());
+            w->SetStatus(QLatin1Char(' ') + Language("Shared", "DBOpenError") +
+                         QStringLiteral("\r\n") + DBLib::LastEngineError());
             return;
         }
         if (StoreSettings(work.Connection(), SettingsRecord)) {

@@ -4,8 +4,14 @@
 
 namespace Spanish {
 
-void OpenForm_Spanish() { Notices::OpenLanguageNotice(Windows::Spanish, 128); }
+void OpenForm_Spanish()
+{
+    Notices::OpenLanguageNotice(Windows::Spanish, 128);
+}
 
-void CloseForm() { Notices::CloseWindow(Windows::Spanish); }
+void CloseForm()
+{
+    Notices::CloseWindow(Windows::Spanish);
+}
 
 } // namespace Spanish

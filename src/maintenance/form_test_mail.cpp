@@ -34,13 +34,13 @@ struct MailSettings {
     QString server;
     QString port;
     QString user;
-    QString password;  // as typed: blanks may belong to it
+    QString password; // as typed: blanks may belong to it
     bool useSSL = false;
 
     bool Complete() const
     {
-        return !sender.isEmpty() && !server.isEmpty() && !port.isEmpty() && !user.isEmpty()
-               && !password.isEmpty();
+        return !sender.isEmpty() && !server.isEmpty() && !port.isEmpty() && !user.isEmpty() &&
+               !password.isEmpty();
     }
 };
 
@@ -68,8 +68,8 @@ private:
 };
 
 TestMailWindow::TestMailWindow(QWidget* owner, const QString& sender)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TestMailWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -137,8 +137,10 @@ void TestMailWindow::Send()
     send_->setEnabled(false);
     send_->repaint();
     // The Sender field only shows the address used: the mail goes out from the settings'.
-    const Mail::Message message{mail.sender.toStdString(), subject.toStdString(),
-                                {recipient.toStdString()}, body.toStdString()};
+    const Mail::Message message{mail.sender.toStdString(),
+                                subject.toStdString(),
+                                {recipient.toStdString()},
+                                body.toStdString()};
     const int port = static_cast<int>(std::clamp<int64_t>(LeadingNumber(mail.port), 0, 65536));
     const Mail::Server server{mail.server.toStdString(), port,
                               mail.useSSL ? Mail::Security::Tls : Mail::Security::Plain,
@@ -148,8 +150,8 @@ void TestMailWindow::Send()
     send_->setText(Language("Shared", "Send"));
 
     if (sent)
-        Platform::ShowMessage(Language("Shared", "Information"),
-                              Language("Shared", "MailSuccess"), Platform::Icon::Information);
+        Platform::ShowMessage(Language("Shared", "Information"), Language("Shared", "MailSuccess"),
+                              Platform::Icon::Information);
     else
         Platform::ShowMessage(Language("Shared", "Warning"), Language("Shared", "MailFailure"),
                               Platform::Icon::Warning);

@@ -41,15 +41,15 @@ QString PageText(const QString& missingPage)
         QStringLiteral("<html>"),
         QStringLiteral(" <head>"),
         QStringLiteral("   <meta charset='utf-8'>"),
-        QStringLiteral("   <title>")
-            + (ProgramInfo.ProductName + Language("Help", "404Error")).toHtmlEscaped()
-            + QStringLiteral("</title>"),
+        QStringLiteral("   <title>") +
+            (ProgramInfo.ProductName + Language("Help", "404Error")).toHtmlEscaped() +
+            QStringLiteral("</title>"),
         QStringLiteral(" </head>"),
         QStringLiteral(" <body>"),
-        QStringLiteral("   <h1") + style.arg(14) + QLatin1Char('>')
-            + Language("Help", "PageNotFound").toHtmlEscaped() + QStringLiteral("</h1>"),
-        QStringLiteral("   <h2") + style.arg(12) + QStringLiteral("><p>")
-            + QDir::toNativeSeparators(missingPage).toHtmlEscaped() + QStringLiteral("</p></h2>"),
+        QStringLiteral("   <h1") + style.arg(14) + QLatin1Char('>') +
+            Language("Help", "PageNotFound").toHtmlEscaped() + QStringLiteral("</h1>"),
+        QStringLiteral("   <h2") + style.arg(12) + QStringLiteral("><p>") +
+            QDir::toNativeSeparators(missingPage).toHtmlEscaped() + QStringLiteral("</p></h2>"),
         QStringLiteral(" </body>"),
         QStringLiteral("</html>"),
     };

@@ -2,11 +2,11 @@
 
 #include "forms/record_form_bars.h"
 #include "forms/record_form_fonts.h"
+#include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
-#include "foundation/ui/windows.h"
 #include "foundation/ui/lib_widgets.h"
-#include "foundation/languages.h"
+#include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
 #include <QCloseEvent>
@@ -19,8 +19,8 @@ namespace Maintenance {
 
 ToolWindow::ToolWindow(int number, const QString& name, const QString& caption, int width,
                        int height)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       number_(number)
 {
     setObjectName(name);
@@ -58,11 +58,20 @@ void ToolWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void ToolWindow::SetStatus(const QString& text) { status_->setText(text); }
+void ToolWindow::SetStatus(const QString& text)
+{
+    status_->setText(text);
+}
 
-QString ToolWindow::Status() const { return status_->text(); }
+QString ToolWindow::Status() const
+{
+    return status_->text();
+}
 
-int ToolWindow::StatusHeight() const { return statusBar_->sizeHint().height(); }
+int ToolWindow::StatusHeight() const
+{
+    return statusBar_->sizeHint().height();
+}
 
 QWidget* ToolWindow::AddPanel(QWidget* parent, const char* name, const QRect& at)
 {
@@ -104,8 +113,7 @@ ToolWindow::Destination ToolWindow::AddDestination(const DestinationTexts& texts
         return edit;
     };
     Destination d;
-    d.frame = AddPanel(body_, "Frame",
-                       QRect(10, 10, width() - 20, height() - StatusHeight() - 65));
+    d.frame = AddPanel(body_, "Frame", QRect(10, 10, width() - 20, height() - StatusHeight() - 65));
     AddLabel(d.frame, "TitleLabel", texts.title, QRect(20, 10, 300, 25))
         ->setFont(RecordForm::BoldLargeFont());
     const int w = texts.labelWidth;

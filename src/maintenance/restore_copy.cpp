@@ -27,13 +27,12 @@ Problem CheckFile(const QString& path)
     const int64_t db = AppState.DatabaseNumber;
     if (!DBLib::OpenDatabaseReadOnly(db, path))
         return Problem::CannotOpen;
-    bool sound = DBLib::CheckDatabaseIdentity(db, AppState.ExpectedApplicationID,
-                                              AppState.ExpectedVendorID,
-                                              AppState.ExpectedTableCount);
+    bool sound = DBLib::CheckDatabaseIdentity(
+        db, AppState.ExpectedApplicationID, AppState.ExpectedVendorID, AppState.ExpectedTableCount);
     if (sound) {
         DBLib::Query check(db, QStringLiteral("pragma quick_check"));
-        sound = check.Next() && check.Text(0) == QLatin1String("ok") && !check.Next()
-                && !check.Failed();
+        sound = check.Next() && check.Text(0) == QLatin1String("ok") && !check.Next() &&
+                !check.Failed();
     }
     DBLib::CloseDatabase(db);
     return sound ? Problem::None : Problem::InvalidDB;
@@ -52,8 +51,8 @@ Problem CheckBackup(const QString& backupFile, const QString& databaseFile)
         return Problem::NoBackupFile;
     if (!QFileInfo::exists(backupFile))
         return Problem::BackupMissing;
-    if (backupFile.toLower().contains(databaseFile.toLower())
-        || DatabaseFiles::SameFile(ToPath(backupFile), ToPath(databaseFile)))
+    if (backupFile.toLower().contains(databaseFile.toLower()) ||
+        DatabaseFiles::SameFile(ToPath(backupFile), ToPath(databaseFile)))
         return Problem::SelfRestore;
     return CheckFile(backupFile);
 }
@@ -61,8 +60,8 @@ Problem CheckBackup(const QString& backupFile, const QString& databaseFile)
 QString SafetyCopyPath(const QString& databaseFile)
 {
     const QFileInfo info(databaseFile);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral("_BeforeRestore.")
-                               + info.suffix());
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("_BeforeRestore.") +
+                               info.suffix());
 }
 
 bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile)
@@ -76,10 +75,10 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile)
 
     DBLib::CloseAllDatabases();
     DatabaseFiles::TemporaryFile copy(database);
-    if (!copy.CopyFrom(ToPath(backupFile))
-        || DatabaseFiles::FileSize(copy.Path()) != DatabaseFiles::FileSize(ToPath(backupFile))
-        || CheckFile(QFile::decodeName(copy.Path().c_str())) != Problem::None
-        || !copy.SetPermissions(permissions))
+    if (!copy.CopyFrom(ToPath(backupFile)) ||
+        DatabaseFiles::FileSize(copy.Path()) != DatabaseFiles::FileSize(ToPath(backupFile)) ||
+        CheckFile(QFile::decodeName(copy.Path().c_str())) != Problem::None ||
+        !copy.SetPermissions(permissions))
         return false;
 
     // Companions of an earlier safety copy must not meet the new one.

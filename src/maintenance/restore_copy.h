@@ -8,11 +8,11 @@ namespace Restore {
 
 enum class Problem {
     None,
-    NoBackupFile,    // the path is empty
-    BackupMissing,   // nothing exists at the path
-    SelfRestore,     // it is the database file in use
-    CannotOpen,      // the engine cannot open it
-    InvalidDB,       // not a sound database of this program
+    NoBackupFile,  // the path is empty
+    BackupMissing, // nothing exists at the path
+    SelfRestore,   // it is the database file in use
+    CannotOpen,    // the engine cannot open it
+    InvalidDB,     // not a sound database of this program
 };
 
 // Checks the chosen file, opened read-only under AppState.DatabaseNumber and closed again:

@@ -116,8 +116,7 @@ void Line(float x1, float y1, float x2, float y2);
 void Rect(float x, float y, float w, float h);
 void RectStyled(float x, float y, float w, float h, const std::string& style);
 void RoundedRect(float x, float y, float w, float h, float r, const std::string& style);
-void Triangle(float x1, float y1, float x2, float y2, float x3, float y3,
-              const std::string& style);
+void Triangle(float x1, float y1, float x2, float y2, float x3, float y3, const std::string& style);
 void Ellipse(float x, float y, float rx, float ry, const std::string& style);
 void Circle(float x, float y, float r, const std::string& style);
 void Sector(float xc, float yc, float rx, float ry, float a, float b, const std::string& style,
@@ -140,9 +139,9 @@ void AddNoteAnnotation(int link, float y, int page, const std::string& contents,
 void AddPopupNoteAnnotation(int link, float y, int page, const std::string& contents,
                             const std::string& title, float popupWidth, float popupHeight,
                             std::int64_t date, const std::string& icon, int flags);
-void AddFileAnnotation(int link, int fileNumber, float iconX, int page,
-                       const std::string& contents, const std::string& title, float iconWidth,
-                       float iconHeight, std::int64_t date, const std::string& icon, int flags);
+void AddFileAnnotation(int link, int fileNumber, float iconX, int page, const std::string& contents,
+                       const std::string& title, float iconWidth, float iconHeight,
+                       std::int64_t date, const std::string& icon, int flags);
 void AddLaunchAnnotation(int link, float y, int page, const std::string& file,
                          const std::string& directory, const std::string& operation,
                          const std::string& parameters);

@@ -48,7 +48,15 @@ bool IsSkipped(std::uint8_t c)
     // PDF white space (NUL, HT, LF, FF, CR, space) and the few control bytes that were always
     // tolerated between digits.
     switch (c) {
-    case 0: case 8: case 9: case 10: case 11: case 12: case 13: case 32: case 177:
+    case 0:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 32:
+    case 177:
         return true;
     default:
         return false;
@@ -84,8 +92,7 @@ std::string Ascii85EncodeBytes(const std::uint8_t* data, std::size_t size, long 
 }
 
 int Ascii85DecodeBounded(const std::uint8_t* source, std::size_t sourceSize,
-                         std::uint8_t* destination, std::size_t destinationSize,
-                         std::size_t* count)
+                         std::uint8_t* destination, std::size_t destinationSize, std::size_t* count)
 {
     static constexpr std::uint64_t weights[5] = {52200625, 614125, 7225, 85, 1};
     std::uint64_t value = 0;

@@ -16,8 +16,8 @@ bool Ascii85Encode(Buffer& buffer, std::int64_t lineLength)
     Doc.Ascii85Column = 0;
     if (buffer.Data == nullptr || buffer.Length <= 0)
         return false;
-    const std::string text = Ascii85EncodeBytes(buffer.Data, static_cast<std::size_t>(buffer.Length),
-                                                lineLength);
+    const std::string text =
+        Ascii85EncodeBytes(buffer.Data, static_cast<std::size_t>(buffer.Length), lineLength);
     const std::int64_t capacity =
         std::max<std::int64_t>(4 * buffer.Length, static_cast<std::int64_t>(text.size()));
     auto* block = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(capacity)));
@@ -39,7 +39,8 @@ bool Ascii85Encode(Buffer& buffer, std::int64_t lineLength)
 int Ascii85Decode(const unsigned char* source, std::int64_t sourceLength,
                   unsigned char* destination, std::int64_t* count)
 {
-    if (count == nullptr || sourceLength < 0 || *count < 0 || (destination == nullptr && *count > 0))
+    if (count == nullptr || sourceLength < 0 || *count < 0 ||
+        (destination == nullptr && *count > 0))
         return Ascii85NoEnd;
     std::size_t written = 0;
     const int rc = Ascii85DecodeBounded(source, static_cast<std::size_t>(sourceLength), destination,

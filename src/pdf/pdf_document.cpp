@@ -71,9 +71,8 @@ void ReadFormat(const std::string& format, float& width, float& height)
     }
     width = ReadField(format.substr(0, comma));
     const auto second = format.find(',', comma + 1);
-    height = ReadField(format.substr(comma + 1, second == std::string::npos
-                                                    ? std::string::npos
-                                                    : second - comma - 1));
+    height = ReadField(format.substr(comma + 1, second == std::string::npos ? std::string::npos
+                                                                            : second - comma - 1));
 }
 
 std::string ComputeTimeZoneSuffix()
@@ -163,8 +162,8 @@ bool WriteFileAtomically(const std::string& path, const unsigned char* data, std
             done += n;
     }
     struct stat existing {};
-    const mode_t mode = (::stat(path.c_str(), &existing) == 0) ? (existing.st_mode & 07777)
-                                                                : NewFileMode();
+    const mode_t mode =
+        (::stat(path.c_str(), &existing) == 0) ? (existing.st_mode & 07777) : NewFileMode();
     if (ok && ::fchmod(fd, mode) != 0)
         ok = false;
     if (::close(fd) != 0)
@@ -205,7 +204,10 @@ DateTime CurrentDateTime()
             local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-void SetClock(ClockProc clock) { clockProc = clock; }
+void SetClock(ClockProc clock)
+{
+    clockProc = clock;
+}
 
 bool LibraryReady = false;
 
@@ -232,16 +234,36 @@ void RegisterAllBuiltinHooks()
     RegisterBuiltinHooks();
 }
 
-
 // --- Hooks ---
 
-void AddEndPageHook(HookProc proc) { EndPageHooks.push_back(proc); }
-void AddResourcesHook(HookProc proc) { ResourcesHooks.push_back(proc); }
-void AddCatalogHook(HookProc proc) { CatalogHooks.push_back(proc); }
-void AddCloseHook(HookProc proc) { CloseHooks.push_back(proc); }
-void ClearResourcesHooks() { ResourcesHooks.clear(); }
-void ClearCatalogHooks() { CatalogHooks.clear(); }
-void ClearCloseHooks() { CloseHooks.clear(); }
+void AddEndPageHook(HookProc proc)
+{
+    EndPageHooks.push_back(proc);
+}
+void AddResourcesHook(HookProc proc)
+{
+    ResourcesHooks.push_back(proc);
+}
+void AddCatalogHook(HookProc proc)
+{
+    CatalogHooks.push_back(proc);
+}
+void AddCloseHook(HookProc proc)
+{
+    CloseHooks.push_back(proc);
+}
+void ClearResourcesHooks()
+{
+    ResourcesHooks.clear();
+}
+void ClearCatalogHooks()
+{
+    CatalogHooks.clear();
+}
+void ClearCloseHooks()
+{
+    CloseHooks.clear();
+}
 
 void RegisterBuiltinHooks()
 {
@@ -485,7 +507,10 @@ void Close()
     RegisterAllBuiltinHooks();
 }
 
-void FreeOutput() { RecycleBuffer(Doc.OutputBuffer); }
+void FreeOutput()
+{
+    RecycleBuffer(Doc.OutputBuffer);
+}
 
 void SaveImpl(const std::string& fileName)
 {
@@ -496,8 +521,7 @@ void SaveImpl(const std::string& fileName)
         if (!ValidFileName(fileName)) {
             Doc.ErrorCode = 15;
         } else if (Doc.OutputBuffer.Data == nullptr ||
-                   !WriteFileAtomically(fileName, Doc.OutputBuffer.Data,
-                                        Doc.OutputBuffer.Length)) {
+                   !WriteFileAtomically(fileName, Doc.OutputBuffer.Data, Doc.OutputBuffer.Length)) {
             Doc.ErrorCode = 16;
         }
     }
@@ -518,7 +542,10 @@ void SetFooterProcImpl(PageProc proc, std::intptr_t param)
     Doc.FooterParam = param;
 }
 
-void SetCompressProc(CompressProcType proc) { Doc.CompressProc = proc; }
+void SetCompressProc(CompressProcType proc)
+{
+    Doc.CompressProc = proc;
+}
 
 void SetDisplayMode(int zoom, const std::string& layout)
 {
@@ -562,7 +589,10 @@ std::string GetErrorMessage()
 
 // --- Position, margins and automatic page break ---
 
-void SetXImpl(float x) { Doc.X = x >= 0 ? x : Doc.PageWidth + x; }
+void SetXImpl(float x)
+{
+    Doc.X = x >= 0 ? x : Doc.PageWidth + x;
+}
 
 void SetYImpl(float y)
 {
@@ -597,9 +627,18 @@ void SetLeftMargin(float margin)
         Doc.X = margin;
 }
 
-void SetTopMargin(float margin) { Doc.TopMargin = margin; }
-void SetRightMargin(float margin) { Doc.RightMargin = margin; }
-void SetCellMargin(float margin) { Doc.CellMargin = margin; }
+void SetTopMargin(float margin)
+{
+    Doc.TopMargin = margin;
+}
+void SetRightMargin(float margin)
+{
+    Doc.RightMargin = margin;
+}
+void SetCellMargin(float margin)
+{
+    Doc.CellMargin = margin;
+}
 
 void SetAutoPageBreak(int autoBreak, float margin)
 {

@@ -13,15 +13,33 @@ constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kFourThirds = 1.33333337306976318359375f;
 
-std::string N2(float v) { return FormatNumber(v, 2); }
-std::string PX(float x) { return N2(x * Doc.ScaleFactor); }
-std::string PY(float y) { return N2((Doc.PageHeight - y) * Doc.ScaleFactor); }
-std::string Point(float x, float y) { return PX(x) + " " + PY(y); }
+std::string N2(float v)
+{
+    return FormatNumber(v, 2);
+}
+std::string PX(float x)
+{
+    return N2(x * Doc.ScaleFactor);
+}
+std::string PY(float y)
+{
+    return N2((Doc.PageHeight - y) * Doc.ScaleFactor);
+}
+std::string Point(float x, float y)
+{
+    return PX(x) + " " + PY(y);
+}
 
 } // namespace
 
-void MoveTo(float x, float y) { Out(Point(x, y) + " m"); }
-void LineTo(float x, float y) { Out(Point(x, y) + " l"); }
+void MoveTo(float x, float y)
+{
+    Out(Point(x, y) + " m");
+}
+void LineTo(float x, float y)
+{
+    Out(Point(x, y) + " l");
+}
 
 void CurveTo(float x1, float y1, float x2, float y2, float x3, float y3)
 {
@@ -79,7 +97,10 @@ void Ellipse(float x, float y, float rx, float ry, const std::string& style)
     PaintPath(style);
 }
 
-void Circle(float x, float y, float r, const std::string& style) { Ellipse(x, y, r, r, style); }
+void Circle(float x, float y, float r, const std::string& style)
+{
+    Ellipse(x, y, r, r, style);
+}
 
 void RoundedRect(float x, float y, float w, float h, float r, const std::string& style)
 {
@@ -150,7 +171,10 @@ void Transform(float a, float b, float c, float d, float e, float f)
         FormatNumber(d, 3) + " " + FormatNumber(e, 3) + " " + FormatNumber(f, 3) + " cm");
 }
 
-void Translate(float tx, float ty) { Transform(1, 0, 0, 1, tx, ty); }
+void Translate(float tx, float ty)
+{
+    Transform(1, 0, 0, 1, tx, ty);
+}
 
 int Scale(float sx, float sy, float x, float y)
 {

@@ -73,7 +73,10 @@ void WriteUnits(float h, const std::u16string& text, int link)
 
 } // namespace
 
-void Write(float h, const std::string& text, int link) { WriteUnits(h, ToUtf16(text), link); }
+void Write(float h, const std::string& text, int link)
+{
+    WriteUnits(h, ToUtf16(text), link);
+}
 
 std::string CellSplit(float w, float h, const std::string& text, int border, float ln,
                       const std::string& align, int fill, int link, const std::string& suffix)

@@ -54,8 +54,8 @@ std::string PdfLocalDate(std::int64_t localSeconds)
     std::tm tm{};
     gmtime_r(&t, &tm); // the seconds already count local time
     char text[64];
-    std::snprintf(text, sizeof text, "D:%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(text, sizeof text, "D:%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     return text;
 }
 
@@ -76,7 +76,7 @@ bool FillBuffer(Buffer& buffer, const void* bytes, std::int64_t size)
 
 bool ReadWholeFile(const std::string& path, std::int64_t maxSize, std::string& bytes)
 {
-    struct stat info{};
+    struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_size > maxSize)
         return false;

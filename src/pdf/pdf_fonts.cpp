@@ -14,7 +14,7 @@ namespace {
 struct CoreFont {
     const char* key; // family + style, upper case
     const char* name;
-    int table;       // -1: Courier, 600 throughout
+    int table; // -1: Courier, 600 throughout
 };
 
 constexpr CoreFont kCoreFonts[] = {
@@ -82,8 +82,8 @@ bool AddFont(const std::string& family, const std::string& style, const std::str
         if (core.table < 0)
             font.Widths.fill(600);
         else
-            std::copy(std::begin(CoreFontWidths[core.table]),
-                      std::end(CoreFontWidths[core.table]), font.Widths.begin());
+            std::copy(std::begin(CoreFontWidths[core.table]), std::end(CoreFontWidths[core.table]),
+                      font.Widths.begin());
         return true;
     }
     font.Kind = 1;
@@ -126,8 +126,8 @@ void SetFontImpl(const std::string& familyArg, const std::string& styleArg, int 
         Doc.FontSizePt == size)
         return;
 
-    std::string key = style.size() >= 3 ? style.substr(0, 3)
-                                        : std::string(3 - style.size(), '_') + style;
+    std::string key =
+        style.size() >= 3 ? style.substr(0, 3) : std::string(3 - style.size(), '_') + style;
     key = UpperAscii(key + "+" + family);
     int found = -1;
     for (std::size_t i = 0; i < Fonts.size(); ++i) {

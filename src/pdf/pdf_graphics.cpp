@@ -67,12 +67,30 @@ void SetTextOp(std::string op)
 
 } // namespace
 
-void SetDrawColor(float r, float g, float b) { SetDrawOp(ColourOp(r, g, b, " G", " RG")); }
-void SetFillColorImpl(float r, float g, float b) { SetFillOp(ColourOp(r, g, b, " g", " rg")); }
-void SetTextColorImpl(float r, float g, float b) { SetTextOp(ColourOp(r, g, b, " g", " rg")); }
-void SetDrawColorCmyk(float c, float m, float y, float k) { SetDrawOp(CmykOp(c, m, y, k, "K")); }
-void SetFillColorCmyk(float c, float m, float y, float k) { SetFillOp(CmykOp(c, m, y, k, "k")); }
-void SetTextColorCmyk(float c, float m, float y, float k) { SetTextOp(CmykOp(c, m, y, k, "k")); }
+void SetDrawColor(float r, float g, float b)
+{
+    SetDrawOp(ColourOp(r, g, b, " G", " RG"));
+}
+void SetFillColorImpl(float r, float g, float b)
+{
+    SetFillOp(ColourOp(r, g, b, " g", " rg"));
+}
+void SetTextColorImpl(float r, float g, float b)
+{
+    SetTextOp(ColourOp(r, g, b, " g", " rg"));
+}
+void SetDrawColorCmyk(float c, float m, float y, float k)
+{
+    SetDrawOp(CmykOp(c, m, y, k, "K"));
+}
+void SetFillColorCmyk(float c, float m, float y, float k)
+{
+    SetFillOp(CmykOp(c, m, y, k, "k"));
+}
+void SetTextColorCmyk(float c, float m, float y, float k)
+{
+    SetTextOp(CmykOp(c, m, y, k, "k"));
+}
 
 void SetLineWidth(float width)
 {

@@ -12,7 +12,10 @@ namespace Pdf {
 
 namespace {
 
-std::string Int(long long v) { return std::to_string(v); }
+std::string Int(long long v)
+{
+    return std::to_string(v);
+}
 
 bool Take(Buffer& buffer, const std::vector<std::uint8_t>& bytes)
 {
@@ -31,8 +34,7 @@ int ParseImage(ImageInfo& image)
         data = reinterpret_cast<const std::uint8_t*>(fileBytes.data());
         size = fileBytes.size();
     } else {
-        if (image.SourceSize <= 0 ||
-            image.SourceSize > static_cast<std::int64_t>(MaxImageFileSize))
+        if (image.SourceSize <= 0 || image.SourceSize > static_cast<std::int64_t>(MaxImageFileSize))
             return 8;
         data = image.SourceAddress;
         size = static_cast<std::size_t>(image.SourceSize);
@@ -42,13 +44,17 @@ int ParseImage(ImageInfo& image)
     ParsedImage parsed;
     int code = 0;
     switch (DetectImageKind(data, size)) {
-    case ImageKind::Jpeg2000: code = ParseJpeg2000Bytes(data, size, parsed); break;
+    case ImageKind::Jpeg2000:
+        code = ParseJpeg2000Bytes(data, size, parsed);
+        break;
     case ImageKind::Jpeg:
         code = ParseJpegBytes(data, size, parsed);
         if (code != 0 && code != 18)
             code = 11;
         break;
-    case ImageKind::Png: code = ParsePngBytes(data, size, parsed); break;
+    case ImageKind::Png:
+        code = ParsePngBytes(data, size, parsed);
+        break;
     case ImageKind::Metafile: {
         WmfResult result;
         if (!ConvertWmfBytes(data, size, Doc.ScaleFactor, result) || result.Width == 0 ||
@@ -64,7 +70,8 @@ int ParseImage(ImageInfo& image)
             return 18;
         return 0;
     }
-    case ImageKind::Unknown: return 14;
+    case ImageKind::Unknown:
+        return 14;
     }
     if (code != 0)
         return code;
@@ -79,7 +86,10 @@ int ParseImage(ImageInfo& image)
     return 0;
 }
 
-std::string Six(float v) { return FormatNumber(v, 6); }
+std::string Six(float v)
+{
+    return FormatNumber(v, 6);
+}
 
 } // namespace
 

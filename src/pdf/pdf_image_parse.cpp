@@ -12,9 +12,15 @@ std::uint32_t U32(const std::uint8_t* p)
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
            p[3];
 }
-std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t((p[0] << 8) | p[1]); }
+std::uint16_t U16(const std::uint8_t* p)
+{
+    return std::uint16_t((p[0] << 8) | p[1]);
+}
 
-bool SideOk(std::uint32_t v) { return v >= 1 && v <= static_cast<std::uint32_t>(MaxImageSide); }
+bool SideOk(std::uint32_t v)
+{
+    return v >= 1 && v <= static_cast<std::uint32_t>(MaxImageSide);
+}
 
 bool PngDepthOk(int colourType, int depth)
 {
@@ -41,11 +47,16 @@ ImageKind DetectImageKind(const std::uint8_t* data, std::size_t size)
         return ImageKind::Unknown;
     const std::uint32_t magic = U32(data);
     switch (magic) {
-    case 0xFF4FFF51u: return ImageKind::Jpeg2000;
-    case 0xFFD8FFE0u: return ImageKind::Jpeg;
-    case 0x89504E47u: return ImageKind::Png;
-    case 0xD7CDC69Au: return ImageKind::Metafile;
-    default: return ImageKind::Unknown;
+    case 0xFF4FFF51u:
+        return ImageKind::Jpeg2000;
+    case 0xFFD8FFE0u:
+        return ImageKind::Jpeg;
+    case 0x89504E47u:
+        return ImageKind::Png;
+    case 0xD7CDC69Au:
+        return ImageKind::Metafile;
+    default:
+        return ImageKind::Unknown;
     }
 }
 
@@ -102,9 +113,9 @@ int ParseJpegBytes(const std::uint8_t* data, std::size_t size, ParsedImage& imag
         } else if (marker == 0xFFD9) {
             break;
         } else if (marker == 0xFFE0 || marker == 0xFFC3 || (marker >= 0xFFC5 && marker <= 0xFFCB) ||
-                   (marker >= 0xFFCD && marker <= 0xFFCF) || marker == 0xFFC4 ||
-                   marker == 0xFFCC || marker == 0xFFDB || (marker >= 0xFFE1 && marker <= 0xFFEF) ||
-                   marker == 0xFFFE || marker == 0xFFDA) {
+                   (marker >= 0xFFCD && marker <= 0xFFCF) || marker == 0xFFC4 || marker == 0xFFCC ||
+                   marker == 0xFFDB || (marker >= 0xFFE1 && marker <= 0xFFEF) || marker == 0xFFFE ||
+                   marker == 0xFFDA) {
             p += 2;
             if (p + 2 > size)
                 break;
@@ -184,8 +195,7 @@ int ParsePngBytes(const std::uint8_t* data, std::size_t size, ParsedImage& image
     }
     if (parsed.ColourSpace == "Indexed" && parsed.Palette.empty())
         return 6;
-    if (parsed.Data.empty() ||
-        (parsed.ColourSpace == "Indexed" && parsed.Palette.size() % 3 != 0))
+    if (parsed.Data.empty() || (parsed.ColourSpace == "Indexed" && parsed.Palette.size() % 3 != 0))
         return 12;
     image = std::move(parsed);
     return 0;

@@ -6,10 +6,16 @@
 namespace Pdf {
 
 namespace {
-std::string Int(long long v) { return std::to_string(v); }
+std::string Int(long long v)
+{
+    return std::to_string(v);
+}
 } // namespace
 
-void SetJavaScript(const std::string& script) { Doc.JavaScriptText = script; }
+void SetJavaScript(const std::string& script)
+{
+    Doc.JavaScriptText = script;
+}
 
 bool IncludeJavaScriptFile(const std::string& file)
 {
@@ -65,9 +71,9 @@ void CatalogViewerPreferences()
         return;
     Out("/ViewerPreferences<<");
     static const std::pair<const char*, const char*> words[] = {
-        {"HideMenubar", "/HideMenubar true"},       {"HideToolbar", "/HideToolbar true"},
-        {"HideWindowUI", "/HideWindowUI true"},     {"DisplayDocTitle", "/DisplayDocTitle true"},
-        {"CenterWindow", "/CenterWindow true"},     {"FitWindow", "/FitWindow true"},
+        {"HideMenubar", "/HideMenubar true"},   {"HideToolbar", "/HideToolbar true"},
+        {"HideWindowUI", "/HideWindowUI true"}, {"DisplayDocTitle", "/DisplayDocTitle true"},
+        {"CenterWindow", "/CenterWindow true"}, {"FitWindow", "/FitWindow true"},
     };
     for (const auto& [word, line] : words)
         if (prefs.find(word) != std::string::npos)

@@ -30,8 +30,14 @@ bool Wide(const std::string& utf8)
     return false;
 }
 
-std::string Int(long long v) { return std::to_string(v); }
-std::string N2(float v) { return FormatNumber(v, 2); }
+std::string Int(long long v)
+{
+    return std::to_string(v);
+}
+std::string N2(float v)
+{
+    return FormatNumber(v, 2);
+}
 
 Annotation* Record(int n)
 {
@@ -40,14 +46,21 @@ Annotation* Record(int n)
     return &Annotations[static_cast<std::size_t>(n - 1)];
 }
 
-bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+bool Blank(const std::string& s)
+{
+    return s.find_first_not_of(' ') == std::string::npos;
+}
 
 std::string NoteIcon(const std::string& icon)
 {
     static const std::pair<const char*, const char*> names[] = {
-        {"COMMENT", "Comment"},     {"KEY", "Key"},     {"NOTE", "Note"},
-        {"HELP", "Help"},           {"NEWPARAGRAPH", "NewParagraph"},
-        {"PARAGRAPH", "Paragraph"}, {"INSERT", "Insert"},
+        {"COMMENT", "Comment"},
+        {"KEY", "Key"},
+        {"NOTE", "Note"},
+        {"HELP", "Help"},
+        {"NEWPARAGRAPH", "NewParagraph"},
+        {"PARAGRAPH", "Paragraph"},
+        {"INSERT", "Insert"},
     };
     const std::string upper = UpperAscii(icon);
     for (const auto& [key, name] : names)
@@ -69,7 +82,10 @@ std::string FileIcon(const std::string& icon)
 }
 
 // The date of a note: local time with the document's offset from universal time.
-std::string NoteDate(std::int64_t date) { return PdfLocalDate(date) + Doc.TimeZoneSuffix; }
+std::string NoteDate(std::int64_t date)
+{
+    return PdfLocalDate(date) + Doc.TimeZoneSuffix;
+}
 
 // A file time in local time with the offset that was in force at that moment ("Z" only when
 // local time is universal time).
@@ -78,8 +94,8 @@ std::string FileDate(std::time_t t)
     std::tm tm{};
     localtime_r(&t, &tm);
     char text[48];
-    std::snprintf(text, sizeof text, "D:%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(text, sizeof text, "D:%04d%02d%02d%02d%02d%02d", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
     std::string out = text;
     const long offset = tm.tm_gmtoff / 60;
     if (offset == 0)
@@ -92,7 +108,7 @@ std::string FileDate(std::time_t t)
 std::time_t BirthTime(const std::string& path, std::time_t fallback)
 {
 #ifdef STATX_BTIME
-    struct statx info{};
+    struct statx info {};
     if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) == 0 && (info.stx_mask & STATX_BTIME))
         return static_cast<std::time_t>(info.stx_btime.tv_sec);
 #else
@@ -163,8 +179,8 @@ void AddLaunchAnnotation(int link, float y, int page, const std::string& file,
     a->TargetY = y == -1 ? Doc.Y : y;
     a->Text1 = file;
     a->Text2 = directory;
-    a->Text3 = (!operation.empty() && (operation[0] == 'p' || operation[0] == 'P')) ? "Print"
-                                                                                    : "Open";
+    a->Text3 =
+        (!operation.empty() && (operation[0] == 'p' || operation[0] == 'P')) ? "Print" : "Open";
     a->Text4 = parameters;
 }
 
@@ -198,9 +214,9 @@ void AddPopupNoteAnnotation(int link, float y, int page, const std::string& cont
     a->BoxHeight = popupHeight * Doc.ScaleFactor;
 }
 
-void AddFileAnnotation(int link, int fileNumber, float iconX, int page,
-                       const std::string& contents, const std::string& title, float iconWidth,
-                       float iconHeight, std::int64_t date, const std::string& icon, int flags)
+void AddFileAnnotation(int link, int fileNumber, float iconX, int page, const std::string& contents,
+                       const std::string& title, float iconWidth, float iconHeight,
+                       std::int64_t date, const std::string& icon, int flags)
 {
     Annotation* a = Record(link);
     if (a == nullptr || fileNumber == 0)
@@ -225,7 +241,7 @@ int AttachFile(const std::string& file, const std::string& description)
         Doc.ErrorCode = 17;
         return 0;
     }
-    struct stat info{};
+    struct stat info {};
     ::stat(file.c_str(), &info);
     if (EmbeddedFiles.empty()) {
         AttachedNames.clear();
@@ -263,8 +279,8 @@ void PutEmbeddedFiles()
         const std::string description = known && Wide(AttachedDescriptions[i])
                                             ? PdfTextString(AttachedDescriptions[i])
                                             : "(" + file.Description + ")";
-        Out("<</F(" + file.FileName + ")" + unicodeName + "/EF<</F " + Int(f + 1) +
-            " 0 R>>/Desc " + description + "/Type/Filespec>>");
+        Out("<</F(" + file.FileName + ")" + unicodeName + "/EF<</F " + Int(f + 1) + " 0 R>>/Desc " +
+            description + "/Type/Filespec>>");
         Out("endobj");
         NewObject();
         Out("<</Type/EmbeddedFile/Params<<");
@@ -309,8 +325,7 @@ void PutEmbeddedFiles()
     Out("<<");
     Out("/Names [");
     for (std::size_t i : order)
-        Out("(" + EmbeddedFiles[i].FileName + ") " + Int(EmbeddedFiles[i].FileSpecObject) +
-            " 0 R");
+        Out("(" + EmbeddedFiles[i].FileName + ") " + Int(EmbeddedFiles[i].FileSpecObject) + " 0 R");
     Out("]");
     Out("/Limits [");
     Out("(" + EmbeddedFiles[order.front()].FileName + ")");
@@ -388,9 +403,9 @@ std::string PageAnnotations(int pageNumber)
         case 3:
             out += "<</Type /Annot /Subtype /Text /Name /" + a.Text1 + " /Rect [" +
                    Rect4(a.AreaX, a.AreaY - a.AreaHeight, a.AreaX + a.AreaWidth, a.AreaY) +
-                   "] /Border [0 0 0] /Contents " + PdfTextString(a.Text2) + " /F " +
-                   Int(a.Flags) + " /T " + PdfTextString(a.Text3) + " /M " +
-                   TextString(ToUtf16(a.Text4)) + " >>\n";
+                   "] /Border [0 0 0] /Contents " + PdfTextString(a.Text2) + " /F " + Int(a.Flags) +
+                   " /T " + PdfTextString(a.Text3) + " /M " + TextString(ToUtf16(a.Text4)) +
+                   " >>\n";
             break;
         case 4:
             out += Int(a.PopupObject) + " 0 R " + Int(a.PopupObject + 1) + " 0 R\n";
@@ -401,16 +416,14 @@ std::string PageAnnotations(int pageNumber)
             a.FileSpecObject = static_cast<int>(
                 EmbeddedFiles[static_cast<std::size_t>(a.FileIndex - 1)].FileSpecObject);
             const std::string icon =
-                a.IconX != -1
-                    ? Rect4(a.IconX * Doc.ScaleFactor, a.AreaY,
-                            a.IconX * Doc.ScaleFactor + a.BoxWidth, a.AreaY - a.BoxHeight)
-                    : Rect4(a.AreaX + a.AreaWidth, a.AreaY, a.AreaX + a.AreaWidth + a.BoxWidth,
-                            a.AreaY - a.BoxHeight);
-            out += "<</Type /Annot /Subj (" + a.Text1 +
-                   ") /Subtype /FileAttachment /FS " + Int(a.FileSpecObject) + " 0 R /Contents " +
-                   PdfTextString(a.Text2) + " /Name /" + a.Text1 + " /T " +
-                   PdfTextString(a.Text3) + " /M " + TextString(ToUtf16(a.Text4)) + " /Rect [" +
-                   icon + "] >>\n";
+                a.IconX != -1 ? Rect4(a.IconX * Doc.ScaleFactor, a.AreaY,
+                                      a.IconX * Doc.ScaleFactor + a.BoxWidth, a.AreaY - a.BoxHeight)
+                              : Rect4(a.AreaX + a.AreaWidth, a.AreaY,
+                                      a.AreaX + a.AreaWidth + a.BoxWidth, a.AreaY - a.BoxHeight);
+            out += "<</Type /Annot /Subj (" + a.Text1 + ") /Subtype /FileAttachment /FS " +
+                   Int(a.FileSpecObject) + " 0 R /Contents " + PdfTextString(a.Text2) + " /Name /" +
+                   a.Text1 + " /T " + PdfTextString(a.Text3) + " /M " +
+                   TextString(ToUtf16(a.Text4)) + " /Rect [" + icon + "] >>\n";
             break;
         }
         default:

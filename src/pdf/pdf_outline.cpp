@@ -9,7 +9,10 @@ namespace Pdf {
 
 namespace {
 
-std::string Int(long long v) { return std::to_string(v); }
+std::string Int(long long v)
+{
+    return std::to_string(v);
+}
 
 bool FullScreenMode()
 {
@@ -79,7 +82,8 @@ void PutOutlines()
         // measured on the item's own page.
         const int page = pageCount == 0 ? 0 : std::min(std::max(item.Page, 1), pageCount);
         const Page* target = page > 0 ? &Pages[static_cast<std::size_t>(page - 1)] : nullptr;
-        const float height = target != nullptr ? target->HeightPt : Doc.PageHeight * Doc.ScaleFactor;
+        const float height =
+            target != nullptr ? target->HeightPt : Doc.PageHeight * Doc.ScaleFactor;
         Out("/Dest [" + Int(target != nullptr ? target->ObjectNumber : 0) + " 0 R /XYZ 0 " +
             FormatNumber(height - item.Y * Doc.ScaleFactor, 2) + " null]");
         Out("/Count 0>>");
@@ -167,7 +171,8 @@ void InsertToc(int location, int labelSize, int entrySize, const std::string& fo
         Pages[static_cast<std::size_t>(i - 1 + count)] =
             std::move(Pages[static_cast<std::size_t>(i - 1)]);
     for (int j = 0; j < count; ++j)
-        Pages[static_cast<std::size_t>(location - 1 + j)] = std::move(toc[static_cast<std::size_t>(j)]);
+        Pages[static_cast<std::size_t>(location - 1 + j)] =
+            std::move(toc[static_cast<std::size_t>(j)]);
 }
 
 void StartPageNums()
@@ -175,10 +180,25 @@ void StartPageNums()
     Doc.NumberingOn = 1;
     Doc.NumberingStarted = 1;
 }
-void StopPageNums() { Doc.NumberingOn = 0; }
-int GetNumPageNo() { return Doc.NumberedPageCount; }
-int GetNumberingFlag() { return Doc.NumberingStarted; }
-void SetNumberingFlag(int flag) { Doc.NumberingStarted = flag; }
-int GetNumberingOn() { return Doc.NumberingOn; }
+void StopPageNums()
+{
+    Doc.NumberingOn = 0;
+}
+int GetNumPageNo()
+{
+    return Doc.NumberedPageCount;
+}
+int GetNumberingFlag()
+{
+    return Doc.NumberingStarted;
+}
+void SetNumberingFlag(int flag)
+{
+    Doc.NumberingStarted = flag;
+}
+int GetNumberingOn()
+{
+    return Doc.NumberingOn;
+}
 
 } // namespace Pdf

@@ -13,7 +13,10 @@ namespace {
 
 constexpr const char* kProducer = "Tandrevo PDF 1.0.0.0";
 
-std::string Num(long long n) { return std::to_string(n); }
+std::string Num(long long n)
+{
+    return std::to_string(n);
+}
 
 void RecordOffset(std::size_t index)
 {
@@ -30,7 +33,10 @@ bool Compress(Buffer& stream)
     return Doc.CompressProc(stream) != 0;
 }
 
-bool HasText(const std::string& text) { return text.find_first_not_of(' ') != std::string::npos; }
+bool HasText(const std::string& text)
+{
+    return text.find_first_not_of(' ') != std::string::npos;
+}
 
 void PutInfoEntry(std::string_view key, const std::string& text)
 {
@@ -48,7 +54,10 @@ void NewObject()
     Out(Num(Doc.ObjectCount) + " 0 obj");
 }
 
-int GetObjectCount() { return Doc.ObjectCount; }
+int GetObjectCount()
+{
+    return Doc.ObjectCount;
+}
 
 void PutStream(const Buffer& data)
 {
@@ -62,7 +71,8 @@ void PutPages()
     const int count = static_cast<int>(Pages.size());
     // The pages make up nearly all of the file: room for them at once spares copying the
     // growing document again and again.
-    std::int64_t expected = Doc.OutputBuffer.Length + 4096 + 256 * static_cast<std::int64_t>(Fonts.size());
+    std::int64_t expected =
+        Doc.OutputBuffer.Length + 4096 + 256 * static_cast<std::int64_t>(Fonts.size());
     for (const Page& page : Pages)
         expected += page.Content.Length + 160;
     if (Doc.OutputBuffer.Capacity < expected)
@@ -171,9 +181,8 @@ void PutInfo()
 {
     PutInfoEntry("/Producer (", kProducer);
     const std::pair<const char*, const std::string*> entries[] = {
-        {"/Title (", &Doc.Title},       {"/Subject (", &Doc.Subject},
-        {"/Author (", &Doc.Author},     {"/Keywords (", &Doc.Keywords},
-        {"/Creator (", &Doc.Creator},
+        {"/Title (", &Doc.Title},       {"/Subject (", &Doc.Subject}, {"/Author (", &Doc.Author},
+        {"/Keywords (", &Doc.Keywords}, {"/Creator (", &Doc.Creator},
     };
     for (const auto& [key, text] : entries)
         if (HasText(*text))
@@ -193,10 +202,18 @@ void PutCatalog()
         Out("/Names " + Num(Doc.NamesObject) + " 0 R");
     const std::string first = Num(Pages.empty() ? 3 : Pages.front().ObjectNumber);
     switch (Doc.ZoomMode) {
-    case -1: Out("/OpenAction [" + first + " 0 R /Fit]"); break;
-    case -2: Out("/OpenAction [" + first + " 0 R /FitH null]"); break;
-    case -3: Out("/OpenAction [" + first + " 0 R /XYZ null null 1]"); break;
-    case -4: Out("/PageMode/FullScreen"); break;
+    case -1:
+        Out("/OpenAction [" + first + " 0 R /Fit]");
+        break;
+    case -2:
+        Out("/OpenAction [" + first + " 0 R /FitH null]");
+        break;
+    case -3:
+        Out("/OpenAction [" + first + " 0 R /XYZ null null 1]");
+        break;
+    case -4:
+        Out("/PageMode/FullScreen");
+        break;
     default:
         Out("/OpenAction [" + first + " 0 R /XYZ null null " +
             FormatNumber(static_cast<float>(Doc.ZoomMode) / 100.0f, 2) + "]");

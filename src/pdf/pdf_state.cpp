@@ -1,11 +1,11 @@
 #include "pdf/pdf_state.h"
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <charconv>
 #include <map>
 #include <utility>
 
@@ -48,7 +48,10 @@ Buffer& Buffer::operator=(Buffer&& other) noexcept
     return *this;
 }
 
-Buffer::~Buffer() { std::free(Data); }
+Buffer::~Buffer()
+{
+    std::free(Data);
+}
 
 void FreeBuffer(Buffer& buffer)
 {
@@ -262,34 +265,62 @@ int WinAnsiByte(char16_t unit)
     if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
         return unit;
     switch (unit) {
-    case 0x20AC: return 0x80;
-    case 0x201A: return 0x82;
-    case 0x0192: return 0x83;
-    case 0x201E: return 0x84;
-    case 0x2026: return 0x85;
-    case 0x2020: return 0x86;
-    case 0x2021: return 0x87;
-    case 0x02C6: return 0x88;
-    case 0x2030: return 0x89;
-    case 0x0160: return 0x8A;
-    case 0x2039: return 0x8B;
-    case 0x0152: return 0x8C;
-    case 0x017D: return 0x8E;
-    case 0x2018: return 0x91;
-    case 0x2019: return 0x92;
-    case 0x201C: return 0x93;
-    case 0x201D: return 0x94;
-    case 0x2022: return 0x95;
-    case 0x2013: return 0x96;
-    case 0x2014: return 0x97;
-    case 0x02DC: return 0x98;
-    case 0x2122: return 0x99;
-    case 0x0161: return 0x9A;
-    case 0x203A: return 0x9B;
-    case 0x0153: return 0x9C;
-    case 0x017E: return 0x9E;
-    case 0x0178: return 0x9F;
-    default: break;
+    case 0x20AC:
+        return 0x80;
+    case 0x201A:
+        return 0x82;
+    case 0x0192:
+        return 0x83;
+    case 0x201E:
+        return 0x84;
+    case 0x2026:
+        return 0x85;
+    case 0x2020:
+        return 0x86;
+    case 0x2021:
+        return 0x87;
+    case 0x02C6:
+        return 0x88;
+    case 0x2030:
+        return 0x89;
+    case 0x0160:
+        return 0x8A;
+    case 0x2039:
+        return 0x8B;
+    case 0x0152:
+        return 0x8C;
+    case 0x017D:
+        return 0x8E;
+    case 0x2018:
+        return 0x91;
+    case 0x2019:
+        return 0x92;
+    case 0x201C:
+        return 0x93;
+    case 0x201D:
+        return 0x94;
+    case 0x2022:
+        return 0x95;
+    case 0x2013:
+        return 0x96;
+    case 0x2014:
+        return 0x97;
+    case 0x02DC:
+        return 0x98;
+    case 0x2122:
+        return 0x99;
+    case 0x0161:
+        return 0x9A;
+    case 0x203A:
+        return 0x9B;
+    case 0x0153:
+        return 0x9C;
+    case 0x017E:
+        return 0x9E;
+    case 0x0178:
+        return 0x9F;
+    default:
+        break;
     }
     if (unit >= 0xDC00 && unit <= 0xDFFF)
         return -1;
@@ -404,8 +435,7 @@ bool ReplaceInBuffer(Buffer& buffer, std::string_view search, std::string_view r
 
 Buffer& OutputTarget()
 {
-    if (Doc.State == 2 && Doc.CurrentPage > 0 &&
-        Doc.CurrentPage <= static_cast<int>(Pages.size()))
+    if (Doc.State == 2 && Doc.CurrentPage > 0 && Doc.CurrentPage <= static_cast<int>(Pages.size()))
         return Pages[static_cast<std::size_t>(Doc.CurrentPage - 1)].Content;
     return Doc.OutputBuffer;
 }
@@ -414,8 +444,7 @@ void OutBytes(std::string_view bytes)
 {
     Buffer& target = OutputTarget();
     const std::int64_t needed = target.Length + static_cast<std::int64_t>(bytes.size()) + 1;
-    if (target.Capacity < needed &&
-        !GrowBuffer(target, std::max(needed, 2 * target.Capacity)))
+    if (target.Capacity < needed && !GrowBuffer(target, std::max(needed, 2 * target.Capacity)))
         return;
     std::memcpy(target.Data + target.Length, bytes.data(), bytes.size());
     target.Data[needed - 1] = '\n';
@@ -500,9 +529,15 @@ std::int16_t Swap16(std::uint32_t value)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>((v >> 8) | (v << 8)));
 }
 
-std::uint32_t Swap32(std::uint32_t value) { return __builtin_bswap32(value); }
+std::uint32_t Swap32(std::uint32_t value)
+{
+    return __builtin_bswap32(value);
+}
 
-std::uint64_t Swap64(std::uint64_t value) { return __builtin_bswap64(value); }
+std::uint64_t Swap64(std::uint64_t value)
+{
+    return __builtin_bswap64(value);
+}
 
 std::string UpperAscii(std::string text)
 {

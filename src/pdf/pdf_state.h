@@ -260,8 +260,7 @@ std::string ToUtf8(std::u16string_view units);
 int WinAnsiByte(char16_t unit);
 
 // --- Document and pages ---
-bool CreateImpl(const std::string& orientation, const std::string& unit,
-                const std::string& format);
+bool CreateImpl(const std::string& orientation, const std::string& unit, const std::string& format);
 bool AddPageImpl(const std::string& orientation, const std::string& format);
 bool BeginPage(const std::string& orientation, const std::string& format);
 void EndPage();
@@ -337,8 +336,7 @@ void PutImages();
 // Fills the just-appended record from a system font (family and style as passed). False when
 // the font's file is refused (unreadable or not a sound TrueType file); the record is then
 // left unfilled.
-bool AddSystemFont(Font& font, const std::string& family, const std::string& style,
-                   int underline);
+bool AddSystemFont(Font& font, const std::string& family, const std::string& style, int underline);
 // Makes the record the standard sans-serif font (Helvetica with its widths).
 void UseStandardSans(Font& font);
 bool Ascii85Encode(Buffer& buffer, std::int64_t lineLength);

@@ -14,15 +14,33 @@ namespace {
 inline void AppendEscapedByte(std::string& out, unsigned char b)
 {
     switch (b) {
-    case 0x08: out += "\\b"; return;
-    case 0x09: out += "\\t"; return;
-    case 0x0A: out += "\\n"; return;
-    case 0x0C: out += "\\f"; return;
-    case 0x0D: out += "\\r"; return;
-    case 0x5C: out += "\\\\"; return;
-    case 0x28: out += "\\("; return;
-    case 0x29: out += "\\)"; return;
-    default: out.push_back(static_cast<char>(b)); return;
+    case 0x08:
+        out += "\\b";
+        return;
+    case 0x09:
+        out += "\\t";
+        return;
+    case 0x0A:
+        out += "\\n";
+        return;
+    case 0x0C:
+        out += "\\f";
+        return;
+    case 0x0D:
+        out += "\\r";
+        return;
+    case 0x5C:
+        out += "\\\\";
+        return;
+    case 0x28:
+        out += "\\(";
+        return;
+    case 0x29:
+        out += "\\)";
+        return;
+    default:
+        out.push_back(static_cast<char>(b));
+        return;
     }
 }
 
@@ -110,8 +128,8 @@ bool BuildTextString(std::string_view prefix, std::string_view suffix, std::u16s
                      Buffer& buffer, int unicode)
 {
     const bool twoByte = TwoByteText(unicode);
-    std::int64_t size = static_cast<std::int64_t>(prefix.size() + 8 * text.size() +
-                                                  suffix.size() + 2);
+    std::int64_t size =
+        static_cast<std::int64_t>(prefix.size() + 8 * text.size() + suffix.size() + 2);
     if (unicode == 1)
         size += 2;
     void* block = Reallocate(nullptr, static_cast<std::size_t>(size));
@@ -161,15 +179,32 @@ std::string EscapeText(std::u16string_view text)
     out.reserve(text.size());
     for (char16_t u : text) {
         switch (u) {
-        case 0x08: out += u"\\b"; continue;
-        case 0x09: out += u"\\t"; continue;
-        case 0x0A: out += u"\\n"; continue;
-        case 0x0C: out += u"\\f"; continue;
-        case 0x0D: out += u"\\r"; continue;
-        case 0x5C: out += u"\\\\"; continue;
-        case 0x28: out += u"\\("; continue;
-        case 0x29: out += u"\\)"; continue;
-        default: break;
+        case 0x08:
+            out += u"\\b";
+            continue;
+        case 0x09:
+            out += u"\\t";
+            continue;
+        case 0x0A:
+            out += u"\\n";
+            continue;
+        case 0x0C:
+            out += u"\\f";
+            continue;
+        case 0x0D:
+            out += u"\\r";
+            continue;
+        case 0x5C:
+            out += u"\\\\";
+            continue;
+        case 0x28:
+            out += u"\\(";
+            continue;
+        case 0x29:
+            out += u"\\)";
+            continue;
+        default:
+            break;
         }
         if (u >= 128 && u <= 511) {
             out.push_back(u'\\');
@@ -392,8 +427,7 @@ std::u16string MultiCellImpl(float w, float h, std::u16string_view text, int bor
         const float savedX = Doc.X;
         if (moved)
             Doc.X += indent;
-        CellImpl(first ? wFirst : wOther, h, text.substr(from, to - from), -b, 2, align, fill,
-                 0);
+        CellImpl(first ? wFirst : wOther, h, text.substr(from, to - from), -b, 2, align, fill, 0);
         if (moved)
             Doc.X = savedX;
     };
@@ -440,10 +474,9 @@ std::u16string MultiCellImpl(float w, float h, std::u16string_view text, int bor
                     return std::u16string(text.substr(j));
             } else {
                 if (justify) {
-                    Doc.WordSpacing =
-                        ns > 1 ? (room - static_cast<float>(ls)) / 1000 * Doc.FontSize /
-                                     static_cast<float>(ns - 1)
-                               : 0.0f;
+                    Doc.WordSpacing = ns > 1 ? (room - static_cast<float>(ls)) / 1000 *
+                                                   Doc.FontSize / static_cast<float>(ns - 1)
+                                             : 0.0f;
                     WriteWordSpacing();
                 }
                 const auto at = static_cast<std::size_t>(sep);

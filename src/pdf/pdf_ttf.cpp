@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 namespace Pdf {
 
@@ -138,12 +138,14 @@ bool EqualNoCase(const std::string& a, const std::string& b)
     return true;
 }
 
-std::string Int(std::int64_t v) { return std::to_string(v); }
+std::string Int(std::int64_t v)
+{
+    return std::to_string(v);
+}
 
 } // namespace
 
-bool AddSystemFont(Font& font, const std::string& family, const std::string& style,
-                   int underline)
+bool AddSystemFont(Font& font, const std::string& family, const std::string& style, int underline)
 {
     int flags = StyleFlags(style);
     if (underline != 0)
@@ -218,8 +220,8 @@ void PutTrueTypeFont(Font& font)
         std::string widths = "[";
         if (font.CidToGidMap.size() >= 512) {
             for (int code = 0; code < 256; ++code) {
-                const std::size_t gid = (std::size_t(font.CidToGidMap[2 * code]) << 8) |
-                                        font.CidToGidMap[2 * code + 1];
+                const std::size_t gid =
+                    (std::size_t(font.CidToGidMap[2 * code]) << 8) | font.CidToGidMap[2 * code + 1];
                 const std::int64_t w = gid < font.Glyphs.size() ? font.Glyphs[gid].Width : 0;
                 widths += Int(w & 0xFFFF) + " ";
             }

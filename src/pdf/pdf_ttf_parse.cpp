@@ -7,8 +7,14 @@ namespace Pdf {
 
 namespace {
 
-std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t((p[0] << 8) | p[1]); }
-std::int16_t S16(const std::uint8_t* p) { return static_cast<std::int16_t>(U16(p)); }
+std::uint16_t U16(const std::uint8_t* p)
+{
+    return std::uint16_t((p[0] << 8) | p[1]);
+}
+std::int16_t S16(const std::uint8_t* p)
+{
+    return static_cast<std::int16_t>(U16(p));
+}
 std::uint32_t U32(const std::uint8_t* p)
 {
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
@@ -57,8 +63,7 @@ void AppendUtf8(std::string& out, std::uint32_t c)
     }
 }
 
-std::string ReadNameString(const Table& name, int platform, int encoding, int language,
-                           int nameId)
+std::string ReadNameString(const Table& name, int platform, int encoding, int language, int nameId)
 {
     if (name.size < 6)
         return {};
@@ -326,8 +331,9 @@ TtfStatus ParseTrueType(const std::uint8_t* data, std::size_t size, TtfFace& res
     if (face.StyleName.empty())
         face.StyleName = ReadNameString(name, 3, 1, 1033, 2);
     const std::string lower = Lower(face.StyleName);
-    face.StemV = (lower.find("bold") != std::string::npos ||
-                  lower.find("black") != std::string::npos) ? 120 : 70;
+    face.StemV =
+        (lower.find("bold") != std::string::npos || lower.find("black") != std::string::npos) ? 120
+                                                                                              : 70;
 
     result = std::move(face);
     return TtfStatus::Ok;

@@ -111,12 +111,23 @@ void Converter::Select(const WmfObject& object)
             return text;
         };
         switch (object.Style) {
-        case 1: dash = pattern({60, 20}); break;
-        case 2: dash = pattern({10, 10}); break;
-        case 3: dash = pattern({40, 20, 10, 20}); break;
-        case 4: dash = pattern({40, 20, 10, 20, 10, 20}); break;
-        case 5: noStroke_ = true; break;
-        default: break;
+        case 1:
+            dash = pattern({60, 20});
+            break;
+        case 2:
+            dash = pattern({10, 10});
+            break;
+        case 3:
+            dash = pattern({40, 20, 10, 20});
+            break;
+        case 4:
+            dash = pattern({40, 20, 10, 20, 10, 20});
+            break;
+        case 5:
+            noStroke_ = true;
+            break;
+        default:
+            break;
         }
         if (noStroke_)
             return;
@@ -238,7 +249,13 @@ bool Converter::Record(int function)
                 return false;
         return TakeSlot(pen);
     }
-    case 0x06FE: case 0x02FD: case 0x00F8: case 0x02FB: case 0x00F7: case 0x01F9: case 0x06FF:
+    case 0x06FE:
+    case 0x02FD:
+    case 0x00F8:
+    case 0x02FB:
+    case 0x00F7:
+    case 0x01F9:
+    case 0x06FF:
     case 0x0142: {
         WmfObject other;
         other.Kind = 68;

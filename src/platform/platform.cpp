@@ -34,15 +34,24 @@ Services& Get()
     return *services;
 }
 
-void Install(std::unique_ptr<Services> services) { Current() = std::move(services); }
+void Install(std::unique_ptr<Services> services)
+{
+    Current() = std::move(services);
+}
 
 Answer ShowMessage(const QString& title, const QString& text, Icon icon, Buttons buttons)
 {
     return Get().MessageBox(title, text, icon, buttons);
 }
 
-QDate Today() { return Get().Now().date(); }
-QDateTime Now() { return Get().Now(); }
+QDate Today()
+{
+    return Get().Now().date();
+}
+QDateTime Now()
+{
+    return Get().Now();
+}
 
 QString AppDataFolder()
 {
@@ -60,7 +69,10 @@ QString ProfileFolder()
     return WithoutTrailingSeparator(QDir::homePath());
 }
 
-QString TempFolder() { return WithoutTrailingSeparator(QDir::tempPath()); }
+QString TempFolder()
+{
+    return WithoutTrailingSeparator(QDir::tempPath());
+}
 
 QString ProgramFolder()
 {
@@ -69,7 +81,10 @@ QString ProgramFolder()
     return WithoutTrailingSeparator(QDir::currentPath());
 }
 
-InstanceLock::~InstanceLock() { Release(); }
+InstanceLock::~InstanceLock()
+{
+    Release();
+}
 
 bool InstanceLock::Acquire(const QString& path)
 {

@@ -61,10 +61,10 @@ QDate Today();
 QDateTime Now();
 
 // Folders, each ending without a separator.
-QString AppDataFolder();   // XDG data home (~/.local/share)
-QString ProfileFolder();   // the user's home
+QString AppDataFolder(); // XDG data home (~/.local/share)
+QString ProfileFolder(); // the user's home
 QString TempFolder();
-QString ProgramFolder();   // the folder of the executable
+QString ProgramFolder(); // the folder of the executable
 
 // The single-instance lock: an exclusive, non-blocking flock on the file, held until release
 // or process end. The file is created when missing and never deleted.

@@ -19,17 +19,20 @@ namespace {
 QMessageBox::Icon ToQt(Icon icon)
 {
     switch (icon) {
-    case Icon::Error: return QMessageBox::Critical;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::None: break;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
 } // namespace
 
-Answer QtServices::MessageBox(const QString& title, const QString& text, Icon icon,
-                              Buttons buttons)
+Answer QtServices::MessageBox(const QString& title, const QString& text, Icon icon, Buttons buttons)
 {
     QMessageBox box(ToQt(icon), title, text,
                     buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No
@@ -62,8 +65,7 @@ QString QtServices::OpenFileDialog(const QString& title, const QString& folder,
 QString QtServices::SaveFileDialog(const QString& title, const QString& suggestedPath,
                                    const QString& filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggestedPath,
-                                        filter);
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggestedPath, filter);
 }
 
 QString QtServices::FolderDialog(const QString& title, const QString& folder)
@@ -93,7 +95,10 @@ QString QtServices::ClipboardText()
     return clipboard ? clipboard->text() : QString();
 }
 
-QDateTime QtServices::Now() { return QDateTime::currentDateTime(); }
+QDateTime QtServices::Now()
+{
+    return QDateTime::currentDateTime();
+}
 
 void QtServices::EndProcess(int exitCode)
 {

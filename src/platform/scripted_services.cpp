@@ -47,7 +47,10 @@ QString ScriptedServices::SaveFileDialog(const QString&, const QString&, const Q
     return NextFileAnswer();
 }
 
-QString ScriptedServices::FolderDialog(const QString&, const QString&) { return NextFileAnswer(); }
+QString ScriptedServices::FolderDialog(const QString&, const QString&)
+{
+    return NextFileAnswer();
+}
 
 bool ScriptedServices::OpenWithAssociatedProgram(const QString& urlOrFile)
 {
@@ -63,14 +66,20 @@ bool ScriptedServices::SetClipboardText(const QString& text)
     return true;
 }
 
-QString ScriptedServices::ClipboardText() { return clipboard; }
+QString ScriptedServices::ClipboardText()
+{
+    return clipboard;
+}
 
 QDateTime ScriptedServices::Now()
 {
     return clock.isValid() ? clock : QDateTime::currentDateTime();
 }
 
-void ScriptedServices::EndProcess(int exitCode) { throw ProcessEnded{exitCode}; }
+void ScriptedServices::EndProcess(int exitCode)
+{
+    throw ProcessEnded{exitCode};
+}
 
 ScriptedServices& InstallScripted()
 {

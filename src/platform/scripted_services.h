@@ -27,18 +27,18 @@ public:
 
     std::vector<ShownBox> boxes;
     std::vector<ShownInput> inputs;
-    std::vector<QString> opened;     // what was handed to the associated program
-    std::deque<Answer> answers;      // answers for questions (Yes/No boxes)
+    std::vector<QString> opened; // what was handed to the associated program
+    std::deque<Answer> answers;  // answers for questions (Yes/No boxes)
     struct InputAnswer {
         bool ok;
         QString text;
     };
-    std::deque<InputAnswer> inputAnswers;  // answers of the input box
-    std::deque<QString> fileAnswers; // answers of the file and folder dialogs
+    std::deque<InputAnswer> inputAnswers; // answers of the input box
+    std::deque<QString> fileAnswers;      // answers of the file and folder dialogs
     QString clipboard;
     bool clipboardFails = false;
     bool openFails = false;
-    QDateTime clock;                 // a fixed clock when valid
+    QDateTime clock; // a fixed clock when valid
 
     Answer MessageBox(const QString& title, const QString& text, Icon icon,
                       Buttons buttons) override;

@@ -26,13 +26,12 @@ QString BuildSelectionText(const Choices& choices)
 
 int64_t LoadDataRecords(const Choices& choices, std::vector<ClientRecord>& list)
 {
-    const int64_t count = Reports::RunLoader("ClientReport", "LoadDataRecords",
-                                             [&](int64_t connection, QString* error) {
-        return Clients::LoadClients(connection,
-                                    choices.inactive ? QString()
-                                                     : QStringLiteral("where C.Is_Active = 1 "),
-                                    {}, list, error);
-    });
+    const int64_t count = Reports::RunLoader(
+        "ClientReport", "LoadDataRecords", [&](int64_t connection, QString* error) {
+            return Clients::LoadClients(
+                connection, choices.inactive ? QString() : QStringLiteral("where C.Is_Active = 1 "),
+                {}, list, error);
+        });
     if (count >= 0)
         Clients::SortClients(list, choices.sort == 0);
     return count;
@@ -86,19 +85,25 @@ bool CreateClientReport(const QString& file, const std::vector<ClientRecord>& li
         ++ReportState.RecordCounter;
         Pdf::Ln(5);
         SetFillGrey(ReportState.RecordFillGrey);
-        HeadingRow({{15, T("Shared", "ID")}, {15, T("Shared", "Active")},
-                    {80, T("Shared", "Firstname")}, {0, T("Shared", "Lastname")}});
+        HeadingRow({{15, T("Shared", "ID")},
+                    {15, T("Shared", "Active")},
+                    {80, T("Shared", "Firstname")},
+                    {0, T("Shared", "Lastname")}});
         SetFillGrey(ReportState.FillGrey);
         Pdf::Ln(2);
-        DataRow({{15, QString::number(c.ID)}, {15, yesNo(c.Is_Active)}, {80, c.FirstName},
+        DataRow({{15, QString::number(c.ID)},
+                 {15, yesNo(c.Is_Active)},
+                 {80, c.FirstName},
                  {0, c.LastName}});
         Pdf::Ln(2);
         if (address) {
             Pdf::Ln(5);
             HeadingRow({{100, T("Shared", "Address1")}, {0, T("Shared", "Address2")}});
             Pdf::Ln(1);
-            HeadingRow({{50, T("Shared", "City")}, {18, T("Shared", "ProvAbbr")},
-                        {30, T("Shared", "Postal")}, {0, T("Shared", "Country")}});
+            HeadingRow({{50, T("Shared", "City")},
+                        {18, T("Shared", "ProvAbbr")},
+                        {30, T("Shared", "Postal")},
+                        {0, T("Shared", "Country")}});
             Pdf::Ln(2);
             DataRow({{100, c.Address1}, {0, c.Address2}});
             Pdf::Ln(2);
@@ -106,25 +111,36 @@ bool CreateClientReport(const QString& file, const std::vector<ClientRecord>& li
         }
         if (communication) {
             Pdf::Ln(5);
-            HeadingRow({{70, T("Shared", "Homephone")}, {15, T("Shared", "Safe")},
-                        {70, T("Shared", "Workphone")}, {0, T("Shared", "Safe")}});
+            HeadingRow({{70, T("Shared", "Homephone")},
+                        {15, T("Shared", "Safe")},
+                        {70, T("Shared", "Workphone")},
+                        {0, T("Shared", "Safe")}});
             Pdf::Ln(1);
-            HeadingRow({{70, T("Shared", "Otherphone")}, {15, T("Shared", "Safe")},
-                        {70, T("Shared", "Email")}, {0, T("Reports", "OptedInAbbr")}});
+            HeadingRow({{70, T("Shared", "Otherphone")},
+                        {15, T("Shared", "Safe")},
+                        {70, T("Shared", "Email")},
+                        {0, T("Reports", "OptedInAbbr")}});
             Pdf::Ln(2);
-            DataRow({{70, c.HomePhone}, {15, yesNo(c.HomePhoneSafe)}, {70, c.WorkPhone},
+            DataRow({{70, c.HomePhone},
+                     {15, yesNo(c.HomePhoneSafe)},
+                     {70, c.WorkPhone},
                      {0, yesNo(c.WorkPhoneSafe)}});
             Pdf::Ln(2);
-            DataRow({{70, c.OtherPhone}, {15, yesNo(c.OtherPhoneSafe)}, {70, c.Email},
+            DataRow({{70, c.OtherPhone},
+                     {15, yesNo(c.OtherPhoneSafe)},
+                     {70, c.Email},
                      {0, yesNo(c.EmailOptedIn)}});
         }
         if (other) {
             Pdf::Ln(5);
-            HeadingRow({{41, T("Shared", "BirthDate")}, {79, T("Shared", "Provider")},
+            HeadingRow({{41, T("Shared", "BirthDate")},
+                        {79, T("Shared", "Provider")},
                         {0, T("Shared", "ProvRefAbbr")}});
             Pdf::Ln(1);
-            HeadingRow({{24, T("Shared", "Gender")}, {16, T("Shared", "Title")},
-                        {49, T("Shared", "ReferredBy")}, {0, T("Shared", "Physician")}});
+            HeadingRow({{24, T("Shared", "Gender")},
+                        {16, T("Shared", "Title")},
+                        {49, T("Shared", "ReferredBy")},
+                        {0, T("Shared", "Physician")}});
             Pdf::Ln(2);
             DataRow({{40, c.BirthDate}, {80, c.Provider}, {0, c.BillToRef}});
             Pdf::Ln(2);

@@ -13,7 +13,7 @@
 namespace ClientReport {
 
 struct Choices {
-    int sort = 0;  // 0 last name, first name; 1 first name, last name
+    int sort = 0; // 0 last name, first name; 1 first name, last name
     bool address = false;
     bool communication = false;
     bool other = false;
@@ -27,7 +27,8 @@ QString BuildSelectionText(const Choices& choices);
 // Loads and sorts; the number of clients, or -1 after a reported failure.
 int64_t LoadDataRecords(const Choices& choices, std::vector<ClientRecord>& list);
 Reports::Outcome PrintReport(const Choices& choices, std::vector<ClientRecord>& list,
-                             const QString& file, const std::function<void(const QString&)>& status);
+                             const QString& file,
+                             const std::function<void(const QString&)>& status);
 
 } // namespace ClientReport
 

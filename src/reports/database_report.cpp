@@ -38,9 +38,9 @@ Outcome PrintDatabaseReport(const std::vector<DatabaseTableEntry>& tables,
     const ReportContext context = CurrentContext();
     AppState.LastReportFile = ReportFile(context.Text("Database", "DBReport"));
     const bool made = CreateDatabaseReport(AppState.LastReportFile, tables, QString(), context);
-    return ReportResult(made, AppState.LastReportFile,
-                        {QStringLiteral("DatabaseInfo"), QStringLiteral("PrintDatabaseReport"),
-                         false, status});
+    return ReportResult(
+        made, AppState.LastReportFile,
+        {QStringLiteral("DatabaseInfo"), QStringLiteral("PrintDatabaseReport"), false, status});
 }
 
 } // namespace Reports

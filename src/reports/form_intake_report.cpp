@@ -17,7 +17,10 @@ namespace IntakeReport {
 
 namespace {
 
-QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
 
 PersonSearch& Search()
 {
@@ -41,8 +44,8 @@ public:
         AddLabel(group, "LastNameLabel", T("Shared", "LastName"), 30, 93, 110, 25);
         AddLabel(group, "FirstNameLabel", T("Shared", "FirstName"), 30, 133, 110, 25);
         id_ = AddField(group, "IDField", 150, 50, 100);
-        id_->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]*")), id_));
+        id_->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), id_));
         lastName_ = AddField(group, "LastNameField", 150, 90, 200);
         firstName_ = AddField(group, "FirstNameField", 150, 130, 200);
         const auto button = [&](const char* name, int x, const char* key, const char* hint) {
@@ -52,8 +55,8 @@ public:
             b->setToolTip(T("IntakeReport", hint));
             return b;
         };
-        connect(button("ClearButton", 430 - 150, "Clear", "HintClear"), &QPushButton::clicked,
-                this, [this] { ClearCriteria(); });
+        connect(button("ClearButton", 430 - 150, "Clear", "HintClear"), &QPushButton::clicked, this,
+                [this] { ClearCriteria(); });
         connect(button("SearchButton", 430 - 80, "Search", "HintSearch"), &QPushButton::clicked,
                 this, [this] { SearchPerson(); });
         NameReportFile();
@@ -94,7 +97,10 @@ private:
 
 } // namespace
 
-void SetPersonSearch(PersonSearch search) { Search() = std::move(search); }
+void SetPersonSearch(PersonSearch search)
+{
+    Search() = std::move(search);
+}
 
 void OpenForm_IntakeReport()
 {

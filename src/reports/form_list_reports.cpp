@@ -18,7 +18,10 @@
 
 namespace {
 
-QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
 
 } // namespace
 
@@ -52,8 +55,8 @@ public:
     void PrintReport() override
     {
         NameReportFile();
-        const Choices choices{sort_->currentIndex(), boxes_[0]->isChecked(),
-                              boxes_[1]->isChecked(), boxes_[2]->isChecked()};
+        const Choices choices{sort_->currentIndex(), boxes_[0]->isChecked(), boxes_[1]->isChecked(),
+                              boxes_[2]->isChecked()};
         ProviderReport::PrintReport(choices, list_, ReportFile(), StatusSink());
     }
 
@@ -163,7 +166,7 @@ public:
     void PrintReport() override
     {
         NameReportFile();
-        const Choices choices{sort_->currentIndex(), boxes_[0]->isChecked(),
+        const Choices choices{sort_->currentIndex(),  boxes_[0]->isChecked(),
                               boxes_[1]->isChecked(), boxes_[2]->isChecked(),
                               boxes_[3]->isChecked(), boxes_[4]->isChecked()};
         ClientReport::PrintReport(choices, list_, ReportFile(), StatusSink());

@@ -7,10 +7,10 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/ui/db_combos.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
-#include "foundation/ui/lib_widgets.h"
-#include "foundation/ui/db_combos.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,7 +20,10 @@ namespace SessionReport {
 
 namespace {
 
-QString T(const char* group, const char* key) { return Languages::Language(group, key); }
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
 
 class Window final : public ReportWindows::ReportWindow {
 public:
@@ -128,10 +131,9 @@ private:
     void LoadSortCombo()
     {
         sort_->clear();
-        sort_->addItems({T("Shared", "SessionDate"),
-                         SettingsRecord.UseClientNaming != 0
-                             ? T("SessionReport", "ClientLastFirst")
-                             : T("SessionReport", "PatientLastFirst")});
+        sort_->addItems({T("Shared", "SessionDate"), SettingsRecord.UseClientNaming != 0
+                                                         ? T("SessionReport", "ClientLastFirst")
+                                                         : T("SessionReport", "PatientLastFirst")});
         sort_->setCurrentIndex(0);
     }
 

@@ -11,11 +11,11 @@ namespace IntakeReport {
 
 bool LoadRecordForID(int64_t id, std::vector<ClientRecord>& list)
 {
-    return Reports::RunLoader("IntakeReport", "LoadRecordForID",
-                              [&](int64_t connection, QString* error) {
-        return Clients::LoadClients(connection, QStringLiteral("where C.ID = ? limit 1"),
-                                    {DBLib::Value::Integer(id)}, list, error);
-    }) >= 0;
+    return Reports::RunLoader(
+               "IntakeReport", "LoadRecordForID", [&](int64_t connection, QString* error) {
+                   return Clients::LoadClients(connection, QStringLiteral("where C.ID = ? limit 1"),
+                                               {DBLib::Value::Integer(id)}, list, error);
+               }) >= 0;
 }
 
 Reports::Outcome PrintReport(const QString& idText, std::vector<ClientRecord>& list,
@@ -89,8 +89,8 @@ void Section(const QString& heading, const QString& text, const ReportContext& c
 
 } // namespace
 
-bool CreateIntakeReport(const QString& file, const std::vector<ClientRecord>& list,
-                        const QString&, const ReportContext& context)
+bool CreateIntakeReport(const QString& file, const std::vector<ClientRecord>& list, const QString&,
+                        const ReportContext& context)
 {
     const auto T = [&context](const char* group, const char* key) {
         return context.Text(group, key);
@@ -138,8 +138,7 @@ bool CreateIntakeReport(const QString& file, const std::vector<ClientRecord>& li
         const int page = Pdf::PageNo();
         Column(Y + 20, L + 28, "B");
         Paragraph(0, 5, c.Physician, "L");
-        const float end = Pdf::PageNo() == page ? std::max(Y + 15, Pdf::GetY() - 10)
-                                                : Pdf::GetY();
+        const float end = Pdf::PageNo() == page ? std::max(Y + 15, Pdf::GetY() - 10) : Pdf::GetY();
         Pdf::SetY(end);
         Pdf::SetX(L + 170);
 

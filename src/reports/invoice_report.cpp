@@ -27,50 +27,51 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<InvoicePrintHeader>&
         (choices.sort == 0 ? QStringLiteral("InvoiceNumber") : QStringLiteral("Date"));
     return Reports::RunLoader("InvoiceReport", "LoadDataRecords",
                               [&](int64_t connection, QString* error) -> int64_t {
-        DBLib::Query q(connection, sql, {Value::Text(choices.cutoff)});
-        int64_t count = 0;
-        while (q.Next()) {
-            InvoicePrintHeader h;
-            h.ID = q.Integer(0);
-            h.InvoiceNumber = q.Integer(1);
-            h.Date = q.Text(2);
-            h.ClientID = q.Integer(3);
-            h.Name1 = q.Text(4);
-            h.Name2 = q.Text(5);
-            h.ClientFirstName = q.Text(6);
-            h.ClientLastName = q.Text(7);
-            h.ProvReference = q.Text(8);
-            h.Taxable = q.Integer(9);
-            h.Encrypted = q.Integer(10);
-            list.push_back(std::move(h));
-            ++count;
-        }
-        if (q.Failed() || !q.IsValid()) {
-            *error = q.Error();
-            return -1;
-        }
-        return count;
-    });
+                                  DBLib::Query q(connection, sql, {Value::Text(choices.cutoff)});
+                                  int64_t count = 0;
+                                  while (q.Next()) {
+                                      InvoicePrintHeader h;
+                                      h.ID = q.Integer(0);
+                                      h.InvoiceNumber = q.Integer(1);
+                                      h.Date = q.Text(2);
+                                      h.ClientID = q.Integer(3);
+                                      h.Name1 = q.Text(4);
+                                      h.Name2 = q.Text(5);
+                                      h.ClientFirstName = q.Text(6);
+                                      h.ClientLastName = q.Text(7);
+                                      h.ProvReference = q.Text(8);
+                                      h.Taxable = q.Integer(9);
+                                      h.Encrypted = q.Integer(10);
+                                      list.push_back(std::move(h));
+                                      ++count;
+                                  }
+                                  if (q.Failed() || !q.IsValid()) {
+                                      *error = q.Error();
+                                      return -1;
+                                  }
+                                  return count;
+                              });
 }
 
 bool LoadInvoiceTotals(std::vector<InvoicePrintHeader>& list)
 {
     return Reports::RunLoader("InvoiceReport", "LoadInvoiceTotals",
                               [&](int64_t connection, QString* error) -> int64_t {
-        for (InvoicePrintHeader& h : list) {
-            DBLib::Query q(connection,
-                           QStringLiteral("select sum(FeeCents) from InvoiceDetails "
-                                          "where InvoiceNumber = ?"),
-                           {Value::Integer(h.InvoiceNumber)});
-            if (q.Next())
-                h.TotalCents = q.Integer(0);
-            if (q.Failed() || !q.IsValid()) {
-                *error = q.Error();
-                return -1;
-            }
-        }
-        return static_cast<int64_t>(list.size());
-    }) >= 0;
+                                  for (InvoicePrintHeader& h : list) {
+                                      DBLib::Query q(
+                                          connection,
+                                          QStringLiteral("select sum(FeeCents) from InvoiceDetails "
+                                                         "where InvoiceNumber = ?"),
+                                          {Value::Integer(h.InvoiceNumber)});
+                                      if (q.Next())
+                                          h.TotalCents = q.Integer(0);
+                                      if (q.Failed() || !q.IsValid()) {
+                                          *error = q.Error();
+                                          return -1;
+                                      }
+                                  }
+                                  return static_cast<int64_t>(list.size());
+                              }) >= 0;
 }
 
 Reports::Outcome PrintReport(const Choices& choices, std::vector<InvoicePrintHeader>& list,
@@ -81,8 +82,9 @@ Reports::Outcome PrintReport(const Choices& choices, std::vector<InvoicePrintHea
     int64_t loaded = LoadDataRecords(choices, list);
     if (loaded > 0 && !LoadInvoiceTotals(list))
         loaded = -1;
-    return Reports::PrintLoaded(loaded, file, {"InvoiceReport", "PrintReport", true, status},
-                                [&] { return Reports::CreateInvoiceReport(file, list, selection); });
+    return Reports::PrintLoaded(loaded, file, {"InvoiceReport", "PrintReport", true, status}, [&] {
+        return Reports::CreateInvoiceReport(file, list, selection);
+    });
 }
 
 } // namespace InvoiceReport
@@ -98,19 +100,23 @@ bool CreateInvoiceReport(const QString& file, const std::vector<InvoicePrintHead
     if (!BeginListReport(T("Shared", "InvoiceReport"), selection, context))
         return false;
     SetDataFont("B");
-    Row({{15, T("Reports", "InvoiceNr")}, {23, T("Shared", "Date")}, {60, T("Reports", "BillTo")},
+    Row({{15, T("Reports", "InvoiceNr")},
+         {23, T("Shared", "Date")},
+         {60, T("Reports", "BillTo")},
          {60, context.ClientNaming() ? T("Shared", "Client") : T("Shared", "Patient")},
          {0, T("Reports", "NetTotal")}},
         6, true);
     for (const InvoicePrintHeader& h : list) {
         const bool encoded = h.Encrypted != 0;
-        const QString recipient =
-            (encoded ? Crypto::Decode(h.Name1) : h.Name1) + QLatin1Char(' ') +
-            (encoded ? Crypto::Decode(h.Name2) : h.Name2);
-        const QString client = Crypto::Decode(h.ClientFirstName) + QLatin1Char(' ') +
-                               Crypto::Decode(h.ClientLastName);
-        DataRow({{15, QString::number(h.InvoiceNumber)}, {23, h.Date}, {60, recipient},
-                 {60, client}, {0, Lib::FormatCentsGrouped(h.TotalCents), "R"}});
+        const QString recipient = (encoded ? Crypto::Decode(h.Name1) : h.Name1) + QLatin1Char(' ') +
+                                  (encoded ? Crypto::Decode(h.Name2) : h.Name2);
+        const QString client =
+            Crypto::Decode(h.ClientFirstName) + QLatin1Char(' ') + Crypto::Decode(h.ClientLastName);
+        DataRow({{15, QString::number(h.InvoiceNumber)},
+                 {23, h.Date},
+                 {60, recipient},
+                 {60, client},
+                 {0, Lib::FormatCentsGrouped(h.TotalCents), "R"}});
         Pdf::Ln(2);
         ++ReportState.RecordCounter;
         NoteWriterError();

@@ -13,8 +13,8 @@
 namespace InvoiceReport {
 
 struct Choices {
-    int sort = 0;    // 0 number, 1 date
-    QString cutoff;  // 2024-06-30: invoices of that day and before
+    int sort = 0;   // 0 number, 1 date
+    QString cutoff; // 2024-06-30: invoices of that day and before
 };
 
 QString BuildSelectionText(const Choices& choices);
@@ -24,7 +24,8 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<InvoicePrintHeader>&
 bool LoadInvoiceTotals(std::vector<InvoicePrintHeader>& list);
 // Totals that cannot be read stop the print like a failed load: no list with wrong sums.
 Reports::Outcome PrintReport(const Choices& choices, std::vector<InvoicePrintHeader>& list,
-                             const QString& file, const std::function<void(const QString&)>& status);
+                             const QString& file,
+                             const std::function<void(const QString&)>& status);
 
 } // namespace InvoiceReport
 

@@ -18,13 +18,13 @@ QString BuildSelectionText(const Choices& choices)
 
 int64_t LoadDataRecords(const Choices& choices, std::vector<ProviderRecord>& list)
 {
-    return Reports::RunLoader("ProviderReport", "LoadDataRecords",
-                              [&](int64_t connection, QString* error) {
-        return Providers::LoadProviders(connection,
-                                        choices.sort == 0 ? Providers::ProviderOrder::Name1
-                                                          : Providers::ProviderOrder::Location,
-                                        list, error);
-    });
+    return Reports::RunLoader(
+        "ProviderReport", "LoadDataRecords", [&](int64_t connection, QString* error) {
+            return Providers::LoadProviders(connection,
+                                            choices.sort == 0 ? Providers::ProviderOrder::Name1
+                                                              : Providers::ProviderOrder::Location,
+                                            list, error);
+        });
 }
 
 Reports::Outcome PrintReport(const Choices& choices, std::vector<ProviderRecord>& list,
@@ -33,8 +33,9 @@ Reports::Outcome PrintReport(const Choices& choices, std::vector<ProviderRecord>
     const QString selection = BuildSelectionText(choices);
     list.clear();
     const int64_t loaded = LoadDataRecords(choices, list);
-    return Reports::PrintLoaded(loaded, file, {"ProviderReport", "PrintReport", false, status},
-                                [&] { return Reports::CreateProviderReport(file, list, selection); });
+    return Reports::PrintLoaded(
+        loaded, file, {"ProviderReport", "PrintReport", false, status},
+        [&] { return Reports::CreateProviderReport(file, list, selection); });
 }
 
 } // namespace ProviderReport
@@ -68,8 +69,10 @@ bool CreateProviderReport(const QString& file, const std::vector<ProviderRecord>
             Pdf::Ln(5);
             HeadingRow({{100, T("Shared", "Address1")}, {0, T("Shared", "Address2")}});
             Pdf::Ln(1);
-            HeadingRow({{50, T("Shared", "City")}, {18, T("Shared", "ProvinceAbbr")},
-                        {30, T("Shared", "Postal")}, {0, T("Shared", "Country")}});
+            HeadingRow({{50, T("Shared", "City")},
+                        {18, T("Shared", "ProvinceAbbr")},
+                        {30, T("Shared", "Postal")},
+                        {0, T("Shared", "Country")}});
             Pdf::Ln(2);
             DataRow({{100, p.Address1}, {0, p.Address2}});
             Pdf::Ln(2);
@@ -77,10 +80,12 @@ bool CreateProviderReport(const QString& file, const std::vector<ProviderRecord>
         }
         if (communication) {
             Pdf::Ln(5);
-            HeadingRow({{65, T("Shared", "Phone1")}, {65, T("Shared", "Phone2")},
+            HeadingRow({{65, T("Shared", "Phone1")},
+                        {65, T("Shared", "Phone2")},
                         {0, T("Shared", "Fax")}});
             Pdf::Ln(1);
-            HeadingRow({{65, T("Reports", "Web")}, {34, T("Shared", "UserName")},
+            HeadingRow({{65, T("Reports", "Web")},
+                        {34, T("Shared", "UserName")},
                         {0, T("Shared", "Email")}});
             Pdf::Ln(2);
             DataRow({{65, p.Phone1}, {65, p.Phone2}, {0, p.Fax}});

@@ -13,7 +13,7 @@
 namespace ProviderReport {
 
 struct Choices {
-    int sort = 0;  // 0 Name 1, 1 location
+    int sort = 0; // 0 Name 1, 1 location
     bool postal = false;
     bool communication = false;
     bool notes = false;
@@ -24,7 +24,8 @@ QString BuildSelectionText(const Choices& choices);
 int64_t LoadDataRecords(const Choices& choices, std::vector<ProviderRecord>& list);
 // The whole print: load into the list, write the file, report the outcome.
 Reports::Outcome PrintReport(const Choices& choices, std::vector<ProviderRecord>& list,
-                             const QString& file, const std::function<void(const QString&)>& status);
+                             const QString& file,
+                             const std::function<void(const QString&)>& status);
 
 } // namespace ProviderReport
 

@@ -22,7 +22,10 @@ ReportContext current;
 FinishFailure lastFailure = FinishFailure::None;
 bool writerFailed = false;
 
-std::string Utf8(const QString& text) { return text.toStdString(); }
+std::string Utf8(const QString& text)
+{
+    return text.toStdString();
+}
 
 } // namespace
 
@@ -40,10 +43,14 @@ ReportContext CurrentContext()
 QString FormatText(int64_t pdfFormat)
 {
     switch (pdfFormat) {
-    case 0: return QStringLiteral("595.28,841.89");   // A4
-    case 1: return QStringLiteral("419.53,595.28");   // A5
-    case 3: return QStringLiteral("612.00,1008.00");  // US Legal
-    default: return QStringLiteral("612.00,792.00");  // US Letter
+    case 0:
+        return QStringLiteral("595.28,841.89"); // A4
+    case 1:
+        return QStringLiteral("419.53,595.28"); // A5
+    case 3:
+        return QStringLiteral("612.00,1008.00"); // US Legal
+    default:
+        return QStringLiteral("612.00,792.00"); // US Letter
     }
 }
 
@@ -75,14 +82,12 @@ bool BeginReport(const QString& title, bool noHeaderFooter, const ReportContext&
         Pdf::SetAliasNbPages("{nb}");
     }
     SetFillGrey(ReportState.FillGrey);
-    ReportState.UsableWidth =
-        Pdf::GetPageWidth() - (Pdf::GetRightMargin() + Pdf::GetLeftMargin());
+    ReportState.UsableWidth = Pdf::GetPageWidth() - (Pdf::GetRightMargin() + Pdf::GetLeftMargin());
     ReportState.RecordCounter = 0;
     return true;
 }
 
-bool BeginListReport(const QString& title, const QString& selection,
-                     const ReportContext& context)
+bool BeginListReport(const QString& title, const QString& selection, const ReportContext& context)
 {
     if (!BeginReport(title, false, context))
         return false;
@@ -92,7 +97,10 @@ bool BeginListReport(const QString& title, const QString& selection,
     return true;
 }
 
-const ReportContext& Context() { return current; }
+const ReportContext& Context()
+{
+    return current;
+}
 
 void PageHeader()
 {
@@ -146,18 +154,24 @@ bool FinishReport(const QString& file)
     return written;
 }
 
-FinishFailure LastFailure() { return lastFailure; }
+FinishFailure LastFailure()
+{
+    return lastFailure;
+}
 
 // ---- drawing helpers ----------------------------------------------------------------------
 
 void SetFont(const char* style, int64_t size)
 {
-    const int points = size > 0 ? static_cast<int>(std::min<int64_t>(size, 1000))
-                                : WriterDefaultSize;
+    const int points =
+        size > 0 ? static_cast<int>(std::min<int64_t>(size, 1000)) : WriterDefaultSize;
     Pdf::SetFont("Arial", style, points);
 }
 
-void SetDataFont(const char* style) { SetFont(style, current.settings.DataFontSize); }
+void SetDataFont(const char* style)
+{
+    SetFont(style, current.settings.DataFontSize);
+}
 
 void SetFillGrey(int64_t grey)
 {
@@ -175,7 +189,10 @@ void Paragraph(float w, float h, const QString& text, const char* align)
     Pdf::MultiCell(w, h, Utf8(text), static_cast<int>(ReportState.CellBorder), align, 0, 0, 0);
 }
 
-void Gap() { Pdf::SetX(Pdf::GetX() + 1); }
+void Gap()
+{
+    Pdf::SetX(Pdf::GetX() + 1);
+}
 
 void Row(const std::vector<RowCell>& cells, float height, bool filled, bool gaps)
 {
@@ -214,9 +231,7 @@ std::vector<QString> WrapLines(const QString& text, float width)
 {
     // The room for text inside a cell: the writer keeps one cell margin (1 mm) on each side.
     const double room = width - 2.0;
-    auto fits = [room](const QString& line) {
-        return Pdf::GetStringWidth(Utf8(line), 1) <= room;
-    };
+    auto fits = [room](const QString& line) { return Pdf::GetStringWidth(Utf8(line), 1) <= room; };
     std::vector<QString> lines;
     QString plain = text;
     plain.remove(QLatin1Char('\r'));
@@ -287,7 +302,10 @@ QString ReportFile(const QString& folder, const QString& name)
     return path + safeName + QStringLiteral(".PDF");
 }
 
-QString ReportFile(const QString& name) { return ReportFile(SettingsRecord.PDFOutputPath, name); }
+QString ReportFile(const QString& name)
+{
+    return ReportFile(SettingsRecord.PDFOutputPath, name);
+}
 
 int64_t FileSize(const QString& path)
 {

@@ -25,11 +25,11 @@
 //
 // and a print procedure names the file, calls the producer and reports the outcome:
 //
-//     AppState.LastReportFile = Reports::ReportFile(Languages::Language("ProviderReport", "ReportTitle"));
-//     const Reports::PrintProtocol protocol{"ProviderReport", "PrintReport", false, setStatus};
-//     if (loaded < 0) return Reports::ReportLoadFailure(AppState.LastReportFile, protocol);
-//     if (list.empty()) return Reports::ReportNoRecords(protocol);
-//     const bool made = Reports::CreateThingReport(AppState.LastReportFile, list, selection,
+//     AppState.LastReportFile = Reports::ReportFile(Languages::Language("ProviderReport",
+//     "ReportTitle")); const Reports::PrintProtocol protocol{"ProviderReport", "PrintReport",
+//     false, setStatus}; if (loaded < 0) return Reports::ReportLoadFailure(AppState.LastReportFile,
+//     protocol); if (list.empty()) return Reports::ReportNoRecords(protocol); const bool made =
+//     Reports::CreateThingReport(AppState.LastReportFile, list, selection,
 //                                                  Reports::CurrentContext());
 //     return Reports::ReportResult(made, AppState.LastReportFile, protocol);
 
@@ -70,8 +70,7 @@ QString OrientationText(int64_t pdfOrientation);
 bool BeginReport(const QString& title, bool noHeaderFooter, const ReportContext& context);
 // A list document: BeginReport with header and footer, its first page, the data font and the
 // selection text as its first paragraph.
-bool BeginListReport(const QString& title, const QString& selection,
-                     const ReportContext& context);
+bool BeginListReport(const QString& title, const QString& selection, const ReportContext& context);
 // The context of the document being drawn (valid from BeginReport to FinishReport).
 const ReportContext& Context();
 void PageHeader();
@@ -90,7 +89,7 @@ void NoteWriterError();
 // ---- drawing helpers: "Arial", the border CellBorder, texts as QString --------------------
 
 void SetFont(const char* style, int64_t size);
-void SetDataFont(const char* style);  // DataFontSize of the context
+void SetDataFont(const char* style); // DataFontSize of the context
 void SetFillGrey(int64_t grey);
 void Cell(float w, float h, const QString& text, float ln, const char* align = "L",
           bool fill = false);
@@ -133,20 +132,20 @@ QString ReportFile(const QString& name);
 int64_t FileSize(const QString& path);
 
 enum class Outcome {
-    LoadFailed,     // the loader failed: nothing written
-    NoRecords,      // nothing to print: nothing written
-    Made,           // written
-    MadeAndOpened,  // written and handed to the PDF viewer
-    FileHeld,       // not written; an older file of that name is still there (open elsewhere?)
-    Error           // not written
+    LoadFailed,    // the loader failed: nothing written
+    NoRecords,     // nothing to print: nothing written
+    Made,          // written
+    MadeAndOpened, // written and handed to the PDF viewer
+    FileHeld,      // not written; an older file of that name is still there (open elsewhere?)
+    Error          // not written
 };
 
 struct PrintProtocol {
     QString module;
     QString procedure;
-    bool warningBox = false;  // the sensitive-data warning after success, when PDFWarnings
-    std::function<void(const QString&)> status;  // the window's status field (may be empty)
-    bool autoOpen = true;     // open after success when AutoOpenReports
+    bool warningBox = false; // the sensitive-data warning after success, when PDFWarnings
+    std::function<void(const QString&)> status; // the window's status field (may be empty)
+    bool autoOpen = true;                       // open after success when AutoOpenReports
 };
 
 // The load failed: the print error with the database's error, then the failure status.

@@ -5,8 +5,8 @@
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/ui/lib_widgets.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 
@@ -21,7 +21,10 @@
 
 namespace ReportWindows {
 
-bool BringToFront(int number) { return RecordForm::BringToFront(number); }
+bool BringToFront(int number)
+{
+    return RecordForm::BringToFront(number);
+}
 
 void ToggleAll(int& flag, const std::vector<QCheckBox*>& boxes)
 {
@@ -74,8 +77,8 @@ ReportWindow::ReportWindow(int number, const QString& module, const QString& cap
             [this] { OpenPDF(); });
     connect(button("HelpButton", width - 190, "Help", "HintHelp"), &QPushButton::clicked, this,
             [this] { ShowHelp(); });
-    connect(button("PrintButton", width - 110, "Print", "HintPrint"), &QPushButton::clicked,
-            this, [this] { PrintReport(); });
+    connect(button("PrintButton", width - 110, "Print", "HintPrint"), &QPushButton::clicked, this,
+            [this] { PrintReport(); });
 }
 
 ReportWindow::~ReportWindow()
@@ -96,7 +99,10 @@ void ReportWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-int ReportWindow::StatusHeight() const { return statusBar_->sizeHint().height(); }
+int ReportWindow::StatusHeight() const
+{
+    return statusBar_->sizeHint().height();
+}
 
 void ReportWindow::NameReportFile()
 {
@@ -104,7 +110,10 @@ void ReportWindow::NameReportFile()
     AppState.LastReportFile = file_;
 }
 
-void ReportWindow::SetStatus(const QString& text) { status_->setText(text); }
+void ReportWindow::SetStatus(const QString& text)
+{
+    status_->setText(text);
+}
 
 std::function<void(const QString&)> ReportWindow::StatusSink()
 {
@@ -118,7 +127,10 @@ void ReportWindow::OpenPDF()
     Reports::OpenPDF(file_);
 }
 
-void ReportWindow::ShowHelp() { Upward::ShowHelp(module_); }
+void ReportWindow::ShowHelp()
+{
+    Upward::ShowHelp(module_);
+}
 
 QWidget* ReportWindow::AddPanel(const char* name, int x, int y, int w, int h,
                                 const QString& heading)
@@ -137,8 +149,8 @@ QWidget* ReportWindow::AddPanel(const char* name, int x, int y, int w, int h,
     return panel;
 }
 
-QLabel* ReportWindow::AddLabel(QWidget* parent, const char* name, const QString& text, int x,
-                               int y, int w, int h)
+QLabel* ReportWindow::AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
+                               int w, int h)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));

@@ -27,7 +27,7 @@ class QLineEdit;
 namespace IntakeReport {
 // The person picker lives above the reports: the program hands its opener in at start-up.
 // It gets the filter text and the ID, first-name and last-name fields to fill.
-using PersonSearch = std::function<void(const QString& filter, QLineEdit* id,
-                                        QLineEdit* firstName, QLineEdit* lastName)>;
+using PersonSearch = std::function<void(const QString& filter, QLineEdit* id, QLineEdit* firstName,
+                                        QLineEdit* lastName)>;
 void SetPersonSearch(PersonSearch search);
-}
+} // namespace IntakeReport

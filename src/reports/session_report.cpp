@@ -74,67 +74,68 @@ QString BuildSelectionText(const Choices& choices)
 int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list)
 {
     const BoundQuery query = BuildQuery(choices);
-    return Reports::RunLoader("SessionReport", "LoadDataRecords",
-                              [&](int64_t connection, QString* error) -> int64_t {
-        const std::size_t first = list.size();
-        {
-            DBLib::Query q(connection, query.sql, query.params);
-            while (q.Next()) {
-                SessionRecord s;
-                s.ID = q.Integer(0);
-                s.Date = q.Text(1);
-                s.StartMinutes = q.Integer(2);
-                s.EndMinutes = q.Integer(3);
-                s.SessionTypeID = q.Integer(4);
-                s.SessionType = q.Text(5);
-                s.ClientID = q.Integer(6);
-                s.FeeCents = q.Integer(7);
-                s.TherapistID = q.Integer(9);
-                s.Therapists = q.Text(10);
-                s.ClientCount = q.Integer(11);
-                s.TherapistCount = q.Integer(12);
-                s.ClientFirstName = Crypto::Decode(q.Text(13));
-                s.ClientLastName = Crypto::Decode(q.Text(14));
-                list.push_back(std::move(s));
+    return Reports::RunLoader(
+        "SessionReport", "LoadDataRecords", [&](int64_t connection, QString* error) -> int64_t {
+            const std::size_t first = list.size();
+            {
+                DBLib::Query q(connection, query.sql, query.params);
+                while (q.Next()) {
+                    SessionRecord s;
+                    s.ID = q.Integer(0);
+                    s.Date = q.Text(1);
+                    s.StartMinutes = q.Integer(2);
+                    s.EndMinutes = q.Integer(3);
+                    s.SessionTypeID = q.Integer(4);
+                    s.SessionType = q.Text(5);
+                    s.ClientID = q.Integer(6);
+                    s.FeeCents = q.Integer(7);
+                    s.TherapistID = q.Integer(9);
+                    s.Therapists = q.Text(10);
+                    s.ClientCount = q.Integer(11);
+                    s.TherapistCount = q.Integer(12);
+                    s.ClientFirstName = Crypto::Decode(q.Text(13));
+                    s.ClientLastName = Crypto::Decode(q.Text(14));
+                    list.push_back(std::move(s));
+                }
+                if (q.Failed() || !q.IsValid()) {
+                    *error = q.Error();
+                    return -1;
+                }
             }
-            if (q.Failed() || !q.IsValid()) {
-                *error = q.Error();
-                return -1;
+            // Every client of each session, in the order of their rows: one query for the range.
+            QHash<int64_t, QString> names;
+            {
+                DBLib::Query q(connection,
+                               QStringLiteral("select SC.SessionID, C.FirstName, C.LastName from "
+                                              "SessionClients SC join Clients C on "
+                                              "(SC.ClientID = C.ID) join Sessions S on "
+                                              "(S.ID = SC.SessionID) where S.Date between ? and ? "
+                                              "order by SC.ID"),
+                               {Value::Text(choices.from), Value::Text(choices.to)});
+                while (q.Next()) {
+                    QString& joined = names[q.Integer(0)];
+                    if (!joined.isEmpty())
+                        joined += QStringLiteral(", ");
+                    joined +=
+                        Crypto::Decode(q.Text(1)) + QLatin1Char(' ') + Crypto::Decode(q.Text(2));
+                }
+                // Without names the list still prints; only the names stay empty.
             }
-        }
-        // Every client of each session, in the order of their rows: one query for the range.
-        QHash<int64_t, QString> names;
-        {
-            DBLib::Query q(connection,
-                           QStringLiteral("select SC.SessionID, C.FirstName, C.LastName from "
-                                          "SessionClients SC join Clients C on "
-                                          "(SC.ClientID = C.ID) join Sessions S on "
-                                          "(S.ID = SC.SessionID) where S.Date between ? and ? "
-                                          "order by SC.ID"),
-                           {Value::Text(choices.from), Value::Text(choices.to)});
-            while (q.Next()) {
-                QString& joined = names[q.Integer(0)];
-                if (!joined.isEmpty())
-                    joined += QStringLiteral(", ");
-                joined += Crypto::Decode(q.Text(1)) + QLatin1Char(' ') + Crypto::Decode(q.Text(2));
+            for (std::size_t i = first; i < list.size(); ++i)
+                list[i].Clients = names.value(list[i].ID);
+            if (choices.sort == 1) {
+                auto by = [&](QString SessionRecord::*field) {
+                    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
+                                     [field](const SessionRecord& a, const SessionRecord& b) {
+                                         return QString::compare(a.*field, b.*field,
+                                                                 Qt::CaseInsensitive) < 0;
+                                     });
+                };
+                by(&SessionRecord::ClientFirstName);
+                by(&SessionRecord::ClientLastName);
             }
-            // Without names the list still prints; only the names stay empty.
-        }
-        for (std::size_t i = first; i < list.size(); ++i)
-            list[i].Clients = names.value(list[i].ID);
-        if (choices.sort == 1) {
-            auto by = [&](QString SessionRecord::*field) {
-                std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
-                                 [field](const SessionRecord& a, const SessionRecord& b) {
-                                     return QString::compare(a.*field, b.*field,
-                                                             Qt::CaseInsensitive) < 0;
-                                 });
-            };
-            by(&SessionRecord::ClientFirstName);
-            by(&SessionRecord::ClientLastName);
-        }
-        return static_cast<int64_t>(list.size() - first);
-    });
+            return static_cast<int64_t>(list.size() - first);
+        });
 }
 
 Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>& list,
@@ -143,8 +144,9 @@ Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>&
     const QString selection = BuildSelectionText(choices);
     list.clear();
     const int64_t loaded = LoadDataRecords(choices, list);
-    return Reports::PrintLoaded(loaded, file, {"SessionReport", "PrintReport", true, status},
-                                [&] { return Reports::CreateSessionReport(file, list, selection); });
+    return Reports::PrintLoaded(loaded, file, {"SessionReport", "PrintReport", true, status}, [&] {
+        return Reports::CreateSessionReport(file, list, selection);
+    });
 }
 
 } // namespace SessionReport
@@ -163,8 +165,10 @@ bool CreateSessionReport(const QString& file, const std::vector<SessionRecord>& 
         ++ReportState.RecordCounter;
         const QString clients = ClientsHeading(context, s.ClientCount);
         const QString therapists = TherapistsHeading(context, s.TherapistCount);
-        HeadingRow({{15, T("Shared", "ID")}, {30, T("Shared", "Date")},
-                    {30, T("Shared", "StartTime")}, {30, T("Shared", "Duration")},
+        HeadingRow({{15, T("Shared", "ID")},
+                    {30, T("Shared", "Date")},
+                    {30, T("Shared", "StartTime")},
+                    {30, T("Shared", "Duration")},
                     {0, T("Shared", "SessionType")}});
         Pdf::Ln(1);
         SetDataFont("B");

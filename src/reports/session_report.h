@@ -19,8 +19,8 @@ struct Choices {
     int64_t sessionTypeId = 0; // 0: every type
     QString from;              // 2024-01-01, both bounds included
     QString to;
-    int sort = 0;              // 0 date and start, 1 client name (last, first)
-    QString clientText;        // the chosen entries as the window shows them
+    int sort = 0;       // 0 date and start, 1 client name (last, first)
+    QString clientText; // the chosen entries as the window shows them
     QString therapistText;
     QString sessionTypeText;
 };
@@ -35,7 +35,8 @@ QString BuildSelectionText(const Choices& choices);
 // The sessions with their client names, sorted; the count, or -1 after a reported failure.
 int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list);
 Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>& list,
-                             const QString& file, const std::function<void(const QString&)>& status);
+                             const QString& file,
+                             const std::function<void(const QString&)>& status);
 
 } // namespace SessionReport
 

@@ -14,10 +14,7 @@ class Values {
 public:
     explicit Values(const ReportContext& c) : c_(c), notSet_(c.Text("Reports", "ValueNotSet")) {}
 
-    QString Text(const QString& value) const
-    {
-        return value.trimmed().isEmpty() ? notSet_ : value;
-    }
+    QString Text(const QString& value) const { return value.trimmed().isEmpty() ? notSet_ : value; }
     QString YesNo(int64_t value) const { return c_.Text("Shared", value != 0 ? "Yes" : "No"); }
     QString Number(int64_t value) const { return value > 0 ? QString::number(value) : notSet_; }
     QString TaxRate(int64_t value) const { return value > 0 ? Lib::FormatCents(value) : notSet_; }
@@ -25,11 +22,16 @@ public:
     QString Format(int64_t value) const
     {
         switch (value) {
-        case 0: return QStringLiteral("DIN A4");
-        case 1: return QStringLiteral("DIN A5");
-        case 2: return QStringLiteral("US Letter");
-        case 3: return QStringLiteral("US Legal");
-        default: return notSet_;
+        case 0:
+            return QStringLiteral("DIN A4");
+        case 1:
+            return QStringLiteral("DIN A5");
+        case 2:
+            return QStringLiteral("US Letter");
+        case 3:
+            return QStringLiteral("US Legal");
+        default:
+            return notSet_;
         }
     }
 
@@ -74,16 +76,17 @@ std::vector<SettingsSheetSection> SettingsSheetSections(const QString& companyCo
         return context.Text(group, key);
     };
     return {
-        {heading("Settings", "CompanyData"), false,
+        {heading("Settings", "CompanyData"),
+         false,
          {row("Settings", "Company", v.Text(s.CompanyName)),
           row("Shared", "Address", v.Text(s.CompanyAddress)),
           row("Shared", "City", v.Text(s.CompanyCity)),
           row("Shared", "Province", v.Text(s.CompanyProvince)),
           row("Shared", "Postal", v.Text(s.CompanyPostal)),
-          row("Shared", "Country", companyCountry),
-          row("Shared", "Email", v.Text(s.CompanyEmail)),
+          row("Shared", "Country", companyCountry), row("Shared", "Email", v.Text(s.CompanyEmail)),
           row("Settings", "Phone", v.Text(s.CompanyPhone))}},
-        {heading("Shared", "Invoices"), false,
+        {heading("Shared", "Invoices"),
+         false,
          {row("Settings", "TaxName", v.Text(s.TaxName)),
           row("Settings", "TaxRate", v.TaxRate(s.TaxRate)),
           row("Settings", "TaxID", v.Text(s.TaxID)),
@@ -91,7 +94,8 @@ std::vector<SettingsSheetSection> SettingsSheetSections(const QString& companyCo
           row("Settings", "TagLine1", v.Text(s.TagLine1)),
           row("Settings", "TagLine2", v.Text(s.TagLine2)),
           row("Settings", "TagLine3", v.Text(s.TagLine3))}},
-        {heading("Settings", "Reports"), false,
+        {heading("Settings", "Reports"),
+         false,
          {row("Settings", "AutoOpen", v.YesNo(s.AutoOpenReports)),
           row("Settings", "PDFWarnings", v.YesNo(s.PDFWarnings)),
           row("Settings", "PDFDeleteOnExit", v.YesNo(s.PDFDeleteOnExit)),
@@ -100,21 +104,23 @@ std::vector<SettingsSheetSection> SettingsSheetSections(const QString& companyCo
           row("Settings", "SmallFontSize", v.Number(s.SmallFontSize)),
           row("Settings", "Format", v.Format(s.PDFFormat)),
           row("Settings", "Orientation", v.Orientation(s.PDFOrientation))}},
-        {heading("Settings", "Miscellaneous"), false,
-         {row("Shared", "City", v.Text(s.DefaultCity)),
-          row("Shared", "Country", defaultCountry),
+        {heading("Settings", "Miscellaneous"),
+         false,
+         {row("Shared", "City", v.Text(s.DefaultCity)), row("Shared", "Country", defaultCountry),
           row("Shared", "Province", v.Text(s.DefaultProvince)),
           row("Settings", "PhoneFormatting", v.YesNo(s.FormatPhoneNumbers)),
           row("Settings", "Clientnaming", v.YesNo(s.UseClientNaming)),
           row("Settings", "ProperCasing", v.YesNo(s.PropercaseStrings)),
           row("Settings", "DecimalSeparator", Values::Separators(s.DecimalSeparator)),
           row("Settings", "StickyWindows", v.YesNo(s.StickyWindows))}},
-        {heading("Settings", "Folders"), true,
+        {heading("Settings", "Folders"),
+         true,
          {row("Settings", "DefaultDBPath", DatabaseFolder()),
           row("Settings", "OverrideDBPath", v.Text(s.DBOverridePath)),
           row("Settings", "LogfilePath", v.Text(s.LogPath)),
           row("Settings", "ReportPath", v.Text(s.PDFOutputPath))}},
-        {heading("Settings", "Captions"), false,
+        {heading("Settings", "Captions"),
+         false,
          {row("Shared", "Tab1", v.Text(s.NotesTab1)), row("Shared", "Tab2", v.Text(s.NotesTab2)),
           row("Shared", "Tab3", v.Text(s.NotesTab3)), row("Shared", "Tab4", v.Text(s.NotesTab4)),
           row("Shared", "Tab5", v.Text(s.NotesTab5)),
@@ -169,11 +175,11 @@ Outcome PrintSettingsSheet(const QString& companyCountry, const QString& default
                            const std::function<void(const QString&)>& status)
 {
     AppState.LastReportFile = ReportFile(QStringLiteral("SettingsSheet"));
-    const bool made = CreateSettingsSheet(AppState.LastReportFile, companyCountry,
-                                          defaultCountry, CurrentContext());
-    return ReportResult(made, AppState.LastReportFile,
-                        {QStringLiteral("Settings"), QStringLiteral("PrintSettingsSheet"), true,
-                         status});
+    const bool made = CreateSettingsSheet(AppState.LastReportFile, companyCountry, defaultCountry,
+                                          CurrentContext());
+    return ReportResult(
+        made, AppState.LastReportFile,
+        {QStringLiteral("Settings"), QStringLiteral("PrintSettingsSheet"), true, status});
 }
 
 } // namespace Reports

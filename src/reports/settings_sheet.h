@@ -13,12 +13,12 @@ namespace Reports {
 
 struct SettingsSheetRow {
     QString Label;
-    QString Value;  // as printed, without the cell's leading blank
+    QString Value; // as printed, without the cell's leading blank
 };
 
 struct SettingsSheetSection {
     QString Heading;
-    bool WrapValues = false;  // the folder values may run over several lines
+    bool WrapValues = false; // the folder values may run over several lines
     std::vector<SettingsSheetRow> Rows;
 };
 

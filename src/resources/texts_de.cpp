@@ -31,6 +31,6 @@ const TextPair TextsDE[] = {
 #include "resources/texts/de/Shared.inc"
 #include "resources/texts/de/Templates.inc"
 #include "resources/texts/de/Therapists.inc"
-// clang-format on
+    // clang-format on
     {"_END_", ""},
 };

@@ -31,6 +31,6 @@ const TextPair TextsEN[] = {
 #include "resources/texts/en/Shared.inc"
 #include "resources/texts/en/Templates.inc"
 #include "resources/texts/en/Therapists.inc"
-// clang-format on
+    // clang-format on
     {"_END_", ""},
 };

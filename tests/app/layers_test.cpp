@@ -59,8 +59,8 @@ TEST(Layers, NoFileIncludesAHeaderOfAHigherLayer)
 {
     const QDir src(QStringLiteral(TANDREVO_SOURCE_DIR "/src"));
     ASSERT_TRUE(src.exists());
-    static const QRegularExpression include(
-        QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"), QRegularExpression::MultilineOption);
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"),
+                                            QRegularExpression::MultilineOption);
     int files = 0;
     QStringList violations;
     QDirIterator it(src.path(), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
@@ -79,7 +79,7 @@ TEST(Layers, NoFileIncludesAHeaderOfAHigherLayer)
         for (auto m = include.globalMatch(text); m.hasNext();) {
             const QString header = m.next().captured(1);
             if (!header.contains(QLatin1Char('/')))
-                continue;  // a header next to the file
+                continue; // a header next to the file
             if (!allowed->second.count(LayerOf(header)))
                 violations << file + " includes " + header;
         }
@@ -92,10 +92,17 @@ TEST(Layers, TheTableKnowsTheOrder)
 {
     // A sample of what the table must refuse, so that a slip in it cannot pass everything.
     const std::vector<std::pair<const char*, const char*>> refused = {
-        {"foundation", "foundation/ui"}, {"foundation", "forms"},  {"foundation/ui", "forms"},
-        {"forms", "main"},               {"forms", "maintenance"}, {"reports", "invoicing"},
-        {"reports", "main"},             {"maintenance", "main"},  {"main", "app"},
-        {"platform", "foundation"},      {"pdf", "foundation"},
+        {"foundation", "foundation/ui"},
+        {"foundation", "forms"},
+        {"foundation/ui", "forms"},
+        {"forms", "main"},
+        {"forms", "maintenance"},
+        {"reports", "invoicing"},
+        {"reports", "main"},
+        {"maintenance", "main"},
+        {"main", "app"},
+        {"platform", "foundation"},
+        {"pdf", "foundation"},
     };
     for (const auto& [layer, below] : refused)
         EXPECT_FALSE(Allowed().at(layer).count(below)) << layer << " may include " << below;

@@ -51,8 +51,7 @@ TEST(Program, FreshHomeCreatesThePreferencesAndWaitsForTheUser)
     ASSERT_TRUE(program.waitForStarted(10000));
 
     // The first notice (a new preferences file) waits for the user; the file is there.
-    const QString preferences =
-        home + "/.local/share/YarrowindSolutions/Tandrevo/Tandrevo.prefs";
+    const QString preferences = home + "/.local/share/YarrowindSolutions/Tandrevo/Tandrevo.prefs";
     EXPECT_TRUE(WaitFor([&] { return QFileInfo(preferences).size() > 0; }));
     EXPECT_FALSE(program.waitForFinished(1000));
     QFile file(preferences);

@@ -3,10 +3,10 @@
 
 #include "forms/form_lookups.h"
 #include "forms/lookup_records.h"
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
@@ -80,25 +80,25 @@ protected:
 
 TestSupport::RecordWindowCase LookupsContract()
 {
-    return {.number = Windows::Lookups,
-            .open = Lookups::OpenForm_Lookups,
-            .table = QStringLiteral("Lookups"),
-            // Only the test's own lookups, so that they are the window's first records.
-            .prepare = [] { TestSupport::ExecTestSQL(QStringLiteral("delete from Lookups")); },
-            .seed = [](int n) { AddLookup("GEN", QStringLiteral("Gender %1").arg(n), n); },
-            .fill =
-                [](TestSupport::WindowDriver& driver, int n) {
-                    driver.Select("TypeCombo", TypeId(n % 2 ? "COU" : "SAL"));
-                    driver.Type("DescriptionField", QStringLiteral("Entry %1").arg(n));
-                    driver.Type("DisplayOrderField", QString::number(n));
-                },
-            .changeAudited =
-                [](TestSupport::WindowDriver& driver) {
-                    driver.Type("DescriptionField", QStringLiteral("Changed"));
-                    driver.Type("DisplayOrderField", QStringLiteral("42"));
-                    return QStringList{QStringLiteral("Description"),
-                                       QStringLiteral("DisplayOrder")};
-                }};
+    return {
+        .number = Windows::Lookups,
+        .open = Lookups::OpenForm_Lookups,
+        .table = QStringLiteral("Lookups"),
+        // Only the test's own lookups, so that they are the window's first records.
+        .prepare = [] { TestSupport::ExecTestSQL(QStringLiteral("delete from Lookups")); },
+        .seed = [](int n) { AddLookup("GEN", QStringLiteral("Gender %1").arg(n), n); },
+        .fill =
+            [](TestSupport::WindowDriver& driver, int n) {
+                driver.Select("TypeCombo", TypeId(n % 2 ? "COU" : "SAL"));
+                driver.Type("DescriptionField", QStringLiteral("Entry %1").arg(n));
+                driver.Type("DisplayOrderField", QString::number(n));
+            },
+        .changeAudited =
+            [](TestSupport::WindowDriver& driver) {
+                driver.Type("DescriptionField", QStringLiteral("Changed"));
+                driver.Type("DisplayOrderField", QStringLiteral("42"));
+                return QStringList{QStringLiteral("Description"), QStringLiteral("DisplayOrder")};
+            }};
 }
 
 } // namespace
@@ -113,7 +113,8 @@ TEST_F(LookupsTest, ReferenceMatrix)
             const int64_t id = AddLookup(code.toLatin1().constData(),
                                          QStringLiteral("Ref %1 %2").arg(code, reference.table), 1);
             EXPECT_TRUE(Lookups::RefIntegrityCheckPassed(id, code)) << reference.table;
-            TestSupport::InsertReferringRow(QLatin1String(reference.table), QLatin1String(reference.column), id);
+            TestSupport::InsertReferringRow(QLatin1String(reference.table),
+                                            QLatin1String(reference.column), id);
             EXPECT_FALSE(Lookups::RefIntegrityCheckPassed(id, code))
                 << code.toStdString() << " " << reference.table;
         }
@@ -189,12 +190,10 @@ TEST_F(LookupsTest, TypeChangeChecksTheOldTypeAndNotifiesBoth)
     const int64_t free = AddLookup("GEN", QStringLiteral("unused"), 2);
     std::vector<int> posted;
     QCoreApplication::processEvents(); // nothing left over from an earlier test
-    EventLoop::SetRoutes({{EventLoop::EventGendersChanged, Windows::Main, [&] {
-                               posted.push_back(EventLoop::EventGendersChanged);
-                           }},
-                          {EventLoop::EventCountriesChanged, Windows::Main, [&] {
-                               posted.push_back(EventLoop::EventCountriesChanged);
-                           }}});
+    EventLoop::SetRoutes({{EventLoop::EventGendersChanged, Windows::Main,
+                           [&] { posted.push_back(EventLoop::EventGendersChanged); }},
+                          {EventLoop::EventCountriesChanged, Windows::Main,
+                           [&] { posted.push_back(EventLoop::EventCountriesChanged); }}});
     QWidget main;
     Windows::Register(Windows::Main, &main);
     Open();
@@ -220,8 +219,8 @@ TEST_F(LookupsTest, TypeChangeChecksTheOldTypeAndNotifiesBoth)
     QCoreApplication::processEvents();
     EXPECT_EQ(Id(QStringLiteral("select LookupTypeID from Lookups where ID = %1").arg(free)),
               TypeId("COU"));
-    EXPECT_EQ(posted, (std::vector<int>{EventLoop::EventGendersChanged,
-                                        EventLoop::EventCountriesChanged}));
+    EXPECT_EQ(posted,
+              (std::vector<int>{EventLoop::EventGendersChanged, EventLoop::EventCountriesChanged}));
 }
 
 TEST_F(LookupsTest, MandatoryMessageNamesTypeAndDescription)

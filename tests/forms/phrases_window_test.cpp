@@ -24,15 +24,18 @@
 
 namespace {
 
-QString Text(const char* group, const char* key) {
+QString Text(const char* group, const char* key)
+{
     return Languages::Language(group, key);
 }
 
-int64_t Id(const QString& sql) {
+int64_t Id(const QString& sql)
+{
     return TestSupport::QueryTestValue(sql).toLongLong();
 }
 
-void AddPhrase(int64_t category, const QString& name, int order) {
+void AddPhrase(int64_t category, const QString& name, int order)
+{
     TestSupport::ExecTestSQL(
         QStringLiteral("insert into Phrases (CategoryID, Name, Phrase, DisplayOrder, "
                        "Created_By, Modified_By) values (%1, '%2', 'text of %2', %3, 'seed', "
@@ -43,7 +46,8 @@ void AddPhrase(int64_t category, const QString& name, int order) {
 }
 
 // Two phrase categories in English, one in German.
-void AddCategories() {
+void AddCategories()
+{
     TestSupport::ExecTestSQL(QStringLiteral(
         "insert into Lookups (LookupTypeID, Description, DisplayOrder) select ID, "
         "'Greeting', 1 from LookupTypes where LookupType = 'PHC' and Language = 'EN';"
@@ -53,12 +57,14 @@ void AddCategories() {
         "'Gruss', 1 from LookupTypes where LookupType = 'PHC' and Language = 'DE';"));
 }
 
-int64_t Category(const char* description) {
+int64_t Category(const char* description)
+{
     return Id(QStringLiteral("select ID from Lookups where Description = '%1'")
                   .arg(QLatin1String(description)));
 }
 
-TestSupport::RecordWindowCase PhrasesContract() {
+TestSupport::RecordWindowCase PhrasesContract()
+{
     return {.number = Windows::Phrases,
             .open = Phrases::OpenForm_Phrases,
             .table = QStringLiteral("Phrases"),
@@ -82,7 +88,8 @@ TestSupport::RecordWindowCase PhrasesContract() {
 
 class PhrasesWindowTest : public TestSupport::DatabaseTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DatabaseTest::SetUp();
         AppState.CurrentUser = QStringLiteral("tester");
         SettingsRecord.Language = QStringLiteral("EN");
@@ -93,12 +100,14 @@ protected:
         TestSupport::LoadAuditColumnMap();
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         driver.Close();
         DatabaseTest::TearDown();
     }
 
-    QWidget* Open() {
+    QWidget* Open()
+    {
         Phrases::OpenForm_Phrases();
         window = Windows::Find(Windows::Phrases);
         EXPECT_NE(window, nullptr);
@@ -117,7 +126,8 @@ protected:
 
 TANDREVO_RECORD_WINDOW(Phrases, PhrasesContract());
 
-TEST_F(PhrasesWindowTest, NewValidateSaveEditCancelDelete) {
+TEST_F(PhrasesWindowTest, NewValidateSaveEditCancelDelete)
+{
     Open();
     EXPECT_EQ(driver.Status(0), QStringLiteral(" ") + Text("Shared", "NoRecords"));
     EXPECT_EQ(driver.Status(1), QStringLiteral(" ") + Text("Shared", "BrowseMode"));
@@ -198,7 +208,8 @@ TEST_F(PhrasesWindowTest, NewValidateSaveEditCancelDelete) {
     EXPECT_EQ(driver.Column(0), QStringList{});
 }
 
-TEST_F(PhrasesWindowTest, AuditRowsOfAnEditAndTheAuditView) {
+TEST_F(PhrasesWindowTest, AuditRowsOfAnEditAndTheAuditView)
+{
     AddPhrase(greeting, QStringLiteral("Hello"), 1);
     SettingsRecord.LogChanges = 1;
     Open();
@@ -245,7 +256,8 @@ TEST_F(PhrasesWindowTest, AuditRowsOfAnEditAndTheAuditView) {
     EXPECT_EQ(driver.Find<QLineEdit>("CreatedByField")->text(), QStringLiteral("seed"));
 }
 
-TEST_F(PhrasesWindowTest, NoAuditRowsWhileLogChangesIsOff) {
+TEST_F(PhrasesWindowTest, NoAuditRowsWhileLogChangesIsOff)
+{
     AddPhrase(greeting, QStringLiteral("Hello"), 1);
     SettingsRecord.LogChanges = 0;
     Open();
@@ -261,7 +273,8 @@ TEST_F(PhrasesWindowTest, NoAuditRowsWhileLogChangesIsOff) {
     EXPECT_EQ(driver.Find<QTreeWidget>("AuditGrid")->topLevelItemCount(), 0);
 }
 
-TEST_F(PhrasesWindowTest, ListFollowsCategoryThenDisplayOrder) {
+TEST_F(PhrasesWindowTest, ListFollowsCategoryThenDisplayOrder)
+{
     AddPhrase(closing, QStringLiteral("Bye"), 1);
     AddPhrase(greeting, QStringLiteral("Hello"), 2);
     AddPhrase(greeting, QStringLiteral("Hi"), 1);
@@ -269,9 +282,10 @@ TEST_F(PhrasesWindowTest, ListFollowsCategoryThenDisplayOrder) {
     Open();
     // The other language's category shows empty; its order (1) is Greeting's.
     EXPECT_EQ(driver.Column(3), (QStringList{QStringLiteral("Servus"), QStringLiteral("Hi"),
-                                          QStringLiteral("Hello"), QStringLiteral("Bye")}));
-    EXPECT_EQ(driver.Column(1), (QStringList{QString(), QStringLiteral("Greeting"),
-                                          QStringLiteral("Greeting"), QStringLiteral("Closing")}));
+                                             QStringLiteral("Hello"), QStringLiteral("Bye")}));
+    EXPECT_EQ(driver.Column(1),
+              (QStringList{QString(), QStringLiteral("Greeting"), QStringLiteral("Greeting"),
+                           QStringLiteral("Closing")}));
 
     // Moving "Hello" (third) to the Closing category puts it among Closing's phrases at once.
     driver.Click("NextButton");
@@ -282,12 +296,12 @@ TEST_F(PhrasesWindowTest, ListFollowsCategoryThenDisplayOrder) {
     driver.Type("DisplayOrderField", QStringLiteral("0"));
     driver.Click("SaveButton");
     EXPECT_EQ(driver.Column(3), (QStringList{QStringLiteral("Servus"), QStringLiteral("Hi"),
-                                          QStringLiteral("Hello"), QStringLiteral("Bye")}));
+                                             QStringLiteral("Hello"), QStringLiteral("Bye")}));
     driver.Click("EditButton");
     driver.Type("DisplayOrderField", QStringLiteral("5"));
     driver.Click("SaveButton");
     EXPECT_EQ(driver.Column(3), (QStringList{QStringLiteral("Servus"), QStringLiteral("Hi"),
-                                          QStringLiteral("Bye"), QStringLiteral("Hello")}));
+                                             QStringLiteral("Bye"), QStringLiteral("Hello")}));
     EXPECT_EQ(driver.Find<QLineEdit>("NameField")->text(), QStringLiteral("Hello"));
 
     // A new phrase equal in both keys to "Hi" follows it.
@@ -306,7 +320,8 @@ TEST_F(PhrasesWindowTest, ListFollowsCategoryThenDisplayOrder) {
     EXPECT_EQ(driver.Find<QLineEdit>("RecordCountField")->text(), QStringLiteral("5"));
 }
 
-TEST_F(PhrasesWindowTest, RenamedCategoryRefreshesTheComboButNotTheList) {
+TEST_F(PhrasesWindowTest, RenamedCategoryRefreshesTheComboButNotTheList)
+{
     AddPhrase(closing, QStringLiteral("Bye"), 1);
     Open();
     auto* combo = driver.Find<QComboBox>("CategoryCombo");
@@ -328,7 +343,8 @@ TEST_F(PhrasesWindowTest, RenamedCategoryRefreshesTheComboButNotTheList) {
     EXPECT_EQ(driver.Status(1), QStringLiteral(" ") + Text("Shared", "EditMode"));
 }
 
-TEST_F(PhrasesWindowTest, ADisplayOrderLongerThanTheColumnIsRefusedNotStoredAsZero) {
+TEST_F(PhrasesWindowTest, ADisplayOrderLongerThanTheColumnIsRefusedNotStoredAsZero)
+{
     AddPhrase(greeting, QStringLiteral("Hello"), 3);
     Open();
     const QString stored = TestSupport::TableSnapshot(QStringLiteral("Phrases"));

@@ -2,10 +2,10 @@
 // creation code.
 
 #include "forms/form_providers.h"
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/secret_store.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
@@ -97,10 +97,8 @@ TANDREVO_RECORD_WINDOW(Providers, ProvidersContract());
 TEST(ProvidersWebsite, SchemeIsAddedOnlyWhenMissing)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"example.org", "http://example.org"},
-        {"  example.org ", "http://example.org"},
-        {"HTTPS://Example.org", "HTTPS://Example.org"},
-        {"http://a.example", "http://a.example"},
+        {"example.org", "http://example.org"},          {"  example.org ", "http://example.org"},
+        {"HTTPS://Example.org", "HTTPS://Example.org"}, {"http://a.example", "http://a.example"},
         {"ftp.example.org", "http://ftp.example.org"},
     };
     for (const auto& [entered, opened] : cases)
@@ -186,8 +184,7 @@ TEST_F(ProvidersTest, BillToProviderCannotBeDeletedAndDeletesAreAnnounced)
                                     Value(QStringLiteral("select ID from Providers")).toLongLong());
     int announced = 0;
     QCoreApplication::processEvents(); // nothing left over from an earlier test
-    EventLoop::SetRoutes(
-        {{EventLoop::EventProvidersChanged, Windows::Main, [&] { ++announced; }}});
+    EventLoop::SetRoutes({{EventLoop::EventProvidersChanged, Windows::Main, [&] { ++announced; }}});
     QWidget main;
     Windows::Register(Windows::Main, &main);
     Open();

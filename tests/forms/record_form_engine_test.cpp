@@ -48,33 +48,38 @@ public:
     std::vector<std::vector<ColumnChange>> auditWrites;
 
     QString ModuleName() const override { return QStringLiteral("Items"); }
-    QString AuditTableName() const override {
+    QString AuditTableName() const override
+    {
         return auditWindow ? QStringLiteral("items") : QString();
     }
 
 protected:
-    int LoadRecords() override {
+    int LoadRecords() override
+    {
         list.Clear();
         for (const Item& item : stored)
             list.Append(item);
         return list.Count();
     }
     void FillListView() override {}
-    void DisplayRecord() override {
+    void DisplayRecord() override
+    {
         if (!list.HasCurrent())
             ClearForm();
         ++displays;
     }
     void ClearForm() override { ++clears; }
     bool ValidData() override { return valid; }
-    bool InsertRecord() override {
+    bool InsertRecord() override
+    {
         if (!writeSucceeds)
             return false;
         list.InsertAfterCurrent({99, editedName, 0, 0});
         FinishInsert();
         return true;
     }
-    bool UpdateRecord() override {
+    bool UpdateRecord() override
+    {
         if (!writeSucceeds)
             return false;
         list.CurrentRecord()->Name = editedName;
@@ -85,7 +90,8 @@ protected:
     bool RefIntegrityCheckPassed() override { return integrityPasses; }
     void TakeBeforeImage() override { list.TakeBeforeImage(); }
     void InvalidateBeforeImage() override { list.InvalidateBeforeImage(); }
-    bool LogChanges() override {
+    bool LogChanges() override
+    {
         ++logged;
         const Item* before = list.BeforeImage();
         if (!before || before->ID != list.CurrentRecord()->ID)
@@ -99,7 +105,8 @@ protected:
     void AfterSave(bool) override { ++saves; }
     void AfterDelete() override { ++deletesReported; }
 
-    void ApplyMode(int mode, const ButtonStates& states) override {
+    void ApplyMode(int mode, const ButtonStates& states) override
+    {
         shownMode = mode;
         buttons = states;
     }
@@ -112,7 +119,8 @@ protected:
     void SetRecordCount(int n) override { count = n; }
 };
 
-std::vector<Item> ThreeItems() {
+std::vector<Item> ThreeItems()
+{
     return {{1, QStringLiteral("one"), 0, 0},
             {2, QStringLiteral("two"), 0, 0},
             {3, QStringLiteral("three"), 0, 0}};
@@ -120,7 +128,8 @@ std::vector<Item> ThreeItems() {
 
 class EngineTest : public TestSupport::ProgramTest {
 protected:
-    int Questions() const {
+    int Questions() const
+    {
         int n = 0;
         for (const auto& box : desktop->boxes)
             n += box.buttons == Platform::Buttons::YesNo;
@@ -130,7 +139,8 @@ protected:
 
 } // namespace
 
-TEST(RecordFormButtons, EnableTable) {
+TEST(RecordFormButtons, EnableTable)
+{
     struct Case {
         int mode, tab;
         bool current, locked;
@@ -177,7 +187,8 @@ TEST(RecordFormButtons, EnableTable) {
     }
 }
 
-TEST(RecordFormButtons, Pictures) {
+TEST(RecordFormButtons, Pictures)
+{
     EXPECT_EQ(NavigationPicture(NavFirst, true), 101);
     EXPECT_EQ(NavigationPicture(NavLast, true), 104);
     EXPECT_EQ(NavigationPicture(NavFirst, false), 105);
@@ -187,7 +198,8 @@ TEST(RecordFormButtons, Pictures) {
     EXPECT_EQ(ModePicture(InsertMode), 109);
 }
 
-TEST_F(EngineTest, OpeningShowsFirstRecordInBrowseMode) {
+TEST_F(EngineTest, OpeningShowsFirstRecordInBrowseMode)
+{
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -207,7 +219,8 @@ TEST_F(EngineTest, OpeningShowsFirstRecordInBrowseMode) {
     EXPECT_TRUE(empty.buttons.New);
 }
 
-TEST_F(EngineTest, NavigationStopsAtBothEnds) {
+TEST_F(EngineTest, NavigationStopsAtBothEnds)
+{
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -235,7 +248,8 @@ TEST_F(EngineTest, NavigationStopsAtBothEnds) {
     EXPECT_EQ(form.focusedRow, 1);
 }
 
-TEST_F(EngineTest, DeleteMakesThePredecessorCurrent) {
+TEST_F(EngineTest, DeleteMakesThePredecessorCurrent)
+{
     struct Case {
         int deleted;
         int expectedCurrent;
@@ -264,7 +278,8 @@ TEST_F(EngineTest, DeleteMakesThePredecessorCurrent) {
     }
 }
 
-TEST_F(EngineTest, DeletingTheOnlyRecordEmptiesTheForm) {
+TEST_F(EngineTest, DeletingTheOnlyRecordEmptiesTheForm)
+{
     ScriptedForm form;
     form.stored = {{7, QStringLiteral("only"), 0, 0}};
     form.LoadAndShow();
@@ -276,7 +291,8 @@ TEST_F(EngineTest, DeletingTheOnlyRecordEmptiesTheForm) {
     EXPECT_FALSE(form.buttons.Delete);
 }
 
-TEST_F(EngineTest, DeleteIsGuardedByQuestionCheckAndSelection) {
+TEST_F(EngineTest, DeleteIsGuardedByQuestionCheckAndSelection)
+{
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -318,7 +334,8 @@ TEST_F(EngineTest, DeleteIsGuardedByQuestionCheckAndSelection) {
     EXPECT_EQ(form.Records().Current(), 0);
 }
 
-TEST(RecordList, StableSortKeepsEqualKeysAndTheCurrentRecord) {
+TEST(RecordList, StableSortKeepsEqualKeysAndTheCurrentRecord)
+{
     RecordList<Item> list;
     // Group is the primary key, Order the secondary one.
     list.Append({1, QStringLiteral("a"), 2, 1});
@@ -343,7 +360,8 @@ TEST(RecordList, StableSortKeepsEqualKeysAndTheCurrentRecord) {
     EXPECT_EQ(empty.Current(), 0);
 }
 
-TEST_F(EngineTest, SaveKeepsModeAndEntriesWhenTheWriteFails) {
+TEST_F(EngineTest, SaveKeepsModeAndEntriesWhenTheWriteFails)
+{
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -378,7 +396,8 @@ TEST_F(EngineTest, SaveKeepsModeAndEntriesWhenTheWriteFails) {
     EXPECT_EQ(form.Records().Current(), 1) << "placed after the record that was current";
 }
 
-TEST_F(EngineTest, CancelShowsTheStoredRecordAgain) {
+TEST_F(EngineTest, CancelShowsTheStoredRecordAgain)
+{
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -391,7 +410,8 @@ TEST_F(EngineTest, CancelShowsTheStoredRecordAgain) {
     EXPECT_EQ(form.displays, displays + 1);
 }
 
-TEST_F(EngineTest, TabChangeEndsAnEditAndLocksNavigationOnTheAuditView) {
+TEST_F(EngineTest, TabChangeEndsAnEditAndLocksNavigationOnTheAuditView)
+{
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -425,7 +445,8 @@ TEST_F(EngineTest, TabChangeEndsAnEditAndLocksNavigationOnTheAuditView) {
     EXPECT_FALSE(form.NavigationLocked());
 }
 
-TEST_F(EngineTest, DoubleClickOpensTheSelectedRowOnTheFormView) {
+TEST_F(EngineTest, DoubleClickOpensTheSelectedRowOnTheFormView)
+{
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -441,7 +462,8 @@ TEST_F(EngineTest, DoubleClickOpensTheSelectedRowOnTheFormView) {
     EXPECT_EQ(form.Mode(), BrowseMode);
 }
 
-TEST_F(EngineTest, BeforeImageIsTakenAtEveryEditAndDroppedOnCancel) {
+TEST_F(EngineTest, BeforeImageIsTakenAtEveryEditAndDroppedOnCancel)
+{
     ScriptedForm form;
     form.stored = ThreeItems();
     form.LoadAndShow();
@@ -479,7 +501,8 @@ TEST_F(EngineTest, BeforeImageIsTakenAtEveryEditAndDroppedOnCancel) {
     EXPECT_EQ(form.logged, 1);
 }
 
-TEST(RecordFormAudit, ChangedColumnsComparesEachColumnExactly) {
+TEST(RecordFormAudit, ChangedColumnsComparesEachColumnExactly)
+{
     const std::vector<AuditColumn<Item>> columns = {
         {QStringLiteral("Group"), [](const Item& i) { return QString::number(i.Group); }},
         {QStringLiteral("Name"), [](const Item& i) { return i.Name; }},

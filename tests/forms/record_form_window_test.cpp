@@ -33,7 +33,8 @@ class MemoryWindow final : public RecordForm::Window {
 public:
     explicit MemoryWindow(std::vector<Item> stored)
         : Window(list, Windows::Providers, QStringLiteral("Providers"), 800, 600, true),
-          stored_(std::move(stored)) {
+          stored_(std::move(stored))
+    {
         name = AddLineEdit("NameField", 165, 100, 180, 25);
         SetFirstField(name);
         SetListColumns({{Languages::Language("Shared", "ID"), 60}, {QStringLiteral("Name"), -1}});
@@ -43,33 +44,39 @@ public:
     QLineEdit* name = nullptr;
 
 protected:
-    int64_t CurrentRecordID() const override {
+    int64_t CurrentRecordID() const override
+    {
         return list.CurrentRecord() ? list.CurrentRecord()->ID : -1;
     }
-    int LoadRecords() override {
+    int LoadRecords() override
+    {
         list.Clear();
         for (const Item& item : stored_)
             list.Append(item);
         return list.Count();
     }
-    void FillListView() override {
+    void FillListView() override
+    {
         std::vector<QStringList> rows;
         for (const Item& item : list.Records())
             rows.push_back({QString::number(item.ID), item.Name});
         FillList(rows);
     }
-    void DisplayRecord() override {
+    void DisplayRecord() override
+    {
         const Item* item = list.CurrentRecord();
         name->setText(item ? item->Name : QString());
     }
     void ClearForm() override { name->clear(); }
     bool ValidData() override { return !name->text().trimmed().isEmpty(); }
-    bool InsertRecord() override {
+    bool InsertRecord() override
+    {
         list.InsertAfterCurrent({list.Count() + 10, name->text().trimmed()});
         FinishInsert();
         return true;
     }
-    bool UpdateRecord() override {
+    bool UpdateRecord() override
+    {
         list.CurrentRecord()->Name = name->text().trimmed();
         FinishUpdate();
         return true;
@@ -82,21 +89,25 @@ private:
 
 class RecordWindowTest : public TestSupport::ProgramTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ProgramTest::SetUp();
         Images::Load();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         delete window;
         EXPECT_EQ(AppState.OpenWindowCount, 0);
     }
-    MemoryWindow* Open(std::vector<Item> items) {
+    MemoryWindow* Open(std::vector<Item> items)
+    {
         window = new MemoryWindow(std::move(items));
         window->show();
         window->LoadAndShow();
         return window;
     }
-    template <class T> T* Control(const char* name) {
+    template <class T> T* Control(const char* name)
+    {
         driver.Attach(window);
         return driver.Find<T>(QLatin1String(name));
     }
@@ -104,14 +115,16 @@ protected:
     MemoryWindow* window = nullptr;
 };
 
-bool SameImage(const QPixmap& shown, int picture) {
+bool SameImage(const QPixmap& shown, int picture)
+{
     return shown.toImage().convertToFormat(QImage::Format_ARGB32) ==
            Images::Get(picture).convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
 
-TEST_F(RecordWindowTest, FrameGeometryFollowsTheWindowSize) {
+TEST_F(RecordWindowTest, FrameGeometryFollowsTheWindowSize)
+{
     Open({{1, QStringLiteral("one")}});
     const int statusHeight = Control<QStatusBar>("StatusBar")->height();
     EXPECT_EQ(Control<QStatusBar>("StatusBar")->geometry().bottom(), 599);
@@ -139,7 +152,8 @@ TEST_F(RecordWindowTest, FrameGeometryFollowsTheWindowSize) {
     EXPECT_EQ(grid->headerItem()->text(1), Languages::Language("Shared", "Timestamp") + " *");
 }
 
-TEST_F(RecordWindowTest, ModePictureAndNavigationPicturesFollowTheMode) {
+TEST_F(RecordWindowTest, ModePictureAndNavigationPicturesFollowTheMode)
+{
     ASSERT_FALSE(Images::Get(110).isNull());
     Open({{1, QStringLiteral("one")}, {2, QStringLiteral("two")}});
     auto* modeImage = Control<QLabel>("ModeImage");
@@ -159,7 +173,8 @@ TEST_F(RecordWindowTest, ModePictureAndNavigationPicturesFollowTheMode) {
     EXPECT_TRUE(SameImage(modeImage->pixmap(), 110));
 }
 
-TEST_F(RecordWindowTest, ListRowsAlternateAndFollowTheRecords) {
+TEST_F(RecordWindowTest, ListRowsAlternateAndFollowTheRecords)
+{
     Open({{1, QStringLiteral("one")}, {2, QStringLiteral("two")}, {3, QStringLiteral("three")}});
     auto* list = Control<QTreeWidget>("ListView");
     ASSERT_EQ(list->topLevelItemCount(), 3);
@@ -175,7 +190,8 @@ TEST_F(RecordWindowTest, ListRowsAlternateAndFollowTheRecords) {
     EXPECT_EQ(window->name->text(), QStringLiteral("three"));
 }
 
-TEST_F(RecordWindowTest, OpenWindowCountCountsTheWindowOnce) {
+TEST_F(RecordWindowTest, OpenWindowCountCountsTheWindowOnce)
+{
     Open({});
     EXPECT_EQ(AppState.OpenWindowCount, 1);
     EXPECT_TRUE(RecordForm::BringToFront(Windows::Providers));
@@ -188,7 +204,8 @@ TEST_F(RecordWindowTest, OpenWindowCountCountsTheWindowOnce) {
     EXPECT_EQ(AppState.OpenWindowCount, 0);
 }
 
-TEST_F(RecordWindowTest, LeavingAFieldTidiesItOnlyWhileTheSettingIsOn) {
+TEST_F(RecordWindowTest, LeavingAFieldTidiesItOnlyWhileTheSettingIsOn)
+{
     Open({{1, QStringLiteral("one")}});
     auto* address = new QLineEdit(window->FormFrame());
     auto* phone = new QLineEdit(window->FormFrame());
@@ -215,7 +232,8 @@ TEST_F(RecordWindowTest, LeavingAFieldTidiesItOnlyWhileTheSettingIsOn) {
     EXPECT_EQ(phone->text(), Lib::FormatPhoneNumber(QStringLiteral("5551234567")));
 }
 
-TEST_F(RecordWindowTest, AResizableWindowsFrameFollowsItsSize) {
+TEST_F(RecordWindowTest, AResizableWindowsFrameFollowsItsSize)
+{
     Open({{1, QStringLiteral("one")}});
     window->AllowResize(600, 400);
     window->resize(1000, 700);

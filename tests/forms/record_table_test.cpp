@@ -5,10 +5,10 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/window_driver.h"
-#include "foundation/ui/lib_widgets.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -33,38 +33,57 @@ using R = LookupItem;
 constexpr int TestWindow = 990;
 
 // A four-field window: the whole of what it costs.
-const Definition<R> Items = {
-    .number = TestWindow,
-    .module = QStringLiteral("Lookups"),
-    .table = QStringLiteral("Lookups"),
-    .auditTable = QStringLiteral("lookups"),
-    .orderBy = QStringLiteral("DisplayOrder"),
-    .fields = {{.column = "ID", .member = &R::ID, .kind = LineEdit, .control = "IDField",
-                .flags = ShownOnly, .at = {165, 50, 70, 25}},
-               {.column = "LookupTypeID", .member = &R::LookupTypeID, .kind = LineEdit,
-                .control = "TypeField", .flags = Mandatory, .label = {"Shared", "ID"},
-                .at = {165, 100, 70, 25}},
-               {.column = "Description", .member = &R::Description, .kind = LineEdit,
-                .control = "DescriptionField", .flags = Audited | Mandatory | Propercase,
-                .label = {"Shared", "Description"}, .at = {165, 150, 300, 25},
-                .labelAt = {20, 153, 130, 25}},
-               {.column = "DisplayOrder", .member = &R::DisplayOrder, .kind = LineEdit,
-                .control = "DisplayOrderField", .flags = Audited,
-                .label = {"Shared", "DisplayOrder"}, .at = {165, 200, 80, 25}},
-               {.column = "Is_Active", .member = &R::Is_Active, .kind = CheckBox,
-                .control = "ActiveCheck", .label = {"Shared", "Active"},
-                .at = {165, 250, 150, 25}}},
-    .list = {{{"Shared", "ID"}, "", 60, "ID"},
-             {{"Shared", "Description"}, "", -1, "Description"},
-             {{"Shared", "DisplayOrder"}, " *", 100, "DisplayOrder"}},
-    .sort = {Ascending(&R::DisplayOrder)}};
+const Definition<R> Items = {.number = TestWindow,
+                             .module = QStringLiteral("Lookups"),
+                             .table = QStringLiteral("Lookups"),
+                             .auditTable = QStringLiteral("lookups"),
+                             .orderBy = QStringLiteral("DisplayOrder"),
+                             .fields = {{.column = "ID",
+                                         .member = &R::ID,
+                                         .kind = LineEdit,
+                                         .control = "IDField",
+                                         .flags = ShownOnly,
+                                         .at = {165, 50, 70, 25}},
+                                        {.column = "LookupTypeID",
+                                         .member = &R::LookupTypeID,
+                                         .kind = LineEdit,
+                                         .control = "TypeField",
+                                         .flags = Mandatory,
+                                         .label = {"Shared", "ID"},
+                                         .at = {165, 100, 70, 25}},
+                                        {.column = "Description",
+                                         .member = &R::Description,
+                                         .kind = LineEdit,
+                                         .control = "DescriptionField",
+                                         .flags = Audited | Mandatory | Propercase,
+                                         .label = {"Shared", "Description"},
+                                         .at = {165, 150, 300, 25},
+                                         .labelAt = {20, 153, 130, 25}},
+                                        {.column = "DisplayOrder",
+                                         .member = &R::DisplayOrder,
+                                         .kind = LineEdit,
+                                         .control = "DisplayOrderField",
+                                         .flags = Audited,
+                                         .label = {"Shared", "DisplayOrder"},
+                                         .at = {165, 200, 80, 25}},
+                                        {.column = "Is_Active",
+                                         .member = &R::Is_Active,
+                                         .kind = CheckBox,
+                                         .control = "ActiveCheck",
+                                         .label = {"Shared", "Active"},
+                                         .at = {165, 250, 150, 25}}},
+                             .list = {{{"Shared", "ID"}, "", 60, "ID"},
+                                      {{"Shared", "Description"}, "", -1, "Description"},
+                                      {{"Shared", "DisplayOrder"}, " *", 100, "DisplayOrder"}},
+                             .sort = {Ascending(&R::DisplayOrder)}};
 
 class ItemsWindow final : public TableWindow<R> {
 public:
     ItemsWindow() : TableWindow(Items) {}
 
 protected:
-    bool RefIntegrityCheckPassed() override {
+    bool RefIntegrityCheckPassed() override
+    {
         return NothingRefersToCurrent(
             {QStringLiteral("select count(*) from Phrases where CategoryID = ?")});
     }
@@ -72,7 +91,8 @@ protected:
 
 class RecordTableTest : public TestSupport::DatabaseTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DatabaseTest::SetUp();
         AppState.CurrentUser = QStringLiteral("tester");
         // Only this test's rows: the window lists the whole table.
@@ -84,11 +104,13 @@ protected:
         driver.Attach(Windows::Find(TestWindow));
         ASSERT_NE(driver.Window(), nullptr);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         driver.Close();
         DatabaseTest::TearDown();
     }
-    QString Stored(const QString& column) {
+    QString Stored(const QString& column)
+    {
         return TestSupport::QueryTestValue(
             QStringLiteral("select group_concat(%1, '|') from (select %1 from Lookups order by ID)")
                 .arg(column));
@@ -98,7 +120,8 @@ protected:
 
 } // namespace
 
-TEST_F(RecordTableTest, TheTableGivesControlsLabelsAndTheirValues) {
+TEST_F(RecordTableTest, TheTableGivesControlsLabelsAndTheirValues)
+{
     EXPECT_EQ(driver.Text("IDField"), QStringLiteral("1"));
     EXPECT_FALSE(driver.Find("IDField")->isEnabled());
     EXPECT_EQ(driver.Text("DescriptionField"), QStringLiteral("First"));
@@ -120,7 +143,8 @@ TEST_F(RecordTableTest, TheTableGivesControlsLabelsAndTheirValues) {
     EXPECT_EQ(Stored("Modified_By"), QStringLiteral("SYSTEM|tester"));
 }
 
-TEST_F(RecordTableTest, ANameFieldIsTidiedWhenLeftWhileTheSettingIsOn) {
+TEST_F(RecordTableTest, ANameFieldIsTidiedWhenLeftWhileTheSettingIsOn)
+{
     SettingsRecord.PropercaseStrings = 1;
     driver.Click("NewButton");
     driver.Type("TypeField", QStringLiteral("1"));
@@ -135,7 +159,8 @@ TEST_F(RecordTableTest, ANameFieldIsTidiedWhenLeftWhileTheSettingIsOn) {
     EXPECT_EQ(Stored("Created_By"), QStringLiteral("SYSTEM|SYSTEM|tester"));
 }
 
-TEST_F(RecordTableTest, ARecordThatIsReferredToIsNotDeleted) {
+TEST_F(RecordTableTest, ARecordThatIsReferredToIsNotDeleted)
+{
     driver.Click("DeleteButton");
     const auto refused = driver.Boxes(Languages::Language("Shared", "RIViolation"));
     ASSERT_EQ(refused.size(), 1u);

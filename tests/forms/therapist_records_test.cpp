@@ -10,12 +10,13 @@
 
 namespace {
 
-using Therapists::Verdict;
 using TestSupport::Seed::Therapist;
+using Therapists::Verdict;
 
 class TherapistRecords : public TestSupport::DatabaseTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DatabaseTest::SetUp();
         TestSupport::ExecTestSQL(QStringLiteral("delete from Therapists"));
         anna = Therapist("Anna", "Berg").Login("anna", "secret1").Add();
@@ -25,7 +26,8 @@ protected:
     int64_t bert = 0;
 };
 
-TEST_F(TherapistRecords, EntriesAreCheckedUserNameFirst) {
+TEST_F(TherapistRecords, EntriesAreCheckedUserNameFirst)
+{
     struct Case {
         const char* what;
         Therapists::Entries entries;
@@ -36,35 +38,45 @@ TEST_F(TherapistRecords, EntriesAreCheckedUserNameFirst) {
     const Case cases[] = {
         {"new, valid", {"Carl", "Cole", "carl", "abcde"}, false, Verdict::Valid},
         {"new, taken name", {"Carl", "Cole", "anna", "abcde"}, false, Verdict::DuplicateUser},
-        {"new, taken name with blanks", {"Carl", "Cole", " anna ", "abcde"}, false,
+        {"new, taken name with blanks",
+         {"Carl", "Cole", " anna ", "abcde"},
+         false,
          Verdict::DuplicateUser},
         {"new, name differs in case", {"Carl", "Cole", "Anna", "abcde"}, false, Verdict::Valid},
-        {"the duplicate is told before missing entries", {"", "", "bert", ""}, false,
+        {"the duplicate is told before missing entries",
+         {"", "", "bert", ""},
+         false,
          Verdict::DuplicateUser},
         {"edit keeps its own name", {"Anna", "Berg", "anna", ph}, true, Verdict::Valid},
-        {"edit takes another's name", {"Anna", "Berg", "bert", ph}, true,
-         Verdict::DuplicateUser},
+        {"edit takes another's name", {"Anna", "Berg", "bert", ph}, true, Verdict::DuplicateUser},
         {"password of four", {"Carl", "Cole", "carl", "abcd"}, false, Verdict::MissingEntries},
-        {"password of four within blanks", {"Carl", "Cole", "carl", "  abcd  "}, false,
+        {"password of four within blanks",
+         {"Carl", "Cole", "carl", "  abcd  "},
+         false,
          Verdict::MissingEntries},
-        {"placeholder on insert is a password", {"Carl", "Cole", "carl", ph}, false,
+        {"placeholder on insert is a password",
+         {"Carl", "Cole", "carl", ph},
+         false,
          Verdict::Valid},
         {"blank first name", {"  ", "Cole", "carl", "abcde"}, false, Verdict::MissingEntries},
         {"blank last name", {"Carl", "", "carl", "abcde"}, false, Verdict::MissingEntries},
         {"blank user name", {"Carl", "Cole", " ", "abcde"}, false, Verdict::MissingEntries},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Therapists::ValidEntries(c.entries, c.editAnna ? anna : 0), c.verdict)
-            << c.what;
+        EXPECT_EQ(Therapists::ValidEntries(c.entries, c.editAnna ? anna : 0), c.verdict) << c.what;
 }
 
-TEST_F(TherapistRecords, NewPasswordsTakeANewSaltChangedOnesKeepTheirs) {
+TEST_F(TherapistRecords, NewPasswordsTakeANewSaltChangedOnesKeepTheirs)
+{
     const struct {
         const char* typed;
         bool inserting;
         bool changed;
-    } cases[] = {{"!^^^!", false, false}, {" !^^^! ", false, false}, {"!^^^!", true, true},
-                 {"new one", false, true}, {"new one", true, true}};
+    } cases[] = {{"!^^^!", false, false},
+                 {" !^^^! ", false, false},
+                 {"!^^^!", true, true},
+                 {"new one", false, true},
+                 {"new one", true, true}};
     for (const auto& c : cases)
         EXPECT_EQ(Therapists::PasswordChanged(QLatin1String(c.typed), c.inserting), c.changed)
             << c.typed << " " << c.inserting;
@@ -84,7 +96,8 @@ TEST_F(TherapistRecords, NewPasswordsTakeANewSaltChangedOnesKeepTheirs) {
     EXPECT_EQ(fresh.PasswordHash, Lib::HashPassword(QStringLiteral("first"), fresh.Salt));
 }
 
-TEST_F(TherapistRecords, ReferencesAndTheLastActiveTherapistKeepATherapist) {
+TEST_F(TherapistRecords, ReferencesAndTheLastActiveTherapistKeepATherapist)
+{
     const int64_t type = TestSupport::Seed::SessionType("Individual").Add();
     const int64_t carl = Therapist("Carl", "Cole").Add();
     const int64_t dora = Therapist("Dora", "Dahl").Add();
@@ -95,8 +108,8 @@ TEST_F(TherapistRecords, ReferencesAndTheLastActiveTherapistKeepATherapist) {
     EXPECT_FALSE(Therapists::RefIntegrityCheckPassed(dora));
 
     // Only Anna stays active: she is the last who can log in.
-    TestSupport::ExecTestSQL(QStringLiteral("update Therapists set Is_Active = 0 where ID <> %1")
-                                 .arg(anna));
+    TestSupport::ExecTestSQL(
+        QStringLiteral("update Therapists set Is_Active = 0 where ID <> %1").arg(anna));
     EXPECT_FALSE(Therapists::AnotherActiveTherapist(anna));
     EXPECT_TRUE(Therapists::AnotherActiveTherapist(bert));
 
@@ -111,8 +124,8 @@ TEST_F(TherapistRecords, ReferencesAndTheLastActiveTherapistKeepATherapist) {
     EXPECT_TRUE(Therapists::KeepsAnActiveTherapist(active, active));
     EXPECT_TRUE(Therapists::KeepsAnActiveTherapist(inactive, inactive));
 
-    TestSupport::ExecTestSQL(QStringLiteral("update Therapists set Is_Active = 1 where ID = %1")
-                                 .arg(bert));
+    TestSupport::ExecTestSQL(
+        QStringLiteral("update Therapists set Is_Active = 1 where ID = %1").arg(bert));
     EXPECT_TRUE(Therapists::AnotherActiveTherapist(anna));
     EXPECT_TRUE(Therapists::KeepsAnActiveTherapist(active, deactivated));
 }

@@ -18,8 +18,8 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -31,12 +31,14 @@ using TestSupport::Seed::Therapist;
 
 const QString Placeholder = QStringLiteral("!^^^!");
 
-QString Text(const char* group, const char* key) {
+QString Text(const char* group, const char* key)
+{
     return Languages::Language(group, key);
 }
 
 int64_t AddTherapist(const QString& first, const QString& last, const QString& userName,
-                     const QString& password = QStringLiteral("password")) {
+                     const QString& password = QStringLiteral("password"))
+{
     return Therapist(first, last)
         .Login(userName, password)
         .Set("Created_By", "seed")
@@ -45,7 +47,8 @@ int64_t AddTherapist(const QString& first, const QString& last, const QString& u
 }
 
 // In insert mode the password is typed and its confirmation queued; in edit mode it is left.
-void Fill(TestSupport::WindowDriver& driver, int n) {
+void Fill(TestSupport::WindowDriver& driver, int n)
+{
     driver.Type("FirstNameField", QStringLiteral("New"));
     driver.Type("LastNameField", QStringLiteral("Person %1").arg(n));
     driver.Type("UserNameField", QStringLiteral("newuser%1").arg(n));
@@ -55,49 +58,53 @@ void Fill(TestSupport::WindowDriver& driver, int n) {
     }
 }
 
-TestSupport::RecordWindowCase TherapistsContract() {
-    return {.number = Windows::Therapists,
-            .open = Therapists::OpenForm_Therapists,
-            .table = QStringLiteral("Therapists"),
-            .prepare = [] { TestSupport::ExecTestSQL(QStringLiteral("delete from Therapists")); },
-            .seed =
-                [](int n) {
-                    AddTherapist(QStringLiteral("First %1").arg(n),
-                                 QStringLiteral("Last %1").arg(n),
-                                 QStringLiteral("user%1").arg(n));
-                },
-            .fill = Fill,
-            .changeAudited =
-                [](TestSupport::WindowDriver& driver) {
-                    driver.Type("FirstNameField", QStringLiteral("Changed"));
-                    driver.Type("SignatureLine2Field", QStringLiteral("Therapist"));
-                    // never audited
-                    driver.Type("UserNameField", QStringLiteral("changed"));
-                    return QStringList{QStringLiteral("FirstName"),
-                                       QStringLiteral("SignatureLine2")};
-                },
-            .keepsLastRecord = true};
+TestSupport::RecordWindowCase TherapistsContract()
+{
+    return {
+        .number = Windows::Therapists,
+        .open = Therapists::OpenForm_Therapists,
+        .table = QStringLiteral("Therapists"),
+        .prepare = [] { TestSupport::ExecTestSQL(QStringLiteral("delete from Therapists")); },
+        .seed =
+            [](int n) {
+                AddTherapist(QStringLiteral("First %1").arg(n), QStringLiteral("Last %1").arg(n),
+                             QStringLiteral("user%1").arg(n));
+            },
+        .fill = Fill,
+        .changeAudited =
+            [](TestSupport::WindowDriver& driver) {
+                driver.Type("FirstNameField", QStringLiteral("Changed"));
+                driver.Type("SignatureLine2Field", QStringLiteral("Therapist"));
+                // never audited
+                driver.Type("UserNameField", QStringLiteral("changed"));
+                return QStringList{QStringLiteral("FirstName"), QStringLiteral("SignatureLine2")};
+            },
+        .keepsLastRecord = true};
 }
 
 class TherapistsTest : public TestSupport::DatabaseTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DatabaseTest::SetUp();
         AppState.CurrentUser = QStringLiteral("tester");
         SettingsRecord.Language = QStringLiteral("EN");
         TestSupport::LoadAuditColumnMap();
         TestSupport::ExecTestSQL(QStringLiteral("delete from Therapists"));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         driver.Close();
         DatabaseTest::TearDown();
     }
-    void Open() {
+    void Open()
+    {
         Therapists::OpenForm_Therapists();
         driver.Attach(Windows::Find(Windows::Therapists));
         ASSERT_NE(driver.Window(), nullptr);
     }
-    QString Stored(const QString& column, int64_t id) {
+    QString Stored(const QString& column, int64_t id)
+    {
         return QueryTestValue(QStringLiteral("select %1 from Therapists where ID = ?").arg(column),
                               {DBLib::Value::Integer(id)});
     }
@@ -110,7 +117,8 @@ protected:
 
 TANDREVO_RECORD_WINDOW(Therapists, TherapistsContract());
 
-TEST_F(TherapistsTest, ChangedPasswordLogsInAndTheOldOneNoLonger) {
+TEST_F(TherapistsTest, ChangedPasswordLogsInAndTheOldOneNoLonger)
+{
     const int64_t id = AddTherapist("Anna", "Berg", "anna", "old password");
     const QString salt = Stored("Salt", id);
     Open();
@@ -123,8 +131,8 @@ TEST_F(TherapistsTest, ChangedPasswordLogsInAndTheOldOneNoLonger) {
         const char* again;
         bool answered;
     };
-    for (const Attempt attempt : {Attempt{"other", true}, Attempt{" new password ", true},
-                                  Attempt{"", false}}) {
+    for (const Attempt attempt :
+         {Attempt{"other", true}, Attempt{" new password ", true}, Attempt{"", false}}) {
         driver.Click("EditButton");
         driver.Type("PasswordField", QStringLiteral(" new password "));
         if (attempt.answered)
@@ -164,7 +172,8 @@ TEST_F(TherapistsTest, ChangedPasswordLogsInAndTheOldOneNoLonger) {
     EXPECT_EQ(Stored("SignatureLine1", id), QStringLiteral("Dr. Anna Berg"));
 }
 
-TEST_F(TherapistsTest, NewTherapistIsStoredInTheAccountForms) {
+TEST_F(TherapistsTest, NewTherapistIsStoredInTheAccountForms)
+{
     AddTherapist("Anna", "Berg", "anna");
     Open();
     driver.Click("NewButton");
@@ -189,7 +198,8 @@ TEST_F(TherapistsTest, NewTherapistIsStoredInTheAccountForms) {
     EXPECT_FALSE(DBLib::Authenticate("carl", "carls pass"));
 }
 
-TEST_F(TherapistsTest, DuplicateUserNameIsRefusedOnInsertAndOnEdit) {
+TEST_F(TherapistsTest, DuplicateUserNameIsRefusedOnInsertAndOnEdit)
+{
     AddTherapist("Anna", "Berg", "anna");
     const int64_t bert = AddTherapist("Bert", "Berg", "bert");
     Open();
@@ -224,17 +234,20 @@ TEST_F(TherapistsTest, DuplicateUserNameIsRefusedOnInsertAndOnEdit) {
     EXPECT_EQ(Stored("UserName", bert), Crypto::Encode(QStringLiteral("bert")));
 }
 
-TEST_F(TherapistsTest, ReferencedAndLastActiveTherapistsStay) {
+TEST_F(TherapistsTest, ReferencedAndLastActiveTherapistsStay)
+{
     const int64_t type = TestSupport::Seed::SessionType("Individual").Add();
     const int64_t anna = AddTherapist("Anna", "Berg", "anna");
     const int64_t bert = AddTherapist("Bert", "Berg", "bert");
     const int64_t carl = AddTherapist("Carl", "Berg", "carl");
     TestSupport::Seed::Template("Monday", type).Therapist(anna).Add();
     TestSupport::Seed::Session("2020-03-01", 600, 650, type).Therapist(bert).Add();
-    TestSupport::ExecTestSQL(QStringLiteral("update Therapists set Is_Active = 0 where ID <> %1")
-                                 .arg(carl));
+    TestSupport::ExecTestSQL(
+        QStringLiteral("update Therapists set Is_Active = 0 where ID <> %1").arg(carl));
     Open();
-    const auto count = [] { return QueryTestValue(QStringLiteral("select count(*) from Therapists")); };
+    const auto count = [] {
+        return QueryTestValue(QStringLiteral("select count(*) from Therapists"));
+    };
 
     // Referred to by a template, then by a session: the warning, no question.
     for (const char* button : {"FirstButton", "NextButton"}) {
@@ -263,7 +276,8 @@ TEST_F(TherapistsTest, ReferencedAndLastActiveTherapistsStay) {
     EXPECT_EQ(count(), QStringLiteral("2"));
 }
 
-TEST_F(TherapistsTest, AuditNamesTheChangedColumnsNeverTheAccount) {
+TEST_F(TherapistsTest, AuditNamesTheChangedColumnsNeverTheAccount)
+{
     const int64_t sal = TestSupport::Seed::Lookup("SAL", "Dr.").Add();
     const int64_t id = AddTherapist("Anna", "Berg", "anna");
     SettingsRecord.LogChanges = 1;
@@ -287,7 +301,8 @@ TEST_F(TherapistsTest, AuditNamesTheChangedColumnsNeverTheAccount) {
     EXPECT_EQ(driver.Column(3), QStringList{QStringLiteral("Dr.")});
 }
 
-TEST_F(TherapistsTest, ListFollowsNameSortOrderIgnoringCase) {
+TEST_F(TherapistsTest, ListFollowsNameSortOrderIgnoringCase)
+{
     AddTherapist("anna", "Zeller", "anna");
     AddTherapist("Bert", "adler", "bert");
     const struct {
@@ -308,15 +323,16 @@ TEST_F(TherapistsTest, ListFollowsNameSortOrderIgnoringCase) {
     }
 }
 
-TEST_F(TherapistsTest, SalutationsFollowTheirLookupsAndKeepTheSelection) {
+TEST_F(TherapistsTest, SalutationsFollowTheirLookupsAndKeepTheSelection)
+{
     const int64_t dr = TestSupport::Seed::Lookup("SAL", "Dr.").Add();
     TestSupport::Seed::Lookup("SAL", "Herr").Language("DE").Add();
     TestSupport::Seed::Therapist("Anna", "Berg").Set("SalutationID", dr).Add();
     Open();
     EXPECT_EQ(driver.Text("SalutationCombo"), QStringLiteral("Dr."));
     EXPECT_EQ(driver.Find<QComboBox>("SalutationCombo")->count(), 1);
-    TestSupport::ExecTestSQL(QStringLiteral("update Lookups set Description = 'Prof.' where ID = %1")
-                                 .arg(dr));
+    TestSupport::ExecTestSQL(
+        QStringLiteral("update Lookups set Description = 'Prof.' where ID = %1").arg(dr));
     EXPECT_EQ(Therapists::LoadSalutations(), 1);
     EXPECT_EQ(driver.Text("SalutationCombo"), QStringLiteral("Prof."));
 
@@ -331,7 +347,8 @@ TEST_F(TherapistsTest, SalutationsFollowTheirLookupsAndKeepTheSelection) {
     EXPECT_EQ(driver.Boxes().back().text, Text("Shared", "FutureFeature"));
 }
 
-TEST_F(TherapistsTest, TextsFitInBothLanguages) {
+TEST_F(TherapistsTest, TextsFitInBothLanguages)
+{
     const int64_t dr = TestSupport::Seed::Lookup("SAL", "Dr.").Add();
     TestSupport::Seed::Therapist("Anna", "Berg")
         .Login("anna", "password")
@@ -350,8 +367,7 @@ TEST_F(TherapistsTest, TextsFitInBothLanguages) {
                 << language << " " << label->objectName().toStdString();
         }
         for (QPushButton* button : driver.Find("FormFrame")->findChildren<QPushButton*>()) {
-            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8,
-                      button->width())
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
                 << language << " " << button->objectName().toStdString();
         }
         const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
@@ -368,7 +384,8 @@ TEST_F(TherapistsTest, TextsFitInBothLanguages) {
     Languages::LoadLanguage();
 }
 
-TEST_F(TherapistsTest, ClosingTellsAnOpenTemplatePicker) {
+TEST_F(TherapistsTest, ClosingTellsAnOpenTemplatePicker)
+{
     AddTherapist("Anna", "Berg", "anna");
     int told = 0;
     QCoreApplication::processEvents(); // nothing left over from an earlier test

@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(StoredForm, KnownVectors) {
+TEST(StoredForm, KnownVectors)
+{
     const std::vector<std::pair<QString, QString>> cases = {
         {"", "AA"},
         {"abc", "AAjJWY"},
@@ -21,7 +22,8 @@ TEST(StoredForm, KnownVectors) {
     }
 }
 
-TEST(StoredForm, RoundTripsAndLengths) {
+TEST(StoredForm, RoundTripsAndLengths)
+{
     const QString long_note =
         QString("Sitzung mit Frau Ö. – Grüße; \"Zitat\" 'x'\r\n").repeated(2000);
     ASSERT_GT(long_note.toUtf8().size(), 70000);
@@ -36,11 +38,13 @@ TEST(StoredForm, RoundTripsAndLengths) {
     }
 }
 
-TEST(StoredForm, DifferentCaseGivesDifferentForms) {
+TEST(StoredForm, DifferentCaseGivesDifferentForms)
+{
     EXPECT_NE(Crypto::Encode("admin"), Crypto::Encode("Admin"));
 }
 
-TEST(StoredForm, LenientDecoder) {
+TEST(StoredForm, LenientDecoder)
+{
     const std::vector<std::pair<QString, QString>> cases = {
         {"", ""},
         {"==AAjJWY", "abc"},   // padded
@@ -54,7 +58,8 @@ TEST(StoredForm, LenientDecoder) {
         EXPECT_EQ(Crypto::Decode(stored), text) << stored;
 }
 
-TEST(Base64Text, Vectors) {
+TEST(Base64Text, Vectors)
+{
     EXPECT_EQ(Lib::EncodeBase64String("abc", Lib::TextEncoding::Utf8), "YWJjAAA=");
     EXPECT_EQ(Lib::DecodeBase64String("YWJjAAA=", Lib::TextEncoding::Utf8), "abc");
     EXPECT_EQ(Lib::DecodeBase64String("YWJjAAA", Lib::TextEncoding::Utf8), "abc");
@@ -69,7 +74,8 @@ TEST(Base64Text, Vectors) {
     }
 }
 
-TEST(PasswordHash, IsSha3OfPasswordAndSalt) {
+TEST(PasswordHash, IsSha3OfPasswordAndSalt)
+{
     EXPECT_EQ(Lib::HashPassword("abc", ""),
               "3a985da74fe225b2045c172d6bd390bd855f086e3e9d525b46bfe24511431532");
     EXPECT_EQ(Lib::HashPassword("", ""),
@@ -81,11 +87,13 @@ TEST(PasswordHash, IsSha3OfPasswordAndSalt) {
               Lib::HashPassword("tulip", Lib::MakeSalt()));
 }
 
-bool IsLowerHex(QChar c) {
+bool IsLowerHex(QChar c)
+{
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
-void ExpectGuidShape(const QString& guid) {
+void ExpectGuidShape(const QString& guid)
+{
     ASSERT_EQ(guid.size(), 36) << guid;
     for (int i = 0; i < 36; ++i) {
         if (i == 8 || i == 13 || i == 18 || i == 23)
@@ -97,7 +105,8 @@ void ExpectGuidShape(const QString& guid) {
     EXPECT_TRUE(QString("89ab").contains(guid[19])) << guid;
 }
 
-TEST(Identifiers, GuidShapeAndUniqueness) {
+TEST(Identifiers, GuidShapeAndUniqueness)
+{
     QSet<QString> seen;
     QSet<QChar> variants;
     for (int i = 0; i < 5000; ++i) {
@@ -110,7 +119,8 @@ TEST(Identifiers, GuidShapeAndUniqueness) {
     EXPECT_EQ(variants.size(), 4); // all of 8, 9, a, b occur
 }
 
-TEST(Identifiers, SaltShapeAndUniqueness) {
+TEST(Identifiers, SaltShapeAndUniqueness)
+{
     QSet<QString> seen;
     for (int i = 0; i < 2000; ++i) {
         const QString salt = Lib::MakeSalt();

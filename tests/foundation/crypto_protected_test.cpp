@@ -19,17 +19,20 @@ namespace {
 
 class ProtectedForm : public TestSupport::ProgramTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TestSupport::ProgramTest::SetUp();
         QFile::remove(SecretStore::KeyFilePath());
     }
-    static QByteArray KeyBytes() {
+    static QByteArray KeyBytes()
+    {
         QFile file(SecretStore::KeyFilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 
-TEST_F(ProtectedForm, RoundTripUnderAPrivateKeyFile) {
+TEST_F(ProtectedForm, RoundTripUnderAPrivateKeyFile)
+{
     EXPECT_FALSE(QFile::exists(SecretStore::KeyFilePath()));
     EXPECT_TRUE(SecretStore::KeyFilePath().endsWith(
         "/.local/share/YarrowindSolutions/Tandrevo/Tandrevo.key"));
@@ -57,13 +60,15 @@ TEST_F(ProtectedForm, RoundTripUnderAPrivateKeyFile) {
     EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
-TEST_F(ProtectedForm, EmptyStaysEmpty) {
+TEST_F(ProtectedForm, EmptyStaysEmpty)
+{
     EXPECT_EQ(SecretStore::Protect(""), QString());
     EXPECT_EQ(SecretStore::Unprotect("", OldForm::Base64Text).status, Status::Ok);
     EXPECT_EQ(SecretStore::Unprotect("", OldForm::PlainText).text, "");
 }
 
-TEST_F(ProtectedForm, OldFormsAreStillRead) {
+TEST_F(ProtectedForm, OldFormsAreStillRead)
+{
     // The mail password of earlier versions: Base64 of its bytes and zero bytes.
     const std::vector<std::pair<QString, QString>> mail = {
         {"YWJjAAA=", "abc"},
@@ -83,7 +88,8 @@ TEST_F(ProtectedForm, OldFormsAreStillRead) {
     EXPECT_FALSE(QFile::exists(SecretStore::KeyFilePath())); // reading makes no key
 }
 
-TEST_F(ProtectedForm, DamagedOrForeignValuesAreReported) {
+TEST_F(ProtectedForm, DamagedOrForeignValuesAreReported)
+{
     const QString stored = *SecretStore::Protect("s3cret");
     const QString body = stored.mid(QString(SecretStore::Marker).size());
     QString flipped = body;
@@ -109,7 +115,8 @@ TEST_F(ProtectedForm, DamagedOrForeignValuesAreReported) {
     EXPECT_EQ(SecretStore::Unprotect(stored, OldForm::Base64Text).status, Status::Unreadable);
 }
 
-TEST_F(ProtectedForm, AnExistingKeyIsNeverReplaced) {
+TEST_F(ProtectedForm, AnExistingKeyIsNeverReplaced)
+{
     const QString stored = *SecretStore::Protect("s3cret");
     const QByteArray key = KeyBytes();
     ASSERT_EQ(key.size(), 32);
@@ -131,7 +138,8 @@ TEST_F(ProtectedForm, AnExistingKeyIsNeverReplaced) {
     EXPECT_EQ(file.readAll(), "short");
 }
 
-TEST_F(ProtectedForm, AFaultyKeyFileIsRefusedAndNamed) {
+TEST_F(ProtectedForm, AFaultyKeyFileIsRefusedAndNamed)
+{
     const QString stored = *SecretStore::Protect("s3cret");
     const QByteArray good = KeyBytes();
     const QString path = SecretStore::KeyFilePath();
@@ -197,7 +205,8 @@ TEST_F(ProtectedForm, AFaultyKeyFileIsRefusedAndNamed) {
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-TEST_F(ProtectedForm, TheKeyFolderIsMadePrivate) {
+TEST_F(ProtectedForm, TheKeyFolderIsMadePrivate)
+{
     const QString folder = QFileInfo(SecretStore::KeyFilePath()).path();
     QDir().mkpath(folder);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);

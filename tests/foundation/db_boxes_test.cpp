@@ -1,8 +1,8 @@
 // The exact wording of the database helpers' failure boxes.
 #include "foundation/lib_db.h"
-#include "foundation/ui/db_combos.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
+#include "foundation/ui/db_combos.h"
 #include "support/database.h"
 
 #include <QComboBox>
@@ -17,13 +17,15 @@ namespace {
 
 class DatabaseBoxTest : public DatabaseTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DatabaseTest::SetUp();
         OpenDatabase();
         db = AppState.DatabaseNumber;
     }
     // The one box shown since the last call.
-    QString OnlyBox() {
+    QString OnlyBox()
+    {
         EXPECT_EQ(desktop->boxes.size(), 1u);
         if (desktop->boxes.empty())
             return {};
@@ -39,7 +41,8 @@ protected:
 
 } // namespace
 
-TEST_F(DatabaseBoxTest, HelpersNameTheirStatementAndTheEngineMessage) {
+TEST_F(DatabaseBoxTest, HelpersNameTheirStatementAndTheEngineMessage)
+{
     const QString bad = QStringLiteral("select x from nowhere");
     const QString engine = QStringLiteral("no such table: nowhere");
     QComboBox combo;
@@ -73,7 +76,8 @@ TEST_F(DatabaseBoxTest, HelpersNameTheirStatementAndTheEngineMessage) {
     }
 }
 
-TEST_F(DatabaseBoxTest, ScriptThatCannotBeginNamesTheWholeScript) {
+TEST_F(DatabaseBoxTest, ScriptThatCannotBeginNamesTheWholeScript)
+{
     ASSERT_TRUE(DBLib::ExecSilently(db, "begin"));
     const QString script = QStringLiteral("delete from Lookups;\ndelete from Settings;");
     EXPECT_FALSE(DBLib::ExecScript(db, script));
@@ -81,7 +85,8 @@ TEST_F(DatabaseBoxTest, ScriptThatCannotBeginNamesTheWholeScript) {
               "DBExec failed: \n" + script + "\ncannot start a transaction within a transaction");
 }
 
-TEST_F(DatabaseBoxTest, NextAutoIncIDWithoutSequenceTable) {
+TEST_F(DatabaseBoxTest, NextAutoIncIDWithoutSequenceTable)
+{
     const QString path = TestSupport::HomeFolder() + "/bare.DB3";
     QFile(path).open(QIODevice::WriteOnly);
     ASSERT_TRUE(DBLib::OpenDatabase(db, path));
@@ -91,7 +96,8 @@ TEST_F(DatabaseBoxTest, NextAutoIncIDWithoutSequenceTable) {
                          "lower(?)\nno such table: sqlite_sequence");
 }
 
-TEST_F(DatabaseBoxTest, IdentityCheckOfATextFile) {
+TEST_F(DatabaseBoxTest, IdentityCheckOfATextFile)
+{
     const QString path = TestSupport::HomeFolder() + "/notes.DB3";
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -103,7 +109,8 @@ TEST_F(DatabaseBoxTest, IdentityCheckOfATextFile) {
     EXPECT_FALSE(DBLib::IsBusy(db));
 }
 
-TEST_F(DatabaseBoxTest, LoginQueryFailure) {
+TEST_F(DatabaseBoxTest, LoginQueryFailure)
+{
     ExecTestSQL("drop table Therapists");
     EXPECT_FALSE(DBLib::Authenticate("tulip", "tulip"));
     EXPECT_EQ(OnlyBox(), "Error executing DB query: \n"
@@ -111,7 +118,8 @@ TEST_F(DatabaseBoxTest, LoginQueryFailure) {
                          "\nno such table: Therapists");
 }
 
-TEST_F(DatabaseBoxTest, CreationFailuresNameThePath) {
+TEST_F(DatabaseBoxTest, CreationFailuresNameThePath)
+{
     EXPECT_FALSE(MakeDB::CreateDatabase(databaseFile));
     EXPECT_EQ(OnlyBox(), "Could not create database: " + databaseFile);
 
@@ -126,7 +134,8 @@ TEST_F(DatabaseBoxTest, CreationFailuresNameThePath) {
     EXPECT_EQ(OnlyBox(), "Could not execute expression: " + path);
 }
 
-TEST_F(DatabaseBoxTest, OpenDBExecReportsAfterTheHelperBox) {
+TEST_F(DatabaseBoxTest, OpenDBExecReportsAfterTheHelperBox)
+{
     const int64_t second = AppState.SecondDatabaseNumber;
     EXPECT_FALSE(DBLib::OpenDBExec(second, databaseFile, "update nowhere set x = 1"));
     ASSERT_EQ(desktop->boxes.size(), 2u);

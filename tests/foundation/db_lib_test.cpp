@@ -3,9 +3,9 @@
 #include "foundation/crypto.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
+#include "foundation/records.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/master.h"
-#include "foundation/records.h"
 #include "support/database.h"
 
 #include <QComboBox>
@@ -23,13 +23,15 @@ namespace {
 
 class DBLibTest : public DatabaseTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DatabaseTest::SetUp();
         OpenDatabase();
         db = AppState.DatabaseNumber;
     }
     // The last box, which must be a database error box.
-    QString LastDatabaseBox() const {
+    QString LastDatabaseBox() const
+    {
         if (desktop->boxes.empty())
             return QStringLiteral("<no box>");
         const auto& box = desktop->boxes.back();
@@ -40,7 +42,8 @@ protected:
     int64_t db = 0;
 };
 
-void InsertLookup(const QString& description, int order) {
+void InsertLookup(const QString& description, int order)
+{
     ExecTestSQL(QStringLiteral("insert into Lookups (LookupTypeID, Description, DisplayOrder) "
                                "values (1, '%1', %2)")
                     .arg(description)
@@ -49,7 +52,8 @@ void InsertLookup(const QString& description, int order) {
 
 } // namespace
 
-TEST_F(DBLibTest, OpeningANumberAgainReplacesItsConnection) {
+TEST_F(DBLibTest, OpeningANumberAgainReplacesItsConnection)
+{
     EXPECT_TRUE(DBLib::IsDatabaseOpen(db));
     EXPECT_TRUE(DBLib::OpenDatabase(db, databaseFile));
     EXPECT_EQ(DBLib::GetDBInteger(db, "select count(*) from Therapists", -5), 1);
@@ -70,7 +74,8 @@ TEST_F(DBLibTest, OpeningANumberAgainReplacesItsConnection) {
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-TEST_F(DBLibTest, DBExecCountsChangedRowsOfEveryStatement) {
+TEST_F(DBLibTest, DBExecCountsChangedRowsOfEveryStatement)
+{
     InsertLookup("one", 1);
     InsertLookup("two", 2);
     InsertLookup("three", 3);
@@ -99,7 +104,8 @@ TEST_F(DBLibTest, DBExecCountsChangedRowsOfEveryStatement) {
     EXPECT_EQ(DBLib::LastEngineError(), "no such table: NoSuch");
 }
 
-TEST_F(DBLibTest, BoundValuesAreStoredAsGiven) {
+TEST_F(DBLibTest, BoundValuesAreStoredAsGiven)
+{
     const QString odd = QStringLiteral("O'Brien \"x\"; drop table Lookups; --");
     EXPECT_EQ(DBLib::DBExec(db, "insert into Settings (KeyStr, ValueStr) values (?, ?), (?, ?)",
                             {Value::Text("A"), Value::Text(odd), Value::Text("B"), Value::Null()}),
@@ -112,7 +118,8 @@ TEST_F(DBLibTest, BoundValuesAreStoredAsGiven) {
     EXPECT_EQ(Value::TextOrNull(" a ").text(), " a ");
 }
 
-TEST_F(DBLibTest, SingleValueHelpersGiveTheirDefaultsAndSentinels) {
+TEST_F(DBLibTest, SingleValueHelpersGiveTheirDefaultsAndSentinels)
+{
     ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('Null', null), "
                 "('Empty', ''), ('Blanks', '   '), ('Padded', '  value  '), ('Number', '42')");
     const QString byKey = QStringLiteral("select ValueStr from Settings where KeyStr = ?");
@@ -149,7 +156,8 @@ TEST_F(DBLibTest, SingleValueHelpersGiveTheirDefaultsAndSentinels) {
     }
 }
 
-TEST_F(DBLibTest, NextAutoIncIDFollowsTheSequence) {
+TEST_F(DBLibTest, NextAutoIncIDFollowsTheSequence)
+{
     EXPECT_EQ(DBLib::GetNextAutoIncIDForTable(db, "Clients"), 1);
     EXPECT_EQ(DBLib::GetNextAutoIncIDForTable(db, "lookuptypes"), 13);
     EXPECT_EQ(DBLib::GetNextAutoIncIDForTable(db, "Therapists"), 2);
@@ -160,7 +168,8 @@ TEST_F(DBLibTest, NextAutoIncIDFollowsTheSequence) {
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-TEST_F(DBLibTest, OpenDBExecAndOpenGetDBIntegerAreWholeUnits) {
+TEST_F(DBLibTest, OpenDBExecAndOpenGetDBIntegerAreWholeUnits)
+{
     const int64_t second = AppState.SecondDatabaseNumber;
     EXPECT_TRUE(DBLib::OpenDBExec(second, databaseFile,
                                   "update Therapists set FirstName = ? where ID = 1",
@@ -187,7 +196,8 @@ TEST_F(DBLibTest, OpenDBExecAndOpenGetDBIntegerAreWholeUnits) {
     EXPECT_GE(desktop->boxes.size(), 2u);
 }
 
-TEST_F(DBLibTest, QueryReadsRowByRow) {
+TEST_F(DBLibTest, QueryReadsRowByRow)
+{
     InsertLookup("bbb", 2);
     InsertLookup("aaa", 1);
     ExecTestSQL("update Lookups set DisplayOrder = null where Description = 'bbb'");
@@ -218,7 +228,8 @@ TEST_F(DBLibTest, QueryReadsRowByRow) {
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-TEST_F(DBLibTest, QueryOutlivingItsConnectionIsHarmless) {
+TEST_F(DBLibTest, QueryOutlivingItsConnectionIsHarmless)
+{
     auto query = std::make_unique<DBLib::Query>(db, "select ID from LookupTypes order by ID");
     ASSERT_TRUE(query->Next());
     DBLib::CloseDatabase(db);
@@ -228,7 +239,8 @@ TEST_F(DBLibTest, QueryOutlivingItsConnectionIsHarmless) {
     EXPECT_FALSE(DBLib::IsDatabaseOpen(db));
 }
 
-TEST_F(DBLibTest, ComboLoadersAppendTheirRows) {
+TEST_F(DBLibTest, ComboLoadersAppendTheirRows)
+{
     InsertLookup("Second", 2);
     InsertLookup("First", 1);
     QComboBox combo;
@@ -271,7 +283,8 @@ TEST_F(DBLibTest, ComboLoadersAppendTheirRows) {
     EXPECT_EQ(clients.count(), 3);
 }
 
-TEST_F(DBLibTest, LoadStringsFromTableFillsOrEmptiesTheList) {
+TEST_F(DBLibTest, LoadStringsFromTableFillsOrEmptiesTheList)
+{
     std::vector<DBLib::IDTextEntry> list{{99, "stale"}};
     EXPECT_EQ(DBLib::LoadStringsFromTable(db, "LookupTypes", "Description", "ID desc", list), 12);
     ASSERT_EQ(list.size(), 12u);
@@ -284,7 +297,8 @@ TEST_F(DBLibTest, LoadStringsFromTableFillsOrEmptiesTheList) {
     EXPECT_TRUE(box.endsWith("\nNoTable\nno such table: NoTable")) << box;
 }
 
-TEST_F(DBLibTest, WriteAuditLogWritesOnlyAuditedColumns) {
+TEST_F(DBLibTest, WriteAuditLogWritesOnlyAuditedColumns)
+{
     AuditColumnMap["providers-careof"] = 5;
     AuditColumnMap["templates-name"] = 21;
     EXPECT_TRUE(DBLib::WriteAuditLog(7, "Providers", "CareOf", "old", "new", "2024-03-01 10:00:00",
@@ -304,7 +318,8 @@ TEST_F(DBLibTest, WriteAuditLogWritesOnlyAuditedColumns) {
     EXPECT_TRUE(LastDatabaseBox().endsWith("no such table: AuditLog"));
 }
 
-TEST(DBLibQuoting, QuotesForScriptLiterals) {
+TEST(DBLibQuoting, QuotesForScriptLiterals)
+{
     EXPECT_EQ(DBLib::SQLQuote("O'Brien"), "'O''Brien'");
     EXPECT_EQ(DBLib::SQLQuote(""), "''");
     EXPECT_EQ(DBLib::SQLStringOrNull("   "), "null");

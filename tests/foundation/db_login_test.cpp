@@ -14,12 +14,14 @@ namespace {
 
 class IdentityTest : public DatabaseTest {
 protected:
-    bool Check(const QString& path) {
+    bool Check(const QString& path)
+    {
         EXPECT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, path));
         return DBLib::CheckDatabaseIdentity(AppState.DatabaseNumber, AppState.ExpectedApplicationID,
                                             AppState.ExpectedVendorID, AppState.ExpectedTableCount);
     }
-    QString Copy(const QString& name) {
+    QString Copy(const QString& name)
+    {
         const QString path = TestSupport::HomeFolder() + "/" + name;
         EXPECT_TRUE(QFile::copy(databaseFile, path));
         return path;
@@ -30,13 +32,15 @@ class AuthenticateTest : public DatabaseTest {};
 
 } // namespace
 
-TEST_F(IdentityTest, NewFilePasses) {
+TEST_F(IdentityTest, NewFilePasses)
+{
     EXPECT_TRUE(Check(databaseFile));
     EXPECT_TRUE(desktop->boxes.empty());
     EXPECT_TRUE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
 }
 
-TEST_F(IdentityTest, AlteredFilesFailWithoutABox) {
+TEST_F(IdentityTest, AlteredFilesFailWithoutABox)
+{
     struct Case {
         const char* name;
         const char* change;
@@ -62,7 +66,8 @@ TEST_F(IdentityTest, AlteredFilesFailWithoutABox) {
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-TEST_F(IdentityTest, FileHeldByAnotherProgramIsBusyNotInvalid) {
+TEST_F(IdentityTest, FileHeldByAnotherProgramIsBusyNotInvalid)
+{
     DBLib::SetBusyTimeout(50);
     {
         TestSupport::ExclusiveHolder other(databaseFile);
@@ -77,7 +82,8 @@ TEST_F(IdentityTest, FileHeldByAnotherProgramIsBusyNotInvalid) {
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-TEST_F(IdentityTest, ForeignSQLiteFileFails) {
+TEST_F(IdentityTest, ForeignSQLiteFileFails)
+{
     const QString path = TestSupport::HomeFolder() + "/foreign.DB3";
     QFile(path).open(QIODevice::WriteOnly);
     AppState.DatabaseFile = path;
@@ -86,7 +92,8 @@ TEST_F(IdentityTest, ForeignSQLiteFileFails) {
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-TEST_F(IdentityTest, TextFileFailsWithTheVendorIDBox) {
+TEST_F(IdentityTest, TextFileFailsWithTheVendorIDBox)
+{
     const QString path = TestSupport::HomeFolder() + "/notes.DB3";
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -99,7 +106,8 @@ TEST_F(IdentityTest, TextFileFailsWithTheVendorIDBox) {
         << desktop->boxes.back().text;
 }
 
-TEST_F(AuthenticateTest, ChecksUserNameAndPasswordExactly) {
+TEST_F(AuthenticateTest, ChecksUserNameAndPasswordExactly)
+{
     struct Case {
         const char* user;
         const char* password;
@@ -119,7 +127,8 @@ TEST_F(AuthenticateTest, ChecksUserNameAndPasswordExactly) {
     EXPECT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, databaseFile));
 }
 
-TEST_F(AuthenticateTest, InactiveTherapistIsRefused) {
+TEST_F(AuthenticateTest, InactiveTherapistIsRefused)
+{
     const QString salt = QStringLiteral("salt-of-anna");
     ExecTestSQL("insert into Therapists (FirstName, LastName, Username, PasswordHash, Salt, "
                 "Is_Active) values ('Anna', 'Berg', '" +
@@ -132,7 +141,8 @@ TEST_F(AuthenticateTest, InactiveTherapistIsRefused) {
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-TEST_F(AuthenticateTest, BrokenDatabaseShowsTheErrorBox) {
+TEST_F(AuthenticateTest, BrokenDatabaseShowsTheErrorBox)
+{
     ExecTestSQL("drop table Therapists");
     EXPECT_FALSE(DBLib::Authenticate("tulip", "tulip"));
     ASSERT_FALSE(desktop->boxes.empty());
@@ -140,7 +150,8 @@ TEST_F(AuthenticateTest, BrokenDatabaseShowsTheErrorBox) {
     EXPECT_TRUE(desktop->boxes.back().text.endsWith("\nno such table: Therapists"));
 }
 
-TEST_F(AuthenticateTest, UnopenableFileEndsTheProgram) {
+TEST_F(AuthenticateTest, UnopenableFileEndsTheProgram)
+{
     AppState.DatabaseFile = TestSupport::HomeFolder() + "/gone.DB3";
     EXPECT_PROGRAM_ENDS(DBLib::Authenticate("tulip", "tulip"), -1);
     ASSERT_FALSE(desktop->boxes.empty());

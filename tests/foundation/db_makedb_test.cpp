@@ -22,7 +22,8 @@ const char* const ClientColumns =
 class MakeDBTest : public DatabaseTest {};
 
 // The creation's failure box names the path (its wording is checked with the other boxes).
-void ExpectFailureBox(const Platform::ScriptedServices& desktop, const QString& path) {
+void ExpectFailureBox(const Platform::ScriptedServices& desktop, const QString& path)
+{
     ASSERT_FALSE(desktop.boxes.empty());
     EXPECT_EQ(desktop.boxes.back().title, "Database error");
     EXPECT_TRUE(desktop.boxes.back().text.endsWith(path)) << desktop.boxes.back().text;
@@ -31,7 +32,8 @@ void ExpectFailureBox(const Platform::ScriptedServices& desktop, const QString& 
 
 } // namespace
 
-TEST_F(MakeDBTest, NewFileHasTheNineteenTablesAndTheIdentityNumbers) {
+TEST_F(MakeDBTest, NewFileHasTheNineteenTablesAndTheIdentityNumbers)
+{
     EXPECT_EQ(QueryTestValue("PRAGMA user_version"), "140258");
     EXPECT_EQ(QueryTestValue("PRAGMA application_id"), "1002");
     EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
@@ -57,7 +59,8 @@ TEST_F(MakeDBTest, NewFileHasTheNineteenTablesAndTheIdentityNumbers) {
     EXPECT_EQ(QueryTestValue("select count(*) from pragma_table_info('Clients')"), "47");
 }
 
-TEST_F(MakeDBTest, NewFileHoldsTheFirstRowsAndSequences) {
+TEST_F(MakeDBTest, NewFileHoldsTheFirstRowsAndSequences)
+{
     EXPECT_EQ(QueryTestValue("select group_concat(name || '=' || seq, ',') from "
                              "(select * from sqlite_sequence order by name)"),
               "AuditColumns=92,LookupTypes=12,Therapists=1");
@@ -101,7 +104,8 @@ TEST_F(MakeDBTest, NewFileHoldsTheFirstRowsAndSequences) {
         EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from ") + empty), "0") << empty;
 }
 
-TEST_F(MakeDBTest, ConstraintsRefuseBadRows) {
+TEST_F(MakeDBTest, ConstraintsRefuseBadRows)
+{
     OpenDatabase();
     const int64_t db = AppState.DatabaseNumber;
     struct Case {
@@ -143,7 +147,8 @@ TEST_F(MakeDBTest, ConstraintsRefuseBadRows) {
         db, client + ", Intakedate) values ('a', 'b', 'c', 'd', 'ON', 'p', 'x', '2024-1-1')"));
 }
 
-TEST_F(MakeDBTest, IntakeDateDefaultsToTheLocalDate) {
+TEST_F(MakeDBTest, IntakeDateDefaultsToTheLocalDate)
+{
     ExecTestSQL(QString::fromLatin1(ClientColumns) +
                 ") values ('a', 'b', 'c', 'd', 'ON', 'p', 'x')");
     EXPECT_EQ(QueryTestValue("select Intakedate from Clients"),
@@ -151,7 +156,8 @@ TEST_F(MakeDBTest, IntakeDateDefaultsToTheLocalDate) {
     EXPECT_EQ(QueryTestValue("select Fee1Cents || Is_Active || EmailOptedIn from Clients"), "010");
 }
 
-TEST_F(MakeDBTest, UpdateTriggersStampOnlyTheirListedColumns) {
+TEST_F(MakeDBTest, UpdateTriggersStampOnlyTheirListedColumns)
+{
     const QString old = QStringLiteral("2000-01-01 00:00:00");
     ExecTestSQL(QString::fromLatin1(ClientColumns) +
                 ", Modified_On) values ('a', 'b', 'c', 'd', 'ON', 'p', 'x', '" + old + "')");
@@ -188,7 +194,8 @@ TEST_F(MakeDBTest, UpdateTriggersStampOnlyTheirListedColumns) {
     }
 }
 
-TEST_F(MakeDBTest, ScriptHasItsStatementsInOrder) {
+TEST_F(MakeDBTest, ScriptHasItsStatementsInOrder)
+{
     const QString script = MakeDB::CreationScript({"alice", "secret"});
     EXPECT_TRUE(script.startsWith("PRAGMA foreign_keys = off;\r\nBEGIN TRANSACTION;\r\n"));
     EXPECT_TRUE(script.endsWith("COMMIT TRANSACTION;\r\nPRAGMA synchronous  = full;\r\n"
@@ -203,7 +210,8 @@ TEST_F(MakeDBTest, ScriptHasItsStatementsInOrder) {
     EXPECT_NE(script, MakeDB::CreationScript({"alice", "secret"})); // a new salt each time
 }
 
-TEST_F(MakeDBTest, InitialAccountComesFromTheEnvironment) {
+TEST_F(MakeDBTest, InitialAccountComesFromTheEnvironment)
+{
     EXPECT_EQ(MakeDB::InitialAccountUsed().userName, "tulip");
     EXPECT_EQ(MakeDB::InitialAccountUsed().password, "tulip");
 
@@ -220,7 +228,8 @@ TEST_F(MakeDBTest, InitialAccountComesFromTheEnvironment) {
     EXPECT_FALSE(DBLib::Authenticate("tulip", "tulip"));
 }
 
-TEST_F(MakeDBTest, RefusesAnExistingFileAndLeavesItUntouched) {
+TEST_F(MakeDBTest, RefusesAnExistingFileAndLeavesItUntouched)
+{
     ExecTestSQL(QString::fromLatin1(ClientColumns) +
                 ") values ('a', 'b', 'c', 'd', 'ON', 'p', 'x')");
     const qint64 size = QFileInfo(databaseFile).size();
@@ -231,14 +240,16 @@ TEST_F(MakeDBTest, RefusesAnExistingFileAndLeavesItUntouched) {
     EXPECT_EQ(QueryTestValue("select count(*) from Clients"), "1");
 }
 
-TEST_F(MakeDBTest, MissingFolderIsRefused) {
+TEST_F(MakeDBTest, MissingFolderIsRefused)
+{
     const QString path = TestSupport::HomeFolder() + "/no/such/folder/Tandrevo.DB3";
     EXPECT_FALSE(MakeDB::CreateDatabase(path));
     ExpectFailureBox(*desktop, path);
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST_F(MakeDBTest, FailedScriptLeavesNoFileBehind) {
+TEST_F(MakeDBTest, FailedScriptLeavesNoFileBehind)
+{
     MakeDB::ExtraCreationSQL = QStringLiteral("insert into NoSuchTable values (1);");
     const QString path = TestSupport::MakeFolder("broken") + "/Tandrevo.DB3";
     EXPECT_FALSE(MakeDB::CreateDatabase(path));

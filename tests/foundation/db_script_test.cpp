@@ -12,26 +12,30 @@ namespace {
 
 class ExecScriptTest : public DatabaseTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DatabaseTest::SetUp();
         OpenDatabase();
         db = AppState.DatabaseNumber;
     }
-    static QString Lookups() {
+    static QString Lookups()
+    {
         return QueryTestValue("select coalesce(group_concat(Description, ','), '') from "
                               "(select Description from Lookups order by ID)");
     }
     int64_t db = 0;
 };
 
-QString Insert(const QString& description) {
+QString Insert(const QString& description)
+{
     return "insert into Lookups (LookupTypeID, Description) values (1, " +
            DBLib::SQLQuote(description) + ")";
 }
 
 } // namespace
 
-TEST_F(ExecScriptTest, RunsEveryStatementAndSkipsEmptyOnes) {
+TEST_F(ExecScriptTest, RunsEveryStatementAndSkipsEmptyOnes)
+{
     struct Case {
         QString script;
         QString stored;
@@ -55,7 +59,8 @@ TEST_F(ExecScriptTest, RunsEveryStatementAndSkipsEmptyOnes) {
     EXPECT_TRUE(sqlite3_get_autocommit(DBLib::Handle(db)));
 }
 
-TEST_F(ExecScriptTest, FailureInTheThirdStatementRollsBackEverything) {
+TEST_F(ExecScriptTest, FailureInTheThirdStatementRollsBackEverything)
+{
     const QString script = Insert("first") + ";\r\n" + Insert("second") + ";\r\n" + Insert("no") +
                            ";\r\n" + Insert("fourth") + ";\r\n";
     EXPECT_FALSE(DBLib::ExecScript(db, script));
@@ -75,7 +80,8 @@ TEST_F(ExecScriptTest, FailureInTheThirdStatementRollsBackEverything) {
     EXPECT_EQ(Lookups(), "later");
 }
 
-TEST_F(ExecScriptTest, FailedBeginRunsNothing) {
+TEST_F(ExecScriptTest, FailedBeginRunsNothing)
+{
     // A transaction already open makes "begin" fail; the script must not run outside its own.
     ASSERT_TRUE(DBLib::ExecSilently(db, "begin transaction"));
     EXPECT_FALSE(DBLib::ExecScript(db, Insert("aaa")));
@@ -84,7 +90,8 @@ TEST_F(ExecScriptTest, FailedBeginRunsNothing) {
     EXPECT_EQ(Lookups(), "");
 }
 
-TEST_F(ExecScriptTest, FailedCommitRollsBackAndFails) {
+TEST_F(ExecScriptTest, FailedCommitRollsBackAndFails)
+{
     // A deferred foreign key makes the commit itself fail.
     ASSERT_TRUE(DBLib::ExecSilently(db, "PRAGMA foreign_keys = on"));
     const QString script = "create table P (id integer primary key);\n"
@@ -100,7 +107,8 @@ TEST_F(ExecScriptTest, FailedCommitRollsBackAndFails) {
     EXPECT_TRUE(sqlite3_get_autocommit(DBLib::Handle(db)));
 }
 
-TEST_F(ExecScriptTest, BusyDatabaseFailsAfterTheWait) {
+TEST_F(ExecScriptTest, BusyDatabaseFailsAfterTheWait)
+{
     // Another connection holds the write lock; the script fails as a whole.
     ASSERT_TRUE(DBLib::OpenDatabase(AppState.SecondDatabaseNumber, databaseFile));
     sqlite3_busy_timeout(DBLib::Handle(db), 50);

@@ -63,7 +63,7 @@ TEST_F(UnitOfWorkTest, CommittedWorkStaysAndItsIDsComeFromTheInserts)
     EXPECT_EQ(QueryTestValue(QStringLiteral("select Name from Phrases where ID = %1").arg(first)),
               "a");
     EXPECT_EQ(second, first + 1);
-    EXPECT_GT(first, 1);  // after the deleted row, not a reused number
+    EXPECT_GT(first, 1); // after the deleted row, not a reused number
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
@@ -87,7 +87,7 @@ TEST_F(UnitOfWorkTest, WorkNotCommittedIsRolledBackAtTheEnd)
     EXPECT_EQ(PhraseNames(), "");
     ASSERT_TRUE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
     EXPECT_EQ(DBLib::DBExec(AppState.DatabaseNumber, InsertPhrase, {Value::Text("c")}), 1);
-    EXPECT_EQ(PhraseNames(), "c");  // no transaction was left behind
+    EXPECT_EQ(PhraseNames(), "c"); // no transaction was left behind
 }
 
 TEST_F(UnitOfWorkTest, AFailedStatementIsReportedWithItsLineAndNothingStays)
@@ -98,7 +98,7 @@ TEST_F(UnitOfWorkTest, AFailedStatementIsReportedWithItsLineAndNothingStays)
     ASSERT_EQ(work.Exec(InsertPhrase, {Value::Text("first")}), 1);
     const QString bad = QStringLiteral("insert into Phrases (Nowhere) values (1)");
     ASSERT_EQ(work.Exec(bad), -1);
-    ASSERT_EQ(desktop->boxes.size(), 1u);  // the helper's own box
+    ASSERT_EQ(desktop->boxes.size(), 1u); // the helper's own box
     desktop->boxes.clear();
     const int line = __LINE__ + 1;
     work.Fail("Insert failed");
@@ -109,7 +109,7 @@ TEST_F(UnitOfWorkTest, AFailedStatementIsReportedWithItsLineAndNothingStays)
                               QString::number(line)))
         << text;
     EXPECT_TRUE(text.contains("Database: " + AppState.DatabaseFile)) << text;
-    EXPECT_EQ(PhraseNames(), "");  // rolled back at once
+    EXPECT_EQ(PhraseNames(), ""); // rolled back at once
 }
 
 TEST_F(UnitOfWorkTest, AFileThatCannotBeOpenedIsReportedOrLeftToTheCaller)
@@ -121,8 +121,7 @@ TEST_F(UnitOfWorkTest, AFileThatCannotBeOpenedIsReportedOrLeftToTheCaller)
         EXPECT_FALSE(work.Open());
         const QString text = OnlyBox();
         EXPECT_TRUE(text.contains("Error opening database: \r\n\r\n" + missing)) << text;
-        EXPECT_TRUE(text.contains("Procedure: LoadLookups\r\n\r\nLine: " +
-                                  QString::number(line)))
+        EXPECT_TRUE(text.contains("Procedure: LoadLookups\r\n\r\nLine: " + QString::number(line)))
             << text;
         EXPECT_FALSE(work.IsOpen());
     }
@@ -130,7 +129,7 @@ TEST_F(UnitOfWorkTest, AFileThatCannotBeOpenedIsReportedOrLeftToTheCaller)
     UnitOfWork work(AppState.SecondDatabaseNumber, missing, {"Lookups", "LoadLookups"});
     EXPECT_FALSE(work.TryOpen());
     EXPECT_TRUE(desktop->boxes.empty());
-    EXPECT_EQ(work.Exec("select 1"), -1);  // no connection: the helper's box, no crash
+    EXPECT_EQ(work.Exec("select 1"), -1); // no connection: the helper's box, no crash
     EXPECT_EQ(work.LastInsertID(), 0);
 }
 
@@ -169,8 +168,8 @@ TEST_F(UnitOfWorkTest, ReportsOutsideAUnitNameTheirLine)
     Lib::ReportDatabaseError("Lost", "detail", {"Main", "LoadRecords"});
     const QString withDatabase = OnlyBox();
     EXPECT_EQ(desktop->boxes.back().title, "Database error");
-    EXPECT_TRUE(withDatabase.contains("Procedure: LoadRecords\r\n\r\nLine: " +
-                                      QString::number(line)))
+    EXPECT_TRUE(
+        withDatabase.contains("Procedure: LoadRecords\r\n\r\nLine: " + QString::number(line)))
         << withDatabase;
     desktop->boxes.clear();
     Lib::ReportFailure("Lost", "", {"Main", "Print"});

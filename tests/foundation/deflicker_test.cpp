@@ -23,7 +23,7 @@ TEST_F(DeflickerTest, SuspendsAndResumesTheRegisteredWindowOnly)
 {
     QWidget window;
     Windows::Register(Windows::Main, &window);
-    Deflicker::BeginUpdate(Windows::Clients);  // not open: nothing happens
+    Deflicker::BeginUpdate(Windows::Clients); // not open: nothing happens
     EXPECT_TRUE(window.updatesEnabled());
     Deflicker::BeginUpdate(Windows::Main);
     EXPECT_FALSE(window.updatesEnabled());
@@ -67,7 +67,7 @@ TEST_F(DeflickerTest, RepaintKeepsPostedNotifications)
     Deflicker::BeginUpdate(Windows::Main);
     Deflicker::EndUpdate(true);
     Deflicker::Repaint(Windows::Main);
-    EXPECT_EQ(received, 0);  // still queued, for the event loop
+    EXPECT_EQ(received, 0); // still queued, for the event loop
     QCoreApplication::processEvents();
     EXPECT_EQ(received, 1);
 }

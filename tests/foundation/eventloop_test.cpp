@@ -67,7 +67,7 @@ TEST_F(EventLoopTest, ClosedWindowIsNotCalled)
 {
     UseTable();
     Open(Windows::Clients);
-    windows.clear();  // destroyed: the registry forgets it
+    windows.clear(); // destroyed: the registry forgets it
     Dispatch(EventCountriesChanged);
     EXPECT_TRUE(calls.empty());
     EXPECT_FALSE(Windows::IsOpen(Windows::Clients));

@@ -37,9 +37,11 @@ protected:
 
 TEST_F(Lookup, MatchesGroupAndKeyWithoutRegardToCase)
 {
-    for (const auto& [group, key] : std::vector<std::pair<QString, QString>>{
-             {"Shared", "NoRecords"}, {"shared", "norecords"}, {"SHARED", "NORECORDS"},
-             {"sHaReD", "nOrEcOrDs"}}) {
+    for (const auto& [group, key] :
+         std::vector<std::pair<QString, QString>>{{"Shared", "NoRecords"},
+                                                  {"shared", "norecords"},
+                                                  {"SHARED", "NORECORDS"},
+                                                  {"sHaReD", "nOrEcOrDs"}}) {
         EXPECT_EQ(Languages::Language(group, key), "No records found.") << group << key;
     }
     // Every kind of string view a caller may pass is upper-cased alike.
@@ -58,10 +60,12 @@ TEST_F(Lookup, MatchesGroupAndKeyWithoutRegardToCase)
 TEST_F(Lookup, KeysThatArePrefixesOfOneAnotherAreAllFound)
 {
     const std::vector<std::pair<QString, QString>> cases = {
-        {"Client", "Client"}, {"Client(s)", "Client(s)"}, {"ClientID", "Client ID"},
-        {"Clients", "Clients"}, {"Patient", "Patient"},   {"Patient(s)", "Patient(s)"},
-        {"PatientID", "Patient ID"}, {"Patients", "Patients"}, {"Province", "Prov./State"},
-        {"Province2", "Province (2 characters)"}, {"ProvinceAbbr", "Prov./St."},
+        {"Client", "Client"},          {"Client(s)", "Client(s)"},
+        {"ClientID", "Client ID"},     {"Clients", "Clients"},
+        {"Patient", "Patient"},        {"Patient(s)", "Patient(s)"},
+        {"PatientID", "Patient ID"},   {"Patients", "Patients"},
+        {"Province", "Prov./State"},   {"Province2", "Province (2 characters)"},
+        {"ProvinceAbbr", "Prov./St."},
     };
     for (const auto& [key, text] : cases)
         EXPECT_EQ(Languages::Language("Shared", key), text) << key;
@@ -75,11 +79,11 @@ TEST_F(Lookup, MissingTextsGiveTheMarkerAndOneBoxEach)
     };
     const std::vector<Case> cases = {
         {"Shared", "NoSuchKey", "SHARED - NOSUCHKEY"},
-        {"Shared", "ZZZ", "SHARED - ZZZ"},           // no key of the group begins with Z
-        {"Shared", "", "SHARED - "},                 // empty key
-        {"Shared", "ClientA", "SHARED - CLIENTA"},   // sorts between Client(s) and ClientID
+        {"Shared", "ZZZ", "SHARED - ZZZ"},             // no key of the group begins with Z
+        {"Shared", "", "SHARED - "},                   // empty key
+        {"Shared", "ClientA", "SHARED - CLIENTA"},     // sorts between Client(s) and ClientID
         {"Shared", "Yesterday", "SHARED - YESTERDAY"}, // after the last key with its letter
-        {"Shared", "Ärger", "SHARED - ÄRGER"},       // inside the index, no such key
+        {"Shared", "Ärger", "SHARED - ÄRGER"},         // inside the index, no such key
         {"Shared", QString(QChar(0x0100)) + "BC", "SHARED - " + QString(QChar(0x0100)) + "BC"},
         {"Shared", QString(QChar(0x4E2D)), "SHARED - " + QString(QChar(0x4E2D))},
         {"NoSuchGroup", "NoRecords", "NOSUCHGROUP - NORECORDS"},
@@ -130,7 +134,7 @@ TEST_F(Lookup, GroupSwitchesFindTheRightGroup)
 TEST_F(Lookup, OnlyAnExactDESelectsGerman)
 {
     const std::vector<std::pair<QString, QString>> cases = {
-        {"DE", "Warnung"}, {"EN", "Warning"}, {"de", "Warning"}, {"De", "Warning"},
+        {"DE", "Warnung"}, {"EN", "Warning"}, {"de", "Warning"},  {"De", "Warning"},
         {"FR", "Warning"}, {"", "Warning"},   {"DE ", "Warning"},
     };
     for (const auto& [code, text] : cases) {

@@ -17,19 +17,22 @@ class Folders : public TestSupport::ProgramTest {
 protected:
     std::unique_ptr<QTemporaryDir> folder;
     QString base;
-    void SetUp() override {
+    void SetUp() override
+    {
         TestSupport::ProgramTest::SetUp();
         folder = std::make_unique<QTemporaryDir>(TestSupport::HomeFolder() + "/folders-XXXXXX");
         base = folder->path();
     }
-    static void WriteFile(const QString& path, const QByteArray& bytes) {
+    static void WriteFile(const QString& path, const QByteArray& bytes)
+    {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
 };
 
-TEST_F(Folders, CreatePath) {
+TEST_F(Folders, CreatePath)
+{
     const QString nested = base + "/a/b c/d";
     EXPECT_TRUE(Lib::CreatePath(nested));
     EXPECT_TRUE(QDir(nested).exists());
@@ -44,7 +47,8 @@ TEST_F(Folders, CreatePath) {
     EXPECT_FALSE(Lib::CreatePath(""));
 }
 
-TEST_F(Folders, PrivateFoldersAndFiles) {
+TEST_F(Folders, PrivateFoldersAndFiles)
+{
     const mode_t before = ::umask(022);
     const QString nested = base + "/p/q r/s";
     EXPECT_TRUE(Lib::CreatePrivatePath(nested + "/"));
@@ -69,8 +73,8 @@ TEST_F(Folders, PrivateFoldersAndFiles) {
         int expected;
     };
     const Case cases[] = {
-        {"file 644", false, 0644, 0600}, {"file 666", false, 0666, 0600},
-        {"file 600", false, 0600, 0600}, {"file 444", false, 0444, 0400},
+        {"file 644", false, 0644, 0600},  {"file 666", false, 0666, 0600},
+        {"file 600", false, 0600, 0600},  {"file 444", false, 0444, 0400},
         {"folder 755", true, 0755, 0700}, {"folder 777", true, 0777, 0700},
         {"folder 700", true, 0700, 0700},
     };
@@ -91,7 +95,8 @@ TEST_F(Folders, PrivateFoldersAndFiles) {
     ::umask(before);
 }
 
-TEST_F(Folders, CanWriteToFolderLeavesNothingBehind) {
+TEST_F(Folders, CanWriteToFolderLeavesNothingBehind)
+{
     // A file of the old test name is someone's file: it must keep its content.
     WriteFile(base + "/test_for_write_access.tmp", "keep me");
     EXPECT_TRUE(Lib::CanWriteToFolder(base));
@@ -107,7 +112,8 @@ TEST_F(Folders, CanWriteToFolderLeavesNothingBehind) {
     EXPECT_FALSE(Lib::CanWriteToFolder("/proc"));
 }
 
-TEST_F(Folders, CanWriteToFolderSeesAReadOnlyFolder) {
+TEST_F(Folders, CanWriteToFolderSeesAReadOnlyFolder)
+{
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes everywhere";
     const QString locked = base + "/locked";
@@ -117,7 +123,8 @@ TEST_F(Folders, CanWriteToFolderSeesAReadOnlyFolder) {
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST_F(Folders, AppPath) {
+TEST_F(Folders, AppPath)
+{
     EXPECT_EQ(Lib::AppPath(), Platform::ProgramFolder() + "/");
 
     const QByteArray tmp = qgetenv("TMPDIR");
@@ -126,7 +133,8 @@ TEST_F(Folders, AppPath) {
     qputenv("TMPDIR", tmp);
 }
 
-TEST_F(Folders, OpenURLOnlyWebAndMail) {
+TEST_F(Folders, OpenURLOnlyWebAndMail)
+{
     const std::vector<std::pair<QString, bool>> cases = {
         {"http://example.org/help", true},
         {"https://example.org/a?b=c#d", true},
@@ -151,7 +159,8 @@ TEST_F(Folders, OpenURLOnlyWebAndMail) {
     EXPECT_FALSE(Lib::OpenURL("https://example.org"));
 }
 
-TEST_F(Folders, OpenDocumentOnlyExistingFiles) {
+TEST_F(Folders, OpenDocumentOnlyExistingFiles)
+{
     const QString pdf = base + "/Report 1.PDF";
     WriteFile(pdf, "%PDF-1.3\n");
     EXPECT_TRUE(Lib::OpenDocument(pdf));

@@ -8,7 +8,8 @@ namespace {
 
 class Money : public TestSupport::ProgramTest {};
 
-TEST_F(Money, CentsInBothSeparators) {
+TEST_F(Money, CentsInBothSeparators)
+{
     struct Case {
         int64_t cents;
         const char* point;
@@ -42,7 +43,8 @@ TEST_F(Money, CentsInBothSeparators) {
     }
 }
 
-TEST_F(Money, Decimal2IsExactAndIgnoresTheSetting) {
+TEST_F(Money, Decimal2IsExactAndIgnoresTheSetting)
+{
     const std::vector<std::pair<QString, QString>> cases = {
         {"12.345", "12.35"},
         {"7", "7.00"},

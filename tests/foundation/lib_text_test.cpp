@@ -7,7 +7,8 @@ namespace {
 
 const QString Blanks = QStringLiteral(" \t\r\n");
 
-TEST(Texts, TrimAndRemove) {
+TEST(Texts, TrimAndRemove)
+{
     struct Case {
         QString text, set, left, right, both, removed;
     };
@@ -29,7 +30,8 @@ TEST(Texts, TrimAndRemove) {
     }
 }
 
-TEST(Texts, Digits) {
+TEST(Texts, Digits)
+{
     EXPECT_EQ(Lib::DigitsOnly("(416) 555-1234"), "4165551234");
     EXPECT_EQ(Lib::DigitsOnly("abc"), "");
     EXPECT_FALSE(Lib::IsAllDigits(""));
@@ -42,7 +44,8 @@ TEST(Texts, Digits) {
     EXPECT_EQ(Lib::ValDigits("99999999999999999999999"), std::numeric_limits<int64_t>::max());
 }
 
-TEST(Texts, ProperCase) {
+TEST(Texts, ProperCase)
+{
     const std::vector<std::pair<QString, QString>> cases = {
         {"john smith", "John Smith"},
         {"JOHN SMITH", "John Smith"},
@@ -60,7 +63,8 @@ TEST(Texts, ProperCase) {
         EXPECT_EQ(Lib::ProperCase(text), expected) << text;
 }
 
-TEST(Texts, IIf) {
+TEST(Texts, IIf)
+{
     EXPECT_EQ(Lib::IIfStr(true, "Client", "Patient"), "Client");
     EXPECT_EQ(Lib::IIfStr(false, "Client", "Patient"), "Patient");
     EXPECT_EQ(Lib::IIfInt(true, 1, 2), 1);
@@ -72,7 +76,8 @@ struct Entry {
     QString Text;
 };
 
-TEST(Texts, ListTextByID) {
+TEST(Texts, ListTextByID)
+{
     const std::vector<Entry> list = {{3, "Three"}, {7, "Seven"}, {3, "Other"}};
     EXPECT_EQ(Lib::GetListTextByID(list, 3), "Three");
     EXPECT_EQ(Lib::GetListTextByID(list, 7), "Seven");
@@ -80,7 +85,8 @@ TEST(Texts, ListTextByID) {
     EXPECT_EQ(Lib::GetListTextByID(std::vector<Entry>{}, 0), "");
 }
 
-TEST(Phone, Layouts) {
+TEST(Phone, Layouts)
+{
     const std::vector<std::pair<QString, QString>> cases = {
         {"5551234", "555-1234"},
         {"555 1234", "555-1234"},
@@ -99,7 +105,8 @@ TEST(Phone, Layouts) {
         EXPECT_EQ(Lib::FormatPhoneNumber(text), expected) << text;
 }
 
-TEST(Dates, Validity) {
+TEST(Dates, Validity)
+{
     const std::vector<std::pair<QString, bool>> cases = {
         {"2019-09-06", true},  {"2020-02-29", true},  {"2019-02-29", false}, {"2000-02-29", true},
         {"1900-02-29", false}, {"2019-04-31", false}, {"2019-04-30", true},  {"2019-4-30", false},
@@ -112,7 +119,8 @@ TEST(Dates, Validity) {
         EXPECT_EQ(Lib::IsValidDate(text), valid) << text;
 }
 
-TEST(Dates, YearsBetween) {
+TEST(Dates, YearsBetween)
+{
     struct Case {
         QString from, to;
         int64_t years;

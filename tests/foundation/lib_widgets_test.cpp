@@ -19,7 +19,8 @@ protected:
     QComboBox combo;
     std::unique_ptr<QSignalSpy> changes;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         TestSupport::ProgramTest::SetUp();
         combo.setObjectName("CountryCombo");
         const std::vector<std::pair<QString, qint64>> items = {
@@ -32,7 +33,8 @@ protected:
     }
 };
 
-TEST_F(ComboHelpers, SelectByData) {
+TEST_F(ComboHelpers, SelectByData)
+{
     EXPECT_TRUE(Lib::SelectItemByData(&combo, 7));
     EXPECT_EQ(combo.currentIndex(), 1);
     EXPECT_EQ(Lib::GetSelectedItemData(&combo), 7);
@@ -51,7 +53,8 @@ TEST_F(ComboHelpers, SelectByData) {
     EXPECT_EQ(Lib::GetSelectedItemData(&empty), 0);
 }
 
-TEST_F(ComboHelpers, SelectByDataIndex) {
+TEST_F(ComboHelpers, SelectByDataIndex)
+{
     EXPECT_EQ(Lib::SelectItemByDataIndex(&combo, -1), 2);
     EXPECT_EQ(combo.currentIndex(), 2);
     EXPECT_EQ(Lib::SelectItemByDataIndex(&combo, 12), 0);
@@ -61,7 +64,8 @@ TEST_F(ComboHelpers, SelectByDataIndex) {
     EXPECT_EQ(combo.currentIndex(), 3); // unchanged when nothing has the data
 }
 
-TEST_F(ComboHelpers, SelectByText) {
+TEST_F(ComboHelpers, SelectByText)
+{
     EXPECT_EQ(Lib::SelectItemByText(&combo, "GERMANY  "), 1);
     EXPECT_EQ(combo.currentIndex(), 1);
     EXPECT_EQ(Lib::SelectItemByText(&combo, "Atlantis"), 0);
@@ -71,7 +75,8 @@ TEST_F(ComboHelpers, SelectByText) {
     EXPECT_EQ(changes->count(), 0);
 }
 
-TEST_F(ComboHelpers, TextByDataAndUniqueness) {
+TEST_F(ComboHelpers, TextByDataAndUniqueness)
+{
     EXPECT_EQ(Lib::GetItemTextByData(&combo, 7), " Germany ");
     EXPECT_EQ(Lib::GetItemTextByData(&combo, 8), "");
     EXPECT_EQ(Lib::GetSelectedItemData(&combo), 0); // nothing selected
@@ -81,7 +86,8 @@ TEST_F(ComboHelpers, TextByDataAndUniqueness) {
     EXPECT_TRUE(Lib::ItemTextIsUnique(&empty, ""));
 }
 
-TEST(ListHelpers, UniquenessAndAlignment) {
+TEST(ListHelpers, UniquenessAndAlignment)
+{
     QTreeWidget list;
     list.setObjectName("ClientGrid");
     list.setColumnCount(4);
@@ -106,7 +112,8 @@ TEST(ListHelpers, UniquenessAndAlignment) {
     EXPECT_TRUE(Lib::ItemTextIsUnique(&list, "12"));
 }
 
-TEST(LockGadgets, DisablesContainersAndMakesNotesReadOnly) {
+TEST(LockGadgets, DisablesContainersAndMakesNotesReadOnly)
+{
     QWidget window;
     auto* container = new QGroupBox(&window);
     auto* inside = new QLineEdit(container);

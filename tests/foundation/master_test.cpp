@@ -1,6 +1,6 @@
 #include "foundation/error_report.h"
-#include "foundation/ui/master.h"
 #include "foundation/records.h"
+#include "foundation/ui/master.h"
 #include "foundation/upward_calls.h"
 #include "support/fixtures.h"
 
@@ -9,9 +9,8 @@ namespace {
 TEST(CommandLine, OnlyAnExactFirstSwitchSetsDebug)
 {
     const std::vector<std::pair<QStringList, int>> cases = {
-        {{"/D"}, 1},          {{"/d"}, 1},         {{"-d"}, 1},   {{"-D"}, 0},
-        {{"/Dx"}, 0},         {{"x", "/D"}, 0},    {{}, 0},       {{"/D", "x"}, 1},
-        {{" /D"}, 0},
+        {{"/D"}, 1},      {{"/d"}, 1}, {{"-d"}, 1},      {{"-D"}, 0},  {{"/Dx"}, 0},
+        {{"x", "/D"}, 0}, {{}, 0},     {{"/D", "x"}, 1}, {{" /D"}, 0},
     };
     for (const auto& [arguments, expected] : cases)
         EXPECT_EQ(Master::DebugFlagFromArguments(arguments), expected) << arguments.join(' ');
@@ -62,8 +61,8 @@ TEST_F(ErrorReport, ComposesThePartsInOrder)
          intro + sep + "Oops" + sep + "Module: Main" + sep + "Procedure: OpenForm_Main" + sep +
              "Line: 42"},
         {"/x", "Main", "", -3, 1, "Database error",
-         intro + sep + "Oops" + sep + "/x" + sep + "" + sep + "Database: /data/Tandrevo.DB3" +
-             sep + "Module: Main"},
+         intro + sep + "Oops" + sep + "/x" + sep + "" + sep + "Database: /data/Tandrevo.DB3" + sep +
+             "Module: Main"},
     };
     for (const Case& c : cases) {
         desktop->boxes.clear();

@@ -50,74 +50,60 @@ std::multiset<std::pair<QString, QString>> KeySet(const std::vector<Entry>& entr
 
 // The keys that the program looks up, group by group.
 const std::vector<std::pair<const char*, const char*>> ListedKeys = {
-    {"About",
-     "64bit OriginCountry ProductInfo Version VersionInfo WindowCaption"},
-    {"Archiving",
-     "Archive ArchiveBad ArchiveGood ArchivingAborted DateTooEarly DeleteWarning "
-     "Destination ErrorLSessions HintStart NoRecordsFound NothingArchived PDFFile "
-     "WindowCaption WrongPDFExtension"},
-    {"Backup",
-     "BackupBad BackupDest BackupGood DBFile WindowCaption WrongDBExtension"},
+    {"About", "64bit OriginCountry ProductInfo Version VersionInfo WindowCaption"},
+    {"Archiving", "Archive ArchiveBad ArchiveGood ArchivingAborted DateTooEarly DeleteWarning "
+                  "Destination ErrorLSessions HintStart NoRecordsFound NothingArchived PDFFile "
+                  "WindowCaption WrongPDFExtension"},
+    {"Backup", "BackupBad BackupDest BackupGood DBFile WindowCaption WrongDBExtension"},
     {"ClientReport",
      "AddressData CustomData FirstLast Inactives InclAddressData InclCommData "
      "InclCustomData InclInactives InclOtherData LastFirst OtherData WindowCaptionC "
      "WindowCaptionP"},
-    {"Clients",
-     "BirthDateHelp CurrentAge EmailSort Fee1 Fee2 Fee3 HintGender HintProvider "
-     "HintSend HintTitle InvalidAge InvalidBirthdate OptedIn Other SendMail "
-     "WindowCaptionC WindowCaptionP"},
-    {"Database",
-     "CheckDB DBRebuilt DBReport HintCheck HintRepair InfoAuditColumns InfoAuditLog "
-     "InfoClients InfoInvoiceDetails InfoInvoiceHeaders InfoLookups InfoLookupTypes "
-     "InfoPhrases InfoProviders InfoSessionClients InfoSessions InfoSessionTherapists "
-     "InfoSettings InfoTempInvoiceDetails InfoTempInvoiceHeaders InfoTemplateClients "
-     "InfoTemplates InfoTemplateTherapists InfoTherapists IntCheckReturn NoInfoFound "
-     "RepairDB TableName Tables WindowCaption"},
-    {"DBLib",
-     "CheckErrorAppID CheckErrorTableCount CheckErrorVendorID DBExecFailed "
-     "ErrorComboboxLoad IncorrectAppID IncorrectTableCount IncorrectVendorID "
-     "LoadErrorStrings QueryFailAutoInc QueryFailInteger QueryFailRecordCount "
-     "QueryFailRecsFor QueryFailString Rollback RollbackFailed"},
-    {"Help",
-     "404CreateFailed 404Error BrowserError BrowserNotFound FileError PageNotFound"},
-    {"IntakeReport",
-     "Clear HintClear HintSearch NeedClientID NeedPatientID PersonSearch "
-     "RecordNotFound ReportTitle Search SearchCriteria WindowCaption"},
-    {"InvoiceReport",
-     "IncludingDate Number ReportTitle WindowCaption"},
-    {"Invoicing",
-     "DetailQueryFailed HeaderQueryFailed HintGenerate HintReprint "
-     "InvoiceDetailsMissing InvoiceNotExistent InvoiceNotFound InvoiceReprint "
-     "InvoiceReprinted InvoicingFinished LoadFailed MissingCurrency NeedValidInvoice "
-     "NoInvoicesToPrint NoSessionsFound PrepareInvoices PrePrepWarning Printing "
-     "PrintInvoices Reprint ReprintID ReprintInvoice ToFromDate WindowCaption"},
-    {"Lookups",
-     "Countries Currencies Genders LookupType PhraseCategories Salutations "
-     "SessionTypes Type UnsuportedType WindowCaption"},
-    {"Main",
-     "1Client 1Patient 1Therapist About Archiving AskPDFDelete ClFirstName "
-     "ClientDelete ClientFee ClientReport Clipboard ClipboardDone ClLastName "
-     "ContextMenu DateResetFailed DebugMode DefaultDatabase EnterFee ErrorLangUpdate "
-     "ErrorLClients ErrorLoadingGrid ErrorLoadingPh ErrorLoadingTemp ErrorLPatients "
-     "ErrorReadingS HelpMenu HilightFeeChange HintCancelLogin HintClipboard HintLogin "
-     "HintSelectClient HintSelectTemplate HintSelectTherapist HintSessionSheet "
-     "HintSessionTypes HintSignature IllegalValue Important InputRequest "
-     "InstanceMessage InvoiceDateCleared InvoicedOn Invoicing LanguagesMenu "
-     "LoadErrorTherapists LogIn LoginCanceled LoginCaption Lookups MaintainMenu "
-     "MiscMenu MultiClient MultiPatient MultipleTherapists MultiTherapist "
-     "MustHilightRow NeedPassword NeedUsername NegativeFee NextDay NoFutureDate "
-     "NoFutureDates NotAuthorized NoTherapist Nothing2Copy OpenTemplateForm "
-     "OverlapDetected PatFirstName PatientDelete PatientReport PatLastname "
-     "PDFCheckFailed PDFDeleteFailed Phrases Providers RemoveRecord ReportsMenu "
-     "ResetInvoiceDate? Restore SaveNoNotes SelectTemplate SelectWarning Session "
-     "SessionInvoiced Settings Sort SwitchDisabled SwitchWarning TemplateLoaded "
-     "Templates Therapist(s) TherapistDelete ThFirstName ThLastName UpdateAvailable "
-     "UpdateBadVersion UpdateBlankFile UpdateCheck UpdateCheckFailed UpdateCurrent "
-     "UpdateInfo UpdateReadFailed UseDefaultDB WaiveFee"},
-    {"MakeDB",
-     "CreateFailed ExecuteFailed OpenFailed"},
-    {"Phrases",
-     "Category MaintainCategories Note Phrase PhraseID WindowCaption"},
+    {"Clients", "BirthDateHelp CurrentAge EmailSort Fee1 Fee2 Fee3 HintGender HintProvider "
+                "HintSend HintTitle InvalidAge InvalidBirthdate OptedIn Other SendMail "
+                "WindowCaptionC WindowCaptionP"},
+    {"Database", "CheckDB DBRebuilt DBReport HintCheck HintRepair InfoAuditColumns InfoAuditLog "
+                 "InfoClients InfoInvoiceDetails InfoInvoiceHeaders InfoLookups InfoLookupTypes "
+                 "InfoPhrases InfoProviders InfoSessionClients InfoSessions InfoSessionTherapists "
+                 "InfoSettings InfoTempInvoiceDetails InfoTempInvoiceHeaders InfoTemplateClients "
+                 "InfoTemplates InfoTemplateTherapists InfoTherapists IntCheckReturn NoInfoFound "
+                 "RepairDB TableName Tables WindowCaption"},
+    {"DBLib", "CheckErrorAppID CheckErrorTableCount CheckErrorVendorID DBExecFailed "
+              "ErrorComboboxLoad IncorrectAppID IncorrectTableCount IncorrectVendorID "
+              "LoadErrorStrings QueryFailAutoInc QueryFailInteger QueryFailRecordCount "
+              "QueryFailRecsFor QueryFailString Rollback RollbackFailed"},
+    {"Help", "404CreateFailed 404Error BrowserError BrowserNotFound FileError PageNotFound"},
+    {"IntakeReport", "Clear HintClear HintSearch NeedClientID NeedPatientID PersonSearch "
+                     "RecordNotFound ReportTitle Search SearchCriteria WindowCaption"},
+    {"InvoiceReport", "IncludingDate Number ReportTitle WindowCaption"},
+    {"Invoicing", "DetailQueryFailed HeaderQueryFailed HintGenerate HintReprint "
+                  "InvoiceDetailsMissing InvoiceNotExistent InvoiceNotFound InvoiceReprint "
+                  "InvoiceReprinted InvoicingFinished LoadFailed MissingCurrency NeedValidInvoice "
+                  "NoInvoicesToPrint NoSessionsFound PrepareInvoices PrePrepWarning Printing "
+                  "PrintInvoices Reprint ReprintID ReprintInvoice ToFromDate WindowCaption"},
+    {"Lookups", "Countries Currencies Genders LookupType PhraseCategories Salutations "
+                "SessionTypes Type UnsuportedType WindowCaption"},
+    {"Main", "1Client 1Patient 1Therapist About Archiving AskPDFDelete ClFirstName "
+             "ClientDelete ClientFee ClientReport Clipboard ClipboardDone ClLastName "
+             "ContextMenu DateResetFailed DebugMode DefaultDatabase EnterFee ErrorLangUpdate "
+             "ErrorLClients ErrorLoadingGrid ErrorLoadingPh ErrorLoadingTemp ErrorLPatients "
+             "ErrorReadingS HelpMenu HilightFeeChange HintCancelLogin HintClipboard HintLogin "
+             "HintSelectClient HintSelectTemplate HintSelectTherapist HintSessionSheet "
+             "HintSessionTypes HintSignature IllegalValue Important InputRequest "
+             "InstanceMessage InvoiceDateCleared InvoicedOn Invoicing LanguagesMenu "
+             "LoadErrorTherapists LogIn LoginCanceled LoginCaption Lookups MaintainMenu "
+             "MiscMenu MultiClient MultiPatient MultipleTherapists MultiTherapist "
+             "MustHilightRow NeedPassword NeedUsername NegativeFee NextDay NoFutureDate "
+             "NoFutureDates NotAuthorized NoTherapist Nothing2Copy OpenTemplateForm "
+             "OverlapDetected PatFirstName PatientDelete PatientReport PatLastname "
+             "PDFCheckFailed PDFDeleteFailed Phrases Providers RemoveRecord ReportsMenu "
+             "ResetInvoiceDate? Restore SaveNoNotes SelectTemplate SelectWarning Session "
+             "SessionInvoiced Settings Sort SwitchDisabled SwitchWarning TemplateLoaded "
+             "Templates Therapist(s) TherapistDelete ThFirstName ThLastName UpdateAvailable "
+             "UpdateBadVersion UpdateBlankFile UpdateCheck UpdateCheckFailed UpdateCurrent "
+             "UpdateInfo UpdateReadFailed UseDefaultDB WaiveFee"},
+    {"MakeDB", "CreateFailed ExecuteFailed OpenFailed"},
+    {"Phrases", "Category MaintainCategories Note Phrase PhraseID WindowCaption"},
     {"PrepareInvoices",
      "ClientFirstName ClientLastName Comments DelDetails DeleteDetailFailed "
      "DeleteHeaderConfirm DeleteHeaderFailed DelHeaderAndDetails DetailWindowCaption "
@@ -127,76 +113,66 @@ const std::vector<std::pair<const char*, const char*>> ListedKeys = {
      "NeedSessionDuration NeedSessionType NoFutureDateAllowed NoInvoiceDetSelected "
      "NoInvoiceSelected NoInvoicesLeft PatientFirstName PatientLastName Reference "
      "SessionFee Taxable UpdateDetailFailed UpdateHeaderFailed WindowCaption"},
-    {"ProviderReport",
-     "InclAddressInfo InclCommInfo InclNotes Location PostalData ReportTitle "
-     "WindowCaption"},
-    {"Providers",
-     "CareOf Website HintSendEmail HintWebsite WindowCaption"},
-    {"Reports",
-     "ArchiveReport AsPer Attention BillTo DatabaseReport InvoiceNr InvoiceNumber "
-     "NetTotal NoData of OptedInAbbr Page PDFWarning SessionSheet SettingsReport "
-     "TableName TaxRegistration TotalAmount ValueNotSet Web"},
-    {"Restore",
-     "BackupFile BackupMissing FileFilter HintSelectFile InvalidDB NoBackupFile "
-     "NoSelfRestore RestoreBad RestoreGood SelectBackup WindowCaption"},
-    {"Select",
-     "InList SelDeclined"},
-    {"SessionReport",
-     "ClientLastFirst DateFrom DateTo DateUntil ForClient ForPatient ForTherapist "
-     "ListForClient ListForPatient ListForTherapist ListTypes OnlyType "
-     "PatientLastFirst ReportTitle WindowCaption"},
-    {"Settings",
-     "Authentication AutoOpen Basics Captions Clientnaming Company CreateDirFailed "
-     "DataFontSize DecimalSeparator DefaultDBPath Defaults DefaultSender Folders "
-     "Format GUIFontsize HintClearCountry HintClearType HintSessionType "
-     "HintSettingsSheet HintTestMail Landscape BillProviders LogChanges LogfilePath "
-     "Miscellaneous NotesTabs Orientation OverrideDBPath PDFDeleteOnExit PDFWarnings "
-     "Phone PhoneFormatting Portrait ProperCasing ReportPath Reports SelectDBFolder "
-     "SelectLogFolder SelectPDFFolder SendTestMail SettingsNotSaved SettingsSaved "
-     "Slogan SmallFontSize SMTP_Password SMTP_Port SMTP_Server SMTP_User "
-     "StickyWindows SubjectText SuggestFilenames TabCaptions TabEmail TabFolders "
-     "TabInvoices TabMiscellaneous TabReports TagLine1 TagLine2 TagLine3 TaxID "
-     "TaxName TaxRate TestMail TestMessage TitleFontSize UseFullPath UsePhraseNames "
-     "UseSSL WindowCaption"},
-    {"Shared",
-     "Active Address Address1 Address2 All AllocError ApplicationError AuditID "
-     "AuditView Backup BirthDate BrowseMode Cancel ChangeSort City Client Client(s) "
-     "ClientID Clients ColumnName CommData Communication Concerns Confirm "
-     "ConfirmDelete CorrectEntries Country CreationTS CreationUser Custom1 Custom2 "
-     "Custom3 Custom4 CustomFields CutOffDate Database DatabaseError DataNotSaved "
-     "Date DateRange DBDeleteFailed DBInsertFailed DBInvalid DBOpenError "
-     "DBUpdateFailed Debug Delete Description DestinationFolder DestOverwrite "
-     "DisplayOrder Duration Edit EditMode Email Emergency English Error ErrorMessage "
-     "Extension FailedDataLoad FailedToOpen Family FatalError FatalShutdown Fax Fee "
-     "Firstname FirstNameSort Folder FormView French From FutureFeature Gender German "
-     "Help HintCancel HintClients HintCountry HintDateFormat HintDelete HintEdit "
-     "HintFirst HintHelp HintLast HintNew HintNext HintPatients HintPrint HintPrior "
-     "HintSave HintSelectFolder HintSelectRecord HintTherapists Homephone ID Include "
-     "Information InsertMode IntakeDate IntakeIssues IntakeReport InvalidCharsFile "
-     "InvalidData InvalidEntry Invoice InvoiceDate InvoiceDetails InvoiceReport "
-     "Invoices Lastname LastNameSort Line ListView MailConfig MailFailure MailSuccess "
-     "MandatoryFields Medical Minutes MissingData MissingEmail MissingPart MissingURL "
-     "ModificationTS ModificationUser Module Name Name1 Name2 NameSort New NewContent "
-     "No NoPDFCreated NoRecords NoRecordSelected NoSiteVisit Notes NotFound "
-     "OldContent Open OpenExecDBFailed OpenPDF Otherphone OutputPathNotSet Password "
-     "Patient Patient(s) PatientID Patients PDFCreated PDFFailure PDFOpen Phone1 "
-     "Phone2 Physician Postal Print PrintError Procedure ProvAbbr Provider "
-     "ProviderReport ProvinceAbbr Province Province2 ProvRefAbbr QueryError "
-     "RecordCreation RecordHistory RecordSaved RecordUpdated RecordModification "
-     "Records ReferredBy ReportTitleC ReportTitleP Requireds RINoDelete RIViolation "
-     "Safe Salutation Save Select SelectA SelectFile SelectHighlight Send Sending "
-     "SessionDate SessionID SessionNotes SessionReport SessionType Signature SortBy "
-     "Spanish Start StartTime Subject Tab1 Tab2 Tab3 Tab4 Tab5 Therapist TherapistID "
-     "Therapists Timestamp Title To ToggleAll UnusablePath UnusualTime User UserAbort "
-     "UserName Warning Workphone Yes"},
-    {"Templates",
-     "Add Del HintAddCl HintAddTh HintDelCl HintDelTh MaintainSTypes NothingToDelete "
-     "SelectFirst TemplateDesc TemplateID TemplateName TemplateSession WindowCaption"},
-    {"Therapists",
-     "ConfirmationRequest DuplicateUser HintSignatureFile Line1 Line2 Line3 "
-     "MaintSalutations MustKeepOne PasswordInfo PasswordMismatch ReenterPassword "
-     "Signatures Signature1 Signature2 Signature3 SignatureFile ThInformation "
-     "WindowCaption"},
+    {"ProviderReport", "InclAddressInfo InclCommInfo InclNotes Location PostalData ReportTitle "
+                       "WindowCaption"},
+    {"Providers", "CareOf Website HintSendEmail HintWebsite WindowCaption"},
+    {"Reports", "ArchiveReport AsPer Attention BillTo DatabaseReport InvoiceNr InvoiceNumber "
+                "NetTotal NoData of OptedInAbbr Page PDFWarning SessionSheet SettingsReport "
+                "TableName TaxRegistration TotalAmount ValueNotSet Web"},
+    {"Restore", "BackupFile BackupMissing FileFilter HintSelectFile InvalidDB NoBackupFile "
+                "NoSelfRestore RestoreBad RestoreGood SelectBackup WindowCaption"},
+    {"Select", "InList SelDeclined"},
+    {"SessionReport", "ClientLastFirst DateFrom DateTo DateUntil ForClient ForPatient ForTherapist "
+                      "ListForClient ListForPatient ListForTherapist ListTypes OnlyType "
+                      "PatientLastFirst ReportTitle WindowCaption"},
+    {"Settings", "Authentication AutoOpen Basics Captions Clientnaming Company CreateDirFailed "
+                 "DataFontSize DecimalSeparator DefaultDBPath Defaults DefaultSender Folders "
+                 "Format GUIFontsize HintClearCountry HintClearType HintSessionType "
+                 "HintSettingsSheet HintTestMail Landscape BillProviders LogChanges LogfilePath "
+                 "Miscellaneous NotesTabs Orientation OverrideDBPath PDFDeleteOnExit PDFWarnings "
+                 "Phone PhoneFormatting Portrait ProperCasing ReportPath Reports SelectDBFolder "
+                 "SelectLogFolder SelectPDFFolder SendTestMail SettingsNotSaved SettingsSaved "
+                 "Slogan SmallFontSize SMTP_Password SMTP_Port SMTP_Server SMTP_User "
+                 "StickyWindows SubjectText SuggestFilenames TabCaptions TabEmail TabFolders "
+                 "TabInvoices TabMiscellaneous TabReports TagLine1 TagLine2 TagLine3 TaxID "
+                 "TaxName TaxRate TestMail TestMessage TitleFontSize UseFullPath UsePhraseNames "
+                 "UseSSL WindowCaption"},
+    {"Shared", "Active Address Address1 Address2 All AllocError ApplicationError AuditID "
+               "AuditView Backup BirthDate BrowseMode Cancel ChangeSort City Client Client(s) "
+               "ClientID Clients ColumnName CommData Communication Concerns Confirm "
+               "ConfirmDelete CorrectEntries Country CreationTS CreationUser Custom1 Custom2 "
+               "Custom3 Custom4 CustomFields CutOffDate Database DatabaseError DataNotSaved "
+               "Date DateRange DBDeleteFailed DBInsertFailed DBInvalid DBOpenError "
+               "DBUpdateFailed Debug Delete Description DestinationFolder DestOverwrite "
+               "DisplayOrder Duration Edit EditMode Email Emergency English Error ErrorMessage "
+               "Extension FailedDataLoad FailedToOpen Family FatalError FatalShutdown Fax Fee "
+               "Firstname FirstNameSort Folder FormView French From FutureFeature Gender German "
+               "Help HintCancel HintClients HintCountry HintDateFormat HintDelete HintEdit "
+               "HintFirst HintHelp HintLast HintNew HintNext HintPatients HintPrint HintPrior "
+               "HintSave HintSelectFolder HintSelectRecord HintTherapists Homephone ID Include "
+               "Information InsertMode IntakeDate IntakeIssues IntakeReport InvalidCharsFile "
+               "InvalidData InvalidEntry Invoice InvoiceDate InvoiceDetails InvoiceReport "
+               "Invoices Lastname LastNameSort Line ListView MailConfig MailFailure MailSuccess "
+               "MandatoryFields Medical Minutes MissingData MissingEmail MissingPart MissingURL "
+               "ModificationTS ModificationUser Module Name Name1 Name2 NameSort New NewContent "
+               "No NoPDFCreated NoRecords NoRecordSelected NoSiteVisit Notes NotFound "
+               "OldContent Open OpenExecDBFailed OpenPDF Otherphone OutputPathNotSet Password "
+               "Patient Patient(s) PatientID Patients PDFCreated PDFFailure PDFOpen Phone1 "
+               "Phone2 Physician Postal Print PrintError Procedure ProvAbbr Provider "
+               "ProviderReport ProvinceAbbr Province Province2 ProvRefAbbr QueryError "
+               "RecordCreation RecordHistory RecordSaved RecordUpdated RecordModification "
+               "Records ReferredBy ReportTitleC ReportTitleP Requireds RINoDelete RIViolation "
+               "Safe Salutation Save Select SelectA SelectFile SelectHighlight Send Sending "
+               "SessionDate SessionID SessionNotes SessionReport SessionType Signature SortBy "
+               "Spanish Start StartTime Subject Tab1 Tab2 Tab3 Tab4 Tab5 Therapist TherapistID "
+               "Therapists Timestamp Title To ToggleAll UnusablePath UnusualTime User UserAbort "
+               "UserName Warning Workphone Yes"},
+    {"Templates", "Add Del HintAddCl HintAddTh HintDelCl HintDelTh MaintainSTypes NothingToDelete "
+                  "SelectFirst TemplateDesc TemplateID TemplateName TemplateSession WindowCaption"},
+    {"Therapists", "ConfirmationRequest DuplicateUser HintSignatureFile Line1 Line2 Line3 "
+                   "MaintSalutations MustKeepOne PasswordInfo PasswordMismatch ReenterPassword "
+                   "Signatures Signature1 Signature2 Signature3 SignatureFile ThInformation "
+                   "WindowCaption"},
 };
 
 // Keys that windows look up beyond the list above.
@@ -285,18 +261,24 @@ TEST(TextTables, ClientAndPatientWordingsComeInPairs)
         {"ClientReport", "WindowCaptionC", "WindowCaptionP"},
         {"Clients", "WindowCaptionC", "WindowCaptionP"},
         {"IntakeReport", "NeedClientID", "NeedPatientID"},
-        {"Main", "1Client", "1Patient"},         {"Main", "ClFirstName", "PatFirstName"},
-        {"Main", "ClLastName", "PatLastname"},    {"Main", "ClientDelete", "PatientDelete"},
-        {"Main", "ClientReport", "PatientReport"}, {"Main", "ErrorLClients", "ErrorLPatients"},
+        {"Main", "1Client", "1Patient"},
+        {"Main", "ClFirstName", "PatFirstName"},
+        {"Main", "ClLastName", "PatLastname"},
+        {"Main", "ClientDelete", "PatientDelete"},
+        {"Main", "ClientReport", "PatientReport"},
+        {"Main", "ErrorLClients", "ErrorLPatients"},
         {"Main", "MultiClient", "MultiPatient"},
         {"PrepareInvoices", "ClientFirstName", "PatientFirstName"},
         {"PrepareInvoices", "ClientLastName", "PatientLastName"},
         {"SessionReport", "ClientLastFirst", "PatientLastFirst"},
         {"SessionReport", "ForClient", "ForPatient"},
         {"SessionReport", "ListForClient", "ListForPatient"},
-        {"Shared", "Client", "Patient"},         {"Shared", "Client(s)", "Patient(s)"},
-        {"Shared", "ClientID", "PatientID"},     {"Shared", "Clients", "Patients"},
-        {"Shared", "HintClients", "HintPatients"}, {"Shared", "ReportTitleC", "ReportTitleP"},
+        {"Shared", "Client", "Patient"},
+        {"Shared", "Client(s)", "Patient(s)"},
+        {"Shared", "ClientID", "PatientID"},
+        {"Shared", "Clients", "Patients"},
+        {"Shared", "HintClients", "HintPatients"},
+        {"Shared", "ReportTitleC", "ReportTitleP"},
     };
     for (const auto& [group, client, patient] : pairs) {
         SettingsRecord.Language = "EN";
@@ -379,7 +361,7 @@ std::vector<Call> LiteralCalls(int* all)
             const auto found = m.next();
             const QStringList arguments = Arguments(text, found.capturedEnd() - 1);
             if (arguments.size() != 2)
-                continue;  // the declaration or a call the scan cannot read
+                continue; // the declaration or a call the scan cannot read
             ++*all;
             const auto group = Literal(arguments[0]);
             const auto key = Literal(arguments[1]);
@@ -437,8 +419,8 @@ TEST_F(QuotedTexts, MatchExactly)
         {"Shared", "ListView", "   List view   ", "   Listen-Ansicht   "},
         {"Shared", "DBInvalid", " is not a valid database - this program will now terminate.",
          " ist keine verwendbare Datenbank - diese Anwendung beendet sich nun."},
-        {"Shared", "MandatoryFields", "The following fields are mandatory:",
-         "Die folgenden Fehler müssen ausgefüllt werden:"},
+        {"Shared", "MandatoryFields",
+         "The following fields are mandatory:", "Die folgenden Fehler müssen ausgefüllt werden:"},
         {"Shared", "DataNotSaved", "Data has not been saved", "Data wurden nicht gespeichert"},
         {"Shared", "Edit", "Edit", "Edit."},
         {"Shared", "ErrorMessage",

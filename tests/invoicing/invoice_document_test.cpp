@@ -7,11 +7,12 @@
 namespace InvoicingTests {
 namespace {
 
-constexpr double Tolerance = 1.5;  // mm
+constexpr double Tolerance = 1.5; // mm
 
 class DocumentTest : public InvoicingTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         InvoicingTest::SetUp();
         Reports::InitDefaults();
         header.InvoiceNumber = 42;
@@ -36,7 +37,8 @@ protected:
     }
 
     // Writes the invoice and returns its words; checks the file with qpdf.
-    std::vector<PdfWord> Write(const QString& companyCountry = QStringLiteral("Canada")) {
+    std::vector<PdfWord> Write(const QString& companyCountry = QStringLiteral("Canada"))
+    {
         file = Pdf(QStringLiteral("Invoice_%1.PDF").arg(++written));
         EXPECT_TRUE(Reports::CreateInvoice(file, header, line, companyCountry));
         QString output;
@@ -47,7 +49,8 @@ protected:
     // The words of the text line that holds the word, left to right.
     // With leftOnly, only the words left of the sender and invoice data blocks (x below 110).
     static QStringList LineOf(const std::vector<PdfWord>& words, const QString& text,
-                              bool leftOnly = false) {
+                              bool leftOnly = false)
+    {
         const PdfWord anchor = FindWord(words, text);
         if (anchor.text.isEmpty())
             return {};
@@ -64,15 +67,16 @@ protected:
     int written = 0;
 };
 
-#define EXPECT_AT(words, wanted, left, top)                                                      \
-    do {                                                                                         \
-        const PdfWord w_ = FindWord(words, wanted);                                              \
-        ASSERT_FALSE(w_.text.isEmpty()) << "missing " << QString(wanted);                        \
-        EXPECT_NEAR(w_.xMin, left, Tolerance) << QString(wanted);                                \
-        EXPECT_NEAR(w_.yMin, top, Tolerance) << QString(wanted);                                 \
+#define EXPECT_AT(words, wanted, left, top)                                                        \
+    do {                                                                                           \
+        const PdfWord w_ = FindWord(words, wanted);                                                \
+        ASSERT_FALSE(w_.text.isEmpty()) << "missing " << QString(wanted);                          \
+        EXPECT_NEAR(w_.xMin, left, Tolerance) << QString(wanted);                                  \
+        EXPECT_NEAR(w_.yMin, top, Tolerance) << QString(wanted);                                   \
     } while (0)
 
-TEST_F(DocumentTest, BlocksStandAtTheirFixedPositions) {
+TEST_F(DocumentTest, BlocksStandAtTheirFixedPositions)
+{
     const auto words = Write();
     // Text starts one cell margin (1 mm) right of its cell; rows are centred in their height.
     EXPECT_AT(words, "Harbour", 121, 10.8);         // sender block at UW - 70 from y 10
@@ -101,7 +105,8 @@ TEST_F(DocumentTest, BlocksStandAtTheirFixedPositions) {
               QStringLiteral("Tax registration: TX-4711 HST 19.00% CAD 23.45"));
 }
 
-TEST_F(DocumentTest, AmountsFollowTheDecimalSeparatorAndTheTaxIsTruncated) {
+TEST_F(DocumentTest, AmountsFollowTheDecimalSeparatorAndTheTaxIsTruncated)
+{
     struct Case {
         int64_t separator, fee, rate;
         const char *feeText, *rateText, *taxText, *totalText;
@@ -127,7 +132,8 @@ TEST_F(DocumentTest, AmountsFollowTheDecimalSeparatorAndTheTaxIsTruncated) {
     }
 }
 
-TEST_F(DocumentTest, AnInvoiceThatIsNotTaxableCarriesNoTax) {
+TEST_F(DocumentTest, AnInvoiceThatIsNotTaxableCarriesNoTax)
+{
     header.Taxable = 0;
     const auto words = Write();
     EXPECT_EQ(LineOf(words, "Tax").join(' '), QStringLiteral("Tax registration: TX-4711"));
@@ -135,7 +141,8 @@ TEST_F(DocumentTest, AnInvoiceThatIsNotTaxableCarriesNoTax) {
     EXPECT_EQ(LineOf(words, "Total").join(' '), QStringLiteral("Total amount CAD 123.45"));
 }
 
-TEST_F(DocumentTest, CountriesAreNamedOnlyAcrossTheBorder) {
+TEST_F(DocumentTest, CountriesAreNamedOnlyAcrossTheBorder)
+{
     // Recipient at home: no country on either side.
     auto words = Write(QStringLiteral("Canada"));
     EXPECT_TRUE(FindWord(words, "Canada").text.isEmpty());
@@ -151,7 +158,8 @@ TEST_F(DocumentTest, CountriesAreNamedOnlyAcrossTheBorder) {
     EXPECT_TRUE(FindWord(words, "Canada").text.isEmpty());
 }
 
-TEST_F(DocumentTest, GermanAddressesPutThePostalCodeFirst) {
+TEST_F(DocumentTest, GermanAddressesPutThePostalCodeFirst)
+{
     SettingsRecord.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
     SettingsRecord.UseClientNaming = 1;
@@ -166,7 +174,8 @@ TEST_F(DocumentTest, GermanAddressesPutThePostalCodeFirst) {
     EXPECT_EQ(LineOf(words, "Endbetrag").front(), QStringLiteral("Endbetrag"));
 }
 
-TEST_F(DocumentTest, ProviderAddressesArePrintedAsStoredAndTrimmed) {
+TEST_F(DocumentTest, ProviderAddressesArePrintedAsStoredAndTrimmed)
+{
     header.Encrypted = 0;
     header.Name1 = QStringLiteral("  Allianz ");
     header.Name2 = QStringLiteral("Health");
@@ -181,14 +190,15 @@ TEST_F(DocumentTest, ProviderAddressesArePrintedAsStoredAndTrimmed) {
     EXPECT_AT(words, "Allianz", 23, 55.8);
     EXPECT_AT(words, "9", 23, 60.8);
     EXPECT_AT(words, "Floor", 23, 65.8);
-    EXPECT_AT(words, "Munich,", 23, 75.8);  // the apostrophes are gone
+    EXPECT_AT(words, "Munich,", 23, 75.8); // the apostrophes are gone
     // With a reference the client pair moves one row down; the client stays decoded.
     EXPECT_AT(words, "Prov.Ref.:", 121, 68.3);
     EXPECT_AT(words, "Patient:", 121, 74.3);
     EXPECT_EQ(LineOf(words, "Patient:").join(' '), QStringLiteral("Patient: Anna Berg"));
 }
 
-TEST_F(DocumentTest, AFileThatCannotBeWrittenIsNotReportedAsWritten) {
+TEST_F(DocumentTest, AFileThatCannotBeWrittenIsNotReportedAsWritten)
+{
     EXPECT_FALSE(Reports::CreateInvoice(outputFolder + QStringLiteral("/missing/Invoice_1.PDF"),
                                         header, line, QString()));
     // The next document is not affected by the failed one.

@@ -9,12 +9,14 @@ using Invoicing::PrepareResult;
 
 class PreparationTest : public InvoicingTest {
 protected:
-    QString Header(int64_t id, const char* column) {
+    QString Header(int64_t id, const char* column)
+    {
         return QueryTestValue(QStringLiteral("select %1 from TempInvoiceHeaders where ID = %2")
                                   .arg(QLatin1String(column))
                                   .arg(id));
     }
-    QString Line(int64_t invoiceId, const char* column) {
+    QString Line(int64_t invoiceId, const char* column)
+    {
         return QueryTestValue(QStringLiteral("select %1 from TempInvoiceDetails where "
                                              "InvoiceID = %2")
                                   .arg(QLatin1String(column))
@@ -22,11 +24,12 @@ protected:
     }
 };
 
-TEST_F(PreparationTest, CutOffIsInclusiveAndNumbersFollowTheSessionDates) {
+TEST_F(PreparationTest, CutOffIsInclusiveAndNumbersFollowTheSessionDates)
+{
     const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
     const int64_t later = AddSession(QStringLiteral("2024-03-10"), 600, 650, {{anna, 9000}});
     const int64_t earlier = AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 8000}});
-    AddSession(QStringLiteral("2024-03-11"), 600, 660, {{anna, 7000}});  // after the cut-off
+    AddSession(QStringLiteral("2024-03-11"), 600, 660, {{anna, 7000}}); // after the cut-off
     OpenInvoicing();
 
     EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Prepared);
@@ -49,7 +52,8 @@ TEST_F(PreparationTest, CutOffIsInclusiveAndNumbersFollowTheSessionDates) {
     EXPECT_EQ(Count(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate is not null")), 0);
 }
 
-TEST_F(PreparationTest, TwoClientsOfOneSessionGetOneInvoiceEach) {
+TEST_F(PreparationTest, TwoClientsOfOneSessionGetOneInvoiceEach)
+{
     const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
     const int64_t ben = AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada);
     const int64_t session =
@@ -67,9 +71,10 @@ TEST_F(PreparationTest, TwoClientsOfOneSessionGetOneInvoiceEach) {
     EXPECT_EQ(Line(1, "FeeCents").toLongLong() + Line(2, "FeeCents").toLongLong(), 14000);
 }
 
-TEST_F(PreparationTest, BillToProviderFollowsTheSetting) {
-    const int64_t insurer = AddProvider(QStringLiteral("  Allianz "), QStringLiteral("Health"),
-                                        germany);
+TEST_F(PreparationTest, BillToProviderFollowsTheSetting)
+{
+    const int64_t insurer =
+        AddProvider(QStringLiteral("  Allianz "), QStringLiteral("Health"), germany);
     const int64_t noCountry = AddProvider(QStringLiteral("Local Fund"), QString(), 0);
     const int64_t anna =
         AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada, insurer, "REF-1");
@@ -110,7 +115,8 @@ TEST_F(PreparationTest, BillToProviderFollowsTheSetting) {
     EXPECT_EQ(Header(1, "Country"), QStringLiteral("Canada"));
 }
 
-TEST_F(PreparationTest, SessionEndingAtMidnightLastsItsMinutes) {
+TEST_F(PreparationTest, SessionEndingAtMidnightLastsItsMinutes)
+{
     const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
     AddSession(QStringLiteral("2024-03-01"), 1380, 1440, {{anna, 8000}});
     OpenInvoicing();
@@ -118,7 +124,8 @@ TEST_F(PreparationTest, SessionEndingAtMidnightLastsItsMinutes) {
     EXPECT_EQ(Line(1, "SessionMinutes"), QStringLiteral("60"));
 }
 
-TEST_F(PreparationTest, NothingFoundSaysSoAndClearsTheConfirmedEarlierPreparation) {
+TEST_F(PreparationTest, NothingFoundSaysSoAndClearsTheConfirmedEarlierPreparation)
+{
     const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
     AddSession(QStringLiteral("2024-03-10"), 600, 660, {{anna, 8000}});
     OpenInvoicing();
@@ -131,7 +138,8 @@ TEST_F(PreparationTest, NothingFoundSaysSoAndClearsTheConfirmedEarlierPreparatio
     EXPECT_EQ(Count(QStringLiteral("TempInvoiceDetails")), 0);
 }
 
-TEST_F(PreparationTest, DecliningTheQuestionKeepsTheEarlierPreparation) {
+TEST_F(PreparationTest, DecliningTheQuestionKeepsTheEarlierPreparation)
+{
     const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
     AddSession(QStringLiteral("2024-03-10"), 600, 660, {{anna, 8000}});
     OpenInvoicing();
@@ -147,13 +155,15 @@ TEST_F(PreparationTest, DecliningTheQuestionKeepsTheEarlierPreparation) {
     EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(PreparationTest, AFailedLookAtEarlierInvoicesStopsBeforeClearingThem) {
+TEST_F(PreparationTest, AFailedLookAtEarlierInvoicesStopsBeforeClearingThem)
+{
     const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
     AddSession(QStringLiteral("2024-03-10"), 600, 660, {{anna, 8000}});
     OpenInvoicing();
     ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Prepared);
     ExecTestSQL(QStringLiteral("alter table TempInvoiceHeaders rename column ID to Gone"));
-    const QString headers = QueryTestValue(QStringLiteral("select count(*) from TempInvoiceHeaders"));
+    const QString headers =
+        QueryTestValue(QStringLiteral("select count(*) from TempInvoiceHeaders"));
 
     EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Stopped);
     for (const auto& box : desktop->boxes)
@@ -163,18 +173,29 @@ TEST_F(PreparationTest, AFailedLookAtEarlierInvoicesStopsBeforeClearingThem) {
     EXPECT_EQ(Count(QStringLiteral("TempInvoiceDetails")), 1);
 }
 
-TEST_F(PreparationTest, AFailureAtAnyStepLeavesTheDatabaseAsItWas) {
+TEST_F(PreparationTest, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
+{
     struct Step {
         const char* name;
         std::function<void()> inject;
     };
     const Step steps[] = {
-        {"header insert", [] { FailOn(QStringLiteral("before insert"), QStringLiteral("TempInvoiceHeaders")); }},
-        {"line insert", [] { FailOn(QStringLiteral("before insert"), QStringLiteral("TempInvoiceDetails")); }},
-        {"clearing the lines", [] { FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceDetails")); }},
-        {"clearing the headers", [] { FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceHeaders")); }},
-        {"client query", [] { ExecTestSQL(QStringLiteral("alter table Clients rename column BillToRef to Gone")); }},
-        {"session query", [] { ExecTestSQL(QStringLiteral("alter table Sessions rename column InvoiceDate to Gone")); }},
+        {"header insert",
+         [] { FailOn(QStringLiteral("before insert"), QStringLiteral("TempInvoiceHeaders")); }},
+        {"line insert",
+         [] { FailOn(QStringLiteral("before insert"), QStringLiteral("TempInvoiceDetails")); }},
+        {"clearing the lines",
+         [] { FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceDetails")); }},
+        {"clearing the headers",
+         [] { FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceHeaders")); }},
+        {"client query",
+         [] {
+             ExecTestSQL(QStringLiteral("alter table Clients rename column BillToRef to Gone"));
+         }},
+        {"session query",
+         [] {
+             ExecTestSQL(QStringLiteral("alter table Sessions rename column InvoiceDate to Gone"));
+         }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

@@ -17,7 +17,8 @@ using Invoicing::PrintOutcome;
 class PrintingTest : public InvoicingTest {
 protected:
     // Three prepared invoices over two sessions (one with two clients).
-    void PrepareThree() {
+    void PrepareThree()
+    {
         anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
         ben = AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada);
         first = AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 12345}});
@@ -28,7 +29,8 @@ protected:
         desktop->boxes.clear();
     }
 
-    void StoreInvoice(int64_t number) {
+    void StoreInvoice(int64_t number)
+    {
         ExecTestSQL(QStringLiteral("insert into InvoiceHeaders (InvoiceNumber, Date, ClientID, "
                                    "Name1, Address1, City, Province, Postal, CurrencyID) values "
                                    "(%1, '2023-01-01', 1, 'x', 'x', 'x', 'x', 'x', %2)")
@@ -39,7 +41,8 @@ protected:
     int64_t anna = 0, ben = 0, first = 0, second = 0;
 };
 
-TEST_F(PrintingTest, NumbersFollowTheLargestStoredNumberAndMarkTheSessions) {
+TEST_F(PrintingTest, NumbersFollowTheLargestStoredNumberAndMarkTheSessions)
+{
     StoreInvoice(41);
     PrepareThree();
 
@@ -61,9 +64,9 @@ TEST_F(PrintingTest, NumbersFollowTheLargestStoredNumberAndMarkTheSessions) {
     EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 0);
     EXPECT_EQ(Count(QStringLiteral("TempInvoiceDetails")), 0);
     // Stored texts keep their stored form.
-    EXPECT_EQ(Crypto::Decode(QueryTestValue(
-                  QStringLiteral("select ClientFirstName from InvoiceHeaders where "
-                                 "InvoiceNumber = 42"))),
+    EXPECT_EQ(Crypto::Decode(
+                  QueryTestValue(QStringLiteral("select ClientFirstName from InvoiceHeaders where "
+                                                "InvoiceNumber = 42"))),
               QStringLiteral("Anna"));
     for (int64_t number : {42, 43, 44}) {
         const QString file = Pdf(QStringLiteral("Invoice_%1.PDF").arg(number));
@@ -86,7 +89,8 @@ TEST_F(PrintingTest, NumbersFollowTheLargestStoredNumberAndMarkTheSessions) {
               Invoicing::PrepareResult::NothingFound);
 }
 
-TEST_F(PrintingTest, GapsInTheTemporaryNumbersLeaveNoGapsInTheInvoiceNumbers) {
+TEST_F(PrintingTest, GapsInTheTemporaryNumbersLeaveNoGapsInTheInvoiceNumbers)
+{
     PrepareThree();
     ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails where InvoiceID = 1"));
     ExecTestSQL(QStringLiteral("delete from TempInvoiceHeaders where ID = 1"));
@@ -98,25 +102,44 @@ TEST_F(PrintingTest, GapsInTheTemporaryNumbersLeaveNoGapsInTheInvoiceNumbers) {
     EXPECT_EQ(outcome.numbers, (std::vector<int64_t>{1, 2}));
     // Deleting one client's invoice of a shared session still marks the session invoiced.
     EXPECT_EQ(Count(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate is not null")), 1);
-    EXPECT_EQ(QueryTestValue(QStringLiteral("select InvoiceDate from Sessions where ID = %1")
-                                 .arg(second)),
+    EXPECT_EQ(QueryTestValue(
+                  QStringLiteral("select InvoiceDate from Sessions where ID = %1").arg(second)),
               QStringLiteral("2024-03-15"));
 }
 
-TEST_F(PrintingTest, AFailureAtAnyStepStoresNothingAndKeepsThePreparedInvoices) {
+TEST_F(PrintingTest, AFailureAtAnyStepStoresNothingAndKeepsThePreparedInvoices)
+{
     struct Step {
         const char* name;
         std::function<void()> inject;
     };
     const Step steps[] = {
-        {"header insert", [] { FailOn(QStringLiteral("before insert"), QStringLiteral("InvoiceHeaders")); }},
-        {"line insert", [] { FailOn(QStringLiteral("before insert"), QStringLiteral("InvoiceDetails")); }},
-        {"session mark", [] { FailOn(QStringLiteral("before update"), QStringLiteral("Sessions")); }},
-        {"removing the prepared lines", [] { FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceDetails")); }},
-        {"removing the prepared headers", [] { FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceHeaders")); }},
-        {"line query", [] { ExecTestSQL(QStringLiteral("alter table TempInvoiceDetails rename column FeeCents to Gone")); }},
-        {"header query", [] { ExecTestSQL(QStringLiteral("alter table TempInvoiceHeaders rename column Comment to Gone")); }},
-        {"largest number", [] { ExecTestSQL(QStringLiteral("drop table InvoiceDetails; alter table InvoiceHeaders rename to Gone; create view InvoiceHeaders as select 1/0 as ID, nosuch as InvoiceNumber from Gone")); }},
+        {"header insert",
+         [] { FailOn(QStringLiteral("before insert"), QStringLiteral("InvoiceHeaders")); }},
+        {"line insert",
+         [] { FailOn(QStringLiteral("before insert"), QStringLiteral("InvoiceDetails")); }},
+        {"session mark",
+         [] { FailOn(QStringLiteral("before update"), QStringLiteral("Sessions")); }},
+        {"removing the prepared lines",
+         [] { FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceDetails")); }},
+        {"removing the prepared headers",
+         [] { FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceHeaders")); }},
+        {"line query",
+         [] {
+             ExecTestSQL(
+                 QStringLiteral("alter table TempInvoiceDetails rename column FeeCents to Gone"));
+         }},
+        {"header query",
+         [] {
+             ExecTestSQL(
+                 QStringLiteral("alter table TempInvoiceHeaders rename column Comment to Gone"));
+         }},
+        {"largest number",
+         [] {
+             ExecTestSQL(QStringLiteral(
+                 "drop table InvoiceDetails; alter table InvoiceHeaders rename to Gone; create "
+                 "view InvoiceHeaders as select 1/0 as ID, nosuch as InvoiceNumber from Gone"));
+         }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -138,7 +161,8 @@ TEST_F(PrintingTest, AFailureAtAnyStepStoresNothingAndKeepsThePreparedInvoices) 
     }
 }
 
-TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndTheReprintWritesItLater) {
+TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndTheReprintWritesItLater)
+{
     PrepareThree();
     const QString folder = SettingsRecord.PDFOutputPath;
     SettingsRecord.PDFOutputPath = outputFolder + QStringLiteral("/missing/");
@@ -162,7 +186,8 @@ TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndTheReprintWritesItLater
     EXPECT_EQ(QpdfCheck(file), 0);
 }
 
-TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman) {
+TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman)
+{
     SettingsRecord.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
     AddLookup("CUR", "EUR", 0, "DE");
@@ -176,16 +201,18 @@ TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman) {
     EXPECT_TRUE(PdfText(file).contains(QStringLiteral("EUR")));
 }
 
-TEST_F(PrintingTest, WithoutACurrencyNothingIsPrinted) {
+TEST_F(PrintingTest, WithoutACurrencyNothingIsPrinted)
+{
     ExecTestSQL(QStringLiteral("delete from Lookups where ID = %1").arg(currency));
-    AddLookup("CUR", "EUR", 0, "DE");  // a currency of the other language does not count
+    AddLookup("CUR", "EUR", 0, "DE"); // a currency of the other language does not count
     OpenInvoicing();
     EXPECT_EQ(Invoicing::InvoicingCurrencyID, -1);
     EXPECT_FALSE(PrintInvoices().stored);
     EXPECT_TRUE(BoxShown(QStringLiteral("A currency is required for invoicing")));
 }
 
-TEST_F(PrintingTest, TheCurrencyWithTheLowestDisplayOrderIsUsed) {
+TEST_F(PrintingTest, TheCurrencyWithTheLowestDisplayOrderIsUsed)
+{
     ExecTestSQL(QStringLiteral("delete from Lookups where ID = %1").arg(currency));
     AddLookup("CUR", "EUR", 2);
     const int64_t chf = AddLookup("CUR", "CHF", 1);
@@ -195,7 +222,8 @@ TEST_F(PrintingTest, TheCurrencyWithTheLowestDisplayOrderIsUsed) {
     EXPECT_EQ(Invoicing::CompanyCountryName, QStringLiteral("Canada"));
 }
 
-TEST_F(PrintingTest, ABlankOutputFolderPrintsToTheProgramFolderForTheRun) {
+TEST_F(PrintingTest, ABlankOutputFolderPrintsToTheProgramFolderForTheRun)
+{
     PrepareThree();
     SettingsRecord.PDFOutputPath = QStringLiteral("  ");
     const PrintOutcome outcome = PrintInvoices();

@@ -16,7 +16,8 @@ using Invoicing::ReprintInvoice;
 class ReprintTest : public InvoicingTest {
 protected:
     // Invoice 1 to a client, invoice 2 to a provider.
-    void PrintTwo() {
+    void PrintTwo()
+    {
         const int64_t insurer =
             AddProvider(QStringLiteral("Allianz"), QStringLiteral("Health"), germany);
         const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
@@ -35,7 +36,8 @@ protected:
     }
 };
 
-TEST_F(ReprintTest, ClientAndProviderInvoicesAreReprintedReadable) {
+TEST_F(ReprintTest, ClientAndProviderInvoicesAreReprintedReadable)
+{
     PrintTwo();
     // Start afresh, as after a restart of the program.
     OpenInvoicing();
@@ -59,7 +61,8 @@ TEST_F(ReprintTest, ClientAndProviderInvoicesAreReprintedReadable) {
     EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 2);
 }
 
-TEST_F(ReprintTest, NumbersThatNameNoInvoiceAreRefused) {
+TEST_F(ReprintTest, NumbersThatNameNoInvoiceAreRefused)
+{
     PrintTwo();
     struct Case {
         const char* text;
@@ -82,7 +85,8 @@ TEST_F(ReprintTest, NumbersThatNameNoInvoiceAreRefused) {
     EXPECT_EQ(QDir(outputFolder).entryList(QDir::Files).size(), 0);
 }
 
-TEST_F(ReprintTest, AutomaticOpeningShowsThePathInTheStatus) {
+TEST_F(ReprintTest, AutomaticOpeningShowsThePathInTheStatus)
+{
     PrintTwo();
     SettingsRecord.AutoOpenReports = 1;
     const QString file = Pdf(QStringLiteral("InvoiceReprint_1.PDF"));
@@ -92,7 +96,8 @@ TEST_F(ReprintTest, AutomaticOpeningShowsThePathInTheStatus) {
     EXPECT_EQ(desktop->opened[0], file);
 }
 
-TEST_F(ReprintTest, FailuresAreToldAndWriteNothing) {
+TEST_F(ReprintTest, FailuresAreToldAndWriteNothing)
+{
     PrintTwo();
     // The file cannot be written (a folder stands in its place).
     QDir(outputFolder).mkdir(QStringLiteral("InvoiceReprint_1.PDF"));
@@ -102,7 +107,8 @@ TEST_F(ReprintTest, FailuresAreToldAndWriteNothing) {
 
     // The invoice's currency no longer exists.
     desktop->boxes.clear();
-    ExecTestSQL(QStringLiteral("update InvoiceHeaders set CurrencyID = 999 where InvoiceNumber = 2"));
+    ExecTestSQL(
+        QStringLiteral("update InvoiceHeaders set CurrencyID = 999 where InvoiceNumber = 2"));
     ReprintInvoice(QStringLiteral("2"));
     EXPECT_TRUE(BoxShown(QStringLiteral("The specified invoice number does not exist.")));
     EXPECT_TRUE(BoxShown(QStringLiteral("Could not create PDF: ")));
@@ -118,7 +124,8 @@ TEST_F(ReprintTest, FailuresAreToldAndWriteNothing) {
     EXPECT_FALSE(QFileInfo::exists(Pdf(QStringLiteral("InvoiceReprint_2.PDF"))));
 }
 
-TEST_F(ReprintTest, GermanReprintsAreNamedInGerman) {
+TEST_F(ReprintTest, GermanReprintsAreNamedInGerman)
+{
     PrintTwo();
     SettingsRecord.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
@@ -127,10 +134,12 @@ TEST_F(ReprintTest, GermanReprintsAreNamedInGerman) {
     ReprintInvoice(QStringLiteral("1"));
     EXPECT_TRUE(QFileInfo::exists(Pdf(QStringLiteral("Rechnungskopie_1.PDF"))));
     // The stored currency is printed, not the window's.
-    EXPECT_TRUE(PdfText(Pdf(QStringLiteral("Rechnungskopie_1.PDF"))).contains(QStringLiteral("CAD")));
+    EXPECT_TRUE(
+        PdfText(Pdf(QStringLiteral("Rechnungskopie_1.PDF"))).contains(QStringLiteral("CAD")));
 }
 
-TEST_F(ReprintTest, WithoutAnInvoicingCurrencyTheReprintIsRefused) {
+TEST_F(ReprintTest, WithoutAnInvoicingCurrencyTheReprintIsRefused)
+{
     PrintTwo();
     SettingsRecord.Language = QStringLiteral("DE");
     Languages::LoadLanguage();

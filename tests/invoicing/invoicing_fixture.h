@@ -22,13 +22,15 @@ namespace InvoicingTests {
 using TestSupport::ExecTestSQL;
 using TestSupport::QueryTestValue;
 
-inline int64_t Count(const QString& table, const QString& where = QString()) {
+inline int64_t Count(const QString& table, const QString& where = QString())
+{
     return QueryTestValue(QStringLiteral("select count(*) from ") + table +
                           (where.isEmpty() ? QString() : QStringLiteral(" where ") + where))
         .toLongLong();
 }
 
-inline int64_t LastID(const QString& table) {
+inline int64_t LastID(const QString& table)
+{
     return QueryTestValue(QStringLiteral("select max(ID) from ") + table).toLongLong();
 }
 
@@ -40,7 +42,8 @@ using TestSupport::QpdfCheck;
 
 class InvoicingTest : public TestSupport::DatabaseTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DatabaseTest::SetUp();
         desktop->clock = QDateTime(QDate(2024, 3, 15), QTime(10, 0));
         canada = AddLookup("COU", "Canada");
@@ -62,25 +65,30 @@ protected:
     }
 
     // Opens the invoicing data as the window does when it opens.
-    void OpenInvoicing() {
+    void OpenInvoicing()
+    {
         Invoicing::ResetState();
         ASSERT_TRUE(Invoicing::LoadInvoicingData());
     }
 
     int64_t AddLookup(const char* type, const QString& description, int64_t order = 0,
-                      const char* language = "EN") {
+                      const char* language = "EN")
+    {
         return TestSupport::Seed::Lookup(type, description).Order(order).Language(language).Add();
     }
 
-    int64_t AddProvider(const QString& name1, const QString& name2, int64_t countryId) {
+    int64_t AddProvider(const QString& name1, const QString& name2, int64_t countryId)
+    {
         return TestSupport::Seed::Provider(name1).Name2(name2).Country(countryId).Add();
     }
 
     int64_t AddClient(const QString& first, const QString& last, int64_t countryId,
-                      int64_t billTo = 0, const QString& reference = QString()) {
+                      int64_t billTo = 0, const QString& reference = QString())
+    {
         TestSupport::Seed::Client client(first, last);
-        client.Address(QStringLiteral("12 Elm Street"), QStringLiteral("Halifax"),
-                       QStringLiteral("NS"), QStringLiteral("B3K 5X5"))
+        client
+            .Address(QStringLiteral("12 Elm Street"), QStringLiteral("Halifax"),
+                     QStringLiteral("NS"), QStringLiteral("B3K 5X5"))
             .Scrambled("Address2", QString())
             .Country(countryId);
         if (billTo != 0)
@@ -96,7 +104,8 @@ protected:
     };
 
     int64_t AddSession(const QString& date, int64_t start, int64_t end,
-                       const std::vector<Attendee>& clients, int64_t typeId = 0) {
+                       const std::vector<Attendee>& clients, int64_t typeId = 0)
+    {
         TestSupport::Seed::Session session(date, start, end, typeId != 0 ? typeId : therapy);
         for (const Attendee& a : clients)
             session.Client(a.clientId, a.feeCents);
@@ -104,7 +113,8 @@ protected:
     }
 
     // A trigger that makes every statement of the kind fail.
-    static void FailOn(const QString& when, const QString& table) {
+    static void FailOn(const QString& when, const QString& table)
+    {
         static int counter = 0;
         ExecTestSQL(QStringLiteral("create trigger Injected%1 %2 on %3 begin select "
                                    "raise(abort, 'injected failure'); end")
@@ -113,14 +123,16 @@ protected:
     }
 
     // Every row of the tables that invoicing writes, as one text, to compare before and after.
-    static QString Snapshot() {
+    static QString Snapshot()
+    {
         constexpr int64_t connection = 9999;
         EXPECT_TRUE(DBLib::OpenDatabase(connection, AppState.DatabaseFile));
         QString all;
         for (const char* table : {"TempInvoiceHeaders", "TempInvoiceDetails", "InvoiceHeaders",
                                   "InvoiceDetails", "Sessions", "SessionClients"}) {
-            DBLib::Query rows(connection, QStringLiteral("select * from %1 order by ID")
-                                              .arg(QLatin1String(table)));
+            DBLib::Query rows(
+                connection,
+                QStringLiteral("select * from %1 order by ID").arg(QLatin1String(table)));
             while (rows.Next()) {
                 for (int c = 0; c < rows.ColumnCount(); ++c)
                     all += rows.Text(c) + QLatin1Char(',');
@@ -132,7 +144,8 @@ protected:
         return all;
     }
 
-    bool BoxShown(const QString& text) const {
+    bool BoxShown(const QString& text) const
+    {
         for (const auto& box : desktop->boxes)
             if (box.text.contains(text))
                 return true;

@@ -18,12 +18,14 @@
 namespace InvoicingTests {
 namespace {
 
-template <typename T> T* Find(int window, const char* name) {
+template <typename T> T* Find(int window, const char* name)
+{
     QWidget* top = Windows::Find(window);
     return top ? top->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
-QWidget* Editor(const char* name) {
+QWidget* Editor(const char* name)
+{
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String(name) && w->isVisible())
             return w;
@@ -32,7 +34,8 @@ QWidget* Editor(const char* name) {
 
 class WindowsTest : public InvoicingTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         InvoicingTest::SetUp();
         anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
         ben = AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada);
@@ -40,14 +43,16 @@ protected:
         AddSession(QStringLiteral("2024-03-02"), 600, 650, {{anna, 8000}});
         AddLookup("SET", "Couple therapy", 1);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (QWidget* w : QApplication::topLevelWidgets())
             w->close();
         QApplication::processEvents();
         InvoicingTest::TearDown();
     }
 
-    void OpenAndPrepare() {
+    void OpenAndPrepare()
+    {
         Invoicing::OpenForm_Invoicing();
         ASSERT_NE(Windows::Find(Windows::Invoicing), nullptr);
         Find<QDateEdit>(Windows::Invoicing, "PrepareDate")->setDate(QDate(2024, 3, 15));
@@ -57,7 +62,8 @@ protected:
 
     QTreeWidget* Headers() { return Find<QTreeWidget>(Windows::PrepareInvoices, "HeaderList"); }
     QTreeWidget* Lines() { return Find<QTreeWidget>(Windows::PrepareInvoices, "DetailList"); }
-    void Click(int window, const char* name) {
+    void Click(int window, const char* name)
+    {
         QPushButton* button = Find<QPushButton>(window, name);
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton);
@@ -66,7 +72,8 @@ protected:
     int64_t anna = 0, ben = 0;
 };
 
-TEST_F(WindowsTest, PreparingOpensTheReviewWithAlternatingRowsAndYellowZeroFees) {
+TEST_F(WindowsTest, PreparingOpensTheReviewWithAlternatingRowsAndYellowZeroFees)
+{
     OpenAndPrepare();
     EXPECT_EQ(AppState.OpenWindowCount, 2);
     QTreeWidget* headers = Headers();
@@ -98,7 +105,8 @@ TEST_F(WindowsTest, PreparingOpensTheReviewWithAlternatingRowsAndYellowZeroFees)
     EXPECT_EQ(AppState.OpenWindowCount, 0);
 }
 
-TEST_F(WindowsTest, DeletingTheOnlyLineDeletesItsInvoiceAndTheLastOneClosesTheWindow) {
+TEST_F(WindowsTest, DeletingTheOnlyLineDeletesItsInvoiceAndTheLastOneClosesTheWindow)
+{
     OpenAndPrepare();
     for (int left = 3; left > 0; --left) {
         QTreeWidget* lines = Lines();
@@ -116,7 +124,8 @@ TEST_F(WindowsTest, DeletingTheOnlyLineDeletesItsInvoiceAndTheLastOneClosesTheWi
     EXPECT_EQ(AppState.OpenWindowCount, 1);
 }
 
-TEST_F(WindowsTest, DeletingAnInvoiceThatIsGoneIsReportedAndTheViewsReload) {
+TEST_F(WindowsTest, DeletingAnInvoiceThatIsGoneIsReportedAndTheViewsReload)
+{
     OpenAndPrepare();
     ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails where InvoiceID = 1; delete from "
                                "TempInvoiceHeaders where ID = 1"));
@@ -127,7 +136,8 @@ TEST_F(WindowsTest, DeletingAnInvoiceThatIsGoneIsReportedAndTheViewsReload) {
     EXPECT_EQ(Headers()->topLevelItemCount(), 2);
 }
 
-TEST_F(WindowsTest, TheLineEditorKeepsCentsAcrossASeparatorChange) {
+TEST_F(WindowsTest, TheLineEditorKeepsCentsAcrossASeparatorChange)
+{
     OpenAndPrepare();
     Lines()->setCurrentItem(Lines()->topLevelItem(0));
     Click(Windows::PrepareInvoices, "ModifyDetailButton");
@@ -152,7 +162,8 @@ TEST_F(WindowsTest, TheLineEditorKeepsCentsAcrossASeparatorChange) {
     EXPECT_TRUE(Find<QPushButton>(Windows::PrepareInvoices, "DeleteHeaderButton")->isEnabled());
 }
 
-TEST_F(WindowsTest, TheLineEditorRefusesANegativeFeeAndKeepsTheInput) {
+TEST_F(WindowsTest, TheLineEditorRefusesANegativeFeeAndKeepsTheInput)
+{
     OpenAndPrepare();
     Lines()->setCurrentItem(Lines()->topLevelItem(0));
     Click(Windows::PrepareInvoices, "ModifyDetailButton");
@@ -170,7 +181,8 @@ TEST_F(WindowsTest, TheLineEditorRefusesANegativeFeeAndKeepsTheInput) {
               QStringLiteral("123450"));
 }
 
-TEST_F(WindowsTest, TheHeaderEditorWritesToTheInvoiceItWasOpenedFor) {
+TEST_F(WindowsTest, TheHeaderEditorWritesToTheInvoiceItWasOpenedFor)
+{
     OpenAndPrepare();
     Headers()->setCurrentItem(Headers()->topLevelItem(1));
     const QString id = Headers()->topLevelItem(1)->text(0);
@@ -188,7 +200,8 @@ TEST_F(WindowsTest, TheHeaderEditorWritesToTheInvoiceItWasOpenedFor) {
               QStringLiteral("Annie"));
 }
 
-TEST_F(WindowsTest, ReprintFromTheWindowShowsItsStatus) {
+TEST_F(WindowsTest, ReprintFromTheWindowShowsItsStatus)
+{
     OpenAndPrepare();
     PrepareInvoices::CloseForm();
     Click(Windows::Invoicing, "PrintButton");

@@ -13,9 +13,10 @@ const QDate Today(2024, 3, 15);
 
 using EditorCheck = TestSupport::ProgramTest;
 
-TEST_F(EditorCheck, HeaderListsEveryProblemInOrder) {
-    HeaderInput input{Today, "Anna", "", "12 Elm", "", "Halifax", "NS", "B3K", "", true,
-                      "", "", "", ""};
+TEST_F(EditorCheck, HeaderListsEveryProblemInOrder)
+{
+    HeaderInput input{Today, "Anna", "",   "12 Elm", "", "Halifax", "NS",
+                      "B3K", "",     true, "",       "", "",        ""};
     EXPECT_TRUE(CheckHeaderInput(input, Today).ok);
     input.date = Today.addDays(1);
     input.name1 = QStringLiteral("  ");
@@ -26,7 +27,8 @@ TEST_F(EditorCheck, HeaderListsEveryProblemInOrder) {
                                             "supplied\r\nPostal must be supplied\r\n"));
 }
 
-TEST_F(EditorCheck, LineValidationTable) {
+TEST_F(EditorCheck, LineValidationTable)
+{
     struct Case {
         const char* duration;
         const char* type;
@@ -61,8 +63,8 @@ TEST_F(EditorCheck, LineValidationTable) {
         SettingsRecord.DecimalSeparator = c.separator;
         const DetailCheck check =
             CheckDetailInput({Today.addDays(c.dayOffset), QString::fromLatin1(c.duration),
-                            QString::fromLatin1(c.type), QString::fromLatin1(c.fee)},
-                           Today, c.separator);
+                              QString::fromLatin1(c.type), QString::fromLatin1(c.fee)},
+                             Today, c.separator);
         EXPECT_EQ(check.ok, c.ok);
         EXPECT_EQ(check.feeCents, c.cents);
         EXPECT_EQ(check.feeText, QString::fromLatin1(c.feeShown));
@@ -72,7 +74,8 @@ TEST_F(EditorCheck, LineValidationTable) {
 
 class TempInvoicesTest : public InvoicingTest {
 protected:
-    void PrepareTwo() {
+    void PrepareTwo()
+    {
         const int64_t insurer = AddProvider(QStringLiteral("Allianz"), QString(), germany);
         const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
         const int64_t ben =
@@ -86,7 +89,8 @@ protected:
     }
 };
 
-TEST_F(TempInvoicesTest, LoadsRecipientsDecodedOnlyWhereStoredEncoded) {
+TEST_F(TempInvoicesTest, LoadsRecipientsDecodedOnlyWhereStoredEncoded)
+{
     PrepareTwo();
     std::vector<TempInvoiceHeaderRecord> headers;
     ASSERT_EQ(LoadHeaderRecords(headers), 2);
@@ -102,7 +106,8 @@ TEST_F(TempInvoicesTest, LoadsRecipientsDecodedOnlyWhereStoredEncoded) {
     EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
 }
 
-TEST_F(TempInvoicesTest, DeletingRemovesAnInvoiceWithItsLinesOrNothing) {
+TEST_F(TempInvoicesTest, DeletingRemovesAnInvoiceWithItsLinesOrNothing)
+{
     PrepareTwo();
     // An invoice without lines is deleted all the same.
     ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails where InvoiceID = 2"));
@@ -123,7 +128,8 @@ TEST_F(TempInvoicesTest, DeletingRemovesAnInvoiceWithItsLinesOrNothing) {
     EXPECT_TRUE(BoxShown(QStringLiteral("Deletion of invoice details failed")));
 }
 
-TEST_F(TempInvoicesTest, DeletingALineTouchesOnlyThatLine) {
+TEST_F(TempInvoicesTest, DeletingALineTouchesOnlyThatLine)
+{
     PrepareTwo();
     const int64_t second = QueryTestValue(QStringLiteral("select ID from TempInvoiceDetails "
                                                          "where InvoiceID = 2"))
@@ -134,10 +140,12 @@ TEST_F(TempInvoicesTest, DeletingALineTouchesOnlyThatLine) {
     EXPECT_FALSE(DeleteTempLine(second, 2, false));
 }
 
-TEST_F(TempInvoicesTest, SavedHeadersAreStoredInTheirRecipientsForm) {
+TEST_F(TempInvoicesTest, SavedHeadersAreStoredInTheirRecipientsForm)
+{
     PrepareTwo();
-    HeaderInput input{QDate(2024, 3, 14), " Anne ", "Berg", "1 New Road", "", " Dartmouth ",
-                      "NS", "B2Y", "Canada", false, "ref", "Anne", "Berg-Lee", "note"};
+    HeaderInput input{
+        QDate(2024, 3, 14), " Anne ", "Berg", "1 New Road", "",         " Dartmouth ", "NS", "B2Y",
+        "Canada",           false,    "ref",  "Anne",       "Berg-Lee", "note"};
     ASSERT_TRUE(StoreHeader(1, 1, input));
     ASSERT_TRUE(StoreHeader(2, 0, input));
     EXPECT_EQ(Crypto::Decode(QueryTestValue(QStringLiteral("select Name1 from TempInvoiceHeaders "
@@ -155,7 +163,8 @@ TEST_F(TempInvoicesTest, SavedHeadersAreStoredInTheirRecipientsForm) {
     EXPECT_TRUE(BoxShown(QStringLiteral("Update of invoice header failed")));
 }
 
-TEST_F(TempInvoicesTest, SavedLinesKeepTheirCents) {
+TEST_F(TempInvoicesTest, SavedLinesKeepTheirCents)
+{
     PrepareTwo();
     const DetailInput input{QDate(2024, 3, 1), QStringLiteral("50"), QStringLiteral("Couple"),
                             QStringLiteral("1.234,50")};

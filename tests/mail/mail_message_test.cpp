@@ -30,8 +30,7 @@ std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
-         start = end + 2)
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
         lines.push_back(text.substr(start, end - start));
     EXPECT_EQ(start, text.size()) << "text does not end in CR LF";
     return lines;
@@ -71,7 +70,9 @@ TEST(MailMessage, QuotedPrintableEncodesEveryLineSafely)
         std::string encoded;
     };
     const Case cases[] = {
-        {"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln", "Gr=C3=BC=C3=9Fe aus K=C3=B6ln\r\n"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e aus K\xC3\xB6ln",
+         "Gr=C3=BC=C3=9Fe aus K=C3=B6ln\r\n"},
         {"a = b", "a =3D b\r\n"},
         {"trailing blank \nand tab\t", "trailing blank=20\r\nand tab=09\r\n"},
         {"one\ntwo\r\nthree\rfour", "one\r\ntwo\r\nthree\r\nfour\r\n"},
@@ -86,7 +87,7 @@ TEST(MailMessage, LongLinesGetSoftBreaksWithoutSplittingAnEscape)
 {
     std::string text(100, 'a');
     for (int i = 0; i < 40; ++i)
-        text += "\xC3\xA4";  // a-umlaut: six characters encoded
+        text += "\xC3\xA4"; // a-umlaut: six characters encoded
     text += " end ";
     const std::string encoded = Mail::QuotedPrintable(text);
     for (const std::string& line : Lines(encoded))
@@ -98,9 +99,8 @@ TEST(MailMessage, LongLinesGetSoftBreaksWithoutSplittingAnEscape)
 TEST(MailMessage, HeaderFieldsAndEnvelopeAddresses)
 {
     EXPECT_TRUE(Mail::HeaderSafe("Praxis Sonne <praxis@example.org>"));
-    for (const std::string& bad :
-         {std::string("a\r\nBcc: x@y"), std::string("a\nb"), std::string("a\rb"),
-          std::string("a\0b", 3)})
+    for (const std::string& bad : {std::string("a\r\nBcc: x@y"), std::string("a\nb"),
+                                   std::string("a\rb"), std::string("a\0b", 3)})
         EXPECT_FALSE(Mail::HeaderSafe(bad));
 
     struct Case {
@@ -145,25 +145,25 @@ TEST(MailMessage, WholeMessageHasItsHeadersInOrder)
     message.to = {"klient@example.net"};
     message.body = "Hallo\nbis bald";
     const std::string text = Mail::BuildMessage(message, Winter, "<id1@example.org>");
-    EXPECT_EQ(text,
-              "From: Praxis Sonne <praxis@example.org>\r\n"
-              "Subject: Termin\r\n"
-              "To: klient@example.net\r\n"
-              "Date: Mon, 14 Dec 2026 09:05:07 +0000\r\n"
-              "Message-ID: <id1@example.org>\r\n"
-              "MIME-Version: 1.0\r\n"
-              "Content-Type: text/plain; charset=UTF-8; format=flowed\r\n"
-              "Content-Transfer-Encoding: quoted-printable\r\n"
-              "\r\n"
-              "Hallo\r\n"
-              "bis bald\r\n");
+    EXPECT_EQ(text, "From: Praxis Sonne <praxis@example.org>\r\n"
+                    "Subject: Termin\r\n"
+                    "To: klient@example.net\r\n"
+                    "Date: Mon, 14 Dec 2026 09:05:07 +0000\r\n"
+                    "Message-ID: <id1@example.org>\r\n"
+                    "MIME-Version: 1.0\r\n"
+                    "Content-Type: text/plain; charset=UTF-8; format=flowed\r\n"
+                    "Content-Transfer-Encoding: quoted-printable\r\n"
+                    "\r\n"
+                    "Hallo\r\n"
+                    "bis bald\r\n");
 }
 
 TEST(MailMessage, NonAsciiHeaderTextIsEncodedAsUtf8Words)
 {
     Mail::Message message;
     message.from = "Praxis M\xC3\xBCller <praxis@example.org>";
-    message.subject = "Gr\xC3\xBC\xC3\x9F" "e";
+    message.subject = "Gr\xC3\xBC\xC3\x9F"
+                      "e";
     message.to = {"a@example.net", "b@example.net"};
     const std::string text = Mail::BuildMessage(message, Winter, "<x@y>");
     // "Praxis Müller" and "Grüße" in Base64.
@@ -178,8 +178,7 @@ TEST(MailMessage, MessageIdsAreUniqueAndUseTheSendersDomain)
     const std::string first = Mail::NewMessageId("Praxis <praxis@example.org>");
     const std::string second = Mail::NewMessageId("Praxis <praxis@example.org>");
     EXPECT_NE(first, second);
-    EXPECT_TRUE(std::regex_match(first, std::regex("<[0-9a-f]+\\.[0-9]+@example\\.org>")))
-        << first;
+    EXPECT_TRUE(std::regex_match(first, std::regex("<[0-9a-f]+\\.[0-9]+@example\\.org>"))) << first;
     EXPECT_TRUE(Mail::NewMessageId("no address").ends_with("@localhost>"));
 }
 

@@ -10,7 +10,8 @@ namespace {
 
 using TestSupport::SmtpServer;
 
-const char* const Umlauts = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln";
+const char* const Umlauts = "Gr\xC3\xBC\xC3\x9F"
+                            "e aus K\xC3\xB6ln";
 
 class MailSend : public ::testing::Test {
 protected:
@@ -46,15 +47,14 @@ TEST_F(MailSend, MessageArrivesWithHeadersEnvelopeAndEncodedBody)
     const QString text = QString::fromUtf8(server.Message(1));
     const QString headers = text.section("\r\n\r\n", 0, 0);
     const QString body = text.section("\r\n\r\n", 1);
-    for (const char* line : {"From: Praxis Sonne <praxis@example.org>",
-                                "Subject: Termin am Montag", "To: klient@example.net",
-                                "MIME-Version: 1.0",
-                                "Content-Type: text/plain; charset=UTF-8; format=flowed",
-                                "Content-Transfer-Encoding: quoted-printable"})
+    for (const char* line : {"From: Praxis Sonne <praxis@example.org>", "Subject: Termin am Montag",
+                             "To: klient@example.net", "MIME-Version: 1.0",
+                             "Content-Type: text/plain; charset=UTF-8; format=flowed",
+                             "Content-Transfer-Encoding: quoted-printable"})
         EXPECT_TRUE(headers.split("\r\n").contains(line)) << line << "\n" << headers;
-    EXPECT_TRUE(headers.contains(QRegularExpression(
-        "\r\nDate: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d [A-Z][a-z]{2} \\d{4} "
-        "\\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\r\n")))
+    EXPECT_TRUE(headers.contains(
+        QRegularExpression("\r\nDate: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d [A-Z][a-z]{2} \\d{4} "
+                           "\\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\r\n")))
         << headers;
     EXPECT_TRUE(headers.contains(QRegularExpression("\r\nMessage-ID: <[^@>]+@example\\.org>")))
         << headers;
@@ -93,8 +93,7 @@ TEST_F(MailSend, LineBreaksInHeaderFieldsAreRefusedBeforeConnecting)
     }
     Mail::Message nobody = SampleMessage();
     nobody.to.clear();
-    EXPECT_EQ(Mail::Send(nobody, Plain(server.Port()), Quick()).outcome,
-              Mail::Outcome::BadMessage);
+    EXPECT_EQ(Mail::Send(nobody, Plain(server.Port()), Quick()).outcome, Mail::Outcome::BadMessage);
     EXPECT_EQ(server.MessageCount(), 0);
 }
 
@@ -107,8 +106,8 @@ TEST_F(MailSend, UnreachableOrUnusableServersFail)
         int port;
     };
     const Case cases[] = {
-        {"127.0.0.1", closed}, {"127.0.0.1", 0}, {"127.0.0.1", 70000},
-        {"", 25},              {"127.0.0.1/x", 25}, {"user@127.0.0.1", 25},
+        {"127.0.0.1", closed}, {"127.0.0.1", 0},       {"127.0.0.1", 70000}, {"", 25},
+        {"127.0.0.1/x", 25},   {"user@127.0.0.1", 25},
     };
     for (const Case& c : cases) {
         Mail::Server server = Plain(c.port);

@@ -21,11 +21,15 @@ TEST_F(ArchivingFromTheMainWindow, TheSessionListFollowsWhenTheWindowCloses)
     const int64_t type = Seed::SessionType("Individual").Add();
     const int64_t anna = Seed::Client("Anna", "Berg").Add();
     const int64_t tom = Seed::Therapist("Tom", "Grau").Add();
-    const int64_t old =
-        Seed::Session("2021-05-03", 600, 650, type).Client(anna, 9000, 1001).Therapist(tom)
-            .Invoiced("2021-05-31").Add();
-    Seed::Invoice(1001, anna).Currency(Seed::Lookup("CUR", "EUR").Add())
-        .Detail(old, "2021-05-03", type, "Individual", 50, 9000).Add();
+    const int64_t old = Seed::Session("2021-05-03", 600, 650, type)
+                            .Client(anna, 9000, 1001)
+                            .Therapist(tom)
+                            .Invoiced("2021-05-31")
+                            .Add();
+    Seed::Invoice(1001, anna)
+        .Currency(Seed::Lookup("CUR", "EUR").Add())
+        .Detail(old, "2021-05-03", type, "Individual", 50, 9000)
+        .Add();
     const int64_t kept =
         Seed::Session("2024-05-03", 600, 650, type).Client(anna, 100).Therapist(tom).Add();
     OpenMainWindow();
@@ -41,7 +45,7 @@ TEST_F(ArchivingFromTheMainWindow, TheSessionListFollowsWhenTheWindowCloses)
     driver.Click("StartButton");
     ASSERT_EQ(driver.Status(0), " Archiving completed successfully");
     Process();
-    EXPECT_EQ(Main::Sessions().size(), 2u);  // only at closing
+    EXPECT_EQ(Main::Sessions().size(), 2u); // only at closing
 
     driver.Close();
     Process();

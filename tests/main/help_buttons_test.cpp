@@ -1,12 +1,12 @@
 // Every Help button and help menu item of the program opens the help window on its topic.
 #include "mainwin_fixture.h"
 
-#include "foundation/upward_calls.h"
 #include "foundation/ui/windows.h"
+#include "foundation/upward_calls.h"
 #include "invoicing/form_prepare_invoices.h"
+#include "main/form_select.h"
 #include "main/template_picker.h"
 #include "main/window_entry_points.h"
-#include "main/form_select.h"
 #include "maintenance/form_help.h"
 
 #include <QAction>

@@ -108,9 +108,12 @@ protected:
     };
     Snapshot Take()
     {
-        return {SettingsRecord.Language,      StoredLanguages(),
-                Find<QPushButton>("NewButton")->text(), Status(1),
-                Header(Main::ColClientFirst), EnglishMarked(),
+        return {SettingsRecord.Language,
+                StoredLanguages(),
+                Find<QPushButton>("NewButton")->text(),
+                Status(1),
+                Header(Main::ColClientFirst),
+                EnglishMarked(),
                 GermanMarked()};
     }
 };
@@ -216,13 +219,13 @@ TEST_F(LanguageSwitchTest, YesRelabelsEveryTextAndStoresOneRow)
     OpenMainWindow();
     const QString caption = Main::Ui().window->windowTitle();
     auto* sort = Find<QComboBox>("SortCombo");
-    sort->setCurrentIndex(1);  // by clients
+    sort->setCurrentIndex(1); // by clients
     SelectListRow(2);
     const int64_t shown = Main::CurrentSession()->ID;
 
     desktop->answers = {Platform::Answer::Yes};
     Item(Main::MenuGermanItem)->trigger();
-    EXPECT_EQ(desktop->boxes.size(), 1u);  // only the question
+    EXPECT_EQ(desktop->boxes.size(), 1u); // only the question
     EXPECT_EQ(SettingsRecord.Language, "DE");
     EXPECT_EQ(StoredLanguages(), "DE");
     EXPECT_TRUE(GermanMarked());
@@ -252,7 +255,7 @@ TEST_F(LanguageSwitchTest, YesRelabelsEveryTextAndStoresOneRow)
     EXPECT_EQ(Item(Main::MenuGermanItem)->text(), L("Shared", "German"));
     EXPECT_EQ(Status(0), " ...");
     EXPECT_EQ(Status(1), " " + L("Shared", "BrowseMode"));
-    EXPECT_EQ(Main::Ui().window->windowTitle(), caption);  // keeps the language of the start
+    EXPECT_EQ(Main::Ui().window->windowTitle(), caption); // keeps the language of the start
 
     // Sorted by clients with last names first: the marks sit on the client columns only.
     const QStringList headers = Headers();
@@ -306,7 +309,7 @@ TEST_F(LanguageSwitchTest, EditModeStaysWithTheGermanModeText)
     EXPECT_EQ(Status(1), " Editiermodus");
     EXPECT_TRUE(Find<QPushButton>("SaveButton")->isEnabled());
     EXPECT_EQ(Main::CurrentSession()->ID, shown);
-    EXPECT_EQ(Find<QComboBox>("HourCombo")->currentText(), "09");  // shown again
+    EXPECT_EQ(Find<QComboBox>("HourCombo")->currentText(), "09"); // shown again
 }
 
 TEST_F(LanguageSwitchTest, EmptyListShowsAnEmptyForm)
@@ -335,8 +338,8 @@ TEST_F(LanguageSwitchTest, FailedStoreIsReportedAndTheSwitchStands)
     const auto* report = BoxWith({L("Main", "ErrorLangUpdate"), "SwitchLanguage"});
     ASSERT_NE(engine, nullptr);
     ASSERT_NE(report, nullptr);
-    EXPECT_LT(engine, report);  // the script runner's own message comes first
-    EXPECT_EQ(StoredLanguages(), "EN");  // rolled back: the old row stays
+    EXPECT_LT(engine, report);          // the script runner's own message comes first
+    EXPECT_EQ(StoredLanguages(), "EN"); // rolled back: the old row stays
     EXPECT_EQ(SettingsRecord.Language, "DE");
     EXPECT_EQ(Find<QPushButton>("NewButton")->text(), "Neu");
     EXPECT_TRUE(GermanMarked());
@@ -350,7 +353,7 @@ TEST_F(LanguageSwitchTest, ARowStoredInOtherCaseIsReplacedAndReadBackAfterAResta
     OpenMainWindow();
     desktop->answers = {Platform::Answer::Yes};
     Main::MenuGerman();
-    EXPECT_EQ(desktop->boxes.size(), 1u);  // only the question
+    EXPECT_EQ(desktop->boxes.size(), 1u); // only the question
     EXPECT_EQ(TestSupport::QueryTestValue("select group_concat(KeyStr || '=' || ValueStr) from "
                                           "Settings where lower(KeyStr) = 'language'"),
               "Language=DE");
@@ -373,11 +376,10 @@ TEST_F(LanguageSwitchTest, UnopenableDatabaseSwitchesOnlyTheTexts)
     Main::MenuGerman();
     AppState.DatabaseFile = file;
 
-    EXPECT_NE(BoxWith({L("Shared", "DBOpenError"), file + ".gone", "SwitchLanguage"}),
-              nullptr);
+    EXPECT_NE(BoxWith({L("Shared", "DBOpenError"), file + ".gone", "SwitchLanguage"}), nullptr);
     EXPECT_EQ(Find<QPushButton>("NewButton")->text(), "Neu");
     EXPECT_TRUE(GermanMarked());
-    EXPECT_EQ(Find<QComboBox>("SessionTypeCombo")->itemText(0), "Single");  // not renewed
+    EXPECT_EQ(Find<QComboBox>("SessionTypeCombo")->itemText(0), "Single"); // not renewed
     EXPECT_EQ(StoredLanguages(), "");
 }
 
@@ -402,7 +404,7 @@ TEST_F(LanguageSwitchTest, ClientNamingTurnsTheWordingAndResorts)
     EXPECT_EQ(Header(Main::ColClientLast), "Patient Last *");
     EXPECT_EQ(Header(Main::ColMultiClient), "Multi-patient");
     EXPECT_EQ(Header(Main::ColClients), "Patient(s)");
-    EXPECT_EQ(ListClients(), (QStringList{"Zoe", "Mia", "Anna"}));  // by last name now
+    EXPECT_EQ(ListClients(), (QStringList{"Zoe", "Mia", "Anna"})); // by last name now
 
     SettingsRecord.UseClientNaming = 1;
     Main::ApplyClientNaming();

@@ -7,9 +7,9 @@
 #include "support/window_driver.h"
 
 #include "foundation/crypto.h"
-#include "foundation/ui/eventloop.h"
 #include "foundation/images.h"
 #include "foundation/records.h"
+#include "foundation/ui/eventloop.h"
 #include "main/event_routes.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
@@ -101,7 +101,8 @@ protected:
     }
     static QString Header(int column)
     {
-        return Main::Ui().SessionModel->headerData(column, Qt::Horizontal, Qt::DisplayRole)
+        return Main::Ui()
+            .SessionModel->headerData(column, Qt::Horizontal, Qt::DisplayRole)
             .toString();
     }
 };

@@ -38,20 +38,32 @@ TEST_F(MainLayoutTest, MenusCarryEveryItemWithItsTextAndIcon)
         bool icon;
     };
     const std::vector<Item> items = {
-        {0, "Clients", true},          {22, "Phrases", true},
-        {21, "Settings", true},        {8, "Database", true},
-        {7, "Lookups", true},          {9, "Healthcare Providers", true},
-        {23, "Templates", true},       {1, "Therapists", true},
-        {5, "Client Report", true},    {6, "Provider Report", true},
-        {13, "Intake Report", true},   {15, "Session Report", true},
-        {14, "Invoice Report", true},  {2, "Backup", true},
-        {3, "Restore", true},          {11, "Invoicing", true},
+        {0, "Clients", true},
+        {22, "Phrases", true},
+        {21, "Settings", true},
+        {8, "Database", true},
+        {7, "Lookups", true},
+        {9, "Healthcare Providers", true},
+        {23, "Templates", true},
+        {1, "Therapists", true},
+        {5, "Client Report", true},
+        {6, "Provider Report", true},
+        {13, "Intake Report", true},
+        {15, "Session Report", true},
+        {14, "Invoice Report", true},
+        {2, "Backup", true},
+        {3, "Restore", true},
+        {11, "Invoicing", true},
         {12, "Archiving of old sessions", true},
-        {17, "English", false},        {18, "German", false},
-        {19, "French", false},         {20, "Spanish", false},
-        {4, "About", true},            {16, "Help", true},
+        {17, "English", false},
+        {18, "German", false},
+        {19, "French", false},
+        {20, "Spanish", false},
+        {4, "About", true},
+        {16, "Help", true},
         {24, "Check for updates", true},
-        {25, "Remove client", false},  {26, "Change fee", false},
+        {25, "Remove client", false},
+        {26, "Change fee", false},
         {27, "Remove therapist", false},
     };
     for (const Item& item : items) {
@@ -143,7 +155,7 @@ TEST_F(MainLayoutTest, ControlsAsBuilt)
     EXPECT_FALSE(Find<QComboBox>("SortCombo")->isVisible());
     EXPECT_FALSE(Find<QLabel>("SortLabel")->isVisible());
     EXPECT_TRUE(Find<QPushButton>("SignatureButton")->isVisible());
-    EXPECT_FALSE(Find<QTextEdit>("NotesEditor")->isEnabled());  // browse mode locks it
+    EXPECT_FALSE(Find<QTextEdit>("NotesEditor")->isEnabled()); // browse mode locks it
 }
 
 TEST_F(MainLayoutTest, NameSortOrderSwapsTheGridMarks)
@@ -166,22 +178,51 @@ TEST_F(MainLayoutTest, DisabledStates)
         std::map<const char*, bool> enabled;
     };
     const std::vector<Expected> table = {
-        {false, 0, {{"FirstButton", false}, {"LastButton", false}, {"NewButton", true},
-                    {"EditButton", false}, {"DeleteButton", false}, {"CancelButton", false},
-                    {"SaveButton", false}, {"SignatureButton", false},
-                    {"ClipboardButton", false}, {"PrintButton", false}}},
-        {false, 1, {{"FirstButton", false}, {"NewButton", false}, {"EditButton", false},
-                    {"DeleteButton", false}, {"ClipboardButton", false},
-                    {"PrintButton", false}}},
-        {true, 0, {{"FirstButton", true}, {"PriorButton", true}, {"NextButton", true},
-                   {"LastButton", true}, {"NewButton", true}, {"EditButton", true},
-                   {"DeleteButton", true}, {"CancelButton", false}, {"SaveButton", false},
-                   {"SignatureButton", false}, {"ClipboardButton", true},
-                   {"PrintButton", true}}},
-        {true, 1, {{"FirstButton", true}, {"NewButton", false}, {"EditButton", false},
-                   {"DeleteButton", true}, {"CancelButton", false}, {"SaveButton", false},
-                   {"SignatureButton", false}, {"ClipboardButton", false},
-                   {"PrintButton", false}}},
+        {false,
+         0,
+         {{"FirstButton", false},
+          {"LastButton", false},
+          {"NewButton", true},
+          {"EditButton", false},
+          {"DeleteButton", false},
+          {"CancelButton", false},
+          {"SaveButton", false},
+          {"SignatureButton", false},
+          {"ClipboardButton", false},
+          {"PrintButton", false}}},
+        {false,
+         1,
+         {{"FirstButton", false},
+          {"NewButton", false},
+          {"EditButton", false},
+          {"DeleteButton", false},
+          {"ClipboardButton", false},
+          {"PrintButton", false}}},
+        {true,
+         0,
+         {{"FirstButton", true},
+          {"PriorButton", true},
+          {"NextButton", true},
+          {"LastButton", true},
+          {"NewButton", true},
+          {"EditButton", true},
+          {"DeleteButton", true},
+          {"CancelButton", false},
+          {"SaveButton", false},
+          {"SignatureButton", false},
+          {"ClipboardButton", true},
+          {"PrintButton", true}}},
+        {true,
+         1,
+         {{"FirstButton", true},
+          {"NewButton", false},
+          {"EditButton", false},
+          {"DeleteButton", true},
+          {"CancelButton", false},
+          {"SaveButton", false},
+          {"SignatureButton", false},
+          {"ClipboardButton", false},
+          {"PrintButton", false}}},
     };
     const int64_t type = Seed::SessionType("Individual").Order(1).Add();
     const int64_t client = Seed::Client("Anna", "Berg").Fee1(5000).Add();
@@ -200,8 +241,7 @@ TEST_F(MainLayoutTest, DisabledStates)
             OpenMainWindow();
         Find<QTabWidget>("MainPanel")->setCurrentIndex(e.tab);
         for (const auto& [name, enabled] : e.enabled)
-            EXPECT_EQ(Enabled(name), enabled) << name << " filled " << e.filled << " tab "
-                                              << e.tab;
+            EXPECT_EQ(Enabled(name), enabled) << name << " filled " << e.filled << " tab " << e.tab;
         EXPECT_EQ(Find<QComboBox>("SortCombo")->isVisible(), e.tab == 1);
         EXPECT_EQ(Find<QPushButton>("SignatureButton")->isVisible(), e.tab == 0);
         if (!e.filled) {
@@ -225,7 +265,7 @@ TEST_F(MainLayoutTest, ResizeWidensPanelsAndMovesTheRightButtons)
 {
     OpenMainWindow();
     QMainWindow* window = Main::Ui().window;
-    window->resize(1000, 600);  // never below the minimum
+    window->resize(1000, 600); // never below the minimum
     QApplication::processEvents();
     EXPECT_EQ(window->size(), QSize(1200, 820));
     QTreeWidget* grid = Find<QTreeWidget>("ClientGrid");

@@ -106,9 +106,8 @@ TEST_F(PersonPickerTest, FilterOfTheIntakeReport)
 TEST_F(PersonPickerTest, SelectIntoTheIntakeFieldsOnlyWhileThatWindowIsOpen)
 {
     QLineEdit id, first, last;
-    SelectPerson::OpenForm_Select(1, nullptr, "id:\nfirstname:bert\nlastname:", &id, &first,
-                                  &last);
-    PickRow(0);  // the intake window is not open: nothing happens, the picker stays
+    SelectPerson::OpenForm_Select(1, nullptr, "id:\nfirstname:bert\nlastname:", &id, &first, &last);
+    PickRow(0); // the intake window is not open: nothing happens, the picker stays
     EXPECT_TRUE(id.text().isEmpty());
     ASSERT_NE(Picker(), nullptr);
     QWidget intake;
@@ -126,7 +125,7 @@ TEST_F(PersonPickerTest, AddsClientsAndTherapistsRefusesDuplicatesAndResorts)
     Main::EditRecord();
     QTest::mouseClick(Find<QPushButton>("ClientsButton"), Qt::LeftButton);
     ASSERT_NE(Picker(), nullptr);
-    PickRow(0);  // anna Zeller, fee 1,234.50
+    PickRow(0); // anna Zeller, fee 1,234.50
     EXPECT_EQ(Picker(), nullptr);
     EXPECT_EQ(Rows(Clients()),
               (std::vector<QStringList>{{QString::number(anna), "anna", "Zeller", "1,234.50"},
@@ -136,7 +135,7 @@ TEST_F(PersonPickerTest, AddsClientsAndTherapistsRefusesDuplicatesAndResorts)
 
     desktop->boxes.clear();
     Main::SelectClient();
-    PickRow(2);  // Bert again
+    PickRow(2); // Bert again
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].title, "Selection declined");
     EXPECT_EQ(desktop->boxes[0].text, "This record is already in the list.");
@@ -159,7 +158,7 @@ TEST_F(PersonPickerTest, ASelectionForAFormNoLongerEditingDoesNothing)
     OpenMainWindow();
     Main::EditRecord();
     Main::SelectClient();
-    Main::CancelEdit();  // the form is back in browse mode while the picker is open
+    Main::CancelEdit(); // the form is back in browse mode while the picker is open
     PickRow(0);
     EXPECT_EQ(Clients()->topLevelItemCount(), 1);
     ASSERT_NE(Picker(), nullptr);
@@ -229,7 +228,7 @@ TEST_F(PersonPickerTest, RemovingAPerson)
 TEST_F(PersonPickerTest, FeeDialog)
 {
     struct Case {
-        std::vector<QString> inputs;  // answers of the input box; "<cancel>" cancels
+        std::vector<QString> inputs; // answers of the input box; "<cancel>" cancels
         std::vector<Platform::Answer> answers;
         bool comma;
         QString shown;
@@ -242,9 +241,19 @@ TEST_F(PersonPickerTest, FeeDialog)
         {{"1.234,5"}, {}, true, "1234.50", 123450, {}},
         {{"<cancel>"}, {}, false, "50.00", 5000, {}},
         {{"   "}, {}, false, "50.00", 5000, {}},
-        {{"-5"}, {Platform::Answer::No}, false, "50.00", 5000,
-         {"Fee cannot be negative and will be set to 0.00", "Do you really want to waive the fee?"}},
-        {{"0"}, {Platform::Answer::Yes}, false, "0.00", 0, {"Do you really want to waive the fee?"}},
+        {{"-5"},
+         {Platform::Answer::No},
+         false,
+         "50.00",
+         5000,
+         {"Fee cannot be negative and will be set to 0.00",
+          "Do you really want to waive the fee?"}},
+        {{"0"},
+         {Platform::Answer::Yes},
+         false,
+         "0.00",
+         0,
+         {"Do you really want to waive the fee?"}},
         // Not an amount: asked again with the text kept.
         {{"12x", "12.5"}, {}, false, "12.50", 1250, {}},
     };

@@ -102,7 +102,7 @@ TEST_F(MainSessionTest, DisplayAndNavigationAtBothEnds)
     EXPECT_EQ(Find<QComboBox>("DurationCombo")->currentText().trimmed(), "50");
     EXPECT_EQ(Find<QComboBox>("SessionTypeCombo")->currentText(), "Individual");
 
-    Main::PriorRecord();  // on the first: nothing changes
+    Main::PriorRecord(); // on the first: nothing changes
     EXPECT_EQ(Main::CurrentSession()->ID, first);
     Main::NextRecord();
     EXPECT_EQ(Main::CurrentSession()->ID, second);
@@ -120,7 +120,7 @@ TEST_F(MainSessionTest, DisplayAndNavigationAtBothEnds)
     Main::LastRecord();
     EXPECT_EQ(Main::CurrentSession()->ID, third);
     EXPECT_EQ(Find<QLineEdit>("InvoiceDateField")->text(), "2020-04-01");
-    Main::NextRecord();  // on the last: nothing changes
+    Main::NextRecord(); // on the last: nothing changes
     EXPECT_EQ(Main::CurrentSession()->ID, third);
     Main::FirstRecord();
     EXPECT_EQ(Main::CurrentSession()->ID, first);
@@ -180,7 +180,7 @@ TEST_F(MainSessionTest, NewWithTwoTherapistsAndCancel)
     desktop->clock = QDateTime(QDate(2021, 5, 4), QTime(10, 0));
     QTest::mouseClick(Find<QPushButton>("NewButton"), Qt::LeftButton);
     EXPECT_EQ(Main::CurrentMode(), Main::InsertMode);
-    Process();  // the new-session preset
+    Process(); // the new-session preset
     EXPECT_EQ(Find<QLabel>("StatusField1")->text(), " Insert mode");
     EXPECT_EQ(Find<QComboBox>("MinuteCombo")->currentText(), "00");
     EXPECT_EQ(Find<QComboBox>("DurationCombo")->currentText().trimmed(), "60");
@@ -207,7 +207,8 @@ TEST_F(MainSessionTest, NewWithTheSoleTherapist)
     OpenMainWindow();
     Main::NewRecord();
     Process();
-    const QString last = TestSupport::QueryTestValue("select LastName from Therapists where ID = 1");
+    const QString last =
+        TestSupport::QueryTestValue("select LastName from Therapists where ID = 1");
     EXPECT_EQ(Rows(Find<QTreeWidget>("TherapistGrid")),
               (std::vector<QStringList>{{"1", "System", last}}));
     EXPECT_EQ(Find<QComboBox>("MinuteCombo")->currentText(), "00");
@@ -245,17 +246,23 @@ TEST_F(MainSessionTest, SortOrdersWithTheirMarks)
     Seed::SessionType("Group").Order(2).Add();
     OpenMainWindow();
     const std::vector<Case> cases = {
-        {1, 0, {first, third, second},
+        {1,
+         0,
+         {first, third, second},
          {{5, "Client First *"}, {6, "Client Last **"}, {1, "Date"}, {2, "Start time"}}},
         {1, 1, {third, second, first}, {{5, "Client First **"}, {6, "Client Last *"}}},
         // Equal names keep the order of the sort before.
-        {2, 0, {third, second, first},
+        {2,
+         0,
+         {third, second, first},
          {{7, "Therapist First *"}, {8, "Therapist Last **"}, {5, "Client First"}}},
         {2, 1, {first, third, second}, {{7, "Therapist First **"}, {8, "Therapist Last *"}}},
-        {0, 1, {first, second, third},
+        {0,
+         1,
+         {first, second, third},
          {{1, "Date *"}, {2, "Start time **"}, {7, "Therapist First"}}},
     };
-    Main::NextRecord();  // the second session is current throughout
+    Main::NextRecord(); // the second session is current throughout
     QComboBox* sort = Find<QComboBox>("SortCombo");
     for (const Case& c : cases) {
         SettingsRecord.NameSortOrder = c.nameSortOrder;
@@ -321,7 +328,7 @@ TEST_F(MainSessionTest, DecimalSeparatorChangeReformatsTheFeesOfAnEdit)
     Main::NextRecord();
     Main::EditRecord();
     QTreeWidget* grid = Find<QTreeWidget>("ClientGrid");
-    delete grid->topLevelItem(1);  // an unsaved removal
+    delete grid->topLevelItem(1); // an unsaved removal
     ASSERT_EQ(grid->topLevelItem(0)->text(3), "123.45");
     SettingsRecord.DecimalSeparator = 1;
     EventLoop::Post(EventLoop::EventSettingsChanged);

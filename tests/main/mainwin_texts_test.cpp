@@ -133,7 +133,7 @@ TEST_F(SessionTextsTest, FeeParserReadsExactCentsWithTheConfiguredMark)
         {"1.234,50", true, 123450},
         {"1.234", true, 123400},
         {"1,234", false, 123400},
-        {"131072.01", false, 13107201},  // no rounding of large amounts
+        {"131072.01", false, 13107201}, // no rounding of large amounts
         {"-5", false, -500},
         {"-5,25", true, -525},
         {".5", false, 50},

@@ -5,10 +5,10 @@
 
 #include <QComboBox>
 #include <QImage>
-#include <QTabWidget>
-#include <QTreeView>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTextEdit>
+#include <QTreeView>
 
 #include <cstdlib>
 
@@ -22,7 +22,8 @@ const QColor White(Qt::white);
 bool Near(const QColor& a, const QColor& b)
 {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-               std::abs(a.blue() - b.blue()) < 40;
+               std::abs(a.blue() - b.blue()) <
+           40;
 }
 
 // True when some pixel of the area is close to colour (text drawn in it).
@@ -53,10 +54,16 @@ protected:
             .Therapist(tom)
             .Notes("  First line\nsecond line\r\nthird line\n\n")
             .Add();
-        Session("2020-03-02", 10 * 60, 11 * 60, type).Client(carl, 8000).Therapist(tom)
-            .Notes("Short").Add();
-        Session("2020-03-03", 11 * 60, 12 * 60, type).Client(anna, 12345).Therapist(tom)
-            .Notes("Third").Add();
+        Session("2020-03-02", 10 * 60, 11 * 60, type)
+            .Client(carl, 8000)
+            .Therapist(tom)
+            .Notes("Short")
+            .Add();
+        Session("2020-03-03", 11 * 60, 12 * 60, type)
+            .Client(anna, 12345)
+            .Therapist(tom)
+            .Notes("Third")
+            .Add();
         OpenMainWindow();
         Main::Ui().window->show();
         Process();
@@ -120,7 +127,7 @@ TEST_F(MainVisualsTest, ClientGridSelectionIsReadableInBrowseMode)
 {
     auto* grid = Find<QTreeWidget>("ClientGrid");
     ASSERT_EQ(grid->topLevelItemCount(), 2);
-    ASSERT_FALSE(grid->isEnabled());  // browse mode locks the form
+    ASSERT_FALSE(grid->isEnabled()); // browse mode locks the form
     grid->clearSelection();
     Process();
     const QModelIndex first = grid->model()->index(0, 0);
@@ -146,8 +153,8 @@ TEST_F(MainVisualsTest, BrowseModeKeepsTheNotesReadOnlyInTheNormalTextColour)
     EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Text),
               palette.color(QPalette::Active, QPalette::Text));
     const QImage image = notes->grab().toImage();
-    EXPECT_TRUE(AreaHasColour(image, image.rect(), palette.color(QPalette::Active,
-                                                                   QPalette::Text)));
+    EXPECT_TRUE(
+        AreaHasColour(image, image.rect(), palette.color(QPalette::Active, QPalette::Text)));
     EXPECT_EQ(Find<QComboBox>("DurationCombo")->maxVisibleItems(), 20);
 }
 

@@ -20,7 +20,8 @@ namespace {
 
 class PhraseTest : public TestSupport::DatabaseTest {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         Main::FreePhraseGadgets();
         DatabaseTest::TearDown();
     }
@@ -29,9 +30,8 @@ protected:
 std::vector<QPlainTextEdit*> Boxes(QWidget* inner)
 {
     std::vector<QPlainTextEdit*> boxes;
-    for (QPlainTextEdit* box :
-         inner->findChildren<QPlainTextEdit*>(QStringLiteral("PhraseBox"),
-                                              Qt::FindDirectChildrenOnly))
+    for (QPlainTextEdit* box : inner->findChildren<QPlainTextEdit*>(QStringLiteral("PhraseBox"),
+                                                                    Qt::FindDirectChildrenOnly))
         boxes.push_back(box);
     std::sort(boxes.begin(), boxes.end(),
               [](QPlainTextEdit* a, QPlainTextEdit* b) { return a->y() < b->y(); });
@@ -115,7 +115,7 @@ TEST_F(PhraseTest, TheAreaHoldsEveryBoxAndBoxesShowNamesButInsertTheirPhrase)
     EXPECT_EQ(boxes[20]->palette().color(QPalette::Base), QColor(0xBF, 0xD5, 0xE8));
 
     QTest::mouseClick(boxes[3]->viewport(), Qt::LeftButton);
-    QTest::mouseClick(boxes[3]->viewport(), Qt::LeftButton);  // already focused: nothing
+    QTest::mouseClick(boxes[3]->viewport(), Qt::LeftButton); // already focused: nothing
     QTest::keyClick(boxes[3], Qt::Key_Tab);
     area.ensureWidgetVisible(boxes[59]);
     QTest::mouseClick(boxes[59]->viewport(), Qt::LeftButton);

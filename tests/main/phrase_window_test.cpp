@@ -50,8 +50,7 @@ protected:
     {
         auto list = Main::Ui().PhraseAreaInner->findChildren<QPlainTextEdit*>("PhraseBox");
         std::vector<QPlainTextEdit*> boxes(list.begin(), list.end());
-        std::sort(boxes.begin(), boxes.end(),
-                  [](auto* a, auto* b) { return a->y() < b->y(); });
+        std::sort(boxes.begin(), boxes.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
         return boxes;
     }
     void Click(QPlainTextEdit* box)
@@ -80,7 +79,7 @@ TEST_F(PhraseWindowTest, BoxesAppendTheirPhraseInEditModeOnly)
 
     Main::EditRecord();
     Click(boxes[1]);
-    Click(boxes[54]);  // beyond the old 2000-pixel area
+    Click(boxes[54]); // beyond the old 2000-pixel area
     EXPECT_EQ(Notes(), "StartThe client 1.\nThe client 54.\n");
     EXPECT_GT(Main::Ui().PhraseArea->verticalScrollBar()->value(), 0);
 
@@ -109,8 +108,9 @@ TEST_F(PhraseWindowTest, TheSignatureOfTheOneTherapistIsInsertedOnce)
         const char* text;
     };
     for (const Case& c : {Case{{}, "No therapist selected - cannot insert signature."},
-                          Case{{tom, uma}, "Multiple therapists specified - cannot insert "
-                                           "signature."}}) {
+                          Case{{tom, uma},
+                               "Multiple therapists specified - cannot insert "
+                               "signature."}}) {
         SCOPED_TRACE(c.text);
         Main::EditRecord();
         auto* grid = Find<QTreeWidget>("TherapistGrid");

@@ -112,8 +112,8 @@ TEST_F(PrintSessionSheetTest, AFolderThatCannotTakeTheFileIsReported)
     SettingsRecord.AutoOpenReports = 1;
     OpenMainWindow();
     ClickPrint();
-    const QString file = output + QStringLiteral("/missing/SessionSheet_ID%1.PDF")
-                                      .arg(Main::CurrentSession()->ID);
+    const QString file =
+        output + QStringLiteral("/missing/SessionSheet_ID%1.PDF").arg(Main::CurrentSession()->ID);
     EXPECT_EQ(Status(), " Could not create PDF: " + file);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_TRUE(desktop->boxes[0].text.contains("Print error"));

@@ -22,7 +22,7 @@ constexpr int64_t Reference = 77;
 // The people of one session, in the order of their rows.
 struct People {
     int64_t rows = 0;
-    std::vector<std::pair<int64_t, std::pair<QString, QString>>> joined;  // id, names
+    std::vector<std::pair<int64_t, std::pair<QString, QString>>> joined; // id, names
     int64_t firstFee = 0;
 };
 
@@ -108,13 +108,29 @@ std::vector<SessionRecord> StraightforwardLoad()
 
 QStringList Fields(const SessionRecord& s)
 {
-    return {QString::number(s.ID), s.Date, QString::number(s.StartMinutes),
-            QString::number(s.EndMinutes), QString::number(s.SessionTypeID), s.Notes,
-            s.InvoiceDate, s.SessionType, QString::number(s.ClientID),
-            QString::number(s.FeeCents), s.Clients, s.ClientFirstName, s.ClientLastName,
-            QString::number(s.ClientCount), QString::number(s.TherapistID), s.Therapists,
-            s.TherapistFirstName, s.TherapistLastName, QString::number(s.TherapistCount),
-            QString::number(s.IsActive), s.Created_On, s.Created_By, s.Modified_On,
+    return {QString::number(s.ID),
+            s.Date,
+            QString::number(s.StartMinutes),
+            QString::number(s.EndMinutes),
+            QString::number(s.SessionTypeID),
+            s.Notes,
+            s.InvoiceDate,
+            s.SessionType,
+            QString::number(s.ClientID),
+            QString::number(s.FeeCents),
+            s.Clients,
+            s.ClientFirstName,
+            s.ClientLastName,
+            QString::number(s.ClientCount),
+            QString::number(s.TherapistID),
+            s.Therapists,
+            s.TherapistFirstName,
+            s.TherapistLastName,
+            QString::number(s.TherapistCount),
+            QString::number(s.IsActive),
+            s.Created_On,
+            s.Created_By,
+            s.Modified_On,
             s.Modified_By};
 }
 
@@ -212,15 +228,13 @@ TEST_F(SessionRowsTest, TheCompactListShowsWhatAStraightforwardLoadGives)
         sort->setCurrentIndex(order);
         Main::SortSessions();
         Main::SortSessionList(expected, order, nameSortOrder, -1);
-        ExpectListShows(expected, qPrintable(QStringLiteral("sorted %1/%2")
-                                                 .arg(order)
-                                                 .arg(nameSortOrder)));
+        ExpectListShows(expected,
+                        qPrintable(QStringLiteral("sorted %1/%2").arg(order).arg(nameSortOrder)));
     }
 
     // A delete takes its row out and keeps the rest as they were.
-    const auto at = std::find_if(expected.begin(), expected.end(), [this](const auto& s) {
-        return s.ID == removedSession;
-    });
+    const auto at = std::find_if(expected.begin(), expected.end(),
+                                 [this](const auto& s) { return s.ID == removedSession; });
     ASSERT_NE(at, expected.end());
     SelectListRow(static_cast<int>(at - expected.begin()));
     desktop->answers = {Platform::Answer::Yes};

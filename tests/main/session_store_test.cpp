@@ -195,8 +195,8 @@ TEST_F(SessionStoreTest, AFailedUpdateLeavesTheStoredSessionAsItWas)
 TEST_F(SessionStoreTest, AnInvoicedSessionIsNeitherUpdatedNorDeletedUntilItsDateIsReset)
 {
     const int64_t id = Main::InsertSession(Session());
-    ExecTestSQL(QStringLiteral("update Sessions set InvoiceDate = '2024-04-01' where ID = %1")
-                    .arg(id));
+    ExecTestSQL(
+        QStringLiteral("update Sessions set InvoiceDate = '2024-04-01' where ID = %1").arg(id));
     SessionWrite changed = Session();
     changed.notes = "changed";
     EXPECT_FALSE(Main::UpdateSession(id, changed));
@@ -257,7 +257,6 @@ TEST_F(SessionStoreTest, NamesAreJoinedInTheGridsOrder)
               "Anna Berg, Carl Dahl");
     const int64_t id = Main::InsertSession(Session());
     OpenDatabase();
-    EXPECT_EQ(Main::StoredSessionNames(AppState.DatabaseNumber, id, true),
-              "Anna Berg, Carl Dahl");
+    EXPECT_EQ(Main::StoredSessionNames(AppState.DatabaseNumber, id, true), "Anna Berg, Carl Dahl");
     EXPECT_EQ(Main::StoredSessionNames(AppState.DatabaseNumber, id, false), "Tom Grau");
 }

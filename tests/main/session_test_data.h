@@ -15,10 +15,12 @@ namespace Seed = TestSupport::Seed;
 
 inline int64_t LastID(const QString& table)
 {
-    return TestSupport::QueryTestValue(QStringLiteral("select max(ID) from ") + table)
-        .toLongLong();
+    return TestSupport::QueryTestValue(QStringLiteral("select max(ID) from ") + table).toLongLong();
 }
 
-inline QString Query(const QString& sql) { return TestSupport::QueryTestValue(sql); }
+inline QString Query(const QString& sql)
+{
+    return TestSupport::QueryTestValue(sql);
+}
 
 } // namespace SessionTestData

@@ -94,8 +94,11 @@ TEST_F(SessionValidationTest, ChecksRunInOrderAndStopAtTheFirstFailure)
     };
     const std::vector<Case> cases = {
         {"valid", [](SessionEntries& e) { e.hour = 11; }, {}, SessionCheck::Passed, {}},
-        {"today at any time of day", [](SessionEntries& e) { e.hour = 11; }, {},
-         SessionCheck::Passed, {}},
+        {"today at any time of day",
+         [](SessionEntries& e) { e.hour = 11; },
+         {},
+         SessionCheck::Passed,
+         {}},
         {"a future date wins over every other error",
          [](SessionEntries& e) {
              e.date = Today.addDays(1);
@@ -106,66 +109,133 @@ TEST_F(SessionValidationTest, ChecksRunInOrderAndStopAtTheFirstFailure)
              e.clientCount = e.therapistCount = 0;
              e.notes.clear();
          },
-         {}, SessionCheck::FutureDate, {FutureBox}},
+         {},
+         SessionCheck::FutureDate,
+         {FutureBox}},
         {"future date before next day and overlap",
          [](SessionEntries& e) {
              e.date = Today.addYears(1);
              e.hour = 23;
              e.duration = 120;
          },
-         {}, SessionCheck::FutureDate, {FutureBox}},
+         {},
+         SessionCheck::FutureDate,
+         {FutureBox}},
         {"23:00 + 60 ends at midnight and asks about the hour",
          [](SessionEntries& e) {
              e.hour = 23;
              e.duration = 60;
          },
-         {Answer::Yes}, SessionCheck::Passed, {HourBox}},
+         {Answer::Yes},
+         SessionCheck::Passed,
+         {HourBox}},
         {"23:00 + 70 goes into the next day",
          [](SessionEntries& e) {
              e.hour = 23;
              e.duration = 70;
              e.clientCount = 0;
          },
-         {}, SessionCheck::NextDay, {NextDayBox}},
+         {},
+         SessionCheck::NextDay,
+         {NextDayBox}},
         {"the overlap before the mandatory fields",
          [](SessionEntries& e) {
              e.hour = 10;
              e.clientCount = 0;
          },
-         {}, SessionCheck::Overlap, {OverlapBox}},
-        {"hour 0 counts as missing", [](SessionEntries& e) { e.hour = 0; }, {},
-         SessionCheck::MissingFields, {MissingBox}},
-        {"no client", [](SessionEntries& e) { e.hour = 11; e.clientCount = 0; }, {},
-         SessionCheck::MissingFields, {MissingBox}},
-        {"no therapist", [](SessionEntries& e) { e.hour = 11; e.therapistCount = 0; }, {},
-         SessionCheck::MissingFields, {MissingBox}},
-        {"no session type", [](SessionEntries& e) { e.hour = 11; e.sessionTypeId = 0; }, {},
-         SessionCheck::MissingFields, {MissingBox}},
+         {},
+         SessionCheck::Overlap,
+         {OverlapBox}},
+        {"hour 0 counts as missing",
+         [](SessionEntries& e) { e.hour = 0; },
+         {},
+         SessionCheck::MissingFields,
+         {MissingBox}},
+        {"no client",
+         [](SessionEntries& e) {
+             e.hour = 11;
+             e.clientCount = 0;
+         },
+         {},
+         SessionCheck::MissingFields,
+         {MissingBox}},
+        {"no therapist",
+         [](SessionEntries& e) {
+             e.hour = 11;
+             e.therapistCount = 0;
+         },
+         {},
+         SessionCheck::MissingFields,
+         {MissingBox}},
+        {"no session type",
+         [](SessionEntries& e) {
+             e.hour = 11;
+             e.sessionTypeId = 0;
+         },
+         {},
+         SessionCheck::MissingFields,
+         {MissingBox}},
         {"no duration, not listed but checked",
-         [](SessionEntries& e) { e.hour = 11; e.duration = 0; }, {},
-         SessionCheck::MissingFields, {MissingBox}},
-        {"no notes, No", [](SessionEntries& e) { e.hour = 11; e.notes.clear(); },
-         {Answer::No}, SessionCheck::NoNotesDeclined, {NoNotesBox}},
+         [](SessionEntries& e) {
+             e.hour = 11;
+             e.duration = 0;
+         },
+         {},
+         SessionCheck::MissingFields,
+         {MissingBox}},
+        {"no notes, No",
+         [](SessionEntries& e) {
+             e.hour = 11;
+             e.notes.clear();
+         },
+         {Answer::No},
+         SessionCheck::NoNotesDeclined,
+         {NoNotesBox}},
         {"no notes, Yes, then the hour, No",
          [](SessionEntries& e) {
              e.hour = 6;
              e.notes.clear();
          },
-         {Answer::Yes, Answer::No}, SessionCheck::UnusualHourDeclined, {NoNotesBox, HourBox}},
-        {"a line break is a note", [](SessionEntries& e) { e.hour = 11; e.notes = "\n"; }, {},
-         SessionCheck::Passed, {}},
-        {"hour 6 asks", [](SessionEntries& e) { e.hour = 6; e.minute = 55; }, {Answer::No},
-         SessionCheck::UnusualHourDeclined, {HourBox}},
-        {"hour 7 does not ask", [](SessionEntries& e) { e.hour = 7; }, {}, SessionCheck::Passed,
+         {Answer::Yes, Answer::No},
+         SessionCheck::UnusualHourDeclined,
+         {NoNotesBox, HourBox}},
+        {"a line break is a note",
+         [](SessionEntries& e) {
+             e.hour = 11;
+             e.notes = "\n";
+         },
+         {},
+         SessionCheck::Passed,
+         {}},
+        {"hour 6 asks",
+         [](SessionEntries& e) {
+             e.hour = 6;
+             e.minute = 55;
+         },
+         {Answer::No},
+         SessionCheck::UnusualHourDeclined,
+         {HourBox}},
+        {"hour 7 does not ask",
+         [](SessionEntries& e) { e.hour = 7; },
+         {},
+         SessionCheck::Passed,
          {}},
         {"hour 22 does not ask",
          [](SessionEntries& e) {
              e.hour = 22;
              e.minute = 55;
          },
-         {}, SessionCheck::Passed, {}},
-        {"hour 23 asks", [](SessionEntries& e) { e.hour = 23; e.duration = 30; }, {Answer::No},
-         SessionCheck::UnusualHourDeclined, {HourBox}},
+         {},
+         SessionCheck::Passed,
+         {}},
+        {"hour 23 asks",
+         [](SessionEntries& e) {
+             e.hour = 23;
+             e.duration = 30;
+         },
+         {Answer::No},
+         SessionCheck::UnusualHourDeclined,
+         {HourBox}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -122,9 +122,9 @@ TEST_F(SessionWindowTest, ANewSessionIsWrittenListedAndShown)
                                             "SessionClients where SessionID = %1 order by ID)")
                                  .arg(id)),
               QStringLiteral("%1:123450 %2:0").arg(anna).arg(carl));
-    EXPECT_EQ(QueryTestValue(QStringLiteral("select Created_By from Sessions where ID = %1")
-                                 .arg(id)),
-              "tom");
+    EXPECT_EQ(
+        QueryTestValue(QStringLiteral("select Created_By from Sessions where ID = %1").arg(id)),
+        "tom");
     // The list's texts agree with a fresh load.
     const SessionRecord inserted = *s;
     Main::ShowLoadedSessions(Main::LoadRecords());
@@ -240,8 +240,8 @@ TEST_F(SessionWindowTest, AnInvoicedSessionIsDeletedOnlyAfterItsDateIsReset)
               "Do you want to reset the invoice date for the current session?");
     EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
     EXPECT_EQ(desktop->boxes[1].text, "The invoice date for the current session has been reset.");
-    EXPECT_EQ(QueryTestValue(QStringLiteral("select InvoiceDate from Sessions where ID = %1")
-                                 .arg(invoiced)),
+    EXPECT_EQ(QueryTestValue(
+                  QStringLiteral("select InvoiceDate from Sessions where ID = %1").arg(invoiced)),
               "");
     EXPECT_EQ(Main::CurrentSession()->ID, Main::Sessions()[0].ID);
 

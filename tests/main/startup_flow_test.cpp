@@ -2,14 +2,14 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
-#include "foundation/ui/master.h"
 #include "foundation/records.h"
+#include "foundation/secret_store.h"
+#include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
 #include "main/form_main.h"
 #include "main/ini_file.h"
 #include "main/instance_lock.h"
 #include "main/preferences.h"
-#include "foundation/secret_store.h"
 #include "support/database.h"
 #include "support/fixtures.h"
 
@@ -65,8 +65,8 @@ protected:
     void WhenLoginOpens(std::vector<std::function<void(QWidget*)>> steps)
     {
         auto* timer = new QTimer;
-        auto remaining = std::make_shared<std::vector<std::function<void(QWidget*)>>>(
-            std::move(steps));
+        auto remaining =
+            std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
         QObject::connect(timer, &QTimer::timeout, [timer, remaining] {
             QWidget* login = Windows::Find(Windows::Login);
             if (!login || !login->isVisible())
@@ -224,9 +224,8 @@ TEST_F(StartupFlow, DeletedPreferencesShowTheFirstRunNoticeAgainWithTheSameDatab
     const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
     WhenLoginOpens({Type(account.userName, account.password)});
     Main::OpenForm_Main();
-    EXPECT_EQ(BoxTexts(),
-              std::vector<QString>{Main::BilingualNotice(Main::BootPreferencesCreated,
-                                                         preferences)});
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{
+                              Main::BilingualNotice(Main::BootPreferencesCreated, preferences)});
     EXPECT_TRUE(Windows::IsOpen(Windows::FirstRun));
     EXPECT_EQ(AppState.DatabaseFile, database);
 }
@@ -254,7 +253,7 @@ TEST_F(StartupFlow, DatabaseThatCannotBeCreatedEndsTheProgram)
     ini.SetValue("Database", "Path", TestSupport::HomeFolder() + "/missing/folder/");
     QDir().mkpath(folder);
     ASSERT_TRUE(ini.Save(preferences, Main::IniFile::Style::Compact));
-    QDir().mkpath(database);  // a folder where the new file belongs
+    QDir().mkpath(database); // a folder where the new file belongs
 
     ExpectEndsWithFatal(Main::BilingualNotice(Main::BootDatabaseNotCreated));
     EXPECT_TRUE(desktop->boxes.back().text.contains(database));
@@ -268,7 +267,7 @@ TEST_F(StartupFlow, MissingDatabaseFolderFallsBackToANewDefaultDatabase)
     ini.SetValue("Application", "FirstRun", "0");
     QDir().mkpath(folder);
     ASSERT_TRUE(ini.Save(preferences, Main::IniFile::Style::Compact));
-    WriteBytes(database, "");  // an empty file counts as no database
+    WriteBytes(database, ""); // an empty file counts as no database
 
     const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
     WhenLoginOpens({Type(account.userName, account.password)});
@@ -296,7 +295,8 @@ TEST_F(StartupFlow, TextFileInPlaceOfTheDatabaseEndsTheProgram)
     WriteBytes(database, "these are not the records you are looking for\n");
     EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), -1);
     ASSERT_FALSE(desktop->boxes.empty());
-    EXPECT_TRUE(desktop->boxes.back().text.contains(Languages::Language("Shared", "FatalShutdown")));
+    EXPECT_TRUE(
+        desktop->boxes.back().text.contains(Languages::Language("Shared", "FatalShutdown")));
     EXPECT_EQ(ReadBytes(database), QByteArray("these are not the records you are looking for\n"));
 }
 
@@ -418,8 +418,7 @@ TEST_F(StartupFlow, WrongLoginStaysOpenUntilARightOne)
     Install(folder);
     const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
     bool stillOpen = false;
-    WhenLoginOpens({Type(account.userName, "wrong"),
-                    [&](QWidget* login) {
+    WhenLoginOpens({Type(account.userName, "wrong"), [&](QWidget* login) {
                         stillOpen = login->isVisible();
                         // Blanks around both entries do not matter.
                         Type("  " + account.userName + " ", " " + account.password + "  ")(login);
@@ -474,8 +473,8 @@ TEST_F(StartupFlow, AnOpenInstallationIsMadePrivateWithoutAWord)
 {
     Install(folder);
     TestSupport::ExecTestSQL("DELETE FROM Therapists");
-    for (const auto& [path, mode] : {std::pair{folder, 0755}, std::pair{preferences, 0644},
-                                     std::pair{database, 0664}})
+    for (const auto& [path, mode] :
+         {std::pair{folder, 0755}, std::pair{preferences, 0644}, std::pair{database, 0664}})
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
 
     Main::OpenForm_Main();

@@ -74,7 +74,8 @@ TEST(StartupIni, RewriteKeepsCommentsUnknownGroupsAndKeys)
 TEST(StartupIni, FileWithoutByteOrderMarkInSingleByteCodePage)
 {
     const QString path = TestSupport::MakeFolder("ini") + "/c.prefs";
-    WriteBytes(path, "[Database]\r\nPath=/M\xFC" "ller/\r\n");
+    WriteBytes(path, "[Database]\r\nPath=/M\xFC"
+                     "ller/\r\n");
     IniFile ini;
     ASSERT_TRUE(ini.Load(path));
     EXPECT_EQ(ini.Value("Database", "Path"), QString::fromUtf8("/Müller/"));

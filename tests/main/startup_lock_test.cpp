@@ -48,7 +48,7 @@ TEST_F(StartupLock, ExistingFileIsKeptAsItIs)
 
 TEST_F(StartupLock, FileThatCannotBeOpenedCountsAsAnotherInstance)
 {
-    QDir().mkpath(Main::LockFilePath());  // a folder where the lock file belongs
+    QDir().mkpath(Main::LockFilePath()); // a folder where the lock file belongs
     EXPECT_TRUE(Main::CheckSingleInstance());
 }
 

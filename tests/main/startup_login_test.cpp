@@ -22,8 +22,8 @@ protected:
     // Runs the steps one after the other inside the login's own loop.
     void RunLogin(std::vector<std::function<void(QWidget*)>> steps)
     {
-        auto remaining = std::make_shared<std::vector<std::function<void(QWidget*)>>>(
-            std::move(steps));
+        auto remaining =
+            std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
         auto* timer = new QTimer;
         QObject::connect(timer, &QTimer::timeout, [timer, remaining] {
             QWidget* login = Windows::Find(Windows::Login);
@@ -76,7 +76,8 @@ TEST_F(StartupLogin, WindowLayout)
 {
     RunLogin({[](QWidget* login) {
         EXPECT_EQ(login->size(), QSize(300, 150));
-        EXPECT_EQ(login->windowTitle(), " Tandrevo - " + Languages::Language("Main", "LoginCaption"));
+        EXPECT_EQ(login->windowTitle(),
+                  " Tandrevo - " + Languages::Language("Main", "LoginCaption"));
         EXPECT_TRUE(login->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_EQ((login->windowFlags() & Qt::WindowType_Mask), Qt::Tool);
         EXPECT_EQ(AppState.OpenWindowCount, 1);
@@ -121,14 +122,13 @@ TEST_F(StartupLogin, EmptyFieldsAskForThemAndKeepTheWindowOpen)
     QString focusAfterPassword;
     RunLogin({Try("   ", account.password),
               [&](QWidget* login) {
-                  focusAfterUser = login->focusWidget() ? login->focusWidget()->objectName()
-                                                        : QString();
+                  focusAfterUser =
+                      login->focusWidget() ? login->focusWidget()->objectName() : QString();
                   Try(account.userName, " ")(login);
               },
               [&](QWidget* login) {
-                  focusAfterPassword = login->focusWidget()
-                                           ? login->focusWidget()->objectName()
-                                           : QString();
+                  focusAfterPassword =
+                      login->focusWidget() ? login->focusWidget()->objectName() : QString();
                   Click(login, "CancelButton");
               }});
     EXPECT_EQ(BoxTexts(), (std::vector<QString>{Languages::Language("Main", "NeedUsername"),
@@ -147,8 +147,7 @@ TEST_F(StartupLogin, WrongAttemptsAreRefusedAndKeepTheirEntries)
     QString keptUser;
     QString keptPassword;
     RunLogin({Try(account.userName, account.password + "x"),
-              Try(account.userName.toUpper(), account.password),
-              Try("nobody", account.password),
+              Try(account.userName.toUpper(), account.password), Try("nobody", account.password),
               [&](QWidget* login) {
                   keptUser = Field(login, "UserNameField")->text();
                   keptPassword = Field(login, "PasswordField")->text();

@@ -35,8 +35,8 @@ protected:
     }
     QStringList Remaining() const
     {
-        QStringList names = QDir(output).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                   QDir::System, QDir::Name);
+        QStringList names = QDir(output).entryList(
+            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
         return names;
     }
     QString output;
@@ -57,8 +57,8 @@ TEST_F(StartupPdfCleanup, YesDeletesThemAndEndsWithZero)
     EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Main", "AskPDFDelete"));
     EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::None);
     EXPECT_EQ(desktop->boxes[0].buttons, Platform::Buttons::YesNo);
-    EXPECT_EQ(Remaining(), (QStringList{"folder.pdf", "link.pdf", "notes.txt", "pdf", "sub",
-                                        "x.PDF.bak"}));
+    EXPECT_EQ(Remaining(),
+              (QStringList{"folder.pdf", "link.pdf", "notes.txt", "pdf", "sub", "x.PDF.bak"}));
     EXPECT_TRUE(QFile::exists(output + "sub/inner.PDF"));
 }
 

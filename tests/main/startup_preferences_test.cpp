@@ -34,9 +34,8 @@ protected:
     }
     void WritePreferences(const QString& path)
     {
-        Write(AppState.PreferencesFile,
-              "\xEF\xBB\xBF\r\n[Database]\r\nPath=" + path.toUtf8() +
-                  "\r\n\r\n[Application]\r\nFirstRun=0\r\n");
+        Write(AppState.PreferencesFile, "\xEF\xBB\xBF\r\n[Database]\r\nPath=" + path.toUtf8() +
+                                            "\r\n\r\n[Application]\r\nFirstRun=0\r\n");
     }
 
     QString folder;
@@ -75,13 +74,13 @@ TEST_F(StartupPreferences, CreatedOnceWithByteOrderMarkDefaultsAndNotice)
 
 TEST_F(StartupPreferences, FirstRunFlagClearedForGood)
 {
-    EXPECT_EQ(Main::ReadFirstRunFlag(), 0);  // no file
+    EXPECT_EQ(Main::ReadFirstRunFlag(), 0); // no file
     Main::CreateDefaultPreferencesFileIfMissing();
     Main::ClearFirstRunFlag();
     EXPECT_EQ(Main::ReadFirstRunFlag(), 0);
     EXPECT_TRUE(Read(AppState.PreferencesFile).contains("\r\nFirstRun=0\r\n"));
 
-    Write(AppState.PreferencesFile, "[Database]\r\nPath=/x/\r\n");  // no FirstRun key
+    Write(AppState.PreferencesFile, "[Database]\r\nPath=/x/\r\n"); // no FirstRun key
     EXPECT_EQ(Main::ReadFirstRunFlag(), 0);
 }
 
@@ -99,7 +98,7 @@ TEST_F(StartupPreferences, NotCreatableIsReportedAndStartUpGoesOn)
 
 TEST_F(StartupPreferences, UnreadableFileEndsTheProgram)
 {
-    QDir().mkpath(AppState.PreferencesFile);  // a folder in the file's place
+    QDir().mkpath(AppState.PreferencesFile); // a folder in the file's place
     EXPECT_PROGRAM_ENDS(Main::DetermineDatabaseFilename(), -1);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_TRUE(desktop->boxes[0].text.contains(
@@ -160,8 +159,8 @@ TEST_F(StartupPreferences, DatabaseLocation)
             Write(folder + "Tandrevo.DB3", "SQLite");
 
         const QString found = Main::DetermineDatabaseFilename();
-        const QString expected = QString(c.expected) == "configured" ? configuredFolder +
-                                                                           "Tandrevo.DB3"
+        const QString expected = QString(c.expected) == "configured"
+                                     ? configuredFolder + "Tandrevo.DB3"
                                  : QString(c.expected) == "default" ? folder + "Tandrevo.DB3"
                                                                     : QString();
         EXPECT_EQ(found, expected);
@@ -171,10 +170,9 @@ TEST_F(StartupPreferences, DatabaseLocation)
         if (c.notice) {
             ASSERT_EQ(desktop->boxes.size(), 1u);
             EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Main", "Important"));
-            EXPECT_EQ(desktop->boxes[0].text,
-                      Languages::Language("Main", "UseDefaultDB") + "\r\n" +
-                          Languages::Language("Main", "DefaultDatabase") + folder +
-                          "Tandrevo.DB3");
+            EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Main", "UseDefaultDB") + "\r\n" +
+                                                  Languages::Language("Main", "DefaultDatabase") +
+                                                  folder + "Tandrevo.DB3");
             EXPECT_EQ(preferences.Value("Database", "Path"), folder);
         } else {
             EXPECT_TRUE(desktop->boxes.empty());

@@ -29,7 +29,8 @@ protected:
         delete Main::TemplatePickerWindow();
         DatabaseTest::TearDown();
     }
-    static QStringList Column(int column) {
+    static QStringList Column(int column)
+    {
         QStringList texts;
         QTreeWidget* grid = Main::TemplateGrid();
         for (int i = 0; i < grid->topLevelItemCount(); ++i)
@@ -60,8 +61,8 @@ TEST_F(TemplatePickerTest, ListsTemplatesByNameInCharacterCodeOrder)
     QTreeWidget* grid = Main::TemplateGrid();
     EXPECT_EQ(grid->geometry(), QRect(10, 10, 530, 255));
     EXPECT_EQ(Column(1), (QStringList{"Group", "Intake", "Zeta", "alpha"}));
-    EXPECT_EQ(Column(2), (QStringList{"Group session", "Individual", "Group session",
-                                      "Individual"}));
+    EXPECT_EQ(Column(2),
+              (QStringList{"Group session", "Individual", "Group session", "Individual"}));
     EXPECT_EQ(Column(3), (QStringList{"17:30", "7:05", "10:00", "15:00"}));
     EXPECT_EQ(Column(4), (QStringList{"90", "60", "50", "120"}));
     EXPECT_EQ(Column(5)[1], QString::number(type));
@@ -142,7 +143,7 @@ TEST_F(TemplatePickerTest, EditModeWarnsFirstAndASecondOpeningReplacesTheWindow)
 
     // The list follows changes when it is reloaded; an empty list selects nothing.
     EXPECT_EQ(Main::TemplateGrid()->topLevelItemCount(), 0);
-    Main::ApplyTemplate();  // nothing selected: nothing happens, the picker stays
+    Main::ApplyTemplate(); // nothing selected: nothing happens, the picker stays
     EXPECT_NE(Main::TemplatePickerWindow(), nullptr);
     Seed::Template("New", type).Start(600).Duration(60).Add();
     Main::LoadSessionTemplateGrid();

@@ -69,9 +69,9 @@ TEST_F(TemplateWindowTest, SelectFillsTheFormBeingInsertedAndClosesThePicker)
     Find<QTextEdit>("NotesEditor")->setPlainText("typed");
     desktop->boxes.clear();
     QTest::mouseClick(Find<QPushButton>("TemplatesButton"), Qt::LeftButton);
-    EXPECT_TRUE(desktop->boxes.empty());  // no warning in insert mode
+    EXPECT_TRUE(desktop->boxes.empty()); // no warning in insert mode
     ASSERT_NE(Picker(), nullptr);
-    ChooseRow(0);  // Intake
+    ChooseRow(0); // Intake
     Select();
     EXPECT_EQ(Picker(), nullptr);
     EXPECT_EQ(Combo("HourCombo"), "07");
@@ -82,9 +82,9 @@ TEST_F(TemplateWindowTest, SelectFillsTheFormBeingInsertedAndClosesThePicker)
               (std::vector<QStringList>{{QString::number(anna), "Anna", "Zeller", "1,234.50"},
                                         {QString::number(bert), "Bert", "Adams", "55.00"},
                                         {QString::number(carl), "Carl", "Dahl", "0.00"}}));
-    EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->topLevelItem(0)->data(3, Main::FeeCentsRole)
-                  .toLongLong(),
-              123450);
+    EXPECT_EQ(
+        Find<QTreeWidget>("ClientGrid")->topLevelItem(0)->data(3, Main::FeeCentsRole).toLongLong(),
+        123450);
     EXPECT_EQ(Rows(Find<QTreeWidget>("TherapistGrid")),
               (std::vector<QStringList>{{QString::number(tom), "Tom", "Wood"}}));
     EXPECT_EQ(Find<QLabel>("StatusField0")->text(), " Template has been loaded.");
@@ -101,7 +101,7 @@ TEST_F(TemplateWindowTest, EditModeWarnsAndATemplateWithoutTherapistsEmptiesThei
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].title, "Warning");
     ASSERT_NE(Picker(), nullptr);
-    ChooseRow(1);  // Solo, by a double click
+    ChooseRow(1); // Solo, by a double click
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Picker()));
     const QPoint at =
         Main::TemplateGrid()->visualItemRect(Main::TemplateGrid()->topLevelItem(1)).center();

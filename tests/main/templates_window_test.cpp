@@ -4,12 +4,12 @@
 
 #include "forms/form_templates.h"
 #include "forms/template_records.h"
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/ui/eventloop.h"
+#include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 #include "main/form_select.h"
-#include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
 #include "support/seed.h"
@@ -30,27 +30,32 @@ using TestSupport::Seed::SessionType;
 using TestSupport::Seed::Template;
 using TestSupport::Seed::Therapist;
 
-QString Text(const char* group, const char* key) {
+QString Text(const char* group, const char* key)
+{
     return Languages::Language(group, key);
 }
 
-QString Status(const char* key) {
+QString Status(const char* key)
+{
     return QStringLiteral(" ") + Text("Shared", key);
 }
 
-int64_t TypeId(const char* description) {
+int64_t TypeId(const char* description)
+{
     return QueryTestValue(QStringLiteral("select ID from Lookups where Description = ?"),
                           {DBLib::Value::Text(QLatin1String(description))})
         .toLongLong();
 }
 
-void AddSessionTypes() {
+void AddSessionTypes()
+{
     SessionType("Single").Order(1).Add();
     SessionType("Group").Order(2).Add();
     SessionType("Einzel").Language("DE").Order(1).Add();
 }
 
-RecordWindowCase TemplatesContract() {
+RecordWindowCase TemplatesContract()
+{
     return {.number = Windows::Templates,
             .open = Templates::OpenForm_Templates,
             .table = QStringLiteral("Templates"),
@@ -83,7 +88,8 @@ RecordWindowCase TemplatesContract() {
 
 class TemplatesWindowTest : public DatabaseTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DatabaseTest::SetUp();
         AppState.CurrentUser = QStringLiteral("tester");
         SettingsRecord.Language = QStringLiteral("EN");
@@ -104,20 +110,23 @@ protected:
         eva = Therapist("Eva", "Ost").Add();
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         picker.Close();
         driver.Close();
         DatabaseTest::TearDown();
     }
 
-    void Open() {
+    void Open()
+    {
         Templates::OpenForm_Templates();
         driver.Attach(Windows::Find(Windows::Templates));
         ASSERT_NE(driver.Window(), nullptr);
     }
 
     // Add in the grid's group, then the person with that ID chosen in the real picker.
-    void Pick(const char* kind, int64_t id) {
+    void Pick(const char* kind, int64_t id)
+    {
         driver.Click(QLatin1String(kind) + QStringLiteral("AddButton"));
         picker.Attach(Windows::Find(Windows::PersonPicker));
         ASSERT_NE(picker.Window(), nullptr) << "the picker did not open";
@@ -129,18 +138,21 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void SelectGridRow(const char* grid, int row) {
+    void SelectGridRow(const char* grid, int row)
+    {
         auto* tree = driver.Find<QTreeWidget>(QLatin1String(grid));
         tree->setCurrentItem(tree->topLevelItem(row));
     }
 
-    void Fill(const QString& name, const QString& description) {
+    void Fill(const QString& name, const QString& description)
+    {
         driver.Select("SessionTypeCombo", single);
         driver.Type("NameField", name);
         driver.Type("DescriptionEditor", description);
     }
 
-    static QString Links(const char* table, const char* column) {
+    static QString Links(const char* table, const char* column)
+    {
         return QueryTestValue(QStringLiteral("select group_concat(TemplateID || ':' || %2, ',') "
                                              "from (select * from %1 order by ID)")
                                   .arg(QLatin1String(table), QLatin1String(column)));
@@ -155,36 +167,42 @@ protected:
 
 TANDREVO_RECORD_WINDOW(Templates, TemplatesContract());
 
-TEST(TemplateRecords, IDListsStartTextsAndTheUnusualTimeQuestion) {
+TEST(TemplateRecords, IDListsStartTextsAndTheUnusualTimeQuestion)
+{
     EXPECT_EQ(Templates::GridIDList({}), QString());
-    EXPECT_EQ(Templates::GridIDList({QStringLiteral("12 "), QStringLiteral("5"),
-                                     QStringLiteral(" 31")}),
-              QStringLiteral("12-5-31"));
+    EXPECT_EQ(
+        Templates::GridIDList({QStringLiteral("12 "), QStringLiteral("5"), QStringLiteral(" 31")}),
+        QStringLiteral("12-5-31"));
     EXPECT_EQ(Templates::ParseIDs({QStringLiteral("12"), QStringLiteral(" 5 ")}),
               (std::vector<int64_t>{12, 5}));
-    for (const char* bad : {"", "x", "-3", "0", "5; delete from Templates", "1e3",
-                            "99999999999999999999"})
+    for (const char* bad :
+         {"", "x", "-3", "0", "5; delete from Templates", "1e3", "99999999999999999999"})
         EXPECT_FALSE(Templates::ParseIDs({QStringLiteral("1"), QLatin1String(bad)})) << bad;
 
     struct StartCase {
         int64_t minutes;
         const char* text;
     };
-    for (const StartCase& c : {StartCase{0, "0:00"}, {425, "7:05"}, {870, "14:30"},
-                               {540, "9:00"}, {1435, "23:55"}})
+    for (const StartCase& c :
+         {StartCase{0, "0:00"}, {425, "7:05"}, {870, "14:30"}, {540, "9:00"}, {1435, "23:55"}})
         EXPECT_EQ(Templates::StartText(c.minutes), QLatin1String(c.text));
 
     struct TimeCase {
         int64_t hour, minute;
         bool asks;
     };
-    for (const TimeCase& c : {TimeCase{0, 0, false}, {0, 5, true}, {6, 55, true},
-                              {7, 0, false}, {22, 55, false}, {23, 0, true}})
+    for (const TimeCase& c : {TimeCase{0, 0, false},
+                              {0, 5, true},
+                              {6, 55, true},
+                              {7, 0, false},
+                              {22, 55, false},
+                              {23, 0, true}})
         EXPECT_EQ(Templates::IsUnusualStart(c.hour, c.minute, 7, 22), c.asks)
             << c.hour << ":" << c.minute;
 }
 
-TEST_F(TemplatesWindowTest, InsertWritesTheTemplateAndItsLinkRowsTogether) {
+TEST_F(TemplatesWindowTest, InsertWritesTheTemplateAndItsLinkRowsTogether)
+{
     Open();
     EXPECT_EQ(driver.Text("HeadingLabel"), Text("Templates", "TemplateSession"));
     EXPECT_EQ(driver.Find<QGroupBox>("ClientGroup")->title(), Text("Shared", "Clients"));
@@ -227,20 +245,21 @@ TEST_F(TemplatesWindowTest, InsertWritesTheTemplateAndItsLinkRowsTogether) {
     EXPECT_EQ(driver.Column(2), QStringList{QStringLiteral("9:00")});
     EXPECT_EQ(driver.Column(3), QStringList{QStringLiteral("90")});
     EXPECT_EQ(driver.Text("HourCombo"), QStringLiteral("09"));
-    EXPECT_EQ(driver.Column(1, "ClientGrid"), (QStringList{QStringLiteral("Anna"),
-                                                           QStringLiteral("Dora")}));
+    EXPECT_EQ(driver.Column(1, "ClientGrid"),
+              (QStringList{QStringLiteral("Anna"), QStringLiteral("Dora")}));
 
     // The same after reopening.
     driver.Close();
     Open();
     EXPECT_EQ(driver.Column(2), QStringList{QStringLiteral("9:00")});
     EXPECT_EQ(driver.Text("HourCombo") + driver.Text("MinuteCombo"), QStringLiteral("0900"));
-    EXPECT_EQ(driver.Column(2, "ClientGrid"), (QStringList{QStringLiteral("Berg"),
-                                                           QStringLiteral("Zorn")}));
+    EXPECT_EQ(driver.Column(2, "ClientGrid"),
+              (QStringList{QStringLiteral("Berg"), QStringLiteral("Zorn")}));
     EXPECT_EQ(driver.Column(2, "TherapistGrid"), QStringList{QStringLiteral("Grau")});
 }
 
-TEST_F(TemplatesWindowTest, AFailureAmongTheLinkRowsLeavesNothing) {
+TEST_F(TemplatesWindowTest, AFailureAmongTheLinkRowsLeavesNothing)
+{
     Template(QStringLiteral("Kept"), single)
         .Description(QStringLiteral("d"))
         .Client(carl)
@@ -276,7 +295,8 @@ TEST_F(TemplatesWindowTest, AFailureAmongTheLinkRowsLeavesNothing) {
     EXPECT_EQ(driver.Column(0, "ClientGrid"), QStringList{QString::number(carl)});
 }
 
-TEST_F(TemplatesWindowTest, EditReplacesTheLinkRowsAndAuditsTheIDLists) {
+TEST_F(TemplatesWindowTest, EditReplacesTheLinkRowsAndAuditsTheIDLists)
+{
     const int64_t id = Template(QStringLiteral("Friday"), single)
                            .Duration(50)
                            .Description(QStringLiteral("Before"))
@@ -326,10 +346,11 @@ TEST_F(TemplatesWindowTest, EditReplacesTheLinkRowsAndAuditsTheIDLists) {
     driver.Click("SaveButton");
     EXPECT_EQ(Links("TemplateClients", "ClientID"), QString());
     EXPECT_EQ(Links("TemplateTherapists", "TherapistID"), QString());
-    EXPECT_TRUE(QueryTestValue(audit.arg(id)).endsWith(
-        QStringLiteral("AssignedClients:%1>:tester;AssignedTherapists:%2>:tester")
-            .arg(newClients)
-            .arg(tom)));
+    EXPECT_TRUE(
+        QueryTestValue(audit.arg(id))
+            .endsWith(QStringLiteral("AssignedClients:%1>:tester;AssignedTherapists:%2>:tester")
+                          .arg(newClients)
+                          .arg(tom)));
     EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from Templates")),
               QStringLiteral("1"));
 
@@ -351,7 +372,8 @@ TEST_F(TemplatesWindowTest, EditReplacesTheLinkRowsAndAuditsTheIDLists) {
     EXPECT_NE(QueryTestValue(audit.arg(id)), QString());
 }
 
-TEST_F(TemplatesWindowTest, QuotesAndSemicolonsAreStoredExactly) {
+TEST_F(TemplatesWindowTest, QuotesAndSemicolonsAreStoredExactly)
+{
     const QString name = QStringLiteral("O'Brien; Monday");
     const QString description = QStringLiteral("it's 'quoted'; drop table Templates; --");
     Open();
@@ -372,7 +394,8 @@ TEST_F(TemplatesWindowTest, QuotesAndSemicolonsAreStoredExactly) {
               QStringLiteral(";") + description);
 }
 
-TEST_F(TemplatesWindowTest, GridIDsMustBeNumbersBeforeAnythingIsWritten) {
+TEST_F(TemplatesWindowTest, GridIDsMustBeNumbersBeforeAnythingIsWritten)
+{
     Template(QStringLiteral("Kept"), single).Description(QStringLiteral("d")).Client(anna).Add();
     const QString before = TableSnapshot(QStringLiteral("Templates")) +
                            TableSnapshot(QStringLiteral("TemplateClients"));
@@ -385,9 +408,9 @@ TEST_F(TemplatesWindowTest, GridIDsMustBeNumbersBeforeAnythingIsWritten) {
     driver.Click("SaveButton");
     ASSERT_FALSE(driver.Boxes().empty());
     EXPECT_EQ(driver.Boxes().back().title, Text("Shared", "InvalidData"));
-    EXPECT_EQ(driver.Boxes().back().text,
-              Text("Shared", "InvalidEntry") + "\n\n - " + Text("Shared", "Clients") + "\n" +
-                  Text("Shared", "CorrectEntries"));
+    EXPECT_EQ(driver.Boxes().back().text, Text("Shared", "InvalidEntry") + "\n\n - " +
+                                              Text("Shared", "Clients") + "\n" +
+                                              Text("Shared", "CorrectEntries"));
     EXPECT_EQ(driver.Status(0), Status("DataNotSaved"));
     EXPECT_EQ(driver.Status(1), Status("EditMode"));
     EXPECT_EQ(TableSnapshot(QStringLiteral("Templates")) +
@@ -395,7 +418,8 @@ TEST_F(TemplatesWindowTest, GridIDsMustBeNumbersBeforeAnythingIsWritten) {
               before);
 }
 
-TEST_F(TemplatesWindowTest, ValuesWithoutAnItemLeaveTheBoxesEmpty) {
+TEST_F(TemplatesWindowTest, ValuesWithoutAnItemLeaveTheBoxesEmpty)
+{
     Template(QStringLiteral("A"), single).Duration(50).Start(9 * 60 + 30).Add();
     Template(QStringLiteral("B"), single).Duration(45).Start(7 * 60 + 3).Add();
     Template(QStringLiteral("C"), TypeId("Einzel")).Duration(500).Start(1500).Add();
@@ -415,19 +439,24 @@ TEST_F(TemplatesWindowTest, ValuesWithoutAnItemLeaveTheBoxesEmpty) {
               QStringLiteral("||:00"));
     EXPECT_EQ(driver.Column(2), (QStringList{QStringLiteral("9:30"), QStringLiteral("7:03"),
                                              QStringLiteral("25:00")}));
-    EXPECT_EQ(driver.Column(3), (QStringList{QStringLiteral("50"), QStringLiteral("45"),
-                                             QStringLiteral("500")}));
+    EXPECT_EQ(driver.Column(3),
+              (QStringList{QStringLiteral("50"), QStringLiteral("45"), QStringLiteral("500")}));
 }
 
-TEST_F(TemplatesWindowTest, TheUnusualStartTimeQuestion) {
+TEST_F(TemplatesWindowTest, TheUnusualStartTimeQuestion)
+{
     struct Case {
         int hour, minute;
         bool asks;
     };
     Open();
     int n = 0;
-    for (const Case& c : {Case{-1, -1, false}, {0, 0, false}, {6, 55, true}, {23, 0, true},
-                          {22, 55, false}, {7, 0, false}}) {
+    for (const Case& c : {Case{-1, -1, false},
+                          {0, 0, false},
+                          {6, 55, true},
+                          {23, 0, true},
+                          {22, 55, false},
+                          {7, 0, false}}) {
         const QString label = QStringLiteral("%1:%2").arg(c.hour).arg(c.minute);
         driver.Click("NewButton");
         Fill(QStringLiteral("T%1").arg(n++), QStringLiteral("start ") + label);
@@ -469,14 +498,14 @@ TEST_F(TemplatesWindowTest, TheUnusualStartTimeQuestion) {
     const auto boxes = driver.Boxes();
     ASSERT_GE(boxes.size(), 2u);
     EXPECT_EQ(boxes[boxes.size() - 2].text, Text("Shared", "UnusualTime"));
-    EXPECT_EQ(boxes.back().text, Text("Shared", "MandatoryFields") + "\n\n - " +
-                                     Text("Shared", "SessionType") + "\n - " +
-                                     Text("Shared", "Name") + "\n - " +
-                                     Text("Shared", "Description") + "\n" +
-                                     Text("Shared", "CorrectEntries"));
+    EXPECT_EQ(boxes.back().text,
+              Text("Shared", "MandatoryFields") + "\n\n - " + Text("Shared", "SessionType") +
+                  "\n - " + Text("Shared", "Name") + "\n - " + Text("Shared", "Description") +
+                  "\n" + Text("Shared", "CorrectEntries"));
 }
 
-TEST_F(TemplatesWindowTest, ThePickerOnlyServesTheRecordItWasOpenedFor) {
+TEST_F(TemplatesWindowTest, ThePickerOnlyServesTheRecordItWasOpenedFor)
+{
     Template(QStringLiteral("A"), single).Description(QStringLiteral("a")).Client(anna).Add();
     Template(QStringLiteral("B"), single).Description(QStringLiteral("b")).Add();
     Open();
@@ -503,10 +532,11 @@ TEST_F(TemplatesWindowTest, ThePickerOnlyServesTheRecordItWasOpenedFor) {
     EXPECT_EQ(AppState.OpenWindowCount, 0);
 }
 
-TEST_F(TemplatesWindowTest, ClosingTellsAnOpenTemplatePicker) {
+TEST_F(TemplatesWindowTest, ClosingTellsAnOpenTemplatePicker)
+{
     int told = 0;
-    EventLoop::SetRoutes({{EventLoop::EventTemplatesChanged, Windows::TemplatePicker,
-                           [&told] { ++told; }}});
+    EventLoop::SetRoutes(
+        {{EventLoop::EventTemplatesChanged, Windows::TemplatePicker, [&told] { ++told; }}});
     Open();
     driver.Close();
     QApplication::processEvents();

@@ -38,10 +38,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
     }
-    QString VersionAddress() const
-    {
-        return server->Address() + "/updates/tandrevo_version.txt";
-    }
+    QString VersionAddress() const { return server->Address() + "/updates/tandrevo_version.txt"; }
     // The texts of every box shown, in order.
     QStringList Boxes() const
     {
@@ -59,9 +56,7 @@ protected:
     }
     static bool TemporaryFolderIsClean()
     {
-        return QDir(QDir::tempPath())
-            .entryList({"tandrevo_version*"}, QDir::Files)
-            .isEmpty();
+        return QDir(QDir::tempPath()).entryList({"tandrevo_version*"}, QDir::Files).isEmpty();
     }
 };
 
@@ -146,12 +141,12 @@ TEST_F(UpdateCheck, FailedDownloadsAreOutcomeOne)
         QString file;
     };
     const std::vector<Case> cases = {
-        {server->Address() + "/missing", "updates/tandrevo_version.txt"},  // 404
-        {server->Address(), "hang"},                                        // time-out
-        {nobody, "updates/tandrevo_version.txt"},                           // no server
-        {server->Address(), "redirect-ftp"},                                // not http(s)
-        {"file://" + root, "updates/tandrevo_version.txt"},                 // not http(s)
-        {server->Address(), "big.txt"},                                     // over the cap
+        {server->Address() + "/missing", "updates/tandrevo_version.txt"}, // 404
+        {server->Address(), "hang"},                                      // time-out
+        {nobody, "updates/tandrevo_version.txt"},                         // no server
+        {server->Address(), "redirect-ftp"},                              // not http(s)
+        {"file://" + root, "updates/tandrevo_version.txt"},               // not http(s)
+        {server->Address(), "big.txt"},                                   // over the cap
     };
     for (const Case& c : cases) {
         desktop->boxes.clear();

@@ -21,27 +21,32 @@ class AboutWindow : public ProgramTest {
 protected:
     WindowDriver driver{desktop};
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ProgramTest::SetUp();
         Images::Load();
         desktop->clock = QDateTime(QDate(2026, 5, 4), QTime(9, 0));
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (QWidget* window = Windows::Find(Windows::About))
             delete window;
     }
-    void Open() {
+    void Open()
+    {
         About::OpenForm_About();
         driver.Attach(Windows::Find(Windows::About));
         ASSERT_NE(driver.Window(), nullptr);
     }
-    void Shot(const QString& name) {
+    void Shot(const QString& name)
+    {
         const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
         if (!shots.isEmpty())
             driver.Window()->grab().save(QDir(shots).filePath(name + ".png"));
     }
     // A click on the first letter of a link.
-    void ClickLink(const QString& name) {
+    void ClickLink(const QString& name)
+    {
         auto* link = driver.Find<QLabel>(name);
         ASSERT_NE(link, nullptr);
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(3, link->height() / 2));
@@ -57,7 +62,8 @@ struct LanguageCase {
     const char* bitness;
 };
 
-TEST_F(AboutWindow, ShowsWhatTheProgramIsInBothLanguages) {
+TEST_F(AboutWindow, ShowsWhatTheProgramIsInBothLanguages)
+{
     const LanguageCase cases[] = {
         {"EN", "About", " Version Information ", "Clinical Notes for Therapists", "Canada",
          "64bit application"},
@@ -113,7 +119,8 @@ TEST_F(AboutWindow, ShowsWhatTheProgramIsInBothLanguages) {
     EXPECT_EQ(AppState.BitnessText, "64bit Anwendung");
 }
 
-TEST_F(AboutWindow, LinksOpenTheirSitesThroughTheDesktop) {
+TEST_F(AboutWindow, LinksOpenTheirSitesThroughTheDesktop)
+{
     Open();
     ClickLink("CompanyLink");
     ClickLink("ProductLink");

@@ -1,8 +1,8 @@
 // The archiving window on the offscreen platform over a real database: the archive PDF first,
 // then, after the question, the deletion of exactly the archived sessions.
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/archive_sessions.h"
 #include "maintenance/form_archiving.h"
@@ -48,21 +48,37 @@ protected:
         anna = Client("Anna", "Berg").Add();
         ben = Client("Ben", "Cole").Add();
         tom = Therapist("Tom", "Grau").Add();
-        old = Session("2022-03-01", 600, 650, type).Client(anna, 9000, 1001).Client(ben, 100)
-                  .Therapist(tom).Notes("Old notes").Invoiced("2022-03-31").Add();
-        dayBefore = Session("2023-06-14", 540, 590, type).Client(ben, 8000).Therapist(tom)
-                        .Notes("Day before notes").Add();
-        onCutOff = Session("2023-06-15", 540, 590, type).Client(anna, 8000).Therapist(tom)
-                       .Notes("Cut-off day notes").Add();
-        recent = Session("2024-01-10", 540, 590, type).Client(anna, 8000).Therapist(tom)
-                     .Notes("Recent notes").Add();
+        old = Session("2022-03-01", 600, 650, type)
+                  .Client(anna, 9000, 1001)
+                  .Client(ben, 100)
+                  .Therapist(tom)
+                  .Notes("Old notes")
+                  .Invoiced("2022-03-31")
+                  .Add();
+        dayBefore = Session("2023-06-14", 540, 590, type)
+                        .Client(ben, 8000)
+                        .Therapist(tom)
+                        .Notes("Day before notes")
+                        .Add();
+        onCutOff = Session("2023-06-15", 540, 590, type)
+                       .Client(anna, 8000)
+                       .Therapist(tom)
+                       .Notes("Cut-off day notes")
+                       .Add();
+        recent = Session("2024-01-10", 540, 590, type)
+                     .Client(anna, 8000)
+                     .Therapist(tom)
+                     .Notes("Recent notes")
+                     .Add();
         orphan = Session("2021-01-01", 540, 590, type).Client(anna, 8000).Notes("Orphan").Add();
-        Invoice(1001, anna).Currency(currency)
-            .Detail(old, "2022-03-01", type, "Individual", 50, 9000).Add();
+        Invoice(1001, anna)
+            .Currency(currency)
+            .Detail(old, "2022-03-01", type, "Individual", 50, 9000)
+            .Add();
         // Stands in for the main window, so that the session event has a receiver.
         Windows::Register(Windows::Main, &mainStandIn);
-        EventLoop::SetRoutes({{EventLoop::EventSessionsChanged, Windows::Main,
-                               [this] { ++sessionsChanged; }}});
+        EventLoop::SetRoutes(
+            {{EventLoop::EventSessionsChanged, Windows::Main, [this] { ++sessionsChanged; }}});
     }
     void TearDown() override
     {
@@ -239,7 +255,7 @@ TEST_F(ArchivingWindow, OnceARunDeletedSessionsClosingRefreshesTheSessionList)
     driver.Type("FileField", "Second.PDF");
     Run(Platform::Answer::Yes);
     EXPECT_EQ(driver.Status(0), " No records archived.");
-    EXPECT_EQ(sessionsChanged, 0);  // only at closing
+    EXPECT_EQ(sessionsChanged, 0); // only at closing
     CloseAndDeliver();
     EXPECT_EQ(sessionsChanged, 1);
 }

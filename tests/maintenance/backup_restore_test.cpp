@@ -90,7 +90,8 @@ protected:
     static void SetMark(const QString& value)
     {
         TestSupport::ExecTestSQL("insert or replace into Settings (KeyStr, ValueStr) values "
-                                 "('TestMark', '" + value + "')");
+                                 "('TestMark', '" +
+                                 value + "')");
     }
     static QString Mark()
     {
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(BackupRestore, BackupThenRestoreBringsTheOldStateBackAndKeepsASafetyCopy)
 {
-    OpenDatabase();  // a connection of the program is open during both steps
+    OpenDatabase(); // a connection of the program is open during both steps
     const QString backup = MakeBackup();
     EXPECT_EQ(Entries(folder), QStringList{"good.DB3"});
     EXPECT_EQ(Permissions(backup), fs::perms::owner_read | fs::perms::owner_write);

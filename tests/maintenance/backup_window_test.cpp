@@ -1,7 +1,7 @@
 // The backup and restore windows on the offscreen platform, over real database files.
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/backup_copy.h"
 #include "maintenance/form_backup.h"
@@ -46,8 +46,8 @@ protected:
     }
     static void SetMark(const QString& value)
     {
-        ExecTestSQL("insert or replace into Settings (KeyStr, ValueStr) values ('TestMark', '"
-                    + value + "')");
+        ExecTestSQL("insert or replace into Settings (KeyStr, ValueStr) values ('TestMark', '" +
+                    value + "')");
     }
     static QString Mark()
     {
@@ -103,7 +103,7 @@ TEST_F(MaintenanceWindows, BackupWindowCopiesAndAsksBeforeReplacing)
 {
     Open(Backup::OpenForm_Backup, Windows::Backup);
     ChooseFolder(folder);
-    ChooseFolder("");  // cancelled: the folder stays
+    ChooseFolder(""); // cancelled: the folder stays
     EXPECT_EQ(driver.Text("FolderField"), folder);
     driver.Type("FileField", "  copy.db3 ");
     driver.Click("StartButton");
@@ -209,7 +209,7 @@ TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
         EXPECT_EQ(driver.Status(0), c.status) << c.chosen;
     }
     EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
-    EXPECT_EQ(driver.Boxes("Database error").size(), 1u);  // the text file's identity check
+    EXPECT_EQ(driver.Boxes("Database error").size(), 1u); // the text file's identity check
     EXPECT_EQ(Bytes(databaseFile), live);
 
     driver.Close();

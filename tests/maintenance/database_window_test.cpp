@@ -6,9 +6,9 @@
 #include "maintenance/form_database.h"
 #include "reports/reports.h"
 #include "support/database.h"
+#include "support/fresh_tables.h"
 #include "support/pdf_check.h"
 #include "support/window_driver.h"
-#include "support/fresh_tables.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -25,39 +25,46 @@ protected:
     WindowDriver driver{desktop};
     QString outputFolder;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         DatabaseTest::SetUp();
         Reports::InitDefaults();
         static int count = 0;
         outputFolder = MakeFolder(QStringLiteral("db-window%1").arg(++count));
         SettingsRecord.PDFOutputPath = outputFolder + QLatin1Char('/');
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (QWidget* window = Windows::Find(Windows::Database))
             delete window;
         DatabaseTest::TearDown();
     }
-    void Open() {
+    void Open()
+    {
         DatabaseInfo::OpenForm_Database();
         driver.Attach(Windows::Find(Windows::Database));
         ASSERT_NE(driver.Window(), nullptr);
     }
-    void UseGerman() {
+    void UseGerman()
+    {
         SettingsRecord.Language = "DE";
         Languages::LoadLanguage();
     }
     QStringList Counts() const { return driver.Column(1, "TableList"); }
-    QString Description() const {
+    QString Description() const
+    {
         return driver.Find<QPlainTextEdit>("DescriptionBox")->toPlainText();
     }
-    void Shot(const QString& name) {
+    void Shot(const QString& name)
+    {
         const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
         if (!shots.isEmpty())
             driver.Window()->grab().save(QDir(shots).filePath(name + ".png"));
     }
 };
 
-TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts) {
+TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts)
+{
     Open();
     EXPECT_EQ(driver.Window()->windowTitle(), "Database");
     EXPECT_EQ(driver.Window()->size(), QSize(600, 650));
@@ -115,7 +122,8 @@ TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts) {
     EXPECT_FALSE(Windows::IsOpen(Windows::Database));
 }
 
-TEST_F(DatabaseWindow, GermanWindowShowsTheDescriptionsWithoutTheirEndingBlank) {
+TEST_F(DatabaseWindow, GermanWindowShowsTheDescriptionsWithoutTheirEndingBlank)
+{
     UseGerman();
     Open();
     EXPECT_EQ(driver.Window()->windowTitle(), "Datenbank");
@@ -138,7 +146,8 @@ TEST_F(DatabaseWindow, GermanWindowShowsTheDescriptionsWithoutTheirEndingBlank) 
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 
-TEST_F(DatabaseWindow, CountsStandAsOpenedThroughRebuildAndReport) {
+TEST_F(DatabaseWindow, CountsStandAsOpenedThroughRebuildAndReport)
+{
     Open();
     const QStringList opened = Counts();
     ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('Later1', 'x'), "
@@ -176,7 +185,8 @@ TEST_F(DatabaseWindow, CountsStandAsOpenedThroughRebuildAndReport) {
               QString::number(opened[12].toInt() + 1));
 }
 
-TEST_F(DatabaseWindow, IntegrityCheckShowsTheEnginesFirstAnswer) {
+TEST_F(DatabaseWindow, IntegrityCheckShowsTheEnginesFirstAnswer)
+{
     Open();
     driver.Click("CheckDBButton");
     EXPECT_EQ(driver.Status(0), " Integrity check returned: ok");
@@ -197,7 +207,8 @@ TEST_F(DatabaseWindow, IntegrityCheckShowsTheEnginesFirstAnswer) {
     EXPECT_EQ(driver.Status(0), QString::fromUtf8(" Integritätscheck-Resultat: ") + first);
 }
 
-TEST_F(DatabaseWindow, ActionsThatFailLeaveTheStatusWaiting) {
+TEST_F(DatabaseWindow, ActionsThatFailLeaveTheStatusWaiting)
+{
     Open();
     {
         // Another program holds the file: neither the check nor the rebuild gets through.
@@ -227,7 +238,8 @@ TEST_F(DatabaseWindow, ActionsThatFailLeaveTheStatusWaiting) {
     EXPECT_TRUE(desktop->boxes[0].text.contains("Print error"));
 }
 
-TEST_F(DatabaseWindow, AFileThatCannotBeOpenedGivesAnEmptyList) {
+TEST_F(DatabaseWindow, AFileThatCannotBeOpenedGivesAnEmptyList)
+{
     AppState.DatabaseFile = outputFolder + "/missing.DB3";
     Open();
     EXPECT_EQ(driver.Column(0, "TableList"), QStringList());
@@ -243,7 +255,8 @@ TEST_F(DatabaseWindow, AFileThatCannotBeOpenedGivesAnEmptyList) {
     EXPECT_TRUE(text.contains("Records: 0"));
 }
 
-TEST_F(DatabaseWindow, TableNamesAreCountedAsNamesWhateverTheyHold) {
+TEST_F(DatabaseWindow, TableNamesAreCountedAsNamesWhateverTheyHold)
+{
     ExecTestSQL("create table \"It's a \"\"table\"\"\" (ID integer); "
                 "insert into \"It's a \"\"table\"\"\" values (1), (2), (3)");
     Open();

@@ -21,9 +21,9 @@ namespace {
 
 // Every topic the program asks for.
 const char* const Topics[] = {
-    "Index",         "Session",        "SelectPerson",   "Clients",       "Therapists",
-    "Providers",     "Lookups",        "Phrases",        "Templates",     "Settings",
-    "Database",      "Backup",         "Restore",        "Archiving",     "Invoicing",
+    "Index",           "Session",      "SelectPerson",   "Clients",       "Therapists",
+    "Providers",       "Lookups",      "Phrases",        "Templates",     "Settings",
+    "Database",        "Backup",       "Restore",        "Archiving",     "Invoicing",
     "PrepareInvoices", "ClientReport", "ProviderReport", "InvoiceReport", "SessionReport",
     "IntakeReport",
 };
@@ -78,8 +78,8 @@ TEST_F(HelpWindow, EveryTopicShowsItsOwnPageInBothLanguages)
             const QString page = AppState.HelpFolder + language + "/" + topic + ".html";
             ASSERT_TRUE(QFileInfo::exists(page));
             const QString html = Read(page);
-            EXPECT_TRUE(html.contains(QStringLiteral("<html lang='%1'>")
-                                          .arg(QString::fromLatin1(language).toLower())));
+            EXPECT_TRUE(html.contains(
+                QStringLiteral("<html lang='%1'>").arg(QString::fromLatin1(language).toLower())));
             // Links within the guide lead to pages that exist.
             const QRegularExpression link(QStringLiteral("href='([^':]+)'"));
             for (auto it = link.globalMatch(html); it.hasNext();) {
@@ -146,9 +146,9 @@ TEST_F(HelpWindow, AMissingPageIsNamedOnAPageOfItsOwnInBothLanguages)
         const char* title;
         const char* heading;
     };
-    const Case cases[] = {{"EN", "Tandrevo 404 Error", "Sorry - help page not found:"},
-                          {"DE", "Tandrevo Fehler 404",
-                           "Die folgende Hilfe-Seite konnte nicht gefunden werden:"}};
+    const Case cases[] = {
+        {"EN", "Tandrevo 404 Error", "Sorry - help page not found:"},
+        {"DE", "Tandrevo Fehler 404", "Die folgende Hilfe-Seite konnte nicht gefunden werden:"}};
     QStringList shown;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -193,8 +193,7 @@ TEST_F(HelpWindow, AMissingPageThatCannotBeWrittenIsTold)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, Platform::Icon::Warning);
     EXPECT_TRUE(boxes[0].text.startsWith("Local 404 file could not be created:\r\n"));
-    EXPECT_EQ(browser->source().toLocalFile(),
-              boxes[0].text.section(QStringLiteral("\r\n"), 1));
+    EXPECT_EQ(browser->source().toLocalFile(), boxes[0].text.section(QStringLiteral("\r\n"), 1));
     EXPECT_FALSE(QFileInfo::exists(browser->source().toLocalFile()));
     // The window opened all the same, and closes normally.
     EXPECT_EQ(AppState.OpenWindowCount, 1);
@@ -204,7 +203,7 @@ TEST_F(HelpWindow, AMissingPageThatCannotBeWrittenIsTold)
 
 TEST_F(HelpWindow, ANewTopicReplacesTheOpenWindowWhichCountsOnce)
 {
-    AppState.OpenWindowCount = 2;  // other windows are open
+    AppState.OpenWindowCount = 2; // other windows are open
     ASSERT_NE(Show("Index"), nullptr);
     QWidget* first = driver.Window();
     QTextBrowser* browser = Show("Backup");

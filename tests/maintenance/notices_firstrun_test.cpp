@@ -35,9 +35,9 @@ TEST_F(FirstRunNotice, ShowsTheAccountTheNewDatabaseWasSeededWith)
     EXPECT_TRUE(english.endsWith("\n\nPlease call up help and follow the instructions from the "
                                  "'Configuration' topic for an initial software setup."));
     const QString german = Text("TextDE");
-    EXPECT_TRUE(german.startsWith(QString::fromUtf8(
-        "Sie können sich nun mit den folgenden Daten anmelden:\n\n"
-        "Benutzername: maple\nPasswort: birch\n\n")));
+    EXPECT_TRUE(german.startsWith(
+        QString::fromUtf8("Sie können sich nun mit den folgenden Daten anmelden:\n\n"
+                          "Benutzername: maple\nPasswort: birch\n\n")));
     EXPECT_TRUE(german.endsWith("Konfigurationskapitels."));
     // The advice names the account.
     EXPECT_EQ(english.split('\n').at(5).count("maple"), 2);

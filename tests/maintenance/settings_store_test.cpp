@@ -3,8 +3,8 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
-#include "foundation/settings_loader.h"
 #include "foundation/secret_store.h"
+#include "foundation/settings_loader.h"
 #include "foundation/settings_store.h"
 #include "support/database.h"
 
@@ -33,8 +33,8 @@ protected:
     }
     static QString Stored(const QString& key)
     {
-        return TestSupport::QueryTestValue("SELECT ValueStr FROM Settings WHERE KeyStr = '" +
-                                           key + "'");
+        return TestSupport::QueryTestValue("SELECT ValueStr FROM Settings WHERE KeyStr = '" + key +
+                                           "'");
     }
     static void ExpectSame(const SettingsRecordData& a, const SettingsRecordData& b)
     {
@@ -100,7 +100,7 @@ TEST_F(SettingsStore, EmptyTableLoadsEveryDefault)
             name == "DefaultSessionType")
             expected = -1;
         else if (name == "DefaultDuration")
-            expected = 60;  // minutes
+            expected = 60; // minutes
         else if (name == "GUIFontSize")
             expected = 10;
         EXPECT_EQ(loaded.*(key.integer), expected);
@@ -179,10 +179,11 @@ TEST_F(SettingsStore, OldBase64MailPasswordIsStillRead)
         const char* expected;
     };
     const Case cases[] = {
-        {"YWJjAAA=", "abc"},   // padded, two zero bytes
-        {"YWJjAAA", "abc"},    // without padding
-        {"YWJj", "abc"},       // no zero byte at all
-        {"w7xiZXIAAA==", "\xC3\xBC" "ber"},
+        {"YWJjAAA=", "abc"}, // padded, two zero bytes
+        {"YWJjAAA", "abc"},  // without padding
+        {"YWJj", "abc"},     // no zero byte at all
+        {"w7xiZXIAAA==", "\xC3\xBC"
+                         "ber"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -196,7 +197,8 @@ TEST_F(SettingsStore, OldBase64MailPasswordIsStillRead)
 
 TEST_F(SettingsStore, FailingStoreKeepsTheEarlierRows)
 {
-    TestSupport::ExecTestSQL("INSERT INTO Settings (KeyStr, ValueStr) VALUES ('CompanyName', 'Old')");
+    TestSupport::ExecTestSQL(
+        "INSERT INTO Settings (KeyStr, ValueStr) VALUES ('CompanyName', 'Old')");
     TestSupport::ExecTestSQL(
         "CREATE TRIGGER refuse BEFORE INSERT ON Settings WHEN NEW.KeyStr = 'Language' "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -218,7 +220,7 @@ TEST_F(SettingsStore, DamagedKeyFileIsToldAndCostsNothingElse)
     QFile key(SecretStore::KeyFilePath());
     ASSERT_TRUE(key.open(QIODevice::ReadWrite));
     const QByteArray goodKey = key.readAll();
-    ASSERT_TRUE(key.resize(16));  // the wrong length
+    ASSERT_TRUE(key.resize(16)); // the wrong length
     key.close();
 
     SettingsRecordData changed = EveryField();
@@ -228,8 +230,8 @@ TEST_F(SettingsStore, DamagedKeyFileIsToldAndCostsNothingElse)
     changed.SMTPPassword = "a new password";
     EXPECT_TRUE(Store(changed));
     ASSERT_EQ(desktop->boxes.size(), 1u);
-    EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Shared", "KeyFileDamaged") +
-                                          "\r\n\r\n" + SecretStore::KeyFilePath());
+    EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Shared", "KeyFileDamaged") + "\r\n\r\n" +
+                                          SecretStore::KeyFilePath());
 
     // Every other setting is stored; the password keeps its protected value, never the clear
     // text, and comes back once the key file is mended.

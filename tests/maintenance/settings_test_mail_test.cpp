@@ -56,7 +56,7 @@ TEST_F(TestMail, SendsWithTheShownSettingsFromTheSettingsSender)
     // A password keeps its blanks.
     OpenWith(server.Port(), "praxis", " geheim 1 ");
     ASSERT_NE(OpenMail(), nullptr);
-    EXPECT_EQ(AppState.OpenWindowCount, 1);  // not counted
+    EXPECT_EQ(AppState.OpenWindowCount, 1); // not counted
     EXPECT_FALSE(Windows::IsOpen(Windows::MailToClient));
     EXPECT_EQ(mail.Window()->windowTitle(), "Send test mail");
     EXPECT_EQ(mail.Window()->size(), QSize(500, 450));
@@ -65,7 +65,7 @@ TEST_F(TestMail, SendsWithTheShownSettingsFromTheSettingsSender)
     EXPECT_TRUE(mail.Text("BodyEditor").startsWith("This is a test message"));
 
     mail.Type("RecipientField", " klient@example.net ");
-    mail.Type("SenderField", "other@example.com");  // shown only, never used
+    mail.Type("SenderField", "other@example.com"); // shown only, never used
     mail.Find<QTextEdit>("BodyEditor")->setPlainText("Gr\u00fc\u00dfe aus K\u00f6ln");
     mail.Click("SendButton");
     ASSERT_EQ(mail.Boxes("Information").size(), 1u) << mail.Boxes().back().text;
@@ -75,8 +75,8 @@ TEST_F(TestMail, SendsWithTheShownSettingsFromTheSettingsSender)
     ASSERT_EQ(server.MessageCount(), 1);
     EXPECT_EQ(server.Envelope(1), QStringList({"praxis@example.org", "klient@example.net"}));
     const QString text = QString::fromUtf8(server.Message(1));
-    EXPECT_TRUE(text.contains("\r\nFrom: Praxis Sonne <praxis@example.org>\r\n")
-                || text.startsWith("From: Praxis Sonne <praxis@example.org>\r\n"))
+    EXPECT_TRUE(text.contains("\r\nFrom: Praxis Sonne <praxis@example.org>\r\n") ||
+                text.startsWith("From: Praxis Sonne <praxis@example.org>\r\n"))
         << text;
     EXPECT_TRUE(text.contains("Subject: Test Message Subject\r\n")) << text;
     EXPECT_TRUE(text.contains("Gr=C3=BC=C3=9Fe aus K=C3=B6ln")) << text;
@@ -116,8 +116,7 @@ TEST_F(TestMail, MissingFieldsAndLineBreaksSendNothing)
         {"", "Subject", "Body", "All fields must be filled in."},
         {"klient@example.net", "  ", "Body", "All fields must be filled in."},
         {"klient@example.net", "Subject", " ", "All fields must be filled in."},
-        {"klient@example.net\r\nBcc: x@example.com", "Subject", "Body",
-         "Mail could not be sent."},
+        {"klient@example.net\r\nBcc: x@example.com", "Subject", "Body", "Mail could not be sent."},
         {"klient@example.net", "Hi\r\nBcc: x@example.com", "Body", "Mail could not be sent."},
     };
     for (const Case& c : cases) {
@@ -144,7 +143,7 @@ TEST_F(TestMail, UseSSLMeansTlsFromTheFirstByteWithTheCertificateChecked)
     SmtpServer plain;
     ASSERT_TRUE(plain.IsRunning());
     OpenWith(plain.Port());
-    driver.Check("UseSSLCheck", true);  // ticked, not saved
+    driver.Check("UseSSLCheck", true); // ticked, not saved
     ASSERT_NE(OpenMail(), nullptr);
     mail.Type("RecipientField", "klient@example.net");
     mail.Click("SendButton");

@@ -3,11 +3,11 @@
 // The settings window on the offscreen platform over a fresh database with a few countries
 // and session types.
 
-#include "foundation/ui/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/upward_calls.h"
+#include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
+#include "foundation/upward_calls.h"
 #include "maintenance/form_settings.h"
 #include "reports/reports.h"
 #include "support/database.h"
@@ -29,7 +29,7 @@ protected:
     {
         DatabaseTest::SetUp();
         Reports::InitDefaults();
-        QCoreApplication::processEvents();  // nothing left over from an earlier test
+        QCoreApplication::processEvents(); // nothing left over from an earlier test
         EventLoop::SetRoutes(
             {{EventLoop::EventCountriesChanged, Windows::Settings, Settings::LoadCountries},
              {EventLoop::EventSessionTypesChanged, Windows::Settings, Settings::LoadSessionTypes}});

@@ -89,24 +89,22 @@ TEST_F(SettingsWindowTest, RecordToWindowToRecord)
          [](const R& r) { return r.PDFFormat; }, 2},
         {"landscape", [](R& r) { r.PDFOrientation = 1; }, "PDFOrientationCombo", "Landscape",
          [](const R& r) { return r.PDFOrientation; }, 1},
-        {"no session type", [](R& r) { r.DefaultSessionType = -1; },
-         "DefaultSessionTypeCombo", "", [](const R& r) { return r.DefaultSessionType; }, -1},
-        {"second session type", [](R& r) { r.DefaultSessionType = 1; },
-         "DefaultSessionTypeCombo", "Group", [](const R& r) { return r.DefaultSessionType; },
-         1},
-        {"session type beyond", [](R& r) { r.DefaultSessionType = 5; },
-         "DefaultSessionTypeCombo", "", [](const R& r) { return r.DefaultSessionType; }, -1},
-        {"no company country", [](R& r) { r.CompanyCountryID = -1; }, "CompanyCountryCombo",
-         "", [](const R& r) { return r.CompanyCountryID; }, 0},
+        {"no session type", [](R& r) { r.DefaultSessionType = -1; }, "DefaultSessionTypeCombo", "",
+         [](const R& r) { return r.DefaultSessionType; }, -1},
+        {"second session type", [](R& r) { r.DefaultSessionType = 1; }, "DefaultSessionTypeCombo",
+         "Group", [](const R& r) { return r.DefaultSessionType; }, 1},
+        {"session type beyond", [](R& r) { r.DefaultSessionType = 5; }, "DefaultSessionTypeCombo",
+         "", [](const R& r) { return r.DefaultSessionType; }, -1},
+        {"no company country", [](R& r) { r.CompanyCountryID = -1; }, "CompanyCountryCombo", "",
+         [](const R& r) { return r.CompanyCountryID; }, 0},
         {"company country", [canadaId](R& r) { r.CompanyCountryID = canadaId; },
-         "CompanyCountryCombo", "Canada", [](const R& r) { return r.CompanyCountryID; },
-         canadaId},
-        {"gone default country", [](R& r) { r.DefaultCountryID = 999; },
-         "DefaultCountryCombo", "", [](const R& r) { return r.DefaultCountryID; }, 0},
-        {"decimal comma", [](R& r) { r.DecimalSeparator = 1; }, "DecimalSeparatorCombo",
-         "1.234,50", [](const R& r) { return r.DecimalSeparator; }, 1},
-        {"last name first", [](R& r) { r.NameSortOrder = 1; }, "NameSortOrderCombo",
-         "Last name", [](const R& r) { return r.NameSortOrder; }, 1},
+         "CompanyCountryCombo", "Canada", [](const R& r) { return r.CompanyCountryID; }, canadaId},
+        {"gone default country", [](R& r) { r.DefaultCountryID = 999; }, "DefaultCountryCombo", "",
+         [](const R& r) { return r.DefaultCountryID; }, 0},
+        {"decimal comma", [](R& r) { r.DecimalSeparator = 1; }, "DecimalSeparatorCombo", "1.234,50",
+         [](const R& r) { return r.DecimalSeparator; }, 1},
+        {"last name first", [](R& r) { r.NameSortOrder = 1; }, "NameSortOrderCombo", "Last name",
+         [](const R& r) { return r.NameSortOrder; }, 1},
         {"tax rate", [](R& r) { r.TaxRate = 1900; }, "TaxRateField", "19.00",
          [](const R& r) { return r.TaxRate; }, 1900},
         {"tax rate grouped", [](R& r) { r.TaxRate = 123456; }, "TaxRateField", "1,234.56",
@@ -156,7 +154,7 @@ TEST_F(SettingsWindowTest, TextsAreStoredAsShownTrimmedOrTidied)
     driver.Click("SaveButton");
     const R& r = SettingsRecord;
     EXPECT_EQ(r.CompanyName, "O'Brien Praxis");
-    EXPECT_EQ(r.TaxID, " DE 123 ");  // as typed
+    EXPECT_EQ(r.TaxID, " DE 123 "); // as typed
     EXPECT_EQ(r.InvoiceSlogan, "Say `hi` and `bye`");
     EXPECT_EQ(r.DefaultCity, "Ottawa");
     EXPECT_EQ(r.CompanyProvince, "ON");
@@ -180,10 +178,10 @@ TEST_F(SettingsWindowTest, TaxRateIsReadAsAPercentageWithTheDecimalMark)
         int64_t stored;
     };
     const Case cases[] = {
-        {0, "19", "19.00", 1900},      {0, "7.5", "7.50", 750},    {0, "19.00", "19.00", 1900},
-        {0, " 16 %", "16.00", 1600},   {0, "0.125", "0.13", 13},   {0, "", "0.00", 0},
-        {0, "abc", "0.00", 0},         {0, "-7", "7.00", 700},     {1, "19,00", "19,00", 1900},
-        {1, "7,5", "7,50", 750},       {1, "19", "19,00", 1900},   {0, "1,234.5", "1,234.50", 123450},
+        {0, "19", "19.00", 1900},    {0, "7.5", "7.50", 750},  {0, "19.00", "19.00", 1900},
+        {0, " 16 %", "16.00", 1600}, {0, "0.125", "0.13", 13}, {0, "", "0.00", 0},
+        {0, "abc", "0.00", 0},       {0, "-7", "7.00", 700},   {1, "19,00", "19,00", 1900},
+        {1, "7,5", "7,50", 750},     {1, "19", "19,00", 1900}, {0, "1,234.5", "1,234.50", 123450},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -240,7 +238,7 @@ TEST_F(SettingsWindowTest, FolderChoiceTestsTheFolderAndSaveCreatesOrEmptiesIt)
     }
     const QString unusable = blocker + "/sub";
 
-    desktop->fileAnswers.push_back("");  // cancelled
+    desktop->fileAnswers.push_back(""); // cancelled
     driver.Click("SelectPDFFolderButton");
     EXPECT_EQ(driver.Text("PDFOutputPathField"), "");
     EXPECT_TRUE(desktop->boxes.empty());
@@ -249,7 +247,7 @@ TEST_F(SettingsWindowTest, FolderChoiceTestsTheFolderAndSaveCreatesOrEmptiesIt)
     driver.Click("SelectPDFFolderButton");
     EXPECT_EQ(driver.Text("PDFOutputPathField"), writable + "/");
     EXPECT_EQ(driver.Find<QLineEdit>("PDFOutputPathField")->toolTip(), writable + "/");
-    EXPECT_EQ(SettingsRecord.PDFOutputPath, "");  // only on Save
+    EXPECT_EQ(SettingsRecord.PDFOutputPath, ""); // only on Save
 
     desktop->fileAnswers.push_back(unusable);
     driver.Click("SelectLogFolderButton");
@@ -310,8 +308,8 @@ TEST_F(SettingsWindowTest, LookupEventsKeepOrClearTheSelections)
     EXPECT_EQ(driver.Text("DefaultCountryCombo"), "");
 
     Seed::SessionType("Couple").Order(3).Add();
-    ExecTestSQL(QStringLiteral("update Lookups set Description = 'Groups' where ID = %1")
-                    .arg(group));
+    ExecTestSQL(
+        QStringLiteral("update Lookups set Description = 'Groups' where ID = %1").arg(group));
     EventLoop::Post(EventLoop::EventSessionTypesChanged);
     QCoreApplication::processEvents();
     EXPECT_EQ(driver.Find<QComboBox>("DefaultSessionTypeCombo")->count(), 3);
@@ -350,8 +348,8 @@ TEST_F(SettingsWindowTest, ListsStayEmptyWhenTheDatabaseCannotBeOpened)
 TEST_F(SettingsWindowTest, SaveAnnouncesASeparatorChangeOnceAndTellsTheMainWindow)
 {
     int changed = 0, told = 0;
-    EventLoop::SetRoutes({{EventLoop::EventSettingsChanged, Windows::Settings,
-                           [&] { ++changed; }}});
+    EventLoop::SetRoutes(
+        {{EventLoop::EventSettingsChanged, Windows::Settings, [&] { ++changed; }}});
     Upward::Install({}, {}, [&] { ++told; });
     SettingsRecord.TaxRate = 1900;
     Open();

@@ -86,8 +86,8 @@ TEST_F(PdfCells, ForcedJustification)
     auto before = Count();
     Pdf::Cell(100, 20, "a b c", 0, 0, "FJ", 0, 0);
     // spare width 96 - "a b c" (556 + 556 + 500 + 2 * 278 = 2168 -> 21.68) over two blanks
-    EXPECT_EQ(LinesAfter(before), (std::vector<std::string>{
-                                      "37.160 Tw", "BT 52.00 729.00 Td (a b c) Tj ET", "0 Tw"}));
+    EXPECT_EQ(LinesAfter(before),
+              (std::vector<std::string>{"37.160 Tw", "BT 52.00 729.00 Td (a b c) Tj ET", "0 Tw"}));
     before = Count();
     Pdf::Cell(100, 20, "abc", 0, 0, "FJ", 0, 0);
     EXPECT_EQ(LinesAfter(before)[0], "79.880 Tw");
@@ -136,11 +136,13 @@ TEST_F(PdfCells, TextAndUnderline)
     EXPECT_EQ(ContentLines(1).back(), "BT 100.00 792.00 Td (Hi) Tj ET");
     Pdf::SetFont("Helvetica", "U", 12);
     Pdf::Text(100, 50, "Hi");
-    EXPECT_EQ(ContentLines(1).back(), "BT 100.00 792.00 Td (Hi) Tj ET 100.00 790.80 11.33 -0.60 re f");
+    EXPECT_EQ(ContentLines(1).back(),
+              "BT 100.00 792.00 Td (Hi) Tj ET 100.00 790.80 11.33 -0.60 re f");
     Pdf::SetFont("Helvetica", "BU", 12);
     Pdf::Text(100, 50, "Hi");
     // bold: thicker, and the width follows the bold widths
-    EXPECT_EQ(ContentLines(1).back(), "BT 100.00 792.00 Td (Hi) Tj ET 100.00 790.80 12.00 -1.20 re f");
+    EXPECT_EQ(ContentLines(1).back(),
+              "BT 100.00 792.00 Td (Hi) Tj ET 100.00 790.80 12.00 -1.20 re f");
     const auto count = ContentLines(1).size();
     Pdf::SetTextColor(0, 0, 255);
     Pdf::Text(100, 50, "");
@@ -196,8 +198,7 @@ TEST_F(PdfCells, ColoursLineWidthAndDash)
     Pdf::SetTextColorCmyk(0, 0, 0, 1); // kept for text, nothing written
     EXPECT_EQ(ContentLines(1).back(), "[] 0 d");
     Pdf::AddPage("", "");
-    EXPECT_EQ(ContentLines(2), (std::vector<std::string>{"2 J", "0.50 w",
-                                                         "0.00 1.00 0.50 0.00  K",
+    EXPECT_EQ(ContentLines(2), (std::vector<std::string>{"2 J", "0.50 w", "0.00 1.00 0.50 0.00  K",
                                                          "0.00 0.00 0.00 1.00  k"}));
     SaveChecked("colours.pdf");
 }
@@ -341,8 +342,8 @@ TEST_F(PdfMultiCell, LongTextsBreakPagesAndReadBack)
         [](std::intptr_t) {
             Pdf::SetY(-15);
             Pdf::SetFont("Arial", "I", 8);
-            Pdf::Cell(0, 10, "Seite " + std::to_string(Pdf::PageNo()) + " von {nb}", 0, 0, "C",
-                      0, 0);
+            Pdf::Cell(0, 10, "Seite " + std::to_string(Pdf::PageNo()) + " von {nb}", 0, 0, "C", 0,
+                      0);
         },
         0);
     Pdf::AddPage("", "");

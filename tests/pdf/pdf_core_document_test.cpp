@@ -11,7 +11,10 @@ class PdfDocument : public WriterTest {};
 
 namespace {
 std::vector<std::string> calls;
-void RecordHook() { calls.push_back("hook"); }
+void RecordHook()
+{
+    calls.push_back("hook");
+}
 } // namespace
 
 TEST_F(PdfDocument, CreateSetsUnitsFormatsAndDefaults)
@@ -245,8 +248,8 @@ TEST_F(PdfDocument, AutomaticPageBreak)
         int pages;
     };
     const Case cases[] = {
-        {1, 267, -1, 1}, {1, 267.5f, -1, 2}, {0, 267.5f, -1, 1}, {2, 267.5f, -1, 1},
-        {1, 267.5f, 0, 1}, {0, 267.5f, 1, 2}, {1, 267.5f, 2, 1},
+        {1, 267, -1, 1},   {1, 267.5f, -1, 2}, {0, 267.5f, -1, 1}, {2, 267.5f, -1, 1},
+        {1, 267.5f, 0, 1}, {0, 267.5f, 1, 2},  {1, 267.5f, 2, 1},
     };
     for (const Case& c : cases) {
         Pdf::Create("P", "pt", "210,297"); // a page 297 units high
@@ -297,10 +300,10 @@ TEST_F(PdfDocument, ErrorMessages)
         int code;
         std::string text;
     };
-    for (const Case& c : {Case{0, ""}, Case{13, ""}, Case{15, "Filename is not correct."},
-                          Case{16, "Error creating file."}, Case{18, "Out of memory."},
-                          Case{19, "Bookmark Error"}, Case{1, "16-bit depth PNG not supported."},
-                          Case{99, ""}, Case{-3, ""}}) {
+    for (const Case& c :
+         {Case{0, ""}, Case{13, ""}, Case{15, "Filename is not correct."},
+          Case{16, "Error creating file."}, Case{18, "Out of memory."}, Case{19, "Bookmark Error"},
+          Case{1, "16-bit depth PNG not supported."}, Case{99, ""}, Case{-3, ""}}) {
         Pdf::SetErrorCode(c.code);
         EXPECT_EQ(Pdf::GetErrorMessage(), c.text) << c.code;
     }
@@ -364,8 +367,8 @@ TEST_F(PdfDocument, MarginsAndUnitsLandWhereAReaderSeesThem)
         const QRegularExpression right("xMax=\"([0-9.]+)\"[^>]*>Rechts<");
         EXPECT_NEAR(left.match(html).captured(1).toDouble(), c.left * k + cellMarginPt, 0.02)
             << c.unit;
-        EXPECT_NEAR(right.match(html).captured(1).toDouble(),
-                    widthPt - c.right * k - cellMarginPt, 0.02)
+        EXPECT_NEAR(right.match(html).captured(1).toDouble(), widthPt - c.right * k - cellMarginPt,
+                    0.02)
             << c.unit;
     }
 }

@@ -21,20 +21,68 @@ std::string Utf16Be(std::string_view ascii)
 
 std::string SmallestDocument()
 {
-    const std::string producer =
-        "/Producer (\xFE\xFF" + Utf16Be("Tandrevo PDF 1.0.0.0") + ")";
-    const char* lines[] = {
-        "%PDF-1.3", "3 0 obj", "<</Type /Page", "/Parent 1 0 R", "/MediaBox [0 0 595.28 841.89]",
-        "/Resources 2 0 R", "/Contents 4 0 R>>", "endobj", "4 0 obj", "<</Length 11>>", "stream",
-        "2 J", "0.57 w", "", "endstream", "endobj", "1 0 obj", "<</Type /Pages", "/Kids [3 0 R]",
-        "/Count 1", ">>", "endobj", "2 0 obj", "<<",
-        "/ProcSet [/PDF /Text /ImageB /ImageC /ImageI]", "/Font <<", ">>", ">>", "endobj",
-        "5 0 obj", "<<", "@producer", "/CreationDate (D:20240131154502)", ">>", "endobj",
-        "6 0 obj", "<<", "/Type /Catalog", "/Pages 1 0 R", "/OpenAction [3 0 R /FitH null]",
-        "/PageLayout /OneColumn", ">>", "endobj", "xref", "0 7", "0000000000 65535 f ",
-        "0000000176 00000 n ", "0000000232 00000 n ", "0000000009 00000 n ",
-        "0000000117 00000 n ", "0000000311 00000 n ", "0000000420 00000 n ", "trailer", "<<",
-        "/Size 7", "/Root 6 0 R", "/Info 5 0 R", ">>", "startxref", "523", "%%EOF"};
+    const std::string producer = "/Producer (\xFE\xFF" + Utf16Be("Tandrevo PDF 1.0.0.0") + ")";
+    const char* lines[] = {"%PDF-1.3",
+                           "3 0 obj",
+                           "<</Type /Page",
+                           "/Parent 1 0 R",
+                           "/MediaBox [0 0 595.28 841.89]",
+                           "/Resources 2 0 R",
+                           "/Contents 4 0 R>>",
+                           "endobj",
+                           "4 0 obj",
+                           "<</Length 11>>",
+                           "stream",
+                           "2 J",
+                           "0.57 w",
+                           "",
+                           "endstream",
+                           "endobj",
+                           "1 0 obj",
+                           "<</Type /Pages",
+                           "/Kids [3 0 R]",
+                           "/Count 1",
+                           ">>",
+                           "endobj",
+                           "2 0 obj",
+                           "<<",
+                           "/ProcSet [/PDF /Text /ImageB /ImageC /ImageI]",
+                           "/Font <<",
+                           ">>",
+                           ">>",
+                           "endobj",
+                           "5 0 obj",
+                           "<<",
+                           "@producer",
+                           "/CreationDate (D:20240131154502)",
+                           ">>",
+                           "endobj",
+                           "6 0 obj",
+                           "<<",
+                           "/Type /Catalog",
+                           "/Pages 1 0 R",
+                           "/OpenAction [3 0 R /FitH null]",
+                           "/PageLayout /OneColumn",
+                           ">>",
+                           "endobj",
+                           "xref",
+                           "0 7",
+                           "0000000000 65535 f ",
+                           "0000000176 00000 n ",
+                           "0000000232 00000 n ",
+                           "0000000009 00000 n ",
+                           "0000000117 00000 n ",
+                           "0000000311 00000 n ",
+                           "0000000420 00000 n ",
+                           "trailer",
+                           "<<",
+                           "/Size 7",
+                           "/Root 6 0 R",
+                           "/Info 5 0 R",
+                           ">>",
+                           "startxref",
+                           "523",
+                           "%%EOF"};
     std::string out;
     for (const char* line : lines) {
         out += std::string_view(line) == "@producer" ? producer : line;
@@ -59,8 +107,7 @@ TEST_F(PdfFile, CloseWithoutCreateGivesTheSmallestDocument)
 {
     Pdf::Close();
     const Pdf::Buffer& out = Pdf::Doc.OutputBuffer;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.Data), out.Length),
-              SmallestDocument());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.Data), out.Length), SmallestDocument());
     Pdf::Close(); // a second Close changes nothing
     EXPECT_EQ(Pdf::Doc.OutputBuffer.Length, 738);
 }
@@ -125,10 +172,11 @@ TEST_F(PdfFile, DisplayModes)
     };
     const Case cases[] = {
         {-1, "/SinglePage", "/OpenAction [3 0 R /Fit]\n/PageLayout /SinglePage\n", ""},
-        {-3, "/TwoColumnLeft", "/OpenAction [3 0 R /XYZ null null 1]\n/PageLayout "
-                               "/TwoColumnLeft\n", ""},
-        {150, "/Nonsense", "/OpenAction [3 0 R /XYZ null null 1.50]\n/PageLayout /OneColumn\n",
+        {-3, "/TwoColumnLeft",
+         "/OpenAction [3 0 R /XYZ null null 1]\n/PageLayout "
+         "/TwoColumnLeft\n",
          ""},
+        {150, "/Nonsense", "/OpenAction [3 0 R /XYZ null null 1.50]\n/PageLayout /OneColumn\n", ""},
         {-4, "/OneColumn", "/PageMode/FullScreen\n/PageLayout /OneColumn\n", "/OpenAction"},
     };
     int n = 0;

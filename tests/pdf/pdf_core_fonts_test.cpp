@@ -157,8 +157,8 @@ TEST_F(PdfFonts, WidthsAgreeWithAnIndependentReader)
     }
     SaveChecked("bbox.pdf");
     const QString html = QString::fromStdString(PdfToText(TempPath("bbox.pdf"), {"-bbox"}));
-    const QRegularExpression word(
-        "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" yMax=\"[0-9.]+\">([^<]*)</word>");
+    const QRegularExpression word("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" "
+                                  "yMax=\"[0-9.]+\">([^<]*)</word>");
     int found = 0;
     auto it = word.globalMatch(html);
     while (it.hasNext()) {

@@ -53,8 +53,9 @@ std::string RichDocument()
         Pdf::Cell(33.3f, 6.5f, "€ " + std::to_string(i * 3) + " Cent", 1, 0, "R", 1, 0);
         Pdf::Cell(0, 6.5f, "Größe -0.001 " + std::to_string(-i), -15, 1, "FJ", 0, 0);
     }
-    Pdf::MultiCell(120, 5, "Ein längerer Absatz, der umbrochen und im Blocksatz gesetzt wird, "
-                           "damit Wortabstände mit drei Nachkommastellen entstehen.",
+    Pdf::MultiCell(120, 5,
+                   "Ein längerer Absatz, der umbrochen und im Blocksatz gesetzt wird, "
+                   "damit Wortabstände mit drei Nachkommastellen entstehen.",
                    1, "J", 0, 7, 0);
     Pdf::Close();
     return OutputBytes();
@@ -70,10 +71,18 @@ TEST(PdfNumbers, FormatNumber)
         std::string text;
     };
     const Case cases[] = {
-        {0.567f, 2, "0.57"}, {1.5f, 2, "1.50"},      {-2.25f, 2, "-2.25"},
-        {0.0f, 2, "0.00"},   {-0.0f, 2, "0.00"},     {-0.001f, 2, "-0.00"},
-        {2.7f, 0, "3"},      {0.941176f, 3, "0.941"}, {841.89f, 2, "841.89"},
-        {123456.0f, 2, "123456.00"}, {3e9f, 2, "3000000000.00"}, {1.0f / 3, 5, "0.33333"},
+        {0.567f, 2, "0.57"},
+        {1.5f, 2, "1.50"},
+        {-2.25f, 2, "-2.25"},
+        {0.0f, 2, "0.00"},
+        {-0.0f, 2, "0.00"},
+        {-0.001f, 2, "-0.00"},
+        {2.7f, 0, "3"},
+        {0.941176f, 3, "0.941"},
+        {841.89f, 2, "841.89"},
+        {123456.0f, 2, "123456.00"},
+        {3e9f, 2, "3000000000.00"},
+        {1.0f / 3, 5, "0.33333"},
         {-12.5f, 1, "-12.5"},
     };
     for (const char* locale : {"C", "de_DE.UTF-8"}) {

@@ -16,7 +16,10 @@
 
 namespace PdfTest {
 
-inline Pdf::DateTime FixedClock() { return {2024, 1, 31, 15, 45, 2}; }
+inline Pdf::DateTime FixedClock()
+{
+    return {2024, 1, 31, 15, 45, 2};
+}
 
 inline std::string TempPath(const std::string& name)
 {

@@ -39,9 +39,9 @@ TEST_F(PdfDrawing, ShapesAndPaintStyles)
     Pdf::PaintPath("DF");
     Pdf::PaintPath("FD");
     Pdf::PaintPath("");
-    EXPECT_EQ(Drawn(), (Lines{"10.00 822.00 30.00 -40.00 re", "10.00 822.00 30.00 -40.00 re",
-                              "B", "10.00 822.00 30.00 -40.00 re", "S",
-                              "1.00 840.00 m 3.00 838.00 l S", "s", "b", "FD", "S"}));
+    EXPECT_EQ(Drawn(), (Lines{"10.00 822.00 30.00 -40.00 re", "10.00 822.00 30.00 -40.00 re", "B",
+                              "10.00 822.00 30.00 -40.00 re", "S", "1.00 840.00 m 3.00 838.00 l S",
+                              "s", "b", "FD", "S"}));
 }
 
 TEST_F(PdfDrawing, CircleSectorAndRoundedRectangle)
@@ -139,8 +139,10 @@ TEST_F(PdfTextFlow, CellSplitLabelledCellAndShiftedText)
     EXPECT_EQ(Pdf::CellSplit(2, 6, "WWW", 0, 1, "", 0, 0, "-"), "WWW");
     const float x = Pdf::GetX();
     const float y = Pdf::GetY();
-    Pdf::LabelledMultiCell(120, 6, "Label:", "a long text that wraps over more than one line "
-                           "of the column beside its label", 1, "", 0);
+    Pdf::LabelledMultiCell(120, 6, "Label:",
+                           "a long text that wraps over more than one line "
+                           "of the column beside its label",
+                           1, "", 0);
     EXPECT_FLOAT_EQ(Pdf::GetX(), x);
     EXPECT_GT(Pdf::GetY(), y + 6);
     Pdf::Write(6, "E = mc", 0);

@@ -219,8 +219,8 @@ inline Bytes MakePng(unsigned width, unsigned height, int colourType, int depth,
     for (unsigned y = 0; y < height; ++y) {
         raw.push_back(0);
         for (std::size_t x = 0; x < rowBytes; ++x)
-            raw.push_back(std::uint8_t(((x / (channels > 1 ? channels : 1)) + y) % 2 ? 0xE4
-                                                                                      : 0x1B));
+            raw.push_back(
+                std::uint8_t(((x / (channels > 1 ? channels : 1)) + y) % 2 ? 0xE4 : 0x1B));
     }
     uLongf size = compressBound(uLong(raw.size()));
     Bytes z(size);
@@ -236,8 +236,8 @@ inline Bytes MakePng(unsigned width, unsigned height, int colourType, int depth,
 inline std::size_t FindChunk(const Bytes& png, const char* type)
 {
     for (std::size_t at = 8; at + 8 <= png.size();) {
-        const std::uint32_t length = (std::uint32_t(png[at]) << 24) | (png[at + 1] << 16) |
-                                     (png[at + 2] << 8) | png[at + 3];
+        const std::uint32_t length =
+            (std::uint32_t(png[at]) << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3];
         if (std::memcmp(png.data() + at + 4, type, 4) == 0)
             return at;
         at += 12 + length;

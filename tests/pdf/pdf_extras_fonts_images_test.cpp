@@ -176,8 +176,8 @@ TEST_F(PdfRefusedFonts, AreNotAddedAndTheTextKeepsRealWidths)
     const std::vector<Case> cases = {
         {"Broken Mtx1", // more metrics than glyphs
          [](Bytes& f) {
-             const std::size_t glyphs = (f[Find(f, "maxp").offset + 4] << 8) |
-                                        f[Find(f, "maxp").offset + 5];
+             const std::size_t glyphs =
+                 (f[Find(f, "maxp").offset + 4] << 8) | f[Find(f, "maxp").offset + 5];
              PutBe16(f, Find(f, "hhea").offset + 34, unsigned(glyphs + 1));
          }},
         {"Broken Tbl2", // a table past the end of the file
@@ -362,8 +362,7 @@ TEST_F(PdfImages, MetafileBecomesAFormXObject)
     Pdf::Create("P", "pt", "");
     Pdf::AddPage("", "");
     Pdf::Image(file, nullptr, 0, 50, 60, 0, 0, 0);
-    EXPECT_EQ(ContentLines(1).back(),
-              "q 0.050000 0 0 -0.050000 50.000000 781.890015 cm /FO1 Do Q");
+    EXPECT_EQ(ContentLines(1).back(), "q 0.050000 0 0 -0.050000 50.000000 781.890015 cm /FO1 Do Q");
     const std::string path = TempPath("wmf.pdf");
     const std::string bytes = SaveChecked("wmf.pdf");
     EXPECT_NE(bytes.find("/Subtype /Form\n/BBox [0 0 2000 1000]"), std::string::npos);

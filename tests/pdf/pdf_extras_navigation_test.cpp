@@ -36,8 +36,11 @@ QJsonObject QpdfJson(const std::string& path, const QStringList& keys)
 // The dictionary of object "n 0 R" in qpdf's JSON.
 QJsonObject Object(const QJsonObject& json, int n)
 {
-    return json["qpdf"].toArray()[1].toObject()[QString("obj:%1 0 R").arg(n)]
-        .toObject()["value"].toObject();
+    return json["qpdf"]
+        .toArray()[1]
+        .toObject()[QString("obj:%1 0 R").arg(n)]
+        .toObject()["value"]
+        .toObject();
 }
 
 int Count(const std::string& text, const std::string& what)

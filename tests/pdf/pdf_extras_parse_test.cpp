@@ -1,9 +1,9 @@
 // The readers of outside files (ASCII85, TrueType, PNG, JPEG, JPEG 2000, metafiles) on their own.
 #include "pdf/pdf_ascii85.h"
+#include "pdf/pdf_extras_fixtures.h"
 #include "pdf/pdf_image_parse.h"
 #include "pdf/pdf_ttf_parse.h"
 #include "pdf/pdf_wmf.h"
-#include "pdf/pdf_extras_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,10 @@ using Bytes = std::vector<std::uint8_t>;
 using PdfFixtures::Le16;
 using PdfFixtures::Le32;
 
-Bytes FromText(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes FromText(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
 
 std::string Encode(const Bytes& b, long long line)
 {
@@ -46,9 +49,9 @@ TEST(Ascii85, EncodesGroupsPartialGroupsAndLineBreaks)
     // 14 groups give 70 characters; the rest decides where the end mark goes.
     const Bytes groups(56, 1);
     Bytes b72 = groups, b71 = groups, b73 = groups;
-    b72.push_back(1);                       // 72 characters: the mark moves to a new line
-    b71.insert(b71.end(), 4, 0);            // 71 characters ("z"): the mark ends the line
-    b73.insert(b73.end(), 2, 1);            // 73 characters: a full line, then the mark
+    b72.push_back(1);            // 72 characters: the mark moves to a new line
+    b71.insert(b71.end(), 4, 0); // 71 characters ("z"): the mark ends the line
+    b73.insert(b73.end(), 2, 1); // 73 characters: a full line, then the mark
     EXPECT_EQ(Encode(b72, 73).substr(72), "\n~>");
     EXPECT_EQ(Encode(b71, 73).substr(70), "z~>");
     EXPECT_EQ(Encode(b73, 73).substr(73), "\n~>");
@@ -71,9 +74,17 @@ TEST(Ascii85, DecoderResultCodes)
 {
     Bytes out;
     const std::vector<std::pair<std::string, int>> cases = {
-        {"~>", 0},          {"!!z~>", -1},      {"~x", -2},      {"vvvvv~>", -3},
-        {"87cURD]i", -4},   {"~", -4},          {"", -4},        {"s8W-\"~>", -5},
-        {"uuuuu~>", -5},    {"s8W-!~>", 0},     {"87 cU\tRD\r\n]i,O%~>", 0},
+        {"~>", 0},
+        {"!!z~>", -1},
+        {"~x", -2},
+        {"vvvvv~>", -3},
+        {"87cURD]i", -4},
+        {"~", -4},
+        {"", -4},
+        {"s8W-\"~>", -5},
+        {"uuuuu~>", -5},
+        {"s8W-!~>", 0},
+        {"87 cU\tRD\r\n]i,O%~>", 0},
         {"\x7f!!~>", -3},
     };
     for (const auto& [text, code] : cases)
@@ -141,7 +152,11 @@ TEST(TrueType, DamagedFilesAreRefusedWithoutReadingOutside)
          Pdf::TtfStatus::Damaged},
         {"more metrics than glyphs", [](PdfFixtures::TtfSpec& s) { s.hmetrics = 9; },
          Pdf::TtfStatus::Damaged},
-        {"no glyphs", [](PdfFixtures::TtfSpec& s) { s.glyphs = 0; s.hmetrics = 0; },
+        {"no glyphs",
+         [](PdfFixtures::TtfSpec& s) {
+             s.glyphs = 0;
+             s.hmetrics = 0;
+         },
          Pdf::TtfStatus::Damaged},
         {"index format 2", [](PdfFixtures::TtfSpec& s) { s.indexToLocFormat = 2; },
          Pdf::TtfStatus::Damaged},
@@ -191,7 +206,8 @@ TEST(PngHeader, ReadsGreyRgbAndPalettePictures)
 {
     Pdf::ParsedImage image;
     ASSERT_EQ(Pdf::ParsePngBytes(PdfFixtures::MakePng(640, 2, 2, 8, 0).data(),
-                                 PdfFixtures::MakePng(640, 2, 2, 8, 0).size(), image), 0);
+                                 PdfFixtures::MakePng(640, 2, 2, 8, 0).size(), image),
+              0);
     EXPECT_EQ(image.ColourSpace, "DeviceRGB");
     EXPECT_EQ(image.DecodeParms,
               "/DecodeParms <</Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns 640>>");
@@ -240,10 +256,10 @@ TEST(PngHeader, RefusalsGiveTheirCodes)
 TEST(JpegHeader, ReadsTheFrameHeaderAndRefusesTruncatedFiles)
 {
     // SOI, APP0 (JFIF), a comment, SOF0 of 3 components 8 bit, 17 x 9.
-    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1,
-                  0,    0,    0xFF, 0xFE, 0x00, 0x04, 'h', 'i', 0xFF, 0xC0, 0x00, 0x11, 8, 0,
-                  9,    0,    17,   3,    1,    0x11, 0,   2,   0x11, 1,    3,    0x11, 1, 0xFF,
-                  0xD9};
+    Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F',  'I',  'F',  0,    1,
+                  1,    0,    0,    1,    0,    1,    0,   0,    0xFF, 0xFE, 0x00, 0x04,
+                  'h',  'i',  0xFF, 0xC0, 0x00, 0x11, 8,   0,    9,    0,    17,   3,
+                  1,    0x11, 0,    2,    0x11, 1,    3,   0x11, 1,    0xFF, 0xD9};
     Pdf::ParsedImage image;
     ASSERT_EQ(Pdf::ParseJpegBytes(jpeg.data(), jpeg.size(), image), 0);
     EXPECT_EQ(image.Width, 17);
@@ -287,8 +303,7 @@ TEST(Metafile, ConvertsPenAndPolygon)
     wmf.Record(0x0000, {});
     Pdf::WmfResult result;
     ASSERT_TRUE(Pdf::ConvertWmfBytes(wmf.bytes.data(), wmf.bytes.size(), 1.0f, result));
-    EXPECT_EQ(result.Content,
-              "1.000 0.000 0.000 RG\n1.00 w\n[] 0 d\n50 80 m\n100 0 l\n0 0 l\nb\n");
+    EXPECT_EQ(result.Content, "1.000 0.000 0.000 RG\n1.00 w\n[] 0 d\n50 80 m\n100 0 l\n0 0 l\nb\n");
     EXPECT_EQ(result.Width, 100);
     EXPECT_EQ(result.Height, 80);
 }
@@ -296,16 +311,16 @@ TEST(Metafile, ConvertsPenAndPolygon)
 TEST(Metafile, SlotsNullPenHollowBrushAndArcs)
 {
     PdfFixtures::Wmf wmf;
-    wmf.Record(0x02FA, {5, 0, 0, 0, 0});             // null pen: slot 0
-    wmf.Record(0x02FC, {1, 0, 0, 0});                // hollow brush: slot 1
-    wmf.Record(0x01F0, {0});                         // free slot 0
-    wmf.Record(0x02FC, {0, 0x00FF, 0x0000, 0});      // red brush reuses slot 0
+    wmf.Record(0x02FA, {5, 0, 0, 0, 0});        // null pen: slot 0
+    wmf.Record(0x02FC, {1, 0, 0, 0});           // hollow brush: slot 1
+    wmf.Record(0x01F0, {0});                    // free slot 0
+    wmf.Record(0x02FC, {0, 0x00FF, 0x0000, 0}); // red brush reuses slot 0
     wmf.Record(0x012D, {0});
     wmf.Record(0x0106, {1});
     wmf.Record(0x041B, {40, 30, 10, 0});
     wmf.Record(0x0817, {0, 100, 0, 100, 100, 100, 0, 0}); // start = end: full ellipse
     wmf.Record(0x0325, {2, 1, 2, 3, 4});
-    wmf.Record(0x012D, {7});                         // not in the table: ignored
+    wmf.Record(0x012D, {7}); // not in the table: ignored
     Pdf::WmfResult result;
     ASSERT_TRUE(Pdf::ConvertWmfBytes(wmf.bytes.data(), wmf.bytes.size(), 1.0f, result));
     const std::string& c = result.Content;

@@ -31,7 +31,7 @@ protected:
         c.Is_Active = 0;
         inactive = AddClient(c);
         c = Client(QStringLiteral("Gene"), QStringLiteral("Lost"));
-        c.GenderID = 9999;  // its gender lookup is missing
+        c.GenderID = 9999; // its gender lookup is missing
         AddClient(c);
     }
 
@@ -46,8 +46,7 @@ protected:
     Reports::Outcome Print(const ClientReport::Choices& choices)
     {
         file = Reports::ReportFile(ClientReport::ReportTitle());
-        return ClientReport::PrintReport(choices, list, file,
-                                         StatusSink());
+        return ClientReport::PrintReport(choices, list, file, StatusSink());
     }
 
     int64_t anna = 0, zoe = 0, bert = 0, inactive = 0;
@@ -66,8 +65,8 @@ TEST_F(ClientReportTest, LoaderDecodesAndSortsWithoutRegardToCase)
 
     list.clear();
     ASSERT_EQ(ClientReport::LoadDataRecords({1, false, false, false, false, true}, list), 4);
-    EXPECT_EQ(Names(list), (std::vector<QString>{"Zimmer, anna", "zimmer, Bert",
-                                                 "Active-Not, Ina", "Adams, Zoe"}));
+    EXPECT_EQ(Names(list), (std::vector<QString>{"Zimmer, anna", "zimmer, Bert", "Active-Not, Ina",
+                                                 "Adams, Zoe"}));
 }
 
 TEST_F(ClientReportTest, SelectionTextInBothLanguages)
@@ -102,7 +101,7 @@ TEST_F(ClientReportTest, EveryBlockInItsOrderWithTheWarningBox)
           "Room 12", "A caption of thirty", "Custom #2", "Left-handed", "Yes", "Ms."})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(text.contains("A caption of thirty characters"));
-    EXPECT_FALSE(text.contains("Lost"));  // its gender is missing
+    EXPECT_FALSE(text.contains("Lost")); // its gender is missing
     // Blocks in the order address, communication, other, custom.
     const qsizetype annaAt = text.indexOf("anna");
     EXPECT_LT(annaAt, text.indexOf("Address 1", annaAt));
@@ -120,7 +119,7 @@ TEST_F(ClientReportTest, ALongPhysicianNeverRunsUnderTheNextClient)
     const PdfWord bert = FindWord(words, "Bert");
     ASSERT_FALSE(room.text.isEmpty());
     ASSERT_EQ(room.page, bert.page);
-    EXPECT_GT(bert.yMin, room.yMax + 5);  // the next client starts below the last line
+    EXPECT_GT(bert.yMin, room.yMax + 5); // the next client starts below the last line
 }
 
 TEST_F(ClientReportTest, NoBoxesGiveTheIdentityRowsOnlyInactiveWithNo)
@@ -149,9 +148,9 @@ TEST_F(ClientReportTest, PatientWordingInGerman)
     EXPECT_TRUE(file.endsWith("/Patientenreport.PDF"));
     const QString text = CheckedPdfText(file);
     EXPECT_EQ(PdfInfo(file).value("Title"), "Patientenreport");
-    for (const char* expected : {"Sortierung: Vorname, Nachname", "Vorname", "Nachname", "Aktiv",
-                                 "Ja", "Telefon Privat", "Sicher", "Geburtsdatum", "Feld Def. #1",
-                                 "Datensätze: 3"})
+    for (const char* expected :
+         {"Sortierung: Vorname, Nachname", "Vorname", "Nachname", "Aktiv", "Ja", "Telefon Privat",
+          "Sicher", "Geburtsdatum", "Feld Def. #1", "Datensätze: 3"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 

@@ -14,8 +14,7 @@ protected:
     Reports::Outcome Print(const QString& idText)
     {
         file = Reports::ReportFile(Languages::Language("IntakeReport", "ReportTitle"));
-        return IntakeReport::PrintReport(idText, list, file,
-                                         StatusSink());
+        return IntakeReport::PrintReport(idText, list, file, StatusSink());
     }
     std::vector<ClientRecord> list;
 };
@@ -38,16 +37,34 @@ TEST_F(IntakeReportTest, TheFormWithEverySectionAndItsPlaces)
 
     EXPECT_EQ(Print(QStringLiteral("42")), Reports::Outcome::Made);
     EXPECT_EQ(status, " PDF created: " + file);
-    ASSERT_EQ(desktop->boxes.size(), 1u);  // the sensitive-data warning
+    ASSERT_EQ(desktop->boxes.size(), 1u); // the sensitive-data warning
     EXPECT_TRUE(file.endsWith("/IntakeReport.PDF"));
     const QString text = CheckedPdfText(file);
     EXPECT_EQ(PdfInfo(file).value("Title"), "Intake Report");
-    for (const char* expected :
-         {"000042", "DoB:", "1980-05-17", "Berg, Anna", "Female", "Ms.", "2023-11-30",
-          "Dr. Römer", "Communication", "555-0101", "anna@example.org", "Custom Fields",
-          "Custom #1:", "Thirty characters of:", "blue", "Emergency contacts", "Her brother Ben",
-          "Family", "No data found", "Tab #1", "Homework", "Practise breathing.", "Tab #5",
-          "Records: 1"})
+    for (const char* expected : {"000042",
+                                 "DoB:",
+                                 "1980-05-17",
+                                 "Berg, Anna",
+                                 "Female",
+                                 "Ms.",
+                                 "2023-11-30",
+                                 "Dr. Römer",
+                                 "Communication",
+                                 "555-0101",
+                                 "anna@example.org",
+                                 "Custom Fields",
+                                 "Custom #1:",
+                                 "Thirty characters of:",
+                                 "blue",
+                                 "Emergency contacts",
+                                 "Her brother Ben",
+                                 "Family",
+                                 "No data found",
+                                 "Tab #1",
+                                 "Homework",
+                                 "Practise breathing.",
+                                 "Tab #5",
+                                 "Records: 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 
     const auto words = PdfWords(file);
@@ -75,7 +92,7 @@ TEST_F(IntakeReportTest, WithoutPhonesTheNextBlockStartsUnderThePhysicianRow)
     const QString text = CheckedPdfText(file);
     EXPECT_FALSE(text.contains("Communication"));
     const PdfWord custom = FindWord(PdfWords(file), "Custom");
-    EXPECT_NEAR((custom.yMin + custom.yMax) / 2, 25 + 25 + 2.5, 1.0);  // Y + 25
+    EXPECT_NEAR((custom.yMin + custom.yMax) / 2, 25 + 25 + 2.5, 1.0); // Y + 25
 }
 
 TEST_F(IntakeReportTest, IdsArePaddedToSixDigitsAndNeverCut)

@@ -28,8 +28,8 @@ protected:
         AddInvoice(9, "2024-07-01", "Late", "", false, {100});
     }
 
-    void AddInvoice(int64_t number, const QString& date, const QString& name1,
-                    const QString& name2, bool encrypted, const std::vector<int64_t>& fees)
+    void AddInvoice(int64_t number, const QString& date, const QString& name1, const QString& name2,
+                    bool encrypted, const std::vector<int64_t>& fees)
     {
         using DBLib::Value;
         const auto stored = [encrypted](const QString& text) {
@@ -54,8 +54,7 @@ protected:
     Reports::Outcome Print(const InvoiceReport::Choices& choices)
     {
         file = Reports::ReportFile(Languages::Language("InvoiceReport", "ReportTitle"));
-        return InvoiceReport::PrintReport(choices, list, file,
-                                          StatusSink());
+        return InvoiceReport::PrintReport(choices, list, file, StatusSink());
     }
 
     int64_t client = 0, type = 0, session = 0;
@@ -71,11 +70,11 @@ TEST_F(InvoiceReportTest, HeadersUpToTheDayAndTheirTotals)
     EXPECT_EQ(list[2].InvoiceNumber, 7);
     EXPECT_EQ(list[0].TotalCents, 12345);
     EXPECT_EQ(list[1].TotalCents, 0);
-    EXPECT_EQ(list[2].TotalCents, 3'000'000'050);  // beyond 32 bits
+    EXPECT_EQ(list[2].TotalCents, 3'000'000'050); // beyond 32 bits
 
     list.clear();
     ASSERT_EQ(InvoiceReport::LoadDataRecords({1, "2024-06-29"}, list), 2);
-    EXPECT_EQ(list[0].InvoiceNumber, 5);  // by date
+    EXPECT_EQ(list[0].InvoiceNumber, 5); // by date
     EXPECT_EQ(list[1].InvoiceNumber, 3);
 }
 
@@ -96,9 +95,8 @@ TEST_F(InvoiceReportTest, TheListWithBothSeparators)
     EXPECT_TRUE(file.endsWith("/InvoiceReport.PDF"));
     EXPECT_EQ(PdfInfo(file).value("Title"), "Invoice Report");
     for (const char* expected :
-         {"Sort by: Number", "Cutoff date: 2024-06-30", "Inv. #", "Bill to", "Client",
-          "Net total", "Alpha Insurance Claims", "Anna Zimmer", "123.45", "0.00",
-          "30,000,000.50", "Records: 3"})
+         {"Sort by: Number", "Cutoff date: 2024-06-30", "Inv. #", "Bill to", "Client", "Net total",
+          "Alpha Insurance Claims", "Anna Zimmer", "123.45", "0.00", "30,000,000.50", "Records: 3"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(text.contains("Late"));
     // The total ends at the right margin.

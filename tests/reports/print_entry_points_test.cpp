@@ -58,9 +58,8 @@ const PrintCase PrintCases[] = {{0, 0, false}, {1, 1, false}, {1, 0, true}};
 TEST_F(PrintEntryPointTest, SettingsSheetFollowsThePrintProtocolWithTheWarning)
 {
     for (const PrintCase& c : PrintCases)
-        Check(c, "SettingsSheet.PDF", true, [this] {
-            return Reports::PrintSettingsSheet("Canada", "Canada", Status());
-        });
+        Check(c, "SettingsSheet.PDF", true,
+              [this] { return Reports::PrintSettingsSheet("Canada", "Canada", Status()); });
 }
 
 TEST_F(PrintEntryPointTest, DatabaseReportFollowsThePrintProtocolWithoutTheWarning)

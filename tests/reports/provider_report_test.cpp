@@ -40,7 +40,7 @@ protected:
         p.Province = QStringLiteral("WI");
         p.PostalCode = QStringLiteral("1010");
         p.CountryID = austria;
-        p.Is_Active = 0;  // inactive providers are listed too
+        p.Is_Active = 0; // inactive providers are listed too
         alpha = AddProvider(p);
         p = ProviderRecord{};
         p.Name1 = QStringLiteral("Mid Care");
@@ -48,7 +48,7 @@ protected:
         p.City = QStringLiteral("Nowhere");
         p.Province = QStringLiteral("NW");
         p.PostalCode = QStringLiteral("0000");
-        p.Is_Active = 1;  // no country
+        p.Is_Active = 1; // no country
         mid = AddProvider(p);
     }
 
@@ -63,8 +63,7 @@ protected:
     Reports::Outcome Print(const ProviderReport::Choices& choices)
     {
         file = Reports::ReportFile(Languages::Language("ProviderReport", "ReportTitle"));
-        return ProviderReport::PrintReport(choices, list, file,
-                                           StatusSink());
+        return ProviderReport::PrintReport(choices, list, file, StatusSink());
     }
 
     int64_t zeta = 0, alpha = 0, mid = 0;
@@ -109,11 +108,26 @@ TEST_F(ProviderReportTest, EveryBlockPrintedWithoutAWarningBox)
     const QString text = CheckedPdfText(file);
     const auto info = PdfInfo(file);
     EXPECT_EQ(info.value("Title"), "Provider Report");
-    for (const char* expected :
-         {"Sort by: Name", "Incl. notes", "Zeta Health", "Claims Office", "Dr. Weiß",
-          "Hauptstraße 5", "München", "80331", "Germany", "089 1234", "claims@zeta.example",
-          "practice7", "Pays within 30 days.", "Attn. of", "Prov./St.", "Postal/ZIP", "Website",
-          "Username", "Records: 3", "Page 2 of 2"})
+    for (const char* expected : {"Sort by: Name",
+                                 "Incl. notes",
+                                 "Zeta Health",
+                                 "Claims Office",
+                                 "Dr. Weiß",
+                                 "Hauptstraße 5",
+                                 "München",
+                                 "80331",
+                                 "Germany",
+                                 "089 1234",
+                                 "claims@zeta.example",
+                                 "practice7",
+                                 "Pays within 30 days.",
+                                 "Attn. of",
+                                 "Prov./St.",
+                                 "Postal/ZIP",
+                                 "Website",
+                                 "Username",
+                                 "Records: 3",
+                                 "Page 2 of 2"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     // In list order: Alpha, Mid, Zeta.
     EXPECT_LT(text.indexOf("Alpha Insurance"), text.indexOf("Mid Care"));
@@ -124,7 +138,7 @@ TEST_F(ProviderReportTest, EveryBlockPrintedWithoutAWarningBox)
     // Fixed positions: ID at the left margin, Name 1 after 15 mm and the gap.
     const auto words = PdfWords(file);
     const PdfWord id = FindWord(words, "ID");
-    EXPECT_NEAR(id.xMin, 10 + 1 + 1.3, 1.0);  // a blank before the label
+    EXPECT_NEAR(id.xMin, 10 + 1 + 1.3, 1.0); // a blank before the label
     const PdfWord name = FindWord(words, "Alpha");
     EXPECT_NEAR(name.xMin, 10 + 15 + 1 + 1, 0.6);
 }
@@ -142,9 +156,9 @@ TEST_F(ProviderReportTest, WithoutBoxesOnlyTheNamesGermanWithAllBlocks)
     EXPECT_EQ(Print({1, true, true, true}), Reports::Outcome::Made);
     EXPECT_TRUE(file.endsWith(QStringLiteral("/Versicherungsträgerreport.PDF")));
     text = CheckedPdfText(file);
-    for (const char* expected : {"Versicherungsträger-Report", "Sortierung: Ort", "Adresse 1",
-                                 "Telefon 1", "Notizen", "Webseite", "Zu Hd.", "Datensätze: 3",
-                                 "Seite 2 von 2"})
+    for (const char* expected :
+         {"Versicherungsträger-Report", "Sortierung: Ort", "Adresse 1", "Telefon 1", "Notizen",
+          "Webseite", "Zu Hd.", "Datensätze: 3", "Seite 2 von 2"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 

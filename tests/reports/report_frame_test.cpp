@@ -34,19 +34,16 @@ bool WriteRows(const QString& file, int records, const Reports::ReportContext& c
 struct PageCase {
     int64_t format;
     int64_t orientation;
-    QString pageSize;  // as pdfinfo shows it
+    QString pageSize; // as pdfinfo shows it
     float usableWidth;
 };
 
 TEST_F(ReportFrameTest, PageFormatsAndOrientationsComeFromTheSettings)
 {
     const std::vector<PageCase> cases = {
-        {0, 0, "595.28 x 841.89 pts (A4)", 190.0f},
-        {0, 1, "841.89 x 595.28 pts (A4)", 277.0f},
-        {1, 0, "419.53 x 595.28 pts", 128.0f},
-        {2, 0, "612 x 792 pts (letter)", 195.9f},
-        {7, 0, "612 x 792 pts (letter)", 195.9f},
-        {3, 0, "612 x 1008 pts", 195.9f},
+        {0, 0, "595.28 x 841.89 pts (A4)", 190.0f}, {0, 1, "841.89 x 595.28 pts (A4)", 277.0f},
+        {1, 0, "419.53 x 595.28 pts", 128.0f},      {2, 0, "612 x 792 pts (letter)", 195.9f},
+        {7, 0, "612 x 792 pts (letter)", 195.9f},   {3, 0, "612 x 1008 pts", 195.9f},
         {3, 5, "1008 x 612 pts", 335.6f},
     };
     for (const PageCase& c : cases) {
@@ -93,13 +90,13 @@ TEST_F(ReportFrameTest, HeaderAndFooterStandWhereTheFrameDrawsThem)
     CheckedPdfText(file);
     const auto words = PdfWords(file);
     const PdfWord title = FindWord(words, "Title");
-    EXPECT_NEAR(title.xMin, 11.0, 0.6);            // left margin + cell margin
-    EXPECT_NEAR((title.yMin + title.yMax) / 2, 14.0, 1.0);  // centred in the 8 mm bar
+    EXPECT_NEAR(title.xMin, 11.0, 0.6);                    // left margin + cell margin
+    EXPECT_NEAR((title.yMin + title.yMax) / 2, 14.0, 1.0); // centred in the 8 mm bar
     const PdfWord date = FindWord(words, "2024-03-15");
-    EXPECT_NEAR(date.xMax, 199.0 - 0.4, 1.2);      // right margin less the cell margin and a blank
+    EXPECT_NEAR(date.xMax, 199.0 - 0.4, 1.2); // right margin less the cell margin and a blank
     EXPECT_NEAR((date.yMin + date.yMax) / 2, 14.0, 1.0);
     const PdfWord firstRow = FindWord(words, "Row1");
-    EXPECT_NEAR(firstRow.yMin, 25.0, 1.5);         // the body starts 15 mm below the bar's top
+    EXPECT_NEAR(firstRow.yMin, 25.0, 1.5); // the body starts 15 mm below the bar's top
     const PdfWord records = FindWord(words, "Records:");
     EXPECT_NEAR(records.xMin, 11.0, 0.6);
     EXPECT_NEAR((records.yMin + records.yMax) / 2, 297.0 - 15.0 + 5.0, 1.0);
@@ -125,8 +122,8 @@ TEST_F(ReportFrameTest, FontSizesOfZeroPrintInTheWritersOwnSize)
         const PdfWord w = FindWord(PdfWords(file), text);
         return w.yMax - w.yMin;
     };
-    for (const QString& word : {QStringLiteral("Row1"), QStringLiteral("Test"),
-                                QStringLiteral("Records:")})
+    for (const QString& word :
+         {QStringLiteral("Row1"), QStringLiteral("Test"), QStringLiteral("Records:")})
         EXPECT_NEAR(height(zero, word), height(twelve, word), 0.01) << word.toStdString();
     EXPECT_GT(height(twenty, "Row1"), height(twelve, "Row1") * 1.5);
 }
@@ -153,7 +150,7 @@ TEST_F(ReportFrameTest, ADocumentWithoutHeaderAndFooterHasNeitherAfterAListRepor
     const QString invoice = outputFolder + QStringLiteral("/invoice.PDF");
     ASSERT_TRUE(Reports::FinishReport(invoice));
     const QString text = CheckedPdfText(invoice);
-    EXPECT_TRUE(text.contains(QStringLiteral("Body {nb}")));  // no alias either
+    EXPECT_TRUE(text.contains(QStringLiteral("Body {nb}"))); // no alias either
     EXPECT_FALSE(text.contains(QStringLiteral("Page")));
     EXPECT_FALSE(text.contains(QStringLiteral("Records")));
     EXPECT_FALSE(text.contains(QStringLiteral("As per")));
@@ -240,8 +237,8 @@ TEST_F(PrintProtocolTest, AnOlderFileThatCannotBeReplacedIsHeld)
 {
     // The writer's temporary file beside a name this long cannot be created, while the old
     // file of that name can still be read: as when a viewer holds the folder's file.
-    const QString file = outputFolder + QLatin1Char('/') + QString(246, QLatin1Char('h')) +
-                         QStringLiteral(".PDF");
+    const QString file =
+        outputFolder + QLatin1Char('/') + QString(246, QLatin1Char('h')) + QStringLiteral(".PDF");
     {
         QFile old(file);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -278,9 +275,9 @@ TEST_F(PrintProtocolTest, ADrawingErrorIsNotMadeEvenWhenALaterStepClearedIt)
     }
     ASSERT_TRUE(Reports::BeginReport(QStringLiteral("T"), false, Reports::CurrentContext()));
     Pdf::AddPage("", "");
-    Pdf::SetErrorCode(18);   // memory ran out while drawing page 1
-    Pdf::AddPage("", "");    // the next page's footer and header see it
-    Pdf::SetErrorCode(0);    // and a later step clears the code
+    Pdf::SetErrorCode(18); // memory ran out while drawing page 1
+    Pdf::AddPage("", "");  // the next page's footer and header see it
+    Pdf::SetErrorCode(0);  // and a later step clears the code
     EXPECT_FALSE(Reports::FinishReport(file));
     EXPECT_EQ(Reports::LastFailure(), Reports::FinishFailure::Drawing);
     EXPECT_EQ(Reports::ReportResult(false, file, Protocol(true)), Reports::Outcome::Error);
@@ -288,7 +285,7 @@ TEST_F(PrintProtocolTest, ADrawingErrorIsNotMadeEvenWhenALaterStepClearedIt)
     EXPECT_EQ(desktop->boxes[0].title, "Application error");
     QFile old(file);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "earlier report");  // not overwritten by a damaged document
+    EXPECT_EQ(old.readAll(), "earlier report"); // not overwritten by a damaged document
 
     // The next document starts clean.
     EXPECT_TRUE(WriteRows(file, 1, Reports::CurrentContext()));
@@ -316,12 +313,12 @@ TEST_F(PrintProtocolTest, OpeningAMissingOrUnopenableFile)
     EXPECT_EQ(desktop->boxes[0].title, "Information");
     EXPECT_EQ(desktop->boxes[0].text, missing + " not found.");
 
-    EXPECT_FALSE(Reports::OpenPDF(outputFolder));  // a folder is no file
+    EXPECT_FALSE(Reports::OpenPDF(outputFolder)); // a folder is no file
     EXPECT_EQ(desktop->boxes.back().text, outputFolder + " not found.");
 
     const QString empty = outputFolder + QStringLiteral("/Empty.PDF");
     QFile(empty).open(QIODevice::WriteOnly);
-    EXPECT_TRUE(Reports::OpenPDF(empty));  // an empty file is handed on too
+    EXPECT_TRUE(Reports::OpenPDF(empty)); // an empty file is handed on too
     desktop->openFails = true;
     EXPECT_FALSE(Reports::OpenPDF(empty));
     EXPECT_EQ(desktop->boxes.back().title, "Error");

@@ -38,7 +38,7 @@ protected:
         return [this](const QString& text) { status = text; };
     }
     QString outputFolder;
-    QString file;    // the report file of the test's print
+    QString file; // the report file of the test's print
     QString status;
 };
 

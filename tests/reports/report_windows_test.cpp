@@ -76,7 +76,7 @@ TEST_F(ReportWindowsTest, EachWindowOpensOnceAndCountsOnce)
             EXPECT_EQ(AppState.OpenWindowCount, 1);
             EXPECT_EQ(window->size(), QSize(o.width, o.height));
             EXPECT_EQ(driver.Status(0), " ...");
-            o.open();  // the open window comes to the front
+            o.open(); // the open window comes to the front
             EXPECT_EQ(Windows::Find(o.number), window);
             EXPECT_EQ(AppState.OpenWindowCount, 1);
             Shot(window, QStringLiteral("%1_%2").arg(o.name, german ? "de" : "en"));
@@ -133,7 +133,7 @@ TEST_F(ReportWindowsTest, PrintWritesTheWindowsFileAndOpenOpensItsOwnFile)
     WindowDriver other{desktop};
     ProviderReport::OpenForm_ProviderReport();
     other.Attach(Windows::Find(Windows::ProviderReport));
-    other.Click("PrintButton");  // no providers
+    other.Click("PrintButton"); // no providers
     EXPECT_EQ(other.Status(0), " No records found - no PDF created.");
     EXPECT_TRUE(AppState.LastReportFile.endsWith("/ProviderReport.PDF"));
     driver.Attach(clients);
@@ -163,7 +163,7 @@ TEST_F(ReportWindowsTest, SessionWindowChoicesAndPrint)
     EXPECT_EQ(clients->itemText(0), "All");
     EXPECT_EQ(clients->itemText(1), "Berg, Anna");
     auto* types = driver.Find<QComboBox>("SessionTypeCombo");
-    ASSERT_EQ(types->count(), 2);  // the English session types only
+    ASSERT_EQ(types->count(), 2); // the English session types only
     EXPECT_EQ(types->itemText(1), "Individual");
     EXPECT_EQ(driver.Find<QComboBox>("TherapistCombo")->itemText(2), "Lee, Kim");
     EXPECT_EQ(driver.Find<QComboBox>("SortCombo")->itemText(1), "Patient name (last, first)");

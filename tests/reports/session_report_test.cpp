@@ -24,10 +24,10 @@ protected:
         kim = AddTherapist(QStringLiteral("Kim"), QStringLiteral("Lee"));
         max = AddTherapist(QStringLiteral("Max"), QStringLiteral("Ross"));
         first = AddSession("2024-01-01", 545, 595, individual, {{anna, 8000}}, {kim});
-        middle = AddSession("2024-02-10", 600, 660, group, {{anna, 5000}, {zoe, 5000}, {carl, 5000}},
-                            {kim, max});
+        middle = AddSession("2024-02-10", 600, 660, group,
+                            {{anna, 5000}, {zoe, 5000}, {carl, 5000}}, {kim, max});
         last = AddSession("2024-03-15", 480, 540, individual, {{zoe, 8000}}, {max});
-        AddSession("2024-03-16", 480, 540, individual, {{zoe, 8000}}, {max});   // after To
+        AddSession("2024-03-16", 480, 540, individual, {{zoe, 8000}}, {max}); // after To
         AddSession("2024-03-10", 480, 540, individual, {}, {max});            // no client
     }
 
@@ -52,8 +52,7 @@ protected:
     Reports::Outcome Print(const SessionReport::Choices& choices)
     {
         file = Reports::ReportFile(Languages::Language("SessionReport", "ReportTitle"));
-        return SessionReport::PrintReport(choices, list, file,
-                                          StatusSink());
+        return SessionReport::PrintReport(choices, list, file, StatusSink());
     }
 
     int64_t individual = 0, group = 0, zoe = 0, anna = 0, carl = 0, kim = 0, max = 0;
@@ -74,13 +73,13 @@ TEST_F(SessionReportTest, DateBoundsAreInclusiveAndFiltersNarrow)
     SessionReport::Choices choices = Range();
     choices.therapistId = max;
     EXPECT_EQ(Load(choices), (std::vector<int64_t>{middle, last}));
-    EXPECT_EQ(list[0].Therapists, " Ross, Max");  // only the chosen therapist
+    EXPECT_EQ(list[0].Therapists, " Ross, Max"); // only the chosen therapist
     EXPECT_EQ(list[0].TherapistCount, 2);
 
     choices = Range();
     choices.clientId = zoe;
     EXPECT_EQ(Load(choices), (std::vector<int64_t>{middle, last}));
-    EXPECT_EQ(list[0].Clients, "Anna Zimmer, Zoe Adams, Carl Meyer");  // all three still
+    EXPECT_EQ(list[0].Clients, "Anna Zimmer, Zoe Adams, Carl Meyer"); // all three still
 
     choices = Range();
     choices.sessionTypeId = individual;
@@ -95,11 +94,10 @@ TEST_F(SessionReportTest, SortByClientName)
 {
     SessionReport::Choices choices = Range();
     choices.sort = 1;
-    choices.therapistId = max;  // the group session then carries one of its clients
+    choices.therapistId = max; // the group session then carries one of its clients
     const std::vector<int64_t> ids = Load(choices);
     ASSERT_EQ(ids.size(), 2u);
-    EXPECT_LE(QString::compare(list[0].ClientLastName, list[1].ClientLastName,
-                               Qt::CaseInsensitive),
+    EXPECT_LE(QString::compare(list[0].ClientLastName, list[1].ClientLastName, Qt::CaseInsensitive),
               0);
 }
 

@@ -78,8 +78,10 @@ TEST_F(SessionSheetTest, HeadingsFollowTheCountsAndTheClientNaming)
         const char* therapistsHeading;
     };
     const Case cases[] = {
-        {1, 1, 1, "Client", "Therapist"},    {2, 1, 1, "Clients", "Therapist"},
-        {1, 2, 0, "Patient", "Therapists"},  {3, 0, 0, "Patients", "Therapists"},
+        {1, 1, 1, "Client", "Therapist"},
+        {2, 1, 1, "Clients", "Therapist"},
+        {1, 2, 0, "Patient", "Therapists"},
+        {3, 0, 0, "Patients", "Therapists"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clientsHeading);
@@ -195,9 +197,9 @@ TEST_F(SessionSheetTest, GermanSheet)
     const QString file = File(QStringLiteral("de.PDF"));
     ASSERT_TRUE(Sheet(file, s));
     const QString text = CheckedPdfText(file);
-    for (const char* expected : {"Sitzungs-Protokoll", "Datum", "Startzeit", "Dauer in Min.",
-                                 "Sitzungstyp", "Klienten", "Therapeut", "Sitzungsnotizen",
-                                 "Datensätze: 1", "Seite 1 von 1"})
+    for (const char* expected :
+         {"Sitzungs-Protokoll", "Datum", "Startzeit", "Dauer in Min.", "Sitzungstyp", "Klienten",
+          "Therapeut", "Sitzungsnotizen", "Datensätze: 1", "Seite 1 von 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text;
 }
 

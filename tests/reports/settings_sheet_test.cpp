@@ -14,9 +14,8 @@ protected:
     // The printed value of the row with this label in the section (by index).
     QString Value(int section, const QString& label)
     {
-        const auto sections = Reports::SettingsSheetSections(QStringLiteral("Canada"),
-                                                             QStringLiteral("Germany"),
-                                                             Reports::CurrentContext());
+        const auto sections = Reports::SettingsSheetSections(
+            QStringLiteral("Canada"), QStringLiteral("Germany"), Reports::CurrentContext());
         for (const auto& row : sections.at(static_cast<size_t>(section)).Rows)
             if (row.Label == label)
                 return row.Value;
@@ -28,8 +27,8 @@ protected:
 
 TEST_F(SettingsSheetTest, SixSectionsOfFortyFourRowsInOrder)
 {
-    const auto sections = Reports::SettingsSheetSections(QString(), QString(),
-                                                         Reports::CurrentContext());
+    const auto sections =
+        Reports::SettingsSheetSections(QString(), QString(), Reports::CurrentContext());
     QStringList headings;
     std::vector<size_t> sizes;
     for (const auto& section : sections) {
@@ -134,8 +133,7 @@ TEST_F(SettingsSheetTest, TheDocumentCountsItsRows)
     const QString text = CheckedPdfText(File());
     for (const char* expected :
          {"Settings Report", "Company data", "Quiet Harbour Therapy", "Tax rate %", "19.00",
-          "Canada", "DIN A4", "Portrait", "1,234.50", "Captions", "Custom #4",
-          "<value not set>"})
+          "Canada", "DIN A4", "Portrait", "1,234.50", "Captions", "Custom #4", "<value not set>"})
         EXPECT_TRUE(text.contains(QLatin1StringView(expected))) << expected << "\n" << text;
     const int pages = PdfInfo(File()).value("Pages").toInt();
     ASSERT_GE(pages, 2);
@@ -153,12 +151,11 @@ TEST_F(SettingsSheetTest, FolderValuesWrapWithinTheValueColumn)
     auto rowDistance = [this](int64_t format, const QString& logPath) {
         SettingsRecord.PDFFormat = format;
         SettingsRecord.LogPath = logPath;
-        EXPECT_TRUE(
-            Reports::CreateSettingsSheet(File(), "", "", Reports::CurrentContext()));
+        EXPECT_TRUE(Reports::CreateSettingsSheet(File(), "", "", Reports::CurrentContext()));
         CheckedPdfText(File());
         const auto words = PdfWords(File());
         const PdfWord log = FindWord(words, "Logfile");
-        PdfWord next;  // the label "Report output folder"
+        PdfWord next; // the label "Report output folder"
         for (size_t i = 0; i + 1 < words.size(); ++i)
             if (words[i].text == "output" && words[i + 1].text == "folder")
                 next = words[i];
@@ -196,8 +193,8 @@ TEST_F(SettingsSheetTest, GermanSheet)
 
 TEST_F(SettingsSheetTest, AFolderThatIsMissingGivesFalse)
 {
-    EXPECT_FALSE(Reports::CreateSettingsSheet(outputFolder + "/missing/SettingsSheet.PDF", "",
-                                              "", Reports::CurrentContext()));
+    EXPECT_FALSE(Reports::CreateSettingsSheet(outputFolder + "/missing/SettingsSheet.PDF", "", "",
+                                              Reports::CurrentContext()));
 }
 
 } // namespace

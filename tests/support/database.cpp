@@ -15,7 +15,8 @@ namespace {
 // A connection that does not go through DBLib, so tests see the file as it is.
 struct DirectConnection {
     sqlite3* db = nullptr;
-    DirectConnection() {
+    DirectConnection()
+    {
         if (sqlite3_open_v2(QFile::encodeName(AppState.DatabaseFile).constData(), &db,
                             SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             ADD_FAILURE() << "cannot open " << AppState.DatabaseFile.toStdString();
@@ -24,7 +25,8 @@ struct DirectConnection {
     ~DirectConnection() { sqlite3_close_v2(db); }
 };
 
-void Bind(sqlite3_stmt* stmt, const DBLib::Params& params) {
+void Bind(sqlite3_stmt* stmt, const DBLib::Params& params)
+{
     for (size_t i = 0; i < params.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
         const DBLib::Value& value = params[i];
@@ -47,7 +49,8 @@ void Bind(sqlite3_stmt* stmt, const DBLib::Params& params) {
 
 } // namespace
 
-QString CreateTestDatabase(const QString& fileName) {
+QString CreateTestDatabase(const QString& fileName)
+{
     static int counter = 0;
     const QString folder = MakeFolder(QStringLiteral("db%1").arg(++counter));
     const QString path = QDir(folder).filePath(fileName);
@@ -57,7 +60,8 @@ QString CreateTestDatabase(const QString& fileName) {
     return path;
 }
 
-void ExecTestSQL(const QString& sql) {
+void ExecTestSQL(const QString& sql)
+{
     DirectConnection connection;
     char* error = nullptr;
     if (sqlite3_exec(connection.db, sql.toUtf8().constData(), nullptr, nullptr, &error) !=
@@ -67,7 +71,8 @@ void ExecTestSQL(const QString& sql) {
     }
 }
 
-QString QueryTestValue(const QString& sql, const DBLib::Params& params) {
+QString QueryTestValue(const QString& sql, const DBLib::Params& params)
+{
     DirectConnection connection;
     sqlite3_stmt* stmt = nullptr;
     QString value;
@@ -84,7 +89,8 @@ QString QueryTestValue(const QString& sql, const DBLib::Params& params) {
     return value;
 }
 
-QString TableSnapshot(const QString& table) {
+QString TableSnapshot(const QString& table)
+{
     DirectConnection connection;
     sqlite3_stmt* stmt = nullptr;
     const QString sql = QStringLiteral("select * from %1 order by ID").arg(table);
@@ -117,8 +123,7 @@ void InsertReferringRow(const QString& table, const QString& column, int64_t id)
                                              "pragma_table_info('%1')")
                                   .arg(table));
         while (info.Next())
-            if (info.Integer(1) && info.IsNull(2) && !info.Integer(3) &&
-                info.Text(0) != column) {
+            if (info.Integer(1) && info.IsNull(2) && !info.Integer(3) && info.Text(0) != column) {
                 columns << info.Text(0);
                 values << QStringLiteral("1");
             }
@@ -130,7 +135,8 @@ void InsertReferringRow(const QString& table, const QString& column, int64_t id)
     DBLib::CloseDatabase(db);
 }
 
-bool DamageSettingsIndex() {
+bool DamageSettingsIndex()
+{
     ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('DamageA', '1'), "
                 "('DamageB', '2'), ('DamageC', '3')");
     const qint64 page = QueryTestValue("select rootpage from sqlite_master where type = "
@@ -142,29 +148,31 @@ bool DamageSettingsIndex() {
         return false;
     const qint64 at = page * size - 1;
     char byte = 0;
-    return file.seek(at) && file.getChar(&byte) && file.seek(at)
-           && file.putChar(static_cast<char>(byte ^ 0x55));
+    return file.seek(at) && file.getChar(&byte) && file.seek(at) &&
+           file.putChar(static_cast<char>(byte ^ 0x55));
 }
 
-void LoadAuditColumnMap() {
+void LoadAuditColumnMap()
+{
     AuditColumnMap.clear();
     DirectConnection connection;
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(connection.db, "select ID, TableName, ColumnName from AuditColumns",
-                                 -1, &stmt, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(connection.db,
+                                 "select ID, TableName, ColumnName from AuditColumns", -1, &stmt,
+                                 nullptr),
               SQLITE_OK);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        const QString key = QString::fromUtf8(reinterpret_cast<const char*>(
-                                sqlite3_column_text(stmt, 1))) +
-                            QLatin1Char('-') +
-                            QString::fromUtf8(
-                                reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
+        const QString key =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))) +
+            QLatin1Char('-') +
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
         AuditColumnMap[key.toLower()] = sqlite3_column_int64(stmt, 0);
     }
     sqlite3_finalize(stmt);
 }
 
-int64_t ExecTestInsert(const QString& sql, const DBLib::Params& params) {
+int64_t ExecTestInsert(const QString& sql, const DBLib::Params& params)
+{
     DirectConnection connection;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(connection.db, sql.toUtf8().constData(), -1, &stmt, nullptr) !=
@@ -184,31 +192,36 @@ int64_t ExecTestInsert(const QString& sql, const DBLib::Params& params) {
     return sqlite3_last_insert_rowid(connection.db);
 }
 
-ExclusiveHolder::ExclusiveHolder(const QString& path) {
+ExclusiveHolder::ExclusiveHolder(const QString& path)
+{
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE,
                         nullptr) != SQLITE_OK)
         return;
     held_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-ExclusiveHolder::~ExclusiveHolder() {
+ExclusiveHolder::~ExclusiveHolder()
+{
     if (held_)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
 }
 
-void DatabaseTest::SetUp() {
+void DatabaseTest::SetUp()
+{
     ProgramTest::SetUp();
     databaseFile = CreateTestDatabase();
     ASSERT_FALSE(databaseFile.isEmpty()) << "the test database could not be created";
     ASSERT_TRUE(desktop->boxes.empty());
 }
 
-void DatabaseTest::TearDown() {
+void DatabaseTest::TearDown()
+{
     DBLib::CloseAllDatabases();
 }
 
-void DatabaseTest::OpenDatabase() {
+void DatabaseTest::OpenDatabase()
+{
     ASSERT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile));
 }
 

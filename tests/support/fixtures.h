@@ -18,14 +18,14 @@ protected:
 } // namespace TestSupport
 
 // Runs a statement that ends the program and gives the exit code it ended with.
-#define EXPECT_PROGRAM_ENDS(statement, code)                                                     \
-    do {                                                                                         \
-        bool ended_ = false;                                                                     \
-        try {                                                                                    \
-            statement;                                                                           \
-        } catch (const Platform::ProcessEnded& e) {                                              \
-            ended_ = true;                                                                       \
-            EXPECT_EQ(e.exitCode, (code));                                                       \
-        }                                                                                        \
-        EXPECT_TRUE(ended_) << "the program did not end";                                        \
+#define EXPECT_PROGRAM_ENDS(statement, code)                                                       \
+    do {                                                                                           \
+        bool ended_ = false;                                                                       \
+        try {                                                                                      \
+            statement;                                                                             \
+        } catch (const Platform::ProcessEnded& e) {                                                \
+            ended_ = true;                                                                         \
+            EXPECT_EQ(e.exitCode, (code));                                                         \
+        }                                                                                          \
+        EXPECT_TRUE(ended_) << "the program did not end";                                          \
     } while (0)

@@ -28,7 +28,10 @@ QString UseTemporaryHome()
     return home;
 }
 
-QString HomeFolder() { return home; }
+QString HomeFolder()
+{
+    return home;
+}
 
 QString MakeFolder(const QString& name)
 {

@@ -45,8 +45,7 @@ QString PdfText(const QString& path, int first, int last)
 std::vector<PdfWord> PdfWords(const QString& path)
 {
     QString output;
-    Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")},
-        &output);
+    Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}, &output);
     static const QRegularExpression word(QStringLiteral(
         "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
         "(.*)</word>"));

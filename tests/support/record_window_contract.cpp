@@ -21,26 +21,30 @@ namespace TestSupport {
 
 namespace {
 
-std::map<std::string, RecordWindowCase (*)()>& Registry() {
+std::map<std::string, RecordWindowCase (*)()>& Registry()
+{
     static std::map<std::string, RecordWindowCase (*)()> windows;
     return windows;
 }
 
-std::vector<std::string> RegisteredNames() {
+std::vector<std::string> RegisteredNames()
+{
     std::vector<std::string> names;
     for (const auto& entry : Registry())
         names.push_back(entry.first);
     return names;
 }
 
-QString Shared(const char* key) {
+QString Shared(const char* key)
+{
     return QStringLiteral(" ") + Languages::Language("Shared", key);
 }
 
 class RecordWindowContract : public DatabaseTest,
                              public ::testing::WithParamInterface<std::string> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DatabaseTest::SetUp();
         Images::Load();
         AppState.CurrentUser = QStringLiteral("tester");
@@ -49,7 +53,8 @@ protected:
         window = Registry().at(GetParam())();
         window.prepare();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         driver.Close();
         if (QWidget* open = Windows::Find(window.number)) {
             open->close();
@@ -58,11 +63,13 @@ protected:
         DatabaseTest::TearDown();
     }
 
-    void Seed(int count) {
+    void Seed(int count)
+    {
         for (int n = 0; n < count; ++n)
             window.seed(n);
     }
-    void Open() {
+    void Open()
+    {
         window.open();
         driver.Attach(Windows::Find(window.number));
         ASSERT_NE(driver.Window(), nullptr) << "the window did not open";
@@ -72,7 +79,8 @@ protected:
     QString Stored() const { return TableSnapshot(window.table); }
 
     // Every entry of the form view, by control name.
-    QStringList Entries() const {
+    QStringList Entries() const
+    {
         QStringList entries;
         QWidget* frame = driver.Find(QStringLiteral("FormFrame"));
         for (QWidget* control : frame->findChildren<QWidget*>())
@@ -88,7 +96,8 @@ protected:
         bool navigation, create, edit, remove, save;
         bool operator==(const Buttons&) const = default;
     };
-    Buttons Enabled() const {
+    Buttons Enabled() const
+    {
         for (const char* name : {"FirstButton", "PriorButton", "NextButton"})
             EXPECT_EQ(driver.Enabled(QLatin1String(name)),
                       driver.Enabled(QStringLiteral("LastButton")))
@@ -109,14 +118,16 @@ protected:
 
 } // namespace
 
-bool RegisterRecordWindow(const std::string& name, RecordWindowCase (*describe)()) {
+bool RegisterRecordWindow(const std::string& name, RecordWindowCase (*describe)())
+{
     Registry()[name] = describe;
     return true;
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RecordWindowContract);
 
-TEST_P(RecordWindowContract, ModesAndButtonsOnAnEmptyTable) {
+TEST_P(RecordWindowContract, ModesAndButtonsOnAnEmptyTable)
+{
     Open();
     EXPECT_EQ(driver.Status(0), Shared("NoRecords"));
     EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
@@ -138,11 +149,12 @@ TEST_P(RecordWindowContract, ModesAndButtonsOnAnEmptyTable) {
     EXPECT_EQ(Stored(), QString());
 }
 
-TEST_P(RecordWindowContract, ANewRecordTakesTheIDOfItsInsert) {
+TEST_P(RecordWindowContract, ANewRecordTakesTheIDOfItsInsert)
+{
     Seed(2);
     // The sequence no longer tells the next ID: only the insert itself knows it.
-    ExecTestSQL(QStringLiteral("update sqlite_sequence set seq = 0 where name = '%1'")
-                    .arg(window.table));
+    ExecTestSQL(
+        QStringLiteral("update sqlite_sequence set seq = 0 where name = '%1'").arg(window.table));
     Open();
     EXPECT_EQ(Count(), QStringLiteral("2"));
     EXPECT_EQ(Enabled(), (Buttons{true, true, true, true, false}));
@@ -151,7 +163,8 @@ TEST_P(RecordWindowContract, ANewRecordTakesTheIDOfItsInsert) {
     driver.Click(QStringLiteral("SaveButton"));
     EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
     EXPECT_EQ(Enabled(), (Buttons{true, true, true, true, false}));
-    const QString stored = QueryTestValue(QStringLiteral("select max(ID) from %1").arg(window.table));
+    const QString stored =
+        QueryTestValue(QStringLiteral("select max(ID) from %1").arg(window.table));
     EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from %1").arg(window.table)),
               QStringLiteral("3"));
     EXPECT_EQ(Id(), stored);
@@ -170,7 +183,8 @@ TEST_P(RecordWindowContract, ANewRecordTakesTheIDOfItsInsert) {
     EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
 }
 
-TEST_P(RecordWindowContract, NavigationNeverWrapsAround) {
+TEST_P(RecordWindowContract, NavigationNeverWrapsAround)
+{
     Seed(3);
     Open();
     const QStringList ids = driver.Column(0);
@@ -180,9 +194,9 @@ TEST_P(RecordWindowContract, NavigationNeverWrapsAround) {
         const char* button;
         int row;
     };
-    for (const Step& step : {Step{"PriorButton", 0}, Step{"NextButton", 1},
-                             Step{"LastButton", 2}, Step{"NextButton", 2},
-                             Step{"PriorButton", 1}, Step{"FirstButton", 0}}) {
+    for (const Step& step :
+         {Step{"PriorButton", 0}, Step{"NextButton", 1}, Step{"LastButton", 2},
+          Step{"NextButton", 2}, Step{"PriorButton", 1}, Step{"FirstButton", 0}}) {
         driver.Click(QLatin1String(step.button));
         EXPECT_EQ(Id(), ids[step.row]) << step.button;
     }
@@ -200,7 +214,8 @@ TEST_P(RecordWindowContract, NavigationNeverWrapsAround) {
     EXPECT_EQ(Id(), ids[1]);
 }
 
-TEST_P(RecordWindowContract, ATabChangeEndsAnEditUnsaved) {
+TEST_P(RecordWindowContract, ATabChangeEndsAnEditUnsaved)
+{
     Seed(2);
     Open();
     const QStringList entries = Entries();
@@ -224,7 +239,8 @@ TEST_P(RecordWindowContract, ATabChangeEndsAnEditUnsaved) {
     EXPECT_EQ(Stored(), stored);
 }
 
-TEST_P(RecordWindowContract, ADoubleClickOpensTheRowOnTheFormView) {
+TEST_P(RecordWindowContract, ADoubleClickOpensTheRowOnTheFormView)
+{
     Seed(3);
     Open();
     const QStringList ids = driver.Column(0);
@@ -236,7 +252,8 @@ TEST_P(RecordWindowContract, ADoubleClickOpensTheRowOnTheFormView) {
     EXPECT_TRUE(driver.Enabled(QStringLiteral("EditButton")));
 }
 
-TEST_P(RecordWindowContract, DeleteAsksAndMovesToThePredecessor) {
+TEST_P(RecordWindowContract, DeleteAsksAndMovesToThePredecessor)
+{
     Seed(3);
     Open();
     const QStringList ids = driver.Column(0);
@@ -254,9 +271,10 @@ TEST_P(RecordWindowContract, DeleteAsksAndMovesToThePredecessor) {
     EXPECT_EQ(driver.Column(0), ids.mid(0, 2));
     EXPECT_EQ(Id(), ids[1]);
     EXPECT_EQ(Count(), QStringLiteral("2"));
-    EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from %1 where ID = %2")
-                                 .arg(window.table, ids[2])),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        QueryTestValue(
+            QStringLiteral("select count(*) from %1 where ID = %2").arg(window.table, ids[2])),
+        QStringLiteral("0"));
 
     // The first record's successor becomes the new first.
     driver.Click(QStringLiteral("FirstButton"));
@@ -293,7 +311,8 @@ TEST_P(RecordWindowContract, DeleteAsksAndMovesToThePredecessor) {
     EXPECT_EQ(Stored(), QString());
 }
 
-TEST_P(RecordWindowContract, ARefusedWriteKeepsTheModeAndTheEntries) {
+TEST_P(RecordWindowContract, ARefusedWriteKeepsTheModeAndTheEntries)
+{
     Seed(1);
     Open();
     const QString stored = Stored();
@@ -324,7 +343,8 @@ TEST_P(RecordWindowContract, ARefusedWriteKeepsTheModeAndTheEntries) {
     }
 }
 
-TEST_P(RecordWindowContract, OpeningTwiceShowsTheOpenWindowAndCountsItOnce) {
+TEST_P(RecordWindowContract, OpeningTwiceShowsTheOpenWindowAndCountsItOnce)
+{
     EXPECT_EQ(AppState.OpenWindowCount, 0);
     Open();
     QWidget* first = driver.Window();
@@ -341,7 +361,8 @@ TEST_P(RecordWindowContract, OpeningTwiceShowsTheOpenWindowAndCountsItOnce) {
     EXPECT_EQ(AppState.OpenWindowCount, 1);
 }
 
-TEST_P(RecordWindowContract, AnEditWritesOneAuditRowPerChangedColumn) {
+TEST_P(RecordWindowContract, AnEditWritesOneAuditRowPerChangedColumn)
+{
     if (!window.audited)
         GTEST_SKIP() << "the window keeps no audit";
     Seed(2);

@@ -22,10 +22,10 @@
 namespace TestSupport {
 
 struct RecordWindowCase {
-    int number = 0;        // the window's number (Windows::)
+    int number = 0; // the window's number (Windows::)
     void (*open)() = nullptr;
-    QString table;         // the table the window writes
-    bool audited = true;   // has the audit view and writes the audit log
+    QString table;       // the table the window writes
+    bool audited = true; // has the audit view and writes the audit log
     // Data the window needs besides its own records (lookups...); runs before each test.
     std::function<void()> prepare = [] {};
     // Stores record n (0, 1, 2 ...) directly in the database, distinct from the others.
@@ -45,6 +45,6 @@ bool RegisterRecordWindow(const std::string& name, RecordWindowCase (*describe)(
 
 } // namespace TestSupport
 
-#define TANDREVO_RECORD_WINDOW(name, description)                                              \
-    static const bool tandrevoRecordWindow_##name = TestSupport::RegisterRecordWindow(         \
-        #name, [] { return description; })
+#define TANDREVO_RECORD_WINDOW(name, description)                                                  \
+    static const bool tandrevoRecordWindow_##name =                                                \
+        TestSupport::RegisterRecordWindow(#name, [] { return description; })

@@ -12,8 +12,9 @@ ScriptServer::ScriptServer(const QString& script, const QStringList& arguments)
                                ? QStringLiteral("/usr/bin/python3")
                                : QStringLiteral("python3");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(python, QStringList{QStringLiteral(TANDREVO_SOURCE_DIR "/tests/support/")
-                                       + script} + arguments);
+    process_.start(python,
+                   QStringList{QStringLiteral(TANDREVO_SOURCE_DIR "/tests/support/") + script} +
+                       arguments);
     if (!process_.waitForStarted(30000))
         return;
     // The first line is the port; a loaded machine may take a while to start the interpreter.

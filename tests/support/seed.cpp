@@ -18,7 +18,8 @@ namespace {
 
 using DBLib::Value;
 
-int64_t LinkRows(const char* sql, int64_t parent, const std::vector<int64_t>& children) {
+int64_t LinkRows(const char* sql, int64_t parent, const std::vector<int64_t>& children)
+{
     for (int64_t child : children) {
         if (ExecTestInsert(QString::fromLatin1(sql),
                            {Value::Integer(parent), Value::Integer(child)}) == 0)
@@ -29,11 +30,13 @@ int64_t LinkRows(const char* sql, int64_t parent, const std::vector<int64_t>& ch
 
 } // namespace
 
-QString Scramble(const QString& text) {
+QString Scramble(const QString& text)
+{
     return Crypto::Encode(text);
 }
 
-void RowValues::Put(const char* column, DBLib::Value value) {
+void RowValues::Put(const char* column, DBLib::Value value)
+{
     const QString name = QString::fromLatin1(column);
     for (auto& [existing, stored] : values_) {
         if (existing == name) {
@@ -44,7 +47,8 @@ void RowValues::Put(const char* column, DBLib::Value value) {
     values_.emplace_back(name, std::move(value));
 }
 
-int64_t RowValues::Insert() const {
+int64_t RowValues::Insert() const
+{
     QStringList columns;
     QStringList marks;
     DBLib::Params params;
@@ -60,16 +64,19 @@ int64_t RowValues::Insert() const {
 }
 
 Lookup::Lookup(const char* typeCode, const QString& description)
-    : Row("Lookups"), typeCode_(QString::fromLatin1(typeCode)) {
+    : Row("Lookups"), typeCode_(QString::fromLatin1(typeCode))
+{
     Set("Description", description);
 }
 
-Lookup& Lookup::Language(const char* language) {
+Lookup& Lookup::Language(const char* language)
+{
     language_ = QString::fromLatin1(language);
     return *this;
 }
 
-int64_t Lookup::Add() const {
+int64_t Lookup::Add() const
+{
     const QString type = QueryTestValue(
         QStringLiteral("select ID from LookupTypes where LookupType = ? and Language = ?"),
         {Value::Text(typeCode_), Value::Text(language_)});
@@ -80,7 +87,8 @@ int64_t Lookup::Add() const {
     return row.Insert();
 }
 
-Client::Client(const QString& first, const QString& last) : Row("Clients") {
+Client::Client(const QString& first, const QString& last) : Row("Clients")
+{
     Scrambled("FirstName", first);
     Scrambled("LastName", last);
     Address(QStringLiteral("Street 1"), QStringLiteral("Town"), QStringLiteral("ON"),
@@ -89,19 +97,22 @@ Client::Client(const QString& first, const QString& last) : Row("Clients") {
 }
 
 Client& Client::Address(const QString& address1, const QString& city, const QString& province,
-                        const QString& postalCode) {
+                        const QString& postalCode)
+{
     Scrambled("Address1", address1);
     Set("City", city);
     Set("Province", province);
     return Scrambled("PostalCode", postalCode);
 }
 
-Client& Client::BillTo(int64_t providerId, const QString& reference) {
+Client& Client::BillTo(int64_t providerId, const QString& reference)
+{
     Put("BillToID", Reference(providerId));
     return Set("BillToRef", reference);
 }
 
-Therapist::Therapist(const QString& first, const QString& last) : Row("Therapists") {
+Therapist::Therapist(const QString& first, const QString& last) : Row("Therapists")
+{
     static int counter = 0;
     ++counter;
     Set("FirstName", first);
@@ -111,7 +122,8 @@ Therapist::Therapist(const QString& first, const QString& last) : Row("Therapist
     Set("Salt", QStringLiteral("salt%1").arg(counter));
 }
 
-Therapist& Therapist::Signature(const QString& line1, const QString& line2, const QString& line3) {
+Therapist& Therapist::Signature(const QString& line1, const QString& line2, const QString& line3)
+{
     const auto put = [this](const char* column, const QString& line) {
         if (line.isNull())
             Null(column);
@@ -124,7 +136,8 @@ Therapist& Therapist::Signature(const QString& line1, const QString& line2, cons
     return *this;
 }
 
-Therapist& Therapist::Login(const QString& userName, const QString& password) {
+Therapist& Therapist::Login(const QString& userName, const QString& password)
+{
     const QString salt = Lib::MakeSalt();
     Scrambled("Username", userName);
     Set("Salt", salt);
@@ -133,24 +146,28 @@ Therapist& Therapist::Login(const QString& userName, const QString& password) {
 
 Session::Session(const QString& date, int64_t startMinutes, int64_t endMinutes,
                  int64_t sessionTypeId)
-    : Row("Sessions") {
+    : Row("Sessions")
+{
     Set("Date", date);
     Set("StartMinutes", startMinutes);
     Set("EndMinutes", endMinutes);
     Set("SessionTypeID", sessionTypeId);
 }
 
-Session& Session::Client(int64_t clientId, int64_t feeCents, int64_t invoiceNumber) {
+Session& Session::Client(int64_t clientId, int64_t feeCents, int64_t invoiceNumber)
+{
     clients_.push_back({clientId, feeCents, invoiceNumber});
     return *this;
 }
 
-Session& Session::Therapist(int64_t therapistId) {
+Session& Session::Therapist(int64_t therapistId)
+{
     therapists_.push_back(therapistId);
     return *this;
 }
 
-int64_t Session::Add() const {
+int64_t Session::Add() const
+{
     const int64_t id = row_.Insert();
     if (id == 0)
         return 0;
@@ -165,28 +182,33 @@ int64_t Session::Add() const {
                     therapists_);
 }
 
-Phrase::Phrase(int64_t categoryId, const QString& name, const QString& text) : Row("Phrases") {
+Phrase::Phrase(int64_t categoryId, const QString& name, const QString& text) : Row("Phrases")
+{
     Set("CategoryID", categoryId);
     Set("Name", name);
     Set("Phrase", text);
 }
 
-Template::Template(const QString& name, int64_t sessionTypeId) : Row("Templates") {
+Template::Template(const QString& name, int64_t sessionTypeId) : Row("Templates")
+{
     Set("Name", name);
     Set("SessionTypeID", sessionTypeId);
 }
 
-Template& Template::Client(int64_t clientId) {
+Template& Template::Client(int64_t clientId)
+{
     clients_.push_back(clientId);
     return *this;
 }
 
-Template& Template::Therapist(int64_t therapistId) {
+Template& Template::Therapist(int64_t therapistId)
+{
     therapists_.push_back(therapistId);
     return *this;
 }
 
-int64_t Template::Add() const {
+int64_t Template::Add() const
+{
     const int64_t id = row_.Insert();
     if (id == 0 || LinkRows("insert into TemplateClients (TemplateID, ClientID) values (?, ?)", id,
                             clients_) == 0)
@@ -195,7 +217,8 @@ int64_t Template::Add() const {
                     therapists_);
 }
 
-Provider::Provider(const QString& name1) : Row("Providers") {
+Provider::Provider(const QString& name1) : Row("Providers")
+{
     Set("Name1", name1);
     Set("Address1", "9 Payer Road");
     Set("City", "Munich");
@@ -204,7 +227,8 @@ Provider::Provider(const QString& name1) : Row("Providers") {
 }
 
 Invoice::Invoice(int64_t invoiceNumber, int64_t clientId)
-    : Row("InvoiceHeaders"), number_(invoiceNumber) {
+    : Row("InvoiceHeaders"), number_(invoiceNumber)
+{
     Set("InvoiceNumber", invoiceNumber);
     Set("Date", "2024-01-31");
     Set("ClientiD", clientId);
@@ -218,12 +242,14 @@ Invoice::Invoice(int64_t invoiceNumber, int64_t clientId)
 }
 
 Invoice& Invoice::Detail(int64_t sessionId, const QString& sessionDate, int64_t sessionTypeId,
-                         const QString& sessionType, int64_t minutes, int64_t feeCents) {
+                         const QString& sessionType, int64_t minutes, int64_t feeCents)
+{
     lines_.push_back({sessionId, sessionDate, sessionTypeId, sessionType, minutes, feeCents});
     return *this;
 }
 
-int64_t Invoice::Add() const {
+int64_t Invoice::Add() const
+{
     const int64_t id = row_.Insert();
     if (id == 0)
         return 0;
@@ -240,7 +266,8 @@ int64_t Invoice::Add() const {
     return id;
 }
 
-Setting::Setting(const QString& key, const QString& value) : Row("Settings") {
+Setting::Setting(const QString& key, const QString& value) : Row("Settings")
+{
     Set("KeyStr", key);
     Set("ValueStr", value);
 }

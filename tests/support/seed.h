@@ -55,14 +55,16 @@ public:
 
 protected:
     explicit Row(const char* table) : row_(table) {}
-    Self& Put(const char* column, DBLib::Value value) {
+    Self& Put(const char* column, DBLib::Value value)
+    {
         row_.Put(column, std::move(value));
         return static_cast<Self&>(*this);
     }
     static DBLib::Value Text(const QString& text) { return DBLib::Value::Text(text); }
     static DBLib::Value Number(int64_t number) { return DBLib::Value::Integer(number); }
     // Null for an ID of 0 (no reference).
-    static DBLib::Value Reference(int64_t id) {
+    static DBLib::Value Reference(int64_t id)
+    {
         return id == 0 ? DBLib::Value::Null() : DBLib::Value::Integer(id);
     }
     RowValues row_;
@@ -70,7 +72,8 @@ protected:
 
 QString Scramble(const QString& text);
 
-template <class Self> Self& Row<Self>::Scrambled(const char* column, const QString& text) {
+template <class Self> Self& Row<Self>::Scrambled(const char* column, const QString& text)
+{
     return Put(column, Text(Scramble(text)));
 }
 
@@ -89,7 +92,8 @@ private:
 };
 
 // A session type (a lookup of type SET).
-inline Lookup SessionType(const QString& description) {
+inline Lookup SessionType(const QString& description)
+{
     return Lookup("SET", description);
 }
 

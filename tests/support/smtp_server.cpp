@@ -26,8 +26,7 @@ QByteArray ReadAll(const QString& path)
 SmtpServer::SmtpServer(const QStringList& options) : SmtpServer(FreshFolder(), options) {}
 
 SmtpServer::SmtpServer(const QString& folder, const QStringList& options)
-    : ScriptServer(QStringLiteral("smtp_server.py"), QStringList{folder} + options),
-      folder_(folder)
+    : ScriptServer(QStringLiteral("smtp_server.py"), QStringList{folder} + options), folder_(folder)
 {
 }
 
@@ -43,8 +42,8 @@ QByteArray SmtpServer::Message(int number) const
 
 QStringList SmtpServer::Envelope(int number) const
 {
-    const QString text = QString::fromUtf8(
-        ReadAll(QStringLiteral("%1/%2.envelope").arg(folder_).arg(number)));
+    const QString text =
+        QString::fromUtf8(ReadAll(QStringLiteral("%1/%2.envelope").arg(folder_).arg(number)));
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -52,9 +51,8 @@ bool MakeSelfSignedCertificate(const QString& certificate, const QString& key)
 {
     return Run(QStringLiteral("openssl"),
                {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1",
-                "-keyout", key, "-out", certificate})
-           == 0;
+                "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout",
+                key, "-out", certificate}) == 0;
 }
 
 int ClosedPort()

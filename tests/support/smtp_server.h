@@ -16,8 +16,8 @@ public:
     explicit SmtpServer(const QStringList& options = {});
 
     int MessageCount() const;
-    QByteArray Message(int number) const;     // as received, from 1
-    QStringList Envelope(int number) const;   // the sender, then the recipients
+    QByteArray Message(int number) const;   // as received, from 1
+    QStringList Envelope(int number) const; // the sender, then the recipients
 
 private:
     SmtpServer(const QString& folder, const QStringList& options);

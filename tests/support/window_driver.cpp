@@ -15,23 +15,27 @@
 
 namespace TestSupport {
 
-bool WindowDriver::Has(const QString& name) const {
+bool WindowDriver::Has(const QString& name) const
+{
     return window_ && window_->findChild<QWidget*>(name);
 }
 
-bool WindowDriver::Enabled(const QString& name) const {
+bool WindowDriver::Enabled(const QString& name) const
+{
     const QWidget* control = Find(name);
     return control && control->isEnabled();
 }
 
-void WindowDriver::Click(const QString& name) {
+void WindowDriver::Click(const QString& name)
+{
     auto* button = Find<QAbstractButton>(name);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled()) << name.toStdString() << " is disabled";
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-void WindowDriver::Type(const QString& name, const QString& text) {
+void WindowDriver::Type(const QString& name, const QString& text)
+{
     QWidget* control = Find(name);
     ASSERT_NE(control, nullptr);
     if (auto* edit = qobject_cast<QLineEdit*>(control))
@@ -45,7 +49,8 @@ void WindowDriver::Type(const QString& name, const QString& text) {
     QTest::keyClicks(control, text);
 }
 
-void WindowDriver::Select(const QString& name, qlonglong data) {
+void WindowDriver::Select(const QString& name, qlonglong data)
+{
     auto* combo = Find<QComboBox>(name);
     ASSERT_NE(combo, nullptr);
     const int index = combo->findData(QVariant::fromValue<qlonglong>(data));
@@ -53,7 +58,8 @@ void WindowDriver::Select(const QString& name, qlonglong data) {
     combo->setCurrentIndex(index);
 }
 
-void WindowDriver::SelectText(const QString& name, const QString& text) {
+void WindowDriver::SelectText(const QString& name, const QString& text)
+{
     auto* combo = Find<QComboBox>(name);
     ASSERT_NE(combo, nullptr);
     const int index = combo->findText(text);
@@ -61,7 +67,8 @@ void WindowDriver::SelectText(const QString& name, const QString& text) {
     combo->setCurrentIndex(index);
 }
 
-void WindowDriver::Check(const QString& name, bool checked) {
+void WindowDriver::Check(const QString& name, bool checked)
+{
     auto* box = Find<QCheckBox>(name);
     ASSERT_NE(box, nullptr);
     if (box->isChecked() != checked)
@@ -69,14 +76,16 @@ void WindowDriver::Check(const QString& name, bool checked) {
     EXPECT_EQ(box->isChecked(), checked) << name.toStdString();
 }
 
-void WindowDriver::Leave(const QString& name) {
+void WindowDriver::Leave(const QString& name)
+{
     QWidget* control = Find(name);
     ASSERT_NE(control, nullptr);
     QFocusEvent leave(QEvent::FocusOut);
     QApplication::sendEvent(control, &leave);
 }
 
-QString WindowDriver::Text(const QString& name) const {
+QString WindowDriver::Text(const QString& name) const
+{
     const QWidget* control = Find(name);
     if (auto* edit = qobject_cast<const QLineEdit*>(control))
         return edit->text();
@@ -95,22 +104,26 @@ QString WindowDriver::Text(const QString& name) const {
     return {};
 }
 
-QString WindowDriver::Status(int field) const {
+QString WindowDriver::Status(int field) const
+{
     return Text(field == 0 ? QStringLiteral("StatusField0") : QStringLiteral("StatusField1"));
 }
 
-void WindowDriver::ShowTab(int tab) {
+void WindowDriver::ShowTab(int tab)
+{
     auto* panel = Find<QTabWidget>(QStringLiteral("Panel"));
     ASSERT_NE(panel, nullptr);
     panel->setCurrentIndex(tab);
 }
 
-int WindowDriver::CurrentTab() const {
+int WindowDriver::CurrentTab() const
+{
     auto* panel = Find<QTabWidget>(QStringLiteral("Panel"));
     return panel ? panel->currentIndex() : -1;
 }
 
-QStringList WindowDriver::Column(int column, const QString& list) const {
+QStringList WindowDriver::Column(int column, const QString& list) const
+{
     QStringList texts;
     if (auto* view = Find<QTreeWidget>(list))
         for (int row = 0; row < view->topLevelItemCount(); ++row)
@@ -118,14 +131,16 @@ QStringList WindowDriver::Column(int column, const QString& list) const {
     return texts;
 }
 
-int WindowDriver::SelectedRow(const QString& list) const {
+int WindowDriver::SelectedRow(const QString& list) const
+{
     auto* view = Find<QTreeWidget>(list);
     if (!view || view->selectedItems().isEmpty())
         return -1;
     return view->indexOfTopLevelItem(view->selectedItems().front());
 }
 
-void WindowDriver::DoubleClickRow(int row, const QString& list) {
+void WindowDriver::DoubleClickRow(int row, const QString& list)
+{
     auto* view = Find<QTreeWidget>(list);
     ASSERT_NE(view, nullptr);
     QTreeWidgetItem* item = view->topLevelItem(row);
@@ -135,7 +150,8 @@ void WindowDriver::DoubleClickRow(int row, const QString& list) {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
 }
 
-std::vector<Platform::ScriptedServices::ShownBox> WindowDriver::Boxes(const QString& title) const {
+std::vector<Platform::ScriptedServices::ShownBox> WindowDriver::Boxes(const QString& title) const
+{
     std::vector<Platform::ScriptedServices::ShownBox> found;
     for (const auto& box : desktop_->boxes)
         if (title.isEmpty() || box.title == title)
@@ -143,15 +159,18 @@ std::vector<Platform::ScriptedServices::ShownBox> WindowDriver::Boxes(const QStr
     return found;
 }
 
-void WindowDriver::Answer(Platform::Answer answer) {
+void WindowDriver::Answer(Platform::Answer answer)
+{
     desktop_->answers.push_back(answer);
 }
 
-void WindowDriver::AnswerInput(const QString& text) {
+void WindowDriver::AnswerInput(const QString& text)
+{
     desktop_->inputAnswers.push_back({true, text});
 }
 
-void WindowDriver::Close() {
+void WindowDriver::Close()
+{
     if (window_) {
         window_->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

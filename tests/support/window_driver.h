@@ -25,7 +25,8 @@ public:
     QWidget* Window() const { return window_; }
 
     // The control of that name; a test failure (and nullptr) when there is none.
-    template <class T = QWidget> T* Find(const QString& name) const {
+    template <class T = QWidget> T* Find(const QString& name) const
+    {
         T* control = window_ ? window_->findChild<T*>(name) : nullptr;
         EXPECT_NE(control, nullptr) << "no control " << name.toStdString();
         return control;

@@ -93,9 +93,9 @@ void Person(QPainter& p, double x, double scale, const QColor& colour)
     p.setBrush(colour);
     p.drawEllipse(QPointF(x, 4.5 * scale + (1 - scale) * 8), 3.2 * scale, 3.2 * scale);
     QPainterPath body;
-    body.addRoundedRect(QRectF(x - 5.5 * scale, 9 * scale + (1 - scale) * 14, 11 * scale,
-                               7 * scale),
-                        3 * scale, 3 * scale);
+    body.addRoundedRect(
+        QRectF(x - 5.5 * scale, 9 * scale + (1 - scale) * 14, 11 * scale, 7 * scale), 3 * scale,
+        3 * scale);
     p.drawPath(body);
 }
 

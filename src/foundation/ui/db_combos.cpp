@@ -11,14 +11,16 @@ namespace DBLib {
 
 namespace {
 
-QString Text(const char* group, const char* key) {
+QString Text(const char* group, const char* key)
+{
     return Languages::Language(group, key);
 }
 
 } // namespace
 
 bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QString& sql,
-                                const Params& params) {
+                                const Params& params)
+{
     Query query(connection, sql, params);
     while (query.Next())
         combo->addItem(query.Text(1), static_cast<int>(query.Integer(0)));
@@ -29,8 +31,8 @@ bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QStr
     return true;
 }
 
-bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql,
-                     const Params& params) {
+bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql, const Params& params)
+{
     Query query(connection, sql, params);
     std::vector<IDTextEntry> entries;
     while (query.Next()) {

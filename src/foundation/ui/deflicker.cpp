@@ -21,7 +21,10 @@ void Init()
     modes.insert(QStringLiteral("QSplitter"), 1);
 }
 
-int ModeOf(const QString& kind) { return modes.value(kind, 1000); }
+int ModeOf(const QString& kind)
+{
+    return modes.value(kind, 1000);
+}
 
 void BeginUpdate(int window)
 {

@@ -16,7 +16,7 @@ namespace Deflicker {
 struct Gadget {
     QWidget* control;
     QString kind;
-    QRect rect;  // in the window's client coordinates
+    QRect rect; // in the window's client coordinates
 };
 
 void Init();

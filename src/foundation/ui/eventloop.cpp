@@ -20,7 +20,9 @@ QEvent::Type NotificationType()
 class NotificationEvent final : public QEvent {
 public:
     NotificationEvent(int number, int window)
-        : QEvent(NotificationType()), number(number), window(window) {}
+        : QEvent(NotificationType()), number(number), window(window)
+    {
+    }
     const int number;
     const int window;
 };
@@ -39,7 +41,7 @@ public:
 
 Router& TheRouter()
 {
-    static Router* router = new Router;  // lives as long as the process
+    static Router* router = new Router; // lives as long as the process
     return *router;
 }
 
@@ -53,7 +55,10 @@ int currentEvent = 0;
 
 } // namespace
 
-void SetRoutes(std::vector<Route> routes) { Routes() = std::move(routes); }
+void SetRoutes(std::vector<Route> routes)
+{
+    Routes() = std::move(routes);
+}
 
 void Post(int event, int addressedWindow)
 {
@@ -73,6 +78,9 @@ void Dispatch(int event)
     }
 }
 
-int CurrentEvent() { return currentEvent; }
+int CurrentEvent()
+{
+    return currentEvent;
+}
 
 } // namespace EventLoop

@@ -3,14 +3,14 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVariantMap>
@@ -19,11 +19,13 @@ namespace Lib {
 
 namespace {
 
-int64_t ItemData(const QComboBox* combo, int index) {
+int64_t ItemData(const QComboBox* combo, int index)
+{
     return combo->itemData(index).toLongLong();
 }
 
-int FindData(const QComboBox* combo, int64_t data) {
+int FindData(const QComboBox* combo, int64_t data)
+{
     for (int i = 0; i < combo->count(); ++i)
         if (ItemData(combo, i) == data)
             return i;
@@ -31,12 +33,14 @@ int FindData(const QComboBox* combo, int64_t data) {
 }
 
 // Selecting from code is not the user's choice, so no handler of the box runs.
-void SelectQuietly(QComboBox* combo, int index) {
+void SelectQuietly(QComboBox* combo, int index)
+{
     const QSignalBlocker blocker(combo);
     combo->setCurrentIndex(index);
 }
 
-Qt::Alignment AlignmentOfMode(int mode) {
+Qt::Alignment AlignmentOfMode(int mode)
+{
     switch (mode) {
     case 1:
         return Qt::AlignHCenter | Qt::AlignVCenter;
@@ -49,7 +53,8 @@ Qt::Alignment AlignmentOfMode(int mode) {
 
 const char* const AlignmentProperty = "LibColumnAlignments";
 
-void AlignRows(QTreeWidget* list, int first, int last) {
+void AlignRows(QTreeWidget* list, int first, int last)
+{
     const QVariantMap alignments = list->property(AlignmentProperty).toMap();
     for (auto it = alignments.constBegin(); it != alignments.constEnd(); ++it) {
         const int column = it.key().toInt();
@@ -64,10 +69,13 @@ void AlignRows(QTreeWidget* list, int first, int last) {
 class ListDelegate final : public QStyledItemDelegate {
 public:
     ListDelegate(QObject* parent, bool alternate, bool gridLines)
-        : QStyledItemDelegate(parent), alternate_(alternate), gridLines_(gridLines) {}
+        : QStyledItemDelegate(parent), alternate_(alternate), gridLines_(gridLines)
+    {
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+               const QModelIndex& index) const override
+    {
         QStyledItemDelegate::paint(painter, option, index);
         if (!gridLines_)
             return;
@@ -79,15 +87,15 @@ public:
     }
 
 protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
         QStyledItemDelegate::initStyleOption(option, index);
         if (option->state & QStyle::State_Selected)
             option->backgroundBrush = Qt::NoBrush;
         else if (alternate_ && option->backgroundBrush.style() == Qt::NoBrush)
             option->backgroundBrush = ListRowColour(index.row());
         for (const auto group : {QPalette::Inactive, QPalette::Disabled})
-            for (const auto role : {QPalette::Highlight, QPalette::HighlightedText,
-                                    QPalette::Text})
+            for (const auto role : {QPalette::Highlight, QPalette::HighlightedText, QPalette::Text})
                 option->palette.setColor(group, role,
                                          option->palette.color(QPalette::Active, role));
     }
@@ -100,7 +108,8 @@ private:
 const char* const LockedProperty = "LibLockedReadOnly";
 
 // Multi-line text locked with its container turns read-only; one read-only of its own stays so.
-void LockEditor(QWidget* editor, bool locked) {
+void LockEditor(QWidget* editor, bool locked)
+{
     auto* rich = qobject_cast<QTextEdit*>(editor);
     auto* plain = qobject_cast<QPlainTextEdit*>(editor);
     if (!rich && !plain)
@@ -119,11 +128,13 @@ void LockEditor(QWidget* editor, bool locked) {
 
 } // namespace
 
-QColor ListRowColour(int row) {
+QColor ListRowColour(int row)
+{
     return row % 2 == 0 ? QColor(0xE6, 0xF0, 0xFA) : QColor(Qt::white);
 }
 
-void StyleList(QAbstractItemView* view, bool alternate, bool gridLines) {
+void StyleList(QAbstractItemView* view, bool alternate, bool gridLines)
+{
     if (!view)
         return;
     view->setItemDelegate(new ListDelegate(view, alternate, gridLines));
@@ -134,12 +145,14 @@ void StyleList(QAbstractItemView* view, bool alternate, bool gridLines) {
     view->setPalette(palette);
 }
 
-void StyleCombo(QComboBox* combo) {
+void StyleCombo(QComboBox* combo)
+{
     if (combo)
         combo->setMaxVisibleItems(20);
 }
 
-void KeepTextReadableWhenLocked(QWidget* container) {
+void KeepTextReadableWhenLocked(QWidget* container)
+{
     if (!container)
         return;
     QPalette palette = container->palette();
@@ -148,7 +161,8 @@ void KeepTextReadableWhenLocked(QWidget* container) {
     container->setPalette(palette);
 }
 
-bool SelectItemByData(QComboBox* combo, int64_t data) {
+bool SelectItemByData(QComboBox* combo, int64_t data)
+{
     if (!combo || data == -1 || combo->count() == 0)
         return false;
     const int index = FindData(combo, data);
@@ -158,7 +172,8 @@ bool SelectItemByData(QComboBox* combo, int64_t data) {
     return true;
 }
 
-int SelectItemByDataIndex(QComboBox* combo, int64_t data) {
+int SelectItemByDataIndex(QComboBox* combo, int64_t data)
+{
     if (!combo)
         return 0;
     const int index = FindData(combo, data);
@@ -168,7 +183,8 @@ int SelectItemByDataIndex(QComboBox* combo, int64_t data) {
     return index;
 }
 
-int SelectItemByText(QComboBox* combo, const QString& text) {
+int SelectItemByText(QComboBox* combo, const QString& text)
+{
     if (!combo)
         return 0;
     const QString wanted = TrimChars(text, QStringLiteral(" ")).toLower();
@@ -181,20 +197,23 @@ int SelectItemByText(QComboBox* combo, const QString& text) {
     return 0;
 }
 
-int64_t GetSelectedItemData(QComboBox* combo) {
+int64_t GetSelectedItemData(QComboBox* combo)
+{
     if (!combo || combo->currentIndex() < 0)
         return 0;
     return ItemData(combo, combo->currentIndex());
 }
 
-QString GetItemTextByData(QComboBox* combo, int64_t data) {
+QString GetItemTextByData(QComboBox* combo, int64_t data)
+{
     if (!combo)
         return QString();
     const int index = FindData(combo, data);
     return index < 0 ? QString() : combo->itemText(index);
 }
 
-bool ItemTextIsUnique(QTreeWidget* list, const QString& text) {
+bool ItemTextIsUnique(QTreeWidget* list, const QString& text)
+{
     if (!list)
         return true;
     for (int row = 0; row < list->topLevelItemCount(); ++row)
@@ -203,7 +222,8 @@ bool ItemTextIsUnique(QTreeWidget* list, const QString& text) {
     return true;
 }
 
-bool ItemTextIsUnique(QComboBox* combo, const QString& text) {
+bool ItemTextIsUnique(QComboBox* combo, const QString& text)
+{
     if (!combo)
         return true;
     for (int i = 0; i < combo->count(); ++i)
@@ -212,7 +232,8 @@ bool ItemTextIsUnique(QComboBox* combo, const QString& text) {
     return true;
 }
 
-void SetColumnAlignment(QTreeWidget* list, int column, int mode) {
+void SetColumnAlignment(QTreeWidget* list, int column, int mode)
+{
     if (!list || column < 0)
         return;
     const Qt::Alignment alignment = AlignmentOfMode(mode);
@@ -236,7 +257,8 @@ void SetColumnAlignment(QTreeWidget* list, int column, int mode) {
     }
 }
 
-void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock) {
+void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock)
+{
     for (const QPointer<QWidget>& control : controls) {
         if (!control)
             continue;

@@ -1,10 +1,10 @@
 #include "foundation/ui/master.h"
-#include "foundation/ui/deflicker.h"
-#include "foundation/upward_calls.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/ui/deflicker.h"
+#include "foundation/upward_calls.h"
 #include "pdf/pdf_init.h"
 #include "platform/platform.h"
 

@@ -30,9 +30,15 @@ std::vector<SharedWindow>& Shared()
 }
 } // namespace
 
-void Register(int number, QWidget* window) { Open()[number] = window; }
+void Register(int number, QWidget* window)
+{
+    Open()[number] = window;
+}
 
-void Unregister(int number) { Open().erase(number); }
+void Unregister(int number)
+{
+    Open().erase(number);
+}
 
 QWidget* Find(int number)
 {
@@ -47,7 +53,10 @@ QWidget* Find(int number)
     return it->second.data();
 }
 
-bool IsOpen(int number) { return Find(number) != nullptr; }
+bool IsOpen(int number)
+{
+    return Find(number) != nullptr;
+}
 
 void RegisterShared(int number, QWidget* window)
 {
