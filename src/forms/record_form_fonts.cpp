@@ -1,27 +1,20 @@
 #include "forms/record_form_fonts.h"
 
-#include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 
 namespace RecordForm {
 
-namespace {
-QFont Fallback(int pointSize, bool bold)
-{
-    return QFont(QStringLiteral("Arial"), pointSize, bold ? QFont::Bold : QFont::Normal);
-}
-} // namespace
-
 QFont NormalFont()
 {
-    return AppState.FontNormal.value_or(Fallback(11, false));
+    return Lib::FontNormal();
 }
 QFont BoldFont()
 {
-    return AppState.FontBold.value_or(Fallback(11, true));
+    return Lib::FontBold();
 }
 QFont BoldLargeFont()
 {
-    return AppState.FontBoldLarge.value_or(Fallback(13, true));
+    return Lib::FontBoldLarge();
 }
 
 } // namespace RecordForm

@@ -150,6 +150,8 @@ bool LoadLanguage()
     // CurrentLanguageGroup is kept: both tables hold the same groups in the same order.
     if (CurrentLanguageGroup > NumberOfGroups)
         CurrentLanguageGroup = 0;
+    // Without Qt's German catalogue the desktop's own buttons stay English; the tables still work.
+    Platform::SetInterfaceLanguage(SettingsRecord.Language);
     return true;
 }
 

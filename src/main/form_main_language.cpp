@@ -7,6 +7,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/settings_store.h"
+#include "foundation/ui/lib_widgets.h"
 #include "platform/platform.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@ void SetTextsKeepingCaption()
     const QString caption = window->windowTitle();
     SetWindowTexts();
     window->setWindowTitle(caption);
+    Lib::FitTexts(window);
 }
 
 // A checkable item toggles itself when chosen; the marks always follow the setting.

@@ -53,25 +53,17 @@ protected:
     }
 };
 
-QFont Font(const std::optional<QFont>& font, bool bold, int size)
-{
-    if (font)
-        return *font;
-    QFont f(QStringLiteral("Arial"), size);
-    f.setBold(bold);
-    return f;
-}
 QFont FontNormal()
 {
-    return Font(AppState.FontNormal, false, 11);
+    return Lib::FontNormal();
 }
 QFont FontBold()
 {
-    return Font(AppState.FontBold, true, 11);
+    return Lib::FontBold();
 }
 QFont FontBoldLarge()
 {
-    return Font(AppState.FontBoldLarge, true, 13);
+    return Lib::FontBoldLarge();
 }
 
 QString T(const char* group, const char* key)

@@ -221,8 +221,7 @@ void BuildWindow(int x, int y, int width, int height)
     Lib::CentreOnScreen(window, width, height);
     Windows::Register(Windows::PersonPicker, window);
     ++AppState.OpenWindowCount;
-    window->setFont(AppState.FontNormal ? *AppState.FontNormal
-                                        : QFont(QStringLiteral("Arial"), 11));
+    window->setFont(Lib::FontNormal());
 
     const bool clients = picker.kind == Clients;
     auto* grid = new QTreeView(window);

@@ -60,6 +60,11 @@ Answer ShowMessage(const QString& title, const QString& text, Icon icon,
 QDate Today();
 QDateTime Now();
 
+// The desktop's own buttons and dialogs (Yes, No, OK, Cancel, the file dialogs) speak the
+// interface language: "DE" German, anything else English. False when the German translations
+// are not installed (the desktop then stays English).
+bool SetInterfaceLanguage(const QString& code);
+
 // Folders, each ending without a separator.
 QString AppDataFolder(); // XDG data home (~/.local/share)
 QString ProfileFolder(); // the user's home

@@ -32,13 +32,19 @@ QMessageBox::Icon ToQt(Icon icon)
 }
 } // namespace
 
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& title, const QString& text, Icon icon,
+                                            Buttons buttons, QWidget* parent)
+{
+    return std::make_unique<QMessageBox>(
+        ToQt(icon), title, text,
+        buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+}
+
 Answer QtServices::MessageBox(const QString& title, const QString& text, Icon icon, Buttons buttons)
 {
-    QMessageBox box(ToQt(icon), title, text,
-                    buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No
-                                              : QMessageBox::Ok,
-                    QApplication::activeWindow());
-    const int result = box.exec();
+    const std::unique_ptr<QMessageBox> box =
+        MakeMessageBox(title, text, icon, buttons, QApplication::activeWindow());
+    const int result = box->exec();
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     return result == QMessageBox::Yes ? Answer::Yes : Answer::No;

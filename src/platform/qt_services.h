@@ -2,7 +2,16 @@
 
 #include "platform/platform.h"
 
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
 namespace Platform {
+
+// The message box the desktop shows: the standard buttons, which follow the interface language.
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& title, const QString& text, Icon icon,
+                                            Buttons buttons, QWidget* parent);
 
 // The real desktop: Qt's dialogs, clipboard and desktop services.
 class QtServices final : public Services {

@@ -9,10 +9,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QAbstractItemView;
 class QColor;
 class QComboBox;
+class QFont;
 class QTreeWidget;
 class QWidget;
 
@@ -55,5 +57,27 @@ void KeepTextReadableWhenLocked(QWidget* container);
 QColor ListRowColour(int row);
 // Moves a window of the given size to the centre of the primary screen.
 void CentreOnScreen(QWidget* window, int width, int height);
+
+// The program's three window fonts (Arial 11, Arial 11 bold, Arial 13 bold); the same family
+// and size from the system when the start-up could not make them.
+QFont FontNormal();
+QFont FontBold();
+QFont FontBoldLarge();
+
+// Every text of the window fits its control: a caption, label, button, header, drop-down or
+// date box whose text is wider than its room gets a smaller font (its geometry stays; the font
+// goes back up when a shorter text fits again), and a list cell that cuts its text shows the
+// whole text as its tooltip. A window without a font of its own takes FontNormal. Registered
+// windows (Windows::Register) get this each time they are shown; a window calls it again after
+// it relabels itself (the language switch). Drop-downs, date boxes and read-only fields refit
+// when the text they show changes.
+void FitTexts(QWidget* window);
+// The room a control's text needs and has, in pixels, at the given font (nothing for a control
+// with no text of its own to fit, such as an editable field).
+struct TextRoom {
+    int needed = 0;
+    int available = 0;
+};
+std::optional<TextRoom> TextRoomOf(const QWidget* control, const QFont& font);
 
 } // namespace Lib

@@ -84,6 +84,9 @@ void Initialise(const QStringList& arguments, const Wiring& wiring)
         MakeFont(11, true, QStringLiteral("Could not load bold font: Arial, size: "));
     AppState.FontBoldLarge =
         MakeFont(13, true, QStringLiteral("Could not load bold large font: Arial, size: "));
+    // Boxes, dialogs and every window without a font of its own draw in the normal font.
+    if (AppState.FontNormal)
+        QApplication::setFont(*AppState.FontNormal);
     AppState.DebugFlag = DebugFlagFromArguments(arguments);
     AppState.HelpFolder = Platform::ProgramFolder() + QStringLiteral("/help/");
 }

@@ -1,5 +1,7 @@
 #include "foundation/ui/windows.h"
+#include "foundation/ui/lib_widgets.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -28,11 +30,36 @@ std::vector<SharedWindow>& Shared()
     std::erase_if(shared, [](const SharedWindow& entry) { return entry.window.isNull(); });
     return shared;
 }
+
+// Each time a window is shown its texts are fitted to its controls.
+class FitOnShow final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            Lib::FitTexts(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+const char* const FittedProperty = "WindowsFitOnShow";
+
+void FitOnEveryShow(QWidget* window)
+{
+    if (window && !window->property(FittedProperty).toBool()) {
+        window->setProperty(FittedProperty, true);
+        window->installEventFilter(new FitOnShow(window));
+    }
+}
 } // namespace
 
 void Register(int number, QWidget* window)
 {
     Open()[number] = window;
+    FitOnEveryShow(window);
 }
 
 void Unregister(int number)
@@ -66,6 +93,7 @@ void RegisterShared(int number, QWidget* window)
     });
     if (window && !known)
         shared.push_back({number, window});
+    FitOnEveryShow(window);
 }
 
 void UnregisterShared(QWidget* window)

@@ -42,6 +42,8 @@ enum Number : int {
 
 // A window registers itself when it opens; the registry forgets it when the widget is
 // destroyed or when it unregisters. Registering a number again replaces the earlier window.
+// A registered window's texts, shared or not, are fitted to its controls each time it is
+// shown (Lib::FitTexts).
 void Register(int number, QWidget* window);
 void Unregister(int number);
 // The registered window of the number (shared windows are not seen here, so events never

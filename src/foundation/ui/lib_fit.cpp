@@ -1,0 +1,423 @@
+// Texts that fit their controls: a smaller font where a text is wider than its control, the
+// whole text as the tooltip of a list cell that cuts it.
+#include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace Lib {
+
+namespace {
+
+constexpr double SmallestPointSize = 7.0;
+constexpr double PointStep = 0.5;
+
+const char* const DesignFontProperty = "LibDesignFont";
+const char* const FittedFontProperty = "LibFittedFont";
+const char* const HookedProperty = "LibFitHooked";
+const char* const PendingProperty = "LibFitPending";
+
+QFont Fallback(int pointSize, bool bold)
+{
+    return QFont(QStringLiteral("Arial"), pointSize, bold ? QFont::Bold : QFont::Normal);
+}
+
+// The text as drawn: "&Save" shows "Save", "&&" one "&".
+QString WithoutMnemonic(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        shown.append(text[i]);
+    }
+    return shown;
+}
+
+int WidestLine(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+bool Fits(const TextRoom& room)
+{
+    return room.needed <= room.available;
+}
+
+std::optional<TextRoom> PushButtonRoom(const QPushButton* button, const QFont& font)
+{
+    const QString text = WithoutMnemonic(button->text());
+    if (text.isEmpty())
+        return std::nullopt;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    if (button->autoDefault() || button->isDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    // The style's frame and margins around the contents (a text-less option has no minimum).
+    const int frame = button->style()
+                          ->sizeFromContents(QStyle::CT_PushButton, &option, QSize(0, 0), button)
+                          .width();
+    int needed = QFontMetrics(font).horizontalAdvance(text);
+    if (!button->icon().isNull())
+        needed += button->iconSize().width() + 4;
+    return TextRoom{needed, button->width() - frame};
+}
+
+std::optional<TextRoom> CheckRoom(const QAbstractButton* button, const QFont& font, bool radio)
+{
+    const QString text = WithoutMnemonic(button->text());
+    if (text.isEmpty())
+        return std::nullopt;
+    const QStyle* style = button->style();
+    const int indicator =
+        style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                           nullptr, button) +
+        style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing
+                                 : QStyle::PM_CheckBoxLabelSpacing,
+                           nullptr, button);
+    return TextRoom{QFontMetrics(font).horizontalAdvance(text) + indicator + 2, button->width()};
+}
+
+std::optional<TextRoom> LabelRoom(const QLabel* label, const QFont& font)
+{
+    const QString text = label->text();
+    if (text.isEmpty() || !label->pixmap().isNull())
+        return std::nullopt;
+    if (label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return std::nullopt;
+    const QFontMetrics metrics(font);
+    QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                -label->margin());
+    if (label->indent() > 0)
+        room.adjust(label->indent(), 0, 0, 0);
+    if (label->wordWrap()) {
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text);
+        // A word longer than the line is cut too.
+        if (needed.width() > room.width())
+            return TextRoom{needed.width(), room.width()};
+        return TextRoom{needed.height(), room.height()};
+    }
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    if (lines > 1 && lines * metrics.lineSpacing() > room.height())
+        return TextRoom{lines * metrics.lineSpacing(), room.height()};
+    return TextRoom{WidestLine(metrics, WithoutMnemonic(text)), room.width()};
+}
+
+std::optional<TextRoom> ComboRoom(const QComboBox* combo, const QFont& font)
+{
+    if (combo->isEditable() || combo->count() == 0)
+        return std::nullopt;
+    const QFontMetrics metrics(font);
+    int needed = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        int width = metrics.horizontalAdvance(combo->itemText(i));
+        if (!combo->itemIcon(i).isNull())
+            width += combo->iconSize().width() + 4;
+        needed = std::max(needed, width);
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = false;
+    option.frame = combo->hasFrame();
+    option.subControls = QStyle::SC_All;
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    return TextRoom{needed, field.width() - 2};
+}
+
+// A date, time or number box shows its text in its own line edit.
+std::optional<TextRoom> SpinRoom(const QAbstractSpinBox* box, const QFont& font)
+{
+    const auto* edit = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!edit || edit->displayText().isEmpty())
+        return std::nullopt;
+    const QMargins margins = edit->textMargins();
+    // A line edit keeps two pixels free on either side of its text.
+    return TextRoom{QFontMetrics(font).horizontalAdvance(edit->displayText()),
+                    edit->contentsRect().width() - margins.left() - margins.right() - 4};
+}
+
+std::optional<TextRoom> LineEditRoom(const QLineEdit* edit, const QFont& font)
+{
+    if (!edit->isReadOnly() || edit->displayText().isEmpty())
+        return std::nullopt;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    const QRect field = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    return TextRoom{QFontMetrics(font).horizontalAdvance(edit->displayText()),
+                    field.width() - margins.left() - margins.right() - 4};
+}
+
+std::optional<TextRoom> GroupBoxRoom(const QGroupBox* group, const QFont& font)
+{
+    if (group->title().isEmpty())
+        return std::nullopt;
+    return TextRoom{QFontMetrics(font).horizontalAdvance(WithoutMnemonic(group->title())) + 16,
+                    group->width()};
+}
+
+// The header section that lacks the most room decides for the whole header.
+std::optional<TextRoom> HeaderRoom(const QHeaderView* header, const QFont& font)
+{
+    const QAbstractItemModel* model = header->model();
+    if (!model)
+        return std::nullopt;
+    const QFontMetrics metrics(font);
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int mark = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    std::optional<TextRoom> worst;
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section) || header->sectionSize(section) <= 0)
+            continue;
+        const QString text = model->headerData(section, header->orientation()).toString();
+        if (text.isEmpty())
+            continue;
+        int needed = WidestLine(metrics, text) + 2 * margin;
+        if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
+            needed += mark + margin;
+        const TextRoom room{needed, header->sectionSize(section)};
+        if (!worst || room.needed - room.available > worst->needed - worst->available)
+            worst = room;
+    }
+    return worst;
+}
+
+// A list cell's text is cut when it is wider than the text part of the cell.
+bool CellCutsText(const QAbstractItemView* view, const QModelIndex& index, QString* text)
+{
+    *text = index.data(Qt::DisplayRole).toString();
+    if (text->isEmpty())
+        return false;
+    const QVariant ownFont = index.data(Qt::FontRole);
+    const QFont font = ownFont.isValid() ? ownFont.value<QFont>() : view->font();
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.font = font;
+    option.fontMetrics = QFontMetrics(font);
+    option.text = *text;
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    if (!index.data(Qt::DecorationRole).isNull()) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+    }
+    if (index.data(Qt::CheckStateRole).isValid())
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    QStyle* style = view->style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return WidestLine(option.fontMetrics, *text) > textRect.width() - 2 * margin;
+}
+
+// Shows a cut cell's whole text as its tooltip; a cell with a tooltip of its own keeps it.
+class CutTextTips final : public QObject {
+public:
+    explicit CutTextTips(QAbstractItemView* view) : QObject(view), view_(view) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip || !view_ || watched != view_->viewport())
+            return false;
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = view_->indexAt(help->pos());
+        if (!index.isValid() || !index.data(Qt::ToolTipRole).toString().isEmpty())
+            return false;
+        QString text;
+        if (CellCutsText(view_, index, &text))
+            QToolTip::showText(help->globalPos(), text, view_->viewport(),
+                               view_->visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractItemView> view_;
+};
+
+bool InsideComboBox(const QWidget* widget)
+{
+    for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<const QComboBox*>(w))
+            return true;
+    return false;
+}
+
+QFont Smaller(QFont font)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() - PointStep);
+    else
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+bool CanShrink(const QFont& font)
+{
+    if (font.pointSizeF() > 0)
+        return font.pointSizeF() - PointStep >= SmallestPointSize;
+    return font.pixelSize() - 1 >= SmallestPointSize * 4 / 3;
+}
+
+void FitControl(QWidget* control);
+
+// Entries and shown texts that change later refit the control once the change is complete.
+void RefitLater(QWidget* control)
+{
+    if (control->property(PendingProperty).toBool())
+        return;
+    control->setProperty(PendingProperty, true);
+    QTimer::singleShot(0, control, [control] {
+        control->setProperty(PendingProperty, false);
+        FitControl(control);
+    });
+}
+
+void HookChanges(QWidget* control)
+{
+    if (control->property(HookedProperty).toBool())
+        return;
+    QLineEdit* edit = nullptr;
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        control->setProperty(HookedProperty, true);
+        QAbstractItemModel* model = combo->model();
+        const auto refit = [control] { RefitLater(control); };
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, control, refit);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, control, refit);
+        QObject::connect(model, &QAbstractItemModel::modelReset, control, refit);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, control, refit);
+        return;
+    }
+    if (qobject_cast<QAbstractSpinBox*>(control))
+        edit = control->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    else
+        edit = qobject_cast<QLineEdit*>(control);
+    if (edit) {
+        control->setProperty(HookedProperty, true);
+        QObject::connect(edit, &QLineEdit::textChanged, control,
+                         [control] { RefitLater(control); });
+    }
+}
+
+void FitControl(QWidget* control)
+{
+    if (control->width() <= 0)
+        return;
+    // The font the window gave the control; a font set since the last fitting replaces it.
+    QFont design = control->font();
+    const QVariant fitted = control->property(FittedFontProperty);
+    if (fitted.isValid() && fitted.value<QFont>() == control->font())
+        design = control->property(DesignFontProperty).value<QFont>();
+    QFont font = design;
+    std::optional<TextRoom> room = TextRoomOf(control, font);
+    while (room && !Fits(*room) && CanShrink(font)) {
+        font = Smaller(font);
+        room = TextRoomOf(control, font);
+    }
+    if (!room)
+        font = design;
+    if (control->font() != font)
+        control->setFont(font);
+    control->setProperty(DesignFontProperty, design);
+    control->setProperty(FittedFontProperty, control->font());
+}
+
+} // namespace
+
+QFont FontNormal()
+{
+    return AppState.FontNormal.value_or(Fallback(11, false));
+}
+QFont FontBold()
+{
+    return AppState.FontBold.value_or(Fallback(11, true));
+}
+QFont FontBoldLarge()
+{
+    return AppState.FontBoldLarge.value_or(Fallback(13, true));
+}
+
+std::optional<TextRoom> TextRoomOf(const QWidget* control, const QFont& font)
+{
+    if (!control)
+        return std::nullopt;
+    if (auto* button = qobject_cast<const QPushButton*>(control))
+        return PushButtonRoom(button, font);
+    if (auto* check = qobject_cast<const QCheckBox*>(control))
+        return CheckRoom(check, font, false);
+    if (auto* radio = qobject_cast<const QRadioButton*>(control))
+        return CheckRoom(radio, font, true);
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return LabelRoom(label, font);
+    if (auto* combo = qobject_cast<const QComboBox*>(control))
+        return ComboRoom(combo, font);
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(control))
+        return SpinRoom(spin, font);
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return LineEditRoom(edit, font);
+    if (auto* group = qobject_cast<const QGroupBox*>(control))
+        return GroupBoxRoom(group, font);
+    if (auto* header = qobject_cast<const QHeaderView*>(control))
+        return HeaderRoom(header, font);
+    return std::nullopt;
+}
+
+void FitTexts(QWidget* window)
+{
+    if (!window)
+        return;
+    if (!window->testAttribute(Qt::WA_SetFont))
+        window->setFont(FontNormal());
+    const QList<QWidget*> controls = window->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        if (control->window() != window || InsideComboBox(control))
+            continue;
+        if (qobject_cast<QLineEdit*>(control) &&
+            qobject_cast<QAbstractSpinBox*>(control->parentWidget()))
+            continue;
+        auto* view = qobject_cast<QAbstractItemView*>(control);
+        if (view && !qobject_cast<QHeaderView*>(control)) {
+            if (!view->property(HookedProperty).toBool()) {
+                view->setProperty(HookedProperty, true);
+                view->viewport()->installEventFilter(new CutTextTips(view));
+            }
+            continue;
+        }
+        HookChanges(control);
+        FitControl(control);
+    }
+}
+
+} // namespace Lib

@@ -1,0 +1,292 @@
+// Every window's texts fit their controls in English and German, in the program's fonts; a
+// list cell that cuts its text shows it whole as its tooltip.
+#include "main/mainwin_fixture.h"
+
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/windows.h"
+#include "invoicing/form_invoicing.h"
+#include "main/form_main.h"
+#include "main/form_main_controls.h"
+#include "main/form_select.h"
+#include "main/template_picker.h"
+#include "main/window_entry_points.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolTip>
+#include <QTreeWidget>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+namespace Seed = TestSupport::Seed;
+
+QString Shown(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+int WidestLine(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+bool InsideCombo(const QWidget* control)
+{
+    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<const QComboBox*>(w))
+            return true;
+    return false;
+}
+
+// A control the window hid on purpose is not checked; the pages of a tab panel are.
+bool HiddenByTheWindow(const QWidget* control, const QWidget* window)
+{
+    for (const QWidget* w = control; w && w != window; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<const QStackedWidget*>(w->parentWidget()))
+            return true;
+    return false;
+}
+
+// What does not fit, one line per text: "control: 'text' needs N of M pixels"; the room left
+// beside a text is the least any style leaves (button frame, box arrow, check mark).
+QStringList CutTexts(QWidget* window)
+{
+    QStringList cut;
+    const auto check = [&cut](const QWidget* control, const QString& text, int needed, int room) {
+        if (!text.isEmpty() && needed > room)
+            cut << QStringLiteral("%1: '%2' needs %3 of %4 pixels")
+                       .arg(control->objectName(), text)
+                       .arg(needed)
+                       .arg(room);
+    };
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->window() != window || HiddenByTheWindow(control, window))
+            continue;
+        const QFontMetrics metrics(control->font());
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            check(control, Shown(button->text()),
+                  metrics.horizontalAdvance(Shown(button->text())) + icon, button->width() - 8);
+        } else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
+            const QString text = Shown(static_cast<QAbstractButton*>(control)->text());
+            check(control, text, metrics.horizontalAdvance(text) + 16, control->width());
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            if (label->wordWrap() || !label->pixmap().isNull() ||
+                Qt::mightBeRichText(label->text()))
+                continue;
+            check(control, label->text(), WidestLine(metrics, Shown(label->text())),
+                  label->contentsRect().width());
+        } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+            if (combo->isEditable() || InsideCombo(combo))
+                continue;
+            for (int i = 0; i < combo->count(); ++i)
+                check(control, combo->itemText(i), metrics.horizontalAdvance(combo->itemText(i)),
+                      combo->width() - 20);
+        } else if (auto* box = qobject_cast<QAbstractSpinBox*>(control)) {
+            const QString text = box->findChild<QLineEdit*>()->displayText();
+            check(control, text, metrics.horizontalAdvance(text), box->width() - 20);
+        } else if (auto* header = qobject_cast<QHeaderView*>(control)) {
+            for (int section = 0; section < header->count(); ++section) {
+                if (header->isSectionHidden(section) || header->sectionSize(section) == 0)
+                    continue;
+                const QString text =
+                    header->model()->headerData(section, header->orientation()).toString();
+                check(header->parentWidget(), text, WidestLine(metrics, text) + 4,
+                      header->sectionSize(section));
+            }
+        }
+    }
+    return cut;
+}
+
+// Controls whose font is not the program's Arial (Liberation Sans on this desktop).
+QStringList ForeignFonts(QWidget* window)
+{
+    QStringList foreign;
+    QList<QWidget*> controls = window->findChildren<QWidget*>();
+    controls.prepend(window);
+    for (QWidget* control : controls) {
+        if (control->window() != window)
+            continue;
+        const QString family = QFontInfo(control->font()).family();
+        if (family != QLatin1String("Liberation Sans"))
+            foreign << control->objectName() + QStringLiteral(": ") + family;
+    }
+    return foreign;
+}
+
+struct WindowCase {
+    const char* name;
+    int number;
+    std::function<void()> open;
+};
+
+class WindowTexts : public MainWindowTesting::MainWindowTest,
+                    public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        SettingsRecord.Language = QLatin1String(GetParam());
+        Languages::LoadLanguage();
+        const int64_t type = Seed::SessionType("Individual").Order(1).Language(GetParam()).Add();
+        Seed::Lookup("CUR", "EUR").Language(GetParam()).Add();
+        const int64_t canada = Seed::Lookup("COU", "Canada").Language(GetParam()).Add();
+        const int64_t anna = Seed::Client("Anna", "Zeller").Fee1(12345).Country(canada).Add();
+        const int64_t tom = Seed::Therapist("Tom", "Wood").Add();
+        Seed::Session("2024-03-01", 9 * 60, 10 * 60, type)
+            .Client(anna, 12345)
+            .Therapist(tom)
+            .Notes("Start")
+            .Add();
+        Seed::Template("Monday", type).Start(540).Duration(50).Client(anna).Therapist(tom).Add();
+        OpenMainWindow();
+        Main::Ui().window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != Main::Ui().window)
+                w->close();
+        QApplication::processEvents();
+        MainWindowTest::TearDown();
+    }
+
+    static void Expect(QWidget* window, const char* name)
+    {
+        ASSERT_NE(window, nullptr) << name;
+        window->show();
+        QApplication::processEvents();
+        const QStringList cut = CutTexts(window);
+        EXPECT_TRUE(cut.isEmpty()) << name << " (" << GetParam() << "):\n  "
+                                   << cut.join(QStringLiteral("\n  ")).toStdString();
+        const QStringList fonts = ForeignFonts(window);
+        EXPECT_TRUE(fonts.isEmpty()) << name << " (" << GetParam() << "):\n  "
+                                     << fonts.join(QStringLiteral("\n  ")).toStdString();
+    }
+};
+
+TEST_P(WindowTexts, EveryCaptionFitsItsControlInTheProgramsFont)
+{
+    Expect(Main::Ui().window, "main window");
+    const std::vector<WindowCase> windows = {
+        {"template picker", Windows::TemplatePicker, [] { Main::OpenTemplatePicker(false); }},
+        {"person picker", Windows::PersonPicker,
+         [] { SelectPerson::OpenForm_Select(1, nullptr, {}, nullptr, nullptr, nullptr); }},
+        {"phrases", Windows::Phrases, Phrases::OpenForm_Phrases},
+        {"lookups", Windows::Lookups, Lookups::OpenForm_Lookups},
+        {"providers", Windows::Providers, Providers::OpenForm_Providers},
+        {"client report", Windows::ClientReport, ClientReport::OpenForm_ClientReport},
+        {"provider report", Windows::ProviderReport, ProviderReport::OpenForm_ProviderReport},
+        {"intake report", Windows::IntakeReport, IntakeReport::OpenForm_IntakeReport},
+        {"session report", Windows::SessionReport, SessionReport::OpenForm_SessionReport},
+        {"invoice report", Windows::InvoiceReport, InvoiceReport::OpenForm_InvoiceReport},
+        {"invoicing", Windows::Invoicing, Invoicing::OpenForm_Invoicing},
+        {"backup", Windows::Backup, Backup::OpenForm_Backup},
+        {"restore", Windows::Restore, Restore::OpenForm_Restore},
+    };
+    for (const WindowCase& w : windows) {
+        w.open();
+        Expect(Windows::Find(w.number), w.name);
+        if (QWidget* window = Windows::Find(w.number))
+            window->close();
+        QApplication::processEvents();
+    }
+    // The review of prepared invoices opens from the invoicing window.
+    Invoicing::OpenForm_Invoicing();
+    QWidget* invoicing = Windows::Find(Windows::Invoicing);
+    ASSERT_NE(invoicing, nullptr);
+    invoicing->findChild<QDateEdit*>(QStringLiteral("PrepareDate"))->setDate(QDate(2024, 3, 15));
+    QTest::mouseClick(invoicing->findChild<QPushButton*>(QStringLiteral("PrepareButton")),
+                      Qt::LeftButton);
+    for (const auto& box : desktop->boxes)
+        ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
+    Expect(Windows::Find(Windows::PrepareInvoices), "prepared invoices");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowTexts, ::testing::Values("EN", "DE"));
+
+class TextsThatFit : public WindowTexts {};
+
+// The language switch shrinks a caption that no longer fits and gives the font back when it
+// fits again; a drop-down refits when its entries change.
+TEST_P(TextsThatFit, FontsFollowTheTextsTheyShow)
+{
+    QPushButton* clipboard =
+        Main::Ui().window->findChild<QPushButton*>(QStringLiteral("ClipboardButton"));
+    ASSERT_NE(clipboard, nullptr);
+    const QFont normal = Lib::FontNormal();
+    const auto fits = [](QPushButton* button) {
+        return QFontMetrics(button->font()).horizontalAdvance(Shown(button->text())) <=
+               button->width() - 8;
+    };
+    Main::SwitchLanguage(QStringLiteral("DE"));
+    EXPECT_EQ(clipboard->text(), "Zwischenablage");
+    EXPECT_TRUE(fits(clipboard));
+    EXPECT_LT(clipboard->font().pointSizeF(), normal.pointSizeF());
+    EXPECT_GE(clipboard->font().pointSizeF(), 7.0);
+    Main::SwitchLanguage(QStringLiteral("EN"));
+    EXPECT_TRUE(fits(clipboard));
+    EXPECT_EQ(clipboard->font().pointSizeF(), normal.pointSizeF());
+
+    // A long session type arrives after the window was built (the window speaks English now).
+    Seed::SessionType("Family counselling session").Order(2).Add();
+    Main::LoadSessionTypeCombo();
+    QApplication::processEvents();
+    auto* types = Main::Ui().window->findChild<QComboBox*>(QStringLiteral("SessionTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_TRUE(CutTexts(Main::Ui().window).filter(QStringLiteral("SessionTypeCombo")).isEmpty())
+        << CutTexts(Main::Ui().window).join(QStringLiteral("\n")).toStdString();
+    EXPECT_LT(types->font().pointSizeF(), Lib::FontBold().pointSizeF());
+}
+
+TEST_P(TextsThatFit, ACutListCellShowsItsWholeTextAsTooltip)
+{
+    const QString name = QStringLiteral("Tuesday afternoon group session for the whole family");
+    Seed::Template(name, Seed::SessionType("Group").Order(2).Language(GetParam()).Add())
+        .Start(600)
+        .Duration(90)
+        .Add();
+    Main::OpenTemplatePicker(false);
+    QTreeWidget* grid = Main::TemplateGrid();
+    ASSERT_NE(grid, nullptr);
+    QApplication::processEvents();
+    const auto tipAt = [grid](int row, int column) {
+        QToolTip::hideText();
+        QApplication::processEvents();
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        QHelpEvent event(QEvent::ToolTip, cell.center(),
+                         grid->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(grid->viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // Rows by name: "Monday", then the long one.
+    ASSERT_EQ(grid->topLevelItem(1)->text(1), name);
+    EXPECT_EQ(tipAt(0, 1), QString());
+    EXPECT_EQ(tipAt(1, 1), name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextsThatFit, ::testing::Values("EN", "DE"));
+
+} // namespace
