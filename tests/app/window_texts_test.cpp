@@ -99,9 +99,8 @@ QStringList CutTexts(QWidget* window)
         } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
             if (combo->isEditable() || InsideCombo(combo))
                 continue;
-            for (int i = 0; i < combo->count(); ++i)
-                check(control, combo->itemText(i), metrics.horizontalAdvance(combo->itemText(i)),
-                      combo->width() - 20);
+            check(control, combo->currentText(), metrics.horizontalAdvance(combo->currentText()),
+                  combo->width() - 20);
         } else if (auto* box = qobject_cast<QAbstractSpinBox*>(control)) {
             const QString text = box->findChild<QLineEdit*>()->displayText();
             check(control, text, metrics.horizontalAdvance(text), box->width() - 20);
@@ -250,12 +249,14 @@ TEST_P(TextsThatFit, FontsFollowTheTextsTheyShow)
     EXPECT_TRUE(fits(clipboard));
     EXPECT_EQ(clipboard->font().pointSizeF(), normal.pointSizeF());
 
-    // A long session type arrives after the window was built (the window speaks English now).
-    Seed::SessionType("Family counselling session").Order(2).Add();
+    // A long session type arrives after the window was built (the window speaks English now)
+    // and is shown the way a record shows it, without a signal of the box.
+    const int64_t family = Seed::SessionType("Family counselling session").Order(2).Add();
     Main::LoadSessionTypeCombo();
-    QApplication::processEvents();
     auto* types = Main::Ui().window->findChild<QComboBox*>(QStringLiteral("SessionTypeCombo"));
     ASSERT_NE(types, nullptr);
+    ASSERT_TRUE(Lib::SelectItemByData(types, family));
+    types->repaint();
     EXPECT_TRUE(CutTexts(Main::Ui().window).filter(QStringLiteral("SessionTypeCombo")).isEmpty())
         << CutTexts(Main::Ui().window).join(QStringLiteral("\n")).toStdString();
     EXPECT_LT(types->font().pointSizeF(), Lib::FontBold().pointSizeF());

@@ -5,9 +5,9 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -21,7 +21,6 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextDocument>
-#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -36,7 +35,6 @@ constexpr double PointStep = 0.5;
 const char* const DesignFontProperty = "LibDesignFont";
 const char* const FittedFontProperty = "LibFittedFont";
 const char* const HookedProperty = "LibFitHooked";
-const char* const PendingProperty = "LibFitPending";
 
 QFont Fallback(int pointSize, bool bold)
 {
@@ -130,18 +128,14 @@ std::optional<TextRoom> LabelRoom(const QLabel* label, const QFont& font)
     return TextRoom{WidestLine(metrics, WithoutMnemonic(text)), room.width()};
 }
 
+// The entry the box shows; the open list is as wide as its longest entry.
 std::optional<TextRoom> ComboRoom(const QComboBox* combo, const QFont& font)
 {
-    if (combo->isEditable() || combo->count() == 0)
+    if (combo->isEditable() || combo->currentIndex() < 0 || combo->currentText().isEmpty())
         return std::nullopt;
-    const QFontMetrics metrics(font);
-    int needed = 0;
-    for (int i = 0; i < combo->count(); ++i) {
-        int width = metrics.horizontalAdvance(combo->itemText(i));
-        if (!combo->itemIcon(i).isNull())
-            width += combo->iconSize().width() + 4;
-        needed = std::max(needed, width);
-    }
+    int needed = QFontMetrics(font).horizontalAdvance(combo->currentText());
+    if (!combo->itemIcon(combo->currentIndex()).isNull())
+        needed += combo->iconSize().width() + 4;
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = false;
@@ -293,42 +287,68 @@ bool CanShrink(const QFont& font)
 
 void FitControl(QWidget* control);
 
-// Entries and shown texts that change later refit the control once the change is complete.
-void RefitLater(QWidget* control)
+// What the control shows and the room it has; a fitted control whose key changed is fitted
+// again before it is drawn, however its text, size or font was changed.
+QString FitKey(const QWidget* control)
 {
-    if (control->property(PendingProperty).toBool())
-        return;
-    control->setProperty(PendingProperty, true);
-    QTimer::singleShot(0, control, [control] {
-        control->setProperty(PendingProperty, false);
-        FitControl(control);
-    });
+    QString text;
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        text = button->text();
+    else if (auto* label = qobject_cast<const QLabel*>(control))
+        text = label->text();
+    else if (auto* combo = qobject_cast<const QComboBox*>(control))
+        text = combo->currentText();
+    else if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        text = edit->displayText() + (edit->isReadOnly() ? u'r' : u'w');
+    else if (auto* group = qobject_cast<const QGroupBox*>(control))
+        text = group->title();
+    else if (auto* box = qobject_cast<const QAbstractSpinBox*>(control))
+        text = box->text();
+    else if (auto* header = qobject_cast<const QHeaderView*>(control)) {
+        for (int section = 0; header->model() && section < header->count(); ++section)
+            text += header->model()->headerData(section, header->orientation()).toString() + u'\t' +
+                    QString::number(
+                        header->isSectionHidden(section) ? 0 : header->sectionSize(section)) +
+                    u'\t';
+    }
+    return QString::number(control->width()) + u'x' + QString::number(control->height()) + u'|' +
+           control->font().key() + u'|' + text;
 }
 
-void HookChanges(QWidget* control)
+const char* const KeyProperty = "LibFitKey";
+
+class RefitBeforePainting final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* control = static_cast<QWidget*>(watched);
+        // A date or number box draws its text in its own line edit.
+        if (auto* box = qobject_cast<QAbstractSpinBox*>(control->parentWidget()))
+            control = box;
+        if (control->property(KeyProperty).toString() != FitKey(control))
+            FitControl(control);
+        return false;
+    }
+};
+
+void WatchChanges(QWidget* control)
 {
     if (control->property(HookedProperty).toBool())
         return;
-    QLineEdit* edit = nullptr;
-    if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        control->setProperty(HookedProperty, true);
-        QAbstractItemModel* model = combo->model();
-        const auto refit = [control] { RefitLater(control); };
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, control, refit);
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved, control, refit);
-        QObject::connect(model, &QAbstractItemModel::modelReset, control, refit);
-        QObject::connect(model, &QAbstractItemModel::dataChanged, control, refit);
-        return;
-    }
+    control->setProperty(HookedProperty, true);
+    static QPointer<RefitBeforePainting> watcher;
+    if (!watcher)
+        watcher = new RefitBeforePainting(QCoreApplication::instance());
+    QWidget* painted = control;
     if (qobject_cast<QAbstractSpinBox*>(control))
-        edit = control->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
-    else
-        edit = qobject_cast<QLineEdit*>(control);
-    if (edit) {
-        control->setProperty(HookedProperty, true);
-        QObject::connect(edit, &QLineEdit::textChanged, control,
-                         [control] { RefitLater(control); });
-    }
+        painted = control->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (painted)
+        painted->installEventFilter(watcher);
 }
 
 void FitControl(QWidget* control)
@@ -352,6 +372,7 @@ void FitControl(QWidget* control)
         control->setFont(font);
     control->setProperty(DesignFontProperty, design);
     control->setProperty(FittedFontProperty, control->font());
+    control->setProperty(KeyProperty, FitKey(control));
 }
 
 } // namespace
@@ -415,7 +436,7 @@ void FitTexts(QWidget* window)
             }
             continue;
         }
-        HookChanges(control);
+        WatchChanges(control);
         FitControl(control);
     }
 }
