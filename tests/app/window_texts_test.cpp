@@ -204,6 +204,9 @@ TEST_P(WindowTexts, EveryCaptionFitsItsControlInTheProgramsFont)
         {"invoicing", Windows::Invoicing, Invoicing::OpenForm_Invoicing},
         {"backup", Windows::Backup, Backup::OpenForm_Backup},
         {"restore", Windows::Restore, Restore::OpenForm_Restore},
+        {"archiving", Windows::Archiving, Archiving::OpenForm_Archiving},
+        {"database", Windows::Database, DatabaseInfo::OpenForm_Database},
+        {"about", Windows::About, About::OpenForm_About},
     };
     for (const WindowCase& w : windows) {
         w.open();
