@@ -207,6 +207,10 @@ TEST_P(WindowTexts, EveryCaptionFitsItsControlInTheProgramsFont)
         {"archiving", Windows::Archiving, Archiving::OpenForm_Archiving},
         {"database", Windows::Database, DatabaseInfo::OpenForm_Database},
         {"about", Windows::About, About::OpenForm_About},
+        {"therapists", Windows::Therapists, Therapists::OpenForm_Therapists},
+        {"templates", Windows::Templates, Templates::OpenForm_Templates},
+        {"settings", Windows::Settings, Settings::OpenForm_Settings},
+        {"help", Windows::Help, [] { Help::ShowHelp(QStringLiteral("Index")); }},
     };
     for (const WindowCase& w : windows) {
         w.open();
