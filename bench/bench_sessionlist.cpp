@@ -157,8 +157,9 @@ double Time(const char* what, const std::function<void()>& step, double goal = G
 }
 
 // The reference of a load: every column the list shows read with the engine's own calls on
-// a fresh connection (sessions with their notes, their client and therapist rows, the people
-// and the session types), nothing converted or kept. The best of three.
+// a fresh connection opened as the program opens its own (sessions with their notes, their
+// client and therapist rows, the people and the session types), nothing converted or kept.
+// The best of three.
 double RawSelect(const QString& path, bool notes)
 {
     const char* statements[] = {
@@ -174,7 +175,8 @@ double RawSelect(const QString& path, bool notes)
     return Bench::Seconds(
         [&] {
             sqlite3* db = nullptr;
-            sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_open_v2(path.toUtf8().constData(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
             size_t bytes = 0;
             for (const char* sql : statements) {
                 sqlite3_stmt* stmt = nullptr;

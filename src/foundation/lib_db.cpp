@@ -169,7 +169,9 @@ bool OpenWithFlags(int64_t connection, const QString& path, int flags)
 {
     CloseDatabase(connection);
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    // Each connection is used by one thread at a time: the engine need not lock on every call.
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         RecordFailure(db, QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close_v2(db);

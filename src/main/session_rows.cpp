@@ -124,6 +124,98 @@ std::vector<int> RankNames(const std::vector<std::pair<QString, QString>>& names
 
 // --- Loading -----------------------------------------------------------------------------
 
+namespace {
+
+// The number of sessions a load expects, from the range of their IDs (no more than a guess:
+// room reserved but never filled costs no memory).
+size_t ExpectedSessions(int64_t connection)
+{
+    DBLib::Query range(connection, QStringLiteral("select (select min(ID) from Sessions), "
+                                                  "(select max(ID) from Sessions)"));
+    if (!range.Next() || range.IsNull(0))
+        return 0;
+    const int64_t span = range.Integer(1) - range.Integer(0) + 1;
+    return static_cast<size_t>(std::clamp<int64_t>(span, 0, int64_t{1} << 22));
+}
+
+// The digits of a date written YYYY-MM-DD as one number; 0 for any other text.
+uint32_t DigitsOf(std::string_view text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return 0;
+    uint32_t value = 0;
+    for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return value;
+}
+
+QString DigitsText(uint32_t value)
+{
+    QString text(10, Qt::Uninitialized);
+    QChar* c = text.data();
+    const auto digit = [](uint32_t d) { return QLatin1Char(static_cast<char>('0' + d % 10)); };
+    const uint32_t year = value / 10000;
+    c[0] = digit(year / 1000);
+    c[1] = digit(year / 100);
+    c[2] = digit(year / 10);
+    c[3] = digit(year);
+    c[4] = QLatin1Char('-');
+    c[5] = digit(value / 1000);
+    c[6] = digit(value / 100);
+    c[7] = QLatin1Char('-');
+    c[8] = digit(value / 10);
+    c[9] = digit(value);
+    return text;
+}
+
+} // namespace
+
+void SessionRows::PersonIndex::Build(const std::vector<Person>& people, size_t from)
+{
+    Clear();
+    if (from >= people.size())
+        return;
+    int64_t low = people[from].id;
+    int64_t high = low;
+    for (size_t i = from; i < people.size(); ++i) {
+        low = std::min(low, people[i].id);
+        high = std::max(high, people[i].id);
+    }
+    const size_t count = people.size() - from;
+    // IDs given by the engine are dense; a table of their range then costs little.
+    if (high - low < static_cast<int64_t>(4 * count + 1024)) {
+        base_ = low;
+        dense_.assign(static_cast<size_t>(high - low + 1), None);
+        for (size_t i = from; i < people.size(); ++i)
+            dense_[static_cast<size_t>(people[i].id - low)] = static_cast<uint32_t>(i);
+        return;
+    }
+    for (size_t i = from; i < people.size(); ++i)
+        sparse_.emplace(people[i].id, static_cast<uint32_t>(i));
+}
+
+uint32_t SessionRows::PersonIndex::Find(int64_t id) const
+{
+    if (!dense_.empty()) {
+        if (id < base_ || id - base_ >= static_cast<int64_t>(dense_.size()))
+            return None;
+        return dense_[static_cast<size_t>(id - base_)];
+    }
+    const auto it = sparse_.find(id);
+    return it == sparse_.end() ? None : it->second;
+}
+
+void SessionRows::PersonIndex::Clear()
+{
+    base_ = 0;
+    dense_.clear();
+    sparse_.clear();
+}
+
 void SessionRows::Clear()
 {
     rows_.clear();
@@ -132,11 +224,15 @@ void SessionRows::Clear()
     textIndex_.clear();
     textIndex_.emplace(std::string(), 0);
     dayOf_.assign(1, 0);
+    types_.clear();
     people_.clear();
-    clientIndex_.clear();
-    therapistIndex_.clear();
-    members_.clear();
+    storedNames_.clear();
+    clientIndex_.Clear();
+    therapistIndex_.Clear();
+    clientMembers_.clear();
+    therapistMembers_.clear();
     saved_.clear();
+    names_.clear();
     current_ = -1;
     Changed();
 }
@@ -158,13 +254,91 @@ uint32_t SessionRows::Intern(std::string_view utf8)
     return index;
 }
 
-uint32_t SessionRows::InternText(const QString& text)
+// Dates come as numbers: no text to keep per date and none to look up.
+uint32_t SessionRows::DateOf(std::string_view utf8)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return Intern(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    if (utf8.empty())
+        return 0;
+    if (const uint32_t digits = DigitsOf(utf8); digits != 0)
+        return digits;
+    return TextDate | Intern(utf8);
 }
 
-// Each person's names are read and decoded once; all of the person's sessions share them.
+uint32_t SessionRows::DateOfText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return DateOf(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+QString SessionRows::DateText(uint32_t date) const
+{
+    if (date == 0)
+        return {};
+    if (date & TextDate)
+        return texts_[date & ~TextDate];
+    return DigitsText(date);
+}
+
+int64_t SessionRows::TimeKey(const Row& row) const
+{
+    const int64_t day = (row.date & TextDate) ? dayOf_[row.date & ~TextDate] : row.date;
+    return day * 2000 + row.start;
+}
+
+bool SessionRows::LoadTypes(int64_t connection, std::unordered_map<int64_t, uint32_t>& typeOfId)
+{
+    DBLib::Query types(connection, QStringLiteral("select ID, Description from Lookups"));
+    if (!types.IsValid())
+        return false;
+    while (types.Next()) {
+        const auto [it, fresh] =
+            typeOfId.try_emplace(types.Integer(0), static_cast<uint32_t>(types_.size()));
+        if (fresh)
+            types_.push_back({types.Integer(0), types.Text(1)});
+    }
+    return !types.Failed();
+}
+
+bool SessionRows::LoadSessions(int64_t connection)
+{
+    std::unordered_map<int64_t, uint32_t> typeOfId;
+    if (!LoadTypes(connection, typeOfId))
+        return false;
+    rows_.reserve(ExpectedSessions(connection));
+    DBLib::Query sessions(connection, QStringLiteral("select ID, Date, StartMinutes, EndMinutes, "
+                                                     "SessionTypeID, InvoiceDate from Sessions "
+                                                     "order by ID"));
+    if (!sessions.IsValid())
+        return false;
+    // Most sessions share a few types.
+    int64_t lastTypeId = 0;
+    uint32_t lastType = None;
+    bool haveLast = false;
+    while (sessions.Next()) {
+        const int64_t typeId = sessions.Integer(4);
+        if (!haveLast || typeId != lastTypeId) {
+            const auto type = typeOfId.find(typeId);
+            lastTypeId = typeId;
+            lastType = type == typeOfId.end() ? None : type->second;
+            haveLast = true;
+        }
+        if (lastType == None)
+            continue; // its type is gone
+        Row& row = rows_.emplace_back();
+        row.type = lastType;
+        row.id = sessions.Integer(0);
+        const QByteArrayView date = sessions.Utf8(1);
+        row.date = DateOf(std::string_view(date.data(), static_cast<size_t>(date.size())));
+        row.start = sessions.Integer(2);
+        row.end = sessions.Integer(3);
+        const QByteArrayView invoiced = sessions.Utf8(5);
+        row.invoiceDate =
+            DateOf(std::string_view(invoiced.data(), static_cast<size_t>(invoiced.size())));
+    }
+    return !sessions.Failed();
+}
+
+// Each person's names are read once, as stored; all of the person's sessions share them.
 bool SessionRows::LoadPeople(int64_t connection, bool clients)
 {
     DBLib::Query query(connection,
@@ -172,38 +346,57 @@ bool SessionRows::LoadPeople(int64_t connection, bool clients)
                                : QStringLiteral("select ID, FirstName, LastName from Therapists"));
     if (!query.IsValid())
         return false;
-    auto& index = clients ? clientIndex_ : therapistIndex_;
+    const size_t from = people_.size();
     while (query.Next()) {
-        Person p;
+        Person& p = people_.emplace_back();
         p.id = query.Integer(0);
-        p.first = query.Text(1).trimmed();
-        p.last = query.Text(2).trimmed();
-        if (clients) {
-            p.first = Support::Decode(p.first);
-            p.last = Support::Decode(p.last);
-        }
-        index.emplace(p.id, static_cast<uint32_t>(people_.size()));
-        people_.push_back(std::move(p));
+        p.at = static_cast<uint32_t>(storedNames_.size());
+        const QByteArrayView first = query.Utf8(1);
+        const QByteArrayView last = query.Utf8(2);
+        storedNames_.append(first.data(), static_cast<size_t>(first.size()));
+        storedNames_.append(last.data(), static_cast<size_t>(last.size()));
+        p.firstSize = static_cast<uint32_t>(first.size());
+        p.lastSize = static_cast<uint32_t>(last.size());
+        p.scrambled = clients;
     }
+    (clients ? clientIndex_ : therapistIndex_).Build(people_, from);
     return !query.Failed();
+}
+
+const SessionRows::Names& SessionRows::NamesOf(uint32_t person) const
+{
+    if (const auto it = names_.find(person); it != names_.end())
+        return it->second;
+    const Person& p = people_[person];
+    const auto stored = [&](uint32_t at, uint32_t size) {
+        QString text =
+            QString::fromUtf8(storedNames_.data() + at, static_cast<qsizetype>(size)).trimmed();
+        return p.scrambled ? Support::Decode(text) : text;
+    };
+    Names names{stored(p.at, p.firstSize), stored(p.at + p.firstSize, p.lastSize)};
+    return names_.emplace(person, std::move(names)).first->second;
 }
 
 // The clients or therapists of every session, in the order of their rows: the first that
 // exists gives the first person (and for clients the fee); people deleted by other means
-// count as rows but show no name.
-bool SessionRows::BuildSessionNameLists(int64_t connection, bool clients)
+// count as rows but show no name. A session's rows are written together, so they come
+// together; where they do not, Scattered asks for them again by session.
+SessionRows::Members SessionRows::ReadMembers(int64_t connection, bool clients, bool bySession)
 {
-    DBLib::Query query(connection, clients ? QStringLiteral("select SessionID, ClientID, "
-                                                            "FeeCents from SessionClients "
-                                                            "order by ID")
-                                           : QStringLiteral("select SessionID, TherapistID, 0 "
-                                                            "from SessionTherapists order by ID"));
+    const QString order =
+        bySession ? QStringLiteral(" order by SessionID, ID") : QStringLiteral(" order by ID");
+    DBLib::Query query(connection,
+                       (clients ? QStringLiteral("select SessionID, ClientID, FeeCents from "
+                                                 "SessionClients")
+                                : QStringLiteral("select SessionID, TherapistID, 0 from "
+                                                 "SessionTherapists")) +
+                           order);
     if (!query.IsValid())
-        return false;
-    const auto& index = clients ? clientIndex_ : therapistIndex_;
-    std::vector<std::pair<uint32_t, uint32_t>> joined; // (row, person) in row-ID order
-    joined.reserve(rows_.size() + rows_.size() / 4);
+        return Members::Failed;
+    const PersonIndex& index = clients ? clientIndex_ : therapistIndex_;
+    std::vector<uint32_t>& members = clients ? clientMembers_ : therapistMembers_;
     size_t hint = 0;
+    size_t runRow = rows_.size(); // the session whose rows come now
     while (query.Next()) {
         const int64_t sessionId = query.Integer(0);
         // Rows come mostly in session order: try the last session and its successor first.
@@ -220,86 +413,48 @@ bool SessionRows::BuildSessionNameLists(int64_t connection, bool clients)
             }
         }
         Row& row = rows_[hint];
-        const auto person = index.find(query.Integer(1));
-        if (clients)
-            ++row.clientRows;
-        else
-            ++row.therapistRows;
-        if (person == index.end())
-            continue;
+        uint32_t& linkRows = clients ? row.clientRows : row.therapistRows;
         uint32_t& count = clients ? row.clients : row.therapists;
+        if (hint != runRow) {
+            if (linkRows != 0)
+                return Members::Scattered;
+            (clients ? row.clientsAt : row.therapistsAt) = static_cast<uint32_t>(members.size());
+            runRow = hint;
+        }
+        ++linkRows;
+        const uint32_t person = index.Find(query.Integer(1));
+        if (person == None)
+            continue;
         if (clients && count == 0)
             row.feeCents = query.Integer(2);
         ++count;
-        joined.emplace_back(static_cast<uint32_t>(hint), person->second);
+        members.push_back(person);
     }
-    if (query.Failed())
-        return false;
-    // Group the people by session, keeping their order.
-    const auto base = static_cast<uint32_t>(members_.size());
-    uint32_t at = base;
-    for (Row& row : rows_) {
-        uint32_t& start = clients ? row.clientsAt : row.therapistsAt;
-        start = at;
-        at += clients ? row.clients : row.therapists;
+    return query.Failed() ? Members::Failed : Members::Read;
+}
+
+bool SessionRows::LoadMembers(int64_t connection, bool clients)
+{
+    Members read = ReadMembers(connection, clients, false);
+    if (read == Members::Scattered) {
+        (clients ? clientMembers_ : therapistMembers_).clear();
+        for (Row& row : rows_) {
+            (clients ? row.clientRows : row.therapistRows) = 0;
+            (clients ? row.clients : row.therapists) = 0;
+            if (clients)
+                row.feeCents = 0;
+        }
+        read = ReadMembers(connection, clients, true);
     }
-    members_.resize(at);
-    std::vector<uint32_t> filled(rows_.size(), 0);
-    for (const auto& [row, person] : joined) {
-        const Row& r = rows_[row];
-        members_[(clients ? r.clientsAt : r.therapistsAt) + filled[row]++] = person;
-    }
-    return true;
+    return read == Members::Read;
 }
 
 bool SessionRows::Load(int64_t connection)
 {
     Clear();
-    std::unordered_map<int64_t, uint32_t> typeText;
-    {
-        DBLib::Query types(connection, QStringLiteral("select ID, Description from Lookups"));
-        if (!types.IsValid())
-            return false;
-        while (types.Next()) {
-            const QByteArrayView text = types.Utf8(1);
-            typeText.emplace(types.Integer(0), Intern(std::string_view(text.data(), text.size())));
-        }
-        if (types.Failed()) {
-            Clear();
-            return false;
-        }
-    }
-    {
-        DBLib::Query sessions(connection,
-                              QStringLiteral("select ID, Date, StartMinutes, EndMinutes, "
-                                             "SessionTypeID, InvoiceDate from Sessions "
-                                             "order by ID"));
-        if (!sessions.IsValid())
-            return false;
-        while (sessions.Next()) {
-            Row row;
-            row.sessionTypeId = sessions.Integer(4);
-            const auto type = typeText.find(row.sessionTypeId);
-            if (type == typeText.end())
-                continue; // its type is gone
-            row.type = type->second;
-            row.id = sessions.Integer(0);
-            const QByteArrayView date = sessions.Utf8(1);
-            row.date = Intern(std::string_view(date.data(), date.size()));
-            row.start = sessions.Integer(2);
-            row.end = sessions.Integer(3);
-            const QByteArrayView invoiced = sessions.Utf8(5);
-            row.invoiceDate =
-                invoiced.isEmpty() ? 0 : Intern(std::string_view(invoiced.data(), invoiced.size()));
-            rows_.push_back(row);
-        }
-        if (sessions.Failed()) {
-            Clear();
-            return false;
-        }
-    }
-    if (!LoadPeople(connection, true) || !LoadPeople(connection, false) ||
-        !BuildSessionNameLists(connection, true) || !BuildSessionNameLists(connection, false)) {
+    if (!LoadSessions(connection) || !LoadPeople(connection, true) ||
+        !LoadPeople(connection, false) || !LoadMembers(connection, true) ||
+        !LoadMembers(connection, false)) {
         Clear();
         return false;
     }
@@ -308,31 +463,31 @@ bool SessionRows::Load(int64_t connection)
     // Load order: by date, then start (and by ID where both are equal).
     std::vector<int64_t> keys(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
-        keys[i] = dayOf_[rows_[i].date] * 2000 + rows_[i].start;
+        keys[i] = TimeKey(rows_[i]);
     order_.resize(rows_.size());
     std::iota(order_.begin(), order_.end(), 0u);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    SortOrder(keys);
     return true;
 }
 
 // --- Reading -----------------------------------------------------------------------------
 
-const SessionRows::Person* SessionRows::FirstClient(const Row& row) const
+const SessionRows::Names& SessionRows::FirstClient(const Row& row) const
 {
-    return row.clients > 0 ? &people_[members_[row.clientsAt]] : nullptr;
+    return NamesOf(clientMembers_[row.clientsAt]);
 }
 
-const SessionRows::Person* SessionRows::FirstTherapist(const Row& row) const
+const SessionRows::Names& SessionRows::FirstTherapist(const Row& row) const
 {
-    return row.therapists > 0 ? &people_[members_[row.therapistsAt]] : nullptr;
+    return NamesOf(therapistMembers_[row.therapistsAt]);
 }
 
-QString SessionRows::JoinedNames(uint32_t at, uint32_t count) const
+QString SessionRows::JoinedNames(const std::vector<uint32_t>& members, uint32_t at,
+                                 uint32_t count) const
 {
     QString names;
     for (uint32_t i = 0; i < count; ++i) {
-        const Person& p = people_[members_[at + i]];
+        const Names& p = NamesOf(members[at + i]);
         if (i > 0)
             names += QStringLiteral(", ");
         names += FullName(p.first, p.last);
@@ -390,26 +545,24 @@ SessionRecord SessionRows::MakeRecord(uint32_t row) const
         return saved_.at(r.id);
     SessionRecord s;
     s.ID = r.id;
-    s.Date = texts_[r.date];
+    s.Date = DateText(r.date);
     s.StartMinutes = r.start;
     s.EndMinutes = r.end;
-    s.SessionTypeID = r.sessionTypeId;
-    s.InvoiceDate = texts_[r.invoiceDate];
-    s.SessionType = texts_[r.type];
-    if (const Person* client = FirstClient(r)) {
-        s.ClientID = client->id;
-        s.ClientFirstName = client->first;
-        s.ClientLastName = client->last;
-    }
+    s.SessionTypeID = types_[r.type].id;
+    s.InvoiceDate = DateText(r.invoiceDate);
+    s.SessionType = types_[r.type].text;
+    const Names& client = FirstClient(r);
+    s.ClientID = people_[clientMembers_[r.clientsAt]].id;
+    s.ClientFirstName = client.first;
+    s.ClientLastName = client.last;
     s.FeeCents = r.feeCents;
-    s.Clients = JoinedNames(r.clientsAt, r.clients);
+    s.Clients = JoinedNames(clientMembers_, r.clientsAt, r.clients);
     s.ClientCount = r.clientRows;
-    if (const Person* therapist = FirstTherapist(r)) {
-        s.TherapistID = therapist->id;
-        s.TherapistFirstName = therapist->first;
-        s.TherapistLastName = therapist->last;
-    }
-    s.Therapists = JoinedNames(r.therapistsAt, r.therapists);
+    const Names& therapist = FirstTherapist(r);
+    s.TherapistID = people_[therapistMembers_[r.therapistsAt]].id;
+    s.TherapistFirstName = therapist.first;
+    s.TherapistLastName = therapist.last;
+    s.Therapists = JoinedNames(therapistMembers_, r.therapistsAt, r.therapists);
     s.TherapistCount = r.therapistRows;
     return s;
 }
@@ -444,31 +597,31 @@ QString SessionRows::Text(int position, int column) const
     case ColSessionID:
         return QString::number(r.id);
     case ColDate:
-        return texts_[r.date];
+        return DateText(r.date);
     case ColStartTime:
         return StartTimeText(r.start);
     case ColMinutes:
         return QString::number(r.end - r.start);
     case ColSessionType:
-        return texts_[r.type];
+        return types_[r.type].text;
     case ColClientFirst:
-        return FirstClient(r)->first;
+        return FirstClient(r).first;
     case ColClientLast:
-        return FirstClient(r)->last;
+        return FirstClient(r).last;
     case ColTherapistFirst:
-        return FirstTherapist(r)->first;
+        return FirstTherapist(r).first;
     case ColTherapistLast:
-        return FirstTherapist(r)->last;
+        return FirstTherapist(r).last;
     case ColMultiClient:
         return YesNo(r.clientRows);
     case ColMultiTherapist:
         return YesNo(r.therapistRows);
     case ColInvoicedOn:
-        return texts_[r.invoiceDate];
+        return DateText(r.invoiceDate);
     case ColClients:
-        return JoinedNames(r.clientsAt, r.clients);
+        return JoinedNames(clientMembers_, r.clientsAt, r.clients);
     case ColTherapists:
-        return JoinedNames(r.therapistsAt, r.therapists);
+        return JoinedNames(therapistMembers_, r.therapistsAt, r.therapists);
     case ColNotes:
         return TrimNotes(NotesOfRow(row, position));
     default:
@@ -478,6 +631,33 @@ QString SessionRows::Text(int position, int column) const
 
 // --- Sorting and changes -----------------------------------------------------------------
 
+// A stable sort of the list positions by their rows' keys. Where keys and positions fit, each
+// key carries its position in its low bits and a plain sort of the numbers does it.
+void SessionRows::SortOrder(const std::vector<int64_t>& keyOfRow)
+{
+    constexpr int PositionBits = 24;
+    constexpr int64_t KeyLimit = int64_t{1} << (63 - PositionBits);
+    const size_t n = order_.size();
+    bool packed = n < (size_t{1} << PositionBits);
+    for (size_t i = 0; packed && i < n; ++i) {
+        const int64_t key = keyOfRow[order_[i]];
+        packed = key >= 0 && key < KeyLimit;
+    }
+    if (!packed) {
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](uint32_t a, uint32_t b) { return keyOfRow[a] < keyOfRow[b]; });
+        return;
+    }
+    std::vector<uint64_t> keys(n);
+    for (size_t i = 0; i < n; ++i)
+        keys[i] = (static_cast<uint64_t>(keyOfRow[order_[i]]) << PositionBits) | i;
+    std::sort(keys.begin(), keys.end());
+    std::vector<uint32_t> sorted(n);
+    for (size_t i = 0; i < n; ++i)
+        sorted[i] = order_[keys[i] & ((uint64_t{1} << PositionBits) - 1)];
+    order_ = std::move(sorted);
+}
+
 void SessionRows::Sort(int sortIndex, int64_t nameSortOrder)
 {
     const size_t n = order_.size();
@@ -486,7 +666,7 @@ void SessionRows::Sort(int sortIndex, int64_t nameSortOrder)
     if (sortIndex == 0) {
         for (const uint32_t row : order_) {
             const Row& r = rows_[row];
-            keyOfRow[row] = dayOf_[r.date] * 2000 + r.start;
+            keyOfRow[row] = TimeKey(r);
         }
     } else {
         // Rank the names in use once (a practice has far fewer people than sessions).
@@ -502,19 +682,21 @@ void SessionRows::Sort(int sortIndex, int64_t nameSortOrder)
                                    clients ? s.ClientLastName : s.TherapistLastName);
                 continue;
             }
-            const uint32_t person = members_[clients ? r.clientsAt : r.therapistsAt];
+            const uint32_t person =
+                clients ? clientMembers_[r.clientsAt] : therapistMembers_[r.therapistsAt];
             auto [it, fresh] =
                 nameOfPerson.try_emplace(person, static_cast<uint32_t>(names.size()));
-            if (fresh)
-                names.emplace_back(people_[person].first, people_[person].last);
+            if (fresh) {
+                const Names& of = NamesOf(person);
+                names.emplace_back(of.first, of.last);
+            }
             keyOfRow[row] = it->second;
         }
         const std::vector<int> rank = RankNames(names, nameSortOrder);
         for (const uint32_t row : order_)
             keyOfRow[row] = rank[static_cast<size_t>(keyOfRow[row])];
     }
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](uint32_t a, uint32_t b) { return keyOfRow[a] < keyOfRow[b]; });
+    SortOrder(keyOfRow);
     current_ = -1;
     if (currentRow != None) {
         for (size_t i = 0; i < n; ++i)
@@ -540,12 +722,10 @@ void SessionRows::ReplaceCurrent(SessionRecord record)
         return;
     Row& row = rows_[RowAt(current_)];
     row.saved = true;
-    row.sessionTypeId = record.SessionTypeID;
     row.start = record.StartMinutes;
     row.end = record.EndMinutes;
-    row.date = InternText(record.Date);
-    row.invoiceDate = InternText(record.InvoiceDate);
-    row.type = InternText(record.SessionType);
+    row.date = DateOfText(record.Date);
+    row.invoiceDate = DateOfText(record.InvoiceDate);
     saved_[row.id] = std::move(record);
     Changed();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The main window's session list in compact rows: per session only fixed-size fields and
-// indexes into tables of texts and people that all rows share, each read and decoded once.
+// indexes into tables of texts and people that all rows share, each read once and decoded
+// when first shown.
 // A row's texts are made when it is shown; notes are read for the rows on screen and the
 // current session only. Sorting moves row positions, never rows.
 
@@ -100,26 +101,54 @@ public:
 
 private:
     static constexpr uint32_t None = UINT32_MAX;
+    // A date is its digits as one number (year, month, day) when written YYYY-MM-DD, else
+    // TextDate with the index of its text in texts_; 0 is the empty date.
+    static constexpr uint32_t TextDate = 0x80000000u;
 
+    // A person's names as stored, decoded when first needed.
     struct Person {
         int64_t id = 0;
+        uint32_t at = 0; // in storedNames_: the first name, then the last name
+        uint32_t firstSize = 0;
+        uint32_t lastSize = 0;
+        bool scrambled = false;
+    };
+    struct Names {
         QString first;
         QString last;
     };
 
-    // One session. Its clients and therapists that exist are people_[members_[at + i]].
+    // Person IDs to people_ positions: a table where the IDs are dense, else a hash.
+    class PersonIndex {
+    public:
+        void Build(const std::vector<Person>& people, size_t from);
+        uint32_t Find(int64_t id) const;
+        void Clear();
+
+    private:
+        int64_t base_ = 0;
+        std::vector<uint32_t> dense_;
+        std::unordered_map<int64_t, uint32_t> sparse_;
+    };
+
+    struct SessionType {
+        int64_t id = 0;
+        QString text;
+    };
+
+    // One session. Its clients that exist are people_[clientMembers_[clientsAt + i]], its
+    // therapists likewise.
     struct Row {
         int64_t id = 0;
-        int64_t sessionTypeId = 0;
         int64_t start = 0;
         int64_t end = 0;
-        int64_t feeCents = 0;     // of its first client
-        uint32_t date = 0;        // texts_
-        uint32_t invoiceDate = 0; // texts_ (0 is the empty text)
-        uint32_t type = 0;        // texts_
+        int64_t feeCents = 0; // of its first client
+        uint32_t date = 0;
+        uint32_t invoiceDate = 0;
+        uint32_t type = 0; // types_
         uint32_t clientsAt = 0;
-        uint32_t clients = 0;
         uint32_t therapistsAt = 0;
+        uint32_t clients = 0;
         uint32_t therapists = 0;
         uint32_t clientRows = 0; // SessionClients rows, also of clients gone since
         uint32_t therapistRows = 0;
@@ -134,31 +163,45 @@ private:
         }
     };
 
+    enum class Members { Read, Failed, Scattered };
+
     void EraseAt(int index) override;
     uint32_t Intern(std::string_view utf8);
-    uint32_t InternText(const QString& text);
+    uint32_t DateOf(std::string_view utf8);
+    uint32_t DateOfText(const QString& text);
+    QString DateText(uint32_t date) const;
+    int64_t TimeKey(const Row& row) const;
+    void SortOrder(const std::vector<int64_t>& keyOfRow);
+    bool LoadTypes(int64_t connection, std::unordered_map<int64_t, uint32_t>& typeOfId);
+    bool LoadSessions(int64_t connection);
     bool LoadPeople(int64_t connection, bool clients);
-    bool BuildSessionNameLists(int64_t connection, bool clients);
+    Members ReadMembers(int64_t connection, bool clients, bool bySession);
+    bool LoadMembers(int64_t connection, bool clients);
+    const Names& NamesOf(uint32_t person) const;
     void Changed();
     uint32_t RowAt(int position) const { return order_[static_cast<size_t>(position)]; }
-    const Person* FirstClient(const Row& row) const;
-    const Person* FirstTherapist(const Row& row) const;
-    QString JoinedNames(uint32_t at, uint32_t count) const;
+    const Names& FirstClient(const Row& row) const;
+    const Names& FirstTherapist(const Row& row) const;
+    QString JoinedNames(const std::vector<uint32_t>& members, uint32_t at, uint32_t count) const;
     QString NotesOfRow(uint32_t row, int position) const;
     SessionRecord MakeRecord(uint32_t row) const;
 
     std::vector<Row> rows_;       // in load order; never moved by a sort
     std::vector<uint32_t> order_; // list position -> row
-    std::vector<QString> texts_;  // dates, invoice dates, session types
+    std::vector<QString> texts_;  // dates not written YYYY-MM-DD
     std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> textIndex_;
     std::vector<int64_t> dayOf_; // per text: its date key
+    std::vector<SessionType> types_;
     std::vector<Person> people_; // clients and therapists
-    std::unordered_map<int64_t, uint32_t> clientIndex_;
-    std::unordered_map<int64_t, uint32_t> therapistIndex_;
-    std::vector<uint32_t> members_;
+    std::string storedNames_;
+    PersonIndex clientIndex_;
+    PersonIndex therapistIndex_;
+    std::vector<uint32_t> clientMembers_;
+    std::vector<uint32_t> therapistMembers_;
     std::unordered_map<int64_t, SessionRecord> saved_; // by session ID
 
-    // Made on demand; cleared when the rows change.
+    // Made on demand; the names kept until the next load, the rest until the rows change.
+    mutable std::unordered_map<uint32_t, Names> names_;           // by person
     mutable std::unordered_map<int64_t, QString> notes_;          // by session ID
     mutable std::unordered_map<uint32_t, SessionRecord> records_; // by row
 };

@@ -251,4 +251,46 @@ TEST_F(SessionRowsTest, TheCompactListShowsWhatAStraightforwardLoadGives)
     ExpectListShows(expected, "after a reload");
 }
 
+// Dates written otherwise than YYYY-MM-DD, people with IDs far from the rest, and a session
+// whose client and therapist rows were added long after the rest of its rows.
+TEST_F(SessionRowsTest, OddDatesFarIDsAndLateRowsListAsAStraightforwardLoadGives)
+{
+    SeedPractice();
+    const int64_t type = Seed::SessionType("Family").Order(4).Add();
+    const int64_t far = Seed::Client("Zelda", "Far").Set("ID", int64_t{900000}).Add();
+    const int64_t farTherapist = Seed::Therapist("Otto", "Far").Set("ID", int64_t{700000}).Add();
+    const int64_t early = Seed::Client("Emil", "Early").Add();
+    Seed::Session("2022-01-0x", 600, 650, type).Client(far, 7).Therapist(farTherapist).Add();
+    Seed::Session("2020/12/31", 600, 650, type).Client(early, 8).Therapist(farTherapist).Add();
+    Seed::Session("2021-02-10", 1500, 1550, type)
+        .Client(early, 9)
+        .Invoiced("2021/05/01")
+        .Therapist(farTherapist)
+        .Add();
+    TestSupport::ExecTestSQL(
+        QStringLiteral("insert into SessionClients(SessionID, ClientID, FeeCents, Notes) values "
+                       "(1, %1, 11, ''), (2, %2, 12, '')")
+            .arg(far)
+            .arg(early));
+    TestSupport::ExecTestSQL(QStringLiteral("insert into SessionTherapists(SessionID, "
+                                            "TherapistID) values (1, %1)")
+                                 .arg(farTherapist));
+    OpenMainWindow();
+    std::vector<SessionRecord> expected = StraightforwardLoad();
+    ASSERT_EQ(expected.size(), 23u);
+    ExpectListShows(expected, "after the load");
+
+    QComboBox* sort = Find<QComboBox>("SortCombo");
+    Find<QTabWidget>("MainPanel")->setCurrentIndex(1);
+    for (const auto& [order, nameSortOrder] :
+         std::vector<std::pair<int, int64_t>>{{1, 1}, {2, 0}, {0, 0}}) {
+        SettingsRecord.NameSortOrder = nameSortOrder;
+        sort->setCurrentIndex(order);
+        Main::SortSessions();
+        Main::SortSessionList(expected, order, nameSortOrder, -1);
+        ExpectListShows(expected,
+                        qPrintable(QStringLiteral("sorted %1/%2").arg(order).arg(nameSortOrder)));
+    }
+}
+
 } // namespace
