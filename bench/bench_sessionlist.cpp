@@ -402,12 +402,6 @@ void ReportMemory(const QString& path)
                 within ? "" : "(over the goal)");
 }
 
-double LoadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').front().toDouble() : -1;
-}
-
 void LoadListed(const char* what, const QString& path, double goal)
 {
     AppState.DatabaseFile = path;
@@ -449,7 +443,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%d sessions, %d clients; nproc %d, load average %.2f\n", SessionCount, ClientCount,
-                QThread::idealThreadCount(), LoadAverage());
+                QThread::idealThreadCount(), Bench::LoadAverage());
 
     Main::BuildWindow(0, 0, 1200, 820);
     Main::LoadSessionTypeCombo();

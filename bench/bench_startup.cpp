@@ -3,6 +3,7 @@
 // the process's start to the shown login window, and from the click on "Log in" to the shown
 // main window, with the login window's fixed pause given apart.
 #include "app/wiring.h"
+#include "bench_support.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
@@ -169,13 +170,15 @@ int RunChild(int64_t spawned)
     Main::OpenForm_Main();
     QApplication::processEvents();
     const int64_t mainShown = NowNs();
+    const double cpu = Bench::CpuSeconds();
     if (!Windows::IsOpen(Windows::Main) || moments.clicked == 0 || moments.loginClosed == 0) {
         std::fprintf(stderr, "bench_startup: the main window did not open cleanly\n");
         return 1;
     }
     const auto ms = [](int64_t from, int64_t to) { return static_cast<double>(to - from) / 1e6; };
-    std::printf("%.1f %.1f %.1f\n", ms(moments.spawned, moments.loginShown),
-                ms(moments.clicked, mainShown), ms(moments.pauseStarted, moments.loginClosed));
+    std::printf("%.1f %.1f %.1f %.1f\n", ms(moments.spawned, moments.loginShown),
+                ms(moments.clicked, mainShown), ms(moments.pauseStarted, moments.loginClosed),
+                cpu * 1000);
     std::fflush(stdout);
     std::_Exit(0); // as a user's quit would, without waiting for anything
 }
@@ -184,6 +187,7 @@ struct Run {
     double toLogin = 0;
     double toMain = 0;
     double pause = 0;
+    double cpu = 0; // of the whole process, up to the shown main window
 };
 
 std::optional<Run> SpawnRun()
@@ -196,9 +200,10 @@ std::optional<Run> SpawnRun()
     if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return std::nullopt;
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 3)
+    if (figures.size() != 4)
         return std::nullopt;
-    return Run{figures[0].toDouble(), figures[1].toDouble(), figures[2].toDouble()};
+    return Run{figures[0].toDouble(), figures[1].toDouble(), figures[2].toDouble(),
+               figures[3].toDouble()};
 }
 
 double Median(std::vector<double> values)
@@ -233,10 +238,12 @@ int main(int argc, char** argv)
         return 1;
     }
     DBLib::CloseAllDatabases();
-    std::printf("bench_startup: built %d clients and %d sessions in %.1f s (nproc %d)\n", Clients,
-                Sessions, building.elapsed() / 1000.0, QThread::idealThreadCount());
+    std::printf("bench_startup: built %d clients and %d sessions in %.1f s (nproc %d, load "
+                "average %.2f)\n",
+                Clients, Sessions, building.elapsed() / 1000.0, QThread::idealThreadCount(),
+                Bench::LoadAverage());
 
-    std::vector<double> toLogin, toMain, pause;
+    std::vector<double> toLogin, toMain, pause, cpu;
     for (int run = 0; run < Runs; ++run) {
         const std::optional<Run> r = SpawnRun();
         if (!r) {
@@ -246,9 +253,11 @@ int main(int argc, char** argv)
         toLogin.push_back(r->toLogin);
         toMain.push_back(r->toMain);
         pause.push_back(r->pause);
+        cpu.push_back(r->cpu);
         std::printf("  run %d: start to login window %.0f ms; \"Log in\" to main window %.0f ms "
-                    "(pause %.0f ms, work %.0f ms)\n",
-                    run + 1, r->toLogin, r->toMain, r->pause, r->toMain - r->pause);
+                    "(pause %.0f ms, work %.0f ms); the process's cpu up to the main window "
+                    "%.0f ms\n",
+                    run + 1, r->toLogin, r->toMain, r->pause, r->toMain - r->pause, r->cpu);
     }
     const double main = Median(toMain);
     const double paused = Median(pause);
@@ -260,5 +269,8 @@ int main(int argc, char** argv)
                 "%.0f ms and the work %.0f ms %s\n",
                 main, *std::min_element(toMain.begin(), toMain.end()), LoginGoalMs, paused,
                 main - paused, main <= LoginGoalMs ? "" : "(over the goal)");
+    std::printf("bench_startup: cpu (user and system) of a start up to the shown main window: "
+                "median %.0f ms; load average now %.2f\n",
+                Median(cpu), Bench::LoadAverage());
     return 0;
 }

@@ -18,8 +18,11 @@ bool Exec(sqlite3* db, const QString& sql);
 // Wall-clock seconds of the work, the best of a few runs: the machine is shared.
 double Seconds(const std::function<void()>& work, int runs = 1);
 
-// CPU seconds of the whole process so far.
+// CPU seconds (user and system) of the whole process so far.
 double CpuSeconds();
+
+// The system's load average over the last minute; -1 where the system does not tell.
+double LoadAverage();
 
 // Resident memory of the process now, and its peak since the start or the last
 // ResetPeakMemory, in KiB (0 where the system does not tell).
