@@ -171,19 +171,15 @@ bool OpenHeaderWindow(int, int, int width, int height)
 
 void LoadSessionTypes()
 {
-    if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
-        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
-                         QStringLiteral("PrepareInvoices"), QStringLiteral("LoadSessionTypes"),
-                         __LINE__, 0, 1);
+    DBLib::UnitOfWork work({QStringLiteral("PrepareInvoices"), QStringLiteral("LoadSessionTypes")});
+    if (!work.Open())
         return;
-    }
     DBLib::LoadComboBoxFromExpression(
-        AppState.DatabaseNumber, detail.sessionType,
+        work.Connection(), detail.sessionType,
         QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
                        "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and T.Language = ? "
                        "order by L.DisplayOrder"),
         {DBLib::Value::Text(SettingsRecord.Language)});
-    DBLib::CloseDatabase(AppState.DatabaseNumber);
 }
 
 bool OpenDetailWindow(int, int, int width, int height)

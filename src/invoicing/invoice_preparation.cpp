@@ -40,8 +40,7 @@ std::optional<Recipient> ProviderRecipient(int64_t providerId)
                          query.Text(8), query.Text(10), 0};
     }
     if (query.Failed())
-        ReportFailure(T("Invoicing", "InvoiceDetailsMissing"), QString(), "LoadTempTables",
-                      __LINE__);
+        ReportFailure(T("Invoicing", "InvoiceDetailsMissing"), QString(), "LoadTempTables");
     return std::nullopt;
 }
 
@@ -113,7 +112,7 @@ bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64
               Value::Text(session.Text(5)), Value::Integer(clients.Integer(3))}});
     }
     if (clients.Failed()) {
-        ReportFailure(T("Shared", "QueryError"), clients.Error(), "LoadTempTables", __LINE__);
+        ReportFailure(T("Shared", "QueryError"), clients.Error(), "LoadTempTables");
         return false;
     }
     return true;
@@ -138,35 +137,15 @@ bool ReadTempInvoices(const QString& cutoff, Batch& batch)
             return false;
     }
     if (sessions.Failed()) {
-        ReportFailure(T("Shared", "QueryError"), sessions.Error(), "LoadTempTables", __LINE__);
+        ReportFailure(T("Shared", "QueryError"), sessions.Error(), "LoadTempTables");
         return false;
     }
     return true;
 }
 
-bool OpenConnections()
-{
-    for (const int64_t connection :
-         {AppState.DatabaseNumber, AppState.SecondDatabaseNumber, AppState.ThirdDatabaseNumber}) {
-        if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
-            ReportFailure(T("Shared", "DBOpenError"), AppState.DatabaseFile, "PrepareInvoices",
-                          __LINE__);
-            return false;
-        }
-    }
-    return true;
-}
-
-void CloseExtraConnections()
-{
-    DBLib::CloseDatabase(AppState.SecondDatabaseNumber);
-    DBLib::CloseDatabase(AppState.ThirdDatabaseNumber);
-}
-
+// On the open connections: the main one, the sessions' clients and the bill-to providers.
 PrepareResult Prepare(const QString& cutoff)
 {
-    if (!OpenConnections())
-        return PrepareResult::Stopped;
     // A failed look (-1) must not pass for "nothing prepared": the user's edits would go unasked.
     const int existing = DBLib::HaveRecordsFor(AppState.DatabaseNumber,
                                                QStringLiteral("select ID from TempInvoiceHeaders"));
@@ -191,7 +170,7 @@ PrepareResult Prepare(const QString& cutoff)
     Batch batch = ClearTempTablesBatch();
     batch.insert(batch.end(), inserts.begin(), inserts.end());
     if (RunBatch(AppState.DatabaseNumber, batch) != BatchResult::Committed) {
-        ReportFailure(T("Invoicing", "LoadFailed"), QString(), "LoadTempTables", __LINE__);
+        ReportFailure(T("Invoicing", "LoadFailed"), QString(), "LoadTempTables");
         return PrepareResult::Stopped;
     }
     return PrepareResult::Prepared;
@@ -212,9 +191,14 @@ bool ClearTempTables()
 
 PrepareResult PrepareInvoicesUpTo(const QString& cutoff)
 {
-    const PrepareResult result = Prepare(cutoff);
-    CloseExtraConnections();
-    return result;
+    // The sessions, their clients and a bill-to provider are read side by side.
+    const Lib::Origin origin(QStringLiteral("Invoicing"), QStringLiteral("PrepareInvoices"));
+    DBLib::UnitOfWork sessions(origin);
+    DBLib::UnitOfWork clients(AppState.SecondDatabaseNumber, AppState.DatabaseFile, origin);
+    DBLib::UnitOfWork providers(AppState.ThirdDatabaseNumber, AppState.DatabaseFile, origin);
+    if (!sessions.Open() || !clients.Open() || !providers.Open())
+        return PrepareResult::Stopped;
+    return Prepare(cutoff);
 }
 
 } // namespace Invoicing

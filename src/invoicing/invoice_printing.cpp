@@ -102,15 +102,13 @@ bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch)
         }
         // An invoice without its lines would be issued but its sessions billed again later.
         if (lines.Failed()) {
-            ReportFailure(T("Invoicing", "DetailQueryFailed"), QString(), "PrintPendingInvoices",
-                          __LINE__);
+            ReportFailure(T("Invoicing", "DetailQueryFailed"), QString(), "PrintPendingInvoices");
             return false;
         }
         ++next;
     }
     if (headers.Failed()) {
-        ReportFailure(T("Invoicing", "HeaderQueryFailed"), QString(), "PrintPendingInvoices",
-                      __LINE__);
+        ReportFailure(T("Invoicing", "HeaderQueryFailed"), QString(), "PrintPendingInvoices");
         return false;
     }
     return true;
@@ -124,16 +122,10 @@ QString BatchText(const Batch& batch)
     return statements.join(QStringLiteral(";\r\n"));
 }
 
+// On the open main connection, and the second one for the invoices' lines.
 PrintOutcome StoreAndPrint()
 {
     PrintOutcome outcome;
-    for (const int64_t connection : {AppState.DatabaseNumber, AppState.SecondDatabaseNumber}) {
-        if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
-            ReportFailure(T("Shared", "DBOpenError"), AppState.DatabaseFile, "PrintPendingInvoices",
-                          __LINE__);
-            return outcome;
-        }
-    }
     const int64_t largest = DBLib::GetDBInteger(
         AppState.DatabaseNumber,
         QStringLiteral("select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders"), 0);
@@ -147,8 +139,7 @@ PrintOutcome StoreAndPrint()
     const Batch clear = ClearTempTablesBatch();
     batch.insert(batch.end(), clear.begin(), clear.end());
     if (RunBatch(AppState.DatabaseNumber, batch) != BatchResult::Committed) {
-        ReportFailure(T("Shared", "DBInsertFailed"), BatchText(batch), "PrintPendingInvoices",
-                      __LINE__);
+        ReportFailure(T("Shared", "DBInsertFailed"), BatchText(batch), "PrintPendingInvoices");
         return outcome;
     }
     outcome.stored = true;
@@ -186,9 +177,16 @@ int64_t PrintInvoicePDFs(std::vector<int64_t>* failed)
 
 PrintOutcome PrintPendingInvoices()
 {
-    const PrintOutcome outcome = StoreAndPrint();
-    DBLib::CloseDatabase(AppState.DatabaseNumber);
-    DBLib::CloseDatabase(AppState.SecondDatabaseNumber);
+    PrintOutcome outcome;
+    {
+        const Lib::Origin origin(QStringLiteral("Invoicing"),
+                                 QStringLiteral("PrintPendingInvoices"));
+        DBLib::UnitOfWork headers(origin);
+        DBLib::UnitOfWork lines(AppState.SecondDatabaseNumber, AppState.DatabaseFile, origin);
+        if (!headers.Open() || !lines.Open())
+            return outcome;
+        outcome = StoreAndPrint();
+    }
     if (!outcome.stored)
         return outcome;
     if (!outcome.failedPdfs.empty()) {
@@ -219,13 +217,14 @@ PrintOutcome PrintInvoices()
             return {};
         }
     }
-    if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
-        ReportFailure(T("Shared", "DBOpenError"), AppState.DatabaseFile, "PrintInvoices", __LINE__);
-        return {};
+    int64_t count = 0;
+    {
+        DBLib::UnitOfWork work({QStringLiteral("Invoicing"), QStringLiteral("PrintInvoices")});
+        if (!work.Open())
+            return {};
+        count = DBLib::RecordCount(work.Connection(),
+                                   QStringLiteral("select count(*) from TempInvoiceHeaders"));
     }
-    const int64_t count = DBLib::RecordCount(
-        AppState.DatabaseNumber, QStringLiteral("select count(*) from TempInvoiceHeaders"));
-    DBLib::CloseDatabase(AppState.DatabaseNumber);
     if (count > 0)
         return PrintPendingInvoices();
     ShowInformation(T("Invoicing", "NoInvoicesToPrint"));

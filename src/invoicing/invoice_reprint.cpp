@@ -60,7 +60,7 @@ bool LoadStoredHeader(int64_t number)
         return true;
     }
     if (query.Failed()) {
-        ReportFailure(T("Shared", "QueryError"), query.Error(), "ReprintInvoiceNumber", __LINE__);
+        ReportFailure(T("Shared", "QueryError"), query.Error(), "ReprintInvoiceNumber");
         return false;
     }
     ShowInformation(T("Invoicing", "InvoiceNotExistent"));
@@ -85,10 +85,9 @@ bool LoadStoredLine(int64_t number)
         return true;
     }
     if (query.Failed())
-        ReportFailure(T("Shared", "QueryError"), query.Error(), "ReprintInvoiceNumber", __LINE__);
+        ReportFailure(T("Shared", "QueryError"), query.Error(), "ReprintInvoiceNumber");
     else
-        ReportFailure(T("Invoicing", "InvoiceDetailsMissing"), QString(), "ReprintInvoiceNumber",
-                      __LINE__);
+        ReportFailure(T("Invoicing", "InvoiceDetailsMissing"), QString(), "ReprintInvoiceNumber");
     return false;
 }
 
@@ -107,9 +106,9 @@ QString TellOutcome(bool written)
         Platform::ShowMessage(T("Shared", "Warning"), T("Shared", "PDFOpen"),
                               Platform::Icon::Warning);
     } else {
-        Lib::ReportError(
-            T("Shared", "PrintError"), T("Shared", "PDFFailure") + AppState.LastReportFile,
-            QStringLiteral("Invoicing"), QStringLiteral("ReprintInvoice"), __LINE__, 0, 0);
+        Lib::ReportFailure(T("Shared", "PrintError"),
+                           T("Shared", "PDFFailure") + AppState.LastReportFile,
+                           {QStringLiteral("Invoicing"), QStringLiteral("ReprintInvoice")});
     }
     return QString();
 }
@@ -135,13 +134,11 @@ QString ReprintInvoice(const QString& numberText)
         ShowInformation(T("Invoicing", "NeedValidInvoice"));
         return QString();
     }
-    if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
-        ReportFailure(T("Shared", "DBOpenError"), AppState.DatabaseFile, "ReprintInvoice",
-                      __LINE__);
+    DBLib::UnitOfWork work({QStringLiteral("Invoicing"), QStringLiteral("ReprintInvoice")});
+    if (!work.Open())
         return QString();
-    }
     QString status;
-    if (DBLib::RecordCount(AppState.DatabaseNumber,
+    if (DBLib::RecordCount(work.Connection(),
                            QStringLiteral("select count(*) from InvoiceHeaders where "
                                           "InvoiceNumber = ?"),
                            {Value::Integer(*number)}) != 1) {
@@ -150,7 +147,6 @@ QString ReprintInvoice(const QString& numberText)
         AppState.LastReportFile.clear();
         status = TellOutcome(ReprintInvoiceNumber(*number));
     }
-    DBLib::CloseDatabase(AppState.DatabaseNumber);
     return status;
 }
 

@@ -28,13 +28,11 @@ bool LoadInvoicingData()
 {
     InvoicingCurrencyID = -1;
     InvoicingCurrency.clear();
-    if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
-        ReportFailure(Languages::Language("Shared", "DBOpenError"), AppState.DatabaseFile,
-                      "OpenForm_Invoicing", __LINE__);
+    DBLib::UnitOfWork work({QStringLiteral("Invoicing"), QStringLiteral("OpenForm_Invoicing")});
+    if (!work.Open())
         return false;
-    }
     CompanyCountryName = LoadCompanyCountryName();
-    DBLib::Query query(AppState.DatabaseNumber,
+    DBLib::Query query(work.Connection(),
                        QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes "
                                       "T on (L.LookupTypeID = T.ID) where T.LookupType = 'CUR' "
                                       "and T.Language = ? order by L.DisplayOrder"),
@@ -44,7 +42,7 @@ bool LoadInvoicingData()
         InvoicingCurrency = query.Text(1);
     } else if (query.Failed()) {
         ReportFailure(Languages::Language("Invoicing", "InvoiceDetailsMissing"), QString(),
-                      "OpenForm_Invoicing", __LINE__);
+                      "OpenForm_Invoicing");
     }
     return true;
 }
@@ -65,10 +63,12 @@ bool HaveCurrency()
     return false;
 }
 
-void ReportFailure(const QString& message, const QString& detail, const char* procedure, int line)
+void ReportFailure(const QString& message, const QString& detail, const char* procedure,
+                   std::source_location where)
 {
-    Lib::ReportError(message, detail, QStringLiteral("Invoicing"), QString::fromLatin1(procedure),
-                     line, 0, 1);
+    Lib::ReportDatabaseError(
+        message, detail,
+        Lib::Origin(QStringLiteral("Invoicing"), QString::fromLatin1(procedure), where));
 }
 
 void ShowInformation(const QString& text)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <source_location>
 #include <vector>
 
 namespace Invoicing {
@@ -23,19 +24,20 @@ extern InvoicePrintDetail CurrentPrintDetail;
 // Empties the print lists and forgets the currency.
 void ResetState();
 
-// Opens the main connection (left open) and loads the practice's country and the currency of
-// the interface language with the lowest display order. False, after its report, when the
-// database cannot be opened.
+// Loads the practice's country and the currency of the interface language with the lowest
+// display order. False, after its report, when the database cannot be opened.
 bool LoadInvoicingData();
 
-// The Description of the lookup that CompanyCountryID names; empty when there is none.
+// The Description of the lookup that CompanyCountryID names (on the open main connection);
+// empty when there is none.
 QString LoadCompanyCountryName();
 
 // False, after the "currency required" box, when there is no invoicing currency.
 bool HaveCurrency();
 
-// Error reports of this module, with the database's error added.
-void ReportFailure(const QString& message, const QString& detail, const char* procedure, int line);
+// Error reports of this module, with the database's error added and the calling line.
+void ReportFailure(const QString& message, const QString& detail, const char* procedure,
+                   std::source_location where = std::source_location::current());
 void ShowInformation(const QString& text);
 
 } // namespace Invoicing

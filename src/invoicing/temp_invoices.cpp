@@ -20,29 +20,11 @@ QString T(const char* group, const char* key)
     return Languages::Language(group, key);
 }
 
-void Report(const QString& message, const QString& detail, const char* procedure, int line)
+// The main connection for one unit of work of this module, closed when it goes out of scope.
+DBLib::UnitOfWork Work(const char* procedure)
 {
-    Lib::ReportError(message, detail, QStringLiteral("PrepareInvoices"),
-                     QString::fromLatin1(procedure), line, 0, 1);
+    return DBLib::UnitOfWork({QStringLiteral("PrepareInvoices"), QString::fromLatin1(procedure)});
 }
-
-// The main connection for one unit of work, closed when it goes out of scope.
-class Connection {
-public:
-    explicit Connection(const char* procedure)
-    {
-        open_ = DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile);
-        if (!open_)
-            Report(T("Shared", "DBOpenError"), AppState.DatabaseFile, procedure, __LINE__);
-    }
-    ~Connection() { DBLib::CloseDatabase(AppState.DatabaseNumber); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    bool IsOpen() const { return open_; }
-
-private:
-    bool open_ = false;
-};
 
 QString Stored(const QString& text, bool encoded)
 {
@@ -54,10 +36,10 @@ QString Stored(const QString& text, bool encoded)
 int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records)
 {
     records.clear();
-    const Connection connection("LoadHeaderRecords");
-    if (!connection.IsOpen())
+    DBLib::UnitOfWork work = Work("LoadHeaderRecords");
+    if (!work.Open())
         return 0;
-    DBLib::Query query(AppState.DatabaseNumber,
+    DBLib::Query query(work.Connection(),
                        QStringLiteral("select ID, Date, ClientID, Name1, Name2, Address1, "
                                       "Address2, City, Province, Postal, Country, Taxable, "
                                       "ProviderID, ProvReference, ClientFirstName, ClientLastName, "
@@ -90,7 +72,7 @@ int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records)
         records.push_back(r);
     }
     if (query.Failed()) {
-        Report(T("Shared", "QueryError"), query.Error(), "LoadHeaderRecords", __LINE__);
+        work.Report(T("Shared", "QueryError"), query.Error());
         return 0;
     }
     return static_cast<int64_t>(records.size());
@@ -99,10 +81,10 @@ int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records)
 int64_t LoadDetailRecords(std::vector<TempInvoiceDetailRecord>& records)
 {
     records.clear();
-    const Connection connection("LoadDetailRecords");
-    if (!connection.IsOpen())
+    DBLib::UnitOfWork work = Work("LoadDetailRecords");
+    if (!work.Open())
         return 0;
-    DBLib::Query query(AppState.DatabaseNumber,
+    DBLib::Query query(work.Connection(),
                        QStringLiteral("select ID, InvoiceID, SessionID, SessionDate, "
                                       "SessionMinutes, SessionType, FeeCents from "
                                       "TempInvoiceDetails order by InvoiceID"));
@@ -111,7 +93,7 @@ int64_t LoadDetailRecords(std::vector<TempInvoiceDetailRecord>& records)
                            query.Integer(4), query.Text(5), query.Integer(6)});
     }
     if (query.Failed()) {
-        Report(T("Shared", "QueryError"), query.Error(), "LoadDetailRecords", __LINE__);
+        work.Report(T("Shared", "QueryError"), query.Error());
         return 0;
     }
     return static_cast<int64_t>(records.size());
@@ -119,8 +101,8 @@ int64_t LoadDetailRecords(std::vector<TempInvoiceDetailRecord>& records)
 
 bool DeleteTempInvoice(int64_t invoiceId)
 {
-    const Connection connection("DeleteHeader");
-    if (!connection.IsOpen())
+    DBLib::UnitOfWork work = Work("DeleteHeader");
+    if (!work.Open())
         return false;
     // An invoice whose lines are gone is still deleted; one that is gone itself is a failure.
     const Invoicing::Batch batch{
@@ -129,16 +111,16 @@ bool DeleteTempInvoice(int64_t invoiceId)
         {QStringLiteral("delete from TempInvoiceHeaders where ID = ?"),
          {Value::Integer(invoiceId)},
          1}};
-    if (Invoicing::RunBatch(AppState.DatabaseNumber, batch) == Invoicing::BatchResult::Committed)
+    if (Invoicing::RunBatch(work.Connection(), batch) == Invoicing::BatchResult::Committed)
         return true;
-    Report(T("PrepareInvoices", "DeleteHeaderFailed"), QString(), "DeleteHeader", __LINE__);
+    work.Report(T("PrepareInvoices", "DeleteHeaderFailed"), QString());
     return false;
 }
 
 bool DeleteTempLine(int64_t lineId, int64_t invoiceId, bool alsoInvoice)
 {
-    const Connection connection("DeleteDetail");
-    if (!connection.IsOpen())
+    DBLib::UnitOfWork work = Work("DeleteDetail");
+    if (!work.Open())
         return false;
     Invoicing::Batch batch{{QStringLiteral("delete from TempInvoiceDetails where ID = ?"),
                             {Value::Integer(lineId)},
@@ -147,9 +129,9 @@ bool DeleteTempLine(int64_t lineId, int64_t invoiceId, bool alsoInvoice)
         batch.push_back({QStringLiteral("delete from TempInvoiceHeaders where ID = ?"),
                          {Value::Integer(invoiceId)},
                          1});
-    if (Invoicing::RunBatch(AppState.DatabaseNumber, batch) == Invoicing::BatchResult::Committed)
+    if (Invoicing::RunBatch(work.Connection(), batch) == Invoicing::BatchResult::Committed)
         return true;
-    Report(T("PrepareInvoices", "DeleteDetailFailed"), QString(), "DeleteDetail", __LINE__);
+    work.Report(T("PrepareInvoices", "DeleteDetailFailed"), QString());
     return false;
 }
 
@@ -198,13 +180,12 @@ DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today, int64
 
 bool StoreHeader(int64_t invoiceId, int64_t encrypted, const HeaderInput& input)
 {
-    const Connection connection("SaveHeaderRecord");
-    if (!connection.IsOpen())
+    DBLib::UnitOfWork work = Work("SaveHeaderRecord");
+    if (!work.Open())
         return false;
     const bool encoded = encrypted == 1;
     const auto text = [](const QString& value) { return Value::Text(value.trimmed()); };
-    const int64_t changed = DBLib::DBExec(
-        AppState.DatabaseNumber,
+    const int64_t changed = work.Exec(
         QStringLiteral("update TempInvoiceHeaders set Date = ?, Name1 = ?, Name2 = ?, "
                        "Address1 = ?, Address2 = ?, City = ?, Postal = ?, Province = ?, "
                        "Country = ?, Taxable = ?, ProvReference = ?, ClientFirstName = ?, "
@@ -221,17 +202,16 @@ bool StoreHeader(int64_t invoiceId, int64_t encrypted, const HeaderInput& input)
          Value::Integer(invoiceId)});
     if (changed >= 1)
         return true;
-    Report(T("PrepareInvoices", "UpdateHeaderFailed"), QString(), "SaveHeaderRecord", __LINE__);
+    work.Report(T("PrepareInvoices", "UpdateHeaderFailed"), QString());
     return false;
 }
 
 bool StoreDetail(int64_t lineId, const DetailInput& input, const DetailCheck& checked)
 {
-    const Connection connection("SaveDetailRecord");
-    if (!connection.IsOpen())
+    DBLib::UnitOfWork work = Work("SaveDetailRecord");
+    if (!work.Open())
         return false;
-    const int64_t changed = DBLib::DBExec(
-        AppState.DatabaseNumber,
+    const int64_t changed = work.Exec(
         QStringLiteral("update TempInvoiceDetails set SessionDate = ?, SessionMinutes = ?, "
                        "SessionType = ?, FeeCents = ? where ID = ?"),
         {Value::Text(input.date.toString(QStringLiteral("yyyy-MM-dd"))),
@@ -239,7 +219,7 @@ bool StoreDetail(int64_t lineId, const DetailInput& input, const DetailCheck& ch
          Value::Integer(checked.feeCents), Value::Integer(lineId)});
     if (changed >= 1)
         return true;
-    Report(T("PrepareInvoices", "UpdateDetailFailed"), QString(), "SaveDetailRecord", __LINE__);
+    work.Report(T("PrepareInvoices", "UpdateDetailFailed"), QString());
     return false;
 }
 
