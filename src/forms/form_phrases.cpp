@@ -96,10 +96,15 @@ public:
 protected:
     void PrepareRecord(R& record) override
     {
-        record.CategoryOrder =
-            DBLib::OpenGetDBInteger(AppState.DatabaseNumber, AppState.DatabaseFile,
-                                    QStringLiteral("select DisplayOrder from Lookups where ID = ?"),
-                                    -1, {DBLib::Value::Integer(record.CategoryID)});
+        // A category that is gone or cannot be read sorts first.
+        DBLib::UnitOfWork work({QStringLiteral("Phrases"), QStringLiteral("PrepareRecord")});
+        const int64_t order =
+            work.Open() ? DBLib::GetDBInteger(
+                              work.Connection(),
+                              QStringLiteral("select DisplayOrder from Lookups where ID = ?"), -1,
+                              {DBLib::Value::Integer(record.CategoryID)})
+                        : -1;
+        record.CategoryOrder = order == -1 ? 0 : order;
     }
     // The main window's phrase boxes follow every save that passed validation and every delete.
     void AfterSave(bool) override { Upward::PhrasesChanged(); }

@@ -1,6 +1,5 @@
 #include "foundation/audit_log.h"
 
-#include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -8,29 +7,17 @@
 
 namespace Audit {
 
-namespace {
-
-void ReportOpenFailure(const QString& module, const char* procedure, int line)
-{
-    Lib::ReportError(Languages::Language("Shared", "DBOpenError"), AppState.DatabaseFile, module,
-                     QLatin1String(procedure), line, 0, 1);
-}
-
-} // namespace
-
 bool WriteChanges(const QString& module, const QString& tableName, int64_t recordId,
                   const std::vector<ColumnChange>& changes)
 {
     const QString timestamp = Lib::NowTimestamp();
-    if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
-        ReportOpenFailure(module, "LogChanges", __LINE__);
+    DBLib::UnitOfWork work({module, QStringLiteral("LogChanges")});
+    if (!work.Open())
         return false;
-    }
     // A failure of one row is shown by the writer; the other columns are still written.
     for (const ColumnChange& change : changes)
         DBLib::WriteAuditLog(recordId, tableName, change.column, change.oldValue, change.newValue,
                              timestamp, AppState.CurrentUser);
-    DBLib::CloseDatabase(AppState.DatabaseNumber);
     return true;
 }
 
@@ -39,13 +26,12 @@ void LoadAuditRecords(const QString& module, const QString& tableName, int64_t r
     AuditRecords.clear();
     if (recordId < 0)
         return;
-    if (!DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile)) {
-        ReportOpenFailure(module, "LoadAuditRecords", __LINE__);
+    DBLib::UnitOfWork work({module, QStringLiteral("LoadAuditRecords")});
+    if (!work.Open())
         return;
-    }
     {
         DBLib::Query query(
-            AppState.DatabaseNumber,
+            work.Connection(),
             QStringLiteral("select L.ID, L.AuditColumnID, L.Timestamp, L.User, L.OldContent, "
                            "L.NewContent, C.TableName, C.ColumnName "
                            "from AuditLog L join AuditColumns C on (L.AuditColumnID = C.ID) "
@@ -53,8 +39,7 @@ void LoadAuditRecords(const QString& module, const QString& tableName, int64_t r
                            "order by L.Timestamp"),
             {DBLib::Value::Text(tableName.toLower()), DBLib::Value::Integer(recordId)});
         if (!query.IsValid()) {
-            Lib::ReportError(Languages::Language("Shared", "QueryError"), QString(), module,
-                             QStringLiteral("LoadAuditRecords"), __LINE__, 0, 1);
+            work.Report(Languages::Language("Shared", "QueryError"), QString());
         } else {
             while (query.Next()) {
                 AuditRecord record;
@@ -69,11 +54,9 @@ void LoadAuditRecords(const QString& module, const QString& tableName, int64_t r
                 AuditRecords.push_back(std::move(record));
             }
             if (query.Failed())
-                Lib::ReportError(Languages::Language("Shared", "QueryError"), QString(), module,
-                                 QStringLiteral("LoadAuditRecords"), __LINE__, 0, 1);
+                work.Report(Languages::Language("Shared", "QueryError"), QString());
         }
     }
-    DBLib::CloseDatabase(AppState.DatabaseNumber);
 }
 
 } // namespace Audit

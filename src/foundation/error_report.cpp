@@ -7,8 +7,12 @@
 
 namespace Lib {
 
-int ReportError(const QString& message, const QString& detail, const QString& module,
-                const QString& procedure, int64_t line, int fatal, int withDatabaseError)
+namespace {
+
+enum class Kind { Failure, Database };
+
+void ShowReport(const QString& message, const QString& detail, const Origin& origin, Ending ending,
+                Kind kind)
 {
     const QString separator = QStringLiteral("\r\n\r\n");
     QString title = Languages::Language("Shared", "ApplicationError");
@@ -16,42 +20,41 @@ int ReportError(const QString& message, const QString& detail, const QString& mo
 
     if (!detail.trimmed().isEmpty())
         text += separator + detail;
-    if (withDatabaseError == 1) {
+    if (kind == Kind::Database) {
         text += separator + DBLib::LastEngineError();
         text += separator + Languages::Language("Shared", "Database") + QStringLiteral(": ") +
                 AppState.DatabaseFile;
         title = Languages::Language("Shared", "DatabaseError");
     }
-    if (!module.trimmed().isEmpty())
-        text += separator + Languages::Language("Shared", "Module") + module;
-    if (!procedure.trimmed().isEmpty())
-        text += separator + Languages::Language("Shared", "Procedure") + procedure;
-    if (line > 0)
-        text += separator + Languages::Language("Shared", "Line") + QString::number(line);
-    if (fatal == 1)
+    if (!origin.module.trimmed().isEmpty())
+        text += separator + Languages::Language("Shared", "Module") + origin.module;
+    if (!origin.procedure.trimmed().isEmpty())
+        text += separator + Languages::Language("Shared", "Procedure") + origin.procedure;
+    if (origin.line > 0)
+        text += separator + Languages::Language("Shared", "Line") + QString::number(origin.line);
+    if (ending == Ending::Shutdown)
         text += separator + Languages::Language("Shared", "FatalShutdown");
 
     Platform::ShowMessage(title, text, Platform::Icon::Error);
 
-    if (fatal == 1) {
+    if (ending == Ending::Shutdown) {
         Master::ExitCode = -1;
         Master::Shutdown();
     }
-    return 0;
 }
+
+} // namespace
 
 void ReportDatabaseError(const QString& message, const QString& detail, const Origin& origin,
                          Ending ending)
 {
-    ReportError(message, detail, origin.module, origin.procedure, origin.line,
-                ending == Ending::Shutdown ? 1 : 0, 1);
+    ShowReport(message, detail, origin, ending, Kind::Database);
 }
 
 void ReportFailure(const QString& message, const QString& detail, const Origin& origin,
                    Ending ending)
 {
-    ReportError(message, detail, origin.module, origin.procedure, origin.line,
-                ending == Ending::Shutdown ? 1 : 0, 0);
+    ShowReport(message, detail, origin, ending, Kind::Failure);
 }
 
 } // namespace Lib

@@ -24,9 +24,8 @@ struct Origin {
 // What follows the box: the program goes on, or ends with exit code -1.
 enum class Ending { Continue, Shutdown };
 
-// The one box for unexpected failures. A fatal report ends the program with exit code -1.
-int ReportError(const QString& message, const QString& detail, const QString& module,
-                const QString& procedure, int64_t line, int fatal, int withDatabaseError);
+// The one box for unexpected failures, in two kinds. Blank parts are left out, and so is a line
+// below 1. A report that ends the program (Ending::Shutdown) ends it with exit code -1.
 
 // A failure of the database: the box adds the engine's last message and the database file.
 void ReportDatabaseError(const QString& message, const QString& detail, const Origin& origin,

@@ -230,6 +230,7 @@ public:
     enum class Opening {
         Fresh,     // opens the number anew, closing what it held
         ReuseOpen, // the caller's connection when the number is open, else one of its own
+        ReadOnly,  // opens the number anew on a file that must not change (a chosen backup)
     };
 
     // The ordinary connection: AppState.DatabaseNumber on AppState.DatabaseFile.

@@ -31,7 +31,8 @@ bool UnitOfWork::TryOpen()
         open_ = true;
         return true;
     }
-    owned_ = OpenDatabase(connection_, path_);
+    owned_ = opening_ == Opening::ReadOnly ? OpenDatabaseReadOnly(connection_, path_)
+                                           : OpenDatabase(connection_, path_);
     open_ = owned_;
     return open_;
 }

@@ -482,20 +482,24 @@ bool CreateDatabase(const QString& path)
             return false;
         }
     }
-    if (!DBLib::OpenDatabase(CreationConnection, path)) {
-        ShowFailure("OpenFailed", path);
-        QFile::remove(path);
-        return false;
-    }
     const InitialAccount account = ConfiguredInitialAccount();
-    if (!DBLib::ExecSilently(CreationConnection, CreationScript(account))) {
-        DBLib::CloseDatabase(CreationConnection);
+    bool built = false;
+    {
+        DBLib::UnitOfWork work(CreationConnection, path,
+                               {QStringLiteral("MakeDB"), QStringLiteral("CreateDatabase")});
+        if (!work.TryOpen()) {
+            ShowFailure("OpenFailed", path);
+            QFile::remove(path);
+            return false;
+        }
+        built = DBLib::ExecSilently(work.Connection(), CreationScript(account));
+    }
+    if (!built) {
         // A half-built file would fail every later start's identity check.
         QFile::remove(path);
         ShowFailure("ExecuteFailed", path);
         return false;
     }
-    DBLib::CloseDatabase(CreationConnection);
     accountUsed = account;
     return true;
 }

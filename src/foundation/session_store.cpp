@@ -132,9 +132,14 @@ bool DeleteSession(int64_t id)
 
 bool ClearInvoiceDate(int64_t id)
 {
-    return DBLib::OpenDBExec(AppState.DatabaseNumber, AppState.DatabaseFile,
-                             QStringLiteral("update Sessions set InvoiceDate = '' where ID = ?"),
-                             {Value::Integer(id)});
+    UnitOfWork work({QStringLiteral("Main"), QStringLiteral("ClearInvoiceDate")});
+    if (!work.Open())
+        return false;
+    if (work.Exec(QStringLiteral("update Sessions set InvoiceDate = '' where ID = ?"),
+                  {Value::Integer(id)}) > 0)
+        return true;
+    work.Report(T("Shared", "OpenExecDBFailed"), work.LastStatement());
+    return false;
 }
 
 QString StoredSessionNames(int64_t connection, int64_t sessionId, bool clients)

@@ -4,8 +4,8 @@
 #include "main/form_select.h"
 #include "main/main_support.h"
 
-#include "foundation/error_report.h"
 #include "foundation/languages.h"
+#include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
 
@@ -16,9 +16,6 @@
 #include <algorithm>
 
 namespace Main {
-
-using Support::Connection;
-using Support::Query;
 
 namespace {
 
@@ -105,16 +102,13 @@ void ColourPersonRows(QTreeWidget* grid)
 
 bool LoadListIconFromExpression(QTreeWidget* grid, const QString& query)
 {
-    Connection db;
-    if (!db.Open()) {
-        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile, QStringLiteral("Main"),
-                         QStringLiteral("LoadListIconFromExpression"), __LINE__, 0, 1);
+    DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("LoadListIconFromExpression")},
+                         DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (!db.Open())
         return false;
-    }
-    Query rows(db, query);
+    DBLib::Query rows(db.Connection(), query);
     if (!rows.IsValid()) {
-        Lib::ReportError(T("Main", "ErrorLoadingGrid"), QString(), QStringLiteral("Main"),
-                         QStringLiteral("LoadListIconFromExpression"), __LINE__, 0, 1);
+        db.Report(T("Main", "ErrorLoadingGrid"), QString());
         return false;
     }
     const bool clients = rows.ColumnCount() >= 4;

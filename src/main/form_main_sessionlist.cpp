@@ -3,9 +3,9 @@
 #include "main/form_main_controls.h"
 #include "main/main_support.h"
 
-#include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
 
@@ -22,9 +22,6 @@
 #include <numeric>
 
 namespace Main {
-
-using Support::Connection;
-using Support::Query;
 
 namespace {
 
@@ -264,11 +261,11 @@ int64_t LoadRecords()
 {
     auto& list = Form().list;
     list.Clear();
-    Connection db;
-    if (!db.Open() || !list.Load(AppState.DatabaseNumber)) {
-        Lib::ReportError(ClientNaming() ? T("Main", "ErrorLClients") : T("Main", "ErrorLPatients"),
-                         QString(), QStringLiteral("Main"), QStringLiteral("LoadRecords"), __LINE__,
-                         0, 1);
+    DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("LoadRecords")},
+                         DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (!db.TryOpen() || !list.Load(db.Connection())) {
+        db.Report(ClientNaming() ? T("Main", "ErrorLClients") : T("Main", "ErrorLPatients"),
+                  QString());
         return -1;
     }
     return static_cast<int64_t>(list.size());
@@ -308,12 +305,10 @@ void RefreshSessions()
     if (!ui.window)
         return;
     ClearForm();
-    Connection db;
-    if (!db.Open()) {
-        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile, QStringLiteral("Main"),
-                         QStringLiteral("RefreshSessions"), __LINE__, 0, 1);
+    DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("RefreshSessions")},
+                         DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (!db.Open())
         return;
-    }
     const int64_t n = LoadRecords();
     ShowLoadedSessions(n);
     SetMode(BrowseMode);
@@ -326,10 +321,11 @@ void LoadSessionTypeCombo()
         return;
     const int64_t selected = combo->currentIndex() >= 0 ? combo->currentData().toLongLong() : 0;
     combo->clear();
-    Connection db;
-    if (db.Open()) {
-        Query query(
-            db,
+    DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("LoadSessionTypeCombo")},
+                         DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (db.TryOpen()) {
+        DBLib::Query query(
+            db.Connection(),
             QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
                            "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and T.Language "
                            "= ? order by L.DisplayOrder"),
@@ -344,12 +340,10 @@ void LoadSessionTypeCombo()
 
 void SessiontypeComboReload()
 {
-    Connection db;
-    if (!db.Open()) {
-        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile, QStringLiteral("Main"),
-                         QStringLiteral("SessiontypeComboReload"), __LINE__, 0, 1);
+    DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("SessiontypeComboReload")},
+                         DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (!db.Open())
         return;
-    }
     LoadSessionTypeCombo();
 }
 

@@ -50,8 +50,9 @@ void CreateNewDatabase()
         QFile::remove(AppState.DatabaseFile);
 
     if (!MakeDB::CreateDatabase(AppState.DatabaseFile)) {
-        Lib::ReportError(BilingualNotice(BootDatabaseNotCreated), AppState.DatabaseFile, ModuleName,
-                         QStringLiteral("OpenForm_Main"), __LINE__, 1, 1);
+        Lib::ReportDatabaseError(BilingualNotice(BootDatabaseNotCreated), AppState.DatabaseFile,
+                                 {ModuleName, QStringLiteral("OpenForm_Main")},
+                                 Lib::Ending::Shutdown);
     }
     StoreDatabaseFolder(AppState.DatabaseFile);
     Platform::ShowMessage(Languages::Language("Shared", "Information"),
@@ -92,27 +93,27 @@ void ReportNotPrivate(const QStringList& failed)
 // Opens the database and makes sure it is one of ours; returns the number of therapists.
 int64_t OpenAndIdentifyDatabase()
 {
-    const int64_t connection = AppState.DatabaseNumber;
-    if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
-        Lib::ReportError(Languages::Language("Shared", "DBOpenError"), QString(), ModuleName,
-                         QStringLiteral("OpenForm_Main"), __LINE__, 1, 1);
-    }
-    if (!DBLib::CheckDatabaseIdentity(connection, AppState.ExpectedApplicationID,
-                                      AppState.ExpectedVendorID, AppState.ExpectedTableCount)) {
-        const bool busy = DBLib::IsBusy(connection);
-        DBLib::CloseDatabase(connection);
-        // A file that another program holds may well be sound: it must not be taken for a
-        // damaged one (which invites a restore over it).
-        if (busy) {
-            Lib::ReportError(Languages::Language("Shared", "DBInUse"), AppState.DatabaseFile,
-                             ModuleName, QStringLiteral("OpenForm_Main"), __LINE__, 1, 0);
+    bool busy = false;
+    {
+        DBLib::UnitOfWork work({ModuleName, QStringLiteral("OpenForm_Main")});
+        if (!work.TryOpen()) {
+            work.Report(Languages::Language("Shared", "DBOpenError"), QString(),
+                        Lib::Ending::Shutdown);
         }
-        Lib::ReportError(AppState.DatabaseFile, Languages::Language("Shared", "DBInvalid"),
-                         ModuleName, QStringLiteral("OpenForm_Main"), __LINE__, 1, 1);
+        if (DBLib::CheckDatabaseIdentity(work.Connection(), AppState.ExpectedApplicationID,
+                                         AppState.ExpectedVendorID, AppState.ExpectedTableCount))
+            return LoadTherapistList();
+        busy = DBLib::IsBusy(work.Connection());
     }
-    const int64_t therapists = LoadTherapistList();
-    DBLib::CloseDatabase(connection);
-    return therapists;
+    // A file that another program holds may well be sound: it must not be taken for a damaged
+    // one (which invites a restore over it). Both reports end the program, the file closed.
+    if (busy) {
+        Lib::ReportFailure(Languages::Language("Shared", "DBInUse"), AppState.DatabaseFile,
+                           {ModuleName, QStringLiteral("OpenForm_Main")}, Lib::Ending::Shutdown);
+    }
+    Lib::ReportDatabaseError(AppState.DatabaseFile, Languages::Language("Shared", "DBInvalid"),
+                             {ModuleName, QStringLiteral("OpenForm_Main")}, Lib::Ending::Shutdown);
+    return 0;
 }
 
 void GuardSingleInstance()
@@ -155,16 +156,15 @@ std::optional<QFileInfoList> PDFFiles()
 // The audited columns, the session types and every session, in browse mode.
 void LoadSessions()
 {
-    const int64_t connection = AppState.DatabaseNumber;
-    if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
-        Lib::ReportError(Languages::Language("Shared", "DBOpenError"), AppState.DatabaseFile,
-                         ModuleName, QStringLiteral("OpenForm_Main"), __LINE__, 0, 1);
-        return;
+    int64_t sessions = 0;
+    {
+        DBLib::UnitOfWork work({ModuleName, QStringLiteral("OpenForm_Main")});
+        if (!work.Open())
+            return;
+        LoadAuditColumns();
+        LoadSessionTypeCombo();
+        sessions = LoadRecords();
     }
-    LoadAuditColumns();
-    LoadSessionTypeCombo();
-    const int64_t sessions = LoadRecords();
-    DBLib::CloseDatabase(connection);
     ShowLoadedSessions(sessions);
     SetMode(0);
 }

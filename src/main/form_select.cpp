@@ -4,9 +4,9 @@
 #include "main/main_support.h"
 #include "main/window_entry_points.h"
 
-#include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
@@ -171,19 +171,15 @@ void FillGrid()
 void LoadGridFromDatabase()
 {
     const bool clients = picker.kind == Clients;
-    Main::Support::Connection db;
-    if (!db.Open()) {
-        Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile,
-                         QStringLiteral("SelectPerson"), QStringLiteral("LoadGridFromDatabase"),
-                         __LINE__, 0, 1);
-    } else {
-        Main::Support::Query query(
-            db, clients ? QStringLiteral("select ID, FirstName, LastName, Fee1Cents from Clients")
-                        : QStringLiteral("select ID, FirstName, LastName from Therapists"));
+    DBLib::UnitOfWork db({QStringLiteral("SelectPerson"), QStringLiteral("LoadGridFromDatabase")},
+                         DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (db.Open()) {
+        DBLib::Query query(
+            db.Connection(),
+            clients ? QStringLiteral("select ID, FirstName, LastName, Fee1Cents from Clients")
+                    : QStringLiteral("select ID, FirstName, LastName from Therapists"));
         if (!query.IsValid()) {
-            Lib::ReportError(T("Shared", "QueryError"), db.LastError(),
-                             QStringLiteral("SelectPerson"), QStringLiteral("LoadGridFromDatabase"),
-                             __LINE__, 0, 1);
+            db.Report(T("Shared", "QueryError"), DBLib::EngineError(db.Connection()));
         }
         while (query.Next()) {
             PersonEntry entry;

@@ -1,9 +1,6 @@
 #pragma once
 
-// Small services of the main window's files: the database connection of a unit of work and
-// the shared formats.
-
-#include "foundation/lib_db.h"
+// Small services of the main window's files: the shared formats.
 
 #include <QString>
 
@@ -15,27 +12,5 @@ namespace Main::Support {
 QString Money(int64_t cents);
 // The plain text of a stored (scrambled) text.
 QString Decode(const QString& stored);
-
-// The ordinary connection (DatabaseNumber) for one unit of work: the caller's when it holds
-// one open, else opened here and closed again at the end of the unit.
-class Connection {
-public:
-    Connection() = default;
-    ~Connection();
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    bool Open(); // false when the file cannot be opened
-    bool IsOpen() const;
-    QString LastError() const;
-
-private:
-    bool owned_ = false;
-};
-
-// A query on the ordinary connection.
-class Query : public DBLib::Query {
-public:
-    Query(Connection&, const QString& sql, const DBLib::Params& params = {});
-};
 
 } // namespace Main::Support

@@ -141,9 +141,9 @@ void CreateDefaultPreferencesFileIfMissing()
                               Platform::Icon::Information);
         return;
     }
-    Lib::ReportError(BilingualNotice(BootPreferencesNotCreated, file), QString(),
-                     QStringLiteral("Main"),
-                     QStringLiteral("CreateDefaultPreferencesFileIfMissing"), __LINE__, 0, 0);
+    Lib::ReportFailure(
+        BilingualNotice(BootPreferencesNotCreated, file), QString(),
+        {QStringLiteral("Main"), QStringLiteral("CreateDefaultPreferencesFileIfMissing")});
 }
 
 int64_t ReadFirstRunFlag()
@@ -161,9 +161,9 @@ QString DetermineDatabaseFilename()
 
     IniFile preferences;
     if (!preferences.Load(AppState.PreferencesFile)) {
-        Lib::ReportError(BilingualNotice(BootPreferencesUnreadable), AppState.PreferencesFile,
-                         QStringLiteral("Main"), QStringLiteral("DetermineDatabaseFilename"),
-                         __LINE__, 1, 0);
+        Lib::ReportFailure(BilingualNotice(BootPreferencesUnreadable), AppState.PreferencesFile,
+                           {QStringLiteral("Main"), QStringLiteral("DetermineDatabaseFilename")},
+                           Lib::Ending::Shutdown);
         return QString();
     }
 

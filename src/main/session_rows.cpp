@@ -522,9 +522,10 @@ QString SessionRows::NotesOfRow(uint32_t row, int position) const
     sql += QLatin1Char(')');
     for (const int64_t id : ids)
         notes_.emplace(id, QString()); // gone since the load: no notes
-    Support::Connection db;
-    if (db.Open()) {
-        Support::Query query(db, sql, params);
+    DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("Notes")},
+                         DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (db.TryOpen()) {
+        DBLib::Query query(db.Connection(), sql, params);
         while (query.Next())
             notes_[query.Integer(0)] = Support::Decode(query.Text(1));
     }

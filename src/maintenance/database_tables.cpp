@@ -1,6 +1,5 @@
 #include "maintenance/database_tables.h"
 
-#include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -15,26 +14,16 @@ QString QuotedName(QString name)
            QLatin1Char('"');
 }
 
-// Closes the connection however the loading ends.
-struct OpenConnection {
-    int64_t number;
-    ~OpenConnection() { DBLib::CloseDatabase(number); }
-};
-
 } // namespace
 
 bool LoadTableList(std::vector<DatabaseTableEntry>& tables)
 {
     using Languages::Language;
     tables.clear();
-    const int64_t db = AppState.DatabaseNumber;
-    if (!DBLib::OpenDatabase(db, AppState.DatabaseFile)) {
-        Lib::ReportError(Language("Shared", "DBOpenError"), AppState.DatabaseFile,
-                         QStringLiteral("DatabaseInfo"), QStringLiteral("LoadRecords"), __LINE__, 0,
-                         1);
+    DBLib::UnitOfWork work({QStringLiteral("DatabaseInfo"), QStringLiteral("LoadRecords")});
+    if (!work.Open())
         return false;
-    }
-    const OpenConnection connection{db};
+    const int64_t db = work.Connection();
     {
         DBLib::Query query(db, QStringLiteral("select tbl_name as 'tn' from sqlite_master "
                                               "where type = 'table' and lower(tbl_name) not like "
@@ -45,9 +34,7 @@ bool LoadTableList(std::vector<DatabaseTableEntry>& tables)
                 {name, QString(), Language("Database", QStringLiteral("Info") + name)});
         }
         if (query.Failed()) {
-            Lib::ReportError(Language("Shared", "QueryError"), query.Error(),
-                             QStringLiteral("DatabaseInfo"), QStringLiteral("LoadRecords"),
-                             __LINE__, 0, 1);
+            work.Report(Language("Shared", "QueryError"), query.Error());
             tables.clear();
             return false;
         }

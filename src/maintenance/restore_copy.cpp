@@ -24,9 +24,12 @@ const char* const CompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 // Opens the file read-only and checks identity and structure; the connection is closed after.
 Problem CheckFile(const QString& path)
 {
-    const int64_t db = AppState.DatabaseNumber;
-    if (!DBLib::OpenDatabaseReadOnly(db, path))
+    DBLib::UnitOfWork work(AppState.DatabaseNumber, path,
+                           {QStringLiteral("Restore"), QStringLiteral("CheckBackup")},
+                           DBLib::UnitOfWork::Opening::ReadOnly);
+    if (!work.TryOpen())
         return Problem::CannotOpen;
+    const int64_t db = work.Connection();
     bool sound = DBLib::CheckDatabaseIdentity(
         db, AppState.ExpectedApplicationID, AppState.ExpectedVendorID, AppState.ExpectedTableCount);
     if (sound) {
@@ -34,7 +37,6 @@ Problem CheckFile(const QString& path)
         sound = check.Next() && check.Text(0) == QLatin1String("ok") && !check.Next() &&
                 !check.Failed();
     }
-    DBLib::CloseDatabase(db);
     return sound ? Problem::None : Problem::InvalidDB;
 }
 

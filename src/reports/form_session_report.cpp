@@ -86,14 +86,9 @@ private:
     {
         combo->clear();
         combo->addItem(T("Shared", "All"), QVariant::fromValue<qint64>(0));
-        const int64_t connection = AppState.DatabaseNumber;
-        if (DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
-            load(connection);
-            DBLib::CloseDatabase(connection);
-        } else {
-            Lib::ReportError(T("Shared", "DBOpenError"), AppState.DatabaseFile, module_,
-                             QLatin1String(procedure), __LINE__, 0, 1);
-        }
+        DBLib::UnitOfWork work({module_, QLatin1String(procedure)});
+        if (work.Open())
+            load(work.Connection());
         combo->setCurrentIndex(0);
     }
 

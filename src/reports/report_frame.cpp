@@ -329,9 +329,9 @@ void SetStatus(const PrintProtocol& protocol, const QString& text)
 
 Outcome ReportLoadFailure(const QString& file, const PrintProtocol& protocol)
 {
-    Lib::ReportError(Languages::Language("Shared", "PrintError"),
-                     Languages::Language("Shared", "FailedDataLoad"), protocol.module,
-                     protocol.procedure, __LINE__, 0, 1);
+    Lib::ReportDatabaseError(Languages::Language("Shared", "PrintError"),
+                             Languages::Language("Shared", "FailedDataLoad"),
+                             {protocol.module, protocol.procedure});
     SetStatus(protocol, Languages::Language("Shared", "PDFFailure") + file);
     return Outcome::LoadFailed;
 }
@@ -356,9 +356,9 @@ Outcome ReportResult(bool made, const QString& file, const PrintProtocol& protoc
     }
     Outcome outcome = Outcome::Error;
     if (lastFailure == FinishFailure::Drawing || FileSize(file) <= 0) {
-        Lib::ReportError(Languages::Language("Shared", "PrintError"),
-                         Languages::Language("Shared", "PDFFailure") + file, protocol.module,
-                         protocol.procedure, __LINE__, 0, 0);
+        Lib::ReportFailure(Languages::Language("Shared", "PrintError"),
+                           Languages::Language("Shared", "PDFFailure") + file,
+                           {protocol.module, protocol.procedure});
     } else {
         Platform::ShowMessage(Languages::Language("Shared", "Warning"),
                               Languages::Language("Shared", "PDFOpen"), Platform::Icon::Warning);

@@ -9,18 +9,13 @@ namespace Reports {
 int64_t RunLoader(const QString& module, const QString& procedure,
                   const std::function<int64_t(int64_t connection, QString* error)>& load)
 {
-    const int64_t connection = AppState.DatabaseNumber;
-    if (!DBLib::OpenDatabase(connection, AppState.DatabaseFile)) {
-        Lib::ReportError(Languages::Language("Shared", "DBOpenError"), AppState.DatabaseFile,
-                         module, procedure, __LINE__, 0, 1);
+    DBLib::UnitOfWork work({module, procedure});
+    if (!work.Open())
         return -1;
-    }
     QString error;
-    const int64_t count = load(connection, &error);
+    const int64_t count = load(work.Connection(), &error);
     if (count < 0)
-        Lib::ReportError(Languages::Language("Shared", "QueryError"), error, module, procedure,
-                         __LINE__, 0, 1);
-    DBLib::CloseDatabase(connection);
+        work.Report(Languages::Language("Shared", "QueryError"), error);
     return count;
 }
 

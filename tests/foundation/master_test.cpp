@@ -66,8 +66,12 @@ TEST_F(ErrorReport, ComposesThePartsInOrder)
     };
     for (const Case& c : cases) {
         desktop->boxes.clear();
-        EXPECT_EQ(Lib::ReportError("Oops", c.detail, c.module, c.procedure, c.line, 0, c.withDb),
-                  0);
+        Lib::Origin origin(c.module, c.procedure);
+        origin.line = c.line;
+        if (c.withDb == 1)
+            Lib::ReportDatabaseError("Oops", c.detail, origin);
+        else
+            Lib::ReportFailure("Oops", c.detail, origin);
         ASSERT_EQ(desktop->boxes.size(), 1u);
         EXPECT_EQ(desktop->boxes[0].title, c.title);
         EXPECT_EQ(desktop->boxes[0].text, c.text);
@@ -77,14 +81,17 @@ TEST_F(ErrorReport, ComposesThePartsInOrder)
 
 TEST_F(ErrorReport, EmptyMessageStillGetsItsSeparator)
 {
-    Lib::ReportError("", "", "", "", 0, 0, 0);
+    Lib::Origin nowhere("", "");
+    nowhere.line = 0;
+    Lib::ReportFailure("", "", nowhere);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_TRUE(desktop->boxes[0].text.endsWith("below:\r\n\r\n"));
 }
 
 TEST_F(ErrorReport, FatalReportEndsWithMinusOne)
 {
-    EXPECT_PROGRAM_ENDS(Lib::ReportError("Broken", "", "Main", "X", 0, 1, 0), -1);
+    EXPECT_PROGRAM_ENDS(
+        Lib::ReportFailure("Broken", "", Lib::Origin("Main", "X"), Lib::Ending::Shutdown), -1);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_TRUE(desktop->boxes[0].text.endsWith(
         "\r\n\r\nThis error is fatal and the application will now shut down."));
