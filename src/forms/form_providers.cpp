@@ -76,10 +76,11 @@ const Definition<R> Table = {
                     {130, 160, 270, 25}, {20, 163}),
                Text("City", &R::City, "CityField", M, {"Shared", "City"}, {520, 80, 300, 25},
                     {410, 83}),
-               Text("Province", &R::Province, "ProvinceField", M, {"Shared", "Province"},
-                    {520, 160, 40, 25}, {410, 163}, {"Shared", "Province2"}),
-               Text("PostalCode", &R::PostalCode, "PostalCodeField", M, {"Shared", "Postal"},
-                    {700, 160, 120, 25}, {590, 163}),
+               Text("Province", &R::Province, "ProvinceField", M | UpperCase,
+                    {"Shared", "Province"}, {520, 160, 40, 25}, {410, 163},
+                    {"Shared", "Province2"}),
+               Text("PostalCode", &R::PostalCode, "PostalCodeField", M | UpperCase,
+                    {"Shared", "Postal"}, {700, 160, 120, 25}, {590, 163}),
                {.column = "CountryID",
                 .member = &R::CountryID,
                 .kind = Combo,
@@ -132,14 +133,6 @@ public:
             BindPropercase(Edit(name));
         for (const char* name : {"Phone1Field", "Phone2Field", "FaxField"})
             BindPhoneFormat(Edit(name));
-        for (const char* name : {"ProvinceField", "PostalCodeField"}) {
-            QLineEdit* edit = Edit(name);
-            connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-                const int cursor = edit->cursorPosition();
-                edit->setText(text.toUpper());
-                edit->setCursorPosition(cursor);
-            });
-        }
         QLineEdit* website = Edit("WebsiteField");
         connect(website, &QLineEdit::textChanged, website,
                 [website](const QString& text) { website->setToolTip(text); });

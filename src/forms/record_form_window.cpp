@@ -8,6 +8,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
+#include "foundation/ui/deflicker.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 
@@ -120,14 +121,15 @@ void Page::resizeEvent(QResizeEvent* event)
 }
 
 Window::Window(Cursor& records, int number, const QString& module, int width, int height,
-               bool withAudit)
+               bool withAudit, const QString& caption)
     : QWidget(Windows::Find(Windows::Main), Qt::Window | Qt::CustomizeWindowHint |
                                                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       Form(records), number_(number), module_(module), withAudit_(withAudit)
 {
     setObjectName(module + QStringLiteral("Window"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Languages::Language(module, "WindowCaption"));
+    caption_ = caption.isEmpty() ? Languages::Language(module, "WindowCaption") : caption;
+    setWindowTitle(caption_);
     setFont(NormalFont());
     setFixedSize(width, height);
     if (SettingsRecord.StickyWindows == 1)
@@ -165,8 +167,16 @@ void Window::LayoutFrame()
 void Window::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (panel_)
+    if (!panel_)
+        return;
+    if (minimumSize() == maximumSize()) {
         LayoutFrame();
+        return;
+    }
+    Deflicker::BeginUpdate(number_);
+    LayoutFrame();
+    ResizeForm();
+    Deflicker::EndUpdate(true);
 }
 
 Window::~Window()
@@ -234,7 +244,7 @@ void Window::BuildPanel()
     frame->setObjectName(QStringLiteral("FormFrame"));
     frame->setFrameShape(QFrame::StyledPanel);
     formFrame_ = frame;
-    heading_ = new QLabel(Languages::Language(module_, "WindowCaption"), formFrame_);
+    heading_ = new QLabel(caption_, formFrame_);
     heading_->setObjectName(QStringLiteral("HeadingLabel"));
     heading_->setFont(BoldLargeFont());
     heading_->setGeometry(20, 10, 300, 25);
@@ -246,6 +256,7 @@ void Window::BuildPanel()
         formContainer_->setGeometry(0, 0, iw, ih);
         formFrame_->setGeometry(10, 10, iw - 20, ih - 20);
         modeImage_->setGeometry(iw - 68, 5, 48, 48);
+        LayoutForm(iw - 20, ih - 20);
     };
     panel_->addTab(formPage, Languages::Language("Shared", "FormView"));
 
@@ -279,9 +290,9 @@ void Window::BuildPanel()
 // --- helpers for the window's controls ---
 
 QLabel* Window::AddLabel(const char* name, const QString& text, int x, int y, int w, int h,
-                         bool rightAligned)
+                         bool rightAligned, QWidget* parent)
 {
-    auto* label = new QLabel(text, formFrame_);
+    auto* label = new QLabel(text, parent ? parent : formFrame_);
     label->setObjectName(QLatin1String(name));
     label->setFont(NormalFont());
     label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -306,21 +317,21 @@ template <class W> W* Place(W* control, const QString& name, const QRect& at)
 
 } // namespace
 
-QLineEdit* Window::AddLineEdit(const QString& name, const QRect& at)
+QLineEdit* Window::AddLineEdit(const QString& name, const QRect& at, QWidget* parent)
 {
-    return Place(new QLineEdit(formFrame_), name, at);
+    return Place(new QLineEdit(parent ? parent : formFrame_), name, at);
 }
 
-QComboBox* Window::AddCombo(const QString& name, const QRect& at)
+QComboBox* Window::AddCombo(const QString& name, const QRect& at, QWidget* parent)
 {
-    auto* combo = Place(new QComboBox(formFrame_), name, at);
+    auto* combo = Place(new QComboBox(parent ? parent : formFrame_), name, at);
     Lib::StyleCombo(combo);
     return combo;
 }
 
-QDateEdit* Window::AddDateEdit(const QString& name, const QRect& at)
+QDateEdit* Window::AddDateEdit(const QString& name, const QRect& at, QWidget* parent)
 {
-    auto* edit = Place(new QDateEdit(formFrame_), name, at);
+    auto* edit = Place(new QDateEdit(parent ? parent : formFrame_), name, at);
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);
     // The minimum date stands for "no date".
@@ -330,30 +341,40 @@ QDateEdit* Window::AddDateEdit(const QString& name, const QRect& at)
     return edit;
 }
 
-QTextEdit* Window::AddTextEditor(const QString& name, const QRect& at)
+QTextEdit* Window::AddTextEditor(const QString& name, const QRect& at, QWidget* parent)
 {
-    auto* editor = Place(new QTextEdit(formFrame_), name, at);
+    auto* editor = Place(new QTextEdit(parent ? parent : formFrame_), name, at);
     editor->setAcceptRichText(false);
     editor->setLineWrapMode(QTextEdit::WidgetWidth);
     return editor;
 }
 
-QCheckBox* Window::AddCheckBox(const QString& name, const QRect& at, const QString& text)
+QCheckBox* Window::AddCheckBox(const QString& name, const QRect& at, const QString& text,
+                               QWidget* parent)
 {
-    return Place(new QCheckBox(text, formFrame_), name, at);
+    return Place(new QCheckBox(text, parent ? parent : formFrame_), name, at);
 }
 
-QPushButton* Window::AddLookupButton(const QString& name, const QRect& at, const QString& text,
-                                     const QString& tooltip, const QString& lookupType)
+QPushButton* Window::AddButton(const QString& name, const QRect& at, const QString& text,
+                               const QString& tooltip, std::function<void()> clicked,
+                               QWidget* parent)
 {
-    auto* button = new QPushButton(text, formFrame_);
+    auto* button = new QPushButton(text, parent ? parent : formFrame_);
     button->setObjectName(name);
     button->setToolTip(tooltip);
     button->setFont(NormalFont());
     button->setGeometry(at);
-    connect(button, &QPushButton::clicked, button,
-            [lookupType] { Lookups::OpenForm_LookupType(lookupType); });
+    connect(button, &QPushButton::clicked, button, std::move(clicked));
     return button;
+}
+
+QPushButton* Window::AddLookupButton(const QString& name, const QRect& at, const QString& text,
+                                     const QString& tooltip, const QString& lookupType,
+                                     QWidget* parent)
+{
+    return AddButton(
+        name, at, text, tooltip, [lookupType] { Lookups::OpenForm_LookupType(lookupType); },
+        parent);
 }
 
 void Window::SetListColumns(const std::vector<ListColumn>& columns)
@@ -371,11 +392,15 @@ void Window::FillList(const std::vector<QStringList>& rows)
 {
     const QSignalBlocker blocker(list_);
     list_->clear();
-    int row = 0;
+    // Added in one go: one by one, a long list is many times slower.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
     for (const QStringList& texts : rows) {
-        auto* item = new QTreeWidgetItem(list_, texts);
-        PaintRow(item, row++);
+        auto* item = new QTreeWidgetItem(texts);
+        PaintRow(item, static_cast<int>(items.size()));
+        items.append(item);
     }
+    list_->addTopLevelItems(items);
 }
 
 void Window::ShowCreation(const QString& createdOn, const QString& createdBy)

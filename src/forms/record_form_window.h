@@ -65,9 +65,10 @@ struct ListColumn {
 class Window : public QWidget, public Form {
     Q_OBJECT
 public:
-    // withAudit: the window has the audit view (third tab) and audits its changes.
+    // withAudit: the window has the audit view (third tab) and audits its changes. caption:
+    // the window's title and heading; empty: the module's WindowCaption text.
     Window(Cursor& records, int number, const QString& module, int width, int height,
-           bool withAudit);
+           bool withAudit, const QString& caption = {});
     ~Window() override;
 
     int Number() const { return number_; }
@@ -80,6 +81,8 @@ public:
     QWidget* FormContainer() const { return formContainer_; }
     QWidget* FormFrame() const { return formFrame_; }
     QLabel* Heading() const { return heading_; }
+    QLabel* ModeImage() const { return modeImage_; }
+    QWidget* ButtonBarWidget() const { return bar_.bar; }
     QTabWidget* Panel() const { return panel_; }
     QTreeWidget* ListView() const { return list_; }
     QTreeWidget* AuditGrid() const { return audit_ ? audit_->grid : nullptr; }
@@ -88,19 +91,26 @@ public:
     QString StatusText(int field) const;
     QPushButton* Button(const char* name) const;
 
-    // --- helpers for the window's own controls on the form frame ---
+    // --- helpers for the window's own controls on the form frame (or on `parent`, a
+    // container on it) ---
     QLabel* AddLabel(const char* name, const QString& text, int x, int y, int w, int h,
-                     bool rightAligned = true);
+                     bool rightAligned = true, QWidget* parent = nullptr);
     QLineEdit* AddLineEdit(const char* name, int x, int y, int w, int h);
     // The widget factory of the form's controls: bold font, on the form frame.
-    QLineEdit* AddLineEdit(const QString& name, const QRect& at);
-    QComboBox* AddCombo(const QString& name, const QRect& at);
-    QDateEdit* AddDateEdit(const QString& name, const QRect& at);
-    QTextEdit* AddTextEditor(const QString& name, const QRect& at);
-    QCheckBox* AddCheckBox(const QString& name, const QRect& at, const QString& text);
+    QLineEdit* AddLineEdit(const QString& name, const QRect& at, QWidget* parent = nullptr);
+    QComboBox* AddCombo(const QString& name, const QRect& at, QWidget* parent = nullptr);
+    QDateEdit* AddDateEdit(const QString& name, const QRect& at, QWidget* parent = nullptr);
+    QTextEdit* AddTextEditor(const QString& name, const QRect& at, QWidget* parent = nullptr);
+    QCheckBox* AddCheckBox(const QString& name, const QRect& at, const QString& text,
+                           QWidget* parent = nullptr);
+    // A button in the normal font with its tooltip, calling `clicked`.
+    QPushButton* AddButton(const QString& name, const QRect& at, const QString& text,
+                           const QString& tooltip, std::function<void()> clicked,
+                           QWidget* parent = nullptr);
     // The small button beside a combo that opens the lookups window on one lookup type.
     QPushButton* AddLookupButton(const QString& name, const QRect& at, const QString& text,
-                                 const QString& tooltip, const QString& lookupType);
+                                 const QString& tooltip, const QString& lookupType,
+                                 QWidget* parent = nullptr);
 
     // The list view's columns; the header of the sort keys carries " *" / " **" already.
     void SetListColumns(const std::vector<ListColumn>& columns);
@@ -119,6 +129,11 @@ protected:
     virtual void ShowHelp();
     // Between freeing the lists and closing: the window's notifications.
     virtual void OnClose() {}
+    // The form frame has its size (width, height): the window places what depends on it.
+    virtual void LayoutForm(int width, int height) { (void)width, (void)height; }
+    // A window the user may size: after the frame followed the new size, with the repaint
+    // suspended (the window's own resize handler).
+    virtual void ResizeForm() {}
 
     // Form's view members.
     void ApplyMode(int mode, const ButtonStates& buttons) override;
@@ -144,6 +159,7 @@ private:
 
     int number_;
     QString module_;
+    QString caption_;
     bool withAudit_;
     QWidget* firstField_ = nullptr;
     QStatusBar* statusBar_ = nullptr;

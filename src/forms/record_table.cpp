@@ -1,7 +1,9 @@
 #include "forms/record_table.h"
 
+#include "forms/record_form_fonts.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/records.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/lib_widgets.h"
 #include "platform/platform.h"
@@ -9,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTextEdit>
@@ -52,21 +56,59 @@ bool IsBlank(const QWidget* control, Kind kind)
 
 TableWindowBase::TableWindowBase(Cursor& records, int number, const QString& module, int width,
                                  int height, const QString& auditTable,
-                                 std::vector<FieldInfo> fields)
-    : Window(records, number, module, width, height, !auditTable.isEmpty()),
-      fields_(std::move(fields)), controls_(fields_.size(), nullptr)
+                                 std::vector<FieldInfo> fields, const std::vector<Group>& groups,
+                                 const QString& caption)
+    : Window(records, number, module, width, height, !auditTable.isEmpty(), caption),
+      fields_(std::move(fields)), controls_(fields_.size(), nullptr),
+      amountSeparator_(SettingsRecord.DecimalSeparator)
 {
+    BuildGroups(groups);
     BuildFields();
+}
+
+void TableWindowBase::BuildGroups(const std::vector<Group>& groups)
+{
+    if (groups.empty())
+        return;
+    // The groups take the place of the form's own frame and heading.
+    static_cast<QFrame*>(FormFrame())->setFrameShape(QFrame::NoFrame);
+    Heading()->hide();
+    for (const Group& group : groups) {
+        auto* frame = new QFrame(FormFrame());
+        frame->setObjectName(QLatin1String(group.name));
+        frame->setFrameShape(QFrame::StyledPanel);
+        if (group.caption.IsSet()) {
+            auto* caption = new QLabel(group.caption.Text(), frame);
+            caption->setObjectName(QLatin1String(group.name) + QStringLiteral("Caption"));
+            caption->setFont(BoldLargeFont());
+            caption->setGeometry(20, 10, 300, 25);
+        }
+        groups_.push_back({frame, group.height});
+    }
+    ModeImage()->raise();
+}
+
+void TableWindowBase::LayoutForm(int width, int height)
+{
+    int y = 0;
+    for (const GroupFrameInfo& group : groups_) {
+        const int h = group.height >= 0 ? group.height : std::max(0, height - y);
+        group.frame->setGeometry(0, y, width, h);
+        y += h + 10;
+    }
 }
 
 void TableWindowBase::BuildFields()
 {
-    // Created top to bottom, left to right, so that the tab order follows the form.
+    // Created group by group, top to bottom, left to right, so that the tab order follows the
+    // form.
     std::vector<size_t> order(fields_.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
         const QRect& p = fields_[a].at;
         const QRect& q = fields_[b].at;
+        if (fields_[a].group != fields_[b].group)
+            return fields_[a].group < fields_[b].group;
         return p.y() != q.y() ? p.y() < q.y() : p.x() < q.x();
     });
     QWidget* first = nullptr;
@@ -74,34 +116,44 @@ void TableWindowBase::BuildFields()
         const FieldInfo& f = fields_[i];
         if (!f.HasControl())
             continue;
+        QWidget* parent = f.group >= 0 ? GroupFrame(f.group) : FormFrame();
         if (!f.labelAt.isEmpty())
             AddLabel((f.column + QStringLiteral("Label")).toLatin1().constData(), f.label.Text(),
-                     f.labelAt.x(), f.labelAt.y(), f.labelAt.width(), f.labelAt.height());
+                     f.labelAt.x(), f.labelAt.y(), f.labelAt.width(), f.labelAt.height(),
+                     !(f.flags & LabelLeft), parent);
         QWidget* control = nullptr;
         switch (f.kind) {
         case LineEdit: {
-            QLineEdit* edit = AddLineEdit(f.control, f.at);
-            if (f.integer)
+            QLineEdit* edit = AddLineEdit(f.control, f.at, parent);
+            if (f.integer && !(f.flags & Money))
                 edit->setValidator(new QRegularExpressionValidator(
                     QRegularExpression(QStringLiteral("[0-9]*")), edit));
             if (f.flags & Propercase)
                 BindPropercase(edit);
             if (f.flags & Phone)
                 BindPhoneFormat(edit);
+            if (f.flags & UpperCase)
+                connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+                    const int cursor = edit->cursorPosition();
+                    edit->setText(text.toUpper());
+                    edit->setCursorPosition(cursor);
+                });
             control = edit;
             break;
         }
         case Combo:
-            control = AddCombo(f.control, f.at);
+            control = AddCombo(f.control, f.at, parent);
             break;
         case DateEdit:
-            control = AddDateEdit(f.control, f.at);
+            control = AddDateEdit(f.control, f.at, parent);
             break;
         case TextEditor:
-            control = AddTextEditor(f.control, f.at);
+            control = AddTextEditor(f.control, f.at, parent);
             break;
         case CheckBox:
-            control = AddCheckBox(f.control, f.at, f.label.Text());
+            // A check box with a label of its own carries no text.
+            control = AddCheckBox(f.control, f.at, f.labelAt.isEmpty() ? f.label.Text() : QString(),
+                                  parent);
             break;
         case LoadedOnly:
         case ShownByWindow:
@@ -235,12 +287,29 @@ bool TableWindowBase::RunDelete(const QString& table, int64_t id)
     return true;
 }
 
+void TableWindowBase::RefreshAmounts()
+{
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (!(fields_[i].flags & Money) || fields_[i].kind != LineEdit)
+            continue;
+        auto* edit = static_cast<QLineEdit*>(controls_[i]);
+        if (edit->text().trimmed().isEmpty())
+            continue;
+        if (const std::optional<int64_t> cents = Lib::ParseCents(edit->text(), amountSeparator_))
+            edit->setText(Lib::FormatCentsGrouped(*cents));
+    }
+    amountSeparator_ = SettingsRecord.DecimalSeparator;
+}
+
 void TableWindowBase::ShowValues(const std::vector<FieldValue>& values)
 {
+    amountSeparator_ = SettingsRecord.DecimalSeparator;
     for (size_t i = 0; i < fields_.size(); ++i) {
         QWidget* control = controls_[i];
         const FieldValue& v = values[i];
-        const QString text = v.integer ? QString::number(v.number) : v.text;
+        const QString text = (fields_[i].flags & Money) ? Lib::FormatCentsGrouped(v.number)
+                             : v.integer                ? QString::number(v.number)
+                                                        : v.text;
         switch (fields_[i].kind) {
         case LineEdit:
             static_cast<QLineEdit*>(control)->setText(text);
@@ -307,7 +376,9 @@ std::vector<FieldValue> TableWindowBase::ReadValues() const
             break;
         }
         if (v.integer && fields_[i].kind == LineEdit)
-            v.number = v.text.toLongLong(); // ValidData has made sure it fits
+            // ValidData has made sure it fits
+            v.number = (fields_[i].flags & Money) ? Lib::ParseCents(v.text).value_or(0)
+                                                  : v.text.toLongLong();
     }
     return values;
 }
@@ -319,6 +390,8 @@ QString TableWindowBase::ListText(int field, const FieldValue& value) const
     const size_t i = static_cast<size_t>(field);
     if (fields_[i].kind == Combo && value.integer)
         return Lib::GetItemTextByData(static_cast<QComboBox*>(controls_[i]), value.number);
+    if (fields_[i].flags & Money)
+        return Lib::FormatCentsGrouped(value.number);
     return value.integer ? QString::number(value.number) : value.text;
 }
 
@@ -373,7 +446,9 @@ bool TableWindowBase::ValidData()
             continue;
         const QString text = static_cast<const QLineEdit*>(controls_[i])->text().trimmed();
         bool ok = text.isEmpty();
-        if (!ok && text.size() <= f.digits)
+        if (f.flags & Money)
+            ok = Lib::ParseCents(text).has_value();
+        else if (!ok && text.size() <= f.digits)
             text.toLongLong(&ok);
         if (!ok)
             refused << f.MessageName();

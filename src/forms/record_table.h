@@ -71,12 +71,15 @@ enum Kind : int {
 };
 
 enum FieldFlag : unsigned {
-    Audited = 1u,    // compared for the audit log
-    Mandatory = 2u,  // must not be blank
-    ShownOnly = 4u,  // shown, disabled and never written (the ID)
-    Propercase = 8u, // line edits: tidied by Lib::ProperCase when left (PropercaseStrings)
-    Phone = 16u,     // line edits: tidied by Lib::FormatPhoneNumber when left
-    Masked = 32u     // audited as changed, but with empty old and new contents (a password)
+    Audited = 1u,     // compared for the audit log
+    Mandatory = 2u,   // must not be blank
+    ShownOnly = 4u,   // shown, disabled and never written (the ID)
+    Propercase = 8u,  // line edits: tidied by Lib::ProperCase when left (PropercaseStrings)
+    Phone = 16u,      // line edits: tidied by Lib::FormatPhoneNumber when left
+    Masked = 32u,     // audited as changed, but with empty old and new contents (a password)
+    Money = 64u,      // integer line edits: cents, shown and read as an amount
+    LabelLeft = 128u, // the label is left-aligned (beside a check box)
+    UpperCase = 256u  // line edits: typed letters become capitals
 };
 
 struct TextKey {
@@ -100,6 +103,15 @@ template <class R> struct Field {
     QString select = {}; // the load expression when it is not the column itself
     int digits = 9;      // integer line edits: the most digits the column takes
     TextKey name = {};   // the field's name in messages when it is not the label's text
+    int group = -1;      // the group (Definition::groups) whose corner `at` counts from
+};
+
+// A captioned frame of the form; the groups are stacked down the form 10 pixels apart, as wide
+// as the form.
+struct Group {
+    const char* name = "";
+    TextKey caption = {}; // at 20, 10 in the large bold font; none when not set
+    int height = -1;      // -1: down to the form's bottom
 };
 
 // One list view column: the field of that column, or a window's own text.
@@ -114,6 +126,7 @@ template <class R> struct ListEntry {
 template <class R> struct Definition {
     int number = 0;
     QString module = {};
+    QString (*caption)() = nullptr; // the window's title when not the module's WindowCaption
     int width = 800;
     int height = 600;
     QString table = {};      // the table written
@@ -126,6 +139,7 @@ template <class R> struct Definition {
     std::vector<Field<R>> fields = {};
     std::vector<ListEntry<R>> list = {};
     std::vector<typename RecordList<R>::Less> sort = {};
+    std::vector<Group> groups = {};
     // The audit view's modification fields follow an update at once (else at the next display).
     bool showModificationOnUpdate = true;
 };
@@ -155,6 +169,7 @@ struct FieldInfo {
     int digits;
     bool integer;
     TextKey name;
+    int group;
     QString MessageName() const { return (name.IsSet() ? name : label).Text(); }
     bool Written() const { return kind != LoadedOnly && !(flags & ShownOnly) && !column.isEmpty(); }
     bool HasControl() const { return kind != LoadedOnly && kind != ShownByWindow; }
@@ -166,14 +181,23 @@ public:
     QWidget* Control(int field) const { return controls_.at(static_cast<size_t>(field)); }
     QWidget* Control(const QString& name) const;
 
+    QWidget* GroupFrame(int group) const { return groups_.at(static_cast<size_t>(group)).frame; }
+
     // Empties a combo, fills it from the query (column 0 item data, column 1 text) and selects
     // again the item it had; false when the database could not be opened.
     bool ReloadCombo(QComboBox* combo, const QString& sql, const DBLib::Params& params,
                      const char* procedure);
 
+    // The decimal separator changed: each amount field's text is read with the marks it was
+    // shown or typed with and shown with the new ones (a text that is no amount stays).
+    void RefreshAmounts();
+
 protected:
     TableWindowBase(Cursor& records, int number, const QString& module, int width, int height,
-                    const QString& auditTable, std::vector<FieldInfo> fields);
+                    const QString& auditTable, std::vector<FieldInfo> fields,
+                    const std::vector<Group>& groups = {}, const QString& caption = {});
+
+    void LayoutForm(int width, int height) override;
 
     // --- overridable steps ---
     // Checks beyond the mandatory fields and the digits (it shows its own message).
@@ -218,18 +242,27 @@ protected:
     const std::vector<FieldInfo>& Fields() const { return fields_; }
 
 private:
+    struct GroupFrameInfo {
+        QWidget* frame;
+        int height;
+    };
+    void BuildGroups(const std::vector<Group>& groups);
     void BuildFields();
     bool MandatoryFilled() const;
 
     std::vector<FieldInfo> fields_;
     std::vector<QWidget*> controls_;
+    std::vector<GroupFrameInfo> groups_;
+    // The separator the amount fields were last shown with.
+    int64_t amountSeparator_ = 0;
 };
 
 template <class R> class TableWindow : public TableWindowBase {
 public:
     explicit TableWindow(const Definition<R>& definition)
         : TableWindowBase(list_, definition.number, definition.module, definition.width,
-                          definition.height, definition.auditTable, Infos(definition)),
+                          definition.height, definition.auditTable, Infos(definition),
+                          definition.groups, definition.caption ? definition.caption() : QString()),
           def_(definition)
     {
         QString alias = def_.alias.isEmpty() ? QString() : def_.alias + QLatin1Char('.');
@@ -430,7 +463,7 @@ private:
         for (const Field<R>& f : definition.fields)
             infos.push_back({f.column, f.select, f.kind, QLatin1String(f.control), f.flags, f.label,
                              f.at, f.labelAt, f.digits,
-                             std::holds_alternative<int64_t R::*>(f.member), f.name});
+                             std::holds_alternative<int64_t R::*>(f.member), f.name, f.group});
         return infos;
     }
 

@@ -17,8 +17,8 @@ const char* const Select =
     "C.Custom2, C.Custom3, C.Custom4, C.GenderID, L3.Description, C.Family, C.Contacts, "
     "C.Concerns, C.Medical, C.Issues, C.Notes1, C.Notes2, C.Notes3, C.Notes4, C.Notes5, "
     "C.BillToID, P.Name1, C.BillToRef, C.Fee1Cents, C.Fee2Cents, C.Fee3Cents, C.Is_Active "
-    "from Clients C join Lookups L1 on (C.SalutationID = L1.ID) "
-    "join Lookups L2 on (C.CountryID = L2.ID) join Lookups L3 on (C.GenderID = L3.ID) "
+    "from Clients C %1 join Lookups L1 on (C.SalutationID = L1.ID) "
+    "%1 join Lookups L2 on (C.CountryID = L2.ID) %1 join Lookups L3 on (C.GenderID = L3.ID) "
     "left outer join Providers P on (C.BillToID = P.ID) ";
 
 ClientRecord ReadRow(const DBLib::Query& q)
@@ -45,7 +45,7 @@ ClientRecord ReadRow(const DBLib::Query& q)
     r.WorkPhone = decoded();
     r.WorkPhoneSafe = integer();
     r.OtherPhone = decoded();
-    r.OtherPhoneSafe = static_cast<int16_t>(integer());
+    r.OtherPhoneSafe = integer();
     r.Email = decoded();
     r.EmailOptedIn = integer();
     r.BirthDate = decoded();
@@ -81,9 +81,11 @@ ClientRecord ReadRow(const DBLib::Query& q)
 } // namespace
 
 int64_t LoadClients(int64_t connection, const QString& where, const DBLib::Params& params,
-                    std::vector<ClientRecord>& list, QString* error)
+                    std::vector<ClientRecord>& list, QString* error, LookupJoin lookups)
 {
-    DBLib::Query query(connection, QLatin1String(Select) + where, params);
+    const QString select = QLatin1String(Select).arg(
+        lookups == LookupJoin::Optional ? QStringLiteral("left outer") : QString());
+    DBLib::Query query(connection, select + where, params);
     int64_t count = 0;
     while (query.Next()) {
         list.push_back(ReadRow(query));

@@ -28,7 +28,7 @@ struct ClientRecord {
     QString WorkPhone;
     int64_t WorkPhoneSafe = 0;
     QString OtherPhone;
-    int16_t OtherPhoneSafe = 0;
+    int64_t OtherPhoneSafe = 0;
     QString Email;
     int64_t EmailOptedIn = 0;
     QString BirthDate;
@@ -66,13 +66,17 @@ struct ClientRecord {
 
 namespace Clients {
 
-// Clients with their salutation, country and gender (inner joins: a client whose lookup is
-// missing is not read) and their provider (outer join). `where` is the program's own
-// condition on the alias C, its values bound as parameters. Appends to the list on the open
-// connection; the number appended, or -1 when the query failed (the query's error returned
-// through error).
+// How the salutation, country and gender are joined: Required leaves out a client whose
+// lookup is missing; Optional reads every client, a missing lookup's text empty.
+enum class LookupJoin { Required, Optional };
+
+// Clients with their salutation, country and gender and their provider (outer join). `where`
+// is the program's own condition on the alias C, its values bound as parameters. Appends to
+// the list on the open connection; the number appended, or -1 when the query failed (the
+// query's error returned through error).
 int64_t LoadClients(int64_t connection, const QString& where, const DBLib::Params& params,
-                    std::vector<ClientRecord>& list, QString* error = nullptr);
+                    std::vector<ClientRecord>& list, QString* error = nullptr,
+                    LookupJoin lookups = LookupJoin::Required);
 
 // Orders by last name then first name (lastNameFirst) or by first name then last name;
 // letter case is ignored character by character, equal clients keep their order.

@@ -52,12 +52,15 @@ QString FormatDecimal2(const QString& text);
 // does not begin with one. Nothing when the digits lie beyond the 64-bit range.
 std::optional<int64_t> LeadingInteger(const QString& text);
 
-// An amount written the way FormatCents writes it under the decimal-separator setting given
-// (0: "1,234.50", 1: "1.234,50"), rounded to whole cents, half away from zero. Blanks before it
-// are skipped, a minus sign is kept, the other mark groups and is ignored; reading stops at any
-// other character or at a second decimal mark; no digit reads as 0. Nothing when the amount lies
-// beyond the 64-bit range of cents.
+// An amount in cents, read exactly: with the marks of the separator (0: 1,234.50, 1: 1.234,50),
+// grouped by thousands or not, or as a plain number with "." as its decimal mark; a third
+// decimal rounds half away from zero. An empty text is 0. Nothing for a text that is not an
+// amount (letters, misplaced marks) or that 64-bit cents cannot hold.
 std::optional<int64_t> ParseCents(const QString& text, int64_t decimalSeparator);
+// The same with the marks of the DecimalSeparator setting.
+std::optional<int64_t> ParseCents(const QString& text);
+// Cents as a plain amount: two decimals, "." as its mark, no grouping (1234.50).
+QString PlainCents(int64_t cents);
 
 // ---- phone numbers --------------------------------------------------------------------------
 

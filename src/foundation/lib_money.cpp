@@ -115,57 +115,95 @@ std::optional<int64_t> LeadingInteger(const QString& text)
     return static_cast<int64_t>(value);
 }
 
+namespace {
+
+bool AllDigits(QStringView text)
+{
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// The digits of an integer part, grouped by threes with the mark or (mark 0) not grouped.
+std::optional<QString> IntegerDigits(QStringView text, QChar mark)
+{
+    if (mark.isNull() || !text.contains(mark))
+        return AllDigits(text) ? std::optional<QString>(text.toString()) : std::nullopt;
+    QString digits;
+    const QList<QStringView> groups = text.split(mark);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const qsizetype size = groups[i].size();
+        if (!AllDigits(groups[i]) || size > 3 || (i > 0 && size != 3) || size == 0)
+            return std::nullopt;
+        digits += groups[i];
+    }
+    return digits;
+}
+
+struct Amount {
+    QString whole;
+    QString fraction;
+};
+
+std::optional<Amount> ReadAmount(QStringView text, QChar decimalMark, QChar groupMark)
+{
+    const qsizetype at = text.indexOf(decimalMark);
+    if (at >= 0 && text.lastIndexOf(decimalMark) != at)
+        return std::nullopt;
+    const QStringView fraction = at < 0 ? QStringView() : text.mid(at + 1);
+    const std::optional<QString> whole = IntegerDigits(at < 0 ? text : text.left(at), groupMark);
+    if (!whole || !AllDigits(fraction) || (whole->isEmpty() && fraction.isEmpty()))
+        return std::nullopt;
+    return Amount{*whole, fraction.toString()};
+}
+
+} // namespace
+
 std::optional<int64_t> ParseCents(const QString& text, int64_t decimalSeparator)
 {
-    const QChar decimalMark = decimalSeparator == 1 ? QLatin1Char(',') : QLatin1Char('.');
-    const QChar groupMark = decimalSeparator == 1 ? QLatin1Char('.') : QLatin1Char(',');
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && text[i] == QLatin1Char('-')) {
-        negative = true;
-        ++i;
-    }
-    __int128 whole = 0;
-    int decimals = 0;     // decimals read so far (the first two count, the third rounds)
-    int64_t fraction = 0; // the first two decimals as cents
-    bool roundUp = false;
-    bool inFraction = false;
-    constexpr __int128 Limit = static_cast<__int128>(MaxCents) + 1;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == groupMark)
-            continue;
-        if (c == decimalMark) {
-            if (inFraction)
-                break;
-            inFraction = true;
-            continue;
-        }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        const int digit = c.unicode() - u'0';
-        if (!inFraction) {
-            whole = whole * 10 + digit;
-            if (whole * 100 > Limit)
-                return std::nullopt;
-        } else {
-            if (decimals < 2)
-                fraction = fraction * 10 + digit;
-            else if (decimals == 2)
-                roundUp = digit >= 5;
-            ++decimals;
-        }
-    }
-    for (int d = decimals; d < 2; ++d)
-        fraction *= 10;
-    __int128 cents = whole * 100 + fraction + (roundUp ? 1 : 0);
-    if (negative)
-        cents = -cents;
-    if (cents > MaxCents || cents < MinCents)
+    QStringView t = QStringView(text).trimmed();
+    if (t.isEmpty())
+        return int64_t{0};
+    const bool negative = t.front() == QLatin1Char('-');
+    if (negative || t.front() == QLatin1Char('+'))
+        t = t.mid(1);
+    const bool comma = decimalSeparator == 1;
+    std::optional<Amount> amount = ReadAmount(t, comma ? QLatin1Char(',') : QLatin1Char('.'),
+                                              comma ? QLatin1Char('.') : QLatin1Char(','));
+    // With the decimal comma, a number typed with a decimal point (12.5) is still that number.
+    if (!amount && comma && !t.contains(QLatin1Char(',')))
+        amount = ReadAmount(t, QLatin1Char('.'), QChar());
+    if (!amount)
         return std::nullopt;
-    return static_cast<int64_t>(cents);
+
+    const QString digits =
+        amount->whole + amount->fraction.left(2).leftJustified(2, QLatin1Char('0'));
+    uint64_t magnitude = 0;
+    for (QChar c : digits)
+        if (__builtin_mul_overflow(magnitude, uint64_t{10}, &magnitude) ||
+            __builtin_add_overflow(magnitude, uint64_t(c.unicode() - '0'), &magnitude))
+            return std::nullopt;
+    if (amount->fraction.size() > 2 && amount->fraction[2] >= QLatin1Char('5') &&
+        __builtin_add_overflow(magnitude, uint64_t{1}, &magnitude))
+        return std::nullopt;
+    const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
+    if (magnitude > limit)
+        return std::nullopt;
+    return negative ? int64_t(uint64_t{0} - magnitude) : int64_t(magnitude);
+}
+
+std::optional<int64_t> ParseCents(const QString& text)
+{
+    return ParseCents(text, SettingsRecord.DecimalSeparator);
+}
+
+QString PlainCents(int64_t cents)
+{
+    const uint64_t magnitude =
+        cents < 0 ? uint64_t{0} - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+    return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) +
+           QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace Lib

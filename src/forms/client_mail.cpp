@@ -1,0 +1,155 @@
+#include "forms/client_mail.h"
+
+#include "forms/record_form_fonts.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/windows.h"
+#include "platform/platform.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace Clients {
+
+namespace {
+
+QString Shared(const char* key)
+{
+    return Languages::Language("Shared", key);
+}
+
+class SendMailDialog final : public QWidget {
+public:
+    SendMailDialog(const QString& recipient, QWidget* owner)
+        : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    {
+        setObjectName(QLatin1String(MailDialogName));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(Languages::Language("Clients", "SendMail"));
+        setFont(RecordForm::NormalFont());
+        setFixedSize(510, 510);
+        Lib::CentreOnScreen(this, 510, 510);
+
+        Label("ToLabel", "To", 43);
+        Label("FromLabel", "From", 83);
+        Label("SubjectLabel", "Subject", 123);
+        to_ = Field("ToField", 40, recipient);
+        from_ = Field("FromField", 80, SettingsRecord.DefaultEmail);
+        subject_ = Field("SubjectField", 120, {});
+        message_ = new QTextEdit(this);
+        message_->setObjectName(QStringLiteral("MessageEditor"));
+        message_->setAcceptRichText(false);
+        message_->setLineWrapMode(QTextEdit::WidgetWidth);
+        message_->setFont(RecordForm::BoldFont());
+        message_->setGeometry(30, 185, 455, 280);
+        send_ = new QPushButton(Shared("Send"), this);
+        send_->setObjectName(QStringLiteral("SendButton"));
+        send_->setToolTip(Languages::Language("Clients", "HintSend"));
+        send_->setGeometry(375, 470, 110, 25);
+        connect(send_, &QPushButton::clicked, this, [this] { SendClientMail(); });
+        Windows::RegisterShared(Windows::MailToClient, this);
+    }
+
+private:
+    void Label(const char* name, const char* key, int y)
+    {
+        auto* label = new QLabel(Shared(key), this);
+        label->setObjectName(QLatin1String(name));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(20, y, 80, 25);
+    }
+
+    QLineEdit* Field(const char* name, int y, const QString& text)
+    {
+        auto* field = new QLineEdit(text, this);
+        field->setObjectName(QLatin1String(name));
+        field->setFont(RecordForm::BoldFont());
+        field->setGeometry(125, y, 360, 25);
+        return field;
+    }
+
+    void SendClientMail()
+    {
+        // The sender is always the settings' address; the field only shows it.
+        const QString recipient = to_->text().trimmed();
+        const QString subject = subject_->text().trimmed();
+        const QString message = message_->toPlainText().trimmed();
+        if (recipient.isEmpty() || subject.isEmpty() || message.isEmpty()) {
+            Platform::ShowMessage(Shared("Information"), Shared("Requireds"),
+                                  Platform::Icon::Information);
+            return;
+        }
+        send_->setText(Shared("Sending"));
+        send_->setEnabled(false);
+        send_->repaint();
+        const Mail::Result result = SendSettingsMail(recipient, subject, message);
+        send_->setEnabled(true);
+        send_->setText(Shared("Send"));
+        if (result.Sent())
+            Platform::ShowMessage(Shared("Information"), Shared("MailSuccess"),
+                                  Platform::Icon::Information);
+        else
+            Platform::ShowMessage(Shared("Warning"), Shared("MailFailure"),
+                                  Platform::Icon::Warning);
+    }
+
+    QLineEdit* to_ = nullptr;
+    QLineEdit* from_ = nullptr;
+    QLineEdit* subject_ = nullptr;
+    QTextEdit* message_ = nullptr;
+    QPushButton* send_ = nullptr;
+};
+
+} // namespace
+
+bool MailSettingsComplete(const SettingsRecordData& settings)
+{
+    return !settings.DefaultEmail.isEmpty() && !settings.SMTPServer.isEmpty() &&
+           !settings.SMTPUser.isEmpty() && !settings.SMTPPassword.isEmpty() &&
+           settings.SMTPPort != 0;
+}
+
+Mail::Result SendSettingsMail(const QString& recipient, const QString& subject, const QString& body)
+{
+    const SettingsRecordData& s = SettingsRecord;
+    Mail::Message message;
+    message.from = s.DefaultEmail.toStdString();
+    message.subject = subject.toStdString();
+    message.to = {recipient.toStdString()};
+    message.body = body.toStdString();
+    const int port = s.SMTPPort > 0 && s.SMTPPort <= 65535 ? static_cast<int>(s.SMTPPort) : 0;
+    const Mail::Server server{s.SMTPServer.toStdString(), port,
+                              s.UseSSL == 1 ? Mail::Security::Tls : Mail::Security::Plain,
+                              s.SMTPUser.toStdString(), s.SMTPPassword.toStdString()};
+    return Mail::Send(message, server);
+}
+
+QWidget* FindSendMail()
+{
+    for (QWidget* window : Windows::FindShared(Windows::MailToClient))
+        if (window->objectName() == QLatin1String(MailDialogName))
+            return window;
+    return nullptr;
+}
+
+void OpenSendMail(const QString& recipient, QWidget* owner)
+{
+    if (!MailSettingsComplete(SettingsRecord)) {
+        Platform::ShowMessage(Shared("Information"), Shared("MailConfig"),
+                              Platform::Icon::Information);
+        return;
+    }
+    if (QWidget* open = FindSendMail()) {
+        Windows::UnregisterShared(open);
+        open->close();
+    }
+    auto* dialog = new SendMailDialog(recipient.trimmed(), owner);
+    dialog->show();
+}
+
+} // namespace Clients

@@ -1,0 +1,31 @@
+#pragma once
+
+// The mail to a client: a small dialog with recipient, sender, subject and message, sent
+// through the server and account of the settings.
+
+#include "foundation/records.h"
+#include "mail/mail.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace Clients {
+
+// The dialog's object name; it shares its window number with the settings' test mail.
+constexpr const char* MailDialogName = "SendMailWindow";
+
+// Sender, server, port, user and password are all set.
+bool MailSettingsComplete(const SettingsRecordData& settings);
+// One plain-text mail from DefaultEmail to the recipient through the settings' server: TLS from
+// the first byte when UseSSL is 1, else plain SMTP taking STARTTLS when the server offers it.
+Mail::Result SendSettingsMail(const QString& recipient, const QString& subject,
+                              const QString& body);
+
+// The e-mail button: with complete settings, opens the dialog (replacing one that is open)
+// owned by `owner`; otherwise says what is missing.
+void OpenSendMail(const QString& recipient, QWidget* owner);
+// The open mail to a client, if any (not the settings' test mail of the same number).
+QWidget* FindSendMail();
+
+} // namespace Clients

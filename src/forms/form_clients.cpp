@@ -1,0 +1,566 @@
+#include "forms/form_clients.h"
+
+#include "forms/client_mail.h"
+#include "forms/client_rules.h"
+#include "forms/form_providers.h"
+#include "forms/record_table.h"
+#include "foundation/client_record.h"
+#include "foundation/crypto.h"
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "foundation/ui/eventloop.h"
+#include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/windows.h"
+#include "platform/platform.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace Clients {
+
+namespace {
+
+using namespace RecordForm;
+using R = ClientRecord;
+
+QString Shared(const char* key)
+{
+    return Languages::Language("Shared", key);
+}
+
+QString Text(const char* key)
+{
+    return Languages::Language("Clients", key);
+}
+
+QString Caption()
+{
+    return Text(SettingsRecord.UseClientNaming == 1 ? "WindowCaptionC" : "WindowCaptionP");
+}
+
+QString Today()
+{
+    return Platform::Today().toString(Qt::ISODate);
+}
+
+enum GroupIndex : int { AddressGroup, CommunicationGroup, OtherGroup, CustomGroup, NotesGroup };
+
+// A field of a group; the label, when it has a place, sits 3 pixels lower than the field.
+template <class M>
+Field<R> In(int group, const char* column, M R::*member, Kind kind, const char* control,
+            unsigned flags, TextKey label, QRect at, QRect labelAt = {}, TextKey name = {})
+{
+    return {.column = QLatin1String(column),
+            .member = member,
+            .kind = kind,
+            .control = control,
+            .flags = flags,
+            .label = label,
+            .at = at,
+            .labelAt = labelAt,
+            .name = name,
+            .group = group};
+}
+
+Field<R> Line(int group, const char* column, QString R::*member, const char* control,
+              unsigned flags, TextKey label, QRect at, QPoint labelAt = {}, int labelWidth = 100)
+{
+    return In(group, column, member, LineEdit, control, flags, label, at,
+              labelAt.isNull() ? QRect() : QRect(labelAt, QSize(labelWidth, 25)));
+}
+
+Field<R> Check(int group, const char* column, int64_t R::*member, const char* control,
+               TextKey label, QRect at, QRect labelAt)
+{
+    return In(group, column, member, CheckBox, control, LabelLeft, label, at, labelAt);
+}
+
+Field<R> Fee(const char* column, int64_t R::*member, const char* control, const char* key, QRect at,
+             QPoint labelAt)
+{
+    return In(OtherGroup, column, member, LineEdit, control, Money, {"Clients", key}, at,
+              QRect(labelAt, QSize(80, 25)));
+}
+
+Field<R> Note(const char* column, QString R::*member, const char* control)
+{
+    return In(NotesGroup, column, member, TextEditor, control, 0, {}, {5, 5, 100, 90});
+}
+
+const unsigned M = Mandatory;
+const unsigned P = Propercase;
+
+// Mandatory fields in the order in which the message names them.
+const Definition<R> Table = {
+    .number = Windows::Clients,
+    .module = QStringLiteral("Clients"),
+    .caption = Caption,
+    .width = 1050,
+    .height = 900,
+    .table = QStringLiteral("Clients"),
+    .fields = {In(AddressGroup, "ID", &R::ID, LineEdit, "IDField", ShownOnly, {"Shared", "ID"},
+                  {520, 40, 70, 25}, {410, 43, 100, 25}),
+               Line(AddressGroup, "FirstName", &R::FirstName, "FirstNameField", M | P,
+                    {"Shared", "FirstName"}, {130, 40, 270, 25}, {20, 43}),
+               Line(AddressGroup, "LastName", &R::LastName, "LastNameField", M | P,
+                    {"Shared", "LastName"}, {130, 80, 270, 25}, {20, 83}),
+               Line(AddressGroup, "Address1", &R::Address1, "Address1Field", M | P,
+                    {"Shared", "Address1"}, {130, 120, 270, 25}, {20, 123}),
+               Line(AddressGroup, "City", &R::City, "CityField", M | P, {"Shared", "City"},
+                    {520, 80, 395, 25}, {410, 83}),
+               In(AddressGroup, "Province", &R::Province, LineEdit, "ProvinceField", M | UpperCase,
+                  {"Shared", "Province"}, {520, 160, 40, 25}, {410, 163, 100, 25},
+                  {"Shared", "Province2"}),
+               Line(AddressGroup, "PostalCode", &R::PostalCode, "PostalCodeField", M | UpperCase,
+                    {"Shared", "Postal"}, {690, 160, 90, 25}, {580, 163}),
+               In(AddressGroup, "CountryID", &R::CountryID, Combo, "CountryCombo", M,
+                  {"Shared", "Country"}, {520, 120, 260, 25}),
+               In(OtherGroup, "GenderID", &R::GenderID, Combo, "GenderCombo", M,
+                  {"Shared", "Gender"}, {130, 80, 100, 25}),
+               In(OtherGroup, "SalutationID", &R::SalutationID, Combo, "SalutationCombo", M,
+                  {"Shared", "Title"}, {335, 80, 70, 25}),
+               In(AddressGroup, "Intakedate", &R::IntakeDate, DateEdit, "IntakeDatePicker", M,
+                  {"Shared", "IntakeDate"}, {810, 40, 105, 25}, {690, 43, 110, 25}),
+               In(OtherGroup, "Birthdate", &R::BirthDate, LineEdit, "BirthDateField", M,
+                  {"Shared", "BirthDate"}, {130, 40, 105, 25}, {20, 43, 100, 25},
+                  {"Clients", "BirthDateHelp"}),
+               Line(AddressGroup, "Address2", &R::Address2, "Address2Field", P,
+                    {"Shared", "Address2"}, {130, 160, 270, 25}, {20, 163}),
+               Check(AddressGroup, "Is_Active", &R::Is_Active, "ActiveCheck", {"Shared", "Active"},
+                     {620, 40, 20, 25}, {640, 43, 100, 25}),
+
+               Line(CommunicationGroup, "HomePhone", &R::HomePhone, "HomePhoneField", Phone,
+                    {"Shared", "HomePhone"}, {130, 40, 220, 25}, {20, 43}),
+               Check(CommunicationGroup, "HomePhoneSafe", &R::HomePhoneSafe, "HomeSafeCheck",
+                     {"Shared", "Safe"}, {360, 40, 15, 25}, {380, 43, 40, 25}),
+               Line(CommunicationGroup, "WorkPhone", &R::WorkPhone, "WorkPhoneField", Phone,
+                    {"Shared", "WorkPhone"}, {130, 80, 220, 25}, {20, 83}),
+               Check(CommunicationGroup, "WorkPhoneSafe", &R::WorkPhoneSafe, "WorkSafeCheck",
+                     {"Shared", "Safe"}, {360, 80, 15, 25}, {380, 83, 40, 25}),
+               Line(CommunicationGroup, "OtherPhone", &R::OtherPhone, "OtherPhoneField", Phone,
+                    {"Shared", "OtherPhone"}, {550, 40, 190, 25}, {440, 43}),
+               Check(CommunicationGroup, "OtherPhoneSafe", &R::OtherPhoneSafe, "OtherSafeCheck",
+                     {"Shared", "Safe"}, {750, 40, 15, 25}, {770, 43, 40, 25}),
+               Check(CommunicationGroup, "EmailOptedIn", &R::EmailOptedIn, "OptedInCheck",
+                     {"Clients", "OptedIn"}, {850, 40, 15, 25}, {870, 43, 140, 25}),
+               Line(CommunicationGroup, "Email", &R::Email, "EmailField", 0, {"Shared", "Email"},
+                    {550, 80, 430, 25}),
+
+               In(OtherGroup, "BillToID", &R::BillToID, Combo, "BillToCombo", 0,
+                  {"Shared", "Provider"}, {515, 40, 110, 25}),
+               Line(OtherGroup, "ReferredBy", &R::ReferredBy, "ReferredByField", 0,
+                    {"Shared", "ReferredBy"}, {740, 40, 240, 25}, {640, 43}, 90),
+               Line(OtherGroup, "BillToRef", &R::BillToRef, "BillToRefField", 0,
+                    {"Shared", "ProvRefAbbr"}, {515, 80, 110, 25}, {425, 83}, 80),
+               In(OtherGroup, "Physician", &R::Physician, TextEditor, "PhysicianEditor", 0,
+                  {"Shared", "Physician"}, {740, 80, 240, 70}, {640, 83, 90, 25}),
+               Fee("Fee1Cents", &R::Fee1Cents, "Fee1Field", "Fee1", {130, 120, 100, 25}, {40, 123}),
+               Fee("Fee2Cents", &R::Fee2Cents, "Fee2Field", "Fee2", {335, 120, 70, 25}, {245, 123}),
+               Fee("Fee3Cents", &R::Fee3Cents, "Fee3Field", "Fee3", {515, 120, 110, 25},
+                   {425, 123}),
+
+               Line(CustomGroup, "Custom1", &R::Custom1, "Custom1Field", 0, {"Shared", "Custom1"},
+                    {170, 40, 300, 25}, {60, 43}),
+               Line(CustomGroup, "Custom2", &R::Custom2, "Custom2Field", 0, {"Shared", "Custom2"},
+                    {170, 80, 300, 25}, {60, 83}),
+               Line(CustomGroup, "Custom3", &R::Custom3, "Custom3Field", 0, {"Shared", "Custom3"},
+                    {670, 40, 310, 25}, {560, 43}),
+               Line(CustomGroup, "Custom4", &R::Custom4, "Custom4Field", 0, {"Shared", "Custom4"},
+                    {670, 80, 310, 25}, {560, 83}),
+
+               Note("Contacts", &R::Contacts, "ContactsEditor"),
+               Note("Family", &R::Family, "FamilyEditor"),
+               Note("Medical", &R::Medical, "MedicalEditor"),
+               Note("Concerns", &R::Concerns, "ConcernsEditor"),
+               Note("Issues", &R::Issues, "IssuesEditor"),
+               Note("Notes1", &R::Notes1, "Notes1Editor"),
+               Note("Notes2", &R::Notes2, "Notes2Editor"),
+               Note("Notes3", &R::Notes3, "Notes3Editor"),
+               Note("Notes4", &R::Notes4, "Notes4Editor"),
+               Note("Notes5", &R::Notes5, "Notes5Editor")},
+    .list = {{{"Shared", "ID"}, "", 60, "ID"},
+             {{"Shared", "LastName"}, "", 150, "LastName"},
+             {{"Shared", "FirstName"}, "", 100, "FirstName"},
+             {{"Shared", "Address"}, "", -1, "Address1"},
+             {{"Shared", "City"}, "", 100, "City"},
+             {{"Shared", "Province"}, "", 90, "Province"},
+             {{"Shared", "Postal"}, "", 80, "PostalCode"},
+             {{"Shared", "Email"}, "", 200, "Email"}},
+    .sort = StandardOrder(),
+    .groups = {{"AddressGroup", {"Shared", "Address"}, 190},
+               {"CommunicationGroup", {"Shared", "Communication"}, 120},
+               {"OtherGroup", {"Clients", "Other"}, 160},
+               {"CustomGroup", {"Shared", "CustomFields"}, 120},
+               {"NotesGroup", {}, -1}}};
+
+// The note tabs: the editor, and the caption's text key or the setting that replaces it.
+struct NoteTab {
+    const char* editor;
+    const char* key;
+    QString SettingsRecordData::*setting;
+};
+
+const NoteTab NoteTabs[] = {{"ContactsEditor", "Emergency", nullptr},
+                            {"FamilyEditor", "Family", nullptr},
+                            {"MedicalEditor", "Medical", nullptr},
+                            {"ConcernsEditor", "Concerns", nullptr},
+                            {"IssuesEditor", "IntakeIssues", nullptr},
+                            {"Notes1Editor", "Tab1", &SettingsRecordData::NotesTab1},
+                            {"Notes2Editor", "Tab2", &SettingsRecordData::NotesTab2},
+                            {"Notes3Editor", "Tab3", &SettingsRecordData::NotesTab3},
+                            {"Notes4Editor", "Tab4", &SettingsRecordData::NotesTab4},
+                            {"Notes5Editor", "Tab5", &SettingsRecordData::NotesTab5}};
+
+// Lookups of one type in the language of the settings, in their display order.
+const char* const LookupQuery =
+    "select L.ID, L.Description from Lookups L join LookupTypes T on (L.LookupTypeID = T.ID) "
+    "where T.LookupType = ? and T.Language = ? order by L.DisplayOrder";
+
+class ClientsWindow final : public TableWindow<R> {
+public:
+    ClientsWindow() : TableWindow(Table)
+    {
+        AllowResize(1050, 900);
+        setMaximumWidth(1050);
+        LoadProviders();
+        BuildExtras();
+        BuildNotes();
+        BuildSortChoice();
+        LoadCountries();
+        LoadGenders();
+        LoadSalutations();
+        FillBillTo();
+    }
+
+    // --- the reloads the program's events call ---
+    void LoadCountries() { LoadLookups("CountryCombo", "COU", "LoadCountries"); }
+    void LoadGenders() { LoadLookups("GenderCombo", "GEN", "LoadGenders"); }
+    void LoadSalutations() { LoadLookups("SalutationCombo", "SAL", "LoadSalutations"); }
+
+    void ReloadProviderCombo()
+    {
+        LoadProviders();
+        FillBillTo();
+    }
+
+    void RefreshFees() { RefreshAmounts(); }
+
+    void SortOrderChanged()
+    {
+        const int order = sortCombo_->currentIndex();
+        List().StableSort(SortPasses(order));
+        const SortMarks marks = MarksOf(order);
+        QTreeWidgetItem* header = ListView()->headerItem();
+        header->setText(1, Shared("LastName") + QLatin1String(marks.lastName));
+        header->setText(2, Shared("FirstName") + QLatin1String(marks.firstName));
+        header->setText(7, Shared("Email") + QLatin1String(marks.email));
+        FillListView();
+        if (CurrentTab() == ListTab)
+            SelectRowAndFocus(Records().Current());
+    }
+
+protected:
+    int LoadRecords() override
+    {
+        List().Clear();
+        std::vector<R> loaded;
+        {
+            DBLib::UnitOfWork work({ModuleName(), QStringLiteral("LoadRecords")});
+            if (!work.Open())
+                return 0;
+            QString error;
+            // Joined loosely, so that a client whose lookup is gone can still be mended.
+            if (LoadClients(work.Connection(), {}, {}, loaded, &error, LookupJoin::Optional) < 0) {
+                work.Report(Shared("QueryError"), error);
+                return 0;
+            }
+        }
+        List().Records() = std::move(loaded);
+        List().StableSort(StandardOrder());
+        const QSignalBlocker blocker(sortCombo_);
+        sortCombo_->setCurrentIndex(LastNameOrder);
+        return List().Count();
+    }
+
+    void DisplayRecord() override
+    {
+        TableWindow::DisplayRecord();
+        ShowAge();
+    }
+
+    void ClearForm() override
+    {
+        TableWindow::ClearForm();
+        Edit("BirthDateField")->setText(Today());
+        Control<QDateEdit>("IntakeDatePicker")->setDate(Platform::Today());
+        age_->clear();
+    }
+
+    void NewRecord() override
+    {
+        TableWindow::NewRecord();
+        Control<QCheckBox>("ActiveCheck")->setChecked(true);
+        if (!SettingsRecord.DefaultCity.isEmpty())
+            Edit("CityField")->setText(SettingsRecord.DefaultCity);
+        if (!SettingsRecord.DefaultProvince.isEmpty())
+            Edit("ProvinceField")->setText(SettingsRecord.DefaultProvince);
+        auto* country = Control<QComboBox>("CountryCombo");
+        if (SettingsRecord.DefaultCountryID > 0 && country->count() > 0)
+            Lib::SelectItemByData(country, SettingsRecord.DefaultCountryID);
+        FocusFirstField();
+    }
+
+    bool ValidData() override
+    {
+        // The fees first: each is written back as the plain amount it holds, and stays so
+        // even when a later check fails.
+        QStringList refused;
+        for (const char* name : {"Fee1Field", "Fee2Field", "Fee3Field"}) {
+            QLineEdit* fee = Edit(name);
+            if (const std::optional<int64_t> cents = Lib::ParseCents(fee->text()))
+                fee->setText(Lib::PlainCents(*cents));
+            else
+                refused << Text(name == QLatin1String("Fee1Field")   ? "Fee1"
+                                : name == QLatin1String("Fee2Field") ? "Fee2"
+                                                                     : "Fee3");
+        }
+        if (!refused.isEmpty()) {
+            ShowInvalidEntries(refused);
+            return false;
+        }
+        QLineEdit* birthDate = Edit("BirthDateField");
+        const BirthDateCheck check = CheckBirthDate(birthDate->text().trimmed(), Today());
+        if (check != BirthDateCheck::Valid) {
+            Platform::ShowMessage(
+                Shared("InvalidData"),
+                Text(check == BirthDateCheck::Invalid ? "InvalidBirthdate" : "InvalidAge"),
+                Platform::Icon::Error);
+            birthDate->setFocus();
+            return false;
+        }
+        return TableWindow::ValidData();
+    }
+
+    bool StoreValues(const R& record, const QStringList& columns, DBLib::Params& values) override
+    {
+        (void)record;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            DBLib::Value& value = values[static_cast<size_t>(i)];
+            if (IsScrambled(columns[i]))
+                value = DBLib::Value::Text(Crypto::Encode(value.text()));
+            // The blank bill-to item stands for no provider.
+            else if (columns[i] == QLatin1String("BillToID") && value.integer() == -1)
+                value = DBLib::Value::Null();
+        }
+        return true;
+    }
+
+    void AfterSave(bool ok) override
+    {
+        if (ok)
+            ShowAge();
+    }
+
+    bool RefIntegrityCheckPassed() override
+    {
+        const R* current = List().CurrentRecord();
+        if (!current)
+            return false;
+        DBLib::UnitOfWork work({ModuleName(), QStringLiteral("RefIntegrityCheckPassed")});
+        return work.Open() && NothingRefersTo(work.Connection(), current->ID);
+    }
+
+    void LayoutForm(int width, int height) override
+    {
+        TableWindow::LayoutForm(width, height);
+        // The notes fill their group; the address column takes what the list leaves.
+        QWidget* group = GroupFrame(NotesGroup);
+        notes_->setGeometry(10, 10, group->width() - 20, std::max(0, group->height() - 15));
+        const int page =
+            notes_->currentWidget() ? notes_->currentWidget()->height() : notes_->height() - 25;
+        for (const NoteTab& tab : NoteTabs)
+            Control<QTextEdit>(tab.editor)->resize(notes_->width() - 14, std::max(0, page - 10));
+        ListView()->setColumnWidth(3, std::max(40, width - 784));
+    }
+
+    void ResizeForm() override
+    {
+        if (QWidget* page = notes_->currentWidget())
+            for (const NoteTab& tab : NoteTabs)
+                Control<QTextEdit>(tab.editor)
+                    ->resize(notes_->width() - 14, std::max(0, page->height() - 10));
+    }
+
+    void OnClose() override
+    {
+        if (QWidget* mail = FindSendMail())
+            mail->close();
+        if (Windows::IsOpen(Windows::TemplatePicker))
+            EventLoop::Post(EventLoop::EventPersonFormClosed, Windows::TemplatePicker);
+    }
+
+private:
+    QLineEdit* Edit(const char* name) const { return Control<QLineEdit>(name); }
+
+    template <class W> W* Control(const char* name) const
+    {
+        return static_cast<W*>(TableWindowBase::Control(QLatin1String(name)));
+    }
+
+    void BuildExtras()
+    {
+        QWidget* address = GroupFrame(AddressGroup);
+        QWidget* communication = GroupFrame(CommunicationGroup);
+        QWidget* other = GroupFrame(OtherGroup);
+        AddLookupButton(QStringLiteral("CountryButton"), {430, 120, 80, 25}, Shared("Country"),
+                        Shared("HintCountry"), QStringLiteral("COU"), address);
+        AddButton(
+            QStringLiteral("EmailButton"), {460, 80, 80, 25}, Shared("Email"), Text("HintSend"),
+            [this] { OpenSendMail(Edit("EmailField")->text(), this); }, communication);
+        AddButton(
+            QStringLiteral("ProviderButton"), {425, 40, 80, 25}, Shared("Provider"),
+            Text("HintProvider"), [] { Providers::OpenForm_Providers(); }, other);
+        AddLookupButton(QStringLiteral("GenderButton"), {30, 80, 90, 25}, Shared("Gender"),
+                        Text("HintGender"), QStringLiteral("GEN"), other);
+        AddLookupButton(QStringLiteral("TitleButton"), {245, 80, 80, 25}, Shared("Title"),
+                        Text("HintTitle"), QStringLiteral("SAL"), other);
+
+        AddLabel("CurrentAgeLabel", Text("CurrentAge"), 245, 43, 80, 25, true, other);
+        age_ = AddLineEdit(QStringLiteral("AgeField"), {335, 40, 70, 25}, other);
+        age_->setReadOnly(true);
+        age_->setEnabled(false);
+        Edit("BirthDateField")->setToolTip(Shared("HintDateFormat"));
+
+        const QString* captions[] = {&SettingsRecord.CustomField1, &SettingsRecord.CustomField2,
+                                     &SettingsRecord.CustomField3, &SettingsRecord.CustomField4};
+        for (int n = 1; n <= 4; ++n)
+            if (!captions[n - 1]->isEmpty())
+                findChild<QLabel*>(QStringLiteral("Custom%1Label").arg(n))
+                    ->setText(captions[n - 1]->left(20));
+    }
+
+    void BuildNotes()
+    {
+        notes_ = new QTabWidget(GroupFrame(NotesGroup));
+        notes_->setObjectName(QStringLiteral("NotesPanel"));
+        notes_->setGeometry(10, 10, 1000, 130);
+        for (const NoteTab& tab : NoteTabs) {
+            auto* page = new QWidget;
+            page->setObjectName(QLatin1String(tab.editor) + QStringLiteral("Page"));
+            QTextEdit* editor = Control<QTextEdit>(tab.editor);
+            editor->setParent(page);
+            editor->move(5, 5);
+            const QString setting = tab.setting ? SettingsRecord.*tab.setting : QString();
+            const QString caption = setting.isEmpty() ? Shared(tab.key) : setting;
+            notes_->addTab(page, QLatin1Char(' ') + caption + QLatin1Char(' '));
+        }
+    }
+
+    void BuildSortChoice()
+    {
+        QWidget* bar = ButtonBarWidget();
+        auto* label = new QLabel(Shared("SortBy"), bar);
+        label->setObjectName(QStringLiteral("SortByLabel"));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(590, 8, 70, 20);
+        sortCombo_ = new QComboBox(bar);
+        sortCombo_->setObjectName(QStringLiteral("SortCombo"));
+        sortCombo_->setToolTip(Shared("ChangeSort"));
+        sortCombo_->setGeometry(670, 5, 180, 25);
+        Lib::StyleCombo(sortCombo_);
+        sortCombo_->addItems({Shared("FirstNameSort"), Shared("LastNameSort"), Text("EmailSort")});
+        sortCombo_->setCurrentIndex(LastNameOrder);
+        connect(sortCombo_, &QComboBox::currentIndexChanged, this, [this] { SortOrderChanged(); });
+    }
+
+    void LoadLookups(const char* combo, const char* type, const char* procedure)
+    {
+        ReloadCombo(
+            Control<QComboBox>(combo), QLatin1String(LookupQuery),
+            {DBLib::Value::Text(QLatin1String(type)), DBLib::Value::Text(SettingsRecord.Language)},
+            procedure);
+    }
+
+    void LoadProviders()
+    {
+        DBLib::UnitOfWork work({ModuleName(), QStringLiteral("LoadProviders")});
+        if (!work.Open())
+            return;
+        DBLib::LoadStringsFromTable(work.Connection(), QStringLiteral("Providers"),
+                                    QStringLiteral("Name1"), QStringLiteral("Name1"), providers_);
+    }
+
+    // One item per provider, then the blank item that stands for none; the selection kept.
+    void FillBillTo()
+    {
+        auto* combo = Control<QComboBox>("BillToCombo");
+        const int64_t selected = Lib::GetSelectedItemData(combo);
+        combo->clear();
+        for (const auto& provider : providers_)
+            combo->addItem(provider.Text, QVariant::fromValue<qint64>(provider.ID));
+        combo->addItem(QStringLiteral(" "), QVariant::fromValue<qint64>(-1));
+        combo->setCurrentIndex(-1);
+        Lib::SelectItemByData(combo, selected);
+    }
+
+    void ShowAge()
+    {
+        const R* current = List().CurrentRecord();
+        age_->setText(current ? AgeText(current->BirthDate, Today()) : QString());
+    }
+
+    QComboBox* sortCombo_ = nullptr;
+    QTabWidget* notes_ = nullptr;
+    QLineEdit* age_ = nullptr;
+    std::vector<DBLib::IDTextEntry> providers_;
+};
+
+ClientsWindow* OpenWindow()
+{
+    return dynamic_cast<ClientsWindow*>(Windows::Find(Windows::Clients));
+}
+
+} // namespace
+
+void OpenForm_Clients()
+{
+    Open<ClientsWindow>(Table);
+}
+
+void LoadCountries()
+{
+    if (ClientsWindow* window = OpenWindow())
+        window->LoadCountries();
+}
+
+void LoadGenders()
+{
+    if (ClientsWindow* window = OpenWindow())
+        window->LoadGenders();
+}
+
+void LoadSalutations()
+{
+    if (ClientsWindow* window = OpenWindow())
+        window->LoadSalutations();
+}
+
+void ReloadProviderCombo()
+{
+    if (ClientsWindow* window = OpenWindow())
+        window->ReloadProviderCombo();
+}
+
+void RefreshFees()
+{
+    if (ClientsWindow* window = OpenWindow())
+        window->RefreshFees();
+}
+
+} // namespace Clients
