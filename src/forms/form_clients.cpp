@@ -379,22 +379,11 @@ protected:
     void LayoutForm(int width, int height) override
     {
         TableWindow::LayoutForm(width, height);
-        // The notes fill their group; the address column takes what the list leaves.
+        // The notes fill their group (each note its tab page); the address column takes
+        // what the list leaves.
         QWidget* group = GroupFrame(NotesGroup);
         notes_->setGeometry(10, 10, group->width() - 20, std::max(0, group->height() - 15));
-        const int page =
-            notes_->currentWidget() ? notes_->currentWidget()->height() : notes_->height() - 25;
-        for (const NoteTab& tab : NoteTabs)
-            Control<QTextEdit>(tab.editor)->resize(notes_->width() - 14, std::max(0, page - 10));
         ListView()->setColumnWidth(3, std::max(40, width - 784));
-    }
-
-    void ResizeForm() override
-    {
-        if (QWidget* page = notes_->currentWidget())
-            for (const NoteTab& tab : NoteTabs)
-                Control<QTextEdit>(tab.editor)
-                    ->resize(notes_->width() - 14, std::max(0, page->height() - 10));
     }
 
     void OnClose() override
@@ -451,11 +440,14 @@ private:
         notes_->setObjectName(QStringLiteral("NotesPanel"));
         notes_->setGeometry(10, 10, 1000, 130);
         for (const NoteTab& tab : NoteTabs) {
-            auto* page = new QWidget;
+            auto* page = new Page;
             page->setObjectName(QLatin1String(tab.editor) + QStringLiteral("Page"));
             QTextEdit* editor = Control<QTextEdit>(tab.editor);
             editor->setParent(page);
             editor->move(5, 5);
+            page->onResize = [this, editor](int, int height) {
+                editor->resize(notes_->width() - 14, std::max(0, height - 10));
+            };
             const QString setting = tab.setting ? SettingsRecord.*tab.setting : QString();
             const QString caption = setting.isEmpty() ? Shared(tab.key) : setting;
             notes_->addTab(page, QLatin1Char(' ') + caption + QLatin1Char(' '));

@@ -167,15 +167,18 @@ void Window::LayoutFrame()
 void Window::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!panel_)
-        return;
+    if (panel_)
+        ResizeForm();
+}
+
+void Window::ResizeForm()
+{
     if (minimumSize() == maximumSize()) {
         LayoutFrame();
         return;
     }
     Deflicker::BeginUpdate(number_);
     LayoutFrame();
-    ResizeForm();
     Deflicker::EndUpdate(true);
 }
 

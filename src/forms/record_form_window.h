@@ -131,9 +131,6 @@ protected:
     virtual void OnClose() {}
     // The form frame has its size (width, height): the window places what depends on it.
     virtual void LayoutForm(int width, int height) { (void)width, (void)height; }
-    // A window the user may size: after the frame followed the new size, with the repaint
-    // suspended (the window's own resize handler).
-    virtual void ResizeForm() {}
 
     // Form's view members.
     void ApplyMode(int mode, const ButtonStates& buttons) override;
@@ -152,6 +149,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Every size change: the frame follows the window; a window the user may size moves its
+    // controls with the repaint suspended and is painted once.
+    void ResizeForm();
     void LayoutFrame();
     void BuildStatusBar();
     void BuildButtonBar();

@@ -1,0 +1,199 @@
+// The mail to a client: the dialog of the clients window's e-mail button, sending to a local
+// SMTP server on 127.0.0.1.
+
+#include "forms/client_mail.h"
+#include "forms/form_clients.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "support/database.h"
+#include "support/seed.h"
+#include "support/smtp_server.h"
+#include "support/window_driver.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <cstdlib>
+
+namespace {
+
+using namespace TestSupport;
+
+QString Text(const char* key)
+{
+    return Languages::Language("Shared", key);
+}
+
+// "Grüße aus Köln" and its quoted-printable form.
+const QString Umlauts = QStringLiteral("Gr\u00fc\u00dfe aus K\u00f6ln");
+const char* const UmlautsEncoded = "Gr=C3=BC=C3=9Fe aus K=C3=B6ln";
+
+class ClientMail : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        SettingsRecord.Language = QStringLiteral("EN");
+        SettingsRecord.DefaultEmail = QStringLiteral("Praxis Sonne <praxis@example.org>");
+        SettingsRecord.SMTPServer = QStringLiteral("127.0.0.1");
+        SettingsRecord.SMTPUser = QStringLiteral("praxis");
+        SettingsRecord.SMTPPassword = QStringLiteral("geheim 1");
+        SettingsRecord.UseSSL = 0;
+        Seed::Client("Anna", "Berg").Email(QStringLiteral("  klient@example.net ")).Add();
+        Clients::OpenForm_Clients();
+        clients.Attach(Windows::Find(Windows::Clients));
+        ASSERT_NE(clients.Window(), nullptr);
+        clients.Click("EditButton");
+    }
+
+    void TearDown() override
+    {
+        clients.Close();
+        unsetenv("TANDREVO_MAIL_TIMEOUT");
+        DatabaseTest::TearDown();
+    }
+
+    // The e-mail button; the dialog it opened (none: nullptr).
+    QWidget* OpenDialog()
+    {
+        clients.Click("EmailButton");
+        dialog.Attach(Windows::Find(Windows::MailToClient, Clients::MailDialogName));
+        return dialog.Window();
+    }
+
+    void Compose(const QString& subject, const QString& message)
+    {
+        dialog.Type("SubjectField", subject);
+        dialog.Find<QTextEdit>("MessageEditor")->setPlainText(message);
+    }
+
+    // Send, then the box it ended with; the button must be back.
+    Platform::ScriptedServices::ShownBox Send()
+    {
+        const size_t shown = dialog.Boxes().size();
+        dialog.Click("SendButton");
+        EXPECT_EQ(dialog.Boxes().size(), shown + 1);
+        EXPECT_TRUE(dialog.Enabled("SendButton"));
+        EXPECT_EQ(dialog.Text("SendButton"), Text("Send"));
+        return dialog.Boxes().empty() ? Platform::ScriptedServices::ShownBox{}
+                                      : dialog.Boxes().back();
+    }
+
+    WindowDriver clients{desktop};
+    WindowDriver dialog{desktop};
+};
+
+TEST_F(ClientMail, AMailArrivesFromTheSettingsSender)
+{
+    SmtpServer server({"--auth", "praxis:geheim 1"});
+    ASSERT_TRUE(server.IsRunning());
+    SettingsRecord.SMTPPort = server.Port();
+    ASSERT_NE(OpenDialog(), nullptr);
+    EXPECT_EQ(dialog.Window()->windowTitle(), Languages::Language("Clients", "SendMail"));
+    EXPECT_EQ(dialog.Text("ToField"), "klient@example.net");
+    EXPECT_EQ(dialog.Text("FromField"), SettingsRecord.DefaultEmail);
+    EXPECT_EQ(dialog.Window()->size(), QSize(510, 510));
+    dialog.Type("FromField", "someone@else.example");
+    Compose("Termin", Umlauts + "\n.zweite Zeile");
+
+    const auto box = Send();
+    EXPECT_EQ(box.text, Text("MailSuccess"));
+    EXPECT_EQ(box.icon, Platform::Icon::Information);
+    ASSERT_EQ(server.MessageCount(), 1);
+    EXPECT_EQ(server.Envelope(1), QStringList({"praxis@example.org", "klient@example.net"}));
+    const QString message = QString::fromUtf8(server.Message(1));
+    const QStringList headers = message.section("\r\n\r\n", 0, 0).split("\r\n");
+    for (const char* line :
+         {"From: Praxis Sonne <praxis@example.org>", "Subject: Termin", "To: klient@example.net",
+          "MIME-Version: 1.0", "Content-Type: text/plain; charset=UTF-8; format=flowed",
+          "Content-Transfer-Encoding: quoted-printable"})
+        EXPECT_TRUE(headers.contains(QLatin1String(line))) << line;
+    EXPECT_EQ(message.section("\r\n\r\n", 1),
+              QLatin1String(UmlautsEncoded) + "\r\n.zweite Zeile\r\n");
+
+    // The entries stay: a second Send sends the same mail again.
+    Send();
+    EXPECT_EQ(server.MessageCount(), 2);
+    EXPECT_EQ(dialog.Text("SubjectField"), "Termin");
+}
+
+TEST_F(ClientMail, FailuresAreToldAndTheButtonComesBack)
+{
+    SmtpServer guarded({"--auth", "praxis:other"});
+    SmtpServer silent({"--silent"});
+    ASSERT_TRUE(guarded.IsRunning() && silent.IsRunning());
+    // A silent server is given up within the limit (shortened for the test).
+    setenv("TANDREVO_MAIL_TIMEOUT", "2", 1);
+    const int ports[] = {guarded.Port(), ClosedPort(), silent.Port()};
+    for (int port : ports) {
+        SettingsRecord.SMTPPort = port;
+        ASSERT_NE(OpenDialog(), nullptr);
+        Compose("Termin", "Hallo");
+        const auto box = Send();
+        EXPECT_EQ(box.title, Text("Warning")) << port;
+        EXPECT_EQ(box.text, Text("MailFailure")) << port;
+        EXPECT_EQ(box.icon, Platform::Icon::Warning) << port;
+    }
+    EXPECT_EQ(guarded.MessageCount() + silent.MessageCount(), 0);
+}
+
+TEST_F(ClientMail, IncompleteSettingsAndEmptyEntriesSendNothing)
+{
+    SmtpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    SettingsRecord.SMTPPort = server.Port();
+    SettingsRecord.SMTPPassword.clear();
+    EXPECT_EQ(OpenDialog(), nullptr);
+    ASSERT_EQ(clients.Boxes().size(), 1u);
+    EXPECT_EQ(clients.Boxes()[0].text, Text("MailConfig"));
+
+    SettingsRecord.SMTPPassword = QStringLiteral("pw");
+    ASSERT_NE(OpenDialog(), nullptr);
+    struct Entries {
+        const char* to;
+        const char* subject;
+        const char* message;
+    };
+    for (const Entries& e : {Entries{"", "Termin", "Hallo"}, Entries{"a@b.example", " ", "Hallo"},
+                             Entries{"a@b.example", "Termin", "   \n  "}}) {
+        dialog.Type("ToField", QLatin1String(e.to));
+        Compose(QLatin1String(e.subject), QLatin1String(e.message));
+        EXPECT_EQ(Send().text, Text("Requireds")) << e.to << e.subject;
+    }
+    EXPECT_EQ(server.MessageCount(), 0);
+}
+
+TEST_F(ClientMail, TheDialogSharesItsNumberWithTheTestMail)
+{
+    QWidget testMail;
+    Windows::Register(Windows::MailToClient, "SettingsTestMail", &testMail);
+    SettingsRecord.SMTPPort = 25;
+    QWidget* first = OpenDialog();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Windows::Find(Windows::MailToClient, "SettingsTestMail"), &testMail);
+    // Neither is counted nor found as the window of that number.
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_FALSE(Windows::IsOpen(Windows::MailToClient));
+
+    // A second opening replaces the client's dialog only.
+    QWidget* second = OpenDialog();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Windows::Find(Windows::MailToClient, "SettingsTestMail"), &testMail);
+    EXPECT_EQ(QApplication::topLevelWidgets().count(second), 1);
+
+    // The clients window takes its dialog along when it closes.
+    QPointer<QWidget> open = second;
+    clients.Close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+    EXPECT_EQ(Windows::Find(Windows::MailToClient, Clients::MailDialogName), nullptr);
+    EXPECT_EQ(Windows::Find(Windows::MailToClient, "SettingsTestMail"), &testMail);
+    Windows::Unregister(Windows::MailToClient, "SettingsTestMail");
+}
+
+} // namespace

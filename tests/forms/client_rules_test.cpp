@@ -1,0 +1,123 @@
+// The clients' rules without a window: sort orders and their marks, the birth-date and age
+// rule, and the references that keep a client from being deleted.
+
+#include "forms/client_rules.h"
+#include "foundation/lib_db.h"
+#include "foundation/records.h"
+#include "support/database.h"
+#include "support/seed.h"
+
+#include <QStringList>
+
+namespace {
+
+ClientRecord Person(int64_t id, const char* first, const char* last, const char* email)
+{
+    ClientRecord r;
+    r.ID = id;
+    r.FirstName = QLatin1String(first);
+    r.LastName = QLatin1String(last);
+    r.Email = QLatin1String(email);
+    return r;
+}
+
+TEST(ClientRules, SortOrdersAreStableCaseBlindAndMarkTheirKeys)
+{
+    // Records in the order they were in before each sort.
+    const std::vector<ClientRecord> people = {
+        Person(1, "Zoe", "Abbot", "z@x.org"),  Person(2, "Adam", "Zeller", "a@x.org"),
+        Person(3, "anna", "Berg", "b@x.org"),  Person(4, "Anna", "berg", "B@x.org"),
+        Person(5, "Bert", "Abbot", "a@x.org"),
+    };
+    struct Case {
+        int order;
+        std::vector<int64_t> ids;
+        const char* lastName;
+        const char* firstName;
+        const char* email;
+    };
+    const Case cases[] = {
+        {Clients::FirstNameOrder, {2, 3, 4, 5, 1}, " **", " *", ""},
+        {Clients::LastNameOrder, {5, 1, 3, 4, 2}, " *", " **", ""},
+        {Clients::EmailOrder, {2, 5, 3, 4, 1}, "", "", " *"},
+    };
+    for (const Case& c : cases) {
+        RecordForm::RecordList<ClientRecord> list;
+        for (const ClientRecord& r : people)
+            list.Append(r);
+        list.SetCurrent(2);
+        list.StableSort(Clients::SortPasses(c.order));
+        std::vector<int64_t> ids;
+        for (const ClientRecord& r : list.Records())
+            ids.push_back(r.ID);
+        EXPECT_EQ(ids, c.ids) << c.order;
+        EXPECT_EQ(list.CurrentRecord()->ID, 3) << c.order;
+        const Clients::SortMarks marks = Clients::MarksOf(c.order);
+        EXPECT_STREQ(marks.lastName, c.lastName);
+        EXPECT_STREQ(marks.firstName, c.firstName);
+        EXPECT_STREQ(marks.email, c.email);
+    }
+}
+
+TEST(ClientRules, BirthDatesAndTheAgeLimits)
+{
+    const QString today = QStringLiteral("2026-06-15");
+    using Clients::BirthDateCheck;
+    const std::pair<const char*, BirthDateCheck> cases[] = {
+        {"2019-02-30", BirthDateCheck::Invalid},
+        {"2019-2-3", BirthDateCheck::Invalid},
+        {"", BirthDateCheck::Invalid},
+        {"2026-06-15", BirthDateCheck::AgeOutOfRange},
+        {"2030-01-01", BirthDateCheck::AgeOutOfRange},
+        {"2024-06-16", BirthDateCheck::AgeOutOfRange},
+        {"2024-06-14", BirthDateCheck::Valid},
+        {"1921-06-14", BirthDateCheck::Valid},
+        {"1920-06-14", BirthDateCheck::AgeOutOfRange},
+        {"1980-01-01", BirthDateCheck::Valid},
+    };
+    for (const auto& [birth, expected] : cases)
+        EXPECT_EQ(Clients::CheckBirthDate(QLatin1String(birth), today), expected) << birth;
+    EXPECT_EQ(Clients::AgeText(QStringLiteral("1980-01-01"), today), QStringLiteral("46"));
+    EXPECT_EQ(Clients::AgeText(QStringLiteral("1980"), today), QString());
+}
+
+TEST(ClientRules, ExactlyThePersonalColumnsAreScrambled)
+{
+    const QStringList scrambled = {
+        "FirstName",  "LastName", "Address1",  "Address2",   "PostalCode", "HomePhone", "WorkPhone",
+        "OtherPhone", "Email",    "Birthdate", "ReferredBy", "Physician",  "Custom1",   "Custom2",
+        "Custom3",    "Custom4",  "Family",    "Contacts",   "Concerns",   "Medical",   "Issues",
+        "Notes1",     "Notes2",   "Notes3",    "Notes4",     "Notes5"};
+    for (const QString& column : scrambled)
+        EXPECT_TRUE(Clients::IsScrambled(column)) << column;
+    for (const char* column : {"City", "Province", "Intakedate", "BillToRef", "BillToID",
+                               "Fee1Cents", "Is_Active", "SalutationID"})
+        EXPECT_FALSE(Clients::IsScrambled(QLatin1String(column))) << column;
+}
+
+class ClientReferences : public TestSupport::DatabaseTest {};
+
+TEST_F(ClientReferences, EachReferringTableKeepsTheClient)
+{
+    const std::pair<const char*, const char*> referring[] = {
+        {"TemplateClients", "ClientID"},
+        {"SessionClients", "ClientID"},
+        {"TempInvoiceHeaders", "ClientiD"},
+        {"InvoiceHeaders", "ClientiD"},
+    };
+    OpenDatabase();
+    for (const auto& [table, column] : referring) {
+        const int64_t client = TestSupport::Seed::Client("Anna", table).Add();
+        const int64_t other = TestSupport::Seed::Client("Otto", table).Add();
+        TestSupport::InsertReferringRow(QLatin1String(table), QLatin1String(column), client);
+        EXPECT_FALSE(Clients::NothingRefersTo(AppState.DatabaseNumber, client)) << table;
+        EXPECT_TRUE(Clients::NothingRefersTo(AppState.DatabaseNumber, other)) << table;
+    }
+    // A check that cannot run counts as a reference.
+    TestSupport::ExecTestSQL(QStringLiteral("drop table InvoiceHeaders"));
+    const int64_t lone = TestSupport::Seed::Client("Lone", "Client").Add();
+    EXPECT_FALSE(Clients::NothingRefersTo(AppState.DatabaseNumber, lone));
+    EXPECT_FALSE(desktop->boxes.empty());
+}
+
+} // namespace

@@ -1,0 +1,527 @@
+// The clients window driven through its controls, over a database made by the program's own
+// creation code.
+
+#include "app/wiring.h"
+#include "forms/form_clients.h"
+#include "foundation/crypto.h"
+#include "foundation/eventloop.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "support/database.h"
+#include "support/record_window_contract.h"
+#include "support/seed.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace TestSupport;
+
+QString Text(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
+
+QString Value(const QString& sql)
+{
+    return QueryTestValue(sql);
+}
+
+// The lookups a valid client needs, in English; their IDs.
+struct Lookups {
+    int64_t country, gender, salutation;
+};
+
+Lookups SeedLookups()
+{
+    return {Seed::Lookup("COU", "Canada").Add(), Seed::Lookup("GEN", "female").Add(),
+            Seed::Lookup("SAL", "Mrs.").Add()};
+}
+
+int64_t AddClient(const QString& first, const QString& last, const Lookups& l)
+{
+    return Seed::Client(first, last)
+        .Country(l.country)
+        .Gender(l.gender)
+        .Salutation(l.salutation)
+        .IntakeDate(QStringLiteral("2020-01-02"))
+        .Add();
+}
+
+// Entries that pass validation.
+void Fill(WindowDriver& driver, const QString& first, const QString& last)
+{
+    driver.Type("FirstNameField", first);
+    driver.Type("LastNameField", last);
+    driver.Type("Address1Field", QStringLiteral("Elm Road 2"));
+    driver.Type("CityField", QStringLiteral("Springfield"));
+    driver.Type("ProvinceField", QStringLiteral("QC"));
+    driver.Type("PostalCodeField", QStringLiteral("A1B 2C3"));
+    driver.Type("BirthDateField", QStringLiteral("1980-05-06"));
+    for (const char* combo : {"CountryCombo", "GenderCombo", "SalutationCombo"})
+        driver.Find<QComboBox>(combo)->setCurrentIndex(0);
+    for (const char* fee : {"Fee1Field", "Fee2Field", "Fee3Field"})
+        driver.Type(fee, QStringLiteral("45.00"));
+}
+
+RecordWindowCase ClientsContract()
+{
+    return {
+        .number = Windows::Clients,
+        .open = Clients::OpenForm_Clients,
+        .table = QStringLiteral("Clients"),
+        .audited = false,
+        .prepare = [] { SeedLookups(); },
+        .seed =
+            [](int n) {
+                AddClient(QStringLiteral("Anna"), QStringLiteral("Client %1").arg(n), {1, 2, 3});
+            },
+        .fill = [](WindowDriver& driver,
+                   int n) { Fill(driver, "New", QStringLiteral("Client %1").arg(n)); }};
+}
+
+class ClientsTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        AppState.CurrentUser = QStringLiteral("tester");
+        SettingsRecord.Language = QStringLiteral("EN");
+        SettingsRecord.UseClientNaming = 1;
+        desktop->clock = QDateTime(QDate(2026, 6, 15), QTime(10, 0));
+        lookups = SeedLookups();
+        EventLoop::SetRoutes(App::MakeWiring().routes);
+    }
+
+    void TearDown() override
+    {
+        driver.Close();
+        EventLoop::SetRoutes({});
+        DatabaseTest::TearDown();
+    }
+
+    void Open()
+    {
+        Clients::OpenForm_Clients();
+        driver.Attach(Windows::Find(Windows::Clients));
+        ASSERT_NE(driver.Window(), nullptr);
+    }
+
+    QStringList Titles() const
+    {
+        QStringList titles;
+        const QTreeWidgetItem* header = driver.Find<QTreeWidget>("ListView")->headerItem();
+        for (int column : {1, 2, 7})
+            titles << header->text(column);
+        return titles;
+    }
+
+    QString Stored(const char* column, int64_t id) const
+    {
+        return Value(QStringLiteral("select %1 from Clients where ID = %2").arg(column).arg(id));
+    }
+
+    Lookups lookups{};
+    WindowDriver driver{desktop};
+};
+
+} // namespace
+
+TANDREVO_RECORD_WINDOW(Clients, ClientsContract());
+
+TEST_F(ClientsTest, ClientsWithMissingLookupsAreListedAndCanBeMended)
+{
+    const int64_t none = Seed::Client("Nora", "Nolookup").Add();
+    const int64_t gone = Seed::Client("Gina", "Gone")
+                             .Country(999)
+                             .Gender(998)
+                             .Salutation(997)
+                             .IntakeDate("2020-01-02")
+                             .Add();
+    const int64_t full = AddClient("Fred", "Full", lookups);
+    const int64_t paid = Seed::Provider("Payer").Add();
+    ExecTestSQL(
+        QStringLiteral("update Clients set BillToID = %1 where ID = %2").arg(paid).arg(full));
+    Open();
+    EXPECT_EQ(driver.Column(0),
+              QStringList({QString::number(full), QString::number(gone), QString::number(none)}));
+    EXPECT_EQ(driver.Text("RecordCountField"), "3");
+    EXPECT_EQ(driver.Text("BillToCombo"), "Payer");
+
+    driver.Click("NextButton");
+    EXPECT_EQ(driver.Text("IDField"), QString::number(gone));
+    for (const char* combo : {"CountryCombo", "GenderCombo", "SalutationCombo", "BillToCombo"})
+        EXPECT_EQ(driver.Find<QComboBox>(combo)->currentIndex(), -1) << combo;
+
+    // Saving it asks for the lookups; once they are chosen it is stored.
+    driver.Click("EditButton");
+    driver.Click("SaveButton");
+    ASSERT_EQ(driver.Boxes(Text("Shared", "InvalidData")).size(), 1u);
+    EXPECT_EQ(Stored("CountryID", gone), "999");
+    for (const char* combo : {"CountryCombo", "GenderCombo", "SalutationCombo"})
+        driver.Find<QComboBox>(combo)->setCurrentIndex(0);
+    driver.Click("SaveButton");
+    EXPECT_EQ(driver.Status(1), " " + Text("Shared", "BrowseMode"));
+    EXPECT_EQ(Stored("CountryID", gone), QString::number(lookups.country));
+    EXPECT_EQ(Stored("GenderID", gone), QString::number(lookups.gender));
+}
+
+TEST_F(ClientsTest, SortOrdersWithTheirMarks)
+{
+    struct Person {
+        const char* first;
+        const char* last;
+        const char* email;
+    };
+    const Person people[] = {{"Zoe", "Abbot", "z@x.org"},
+                             {"Adam", "Zeller", "a@x.org"},
+                             {"anna", "Berg", "c@x.org"},
+                             {"Anna", "berg", "b@x.org"}};
+    std::vector<QString> ids;
+    for (const Person& p : people)
+        ids.push_back(QString::number(
+            Seed::Client(p.first, p.last).Email(p.email).Country(lookups.country).Add()));
+    Open();
+    const QString last = Text("Shared", "LastName");
+    const QString first = Text("Shared", "FirstName");
+    const QString email = Text("Shared", "Email");
+    auto* sort = driver.Find<QComboBox>("SortCombo");
+    EXPECT_EQ(sort->currentText(), Text("Shared", "LastNameSort"));
+    EXPECT_EQ(Titles(), QStringList({last, first, email}));
+    EXPECT_EQ(driver.Column(0), QStringList({ids[0], ids[2], ids[3], ids[1]}));
+    EXPECT_EQ(sort->itemText(0), Text("Shared", "FirstNameSort"));
+    EXPECT_EQ(sort->itemText(2), Text("Clients", "EmailSort"));
+
+    struct Case {
+        int item;
+        QStringList order;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {0, {ids[1], ids[2], ids[3], ids[0]}, {last + " **", first + " *", email}},
+        {2, {ids[1], ids[3], ids[2], ids[0]}, {last, first, email + " *"}},
+        // anna Berg and Anna berg are equal on both keys: they keep the e-mail order.
+        {1, {ids[0], ids[3], ids[2], ids[1]}, {last + " *", first + " **", email}},
+    };
+    driver.Click("LastButton");
+    const QString current = driver.Text("IDField");
+    for (const Case& c : cases) {
+        sort->setCurrentIndex(c.item);
+        EXPECT_EQ(driver.Column(0), c.order) << c.item;
+        EXPECT_EQ(Titles(), c.titles) << c.item;
+        EXPECT_EQ(driver.Text("IDField"), current) << c.item;
+    }
+
+    // A new client goes into the standard order; the choice and the titles stay.
+    sort->setCurrentIndex(2);
+    driver.Click("NewButton");
+    Fill(driver, "Bea", "Abbot");
+    driver.Click("SaveButton");
+    const QString bea = driver.Text("IDField");
+    EXPECT_EQ(driver.Column(0), QStringList({bea, ids[0], ids[3], ids[2], ids[1]}));
+    EXPECT_EQ(sort->currentIndex(), 2);
+    EXPECT_EQ(Titles(), QStringList({last, first, email + " *"}));
+}
+
+TEST_F(ClientsTest, EntriesAreStoredScrambledWithTheirFeesAndBillTo)
+{
+    const int64_t payer = Seed::Provider("Payer").Add();
+    Open();
+    driver.Click("NewButton");
+    EXPECT_EQ(driver.Text("BirthDateField"), "2026-06-15");
+    EXPECT_EQ(driver.Text("ActiveCheck"), "1");
+    Fill(driver, "Joerg", "Mueller");
+    driver.Find<QLineEdit>("FirstNameField")->setText(QStringLiteral("J\u00f6rg"));
+    driver.Type("Custom3Field", "third");
+    driver.Type("Notes2Editor", "zweite Notiz");
+    driver.Type("Fee1Field", "45");
+    driver.Type("Fee2Field", "12.5");
+    driver.Type("Fee3Field", "");
+    driver.Select("BillToCombo", -1);
+    driver.Click("SaveButton");
+    const int64_t id = driver.Text("IDField").toLongLong();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Crypto::Decode(Stored("FirstName", id)), QStringLiteral("J\u00f6rg"));
+    EXPECT_EQ(Crypto::Decode(Stored("Birthdate", id)), "1980-05-06");
+    EXPECT_EQ(Crypto::Decode(Stored("Custom3", id)), "third");
+    EXPECT_EQ(Crypto::Decode(Stored("Notes2", id)), "zweite Notiz");
+    EXPECT_EQ(Stored("City", id), "Springfield");
+    EXPECT_EQ(Stored("Intakedate", id), "2026-06-15");
+    EXPECT_EQ(Stored("Fee1Cents || '/' || Fee2Cents || '/' || Fee3Cents", id), "4500/1250/0");
+    EXPECT_EQ(Stored("coalesce(BillToID, 'NULL')", id), "NULL");
+    EXPECT_EQ(driver.Text("Custom3Field"), "third");
+    EXPECT_EQ(driver.Text("Fee2Field"), "12.50");
+    EXPECT_EQ(driver.Text("AgeField"), "46");
+
+    // With a provider chosen, and then with no choice at all.
+    driver.Click("EditButton");
+    driver.Select("BillToCombo", payer);
+    driver.Click("SaveButton");
+    EXPECT_EQ(Stored("BillToID", id), QString::number(payer));
+    driver.Click("EditButton");
+    driver.Find<QComboBox>("BillToCombo")->setCurrentIndex(-1);
+    driver.Click("SaveButton");
+    EXPECT_EQ(Stored("BillToID", id), "0");
+}
+
+TEST_F(ClientsTest, FeesReadBackExactlyAndBadAmountsAreRefused)
+{
+    SettingsRecord.DecimalSeparator = 1;
+    const int64_t id = Seed::Client("Anna", "Berg")
+                           .Country(lookups.country)
+                           .Gender(lookups.gender)
+                           .Salutation(lookups.salutation)
+                           .Fee1(123450)
+                           .Fee2(123456789012)
+                           .Fee3(5)
+                           .Add();
+    Open();
+    EXPECT_EQ(driver.Text("Fee1Field"), "1.234,50");
+    EXPECT_EQ(driver.Text("Fee2Field"), "1.234.567.890,12");
+    EXPECT_EQ(driver.Text("Fee3Field"), "0,05");
+    driver.Click("EditButton");
+    driver.Click("SaveButton");
+    EXPECT_EQ(Stored("Fee1Cents || '/' || Fee2Cents || '/' || Fee3Cents", id),
+              "123450/123456789012/5");
+
+    // Rewritten before any other check, and kept when that check fails.
+    driver.Click("EditButton");
+    driver.Type("Fee1Field", "12.5");
+    driver.Type("Fee2Field", "7,5");
+    driver.Type("ProvinceField", "");
+    driver.Click("SaveButton");
+    EXPECT_EQ(driver.Text("Fee1Field"), "12.50");
+    EXPECT_EQ(driver.Text("Fee2Field"), "7.50");
+    EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
+
+    // Text that is no amount stops the save and names the field.
+    driver.Type("ProvinceField", "ON");
+    driver.Type("Fee3Field", "abc");
+    const size_t shown = driver.Boxes().size();
+    driver.Click("SaveButton");
+    ASSERT_EQ(driver.Boxes().size(), shown + 1);
+    EXPECT_TRUE(driver.Boxes().back().text.contains(" - " + Text("Clients", "Fee3")));
+    EXPECT_EQ(driver.Text("Fee3Field"), "abc");
+    EXPECT_EQ(driver.Status(1), " " + Text("Shared", "EditMode"));
+    EXPECT_EQ(Stored("Fee3Cents", id), "5");
+
+    driver.Type("Fee3Field", "1.000");
+    driver.Click("SaveButton");
+    EXPECT_EQ(Stored("Fee1Cents || '/' || Fee2Cents || '/' || Fee3Cents", id), "1250/750/100000");
+}
+
+TEST_F(ClientsTest, ASeparatorChangeRedisplaysShownAndTypedFees)
+{
+    const int64_t anna = Seed::Client("Anna", "Abbot").Fee1(123450).Fee2(99).Add();
+    Seed::Client("Bert", "Berg").Fee1(777777).Add();
+    Open();
+    EXPECT_EQ(driver.Text("IDField"), QString::number(anna));
+    EXPECT_EQ(driver.Text("Fee1Field"), "1,234.50");
+
+    SettingsRecord.DecimalSeparator = 1;
+    EventLoop::Dispatch(EventLoop::EventSettingsChanged);
+    EXPECT_EQ(driver.Text("Fee1Field"), "1.234,50");
+    EXPECT_EQ(driver.Text("Fee2Field"), "0,99");
+
+    // While editing, the typed amounts are read with the old marks and shown with the new.
+    driver.Click("EditButton");
+    driver.Type("Fee1Field", "2.500,75");
+    driver.Type("Fee2Field", "3");
+    driver.Type("Fee3Field", "not yet");
+    SettingsRecord.DecimalSeparator = 0;
+    Clients::RefreshFees();
+    EXPECT_EQ(driver.Text("Fee1Field"), "2,500.75");
+    EXPECT_EQ(driver.Text("Fee2Field"), "3.00");
+    EXPECT_EQ(driver.Text("Fee3Field"), "not yet");
+
+    // A new client's empty fees stay empty; typed ones follow.
+    driver.Click("CancelButton");
+    driver.Click("NewButton");
+    driver.Type("Fee1Field", "1,000.10");
+    SettingsRecord.DecimalSeparator = 1;
+    Clients::RefreshFees();
+    EXPECT_EQ(driver.Text("Fee1Field"), "1.000,10");
+    EXPECT_EQ(driver.Text("Fee2Field"), "");
+}
+
+TEST_F(ClientsTest, BirthDateAndAgeAreCheckedBeforeTheMandatoryFields)
+{
+    const int64_t id = AddClient("Anna", "Berg", lookups);
+    Open();
+    struct Case {
+        const char* birth;
+        const char* message; // Clients text key; nullptr: stored
+    };
+    const Case cases[] = {
+        {"2019-02-30", "InvalidBirthdate"},
+        {"2026-06-15", "InvalidAge"},
+        {"1920-06-14", "InvalidAge"},
+        {"2024-06-16", "InvalidAge"},
+        {"2024-06-14", nullptr},
+        {"1921-06-14", nullptr},
+    };
+    for (const Case& c : cases) {
+        driver.Click("EditButton");
+        driver.Type("BirthDateField", QLatin1String(c.birth));
+        const size_t shown = driver.Boxes().size();
+        driver.Click("SaveButton");
+        if (!c.message) {
+            EXPECT_EQ(driver.Boxes().size(), shown) << c.birth;
+            EXPECT_EQ(Crypto::Decode(Stored("Birthdate", id)), QLatin1String(c.birth));
+            continue;
+        }
+        ASSERT_EQ(driver.Boxes().size(), shown + 1) << c.birth;
+        EXPECT_EQ(driver.Boxes().back().text, Text("Clients", c.message)) << c.birth;
+        EXPECT_EQ(driver.Boxes().back().icon, Platform::Icon::Error);
+        driver.Click("CancelButton");
+    }
+    EXPECT_EQ(driver.Text("AgeField"), "105");
+
+    // Every mandatory field is named, whichever is missing.
+    driver.Click("EditButton");
+    driver.Type("ProvinceField", "");
+    driver.Click("SaveButton");
+    QStringList names;
+    for (auto [group, key] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"Shared", "FirstName"},
+                                                                    {"Shared", "LastName"},
+                                                                    {"Shared", "Address1"},
+                                                                    {"Shared", "City"},
+                                                                    {"Shared", "Province2"},
+                                                                    {"Shared", "Postal"},
+                                                                    {"Shared", "Country"},
+                                                                    {"Shared", "Gender"},
+                                                                    {"Shared", "Title"},
+                                                                    {"Shared", "IntakeDate"},
+                                                                    {"Clients", "BirthDateHelp"}})
+        names << Text(group, key);
+    EXPECT_EQ(driver.Boxes().back().text, Text("Shared", "MandatoryFields") + "\n\n - " +
+                                              names.join("\n - ") + "\n" +
+                                              Text("Shared", "CorrectEntries"));
+}
+
+TEST_F(ClientsTest, AReferencedClientIsNotDeleted)
+{
+    const std::pair<const char*, const char*> referring[] = {
+        {"SessionClients", "ClientID"},
+        {"InvoiceHeaders", "ClientiD"},
+    };
+    for (const auto& [table, column] : referring) {
+        const int64_t id = AddClient("Anna", table, lookups);
+        InsertReferringRow(QLatin1String(table), QLatin1String(column), id);
+    }
+    Open();
+    for (int row = 0; row < 2; ++row) {
+        driver.Answer(Platform::Answer::Yes);
+        driver.Click("DeleteButton");
+        EXPECT_EQ(driver.Boxes().back().title, Text("Shared", "RIViolation"));
+        driver.Click("NextButton");
+    }
+    EXPECT_EQ(Value("select count(*) from Clients"), "2");
+}
+
+TEST_F(ClientsTest, LookupProviderAndChoiceReloadsKeepTheSelection)
+{
+    const int64_t payer = Seed::Provider("Payer").Add();
+    const int64_t id = AddClient("Anna", "Berg", lookups);
+    ExecTestSQL(QStringLiteral("update Clients set BillToID = %1").arg(payer));
+    Seed::Lookup("COU", "Kanada").Language("DE").Add();
+    Open();
+    EXPECT_EQ(driver.Find<QComboBox>("CountryCombo")->count(), 1);
+    ExecTestSQL(QStringLiteral("update Lookups set Description = 'Canada (CA)' where ID = %1")
+                    .arg(lookups.country));
+    Seed::Lookup("COU", "Chile").Order(-1).Add();
+    ExecTestSQL(
+        QStringLiteral("update Providers set Name1 = 'Payer Two' where ID = %1").arg(payer));
+    Seed::Provider("Another").Add();
+    for (int event : {EventLoop::EventCountriesChanged, EventLoop::EventProvidersChanged,
+                      EventLoop::EventGendersChanged, EventLoop::EventSalutationsChanged})
+        EventLoop::Dispatch(event);
+    EXPECT_EQ(driver.Text("CountryCombo"), "Canada (CA)");
+    EXPECT_EQ(driver.Find<QComboBox>("CountryCombo")->itemText(0), "Chile");
+    EXPECT_EQ(driver.Text("BillToCombo"), "Payer Two");
+    auto* billTo = driver.Find<QComboBox>("BillToCombo");
+    EXPECT_EQ(billTo->itemText(billTo->count() - 1), " ");
+    EXPECT_EQ(driver.Text("GenderCombo"), "female");
+    EXPECT_EQ(Stored("BillToID", id), QString::number(payer));
+
+    // The buttons open the lookups window on one type and the providers window.
+    driver.Click("EditButton");
+    driver.Click("CountryButton");
+    EXPECT_TRUE(Windows::IsOpen(Windows::Lookups));
+    driver.Click("ProviderButton");
+    EXPECT_TRUE(Windows::IsOpen(Windows::Providers));
+    for (int number : {Windows::Lookups, Windows::Providers})
+        Windows::Find(number)->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(ClientsTest, CaptionsFollowTheSettings)
+{
+    SettingsRecord.UseClientNaming = 0;
+    SettingsRecord.CustomField2 = QStringLiteral("A caption of thirty characters");
+    SettingsRecord.NotesTab1 = QStringLiteral("Dreams");
+    Open();
+    EXPECT_EQ(driver.Window()->windowTitle(), Text("Clients", "WindowCaptionP"));
+    EXPECT_EQ(driver.Text("Custom2Label"), "A caption of thirty ");
+    EXPECT_EQ(driver.Text("Custom1Label"), Text("Shared", "Custom1"));
+    auto* notes = driver.Find<QTabWidget>("NotesPanel");
+    ASSERT_EQ(notes->count(), 10);
+    EXPECT_EQ(notes->tabText(0), " " + Text("Shared", "Emergency") + " ");
+    EXPECT_EQ(notes->tabText(5), " Dreams ");
+    EXPECT_EQ(notes->tabText(7), " " + Text("Shared", "Tab3") + " ");
+    driver.Close();
+    SettingsRecord.UseClientNaming = 1;
+    Open();
+    EXPECT_EQ(driver.Window()->windowTitle(), Text("Clients", "WindowCaptionC"));
+}
+
+TEST_F(ClientsTest, OnlyTheHeightCanGrowAndTheNotesAndListFollow)
+{
+    AddClient("Anna", "Berg", lookups);
+    Open();
+    QWidget* window = driver.Window();
+    EXPECT_EQ(window->minimumSize(), QSize(1050, 900));
+    EXPECT_EQ(window->maximumWidth(), 1050);
+    auto* notes = driver.Find<QTextEdit>("ContactsEditor");
+    auto* list = driver.Find<QTreeWidget>("ListView");
+    const int notesHeight = notes->height();
+    window->resize(1050, 1100);
+    QApplication::processEvents();
+    EXPECT_EQ(notes->height(), notesHeight + 200);
+    EXPECT_EQ(window->width(), 1050);
+    driver.ShowTab(1);
+    const int listHeight = list->height();
+    window->resize(1050, 1000);
+    QApplication::processEvents();
+    EXPECT_EQ(list->height(), listHeight - 100);
+    driver.ShowTab(0);
+    EXPECT_EQ(notes->height(), notesHeight + 100);
+    // Browse mode locks the buttons of the form.
+    for (const char* button : {"EmailButton", "CountryButton", "ProviderButton"})
+        EXPECT_FALSE(driver.Find<QWidget>(button)->isEnabled()) << button;
+}
+
+TEST_F(ClientsTest, ClosingTellsThePickerAndClosesTheMailDialog)
+{
+    QWidget picker;
+    Windows::Register(Windows::TemplatePicker, &picker);
+    std::vector<int> seen;
+    EventLoop::SetRoutes({{EventLoop::EventPersonFormClosed, Windows::TemplatePicker,
+                           [&] { seen.push_back(EventLoop::CurrentEvent()); }}});
+    Open();
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    driver.Close();
+    QApplication::processEvents();
+    EXPECT_EQ(seen, std::vector<int>{EventLoop::EventPersonFormClosed});
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+}

@@ -1,0 +1,95 @@
+// Amounts read back into cents exactly, in both separator settings.
+
+#include "foundation/lib.h"
+#include "foundation/records.h"
+#include "support/fixtures.h"
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+class Cents : public TestSupport::ProgramTest {};
+
+TEST_F(Cents, ParsedExactlyWithEitherSeparator)
+{
+    const std::optional<int64_t> refused;
+    const int64_t max = std::numeric_limits<int64_t>::max();
+    const int64_t min = std::numeric_limits<int64_t>::min();
+    struct Case {
+        const char* text;
+        std::optional<int64_t> point; // DecimalSeparator 0: 1,234.50
+        std::optional<int64_t> comma; // DecimalSeparator 1: 1.234,50
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"  ", 0, 0},
+        {"45", 4500, 4500},
+        {"12.5", 1250, 1250},
+        {"12.50", 1250, 1250},
+        {" 12.50 ", 1250, 1250},
+        {"0.05", 5, 5},
+        {".5", 50, 50},
+        {"5.", 500, 500},
+        {"12.345", 1235, 1234500}, // a point before three digits groups with the comma
+        {"12.344", 1234, 1234400},
+        {"0.995", 100, 99500},
+        {"1234.50", 123450, 123450},
+        {"1,234.50", 123450, refused},
+        {"1.234,50", refused, 123450},
+        {"1,234,567.89", 123456789, refused},
+        {"1.234.567,89", refused, 123456789},
+        {"1.234", 123, 123400},
+        {"12,5", refused, 1250},
+        {"12,50", refused, 1250},
+        {",5", refused, 50},
+        {"1,23.00", refused, refused},
+        {"1.2.3", refused, refused},
+        {"12,5.0", refused, refused},
+        {"-12.50", -1250, -1250},
+        {"-1.234,50", refused, -123450},
+        {"+7", 700, 700},
+        {"abc", refused, refused},
+        {"12abc", refused, refused},
+        {"1 234", refused, refused},
+        {".", refused, refused},
+        {",", refused, refused},
+        {"-", refused, refused},
+        {"1e3", refused, refused},
+        {"92,233,720,368,547,758.07", max, refused},
+        {"92233720368547758.07", max, max},
+        {"92.233.720.368.547.758,07", refused, max},
+        {"-92233720368547758.08", min, min},
+        {"92233720368547758.08", refused, refused},
+        {"92233720368547758.075", refused, refused},
+        {"99999999999999999999999", refused, refused},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Lib::ParseCents(QString::fromLatin1(c.text), 0), c.point) << c.text;
+        EXPECT_EQ(Lib::ParseCents(QString::fromLatin1(c.text), 1), c.comma) << c.text;
+    }
+}
+
+TEST_F(Cents, WhatIsShownReadsBackAsTheSameAmount)
+{
+    const int64_t amounts[] = {0,
+                               5,
+                               99,
+                               100000,
+                               123450,
+                               -123456789,
+                               4500,
+                               std::numeric_limits<int64_t>::max(),
+                               std::numeric_limits<int64_t>::min()};
+    for (int64_t separator : {0, 1}) {
+        SettingsRecord.DecimalSeparator = separator;
+        for (int64_t cents : amounts) {
+            EXPECT_EQ(Lib::ParseCents(Lib::FormatCentsGrouped(cents)), cents) << separator;
+            EXPECT_EQ(Lib::ParseCents(Lib::PlainCents(cents)), cents) << separator;
+        }
+    }
+    EXPECT_EQ(Lib::PlainCents(123450), QStringLiteral("1234.50"));
+    EXPECT_EQ(Lib::PlainCents(-5), QStringLiteral("-0.05"));
+}
+
+} // namespace
