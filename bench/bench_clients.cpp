@@ -1,0 +1,152 @@
+// The clients window over a large practice: 20,000 clients read, decoded and listed when the
+// window opens, then sorted by each order of its sort choice.
+#include "app/wiring.h"
+#include "forms/form_clients.h"
+#include "foundation/crypto.h"
+#include "foundation/eventloop.h"
+#include "foundation/images.h"
+#include "foundation/languages.h"
+#include "foundation/makedb.h"
+#include "foundation/records.h"
+#include "foundation/windows.h"
+#include "platform/scripted_services.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <random>
+
+namespace {
+
+constexpr int ClientCount = 20000;
+constexpr double Goal = 0.3;
+
+bool Fill(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    std::mt19937 random(11);
+    const QStringList firstNames = {"Anna",  "Bert", "Carl",  "Dora",  "Emil",  "Frida", "Gerd",
+                                    "Hanna", "Ida",  "Jonas", "Karla", "Lukas", "Mia",   "Nils"};
+    const QStringList lastNames = {"Adams", "Berg",   "Dahl", "Engel", "Fischer", "Graf", "Huber",
+                                   "Jung",  "Keller", "Lang", "Meyer", "Novak",   "Otto", "Peters"};
+    bool ok = sqlite3_exec(db,
+                           "begin; insert into Lookups(LookupTypeID, Description) values "
+                           "(1, 'Canada'), (2, 'female'), (4, 'Mrs.');",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "insert into Clients(SalutationID, FirstName, LastName, Address1, City, "
+                       "Province, PostalCode, CountryID, HomePhone, Email, Birthdate, GenderID, "
+                       "Family, Notes1, Fee1Cents) values (3, ?, ?, ?, 'Town', 'ON', ?, 1, ?, ?, "
+                       "'1980-01-01', 2, ?, ?, ?)",
+                       -1, &stmt, nullptr);
+    auto bind = [&stmt](int column, const QString& text) {
+        const QByteArray bytes = Crypto::Encode(text).toUtf8();
+        sqlite3_bind_text(stmt, column, bytes.constData(), -1, SQLITE_TRANSIENT);
+    };
+    for (int i = 0; ok && i < ClientCount; ++i) {
+        const QString first = firstNames[static_cast<int>(random() % firstNames.size())];
+        const QString last = lastNames[static_cast<int>(random() % lastNames.size())] +
+                             QString::number(random() % 500);
+        bind(1, first);
+        bind(2, last);
+        bind(3, QStringLiteral("%1 Main Street").arg(i));
+        bind(4, QStringLiteral("K1A 0B1"));
+        bind(5, QStringLiteral("(416) 555-%1").arg(1000 + i % 9000));
+        bind(6, QStringLiteral("%1.%2@example.org").arg(first.toLower()).arg(random() % 100000));
+        bind(7, QStringLiteral("Two children; the parents live nearby."));
+        bind(8, QStringLiteral("Prefers appointments in the morning."));
+        sqlite3_bind_int64(stmt, 9, 5000 + static_cast<int64_t>(random() % 10000));
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+bool allWithinGoal = true;
+
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Wall-clock time, and the process's CPU time beside it: on a busy machine the wall clock
+// also counts the time the process waited for a processor.
+void Time(const char* what, const std::function<void()>& step)
+{
+    QElapsedTimer timer;
+    const double cpuBefore = CpuSeconds();
+    timer.start();
+    step();
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const double cpu = CpuSeconds() - cpuBefore;
+    const bool within = seconds < Goal;
+    allWithinGoal = allWithinGoal && within;
+    std::printf("%-42s %7.3f s wall %7.3f s cpu %s\n", what, seconds, cpu,
+                within ? "" : "(over the goal)");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    QApplication application(argc, argv);
+    Records::ResetDefaults();
+    Platform::InstallScripted();
+    Languages::LoadLanguage();
+    Images::Load();
+    EventLoop::SetRoutes(App::MakeWiring().routes);
+    SettingsRecord.UseClientNaming = 1;
+    SettingsRecord.Language = QStringLiteral("EN");
+
+    const QString path = QDir(home.path()).filePath("Tandrevo.DB3");
+    if (!MakeDB::CreateDatabase(path) || (AppState.DatabaseFile = path, !Fill(path))) {
+        std::fprintf(stderr, "could not build the benchmark database\n");
+        return 1;
+    }
+    std::printf("%d clients\n", ClientCount);
+
+    Time("open the clients window", [] {
+        Clients::OpenForm_Clients();
+        QApplication::processEvents();
+    });
+    QWidget* window = Windows::Find(Windows::Clients);
+    if (!window)
+        return 1;
+    std::printf("  %d clients listed\n",
+                window->findChild<QTreeWidget*>("ListView")->topLevelItemCount());
+    window->findChild<QTabWidget*>("Panel")->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* sort = window->findChild<QComboBox*>("SortCombo");
+    const char* const names[] = {"sort by first name + last name", "sort by last name, first name",
+                                 "sort by e-mail address"};
+    for (int order : {0, 2, 1})
+        Time(names[order], [&] {
+            sort->setCurrentIndex(order);
+            QApplication::processEvents();
+        });
+    window->close();
+    QApplication::processEvents();
+    std::printf("%s\n", allWithinGoal ? "all within the goal" : "some over the goal");
+    return 0;
+}
