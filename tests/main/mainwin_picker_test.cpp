@@ -185,6 +185,11 @@ TEST_F(PersonPickerTest, PatientWordingAndMaintenanceButton)
     EXPECT_EQ(maintenance->toolTip(), "Maintain patients");
     QTest::mouseClick(maintenance, Qt::LeftButton);
     EXPECT_EQ(Picker(), nullptr);
+    // The picker made way for the clients window, which alone is counted.
+    QWidget* clients = Windows::Find(Windows::Clients);
+    ASSERT_NE(clients, nullptr);
+    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    clients->close();
     EXPECT_EQ(AppState.OpenWindowCount, 0);
 }
 
