@@ -1,6 +1,7 @@
 // The clients window over a large practice: 20,000 clients read, decoded and listed when the
 // window opens, then sorted by each order of its sort choice.
 #include "app/wiring.h"
+#include "bench_support.h"
 #include "forms/form_clients.h"
 #include "foundation/crypto.h"
 #include "foundation/eventloop.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -22,7 +22,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <random>
 
@@ -78,29 +77,9 @@ bool Fill(const QString& path)
     return ok;
 }
 
-bool allWithinGoal = true;
-
-double CpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// Wall-clock time, and the process's CPU time beside it: on a busy machine the wall clock
-// also counts the time the process waited for a processor.
 void Time(const char* what, const std::function<void()>& step)
 {
-    QElapsedTimer timer;
-    const double cpuBefore = CpuSeconds();
-    timer.start();
-    step();
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    const double cpu = CpuSeconds() - cpuBefore;
-    const bool within = seconds < Goal;
-    allWithinGoal = allWithinGoal && within;
-    std::printf("%-42s %7.3f s wall %7.3f s cpu %s\n", what, seconds, cpu,
-                within ? "" : "(over the goal)");
+    Bench::Time(what, Goal, step);
 }
 
 } // namespace
@@ -147,6 +126,6 @@ int main(int argc, char** argv)
         });
     window->close();
     QApplication::processEvents();
-    std::printf("%s\n", allWithinGoal ? "all within the goal" : "some over the goal");
+    std::printf("%s\n", Bench::AllWithinGoal() ? "all within the goal" : "some over the goal");
     return 0;
 }

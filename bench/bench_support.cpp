@@ -79,4 +79,21 @@ bool ResetPeakMemory()
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
+bool& AllWithinGoal()
+{
+    static bool within = true;
+    return within;
+}
+
+void Time(const char* what, double goal, const std::function<void()>& step)
+{
+    const double cpuBefore = CpuSeconds();
+    const double seconds = Seconds(step);
+    const double cpu = CpuSeconds() - cpuBefore;
+    const bool within = seconds < goal;
+    AllWithinGoal() = AllWithinGoal() && within;
+    std::printf("%-42s %7.3f s wall %7.3f s cpu %s\n", what, seconds, cpu,
+                within ? "" : "(over the goal)");
+}
+
 } // namespace Bench

@@ -31,4 +31,10 @@ long PeakMemoryKiB();
 // Starts a new peak from what is resident now; false where the system cannot.
 bool ResetPeakMemory();
 
+// Whether every step timed by Time so far kept within its goal.
+bool& AllWithinGoal();
+// Times one step, printing its wall-clock and CPU time (on a busy machine the wall clock also
+// counts the time the process waited for a processor) and whether it kept within the goal.
+void Time(const char* what, double goal, const std::function<void()>& step);
+
 } // namespace Bench

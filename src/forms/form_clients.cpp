@@ -513,9 +513,11 @@ private:
     std::vector<DBLib::IDTextEntry> providers_;
 };
 
-ClientsWindow* OpenWindow()
+// Runs a reload on the open window; nothing when it is closed.
+void OnOpenWindow(void (ClientsWindow::*reload)())
 {
-    return dynamic_cast<ClientsWindow*>(Windows::Find(Windows::Clients));
+    if (auto* window = dynamic_cast<ClientsWindow*>(Windows::Find(Windows::Clients)))
+        (window->*reload)();
 }
 
 } // namespace
@@ -527,32 +529,23 @@ void OpenForm_Clients()
 
 void LoadCountries()
 {
-    if (ClientsWindow* window = OpenWindow())
-        window->LoadCountries();
+    OnOpenWindow(&ClientsWindow::LoadCountries);
 }
-
 void LoadGenders()
 {
-    if (ClientsWindow* window = OpenWindow())
-        window->LoadGenders();
+    OnOpenWindow(&ClientsWindow::LoadGenders);
 }
-
 void LoadSalutations()
 {
-    if (ClientsWindow* window = OpenWindow())
-        window->LoadSalutations();
+    OnOpenWindow(&ClientsWindow::LoadSalutations);
 }
-
 void ReloadProviderCombo()
 {
-    if (ClientsWindow* window = OpenWindow())
-        window->ReloadProviderCombo();
+    OnOpenWindow(&ClientsWindow::ReloadProviderCombo);
 }
-
 void RefreshFees()
 {
-    if (ClientsWindow* window = OpenWindow())
-        window->RefreshFees();
+    OnOpenWindow(&ClientsWindow::RefreshFees);
 }
 
 } // namespace Clients
