@@ -4,12 +4,12 @@
 #include "bench_support.h"
 #include "forms/form_clients.h"
 #include "foundation/crypto.h"
-#include "foundation/eventloop.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/eventloop.h"
+#include "foundation/ui/windows.h"
 #include "platform/scripted_services.h"
 
 #include <QApplication>

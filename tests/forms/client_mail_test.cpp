@@ -5,7 +5,7 @@
 #include "forms/form_clients.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/seed.h"
 #include "support/smtp_server.h"

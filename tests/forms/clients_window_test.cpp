@@ -1,13 +1,12 @@
 // The clients window driven through its controls, over a database made by the program's own
 // creation code.
 
-#include "app/wiring.h"
 #include "forms/form_clients.h"
 #include "foundation/crypto.h"
-#include "foundation/eventloop.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "foundation/windows.h"
+#include "foundation/ui/eventloop.h"
+#include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
 #include "support/seed.h"
@@ -99,7 +98,13 @@ protected:
         SettingsRecord.UseClientNaming = 1;
         desktop->clock = QDateTime(QDate(2026, 6, 15), QTime(10, 0));
         lookups = SeedLookups();
-        EventLoop::SetRoutes(App::MakeWiring().routes);
+        // The receivers the program's wiring gives the clients window.
+        using namespace EventLoop;
+        SetRoutes({{EventCountriesChanged, Windows::Clients, Clients::LoadCountries},
+                   {EventGendersChanged, Windows::Clients, Clients::LoadGenders},
+                   {EventSalutationsChanged, Windows::Clients, Clients::LoadSalutations},
+                   {EventProvidersChanged, Windows::Clients, Clients::ReloadProviderCombo},
+                   {EventSettingsChanged, Windows::Clients, Clients::RefreshFees}});
     }
 
     void TearDown() override
