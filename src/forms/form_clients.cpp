@@ -347,7 +347,7 @@ protected:
         return TableWindow::ValidData();
     }
 
-    bool StoreValues(const R& record, const QStringList& columns, DBLib::Params& values) override
+    bool StoreValues(const R& record, QStringList& columns, DBLib::Params& values) override
     {
         (void)record;
         for (qsizetype i = 0; i < columns.size(); ++i) {
