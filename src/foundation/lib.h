@@ -52,6 +52,14 @@ QString FormatDecimal2(const QString& text);
 // does not begin with one. Nothing when the digits lie beyond the 64-bit range.
 std::optional<int64_t> LeadingInteger(const QString& text);
 
+// The amount at the start of the text, written the way FormatCents writes it under the
+// decimal-separator setting given (0: "1,234.50", 1: "1.234,50"), rounded to whole cents, half
+// away from zero. Blanks before it are skipped, a minus sign is kept, the other mark groups and
+// is ignored; reading stops at any other character or at a second decimal mark; no digit reads
+// as 0. Nothing when the amount lies beyond the 64-bit range of cents. (ParseCents, below,
+// refuses what is not an amount.)
+std::optional<int64_t> LeadingCents(const QString& text, int64_t decimalSeparator);
+
 // An amount in cents, read exactly: with the marks of the separator (0: 1,234.50, 1: 1.234,50),
 // grouped by thousands or not, or as a plain number with "." as its decimal mark; a third
 // decimal rounds half away from zero. An empty text is 0. Nothing for a text that is not an

@@ -24,10 +24,10 @@ using Lib::LeadingInteger;
 // give 17). Nothing for "", "0", "abc", "-5" and numbers beyond the range.
 std::optional<int64_t> ParseInvoiceNumber(const QString& text);
 
-// An amount as Lib::ParseCents reads it.
+// An amount as Lib::LeadingCents reads it.
 inline std::optional<int64_t> ParseFeeCents(const QString& text, int64_t decimalSeparator)
 {
-    return Lib::ParseCents(text, decimalSeparator);
+    return Lib::LeadingCents(text, decimalSeparator);
 }
 
 } // namespace Invoicing

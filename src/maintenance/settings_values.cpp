@@ -9,7 +9,7 @@ int64_t ReadTaxRate(const QString& text, int64_t decimalSeparator)
     QString unsigned_ = text.trimmed();
     if (unsigned_.startsWith(QLatin1Char('-')) || unsigned_.startsWith(QLatin1Char('+')))
         unsigned_.remove(0, 1);
-    const std::optional<int64_t> rate = Lib::ParseCents(unsigned_, decimalSeparator);
+    const std::optional<int64_t> rate = Lib::LeadingCents(unsigned_, decimalSeparator);
     return rate && *rate >= 0 ? *rate : 0;
 }
 

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
+#include <algorithm>
 
 #include <cstdlib>
 
@@ -61,7 +62,7 @@ protected:
     QWidget* OpenDialog()
     {
         clients.Click("EmailButton");
-        dialog.Attach(Windows::Find(Windows::MailToClient, Clients::MailDialogName));
+        dialog.Attach(Clients::FindSendMail());
         return dialog.Window();
     }
 
@@ -170,11 +171,15 @@ TEST_F(ClientMail, IncompleteSettingsAndEmptyEntriesSendNothing)
 TEST_F(ClientMail, TheDialogSharesItsNumberWithTheTestMail)
 {
     QWidget testMail;
-    Windows::Register(Windows::MailToClient, "SettingsTestMail", &testMail);
+    Windows::RegisterShared(Windows::MailToClient, &testMail);
+    const auto testMailOpen = [&] {
+        const std::vector<QWidget*> shared = Windows::FindShared(Windows::MailToClient);
+        return std::find(shared.begin(), shared.end(), &testMail) != shared.end();
+    };
     SettingsRecord.SMTPPort = 25;
     QWidget* first = OpenDialog();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(Windows::Find(Windows::MailToClient, "SettingsTestMail"), &testMail);
+    EXPECT_TRUE(testMailOpen());
     // Neither is counted nor found as the window of that number.
     EXPECT_EQ(AppState.OpenWindowCount, 1);
     EXPECT_FALSE(Windows::IsOpen(Windows::MailToClient));
@@ -183,7 +188,7 @@ TEST_F(ClientMail, TheDialogSharesItsNumberWithTheTestMail)
     QWidget* second = OpenDialog();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_NE(second, first);
-    EXPECT_EQ(Windows::Find(Windows::MailToClient, "SettingsTestMail"), &testMail);
+    EXPECT_TRUE(testMailOpen());
     EXPECT_EQ(QApplication::topLevelWidgets().count(second), 1);
 
     // The clients window takes its dialog along when it closes.
@@ -191,9 +196,9 @@ TEST_F(ClientMail, TheDialogSharesItsNumberWithTheTestMail)
     clients.Close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(open.isNull() || !open->isVisible());
-    EXPECT_EQ(Windows::Find(Windows::MailToClient, Clients::MailDialogName), nullptr);
-    EXPECT_EQ(Windows::Find(Windows::MailToClient, "SettingsTestMail"), &testMail);
-    Windows::Unregister(Windows::MailToClient, "SettingsTestMail");
+    EXPECT_EQ(Clients::FindSendMail(), nullptr);
+    EXPECT_TRUE(testMailOpen());
+    Windows::UnregisterShared(&testMail);
 }
 
 } // namespace
