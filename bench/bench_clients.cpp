@@ -36,10 +36,8 @@ bool Fill(const QString& path)
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
         return false;
     std::mt19937 random(11);
-    const QStringList firstNames = {"Anna",  "Bert", "Carl",  "Dora",  "Emil",  "Frida", "Gerd",
-                                    "Hanna", "Ida",  "Jonas", "Karla", "Lukas", "Mia",   "Nils"};
-    const QStringList lastNames = {"Adams", "Berg",   "Dahl", "Engel", "Fischer", "Graf", "Huber",
-                                   "Jung",  "Keller", "Lang", "Meyer", "Novak",   "Otto", "Peters"};
+    const QStringList& firstNames = Bench::FirstNames();
+    const QStringList& lastNames = Bench::LastNames();
     bool ok = sqlite3_exec(db,
                            "begin; insert into Lookups(LookupTypeID, Description) values "
                            "(1, 'Canada'), (2, 'female'), (4, 'Mrs.');",

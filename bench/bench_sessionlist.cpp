@@ -56,10 +56,8 @@ bool Fill(const QString& path, int sessionCount)
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
         return false;
     std::mt19937 random(7);
-    const QStringList firstNames = {"Anna",  "Bert", "Carl",  "Dora",  "Emil",  "Frida", "Gerd",
-                                    "Hanna", "Ida",  "Jonas", "Karla", "Lukas", "Mia",   "Nils"};
-    const QStringList lastNames = {"Adams", "Berg",   "Dahl", "Engel", "Fischer", "Graf", "Huber",
-                                   "Jung",  "Keller", "Lang", "Meyer", "Novak",   "Otto", "Peters"};
+    const QStringList& firstNames = Bench::FirstNames();
+    const QStringList& lastNames = Bench::LastNames();
     bool ok = Exec(db, "begin");
     ok = ok && Exec(db, "insert into Lookups(LookupTypeID, Description, DisplayOrder) values "
                         "(5, 'Individual', 1), (5, 'Group', 2), (5, 'Couple', 3)");

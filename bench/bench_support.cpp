@@ -96,4 +96,19 @@ void Time(const char* what, double goal, const std::function<void()>& step)
                 within ? "" : "(over the goal)");
 }
 
+const QStringList& FirstNames()
+{
+    static const QStringList names = {"Anna",  "Bert", "Carl",  "Dora",  "Emil",  "Frida", "Gerd",
+                                      "Hanna", "Ida",  "Jonas", "Karla", "Lukas", "Mia",   "Nils"};
+    return names;
+}
+
+const QStringList& LastNames()
+{
+    static const QStringList names = {"Adams", "Berg",  "Dahl", "Engel",  "Fischer",
+                                      "Graf",  "Huber", "Jung", "Keller", "Lang",
+                                      "Meyer", "Novak", "Otto", "Peters"};
+    return names;
+}
+
 } // namespace Bench

@@ -4,6 +4,7 @@
 // memory.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -36,5 +37,9 @@ bool& AllWithinGoal();
 // Times one step, printing its wall-clock and CPU time (on a busy machine the wall clock also
 // counts the time the process waited for a processor) and whether it kept within the goal.
 void Time(const char* what, double goal, const std::function<void()>& step);
+
+// The fourteen first and last names the generated practices draw from.
+const QStringList& FirstNames();
+const QStringList& LastNames();
 
 } // namespace Bench
