@@ -461,12 +461,9 @@ bool SessionRows::Load(int64_t connection)
     // A session without a client or a therapist that exists is not listed.
     std::erase_if(rows_, [](const Row& row) { return row.clients == 0 || row.therapists == 0; });
     // Load order: by date, then start (and by ID where both are equal).
-    std::vector<int64_t> keys(rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i)
-        keys[i] = TimeKey(rows_[i]);
     order_.resize(rows_.size());
     std::iota(order_.begin(), order_.end(), 0u);
-    SortOrder(keys);
+    SortOrder([this](uint32_t row) { return TimeKey(rows_[row]); });
     return true;
 }
 
@@ -633,45 +630,49 @@ QString SessionRows::Text(int position, int column) const
 // --- Sorting and changes -----------------------------------------------------------------
 
 // A stable sort of the list positions by their rows' keys. Where keys and positions fit, each
-// key carries its position in its low bits and a plain sort of the numbers does it.
-void SessionRows::SortOrder(const std::vector<int64_t>& keyOfRow)
+// key carries its position in its low bits and a plain sort of the numbers does it, in one
+// array.
+template <class KeyOf> void SessionRows::SortOrder(const KeyOf& keyOf)
 {
     constexpr int PositionBits = 24;
+    constexpr uint64_t PositionMask = (uint64_t{1} << PositionBits) - 1;
     constexpr int64_t KeyLimit = int64_t{1} << (63 - PositionBits);
     const size_t n = order_.size();
-    bool packed = n < (size_t{1} << PositionBits);
-    for (size_t i = 0; packed && i < n; ++i) {
-        const int64_t key = keyOfRow[order_[i]];
-        packed = key >= 0 && key < KeyLimit;
+    bool packed = n <= PositionMask;
+    std::vector<uint64_t> keys;
+    if (packed) {
+        keys.resize(n);
+        for (size_t i = 0; packed && i < n; ++i) {
+            const int64_t key = keyOf(order_[i]);
+            packed = key >= 0 && key < KeyLimit;
+            keys[i] = (static_cast<uint64_t>(key) << PositionBits) | i;
+        }
     }
     if (!packed) {
+        keys = {};
+        std::vector<int64_t> keyOfRow(rows_.size(), 0);
+        for (const uint32_t row : order_)
+            keyOfRow[row] = keyOf(row);
         std::stable_sort(order_.begin(), order_.end(),
                          [&](uint32_t a, uint32_t b) { return keyOfRow[a] < keyOfRow[b]; });
         return;
     }
-    std::vector<uint64_t> keys(n);
-    for (size_t i = 0; i < n; ++i)
-        keys[i] = (static_cast<uint64_t>(keyOfRow[order_[i]]) << PositionBits) | i;
     std::sort(keys.begin(), keys.end());
-    std::vector<uint32_t> sorted(n);
-    for (size_t i = 0; i < n; ++i)
-        sorted[i] = order_[keys[i] & ((uint64_t{1} << PositionBits) - 1)];
-    order_ = std::move(sorted);
+    for (uint64_t& key : keys)
+        key = order_[key & PositionMask];
+    std::copy(keys.begin(), keys.end(), order_.begin());
 }
 
 void SessionRows::Sort(int sortIndex, int64_t nameSortOrder)
 {
     const size_t n = order_.size();
     const uint32_t currentRow = HasCurrent() ? RowAt(current_) : None;
-    std::vector<int64_t> keyOfRow(rows_.size(), 0);
     if (sortIndex == 0) {
-        for (const uint32_t row : order_) {
-            const Row& r = rows_[row];
-            keyOfRow[row] = TimeKey(r);
-        }
+        SortOrder([this](uint32_t row) { return TimeKey(rows_[row]); });
     } else {
         // Rank the names in use once (a practice has far fewer people than sessions).
         const bool clients = sortIndex == 1;
+        std::vector<int64_t> keyOfRow(rows_.size(), 0);
         std::vector<std::pair<QString, QString>> names;
         std::unordered_map<uint32_t, uint32_t> nameOfPerson;
         for (const uint32_t row : order_) {
@@ -696,8 +697,8 @@ void SessionRows::Sort(int sortIndex, int64_t nameSortOrder)
         const std::vector<int> rank = RankNames(names, nameSortOrder);
         for (const uint32_t row : order_)
             keyOfRow[row] = rank[static_cast<size_t>(keyOfRow[row])];
+        SortOrder([&keyOfRow](uint32_t row) { return keyOfRow[row]; });
     }
-    SortOrder(keyOfRow);
     current_ = -1;
     if (currentRow != None) {
         for (size_t i = 0; i < n; ++i)

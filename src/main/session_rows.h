@@ -171,7 +171,7 @@ private:
     uint32_t DateOfText(const QString& text);
     QString DateText(uint32_t date) const;
     int64_t TimeKey(const Row& row) const;
-    void SortOrder(const std::vector<int64_t>& keyOfRow);
+    template <class KeyOf> void SortOrder(const KeyOf& keyOf);
     bool LoadTypes(int64_t connection, std::unordered_map<int64_t, uint32_t>& typeOfId);
     bool LoadSessions(int64_t connection);
     bool LoadPeople(int64_t connection, bool clients);

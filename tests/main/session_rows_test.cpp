@@ -262,6 +262,7 @@ TEST_F(SessionRowsTest, OddDatesFarIDsAndLateRowsListAsAStraightforwardLoadGives
     const int64_t early = Seed::Client("Emil", "Early").Add();
     Seed::Session("2022-01-0x", 600, 650, type).Client(far, 7).Therapist(farTherapist).Add();
     Seed::Session("2020/12/31", 600, 650, type).Client(early, 8).Therapist(farTherapist).Add();
+    Seed::Session("-001-01-01", 600, 650, type).Client(early, 6).Therapist(farTherapist).Add();
     Seed::Session("2021-02-10", 1500, 1550, type)
         .Client(early, 9)
         .Invoiced("2021/05/01")
@@ -277,7 +278,7 @@ TEST_F(SessionRowsTest, OddDatesFarIDsAndLateRowsListAsAStraightforwardLoadGives
                                  .arg(farTherapist));
     OpenMainWindow();
     std::vector<SessionRecord> expected = StraightforwardLoad();
-    ASSERT_EQ(expected.size(), 23u);
+    ASSERT_EQ(expected.size(), 24u);
     ExpectListShows(expected, "after the load");
 
     QComboBox* sort = Find<QComboBox>("SortCombo");
