@@ -126,16 +126,18 @@ std::vector<int> RankNames(const std::vector<std::pair<QString, QString>>& names
 
 namespace {
 
-// The number of sessions a load expects, from the range of their IDs (no more than a guess:
-// room reserved but never filled costs no memory).
-size_t ExpectedSessions(int64_t connection)
+// The number of rows a load expects from a table, from the range of their IDs: no more than a
+// guess, and held to a million, since room reserved but never filled is still asked of the
+// system. The table is one of ours.
+size_t ExpectedRows(int64_t connection, const QString& table)
 {
-    DBLib::Query range(connection, QStringLiteral("select (select min(ID) from Sessions), "
-                                                  "(select max(ID) from Sessions)"));
+    DBLib::Query range(connection, QStringLiteral("select (select min(ID) from %1), "
+                                                  "(select max(ID) from %1)")
+                                       .arg(table));
     if (!range.Next() || range.IsNull(0))
         return 0;
     const int64_t span = range.Integer(1) - range.Integer(0) + 1;
-    return static_cast<size_t>(std::clamp<int64_t>(span, 0, int64_t{1} << 22));
+    return static_cast<size_t>(std::clamp<int64_t>(span, 0, int64_t{1} << 20));
 }
 
 // The digits of a date written YYYY-MM-DD as one number; 0 for any other text.
@@ -304,7 +306,7 @@ bool SessionRows::LoadSessions(int64_t connection)
     std::unordered_map<int64_t, uint32_t> typeOfId;
     if (!LoadTypes(connection, typeOfId))
         return false;
-    rows_.reserve(ExpectedSessions(connection));
+    rows_.reserve(ExpectedRows(connection, QStringLiteral("Sessions")));
     DBLib::Query sessions(connection, QStringLiteral("select ID, Date, StartMinutes, EndMinutes, "
                                                      "SessionTypeID, InvoiceDate from Sessions "
                                                      "order by ID"));
@@ -347,6 +349,10 @@ bool SessionRows::LoadPeople(int64_t connection, bool clients)
     if (!query.IsValid())
         return false;
     const size_t from = people_.size();
+    const size_t expected = ExpectedRows(connection, clients ? QStringLiteral("Clients")
+                                                             : QStringLiteral("Therapists"));
+    people_.reserve(from + expected);
+    storedNames_.reserve(storedNames_.size() + expected * 40); // two scrambled names
     while (query.Next()) {
         Person& p = people_.emplace_back();
         p.id = query.Integer(0);
@@ -395,6 +401,8 @@ SessionRows::Members SessionRows::ReadMembers(int64_t connection, bool clients, 
         return Members::Failed;
     const PersonIndex& index = clients ? clientIndex_ : therapistIndex_;
     std::vector<uint32_t>& members = clients ? clientMembers_ : therapistMembers_;
+    members.reserve(ExpectedRows(connection, clients ? QStringLiteral("SessionClients")
+                                                     : QStringLiteral("SessionTherapists")));
     size_t hint = 0;
     size_t runRow = rows_.size(); // the session whose rows come now
     while (query.Next()) {
