@@ -13,6 +13,7 @@
 #include "main/template_picker.h"
 #include "main/window_entry_points.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -118,6 +121,61 @@ QStringList CutTexts(QWidget* window)
     return cut;
 }
 
+// The controls a user sees, not the inner parts of a list, box or tab bar.
+bool IsControl(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    if (qobject_cast<const QAbstractScrollArea*>(parent) ||
+        qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent) ||
+        qobject_cast<const QTabBar*>(parent))
+        return false;
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w);
+}
+
+// Where a control draws in its parent: a label only its text (its box may reach under its
+// neighbours without harm).
+QRect DrawnRect(const QWidget* w)
+{
+    const auto* label = qobject_cast<const QLabel*>(w);
+    if (!label || !label->pixmap().isNull() || label->text().isEmpty() || label->wordWrap() ||
+        Qt::mightBeRichText(label->text()))
+        return w->geometry();
+    const QRect text =
+        QFontMetrics(label->font())
+            .boundingRect(label->contentsRect(), int(label->alignment()), Shown(label->text()));
+    return text.translated(label->pos()) & label->geometry();
+}
+
+QString Where(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// Controls of one parent that draw over each other, one line per pair.
+QStringList Overlaps(QWidget* window)
+{
+    QStringList overlaps;
+    QList<QWidget*> parents = window->findChildren<QWidget*>();
+    parents.prepend(window);
+    for (QWidget* parent : parents) {
+        if (parent->window() != window || !parent->isVisible())
+            continue;
+        QList<QWidget*> controls;
+        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isHidden() && !child->isWindow() && IsControl(child))
+                controls << child;
+        for (qsizetype i = 0; i < controls.size(); ++i)
+            for (qsizetype j = i + 1; j < controls.size(); ++j)
+                if (DrawnRect(controls[i]).intersects(DrawnRect(controls[j])))
+                    overlaps << QStringLiteral("%1 %2 and %3 %4")
+                                    .arg(controls[i]->objectName(), Where(DrawnRect(controls[i])),
+                                         controls[j]->objectName(), Where(DrawnRect(controls[j])));
+    }
+    return overlaps;
+}
+
 // Controls whose font is not the program's Arial (Liberation Sans on this desktop).
 QStringList ForeignFonts(QWidget* window)
 {
@@ -180,6 +238,21 @@ protected:
         const QStringList cut = CutTexts(window);
         EXPECT_TRUE(cut.isEmpty()) << name << " (" << GetParam() << "):\n  "
                                    << cut.join(QStringLiteral("\n  ")).toStdString();
+        // Every page of a tab panel as the user turns to it.
+        QStringList overlaps = Overlaps(window);
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            const int shown = tabs->currentIndex();
+            for (int page = 0; page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                QApplication::processEvents();
+                overlaps << Overlaps(window);
+            }
+            tabs->setCurrentIndex(shown);
+            QApplication::processEvents();
+        }
+        overlaps.removeDuplicates();
+        EXPECT_TRUE(overlaps.isEmpty()) << name << " (" << GetParam() << ") overlapping:\n  "
+                                        << overlaps.join(QStringLiteral("\n  ")).toStdString();
         const QStringList fonts = ForeignFonts(window);
         EXPECT_TRUE(fonts.isEmpty()) << name << " (" << GetParam() << "):\n  "
                                      << fonts.join(QStringLiteral("\n  ")).toStdString();
@@ -293,6 +366,32 @@ TEST_P(TextsThatFit, ACutListCellShowsItsWholeTextAsTooltip)
     ASSERT_EQ(grid->topLevelItem(1)->text(1), name);
     EXPECT_EQ(tipAt(0, 1), QString());
     EXPECT_EQ(tipAt(1, 1), name);
+}
+
+// A field filled by the program shows the start of a text too long for it, as it did when
+// the window opened, whichever record it shows.
+TEST_P(TextsThatFit, AFilledFieldShowsTheStartOfItsText)
+{
+    Seed::Therapist("Maximiliane", "Schwarzenberger-Lindqvist").Add();
+    Seed::Therapist("Bartholomew", "Featherstonehaugh-Montgomery").Add();
+    Therapists::OpenForm_Therapists();
+    QWidget* window = Windows::Find(Windows::Therapists);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    QApplication::processEvents();
+    auto* last = window->findChild<QLineEdit*>(QStringLiteral("LastNameField"));
+    ASSERT_NE(last, nullptr);
+    QStringList seen;
+    for (int step = 0; step < 5; ++step) {
+        last->repaint();
+        seen << last->text();
+        if (QFontMetrics(last->font()).horizontalAdvance(last->text()) > last->width())
+            EXPECT_EQ(last->cursorPosition(), 0) << last->text().toStdString();
+        window->findChild<QAbstractButton*>(QStringLiteral("NextButton"))->click();
+        QApplication::processEvents();
+    }
+    // Both long names were among the records shown.
+    EXPECT_GE(seen.filter(QStringLiteral("-")).size(), 2) << seen.join(u',').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsThatFit, ::testing::Values("EN", "DE"));

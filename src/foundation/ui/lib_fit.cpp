@@ -351,10 +351,26 @@ void WatchChanges(QWidget* control)
         painted->installEventFilter(watcher);
 }
 
+const char* const ShownTextProperty = "LibShownText";
+
+// A field the program filled shows the start of its text, as a field does that was filled
+// before it was shown; its end only while the user works in it.
+void ShowStartOfNewText(QLineEdit* edit)
+{
+    const QString shown = edit->displayText();
+    if (edit->property(ShownTextProperty).toString() == shown)
+        return;
+    edit->setProperty(ShownTextProperty, shown);
+    if (!edit->hasFocus() && edit->cursorPosition() != 0)
+        edit->setCursorPosition(0);
+}
+
 void FitControl(QWidget* control)
 {
     if (control->width() <= 0)
         return;
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        ShowStartOfNewText(edit);
     // The font the window gave the control; a font set since the last fitting replaces it.
     QFont design = control->font();
     const QVariant fitted = control->property(FittedFontProperty);
@@ -373,6 +389,47 @@ void FitControl(QWidget* control)
     control->setProperty(DesignFontProperty, design);
     control->setProperty(FittedFontProperty, control->font());
     control->setProperty(KeyProperty, FitKey(control));
+}
+
+const char* const FreeBottomProperty = "LibFreeBottom";
+
+// A caption's box may reach under the control below it (a box of the usual height over a field
+// close beneath): its text is centred in the part of the box that stays free, so it never runs
+// into that control's frame. Worked out again at each fitting, with the caption's font.
+void KeepCaptionClearOfControlsBelow(QLabel* label)
+{
+    QMargins margins = label->contentsMargins();
+    const int given = label->property(FreeBottomProperty).toInt();
+    margins.setBottom(margins.bottom() - given);
+    int covered = 0;
+    if (!label->wordWrap() && !label->text().contains(QLatin1Char('\n')) &&
+        (label->alignment() & Qt::AlignVertical_Mask) == Qt::AlignVCenter &&
+        label->parentWidget()) {
+        const QRect box = label->geometry();
+        // Only what lies under the text's own width and starts in the lower half of the box.
+        const QRect text = QFontMetrics(label->font())
+                               .boundingRect(label->contentsRect(), int(label->alignment()),
+                                             WithoutMnemonic(label->text()))
+                               .translated(box.topLeft());
+        for (const QWidget* sibling :
+             label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (sibling == label || sibling->isHidden() || sibling->isWindow() ||
+                qobject_cast<const QLabel*>(sibling))
+                continue;
+            const QRect other = sibling->geometry();
+            if (other.top() >= box.center().y() && other.top() <= box.bottom() &&
+                other.left() <= text.right() && other.right() >= text.left())
+                covered = std::max(covered, box.bottom() - other.top() + 1);
+        }
+        const int spare =
+            box.height() - margins.top() - margins.bottom() - QFontMetrics(label->font()).height();
+        covered = std::clamp(covered, 0, std::max(spare, 0));
+    }
+    if (covered == given)
+        return;
+    margins.setBottom(margins.bottom() + covered);
+    label->setContentsMargins(margins);
+    label->setProperty(FreeBottomProperty, covered);
 }
 
 } // namespace
@@ -436,6 +493,8 @@ void FitTexts(QWidget* window)
             }
             continue;
         }
+        if (auto* label = qobject_cast<QLabel*>(control))
+            KeepCaptionClearOfControlsBelow(label);
         WatchChanges(control);
         FitControl(control);
     }

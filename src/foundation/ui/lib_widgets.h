@@ -70,7 +70,8 @@ QFont FontBoldLarge();
 // whole text as its tooltip. A window without a font of its own takes FontNormal. Registered
 // windows (Windows::Register) get this each time they are shown; a window calls it again after
 // it relabels itself (the language switch). Drop-downs, date boxes and read-only fields refit
-// when the text they show changes.
+// when the text they show changes. A field whose text changes while the user is not in it
+// shows the start of that text, not its end.
 void FitTexts(QWidget* window);
 // The room a control's text needs and has, in pixels, at the given font (nothing for a control
 // with no text of its own to fit, such as an editable field).
