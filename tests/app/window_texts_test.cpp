@@ -280,6 +280,7 @@ TEST_P(WindowTexts, EveryCaptionFitsItsControlInTheProgramsFont)
         {"archiving", Windows::Archiving, Archiving::OpenForm_Archiving},
         {"database", Windows::Database, DatabaseInfo::OpenForm_Database},
         {"about", Windows::About, About::OpenForm_About},
+        {"clients", Windows::Clients, Clients::OpenForm_Clients},
         {"therapists", Windows::Therapists, Therapists::OpenForm_Therapists},
         {"templates", Windows::Templates, Templates::OpenForm_Templates},
         {"settings", Windows::Settings, Settings::OpenForm_Settings},

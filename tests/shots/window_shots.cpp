@@ -202,6 +202,7 @@ TEST_P(WindowShots, EveryWindow)
         {"phrases", Phrases::OpenForm_Phrases},
         {"lookups", Lookups::OpenForm_Lookups},
         {"providers", Providers::OpenForm_Providers},
+        {"clients", Clients::OpenForm_Clients},
         {"therapists", Therapists::OpenForm_Therapists},
         {"templates", Templates::OpenForm_Templates},
         {"settings", Settings::OpenForm_Settings},
