@@ -6,6 +6,7 @@
 #include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
 
+#include <QBrush>
 #include <QColor>
 #include <QFrame>
 #include <QHeaderView>
@@ -73,9 +74,11 @@ QColor RowColour(int row)
 
 void PaintRow(QTreeWidgetItem* item, int row)
 {
-    const QColor colour = RowColour(row);
+    // Two brushes shared by every cell: a brush made per cell costs more than the cell's text.
+    static const QBrush brushes[] = {QBrush(RowColour(0)), QBrush(RowColour(1))};
+    const QBrush& brush = brushes[row % 2];
     for (int column = 0; column < item->columnCount(); ++column)
-        item->setBackground(column, colour);
+        item->setBackground(column, brush);
 }
 
 void MakeReportList(QTreeWidget* list)

@@ -130,15 +130,28 @@ public:
         for (const Less& less : passes)
             std::stable_sort(order.begin(), order.end(),
                              [&](int a, int b) { return less(records_[a], records_[b]); });
-        std::vector<R> sorted;
-        sorted.reserve(records_.size());
+        // The records move along the cycles of the permutation, in place: a new array of
+        // whole records would cost more than the sort itself.
         int newCurrent = -1;
+        std::vector<bool> placed(order.size());
         for (size_t i = 0; i < order.size(); ++i) {
             if (order[i] == current_)
                 newCurrent = static_cast<int>(i);
-            sorted.push_back(std::move(records_[static_cast<size_t>(order[i])]));
+            if (placed[i] || static_cast<size_t>(order[i]) == i)
+                continue;
+            R first = std::move(records_[i]);
+            size_t at = i;
+            for (;;) {
+                placed[at] = true;
+                const size_t from = static_cast<size_t>(order[at]);
+                if (from == i) {
+                    records_[at] = std::move(first);
+                    break;
+                }
+                records_[at] = std::move(records_[from]);
+                at = from;
+            }
         }
-        records_ = std::move(sorted);
         current_ = newCurrent;
     }
 

@@ -338,16 +338,20 @@ protected:
 
     void FillListView() override
     {
+        std::vector<int> fieldOf; // the field each column shows; -1 for a column with its own text
+        for (const ListEntry<R>& entry : def_.list)
+            fieldOf.push_back(entry.text ? -1 : FieldIndex(entry.column));
         std::vector<QStringList> rows;
         rows.reserve(static_cast<size_t>(list_.Count()));
         for (const R& record : list_.Records()) {
-            const std::vector<FieldValue> values = Values(record);
             QStringList row;
-            for (const ListEntry<R>& entry : def_.list)
-                row << (entry.text
-                            ? entry.text(record)
-                            : ListText(FieldIndex(entry.column),
-                                       values[static_cast<size_t>(FieldIndex(entry.column))]));
+            row.reserve(static_cast<qsizetype>(fieldOf.size()));
+            for (size_t k = 0; k < fieldOf.size(); ++k)
+                row << (fieldOf[k] < 0
+                            ? def_.list[k].text(record)
+                            : ListText(
+                                  fieldOf[k],
+                                  Value(record, def_.fields[static_cast<size_t>(fieldOf[k])])));
             rows.push_back(row);
         }
         FillList(rows);
