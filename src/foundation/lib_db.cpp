@@ -437,28 +437,6 @@ int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table)
     return result;
 }
 
-bool OpenDBExec(int64_t connection, const QString& path, const QString& sql, const Params& params)
-{
-    UnitOfWork work(connection, path, {QStringLiteral("DBLib"), QStringLiteral("OpenDBExec")});
-    if (!work.Open())
-        return false;
-    if (work.Exec(sql, params) > 0)
-        return true;
-    work.Report(Text("Shared", "OpenExecDBFailed"), sql);
-    return false;
-}
-
-int64_t OpenGetDBInteger(int64_t connection, const QString& path, const QString& sql,
-                         int64_t defaultValue, const Params& params)
-{
-    UnitOfWork work(connection, path,
-                    {QStringLiteral("DBLib"), QStringLiteral("OpenGetDBInteger")});
-    if (!work.Open())
-        return 0;
-    const int64_t value = GetDBInteger(connection, sql, defaultValue, params);
-    return value == -1 ? 0 : value;
-}
-
 namespace {
 
 // The statements in one transaction. A failed begin or commit shows its box with shown (the

@@ -3,8 +3,9 @@
 // The one way to the SQLite database file.
 //
 // Connections are addressed by number (AppState.DatabaseNumber for ordinary units of work).
-// A unit of work opens its number, runs statements and queries, and closes it; opening a number
-// that is still open closes the old connection first. Only existing files are opened.
+// A unit of work (UnitOfWork, at the end) opens its number, runs statements and queries, and
+// closes it; opening a number that is still open closes the old connection first. Only existing
+// files are opened.
 //
 // Values from outside the program always travel as bound parameters (Params, positional,
 // index 0 = the first "?"), or inside ExecScript scripts as SQLQuote / SQLStringOrNull literals.
@@ -70,7 +71,7 @@ struct IDTextEntry {
     QString Text;
 };
 
-// ---- connections ----
+// ---- connections (what UnitOfWork is built on; callers open through a UnitOfWork) ----
 
 // Opens an existing file for reading and writing under the number (closing what the number
 // held). False when it cannot be opened; the number then holds no connection.
@@ -155,19 +156,13 @@ QString GetDBString(int64_t connection, const QString& sql, const QString& defau
 int64_t RecordCount(int64_t connection, const QString& sql, const Params& params = {});
 // 1 when the query gives a row, 0 when none, -1 after its box on failure.
 int HaveRecordsFor(int64_t connection, const QString& sql, const Params& params = {});
-// The ID the next row inserted into the table will get; 1 for a table without sequence row;
-// 0 after its box on failure.
+// The ID the next row inserted into the table would get now; 1 for a table without sequence
+// row; 0 after its box on failure. Only a look: the ID a row got is UnitOfWork::LastInsertID.
 int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table);
 
 // Runs the statements like DBExec but without a box; false on failure (EngineError tells why).
 bool ExecSilently(int64_t connection, const QString& sql, const Params& params = {},
                   int64_t* changed = nullptr);
-
-// Whole units of work on their own connection number.
-bool OpenDBExec(int64_t connection, const QString& path, const QString& sql,
-                const Params& params = {});
-int64_t OpenGetDBInteger(int64_t connection, const QString& path, const QString& sql,
-                         int64_t defaultValue, const Params& params = {});
 
 // Runs the statements of a script (no parameters: values are literals) in one transaction.
 // True after the commit; false, after its box and a rollback, when anything failed.

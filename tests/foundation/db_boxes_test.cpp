@@ -133,18 +133,3 @@ TEST_F(DatabaseBoxTest, CreationFailuresNameThePath)
     MakeDB::ExtraCreationSQL.clear();
     EXPECT_EQ(OnlyBox(), "Could not execute expression: " + path);
 }
-
-TEST_F(DatabaseBoxTest, OpenDBExecReportsAfterTheHelperBox)
-{
-    const int64_t second = AppState.SecondDatabaseNumber;
-    EXPECT_FALSE(DBLib::OpenDBExec(second, databaseFile, "update nowhere set x = 1"));
-    ASSERT_EQ(desktop->boxes.size(), 2u);
-    EXPECT_EQ(desktop->boxes[0].text,
-              "DBExec failed: \nupdate nowhere set x = 1\nno such table: nowhere");
-    EXPECT_EQ(desktop->boxes[1].title, "Database error");
-    EXPECT_TRUE(desktop->boxes[1].text.contains("\r\n\r\nOpenExecDB failed\r\n\r\n"
-                                                "update nowhere set x = 1\r\n\r\n"
-                                                "no such table: nowhere\r\n\r\n"))
-        << desktop->boxes[1].text;
-    EXPECT_TRUE(desktop->boxes[1].text.contains("Procedure: OpenDBExec"));
-}

@@ -168,34 +168,6 @@ TEST_F(DBLibTest, NextAutoIncIDFollowsTheSequence)
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-TEST_F(DBLibTest, OpenDBExecAndOpenGetDBIntegerAreWholeUnits)
-{
-    const int64_t second = AppState.SecondDatabaseNumber;
-    EXPECT_TRUE(DBLib::OpenDBExec(second, databaseFile,
-                                  "update Therapists set FirstName = ? where ID = 1",
-                                  {Value::Text("Sys")}));
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(second));
-    EXPECT_EQ(QueryTestValue("select FirstName from Therapists"), "Sys");
-    EXPECT_EQ(DBLib::OpenGetDBInteger(second, databaseFile, "select count(*) from LookupTypes", 0),
-              12);
-    EXPECT_EQ(DBLib::OpenGetDBInteger(second, databaseFile, "select -1", 5), 0);
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(second));
-    EXPECT_TRUE(desktop->boxes.empty());
-
-    // No row changed: reported, false, closed.
-    EXPECT_FALSE(DBLib::OpenDBExec(second, databaseFile, "update Therapists set ID = 1 where 0"));
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(second));
-    ASSERT_FALSE(desktop->boxes.empty());
-    EXPECT_TRUE(desktop->boxes.back().text.contains("OpenDBExec"));
-
-    desktop->boxes.clear();
-    EXPECT_EQ(DBLib::OpenGetDBInteger(second, databaseFile, "select nothing", 5), 0);
-    EXPECT_EQ(
-        DBLib::OpenGetDBInteger(second, TestSupport::HomeFolder() + "/none.DB3", "select 1", 5), 0);
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(second));
-    EXPECT_GE(desktop->boxes.size(), 2u);
-}
-
 TEST_F(DBLibTest, QueryReadsRowByRow)
 {
     InsertLookup("bbb", 2);

@@ -235,8 +235,28 @@ TEST_F(SessionStoreTest, DeleteSucceedsWhenTheSessionRowWentWhateverItsChildRows
 
 TEST_F(SessionStoreTest, ResettingAnUnknownSessionIsReported)
 {
+    const QString reset = "update Sessions set InvoiceDate = '' where ID = ?";
     EXPECT_FALSE(Main::ClearInvoiceDate(999));
-    EXPECT_FALSE(desktop->boxes.empty());
+    // Nothing failed in the engine: only the report, naming the statement.
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, "Database error");
+    EXPECT_TRUE(desktop->boxes[0].text.contains("\r\n\r\nOpenExecDB failed\r\n\r\n" + reset))
+        << desktop->boxes[0].text;
+    ExpectReport("OpenExecDB failed", "ClearInvoiceDate");
+
+    // A statement the engine refuses: its own box first, then the report.
+    desktop->boxes.clear();
+    const int64_t id = Seed::Session("2024-02-02", 600, 660, type).Notes("stored").Add();
+    ExecTestSQL("create trigger Injected before update on Sessions "
+                "begin select raise(abort, 'injected failure'); end");
+    EXPECT_FALSE(Main::ClearInvoiceDate(id));
+    ExecTestSQL("drop trigger Injected");
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    EXPECT_EQ(desktop->boxes[0].text, "DBExec failed: \n" + reset + "\ninjected failure");
+    EXPECT_TRUE(desktop->boxes[1].text.contains(reset + "\r\n\r\ninjected failure\r\n\r\n"))
+        << desktop->boxes[1].text;
+    ExpectReport("OpenExecDB failed", "ClearInvoiceDate");
+    EXPECT_TRUE(Main::ClearInvoiceDate(id));
 }
 
 TEST_F(SessionStoreTest, AnUnreadableDatabaseIsReportedAndNothingIsWritten)
