@@ -209,6 +209,23 @@ protected:
                       row % 2 == 0 ? QColor(0xE6, 0xF0, 0xFA) : QColor(Qt::white));
         }
     }
+
+    // Each sort (SortCombo's order, name order) from the order before it, as the window does
+    // it, against the reference sorted the same way.
+    void ExpectSortsShow(std::vector<SessionRecord>& expected,
+                         const std::vector<std::pair<int, int64_t>>& sorts)
+    {
+        QComboBox* sort = Find<QComboBox>("SortCombo");
+        Find<QTabWidget>("MainPanel")->setCurrentIndex(1);
+        for (const auto& [order, nameSortOrder] : sorts) {
+            SettingsRecord.NameSortOrder = nameSortOrder;
+            sort->setCurrentIndex(order);
+            Main::SortSessions();
+            Main::SortSessionList(expected, order, nameSortOrder, -1);
+            ExpectListShows(
+                expected, qPrintable(QStringLiteral("sorted %1/%2").arg(order).arg(nameSortOrder)));
+        }
+    }
 };
 
 TEST_F(SessionRowsTest, TheCompactListShowsWhatAStraightforwardLoadGives)
@@ -220,17 +237,7 @@ TEST_F(SessionRowsTest, TheCompactListShowsWhatAStraightforwardLoadGives)
     ExpectListShows(expected, "after the load");
 
     // Each sort from the order before it, as the window does it.
-    QComboBox* sort = Find<QComboBox>("SortCombo");
-    Find<QTabWidget>("MainPanel")->setCurrentIndex(1);
-    for (const auto& [order, nameSortOrder] :
-         std::vector<std::pair<int, int64_t>>{{1, 0}, {2, 0}, {1, 1}, {2, 1}, {0, 1}, {2, 0}}) {
-        SettingsRecord.NameSortOrder = nameSortOrder;
-        sort->setCurrentIndex(order);
-        Main::SortSessions();
-        Main::SortSessionList(expected, order, nameSortOrder, -1);
-        ExpectListShows(expected,
-                        qPrintable(QStringLiteral("sorted %1/%2").arg(order).arg(nameSortOrder)));
-    }
+    ExpectSortsShow(expected, {{1, 0}, {2, 0}, {1, 1}, {2, 1}, {0, 1}, {2, 0}});
 
     // A delete takes its row out and keeps the rest as they were.
     const auto at = std::find_if(expected.begin(), expected.end(),
@@ -281,17 +288,7 @@ TEST_F(SessionRowsTest, OddDatesFarIDsAndLateRowsListAsAStraightforwardLoadGives
     ASSERT_EQ(expected.size(), 24u);
     ExpectListShows(expected, "after the load");
 
-    QComboBox* sort = Find<QComboBox>("SortCombo");
-    Find<QTabWidget>("MainPanel")->setCurrentIndex(1);
-    for (const auto& [order, nameSortOrder] :
-         std::vector<std::pair<int, int64_t>>{{1, 1}, {2, 0}, {0, 0}}) {
-        SettingsRecord.NameSortOrder = nameSortOrder;
-        sort->setCurrentIndex(order);
-        Main::SortSessions();
-        Main::SortSessionList(expected, order, nameSortOrder, -1);
-        ExpectListShows(expected,
-                        qPrintable(QStringLiteral("sorted %1/%2").arg(order).arg(nameSortOrder)));
-    }
+    ExpectSortsShow(expected, {{1, 1}, {2, 0}, {0, 0}});
 }
 
 } // namespace
