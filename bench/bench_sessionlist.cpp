@@ -485,7 +485,7 @@ int main(int argc, char** argv)
         QApplication::processEvents();
     });
     Time("open the person picker over all clients", [] {
-        SelectPerson::OpenForm_Select(1, nullptr, {}, nullptr, nullptr, nullptr);
+        SelectPerson::OpenForm_Select(1, {}, {}, nullptr, nullptr, nullptr);
         QApplication::processEvents();
     });
     SelectPerson::CloseForm();

@@ -15,13 +15,14 @@ Master::Wiring MakeWiring()
     wiring.initReportDefaults = Reports::InitDefaults;
     IntakeReport::SetPersonSearch(
         [](const QString& filter, QLineEdit* id, QLineEdit* first, QLineEdit* last) {
-            SelectPerson::OpenForm_Select(SelectPerson::Clients, nullptr, filter, id, first, last);
+            SelectPerson::OpenForm_Select(SelectPerson::Clients, {}, filter, id, first, last);
         });
     wiring.openMainForm = Main::OpenForm_Main;
     wiring.showHelp = Help::ShowHelp;
     wiring.phrasesChanged = Main::LoadPhrases;
-    wiring.pickPerson = [](int kind, QTreeWidget* grid) {
-        SelectPerson::OpenForm_Select(kind, grid, QString(), nullptr, nullptr, nullptr);
+    wiring.pickPerson = [](int kind, PersonReceiver receiver) {
+        SelectPerson::OpenForm_Select(kind, std::move(receiver), QString(), nullptr, nullptr,
+                                      nullptr);
     };
     wiring.releasePersonTarget = SelectPerson::ReleaseTarget;
     wiring.settingsSaved = [] {

@@ -125,8 +125,9 @@ const Definition<R> Table = {
     // The modification fields follow at the next display.
     .showModificationOnUpdate = false};
 
-// One of the two person grids with its group and buttons.
+// One of the two person lists with the grid that draws it, its group and buttons.
 struct PersonGrid {
+    std::vector<PersonEntry> people; // in the grid's order
     QGroupBox* group = nullptr;
     QTreeWidget* grid = nullptr;
     QPushButton* remove = nullptr;
@@ -162,14 +163,17 @@ public:
         setTabOrder(duration_, hour_);
         setTabOrder(hour_, minute_);
 
-        clients_ = BuildPersonGrid(
-            "Client", SettingsRecord.UseClientNaming == 1 ? Shared("Clients") : Shared("Patients"),
-            Shared("ClientID"), Text("HintDelCl"), Text("HintAddCl"), 1);
-        therapists_ = BuildPersonGrid("Therapist", Shared("Therapists"), Shared("TherapistID"),
-                                      Text("HintDelTh"), Text("HintAddTh"), 0);
+        BuildPersonGrid(clients_, "Client",
+                        SettingsRecord.UseClientNaming == 1 ? Shared("Clients")
+                                                            : Shared("Patients"),
+                        Shared("ClientID"), Text("HintDelCl"), Text("HintAddCl"), 1);
+        BuildPersonGrid(therapists_, "Therapist", Shared("Therapists"), Shared("TherapistID"),
+                        Text("HintDelTh"), Text("HintAddTh"), 0);
         FormFrame()->installEventFilter(this);
         LoadSessionTypes();
     }
+
+    ~TemplatesWindow() override { ReleasePicker(); }
 
     bool LoadSessionTypes()
     {
@@ -197,11 +201,11 @@ protected:
         if (!record)
             return;
         ShowStart(record->StartMinutes);
-        FillGrid(clients_.grid, Persons::Clients, record->ID);
-        FillGrid(therapists_.grid, Persons::Therapists, record->ID);
+        LoadPeople(clients_, Persons::Clients, record->ID);
+        LoadPeople(therapists_, Persons::Therapists, record->ID);
         // What an edit's audit compares with.
-        record->AssignedClients = IDList(clients_.grid);
-        record->AssignedTherapists = IDList(therapists_.grid);
+        record->AssignedClients = PersonIDList(clients_.people);
+        record->AssignedTherapists = PersonIDList(therapists_.people);
     }
 
     void ClearForm() override
@@ -211,8 +215,10 @@ protected:
         duration_->setCurrentIndex(0);
         hour_->setCurrentIndex(-1);
         minute_->setCurrentIndex(-1);
-        clients_.grid->clear();
-        therapists_.grid->clear();
+        for (PersonGrid* p : {&clients_, &therapists_}) {
+            p->people.clear();
+            ShowPeople(*p);
+        }
     }
 
     void ApplyMode(int mode, const ButtonStates& buttons) override
@@ -236,34 +242,16 @@ protected:
     void PrepareRecord(R& record) override
     {
         record.StartMinutes = Chosen(hour_) * 60 + Chosen(minute_);
-        record.AssignedClients = IDList(clients_.grid);
-        record.AssignedTherapists = IDList(therapists_.grid);
-    }
-
-    // The grids' IDs are numbers before anything is written.
-    bool StoreValues(const R&, QStringList&, DBLib::Params&) override
-    {
-        const auto clients = ParseIDs(IDs(clients_.grid));
-        const auto therapists = ParseIDs(IDs(therapists_.grid));
-        if (clients && therapists) {
-            clientIDs_ = *clients;
-            therapistIDs_ = *therapists;
-            return true;
-        }
-        QStringList refused;
-        if (!clients)
-            refused << clients_.group->title();
-        if (!therapists)
-            refused << therapists_.group->title();
-        ShowInvalidEntries(refused);
-        return false;
+        record.AssignedClients = PersonIDList(clients_.people);
+        record.AssignedTherapists = PersonIDList(therapists_.people);
     }
 
     bool WriteDependents(DBLib::UnitOfWork& work, int64_t id, Write write) override
     {
         if (write == Write::Delete)
             return DeleteLinks(work, id);
-        return WriteLinks(work, id, clientIDs_, therapistIDs_, write == Write::Update);
+        return WriteLinks(work, id, IDs(clients_.people), IDs(therapists_.people),
+                          write == Write::Update);
     }
 
     void MoreAuditColumns(std::vector<AuditColumn<R>>& columns) const override
@@ -304,10 +292,10 @@ private:
         Lib::SelectItemByData(minute_, minutes % 60);
     }
 
-    PersonGrid BuildPersonGrid(const char* kind, const QString& title, const QString& idTitle,
-                               const QString& removeHint, const QString& addHint, int pickerKind)
+    void BuildPersonGrid(PersonGrid& p, const char* kind, const QString& title,
+                         const QString& idTitle, const QString& removeHint, const QString& addHint,
+                         int pickerKind)
     {
-        PersonGrid p;
         const QString name = QLatin1String(kind);
         p.group = new QGroupBox(title, FormFrame());
         p.group->setObjectName(name + QStringLiteral("Group"));
@@ -327,11 +315,13 @@ private:
         p.add->setToolTip(addHint);
         for (QPushButton* button : {p.remove, p.add})
             button->setFont(PlainFont());
-        QTreeWidget* grid = p.grid;
-        connect(p.remove, &QPushButton::clicked, this, [this, grid] { RemoveGridRow(grid); });
-        connect(p.add, &QPushButton::clicked, this,
-                [grid, pickerKind] { Upward::PickPerson(pickerKind, grid); });
-        return p;
+        PersonGrid* list = &p;
+        connect(p.remove, &QPushButton::clicked, this, [this, list] { RemoveGridRow(*list); });
+        connect(p.add, &QPushButton::clicked, this, [this, list, pickerKind] {
+            Upward::PickPerson(pickerKind, {list, [this, list](const PersonEntry& person) {
+                                                return TakePerson(*list, person);
+                                            }});
+        });
     }
 
     // The geometry follows the form frame: iw and ih are the panel page's inner size.
@@ -357,48 +347,78 @@ private:
         }
     }
 
-    void FillGrid(QTreeWidget* grid, Persons persons, int64_t templateId)
+    // Draws the list's grid anew from the list.
+    static void ShowPeople(PersonGrid& p)
     {
-        grid->clear();
-        const auto rows = LoadPersons(persons, templateId);
-        if (!rows)
-            return;
+        p.grid->clear();
         int n = 0;
-        for (const PersonRow& row : *rows)
-            PaintRow(new QTreeWidgetItem(grid, {row.ID, row.FirstName, row.LastName}), n++);
+        for (const PersonEntry& person : p.people)
+            PaintRow(new QTreeWidgetItem(
+                         p.grid, {QString::number(person.ID), person.FirstName, person.LastName}),
+                     n++);
     }
 
-    void RemoveGridRow(QTreeWidget* grid)
+    void LoadPeople(PersonGrid& p, Persons persons, int64_t templateId)
     {
-        if (grid->topLevelItemCount() == 0) {
+        p.people = LoadPersons(persons, templateId).value_or(std::vector<PersonEntry>{});
+        ShowPeople(p);
+    }
+
+    // The person chosen in the picker joins the list, which keeps its name order.
+    PersonTaken TakePerson(PersonGrid& p, const PersonEntry& person)
+    {
+        if (Mode() == BrowseMode)
+            return PersonTaken::NotTaking;
+        if (std::any_of(p.people.begin(), p.people.end(),
+                        [&](const PersonEntry& listed) { return listed.ID == person.ID; }))
+            return PersonTaken::AlreadyListed;
+        p.people.push_back({person.ID, person.FirstName, person.LastName, {}});
+        SortPersonsByName(p.people, [](const PersonEntry& e) {
+            return std::pair<const QString&, const QString&>(e.FirstName, e.LastName);
+        });
+        ShowPeople(p);
+        if (p.grid->topLevelItemCount() > 0) {
+            p.grid->setCurrentItem(p.grid->topLevelItem(0));
+            p.grid->setFocus();
+        }
+        return PersonTaken::Added;
+    }
+
+    void RemoveGridRow(PersonGrid& p)
+    {
+        if (p.people.empty()) {
             Platform::ShowMessage(Shared("Information"), Text("NothingToDelete"),
                                   Platform::Icon::Information);
             return;
         }
-        const QList<QTreeWidgetItem*> selected = grid->selectedItems();
-        if (selected.isEmpty()) {
+        const QList<QTreeWidgetItem*> selected = p.grid->selectedItems();
+        const int row = selected.isEmpty() ? -1 : p.grid->indexOfTopLevelItem(selected.front());
+        if (row < 0 || row >= static_cast<int>(p.people.size())) {
             Platform::ShowMessage(Shared("Information"), Text("SelectFirst"),
                                   Platform::Icon::Information);
             return;
         }
-        delete selected.front();
-        for (int row = 0; row < grid->topLevelItemCount(); ++row)
-            PaintRow(grid->topLevelItem(row), row);
+        p.people.erase(p.people.begin() + row);
+        ShowPeople(p);
+        // As after a removed row: the next row (or the last) is current, none selected.
+        const int current = std::min(row, p.grid->topLevelItemCount() - 1);
+        if (current >= 0)
+            p.grid->selectionModel()->setCurrentIndex(p.grid->model()->index(current, 0),
+                                                      QItemSelectionModel::NoUpdate);
     }
 
-    static QStringList IDs(const QTreeWidget* grid)
+    static std::vector<int64_t> IDs(const std::vector<PersonEntry>& people)
     {
-        QStringList ids;
-        for (int row = 0; row < grid->topLevelItemCount(); ++row)
-            ids << grid->topLevelItem(row)->text(0);
+        std::vector<int64_t> ids;
+        for (const PersonEntry& person : people)
+            ids.push_back(person.ID);
         return ids;
     }
-    static QString IDList(const QTreeWidget* grid) { return GridIDList(IDs(grid)); }
 
     void ReleasePicker()
     {
-        Upward::ReleasePersonTarget(clients_.grid);
-        Upward::ReleasePersonTarget(therapists_.grid);
+        Upward::ReleasePersonTarget(&clients_);
+        Upward::ReleasePersonTarget(&therapists_);
     }
 
     QComboBox* duration_ = nullptr;
@@ -406,8 +426,6 @@ private:
     QComboBox* minute_ = nullptr;
     PersonGrid clients_;
     PersonGrid therapists_;
-    std::vector<int64_t> clientIDs_;
-    std::vector<int64_t> therapistIDs_;
 };
 
 } // namespace

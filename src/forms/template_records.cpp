@@ -13,6 +13,14 @@ QString GridIDList(const QStringList& ids)
     return trimmed.join(QLatin1Char('-'));
 }
 
+QString PersonIDList(const std::vector<PersonEntry>& people)
+{
+    QStringList ids;
+    for (const PersonEntry& person : people)
+        ids << QString::number(person.ID);
+    return GridIDList(ids);
+}
+
 std::optional<std::vector<int64_t>> ParseIDs(const QStringList& ids)
 {
     std::vector<int64_t> numbers;
@@ -83,7 +91,7 @@ bool DeleteLinks(DBLib::UnitOfWork& work, int64_t templateId)
     return Delete(work, ClientLinks, templateId) && Delete(work, TherapistLinks, templateId);
 }
 
-std::optional<std::vector<PersonRow>> LoadPersons(Persons persons, int64_t templateId)
+std::optional<std::vector<PersonEntry>> LoadPersons(Persons persons, int64_t templateId)
 {
     const bool clients = persons == Persons::Clients;
     DBLib::UnitOfWork work(
@@ -98,9 +106,9 @@ std::optional<std::vector<PersonRow>> LoadPersons(Persons persons, int64_t templ
                                  "join Therapists t on (tt.TherapistID = t.ID) where "
                                  "tt.TemplateID = ? order by t.LastName, t.FirstName"),
         {DBLib::Value::Integer(templateId)});
-    std::vector<PersonRow> rows;
+    std::vector<PersonEntry> rows;
     while (query.Next()) {
-        PersonRow row{query.Text(0).trimmed(), query.Text(1).trimmed(), query.Text(2).trimmed()};
+        PersonEntry row{query.Integer(0), query.Text(1).trimmed(), query.Text(2).trimmed(), {}};
         if (clients) {
             row.FirstName = Crypto::Decode(row.FirstName);
             row.LastName = Crypto::Decode(row.LastName);

@@ -4,6 +4,7 @@
 // start-time texts, and the link rows written with a template.
 
 #include "foundation/lib_db.h"
+#include "foundation/person_entry.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,16 +27,18 @@ struct TemplateRecord {
     QString Created_By;
     QString Modified_On;
     QString Modified_By;
-    // The ID lists of the client and therapist grids when the record was shown or saved: what
-    // the audit compares (the persons themselves live in the grids).
+    // The ID lists of the client and therapist lists when the record was shown or saved: what
+    // the audit compares (the persons themselves are the window's lists).
     QString AssignedClients;
     QString AssignedTherapists;
 };
 
-// The IDs of a grid's rows in row order, each trimmed, joined by "-": "12-5-31"; "" for none.
+// IDs in their order, each trimmed, joined by "-": "12-5-31"; "" for none.
 QString GridIDList(const QStringList& ids);
+// The persons' IDs so joined.
+QString PersonIDList(const std::vector<PersonEntry>& people);
 
-// The grid's ID texts as numbers; nothing when one of them is not a whole number above 0.
+// ID texts as numbers; nothing when one of them is not a whole number above 0.
 std::optional<std::vector<int64_t>> ParseIDs(const QStringList& ids);
 
 // A start as the list view shows it: hours without, minutes with a leading zero ("7:05").
@@ -45,18 +48,12 @@ QString StartText(int64_t minutes);
 // before usualFrom or after usualTo.
 bool IsUnusualStart(int64_t hour, int64_t minute, int64_t usualFrom, int64_t usualTo);
 
-// One row of a person grid: ID, first name, last name (clients' names decoded).
-struct PersonRow {
-    QString ID;
-    QString FirstName;
-    QString LastName;
-};
-
 enum class Persons { Clients, Therapists };
 
 // The template's clients (in the order the database gives them) or therapists (by last and
-// first name). Nothing, after the report, when the database or the query fails.
-std::optional<std::vector<PersonRow>> LoadPersons(Persons persons, int64_t templateId);
+// first name), names decoded, without fees. Nothing, after the report, when the database or
+// the query fails.
+std::optional<std::vector<PersonEntry>> LoadPersons(Persons persons, int64_t templateId);
 
 // The template's link rows inside the caller's transaction: with replace the stored ones go
 // first, then one row per ID. False after the helper's box.

@@ -1,16 +1,66 @@
 #pragma once
 
-// A client or therapist as the person picker lists them and the session's person grids hold
-// them.
+// A client or therapist as the person picker lists them and hands them to the window that
+// asked for one, and as the session's and templates' person lists hold them.
+
+#include "foundation/records.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
-// One person of the picker's list (also the person grids' temporary list).
+// One person of the picker's list, and the value a chosen person is handed on as.
 struct PersonEntry {
     int64_t ID = 0;
     QString FirstName;
     QString LastName;
     QString FeeText; // clients: Fee1Cents as decimal digits; empty for therapists
+
+    int64_t FeeCents() const { return FeeText.toLongLong(); }
 };
+
+// What the list did with the person handed to it.
+enum class PersonTaken {
+    Added,         // the picker's work is done: it closes
+    AlreadyListed, // the picker says so and stays open
+    NotTaking      // the list takes nobody now (its window is not editing): nothing happens
+};
+
+// The list that takes the persons chosen in the picker. The owner only names the list for its
+// release (Upward::ReleasePersonTarget); it is never dereferenced.
+struct PersonReceiver {
+    const void* owner = nullptr;
+    std::function<PersonTaken(const PersonEntry& person)> take;
+
+    explicit operator bool() const { return owner != nullptr && take != nullptr; }
+};
+
+// Stable, by name after NameSortOrder, without regard to case; names(item) gives the first and
+// the last name.
+template <typename Item, typename Names>
+void SortPersonsByName(std::vector<Item>& items, Names names)
+{
+    const bool firstNameFirst = SettingsRecord.NameSortOrder == 0;
+    std::vector<std::pair<std::pair<QString, QString>, size_t>> keys;
+    keys.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto [first, last] = names(items[i]);
+        keys.push_back({firstNameFirst ? std::pair{first.toLower(), last.toLower()}
+                                       : std::pair{last.toLower(), first.toLower()},
+                        i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        if (const int c = QString::compare(a.first.first, b.first.first); c != 0)
+            return c < 0;
+        return QString::compare(a.first.second, b.first.second) < 0;
+    });
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(items[key.second]));
+    items = std::move(sorted);
+}

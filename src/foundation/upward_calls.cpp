@@ -5,8 +5,8 @@ namespace Upward {
 namespace {
 std::function<void(const QString&)> showHelpReceiver;
 std::function<void()> phrasesChangedReceiver;
-std::function<void(int, QTreeWidget*)> pickPersonReceiver;
-std::function<void(QTreeWidget*)> releasePersonTargetReceiver;
+std::function<void(int, PersonReceiver)> pickPersonReceiver;
+std::function<void(const void*)> releasePersonTargetReceiver;
 std::function<void()> settingsSavedReceiver;
 } // namespace
 
@@ -30,23 +30,23 @@ void PhrasesChanged()
         phrasesChangedReceiver();
 }
 
-void InstallPersonPicker(std::function<void(int kind, QTreeWidget* grid)> pick,
-                         std::function<void(QTreeWidget* grid)> release)
+void InstallPersonPicker(std::function<void(int kind, PersonReceiver receiver)> pick,
+                         std::function<void(const void* owner)> release)
 {
     pickPersonReceiver = std::move(pick);
     releasePersonTargetReceiver = std::move(release);
 }
 
-void PickPerson(int kind, QTreeWidget* grid)
+void PickPerson(int kind, PersonReceiver receiver)
 {
     if (pickPersonReceiver)
-        pickPersonReceiver(kind, grid);
+        pickPersonReceiver(kind, std::move(receiver));
 }
 
-void ReleasePersonTarget(QTreeWidget* grid)
+void ReleasePersonTarget(const void* owner)
 {
     if (releasePersonTargetReceiver)
-        releasePersonTargetReceiver(grid);
+        releasePersonTargetReceiver(owner);
 }
 
 void SettingsSaved()

@@ -5,11 +5,11 @@
 // The wiring installs the receivers at start-up; until then, and in tests that install none,
 // the calls do nothing.
 
+#include "foundation/person_entry.h"
+
 #include <QString>
 
 #include <functional>
-
-class QTreeWidget;
 
 namespace Upward {
 
@@ -21,13 +21,13 @@ void PhrasesChanged();
 // The settings were saved: the main window follows the client naming and the phrase display.
 void SettingsSaved();
 
-// The person picker for a record window's person grid (kind 0 therapists, 1 clients): the
-// chosen person is added to the grid.
-void InstallPersonPicker(std::function<void(int kind, QTreeWidget* grid)> pick,
-                         std::function<void(QTreeWidget* grid)> release);
-void PickPerson(int kind, QTreeWidget* grid);
-// The grid takes no more persons (its window left the edit, shows another record or closes):
-// a picker aimed at it closes.
-void ReleasePersonTarget(QTreeWidget* grid);
+// The person picker for a record window's person list (kind 0 therapists, 1 clients): the
+// chosen person is handed to the receiver as a value.
+void InstallPersonPicker(std::function<void(int kind, PersonReceiver receiver)> pick,
+                         std::function<void(const void* owner)> release);
+void PickPerson(int kind, PersonReceiver receiver);
+// The list takes no more persons (its window left the edit, shows another record or closes):
+// a picker aimed at the receiver of that owner closes without handing anything on.
+void ReleasePersonTarget(const void* owner);
 
 } // namespace Upward

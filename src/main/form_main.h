@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-class QTreeWidget;
-
 namespace Main {
 // Finds the database, logs the user in and opens the main window (window 200).
 void OpenForm_Main();
@@ -47,8 +45,6 @@ void CancelEdit();
 void NewRecord();
 void PrepareNewSession();
 void SaveRecord();
-// Fills a person grid from a query of three (therapists) or four (clients) columns.
-bool LoadListIconFromExpression(QTreeWidget* grid, const QString& query);
 
 // Validation, saving and deleting.
 bool ValidData();

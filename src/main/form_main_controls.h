@@ -6,6 +6,8 @@
 
 #include "forms/record_form_bars.h"
 #include "forms/record_form_engine.h"
+#include "foundation/lib_db.h"
+#include "foundation/person_entry.h"
 #include "foundation/session_record.h"
 #include "foundation/settings_loader.h"
 #include "main/form_select.h"
@@ -101,10 +103,19 @@ enum SessionColumn : int {
     SessionColumnCount
 };
 
-// Person grids: column 0 holds the ID; the fee column (3) of ClientGrid keeps the fee in cents
-// as item data under this role, so the fee never has to be read back from the shown text.
-constexpr int FeeCentsRole = Qt::UserRole;
+// Person grids: column 0 holds the ID, the fee column (3) of ClientGrid the fee.
 constexpr int FeeColumn = 3;
+
+// A person of the session on the form: the picker's value and, for a client, whether its fee
+// was typed in this edit (shown then with a point and without grouping, until the fees are
+// shown anew).
+struct FormPerson {
+    PersonEntry entry;
+    bool feeTyped = false;
+};
+
+// The session form's two person lists; each grid only draws its list, in the list's order.
+enum class PersonList { Clients, Therapists };
 
 extern const QColor PaleBlue; // E6F0FA, the first of the alternating row colours
 
@@ -200,6 +211,10 @@ struct Controls {
 class SessionForm final : public RecordForm::Form {
 public:
     SessionRows list;
+    // The people of the session shown or being edited: what the save, its checks, the
+    // signature and the grids take.
+    std::vector<FormPerson> clients;
+    std::vector<FormPerson> therapists;
 
     SessionForm() : Form(list) {}
     QString ModuleName() const override { return QStringLiteral("Main"); }
@@ -245,9 +260,16 @@ const SessionRecord* CurrentSession();
 void SetStatusText(int field, const QString& text);
 
 // Person grids (both are report-style lists of the session form).
-void FillPersonRow(QTreeWidgetItem* item, int row);
 void ColourPersonRows(QTreeWidget* grid);
 void SetGridHeaders(QTreeWidget* grid);
+std::vector<FormPerson>& People(PersonList list);
+// Draws the list's grid anew from the list.
+void ShowPeople(PersonList list);
+// Replaces the list by the persons of a query of three (therapists) or four (clients: the fee
+// in cents last) columns, sorted by name, and draws it; false after a reported failure.
+bool LoadListIconFromExpression(PersonList list, const QString& query, const DBLib::Params& params);
+// Empties both lists and their grids.
+void ClearPeople();
 
 // The three sort orders of SortCombo (0 date, 1 clients, 2 therapists); stable; the element at
 // `current` stays the same session, its new index is returned.

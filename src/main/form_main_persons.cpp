@@ -29,29 +29,99 @@ bool Editing()
     return Form().Mode() != BrowseMode;
 }
 
-QTreeWidgetItem* SelectedRow(QTreeWidget* grid)
+QTreeWidget* Grid(PersonList list)
 {
-    const auto selected = grid->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.first();
+    return list == PersonList::Clients ? Ui().ClientGrid : Ui().TherapistGrid;
 }
 
-void RemoveSelected(QTreeWidget* grid)
+// The row of the grid's selected item, or -1.
+int SelectedRow(QTreeWidget* grid)
 {
+    const auto selected = grid->selectedItems();
+    return selected.isEmpty() ? -1 : grid->indexOfTopLevelItem(selected.first());
+}
+
+void RemoveSelected(PersonList list)
+{
+    QTreeWidget* grid = Grid(list);
     if (!grid || !Editing())
         return;
-    QTreeWidgetItem* item = SelectedRow(grid);
-    if (!item) {
+    std::vector<FormPerson>& people = People(list);
+    const int row = SelectedRow(grid);
+    if (row < 0 || row >= static_cast<int>(people.size())) {
         Platform::ShowMessage(T("Shared", "Information"), T("Main", "MustHilightRow"),
                               Platform::Icon::Information);
         return;
     }
-    const QString question = T("Main", "RemoveRecord") + QStringLiteral("\r\n") + item->text(1) +
-                             QLatin1Char(' ') + item->text(2);
+    const PersonEntry& person = people[static_cast<size_t>(row)].entry;
+    const QString question = T("Main", "RemoveRecord") + QStringLiteral("\r\n") + person.FirstName +
+                             QLatin1Char(' ') + person.LastName;
     if (Platform::ShowMessage(T("Shared", "Confirm"), question, Platform::Icon::None,
                               Platform::Buttons::YesNo) != Platform::Answer::Yes)
         return;
-    delete item;
-    ColourPersonRows(grid);
+    people.erase(people.begin() + row);
+    ShowPeople(list);
+    // As after a removed row: the next row (or the last) is current, none selected.
+    const int current = std::min(row, grid->topLevelItemCount() - 1);
+    if (current >= 0)
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(current, 0),
+                                                QItemSelectionModel::NoUpdate);
+}
+
+// Draws the list again with the same row current and, if it was, selected.
+void ShowPeopleKeepingRow(PersonList list)
+{
+    QTreeWidget* grid = Grid(list);
+    if (!grid)
+        return;
+    const int current = grid->currentIndex().row();
+    const bool selected = current >= 0 && grid->currentItem() && grid->currentItem()->isSelected();
+    ShowPeople(list);
+    if (current < 0 || current >= grid->topLevelItemCount())
+        return;
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(current, 0),
+                                            selected ? QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows
+                                                     : QItemSelectionModel::NoUpdate);
+}
+
+// Takes the person chosen in the picker into the list, which keeps its name order.
+PersonTaken TakePerson(PersonList list, const PersonEntry& person)
+{
+    // The form may have left the edit, or be gone, while the picker was open.
+    if (!Ui().window || !Grid(list) || !Editing())
+        return PersonTaken::NotTaking;
+    std::vector<FormPerson>& people = People(list);
+    if (std::any_of(people.begin(), people.end(),
+                    [&](const FormPerson& p) { return p.entry.ID == person.ID; }))
+        return PersonTaken::AlreadyListed;
+    FormPerson added{person};
+    if (list == PersonList::Therapists)
+        added.entry.FeeText.clear();
+    people.push_back(std::move(added));
+    SortPersonsByName(people, [](const FormPerson& p) {
+        return std::pair<const QString&, const QString&>(p.entry.FirstName, p.entry.LastName);
+    });
+    ShowPeople(list);
+    QTreeWidget* grid = Grid(list);
+    if (grid->topLevelItemCount() > 0) {
+        grid->setCurrentItem(grid->topLevelItem(0));
+        grid->setFocus();
+    }
+    return PersonTaken::Added;
+}
+
+void PickInto(PersonList list)
+{
+    if (!Editing())
+        return;
+    // The session form never releases its lists: a choice made after the edit ended is
+    // refused by TakePerson and the picker stays open.
+    const PersonReceiver receiver{
+        &Ui(), [list](const PersonEntry& person) { return TakePerson(list, person); }};
+    SelectPerson::OpenForm_Select(list == PersonList::Clients ? SelectPerson::Clients
+                                                              : SelectPerson::Therapists,
+                                  receiver, QString(), nullptr, nullptr, nullptr);
 }
 
 QString PlainFee(int64_t cents)
@@ -100,19 +170,49 @@ void ColourPersonRows(QTreeWidget* grid)
     }
 }
 
-bool LoadListIconFromExpression(QTreeWidget* grid, const QString& query)
+std::vector<FormPerson>& People(PersonList list)
 {
+    return list == PersonList::Clients ? Form().clients : Form().therapists;
+}
+
+void ShowPeople(PersonList list)
+{
+    QTreeWidget* grid = Grid(list);
+    if (!grid)
+        return;
+    const bool fees = list == PersonList::Clients;
+    grid->clear();
+    for (const FormPerson& person : People(list)) {
+        auto* item = new QTreeWidgetItem(grid);
+        item->setText(0, QString::number(person.entry.ID));
+        item->setText(1, person.entry.FirstName);
+        item->setText(2, person.entry.LastName);
+        if (fees) {
+            const int64_t cents = person.entry.FeeCents();
+            item->setText(FeeColumn, person.feeTyped ? PlainFee(cents) : Support::Money(cents));
+        }
+    }
+    ColourPersonRows(grid);
+}
+
+bool LoadListIconFromExpression(PersonList list, const QString& query, const DBLib::Params& params)
+{
+    std::vector<FormPerson>& people = People(list);
+    people.clear();
     DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("LoadListIconFromExpression")},
                          DBLib::UnitOfWork::Opening::ReuseOpen);
-    if (!db.Open())
+    if (!db.Open()) {
+        ShowPeople(list);
         return false;
-    DBLib::Query rows(db.Connection(), query);
+    }
+    DBLib::Query rows(db.Connection(), query, params);
     if (!rows.IsValid()) {
+        ShowPeople(list);
         db.Report(T("Main", "ErrorLoadingGrid"), QString());
         return false;
     }
     const bool clients = rows.ColumnCount() >= 4;
-    std::vector<PersonEntry> people;
+    std::vector<PersonEntry> loaded;
     while (rows.Next()) {
         PersonEntry entry;
         entry.ID = rows.Integer(0);
@@ -123,37 +223,33 @@ bool LoadListIconFromExpression(QTreeWidget* grid, const QString& query)
             entry.LastName = Support::Decode(entry.LastName);
             entry.FeeText = rows.Text(3).trimmed();
         }
-        people.push_back(std::move(entry));
+        loaded.push_back(std::move(entry));
     }
-    SelectPerson::SortList(people);
-    grid->clear();
-    for (const PersonEntry& entry : people) {
-        auto* item = new QTreeWidgetItem(grid);
-        item->setText(0, QString::number(entry.ID));
-        item->setText(1, entry.FirstName);
-        item->setText(2, entry.LastName);
-        if (clients) {
-            const int64_t cents = entry.FeeText.toLongLong();
-            item->setText(FeeColumn, Support::Money(cents));
-            item->setData(FeeColumn, FeeCentsRole, QVariant::fromValue<qlonglong>(cents));
-        }
-    }
-    ColourPersonRows(grid);
+    SelectPerson::SortList(loaded);
+    for (PersonEntry& entry : loaded)
+        people.push_back({std::move(entry)});
+    ShowPeople(list);
     return true;
+}
+
+void ClearPeople()
+{
+    for (PersonList list : {PersonList::Clients, PersonList::Therapists}) {
+        People(list).clear();
+        ShowPeople(list);
+    }
 }
 
 // --- Adding and removing -----------------------------------------------------------------
 
 void SelectClient()
 {
-    if (Editing())
-        SelectPerson::OpenForm_Select(1, Ui().ClientGrid, QString(), nullptr, nullptr, nullptr);
+    PickInto(PersonList::Clients);
 }
 
 void SelectTherapist()
 {
-    if (Editing())
-        SelectPerson::OpenForm_Select(0, Ui().TherapistGrid, QString(), nullptr, nullptr, nullptr);
+    PickInto(PersonList::Therapists);
 }
 
 void ClientGridContextMenu()
@@ -170,11 +266,11 @@ void TherapistGridContextMenu()
 
 void RemoveClientFromSession()
 {
-    RemoveSelected(Ui().ClientGrid);
+    RemoveSelected(PersonList::Clients);
 }
 void RemoveTherapistFromSession()
 {
-    RemoveSelected(Ui().TherapistGrid);
+    RemoveSelected(PersonList::Therapists);
 }
 
 void AddSoleTherapist()
@@ -182,11 +278,10 @@ void AddSoleTherapist()
     const std::vector<PersonEntry> therapists = SoleTherapistCandidates();
     if (therapists.size() != 1 || !Ui().TherapistGrid)
         return;
-    auto* item = new QTreeWidgetItem(Ui().TherapistGrid);
-    item->setText(0, QString::number(therapists.front().ID));
-    item->setText(1, therapists.front().FirstName);
-    item->setText(2, therapists.front().LastName);
-    ColourPersonRows(Ui().TherapistGrid);
+    PersonEntry sole = therapists.front();
+    sole.FeeText.clear();
+    People(PersonList::Therapists).push_back({std::move(sole)});
+    ShowPeople(PersonList::Therapists);
 }
 
 // --- Fees --------------------------------------------------------------------------------
@@ -246,8 +341,9 @@ void ChangeClientFee()
     QTreeWidget* grid = Ui().ClientGrid;
     if (!grid || !Editing())
         return;
-    QTreeWidgetItem* item = SelectedRow(grid);
-    if (!item) {
+    std::vector<FormPerson>& clients = People(PersonList::Clients);
+    const int row = SelectedRow(grid);
+    if (row < 0 || row >= static_cast<int>(clients.size())) {
         Platform::ShowMessage(T("Shared", "Information"), T("Main", "HilightFeeChange"),
                               Platform::Icon::Information);
         return;
@@ -272,8 +368,21 @@ void ChangeClientFee()
         Platform::ShowMessage(T("Shared", "Confirm"), T("Main", "WaiveFee"), Platform::Icon::None,
                               Platform::Buttons::YesNo) != Platform::Answer::Yes)
         return;
-    item->setText(FeeColumn, PlainFee(value));
-    item->setData(FeeColumn, FeeCentsRole, QVariant::fromValue<qlonglong>(value));
+    FormPerson& client = clients[static_cast<size_t>(row)];
+    client.entry.FeeText = QString::number(value);
+    client.feeTyped = true;
+    ShowPeopleKeepingRow(PersonList::Clients);
+}
+
+// The fees are shown again in the current decimal separator; an edit in progress keeps its
+// rows and fees.
+void ReloadSessionClients()
+{
+    if (!Ui().ClientGrid)
+        return;
+    for (FormPerson& client : People(PersonList::Clients))
+        client.feeTyped = false;
+    ShowPeopleKeepingRow(PersonList::Clients);
 }
 
 } // namespace Main

@@ -11,7 +11,6 @@
 #include <QScrollArea>
 #include <QTextCursor>
 #include <QTextEdit>
-#include <QTreeWidget>
 
 namespace Main {
 
@@ -51,14 +50,15 @@ void InsertSignature()
     const Controls& ui = Ui();
     if (!ui.window)
         return;
-    const int count = ui.TherapistGrid->topLevelItemCount();
+    const std::vector<FormPerson>& therapists = People(PersonList::Therapists);
+    const size_t count = therapists.size();
     if (count != 1) {
         Platform::ShowMessage(T("Shared", "Information"),
                               T("Main", count == 0 ? "NoTherapist" : "MultipleTherapists"),
                               Platform::Icon::Information);
         return;
     }
-    const int64_t id = LeadingInteger(ui.TherapistGrid->topLevelItem(0)->text(0).trimmed());
+    const int64_t id = therapists.front().entry.ID;
     QString lines[3];
     if (!ReadSignatureLines(id, lines))
         return;

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QTextEdit>
-#include <QTreeWidget>
 
 namespace Main {
 
@@ -24,18 +23,17 @@ QString T(const char* group, const char* key)
     return Languages::Language(group, key);
 }
 
-std::vector<SessionPerson> GridPeople(QTreeWidget* grid, bool withFee)
+// The form's people as the save writes them, in the lists' order.
+std::vector<SessionPerson> FormPeople(PersonList list)
 {
     std::vector<SessionPerson> people;
-    for (int row = 0; row < grid->topLevelItemCount(); ++row) {
-        const QTreeWidgetItem* item = grid->topLevelItem(row);
+    for (const FormPerson& p : People(list)) {
         SessionPerson person;
-        person.id = LeadingInteger(item->text(0).trimmed());
-        person.firstName = item->text(1);
-        person.lastName = item->text(2);
-        // The cents kept with the row, never digits read back from the shown amount.
-        if (withFee)
-            person.feeCents = item->data(FeeColumn, FeeCentsRole).toLongLong();
+        person.id = p.entry.ID;
+        person.firstName = p.entry.FirstName;
+        person.lastName = p.entry.LastName;
+        if (list == PersonList::Clients)
+            person.feeCents = p.entry.FeeCents();
         people.push_back(std::move(person));
     }
     return people;
@@ -54,14 +52,13 @@ SessionEntries ReadEntries()
     e.duration = LeadingInteger(ui.DurationCombo->currentText());
     e.sessionTypeId = Lib::GetSelectedItemData(ui.SessionTypeCombo);
     e.notes = TrimBlanks(ui.NotesEditor->toPlainText());
-    e.clientCount = ui.ClientGrid->topLevelItemCount();
-    e.therapistCount = ui.TherapistGrid->topLevelItemCount();
+    e.clientCount = static_cast<int64_t>(People(PersonList::Clients).size());
+    e.therapistCount = static_cast<int64_t>(People(PersonList::Therapists).size());
     return e;
 }
 
 SessionWrite ReadWrite()
 {
-    const Controls& ui = Ui();
     const SessionEntries e = ReadEntries();
     SessionWrite w;
     w.date = e.dateText;
@@ -69,8 +66,8 @@ SessionWrite ReadWrite()
     w.end = e.End();
     w.sessionTypeId = e.sessionTypeId;
     w.notes = e.notes;
-    w.clients = GridPeople(ui.ClientGrid, true);
-    w.therapists = GridPeople(ui.TherapistGrid, false);
+    w.clients = FormPeople(PersonList::Clients);
+    w.therapists = FormPeople(PersonList::Therapists);
     w.user = AppState.CurrentUser;
     return w;
 }

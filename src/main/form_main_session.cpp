@@ -21,7 +21,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QTreeWidget>
 
 namespace Main {
 
@@ -219,8 +218,7 @@ void ClearForm()
     for (QComboBox* combo : {ui.SessionTypeCombo, ui.HourCombo, ui.MinuteCombo, ui.DurationCombo})
         combo->setCurrentIndex(-1);
     ui.InvoiceDateField->clear();
-    ui.ClientGrid->clear();
-    ui.TherapistGrid->clear();
+    ClearPeople();
 }
 
 void DisplayRecord()
@@ -233,19 +231,19 @@ void DisplayRecord()
         ClearForm();
         return;
     }
-    const QString id = QString::number(session->ID);
-    ui.ClientGrid->clear();
-    ui.TherapistGrid->clear();
+    const DBLib::Params id = {DBLib::Value::Integer(session->ID)};
     LoadListIconFromExpression(
-        ui.ClientGrid,
+        PersonList::Clients,
         QStringLiteral("select c.ID, c.FirstName, c.LastName, sc.FeeCents from SessionClients "
-                       "sc join Clients c on (sc.ClientID = c.ID) where sc.SessionID = ") +
-            id + QStringLiteral(" order by c.LastName, c.FirstName"));
+                       "sc join Clients c on (sc.ClientID = c.ID) where sc.SessionID = ? "
+                       "order by c.LastName, c.FirstName"),
+        id);
     LoadListIconFromExpression(
-        ui.TherapistGrid,
+        PersonList::Therapists,
         QStringLiteral("select t.ID, t.FirstName, t.LastName from SessionTherapists st join "
-                       "Therapists t on (st.TherapistID = t.ID) where st.SessionID = ") +
-            id + QStringLiteral(" order by t.LastName, t.FirstName"));
+                       "Therapists t on (st.TherapistID = t.ID) where st.SessionID = ? "
+                       "order by t.LastName, t.FirstName"),
+        id);
     ui.InvoiceDateField->setText(session->InvoiceDate);
     ui.NotesEditor->setPlainText(session->Notes);
     const QDate date = QDate::fromString(session->Date, QStringLiteral("yyyy-MM-dd"));

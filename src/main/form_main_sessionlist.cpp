@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <numeric>
@@ -345,21 +344,6 @@ void SessiontypeComboReload()
     if (!db.Open())
         return;
     LoadSessionTypeCombo();
-}
-
-// The fees are shown again in the current decimal separator from the cents each row keeps,
-// so an edit in progress keeps its rows.
-void ReloadSessionClients()
-{
-    QTreeWidget* grid = Ui().ClientGrid;
-    if (!grid)
-        return;
-    for (int row = 0; row < grid->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = grid->topLevelItem(row);
-        const QVariant cents = item->data(FeeColumn, FeeCentsRole);
-        if (cents.isValid())
-            item->setText(FeeColumn, Support::Money(cents.toLongLong()));
-    }
 }
 
 } // namespace Main

@@ -10,7 +10,6 @@
 #include "foundation/ui/windows.h"
 
 #include <QComboBox>
-#include <QTreeWidget>
 
 namespace Main {
 
@@ -47,19 +46,18 @@ TemplateApplied ApplyTemplateToSessionForm(const TemplateChoice& choice)
     Lib::SelectItemByText(ui.HourCombo, start.value(0).rightJustified(2, QLatin1Char('0')));
     Lib::SelectItemByText(ui.MinuteCombo, start.value(1));
 
-    ui.ClientGrid->clear();
-    ui.TherapistGrid->clear();
-    const QString id = QString::number(choice.id);
+    const DBLib::Params id = {DBLib::Value::Integer(choice.id)};
     const bool clients = LoadListIconFromExpression(
-        ui.ClientGrid, QStringLiteral("select c.ID, c.FirstName, c.LastName, c.Fee1Cents from "
-                                      "TemplateClients tc join Clients c on (tc.ClientID = "
-                                      "c.ID) where TemplateID = ") +
-                           id);
+        PersonList::Clients,
+        QStringLiteral("select c.ID, c.FirstName, c.LastName, c.Fee1Cents from TemplateClients "
+                       "tc join Clients c on (tc.ClientID = c.ID) where TemplateID = ?"),
+        id);
     const bool therapists = LoadListIconFromExpression(
-        ui.TherapistGrid,
+        PersonList::Therapists,
         QStringLiteral("select t.ID, t.FirstName, t.LastName from TemplateTherapists tt join "
-                       "Therapists t on (tt.TherapistID = t.ID) where TemplateID = ") +
-            id + QStringLiteral(" order by t.LastName, t.FirstName"));
+                       "Therapists t on (tt.TherapistID = t.ID) where TemplateID = ? "
+                       "order by t.LastName, t.FirstName"),
+        id);
     if (!clients || !therapists)
         return TemplateApplied::Failed;
     SetStatusText(0, QStringLiteral(" ") + Languages::Language("Main", "TemplateLoaded"));

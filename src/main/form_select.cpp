@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
-#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -100,8 +99,7 @@ protected:
 struct PickerState {
     bool open = false;
     int kind = Clients;
-    QPointer<QTreeWidget> targetGrid;
-    bool hadTargetGrid = false;
+    PersonReceiver receiver;
     QString filterText;
     QPointer<QLineEdit> targetID;
     QPointer<QLineEdit> targetFirstName;
@@ -126,30 +124,6 @@ QString LineValue(const QStringList& lines, int n)
         return {};
     const qsizetype second = line.indexOf(QLatin1Char(':'), first + 1);
     return second < 0 ? line.mid(first + 1) : line.mid(first + 1, second - first - 1);
-}
-
-template <typename Item, typename NameOf>
-void StableSortByName(std::vector<Item>& items, NameOf names)
-{
-    const bool firstNameFirst = SettingsRecord.NameSortOrder == 0;
-    std::vector<std::pair<std::pair<QString, QString>, size_t>> keys;
-    keys.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const auto [first, last] = names(items[i]);
-        keys.push_back({firstNameFirst ? std::pair{first.toLower(), last.toLower()}
-                                       : std::pair{last.toLower(), first.toLower()},
-                        i});
-    }
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-        if (const int c = QString::compare(a.first.first, b.first.first); c != 0)
-            return c < 0;
-        return QString::compare(a.first.second, b.first.second) < 0;
-    });
-    std::vector<Item> sorted;
-    sorted.reserve(items.size());
-    for (const auto& key : keys)
-        sorted.push_back(std::move(items[key.second]));
-    items = std::move(sorted);
 }
 
 void FillGrid()
@@ -283,19 +257,6 @@ void BuildWindow(int x, int y, int width, int height)
     LoadGridFromDatabase();
 }
 
-void AddRow(QTreeWidget* grid, const PersonEntry& person, const QString& feeText)
-{
-    auto* item = new QTreeWidgetItem(grid);
-    item->setText(0, QString::number(person.ID));
-    item->setText(1, person.FirstName);
-    item->setText(2, person.LastName);
-    if (grid->columnCount() >= 4) {
-        item->setText(Main::FeeColumn, feeText);
-        item->setData(Main::FeeColumn, Main::FeeCentsRole,
-                      QVariant::fromValue<qlonglong>(person.FeeText.toLongLong()));
-    }
-}
-
 } // namespace
 
 Filter ParseFilter(const QString& filterText)
@@ -321,12 +282,12 @@ bool MatchesFilter(const PersonEntry& entry, const Filter& filter)
 
 void SortList(std::vector<PersonEntry>& list)
 {
-    StableSortByName(list, [](const PersonEntry& e) {
+    SortPersonsByName(list, [](const PersonEntry& e) {
         return std::pair<const QString&, const QString&>(e.FirstName, e.LastName);
     });
 }
 
-void OpenForm_Select(int kind, QTreeWidget* targetGrid, const QString& filterText,
+void OpenForm_Select(int kind, PersonReceiver receiver, const QString& filterText,
                      QLineEdit* targetID, QLineEdit* targetFirstName, QLineEdit* targetLastName)
 {
     // One picker at a time: a second call replaces the open one.
@@ -335,8 +296,7 @@ void OpenForm_Select(int kind, QTreeWidget* targetGrid, const QString& filterTex
     picker = PickerState{};
     picker.open = true;
     picker.kind = kind == Clients ? Clients : Therapists;
-    picker.targetGrid = targetGrid;
-    picker.hadTargetGrid = targetGrid != nullptr;
+    picker.receiver = std::move(receiver);
     picker.targetID = targetID;
     picker.targetFirstName = targetFirstName;
     picker.targetLastName = targetLastName;
@@ -358,21 +318,20 @@ void SelectRecord()
     PersonEntry person = picker.model->rows[static_cast<size_t>(row)];
     person.FirstName = person.FirstName.trimmed();
     person.LastName = person.LastName.trimmed();
-    const QString feeText =
-        picker.model->data(picker.model->index(row, 3), Qt::DisplayRole).toString();
-    if (picker.hadTargetGrid) {
-        QTreeWidget* grid = picker.targetGrid;
-        // The caller's grid may be gone, or its form no longer editable: nothing to do.
-        if (!grid || !grid->isEnabled())
+    if (picker.receiver) {
+        // A copy: the receiver may close the picker.
+        const auto take = picker.receiver.take;
+        switch (take(person)) {
+        case PersonTaken::Added:
+            CloseForm();
             return;
-        if (!Lib::ItemTextIsUnique(grid, QString::number(person.ID))) {
+        case PersonTaken::AlreadyListed:
             Platform::ShowMessage(T("Select", "SelDeclined"), T("Select", "InList"),
                                   Platform::Icon::Information);
             return;
+        case PersonTaken::NotTaking:
+            return;
         }
-        AddRow(grid, person, feeText);
-        ResortGrid(grid);
-        CloseForm();
         return;
     }
     if (!Windows::IsOpen(Windows::IntakeReport))
@@ -384,25 +343,6 @@ void SelectRecord()
     if (picker.targetLastName)
         picker.targetLastName->setText(person.LastName);
     CloseForm();
-}
-
-void ResortGrid(QTreeWidget* grid)
-{
-    if (!grid)
-        return;
-    std::vector<QTreeWidgetItem*> items;
-    while (grid->topLevelItemCount() > 0)
-        items.push_back(grid->takeTopLevelItem(0));
-    StableSortByName(items, [](QTreeWidgetItem* item) {
-        return std::pair<QString, QString>(item->text(1), item->text(2));
-    });
-    for (QTreeWidgetItem* item : items)
-        grid->addTopLevelItem(item);
-    Main::ColourPersonRows(grid);
-    if (grid->topLevelItemCount() > 0) {
-        grid->setCurrentItem(grid->topLevelItem(0));
-        grid->setFocus();
-    }
 }
 
 void OpenMaintenanceForm()
@@ -419,9 +359,9 @@ void ShowHelp()
     Help::ShowHelp(QStringLiteral("SelectPerson"));
 }
 
-void ReleaseTarget(QTreeWidget* grid)
+void ReleaseTarget(const void* owner)
 {
-    if (picker.open && picker.hadTargetGrid && grid && picker.targetGrid == grid)
+    if (picker.open && owner && picker.receiver.owner == owner)
         CloseForm();
 }
 
@@ -432,6 +372,8 @@ void CloseForm()
     picker.open = false;
     --AppState.OpenWindowCount;
     picker.people.clear();
+    // What the receiver holds (its window) is not kept past the picker.
+    picker.receiver = {};
     picker.grid = nullptr;
     picker.model = nullptr;
     Windows::Unregister(Windows::PersonPicker);

@@ -10,7 +10,6 @@
 #include <vector>
 
 class QLineEdit;
-class QTreeWidget;
 
 namespace SelectPerson {
 
@@ -23,19 +22,17 @@ struct Filter {
     QString lastName;
 };
 
-// Opens the picker and returns at once. The chosen person goes into targetGrid (a row at the
-// end, then the grid is re-sorted) or, without a grid, into the three fields of the intake
-// report window while that window is open.
-void OpenForm_Select(int kind, QTreeWidget* targetGrid, const QString& filterText,
+// Opens the picker and returns at once. The chosen person is handed to the receiver as a value
+// (the receiver's list adds it and re-sorts itself) or, without a receiver, goes into the three
+// fields of the intake report window while that window is open.
+void OpenForm_Select(int kind, PersonReceiver receiver, const QString& filterText,
                      QLineEdit* targetID, QLineEdit* targetFirstName, QLineEdit* targetLastName);
 void SelectRecord();
 void OpenMaintenanceForm();
 void ShowHelp();
 void CloseForm();
-// The caller's grid takes no more persons: the picker closes when it was opened for that grid.
-void ReleaseTarget(QTreeWidget* grid);
-// Re-sorts a caller's person grid by name; each row keeps its texts and data.
-void ResortGrid(QTreeWidget* grid);
+// The owner's list takes no more persons: the picker closes when it was opened for that list.
+void ReleaseTarget(const void* owner);
 
 Filter ParseFilter(const QString& filterText);
 bool MatchesFilter(const PersonEntry& entry, const Filter& filter);

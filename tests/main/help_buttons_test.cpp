@@ -76,8 +76,8 @@ TEST_F(HelpButtons, EveryOtherWindowsHelpButton)
     const Case cases[] = {
         {"SelectPerson", Windows::PersonPicker,
          [] {
-             SelectPerson::OpenForm_Select(SelectPerson::Clients, nullptr, QString(), nullptr,
-                                           nullptr, nullptr);
+             SelectPerson::OpenForm_Select(SelectPerson::Clients, {}, QString(), nullptr, nullptr,
+                                           nullptr);
          }},
         {"Providers", Windows::Providers, Providers::OpenForm_Providers},
         {"Lookups", Windows::Lookups, Lookups::OpenForm_Lookups},

@@ -10,12 +10,16 @@
 #include "foundation/images.h"
 #include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
+#include "foundation/ui/windows.h"
 #include "main/event_routes.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <utility>
@@ -86,6 +90,26 @@ protected:
             rows.push_back(texts);
         }
         return rows;
+    }
+    QWidget* Picker() { return Windows::Find(Windows::PersonPicker); }
+    // Picks the person of that first name in the person picker of the session form.
+    void Pick(bool client, const QString& firstName)
+    {
+        if (client)
+            Main::SelectClient();
+        else
+            Main::SelectTherapist();
+        ASSERT_NE(Picker(), nullptr);
+        auto* grid = Picker()->findChild<QTreeView*>("PickerGrid");
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            if (grid->model()->index(row, 1).data().toString() == firstName) {
+                grid->setCurrentIndex(grid->model()->index(row, 0));
+                QTest::mouseClick(Picker()->findChild<QPushButton*>("SelectButton"),
+                                  Qt::LeftButton);
+                return;
+            }
+        }
+        FAIL() << "no " << firstName.toStdString() << " in the picker";
     }
     static void SelectRow(QTreeWidget* grid, int row)
     {

@@ -2,12 +2,14 @@
 #include "mainwin_fixture.h"
 
 #include "foundation/ui/windows.h"
+#include "foundation/upward_calls.h"
 #include "main/form_select.h"
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeView>
 
 using namespace MainWindowTesting;
@@ -29,7 +31,6 @@ protected:
         session =
             Seed::Session("2020-03-01", 600, 650, type).Client(bert, 5000).Therapist(tom).Add();
     }
-    QWidget* Picker() { return Windows::Find(Windows::PersonPicker); }
     QTreeView* PickerGrid() { return Picker()->findChild<QTreeView*>("PickerGrid"); }
     QStringList PickerColumn(int column)
     {
@@ -52,7 +53,7 @@ TEST_F(PersonPickerTest, SortsByNameAfterNameSortOrderWithItsMarks)
     OpenMainWindow();
     for (int64_t order : {0, 1}) {
         SettingsRecord.NameSortOrder = order;
-        SelectPerson::OpenForm_Select(1, nullptr, {}, nullptr, nullptr, nullptr);
+        SelectPerson::OpenForm_Select(1, {}, {}, nullptr, nullptr, nullptr);
         ASSERT_NE(Picker(), nullptr);
         EXPECT_EQ(Picker()->windowTitle(), "Select a Client");
         EXPECT_EQ(Picker()->size(), QSize(550, 400));
@@ -94,7 +95,7 @@ TEST_F(PersonPickerTest, FilterOfTheIntakeReport)
         {"x:\ny:ber:rest\nz:", {"Bert"}},
     };
     for (const Case& c : cases) {
-        SelectPerson::OpenForm_Select(1, nullptr, c.filter, nullptr, nullptr, nullptr);
+        SelectPerson::OpenForm_Select(1, {}, c.filter, nullptr, nullptr, nullptr);
         EXPECT_EQ(PickerColumn(1), c.firstNames) << c.filter;
     }
     // A second opening replaced the first: one window counted.
@@ -106,7 +107,7 @@ TEST_F(PersonPickerTest, FilterOfTheIntakeReport)
 TEST_F(PersonPickerTest, SelectIntoTheIntakeFieldsOnlyWhileThatWindowIsOpen)
 {
     QLineEdit id, first, last;
-    SelectPerson::OpenForm_Select(1, nullptr, "id:\nfirstname:bert\nlastname:", &id, &first, &last);
+    SelectPerson::OpenForm_Select(1, {}, "id:\nfirstname:bert\nlastname:", &id, &first, &last);
     PickRow(0); // the intake window is not open: nothing happens, the picker stays
     EXPECT_TRUE(id.text().isEmpty());
     ASSERT_NE(Picker(), nullptr);
@@ -130,7 +131,7 @@ TEST_F(PersonPickerTest, AddsClientsAndTherapistsRefusesDuplicatesAndResorts)
     EXPECT_EQ(Rows(Clients()),
               (std::vector<QStringList>{{QString::number(anna), "anna", "Zeller", "1,234.50"},
                                         {QString::number(bert), "Bert", "Adams", "50.00"}}));
-    EXPECT_EQ(Clients()->topLevelItem(0)->data(3, Main::FeeCentsRole).toLongLong(), 123450);
+    EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents(), 123450);
     EXPECT_EQ(Clients()->currentItem(), Clients()->topLevelItem(0));
 
     desktop->boxes.clear();
@@ -164,21 +165,147 @@ TEST_F(PersonPickerTest, ASelectionForAFormNoLongerEditingDoesNothing)
     ASSERT_NE(Picker(), nullptr);
     Picker()->close();
 
-    // A grid that is gone.
-    auto* grid = new QTreeWidget;
-    grid->setColumnCount(4);
-    SelectPerson::OpenForm_Select(1, grid, {}, nullptr, nullptr, nullptr);
-    delete grid;
-    PickRow(0);
-    EXPECT_NE(Picker(), nullptr);
-    Picker()->close();
     EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(PersonPickerTest, TheChosenPersonIsHandedOnAsAValue)
+{
+    struct Case {
+        PersonTaken answer;
+        bool pickerStays;
+        std::vector<QString> boxes;
+    };
+    const std::vector<Case> cases = {
+        {PersonTaken::Added, false, {}},
+        {PersonTaken::AlreadyListed, true, {"This record is already in the list."}},
+        {PersonTaken::NotTaking, true, {}},
+    };
+    const int owner = 0;
+    for (const Case& c : cases) {
+        std::vector<PersonEntry> handed;
+        SelectPerson::OpenForm_Select(1,
+                                      {&owner,
+                                       [&](const PersonEntry& person) {
+                                           handed.push_back(person);
+                                           return c.answer;
+                                       }},
+                                      {}, nullptr, nullptr, nullptr);
+        desktop->boxes.clear();
+        PickRow(0); // anna Zeller, first fee 1,234.50
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_EQ(handed[0].ID, anna);
+        EXPECT_EQ(handed[0].FirstName, "anna");
+        EXPECT_EQ(handed[0].LastName, "Zeller");
+        EXPECT_EQ(handed[0].FeeCents(), 123450);
+        EXPECT_EQ(Picker() != nullptr, c.pickerStays);
+        std::vector<QString> texts;
+        for (const auto& box : desktop->boxes)
+            texts.push_back(box.text);
+        EXPECT_EQ(texts, c.boxes);
+        if (Picker())
+            Picker()->close();
+    }
+    // Therapists come without a fee.
+    std::vector<PersonEntry> handed;
+    SelectPerson::OpenForm_Select(0,
+                                  {&owner,
+                                   [&](const PersonEntry& person) {
+                                       handed.push_back(person);
+                                       return PersonTaken::Added;
+                                   }},
+                                  {}, nullptr, nullptr, nullptr);
+    PickRow(static_cast<int>(PickerColumn(0).indexOf(QString::number(tom))));
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].ID, tom);
+    EXPECT_EQ(handed[0].LastName, "Wood");
+    EXPECT_TRUE(handed[0].FeeText.isEmpty());
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(PersonPickerTest, AReleasedListGetsNothingMore)
+{
+    const int owner = 0, other = 0;
+    int handed = 0;
+    const PersonReceiver receiver{&owner, [&handed](const PersonEntry&) {
+                                      ++handed;
+                                      return PersonTaken::Added;
+                                  }};
+    SelectPerson::OpenForm_Select(1, receiver, {}, nullptr, nullptr, nullptr);
+    // Another list's release, or none, leaves the picker to this one.
+    SelectPerson::ReleaseTarget(&other);
+    SelectPerson::ReleaseTarget(nullptr);
+    ASSERT_NE(Picker(), nullptr);
+    SelectPerson::ReleaseTarget(&owner);
+    EXPECT_EQ(Picker(), nullptr);
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    SelectPerson::SelectRecord(); // too late: nothing is handed on
+    EXPECT_EQ(handed, 0);
+
+    // The same through the upward call a record window uses.
+    Upward::InstallPersonPicker(
+        [](int kind, PersonReceiver r) {
+            SelectPerson::OpenForm_Select(kind, std::move(r), {}, nullptr, nullptr, nullptr);
+        },
+        SelectPerson::ReleaseTarget);
+    Upward::PickPerson(1, receiver);
+    ASSERT_NE(Picker(), nullptr);
+    Upward::ReleasePersonTarget(&owner);
+    EXPECT_EQ(Picker(), nullptr);
+    Upward::InstallPersonPicker({}, {});
+    EXPECT_EQ(handed, 0);
+
+    // The session form: once its edit ends the picker hands it nothing, and it takes nobody.
+    OpenMainWindow();
+    Main::EditRecord();
+    Main::SelectClient();
+    Main::CancelEdit();
+    PickRow(0);
+    EXPECT_EQ(Main::Form().clients.size(), 1u);
+    EXPECT_EQ(Clients()->topLevelItemCount(), 1);
+    Picker()->close();
+}
+
+TEST_F(PersonPickerTest, ASaveTakesThePeopleFromTheFormNotFromItsGrids)
+{
+    OpenMainWindow();
+    Main::EditRecord();
+    Main::SelectClient();
+    PickRow(0); // anna Zeller, first fee 1,234.50
+    ASSERT_EQ(Main::Form().clients.size(), 2u);
+    // The grids changed behind the form's back: another ID, name and fee, a row too many, and
+    // no therapist at all.
+    Clients()->topLevelItem(0)->setText(0, QString::number(annie));
+    Clients()->topLevelItem(0)->setText(1, "Mallory");
+    Clients()->topLevelItem(1)->setText(3, "9.99");
+    new QTreeWidgetItem(Clients(), {"1); delete from Sessions; --", "x", "y", "1.00"});
+    Find<QTreeWidget>("TherapistGrid")->clear();
+    Find<QTextEdit>("NotesEditor")->setPlainText("notes");
+    desktop->boxes.clear();
+    Main::SaveRecord();
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(TestSupport::QueryTestValue(
+                  QStringLiteral("select group_concat(ClientID || ':' || FeeCents) from (select * "
+                                 "from SessionClients where SessionID = %1 order by ClientID)")
+                      .arg(session)),
+              QStringLiteral("%1:%2,%3:%4").arg(anna).arg(123450).arg(bert).arg(5000));
+    EXPECT_EQ(TestSupport::QueryTestValue(
+                  QStringLiteral("select group_concat(TherapistID) from SessionTherapists where "
+                                 "SessionID = %1")
+                      .arg(session)),
+              QString::number(tom));
+    EXPECT_EQ(Main::CurrentSession()->Clients, "anna Zeller, Bert Adams");
+    // Shown again, the session has the people as saved.
+    Main::DisplayRecord();
+    EXPECT_EQ(Rows(Clients()),
+              (std::vector<QStringList>{{QString::number(anna), "anna", "Zeller", "1,234.50"},
+                                        {QString::number(bert), "Bert", "Adams", "50.00"}}));
 }
 
 TEST_F(PersonPickerTest, PatientWordingAndMaintenanceButton)
 {
     SettingsRecord.UseClientNaming = 0;
-    SelectPerson::OpenForm_Select(1, nullptr, {}, nullptr, nullptr, nullptr);
+    SelectPerson::OpenForm_Select(1, {}, {}, nullptr, nullptr, nullptr);
     EXPECT_EQ(Picker()->windowTitle(), "Select a Patient");
     auto* maintenance = Picker()->findChild<QPushButton*>("MaintenanceButton");
     EXPECT_EQ(maintenance->text(), "Patients");
@@ -284,8 +411,7 @@ TEST_F(PersonPickerTest, FeeDialog)
             EXPECT_EQ(desktop->inputs[1].defaultText, c.inputs[0]);
         }
         EXPECT_EQ(Clients()->topLevelItem(0)->text(3), c.shown) << c.inputs[0];
-        EXPECT_EQ(Clients()->topLevelItem(0)->data(3, Main::FeeCentsRole).toLongLong(), c.cents)
-            << c.inputs[0];
+        EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents(), c.cents) << c.inputs[0];
         std::vector<QString> texts;
         for (const auto& box : desktop->boxes)
             texts.push_back(box.text);

@@ -328,7 +328,9 @@ TEST_F(MainSessionTest, DecimalSeparatorChangeReformatsTheFeesOfAnEdit)
     Main::NextRecord();
     Main::EditRecord();
     QTreeWidget* grid = Find<QTreeWidget>("ClientGrid");
-    delete grid->topLevelItem(1); // an unsaved removal
+    SelectRow(grid, 1);
+    desktop->answers = {Platform::Answer::Yes};
+    Main::RemoveClientFromSession(); // an unsaved removal
     ASSERT_EQ(grid->topLevelItem(0)->text(3), "123.45");
     SettingsRecord.DecimalSeparator = 1;
     EventLoop::Post(EventLoop::EventSettingsChanged);

@@ -113,12 +113,21 @@ TEST_F(PhraseWindowTest, TheSignatureOfTheOneTherapistIsInsertedOnce)
                                "signature."}}) {
         SCOPED_TRACE(c.text);
         Main::EditRecord();
+        // The session's Tom removed, or Uma added to him.
         auto* grid = Find<QTreeWidget>("TherapistGrid");
-        grid->clear();
-        for (int64_t id : c.therapists) {
-            auto* item = new QTreeWidgetItem(grid);
-            item->setText(0, QString::number(id));
+        if (c.therapists.empty()) {
+            SelectRow(grid, 0);
+            desktop->answers = {Platform::Answer::Yes};
+            Main::RemoveTherapistFromSession();
+        } else {
+            Pick(false, "Uma");
         }
+        QStringList ids, shown;
+        for (int64_t id : c.therapists)
+            ids << QString::number(id);
+        for (const QStringList& row : Rows(grid))
+            shown << row[0];
+        ASSERT_EQ(shown, ids);
         desktop->boxes.clear();
         QTest::mouseClick(signature, Qt::LeftButton);
         ASSERT_EQ(desktop->boxes.size(), 1u);

@@ -42,26 +42,6 @@ protected:
                      .Add();
     }
 
-    QWidget* Picker() { return Windows::Find(Windows::PersonPicker); }
-    // Picks the person of that first name in the person picker.
-    void Pick(bool client, const QString& firstName)
-    {
-        if (client)
-            Main::SelectClient();
-        else
-            Main::SelectTherapist();
-        ASSERT_NE(Picker(), nullptr);
-        auto* grid = Picker()->findChild<QTreeView*>("PickerGrid");
-        for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            if (grid->model()->index(row, 1).data().toString() == firstName) {
-                grid->setCurrentIndex(grid->model()->index(row, 0));
-                QTest::mouseClick(Picker()->findChild<QPushButton*>("SelectButton"),
-                                  Qt::LeftButton);
-                return;
-            }
-        }
-        FAIL() << "no " << firstName.toStdString() << " in the picker";
-    }
     // A new session of today at 11:05 for 50 minutes with Anna, Carl and Tom.
     void EnterNewSession(const QString& notes)
     {

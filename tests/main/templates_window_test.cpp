@@ -97,8 +97,9 @@ protected:
         LoadAuditColumnMap();
         // The person picker reached as the program's wiring reaches it.
         Upward::InstallPersonPicker(
-            [](int kind, QTreeWidget* grid) {
-                SelectPerson::OpenForm_Select(kind, grid, QString(), nullptr, nullptr, nullptr);
+            [](int kind, PersonReceiver receiver) {
+                SelectPerson::OpenForm_Select(kind, std::move(receiver), QString(), nullptr,
+                                              nullptr, nullptr);
             },
             SelectPerson::ReleaseTarget);
         AddSessionTypes();
@@ -394,28 +395,31 @@ TEST_F(TemplatesWindowTest, QuotesAndSemicolonsAreStoredExactly)
               QStringLiteral(";") + description);
 }
 
-TEST_F(TemplatesWindowTest, GridIDsMustBeNumbersBeforeAnythingIsWritten)
+TEST_F(TemplatesWindowTest, ASaveWritesTheWindowsPeopleNotWhatItsGridsShow)
 {
-    Template(QStringLiteral("Kept"), single).Description(QStringLiteral("d")).Client(anna).Add();
-    const QString before = TableSnapshot(QStringLiteral("Templates")) +
-                           TableSnapshot(QStringLiteral("TemplateClients"));
+    const int64_t id = Template(QStringLiteral("Kept"), single)
+                           .Description(QStringLiteral("d"))
+                           .Client(anna)
+                           .Add();
+    const QString therapistsBefore = TableSnapshot(QStringLiteral("TemplateTherapists"));
     Open();
     driver.Click("EditButton");
     driver.Type("NameField", QStringLiteral("Changed"));
-    new QTreeWidgetItem(driver.Find<QTreeWidget>("ClientGrid"),
-                        {QStringLiteral("1); delete from Templates; --"), QStringLiteral("x"),
-                         QStringLiteral("y")});
+    Pick("Client", carl);
+    // Rows changed and added behind the window's back reach nothing that is written.
+    auto* grid = driver.Find<QTreeWidget>("ClientGrid");
+    grid->topLevelItem(0)->setText(0, QString::number(dora));
+    new QTreeWidgetItem(grid, {QStringLiteral("1); delete from Templates; --"), QStringLiteral("x"),
+                               QStringLiteral("y")});
+    new QTreeWidgetItem(driver.Find<QTreeWidget>("TherapistGrid"),
+                        {QString::number(tom), QStringLiteral("Tom"), QStringLiteral("Grau")});
     driver.Click("SaveButton");
-    ASSERT_FALSE(driver.Boxes().empty());
-    EXPECT_EQ(driver.Boxes().back().title, Text("Shared", "InvalidData"));
-    EXPECT_EQ(driver.Boxes().back().text, Text("Shared", "InvalidEntry") + "\n\n - " +
-                                              Text("Shared", "Clients") + "\n" +
-                                              Text("Shared", "CorrectEntries"));
-    EXPECT_EQ(driver.Status(0), Status("DataNotSaved"));
-    EXPECT_EQ(driver.Status(1), Status("EditMode"));
-    EXPECT_EQ(TableSnapshot(QStringLiteral("Templates")) +
-                  TableSnapshot(QStringLiteral("TemplateClients")),
-              before);
+    EXPECT_EQ(driver.Status(1), Status("BrowseMode"));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(Name) from Templates")),
+              QStringLiteral("Changed"));
+    EXPECT_EQ(Links("TemplateClients", "ClientID"),
+              QStringLiteral("%1:%2,%1:%3").arg(id).arg(anna).arg(carl));
+    EXPECT_EQ(TableSnapshot(QStringLiteral("TemplateTherapists")), therapistsBefore);
 }
 
 TEST_F(TemplatesWindowTest, ValuesWithoutAnItemLeaveTheBoxesEmpty)

@@ -2,6 +2,7 @@
 
 // Program entry, start-up order and the one way out.
 
+#include "foundation/person_entry.h"
 #include "foundation/shutdown.h"
 #include "foundation/ui/eventloop.h"
 
@@ -11,8 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-class QTreeWidget;
 
 namespace Master {
 
@@ -27,9 +26,9 @@ struct Wiring {
     std::function<void(const QString& topic)> showHelp;
     // The stored phrases changed: the main window rebuilds its phrase boxes.
     std::function<void()> phrasesChanged;
-    // The person picker for a record window's person grid, and its release.
-    std::function<void(int kind, QTreeWidget* grid)> pickPerson;
-    std::function<void(QTreeWidget* grid)> releasePersonTarget;
+    // The person picker for a record window's person list, and its release.
+    std::function<void(int kind, PersonReceiver receiver)> pickPerson;
+    std::function<void(const void* owner)> releasePersonTarget;
     // The settings were saved: the main window follows the naming and the phrase display.
     std::function<void()> settingsSaved;
 };
