@@ -265,7 +265,7 @@ TEST_P(WindowTexts, EveryCaptionFitsItsControlInTheProgramsFont)
     const std::vector<WindowCase> windows = {
         {"template picker", Windows::TemplatePicker, [] { Main::OpenTemplatePicker(false); }},
         {"person picker", Windows::PersonPicker,
-         [] { SelectPerson::OpenForm_Select(1, nullptr, {}, nullptr, nullptr, nullptr); }},
+         [] { SelectPerson::OpenForm_Select(1, {}, {}, nullptr, nullptr, nullptr); }},
         {"phrases", Windows::Phrases, Phrases::OpenForm_Phrases},
         {"lookups", Windows::Lookups, Lookups::OpenForm_Lookups},
         {"providers", Windows::Providers, Providers::OpenForm_Providers},
