@@ -198,7 +198,7 @@ TEST_P(WindowShots, EveryWindow)
     const std::vector<std::pair<const char*, std::function<void()>>> windows = {
         {"template_picker", [] { Main::OpenTemplatePicker(false); }},
         {"person_picker",
-         [] { SelectPerson::OpenForm_Select(1, nullptr, {}, nullptr, nullptr, nullptr); }},
+         [] { SelectPerson::OpenForm_Select(1, {}, {}, nullptr, nullptr, nullptr); }},
         {"phrases", Phrases::OpenForm_Phrases},
         {"lookups", Lookups::OpenForm_Lookups},
         {"providers", Providers::OpenForm_Providers},
