@@ -21,22 +21,6 @@ QString PersonIDList(const std::vector<PersonEntry>& people)
     return GridIDList(ids);
 }
 
-std::optional<std::vector<int64_t>> ParseIDs(const QStringList& ids)
-{
-    std::vector<int64_t> numbers;
-    for (const QString& text : ids) {
-        const QString id = text.trimmed();
-        bool ok = !id.isEmpty();
-        for (const QChar c : id)
-            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        const int64_t number = ok ? id.toLongLong(&ok) : 0;
-        if (!ok || number <= 0)
-            return std::nullopt;
-        numbers.push_back(number);
-    }
-    return numbers;
-}
-
 QString StartText(int64_t minutes)
 {
     return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));

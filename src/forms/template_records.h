@@ -38,9 +38,6 @@ QString GridIDList(const QStringList& ids);
 // The persons' IDs so joined.
 QString PersonIDList(const std::vector<PersonEntry>& people);
 
-// ID texts as numbers; nothing when one of them is not a whole number above 0.
-std::optional<std::vector<int64_t>> ParseIDs(const QStringList& ids);
-
 // A start as the list view shows it: hours without, minutes with a leading zero ("7:05").
 QString StartText(int64_t minutes);
 

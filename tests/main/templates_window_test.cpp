@@ -174,11 +174,6 @@ TEST(TemplateRecords, IDListsStartTextsAndTheUnusualTimeQuestion)
     EXPECT_EQ(
         Templates::GridIDList({QStringLiteral("12 "), QStringLiteral("5"), QStringLiteral(" 31")}),
         QStringLiteral("12-5-31"));
-    EXPECT_EQ(Templates::ParseIDs({QStringLiteral("12"), QStringLiteral(" 5 ")}),
-              (std::vector<int64_t>{12, 5}));
-    for (const char* bad :
-         {"", "x", "-3", "0", "5; delete from Templates", "1e3", "99999999999999999999"})
-        EXPECT_FALSE(Templates::ParseIDs({QStringLiteral("1"), QLatin1String(bad)})) << bad;
 
     struct StartCase {
         int64_t minutes;
