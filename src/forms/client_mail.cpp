@@ -17,10 +17,7 @@ namespace Clients {
 
 namespace {
 
-QString Shared(const char* key)
-{
-    return Languages::Language("Shared", key);
-}
+using Languages::Shared;
 
 class SendMailDialog final : public QWidget {
 public:

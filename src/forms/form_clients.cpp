@@ -29,10 +29,7 @@ namespace {
 using namespace RecordForm;
 using R = ClientRecord;
 
-QString Shared(const char* key)
-{
-    return Languages::Language("Shared", key);
-}
+using Languages::Shared;
 
 QString Text(const char* key)
 {

@@ -20,10 +20,7 @@ namespace {
 using namespace RecordForm;
 using R = ProviderRecord;
 
-QString Shared(const char* key)
-{
-    return Languages::Language("Shared", key);
-}
+using Languages::Shared;
 
 bool ByName(const R& a, const R& b)
 {

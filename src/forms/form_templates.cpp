@@ -34,10 +34,7 @@ QString Text(const char* key)
     return Languages::Language("Templates", key);
 }
 
-QString Shared(const char* key)
-{
-    return Languages::Language("Shared", key);
-}
+using Languages::Shared;
 
 // The normal font on a bold group: the weight is set, not inherited.
 QFont PlainFont()

@@ -22,10 +22,7 @@ namespace {
 using namespace RecordForm;
 using R = TherapistRecord;
 
-QString Shared(const char* key)
-{
-    return Languages::Language("Shared", key);
-}
+using Languages::Shared;
 
 QString Own(const char* key)
 {

@@ -19,10 +19,7 @@ namespace {
 const char* const NavigationNames[4] = {"FirstButton", "PriorButton", "NextButton", "LastButton"};
 const char* const NavigationHints[4] = {"HintFirst", "HintPrior", "HintNext", "HintLast"};
 
-QString Shared(const char* key)
-{
-    return Languages::Language("Shared", key);
-}
+using Languages::Shared;
 
 template <class W> W* Make(QWidget* parent, const char* name, int x, int y, int w, int h)
 {

@@ -29,10 +29,7 @@ QString TextKey::Text() const
 
 namespace {
 
-QString Shared(const char* key)
-{
-    return Languages::Language("Shared", key);
-}
+using Languages::Shared;
 
 bool IsBlank(const QWidget* control, Kind kind)
 {

@@ -205,4 +205,9 @@ int LanguageError(const QString& message, const QString& module, const QString& 
     return 0;
 }
 
+QString Shared(const char* key)
+{
+    return Language("Shared", key);
+}
+
 } // namespace Languages

@@ -16,6 +16,8 @@ bool LoadLanguage();
 // The text of (group, key) in the current language, matched without regard to case;
 // "##### String not found! #####" after the "Language Error" box when there is none.
 QString Language(QAnyStringView group, QAnyStringView key);
+// A text of the "Shared" group, the one most windows draw from.
+QString Shared(const char* key);
 
 int LanguageError(const QString& message, const QString& module, const QString& procedure,
                   int64_t line);
