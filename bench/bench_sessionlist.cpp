@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -47,7 +46,6 @@ constexpr double LoadGoal = 0.15; // and at most LoadRatioGoal times the raw SEL
 constexpr double LoadRatioGoal = 1.5;
 constexpr double LargeLoadGoal = 0.5;
 
-using Bench::CpuSeconds;
 using Bench::Exec;
 
 bool Fill(const QString& path, int sessionCount)
@@ -135,23 +133,9 @@ bool Fill(const QString& path, int sessionCount)
     return ok;
 }
 
-bool allWithinGoal = true;
-
-// Wall-clock time, and the process's CPU time beside it: on a busy machine the wall clock
-// also counts the time the process waited for a processor.
 double Time(const char* what, const std::function<void()>& step, double goal = Goal)
 {
-    QElapsedTimer timer;
-    const double cpuBefore = CpuSeconds();
-    timer.start();
-    step();
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    const double cpu = CpuSeconds() - cpuBefore;
-    const bool within = seconds < goal;
-    allWithinGoal = allWithinGoal && within;
-    std::printf("%-42s %7.3f s wall %7.3f s cpu %s\n", what, seconds, cpu,
-                within ? "" : "(over the goal)");
-    return seconds;
+    return Bench::Time(what, goal, step);
 }
 
 // The reference of a load: every column the list shows read with the engine's own calls on
@@ -201,7 +185,7 @@ double RawSelect(const QString& path, bool notes)
 void Reference(const char* what, double seconds, double reference)
 {
     const bool within = seconds <= LoadRatioGoal * reference;
-    allWithinGoal = allWithinGoal && within;
+    Bench::AllWithinGoal() = Bench::AllWithinGoal() && within;
     std::printf("  %-40s %7.3f s wall, ratio %.2f %s\n", what, reference, seconds / reference,
                 within ? "" : "(over the goal)");
 }
@@ -389,7 +373,7 @@ void ReportMemory(const QString& path)
     if (list.peak == 0 || plain.peak == 0)
         return;
     const bool within = list.peak <= plain.peak;
-    allWithinGoal = allWithinGoal && within;
+    Bench::AllWithinGoal() = Bench::AllWithinGoal() && within;
     std::printf("%-42s %7.1f MB peak (%.1f MB above the window before the load)\n",
                 "memory of the session list", list.peak / 1024.0,
                 (list.peak - list.before) / 1024.0);
@@ -498,7 +482,7 @@ int main(int argc, char** argv)
     }
     LoadListed("load 300,000 sessions", large, LargeLoadGoal);
     delete Main::Ui().window;
-    std::printf("%s\n",
-                allWithinGoal ? "every step within its goal" : "some steps over their goal");
+    std::printf("%s\n", Bench::AllWithinGoal() ? "every step within its goal"
+                                               : "some steps over their goal");
     return 0;
 }

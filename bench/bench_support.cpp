@@ -85,7 +85,7 @@ bool& AllWithinGoal()
     return within;
 }
 
-void Time(const char* what, double goal, const std::function<void()>& step)
+double Time(const char* what, double goal, const std::function<void()>& step)
 {
     const double cpuBefore = CpuSeconds();
     const double seconds = Seconds(step);
@@ -94,6 +94,7 @@ void Time(const char* what, double goal, const std::function<void()>& step)
     AllWithinGoal() = AllWithinGoal() && within;
     std::printf("%-42s %7.3f s wall %7.3f s cpu %s\n", what, seconds, cpu,
                 within ? "" : "(over the goal)");
+    return seconds;
 }
 
 const QStringList& FirstNames()

@@ -35,8 +35,9 @@ bool ResetPeakMemory();
 // Whether every step timed by Time so far kept within its goal.
 bool& AllWithinGoal();
 // Times one step, printing its wall-clock and CPU time (on a busy machine the wall clock also
-// counts the time the process waited for a processor) and whether it kept within the goal.
-void Time(const char* what, double goal, const std::function<void()>& step);
+// counts the time the process waited for a processor) and whether it kept within the goal; the
+// wall-clock seconds.
+double Time(const char* what, double goal, const std::function<void()>& step);
 
 // The fourteen first and last names the generated practices draw from.
 const QStringList& FirstNames();
