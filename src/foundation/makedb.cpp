@@ -22,6 +22,13 @@ const char* const InitialLastName = "Admin";
 
 InitialAccount accountUsed;
 
+// A session's clients and therapists are looked up by session on every move in the session
+// list and on every save; without these the engine reads both tables whole each time. Files
+// made before they existed get them at start-up (IF NOT EXISTS); they count as no table.
+const char* const SessionLinkIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS SessionClientsBySession ON SessionClients (SessionID)",
+    "CREATE INDEX IF NOT EXISTS SessionTherapistsBySession ON SessionTherapists (SessionID)"};
+
 // The file format: tables in creation order, each followed by its index or update trigger.
 // Column spellings and the triggers' column lists are part of the format as they stand.
 // Intakedate defaults to the local date (DATE('now', 'localtime')), not to the UTC date.
@@ -241,11 +248,13 @@ END)sql",
     Notes TEXT,
     InvoiceNumber INTEGER
 ))sql",
+    SessionLinkIndexes[0],
     R"sql(CREATE TABLE SessionTherapists (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     SessionID INTEGER NOT NULL REFERENCES Sessions (ID),
     TherapistID INTEGER NOT NULL REFERENCES Therapists (ID)
 ))sql",
+    SessionLinkIndexes[1],
     R"sql(CREATE TABLE Settings (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     KeyStr VARCHAR NOT NULL UNIQUE,
@@ -467,6 +476,14 @@ QString CreationScript(const InitialAccount& account)
     Append(script, QStringLiteral("PRAGMA application_id = ") +
                        QString::number(AppState.ExpectedApplicationID));
     return script;
+}
+
+bool AddMissingIndexes(int64_t connection)
+{
+    bool added = true;
+    for (const char* statement : SessionLinkIndexes)
+        added = DBLib::ExecSilently(connection, QString::fromLatin1(statement)) && added;
+    return added;
 }
 
 bool CreateDatabase(const QString& path)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace MakeDB {
 
 // The initial account of a new database: its user name and password.
@@ -29,5 +31,10 @@ QString CreationScript();
 // Creates a new database file at the path (refused when a file of that name exists) and builds
 // it; a failed creation leaves no file behind. False after its "Database error" box.
 bool CreateDatabase(const QString& path);
+
+// Adds the indexes that files made by earlier versions lack, on an open connection. Silent:
+// false when the file could not take them (read-only, held by another program), which costs
+// speed only.
+bool AddMissingIndexes(int64_t connection);
 
 } // namespace MakeDB

@@ -101,8 +101,10 @@ int64_t OpenAndIdentifyDatabase()
                         Lib::Ending::Shutdown);
         }
         if (DBLib::CheckDatabaseIdentity(work.Connection(), AppState.ExpectedApplicationID,
-                                         AppState.ExpectedVendorID, AppState.ExpectedTableCount))
+                                         AppState.ExpectedVendorID, AppState.ExpectedTableCount)) {
+            MakeDB::AddMissingIndexes(work.Connection());
             return LoadTherapistList();
+        }
         busy = DBLib::IsBusy(work.Connection());
     }
     // A file that another program holds may well be sound: it must not be taken for a damaged

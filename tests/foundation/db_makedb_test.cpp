@@ -49,6 +49,10 @@ TEST_F(MakeDBTest, NewFileHasTheNineteenTablesAndTheIdentityNumbers)
               "UT_Templates,UT_Therapists");
     EXPECT_EQ(QueryTestValue("select sql from sqlite_master where name = 'Column'"),
               "CREATE UNIQUE INDEX Column ON AuditColumns (TableName, ColumnName)");
+    EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
+                             "where type = 'index' and name not like 'sqlite?_%' escape '?' "
+                             "order by name)"),
+              "Column,SessionClientsBySession,SessionTherapistsBySession");
     // The odd spellings are part of the format.
     EXPECT_EQ(QueryTestValue("select name from pragma_table_info('InvoiceHeaders') "
                              "where lower(name) = 'clientid'"),

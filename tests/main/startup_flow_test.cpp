@@ -350,6 +350,24 @@ TEST_F(StartupFlow, SessionsAreShownAndTheAuditSwitchFollowsTheAuditedColumns)
               "1");
 }
 
+TEST_F(StartupFlow, AFileFromBeforeTheSessionIndexesGetsThemAndStaysOurs)
+{
+    Install(folder);
+    TestSupport::ExecTestSQL("DROP INDEX SessionClientsBySession; "
+                             "DROP INDEX SessionTherapistsBySession");
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text;
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+    EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from sqlite_master where type = "
+                                          "'index' and name like 'Session%BySession'"),
+              "2");
+    EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from sqlite_master where type = "
+                                          "'table' and name not like 'sqlite?_%' escape '?'"),
+              "19");
+}
+
 TEST_F(StartupFlow, StoredLanguageSwitchesTheTexts)
 {
     Install(folder);
