@@ -400,7 +400,7 @@ SessionRows::Members SessionRows::ReadMembers(int64_t connection, bool clients, 
     if (!query.IsValid())
         return Members::Failed;
     const PersonIndex& index = clients ? clientIndex_ : therapistIndex_;
-    std::vector<uint32_t>& members = clients ? clientMembers_ : therapistMembers_;
+    Lib::LargeArray<uint32_t>& members = clients ? clientMembers_ : therapistMembers_;
     members.reserve(ExpectedRows(connection, clients ? QStringLiteral("SessionClients")
                                                      : QStringLiteral("SessionTherapists")));
     size_t hint = 0;
@@ -487,7 +487,7 @@ const SessionRows::Names& SessionRows::FirstTherapist(const Row& row) const
     return NamesOf(therapistMembers_[row.therapistsAt]);
 }
 
-QString SessionRows::JoinedNames(const std::vector<uint32_t>& members, uint32_t at,
+QString SessionRows::JoinedNames(const Lib::LargeArray<uint32_t>& members, uint32_t at,
                                  uint32_t count) const
 {
     QString names;
@@ -647,7 +647,7 @@ template <class KeyOf> void SessionRows::SortOrder(const KeyOf& keyOf)
     constexpr int64_t KeyLimit = int64_t{1} << (63 - PositionBits);
     const size_t n = order_.size();
     bool packed = n <= PositionMask;
-    std::vector<uint64_t> keys;
+    Lib::LargeArray<uint64_t> keys;
     if (packed) {
         keys.resize(n);
         for (size_t i = 0; packed && i < n; ++i) {

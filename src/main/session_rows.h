@@ -7,6 +7,7 @@
 // current session only. Sorting moves row positions, never rows.
 
 #include "forms/record_form_engine.h"
+#include "foundation/large_array.h"
 #include "foundation/session_record.h"
 
 #include <QString>
@@ -182,13 +183,14 @@ private:
     uint32_t RowAt(int position) const { return order_[static_cast<size_t>(position)]; }
     const Names& FirstClient(const Row& row) const;
     const Names& FirstTherapist(const Row& row) const;
-    QString JoinedNames(const std::vector<uint32_t>& members, uint32_t at, uint32_t count) const;
+    QString JoinedNames(const Lib::LargeArray<uint32_t>& members, uint32_t at,
+                        uint32_t count) const;
     QString NotesOfRow(uint32_t row, int position) const;
     SessionRecord MakeRecord(uint32_t row) const;
 
-    std::vector<Row> rows_;       // in load order; never moved by a sort
-    std::vector<uint32_t> order_; // list position -> row
-    std::vector<QString> texts_;  // dates not written YYYY-MM-DD
+    Lib::LargeArray<Row> rows_;       // in load order; never moved by a sort
+    Lib::LargeArray<uint32_t> order_; // list position -> row
+    std::vector<QString> texts_;      // dates not written YYYY-MM-DD
     std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> textIndex_;
     std::vector<int64_t> dayOf_; // per text: its date key
     std::vector<SessionType> types_;
@@ -196,8 +198,8 @@ private:
     std::string storedNames_;
     PersonIndex clientIndex_;
     PersonIndex therapistIndex_;
-    std::vector<uint32_t> clientMembers_;
-    std::vector<uint32_t> therapistMembers_;
+    Lib::LargeArray<uint32_t> clientMembers_;
+    Lib::LargeArray<uint32_t> therapistMembers_;
     std::unordered_map<int64_t, SessionRecord> saved_; // by session ID
 
     // Made on demand; the names kept until the next load, the rest until the rows change.
