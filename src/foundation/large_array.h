@@ -6,6 +6,7 @@
 // (the first load of 100,000 sessions spent a fifth of its time in them).
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -26,9 +27,9 @@ public:
 
     T* allocate(size_t count)
     {
-        const size_t bytes = count * sizeof(T);
         if (count > SIZE_MAX / sizeof(T))
             throw std::bad_array_new_length();
+        const size_t bytes = count * sizeof(T);
         if (bytes < HugeFrom)
             return std::allocator<T>().allocate(count);
         void* memory = std::aligned_alloc(HugePage, Rounded(bytes));
@@ -59,7 +60,10 @@ private:
     // their faults cost.
     static constexpr size_t HugeFrom = HugePage;
 
-    static size_t Rounded(size_t bytes) { return (bytes + HugePage - 1) / HugePage * HugePage; }
+    static size_t Rounded(size_t bytes)
+    {
+        return (bytes + HugePage - 1) / HugePage * HugePage;
+    }
 };
 
 template <class T> using LargeArray = std::vector<T, LargeArrayAllocator<T>>;

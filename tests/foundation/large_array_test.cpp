@@ -19,7 +19,8 @@ TEST(LargeArray, KeepsItsValuesAcrossTheHugePageThreshold)
     ASSERT_EQ(values.size(), 1000u);
     EXPECT_EQ(values.back(), 999u * 3);
     ASSERT_EQ(copy.size(), Count);
-    EXPECT_EQ(std::accumulate(copy.begin(), copy.end(), uint64_t{0}), 3 * (Count * (Count - 1) / 2));
+    EXPECT_EQ(std::accumulate(copy.begin(), copy.end(), uint64_t{0}),
+              3 * (Count * (Count - 1) / 2));
     copy.clear();
     copy.shrink_to_fit();
     EXPECT_EQ(copy.capacity(), 0u);
