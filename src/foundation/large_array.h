@@ -56,9 +56,10 @@ public:
 
 private:
     static constexpr size_t HugePage = size_t{2} << 20;
-    // Smaller arrays stay with the usual allocator: rounding them up would waste more than
-    // their faults cost.
-    static constexpr size_t HugeFrom = HugePage;
+    // Smaller arrays stay with the usual allocator. From a quarter of a mebibyte on, the faults
+    // saved are worth more than what rounding up to whole huge pages costs (at most 1.75 MiB
+    // an array).
+    static constexpr size_t HugeFrom = size_t{256} << 10;
 
     static size_t Rounded(size_t bytes)
     {

@@ -176,7 +176,7 @@ QString DigitsText(uint32_t value)
 
 } // namespace
 
-void SessionRows::PersonIndex::Build(const std::vector<Person>& people, size_t from)
+void SessionRows::PersonIndex::Build(const Lib::LargeArray<Person>& people, size_t from)
 {
     Clear();
     if (from >= people.size())
@@ -359,8 +359,8 @@ bool SessionRows::LoadPeople(int64_t connection, bool clients)
         p.at = static_cast<uint32_t>(storedNames_.size());
         const QByteArrayView first = query.Utf8(1);
         const QByteArrayView last = query.Utf8(2);
-        storedNames_.append(first.data(), static_cast<size_t>(first.size()));
-        storedNames_.append(last.data(), static_cast<size_t>(last.size()));
+        storedNames_.insert(storedNames_.end(), first.begin(), first.end());
+        storedNames_.insert(storedNames_.end(), last.begin(), last.end());
         p.firstSize = static_cast<uint32_t>(first.size());
         p.lastSize = static_cast<uint32_t>(last.size());
         p.scrambled = clients;

@@ -122,7 +122,7 @@ private:
     // Person IDs to people_ positions: a table where the IDs are dense, else a hash.
     class PersonIndex {
     public:
-        void Build(const std::vector<Person>& people, size_t from);
+        void Build(const Lib::LargeArray<Person>& people, size_t from);
         uint32_t Find(int64_t id) const;
         void Clear();
 
@@ -194,8 +194,8 @@ private:
     std::unordered_map<std::string, uint32_t, Hash, std::equal_to<>> textIndex_;
     std::vector<int64_t> dayOf_; // per text: its date key
     std::vector<SessionType> types_;
-    std::vector<Person> people_; // clients and therapists
-    std::string storedNames_;
+    Lib::LargeArray<Person> people_; // clients and therapists
+    Lib::LargeArray<char> storedNames_;
     PersonIndex clientIndex_;
     PersonIndex therapistIndex_;
     Lib::LargeArray<uint32_t> clientMembers_;
