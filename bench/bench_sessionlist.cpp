@@ -2,7 +2,8 @@
 // 100,000 sessions loaded, sorted three ways and refreshed, 20,000 clients listed; beside
 // them their references: a raw SELECT of the list's columns for the load and the refresh, and
 // a plain table view over the same strings for the peak memory (each measured in a process of
-// its own). Last, 300,000 sessions loaded.
+// its own). Last, 300,000 sessions loaded. A first load is timed in fresh processes, as a user
+// meets it after the login.
 #include "app/wiring.h"
 #include "bench_support.h"
 #include "foundation/crypto.h"
@@ -28,10 +29,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <unordered_map>
 
@@ -45,6 +48,7 @@ constexpr double Goal = 0.3;
 constexpr double LoadGoal = 0.15; // and at most LoadRatioGoal times the raw SELECT
 constexpr double LoadRatioGoal = 1.5;
 constexpr double LargeLoadGoal = 0.5;
+constexpr int FreshProcesses = 9; // the machine is shared: a few runs meet a busy moment
 
 using Bench::Exec;
 
@@ -141,8 +145,8 @@ double Time(const char* what, const std::function<void()>& step, double goal = G
 // The reference of a load: every column the list shows read with the engine's own calls on
 // a fresh connection opened as the program opens its own (sessions with their notes, their
 // client and therapist rows, the people and the session types), nothing converted or kept.
-// The best of three.
-double RawSelect(const QString& path, bool notes)
+// The best of the runs.
+double RawSelect(const QString& path, bool notes, int runs = 3)
 {
     const char* statements[] = {
         notes ? "select ID, Date, StartMinutes, EndMinutes, SessionTypeID, InvoiceDate, Notes "
@@ -179,13 +183,14 @@ double RawSelect(const QString& path, bool notes)
             if (bytes == 0)
                 std::fprintf(stderr, "the raw SELECT read nothing\n");
         },
-        3);
+        runs);
 }
 
-void Reference(const char* what, double seconds, double reference)
+void Reference(const char* what, double seconds, double reference, bool counted = true)
 {
     const bool within = seconds <= LoadRatioGoal * reference;
-    Bench::AllWithinGoal() = Bench::AllWithinGoal() && within;
+    if (counted)
+        Bench::AllWithinGoal() = Bench::AllWithinGoal() && within;
     std::printf("  %-40s %7.3f s wall, ratio %.2f %s\n", what, reference, seconds / reference,
                 within ? "" : "(over the goal)");
 }
@@ -384,20 +389,81 @@ void ReportMemory(const QString& path)
                 within ? "" : "(over the goal)");
 }
 
-void LoadListed(const char* what, const QString& path, double goal)
+// In a fresh process, one step: "list" builds the window as at start-up and then loads the
+// list, "select" runs the raw SELECT once. Prints the step's wall and CPU seconds and the
+// number of sessions listed.
+int MeasureFresh(const QString& step, const QString& path)
 {
     AppState.DatabaseFile = path;
-    const double seconds = Time(
-        what,
-        [] {
-            Main::ShowLoadedSessions(Main::LoadRecords());
-            Main::SetMode(Main::BrowseMode);
-            QApplication::processEvents();
-        },
-        goal);
-    std::printf("  %zu sessions listed\n", Main::Sessions().size());
-    Reference("raw SELECT of the list's columns", seconds, RawSelect(path, true));
-    std::printf("  %-40s %7.3f s wall\n", "(the same without the notes)", RawSelect(path, false));
+    if (step == QLatin1String("select")) {
+        const double cpuBefore = Bench::CpuSeconds();
+        const double seconds = RawSelect(path, true, 1);
+        std::printf("%.6f %.6f 0\n", seconds, Bench::CpuSeconds() - cpuBefore);
+        return 0;
+    }
+    Main::BuildWindow(0, 0, 1200, 820);
+    Main::LoadSessionTypeCombo();
+    QApplication::processEvents(); // the window's first paint is not the list's
+    const double cpuBefore = Bench::CpuSeconds();
+    const double seconds = Bench::Seconds([] {
+        Main::ShowLoadedSessions(Main::LoadRecords());
+        Main::SetMode(Main::BrowseMode);
+        QApplication::processEvents();
+    });
+    std::printf("%.6f %.6f %zu\n", seconds, Bench::CpuSeconds() - cpuBefore,
+                Main::Sessions().size());
+    delete Main::Ui().window;
+    return 0;
+}
+
+struct FreshRuns {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    QByteArray listed;
+    double Median() const { return Bench::Median(wall); }
+};
+
+// One step in a fresh process of this program; false when it failed.
+bool InFreshProcess(const char* step, const QString& path, FreshRuns& runs)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--fresh"), QString::fromLatin1(step), path});
+    const QList<QByteArray> figures = child.waitForFinished(300000) && child.exitCode() == 0
+                                          ? child.readAllStandardOutput().trimmed().split(' ')
+                                          : QList<QByteArray>();
+    if (figures.size() != 3)
+        return false;
+    runs.wall.push_back(figures[0].toDouble());
+    runs.cpu.push_back(figures[1].toDouble());
+    runs.listed = figures[2];
+    return true;
+}
+
+// The first load as a user meets it after the login: the median of fresh processes, each
+// filling memory it never touched before. Its reference, the raw SELECT, is measured alike,
+// each run right after a load so that both meet the machine in the same state; beside it the
+// raw SELECT in this process, which has loaded the list before.
+void FirstLoad(const char* what, const QString& path, double goal)
+{
+    FreshRuns load;
+    FreshRuns select;
+    for (int run = 0; run < FreshProcesses; ++run) {
+        if (!InFreshProcess("list", path, load) || !InFreshProcess("select", path, select)) {
+            std::fprintf(stderr, "%s could not be measured\n", what);
+            Bench::AllWithinGoal() = false;
+            return;
+        }
+    }
+    const double seconds = load.Median();
+    Bench::Report(what, goal, seconds, Bench::Median(load.cpu));
+    std::printf("  median of %d fresh processes (%.3f to %.3f s); %s sessions listed\n",
+                FreshProcesses, *std::min_element(load.wall.begin(), load.wall.end()),
+                *std::max_element(load.wall.begin(), load.wall.end()), load.listed.constData());
+    Reference("raw SELECT, fresh processes alike", seconds, select.Median());
+    Reference("raw SELECT in this process (warm)", seconds, RawSelect(path, true), false);
+    std::printf("  %-40s %7.3f s wall\n", "(the same without the notes, warm)",
+                RawSelect(path, false));
 }
 
 } // namespace
@@ -405,8 +471,9 @@ void LoadListed(const char* what, const QString& path, double goal)
 int main(int argc, char** argv)
 {
     const bool memoryChild = argc == 4 && QByteArray(argv[1]) == "--memory";
+    const bool freshChild = argc == 4 && QByteArray(argv[1]) == "--fresh";
     QTemporaryDir home;
-    if (!memoryChild) {
+    if (!memoryChild && !freshChild) {
         qputenv("HOME", QFile::encodeName(home.path()));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
     }
@@ -418,6 +485,8 @@ int main(int argc, char** argv)
     SettingsRecord.UseClientNaming = 1;
     if (memoryChild)
         return MeasureMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (freshChild)
+        return MeasureFresh(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
     const QString path = QDir(home.path()).filePath("Tandrevo.DB3");
     if (!MakeDB::CreateDatabase(path) || !Fill(path, SessionCount)) {
@@ -427,10 +496,12 @@ int main(int argc, char** argv)
     std::printf("%d sessions, %d clients; nproc %d, load average %.2f\n", SessionCount, ClientCount,
                 QThread::idealThreadCount(), Bench::LoadAverage());
 
+    AppState.DatabaseFile = path;
     Main::BuildWindow(0, 0, 1200, 820);
     Main::LoadSessionTypeCombo();
-    QApplication::processEvents(); // the window's first paint is not the list's
-    LoadListed("first load of the session list", path, LoadGoal);
+    Main::ShowLoadedSessions(Main::LoadRecords());
+    Main::SetMode(Main::BrowseMode);
+    FirstLoad("first load of the session list", path, LoadGoal);
     QComboBox* sort = Main::Ui().SortCombo;
     Main::Ui().MainPanel->setCurrentIndex(1);
     QApplication::processEvents();
@@ -480,8 +551,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not build the large benchmark database\n");
         return 1;
     }
-    LoadListed("load 300,000 sessions", large, LargeLoadGoal);
     delete Main::Ui().window;
+    FirstLoad("load 300,000 sessions", large, LargeLoadGoal);
     std::printf("%s\n", Bench::AllWithinGoal() ? "every step within its goal"
                                                : "some steps over their goal");
     return 0;

@@ -206,12 +206,6 @@ std::optional<Run> SpawnRun()
                figures[3].toDouble()};
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -259,11 +253,11 @@ int main(int argc, char** argv)
                     "%.0f ms\n",
                     run + 1, r->toLogin, r->toMain, r->pause, r->toMain - r->pause, r->cpu);
     }
-    const double main = Median(toMain);
-    const double paused = Median(pause);
+    const double main = Bench::Median(toMain);
+    const double paused = Bench::Median(pause);
     std::printf("bench_startup: fresh process to the shown login window: median %.0f ms, "
                 "best %.0f ms\n",
-                Median(toLogin), *std::min_element(toLogin.begin(), toLogin.end()));
+                Bench::Median(toLogin), *std::min_element(toLogin.begin(), toLogin.end()));
     std::printf("bench_startup: click on \"Log in\" to the shown main window: median %.0f ms, "
                 "best %.0f ms (goal <= %.0f ms), of which the login window's fixed pause "
                 "%.0f ms and the work %.0f ms %s\n",
@@ -271,6 +265,6 @@ int main(int argc, char** argv)
                 main - paused, main <= LoginGoalMs ? "" : "(over the goal)");
     std::printf("bench_startup: cpu (user and system) of a start up to the shown main window: "
                 "median %.0f ms; load average now %.2f\n",
-                Median(cpu), Bench::LoadAverage());
+                Bench::Median(cpu), Bench::LoadAverage());
     return 0;
 }

@@ -34,6 +34,12 @@ double Seconds(const std::function<void()>& work, int runs)
     return best;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 double CpuSeconds()
 {
     timespec now{};
@@ -89,12 +95,16 @@ double Time(const char* what, double goal, const std::function<void()>& step)
 {
     const double cpuBefore = CpuSeconds();
     const double seconds = Seconds(step);
-    const double cpu = CpuSeconds() - cpuBefore;
+    Report(what, goal, seconds, CpuSeconds() - cpuBefore);
+    return seconds;
+}
+
+void Report(const char* what, double goal, double seconds, double cpuSeconds)
+{
     const bool within = seconds < goal;
     AllWithinGoal() = AllWithinGoal() && within;
-    std::printf("%-42s %7.3f s wall %7.3f s cpu %s\n", what, seconds, cpu,
+    std::printf("%-42s %7.3f s wall %7.3f s cpu %s\n", what, seconds, cpuSeconds,
                 within ? "" : "(over the goal)");
-    return seconds;
 }
 
 const QStringList& FirstNames()

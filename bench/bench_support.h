@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 struct sqlite3;
 
@@ -18,6 +19,9 @@ bool Exec(sqlite3* db, const QString& sql);
 
 // Wall-clock seconds of the work, the best of a few runs: the machine is shared.
 double Seconds(const std::function<void()>& work, int runs = 1);
+
+// The middle value (the upper one of an even count); values must not be empty.
+double Median(std::vector<double> values);
 
 // CPU seconds (user and system) of the whole process so far.
 double CpuSeconds();
@@ -38,6 +42,8 @@ bool& AllWithinGoal();
 // counts the time the process waited for a processor) and whether it kept within the goal; the
 // wall-clock seconds.
 double Time(const char* what, double goal, const std::function<void()>& step);
+// Prints a step's figures as Time does and counts it against the goal.
+void Report(const char* what, double goal, double seconds, double cpuSeconds);
 
 // The fourteen first and last names the generated practices draw from.
 const QStringList& FirstNames();
