@@ -386,8 +386,9 @@ TEST_P(TextsThatFit, AFilledFieldShowsTheStartOfItsText)
     for (int step = 0; step < 5; ++step) {
         last->repaint();
         seen << last->text();
-        if (QFontMetrics(last->font()).horizontalAdvance(last->text()) > last->width())
+        if (QFontMetrics(last->font()).horizontalAdvance(last->text()) > last->width()) {
             EXPECT_EQ(last->cursorPosition(), 0) << last->text().toStdString();
+        }
         window->findChild<QAbstractButton*>(QStringLiteral("NextButton"))->click();
         QApplication::processEvents();
     }
