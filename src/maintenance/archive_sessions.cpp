@@ -99,8 +99,17 @@ int64_t LoadRecords(const QDate& cutOff, std::vector<SessionRecord>& list)
             return -1;
         }
     }
-    for (SessionRecord& s : list)
+    for (SessionRecord& s : list) {
         s.Clients = GetSessionClients(work.Connection(), s.ID);
+        // Every listed session has a client (the join above), so no names means their query
+        // failed: an archive that does not say whom a session was with must not lead to its
+        // deletion.
+        if (s.Clients.isEmpty()) {
+            work.Report(Languages::Language("Archiving", "ErrorLSessions"), QString());
+            list.clear();
+            return -1;
+        }
+    }
     return static_cast<int64_t>(list.size());
 }
 

@@ -29,7 +29,8 @@ InputProblem CheckInput(const QString& folder, const QString& fileName, const QD
 
 // Replaces the list by the sessions dated before the cut-off (the cut-off day itself not) that
 // have a session type, a client and a therapist, in date and start order, with their notes
-// decoded and every client's name. Their count, or -1 after a reported failure.
+// decoded and every client's name. Their count, or -1 after a reported failure (a session's
+// client names that cannot be read among them).
 int64_t LoadRecords(const QDate& cutOff, std::vector<SessionRecord>& list);
 
 // One session's client names, "First Last, First Last", on the connection held open; empty

@@ -17,6 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
+#include <cstring>
+
 using namespace TestSupport;
 using namespace TestSupport::Seed;
 
@@ -230,6 +234,51 @@ TEST_F(ArchivingWindow, AnArchiveThatCannotBeWrittenOffersNoDeletion)
     EXPECT_EQ(driver.Status(0), " No records archived.");
     EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
     EXPECT_EQ(Everything(), before);
+}
+
+// Every connection opened while it lives may not read the clients' first names, so the query
+// of a session's client names fails while the sessions themselves still load.
+class ClientNamesUnreadable {
+public:
+    ClientNamesUnreadable() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Install)); }
+    ~ClientNamesUnreadable() { sqlite3_reset_auto_extension(); }
+    ClientNamesUnreadable(const ClientNamesUnreadable&) = delete;
+    ClientNamesUnreadable& operator=(const ClientNamesUnreadable&) = delete;
+
+private:
+    static int Deny(void*, int action, const char* table, const char* column, const char*,
+                    const char*)
+    {
+        const bool names = action == SQLITE_READ && table && column &&
+                           std::strcmp(table, "Clients") == 0 &&
+                           std::strcmp(column, "FirstName") == 0;
+        return names ? SQLITE_DENY : SQLITE_OK;
+    }
+    static int Install(sqlite3* db, char**, const void*)
+    {
+        sqlite3_set_authorizer(db, &Deny, nullptr);
+        return SQLITE_OK;
+    }
+};
+
+TEST_F(ArchivingWindow, AnArchiveThatCannotNameTheClientsDeletesNothing)
+{
+    const QString before = Everything();
+    Open();
+    Destination(folder + "/", "Archive.PDF");
+    {
+        ClientNamesUnreadable unreadable;
+        Run(Platform::Answer::Yes);
+    }
+    EXPECT_EQ(driver.Status(0), " No records archived.");
+    EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
+    const auto errors = driver.Boxes("Database error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.contains("Error loading session data.")) << errors[0].text;
+    EXPECT_FALSE(QFileInfo::exists(File("Archive.PDF")));
+    EXPECT_EQ(Everything(), before);
+    CloseAndDeliver();
+    EXPECT_EQ(sessionsChanged, 0);
 }
 
 TEST_F(ArchivingWindow, NoSessionBeforeTheCutOffWritesNoFile)
