@@ -34,14 +34,19 @@ QString T(const char* group, const char* key)
 const QColor LightBlue(230, 240, 250);
 const QColor White(255, 255, 255);
 
-void Forget()
+void CloseEditors()
 {
-    if (!Window.window)
-        return;
     if (HeaderEditorOpen())
         CloseHeaderWindow();
     if (DetailEditorOpen())
         CloseDetailWindow();
+}
+
+void Forget()
+{
+    if (!Window.window)
+        return;
+    CloseEditors();
     Windows::Unregister(Windows::PrepareInvoices);
     --AppState.OpenWindowCount;
     HeaderRecords.clear();
@@ -110,6 +115,9 @@ void OpenForm_PrepareInvoices()
 {
     // A second preparation while the window is open shows the new invoices in it.
     if (RecordForm::BringToFront(Windows::PrepareInvoices)) {
+        // The new invoices are numbered from 1 again: an editor left open would write its
+        // input into whichever invoice now carries the number it was opened for.
+        CloseEditors();
         ReloadRecords(0);
         return;
     }

@@ -200,6 +200,37 @@ TEST_F(WindowsTest, TheHeaderEditorWritesToTheInvoiceItWasOpenedFor)
               QStringLiteral("Annie"));
 }
 
+TEST_F(WindowsTest, PreparingAgainClosesAnOpenEditorBeforeTheInvoicesAreNumberedAfresh)
+{
+    struct Case {
+        const char* list;
+        const char* modify;
+        const char* editor;
+        const char* earlierSession;
+    };
+    const Case cases[] = {{"HeaderList", "ModifyHeaderButton", "HeaderEditorWindow", "2024-02-20"},
+                          {"DetailList", "ModifyDetailButton", "DetailEditorWindow", "2024-02-19"}};
+    OpenAndPrepare();
+    for (const Case& c : cases) {
+        auto* list = Find<QTreeWidget>(Windows::PrepareInvoices, c.list);
+        list->setCurrentItem(list->topLevelItem(0));
+        Click(Windows::PrepareInvoices, c.modify);
+        QWidget* editor = Editor(c.editor);
+        ASSERT_NE(editor, nullptr) << c.editor;
+        // An earlier session now comes first: temporary invoice 1 is another client's.
+        AddSession(QString::fromLatin1(c.earlierSession), 600, 660, {{ben, 4000}});
+        desktop->answers.push_back(Platform::Answer::Yes);
+        Click(Windows::Invoicing, "PrepareButton");
+        QApplication::processEvents();
+        EXPECT_EQ(Editor(c.editor), nullptr) << c.editor;
+        EXPECT_TRUE(Find<QPushButton>(Windows::PrepareInvoices, c.modify)->isEnabled()) << c.editor;
+    }
+    EXPECT_EQ(Crypto::Decode(QueryTestValue(
+                  QStringLiteral("select Name1 from TempInvoiceHeaders where ID = 1"))),
+              QStringLiteral("Ben"));
+    EXPECT_EQ(AppState.OpenWindowCount, 2);
+}
+
 TEST_F(WindowsTest, ReprintFromTheWindowShowsItsStatus)
 {
     OpenAndPrepare();
