@@ -326,7 +326,7 @@ void SaveDetail()
     const bool saved = StoreDetail(detail.lineId, input, check);
     CloseDetailWindow();
     if (saved)
-        ReloadRecords(CurrentHeader);
+        ReloadRecords(SelectedHeaderRow());
 }
 
 void CloseDetailWindow()

@@ -103,6 +103,11 @@ bool Ask(const QString& question)
 
 } // namespace
 
+int SelectedHeaderRow()
+{
+    return SelectedRow(Window.headerList);
+}
+
 void EnableChangeButtons(bool enabled)
 {
     for (QPushButton* button : {Window.modifyHeader.data(), Window.deleteHeader.data(),

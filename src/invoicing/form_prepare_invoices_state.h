@@ -21,6 +21,8 @@ struct WindowControls {
 extern WindowControls Window;
 // The position of the invoice whose lines are shown; -1 when none.
 extern int CurrentHeader;
+// The position of the header view's selected row; -1 when none is selected.
+int SelectedHeaderRow();
 
 // Enables or disables the four Modify and Delete buttons.
 void EnableChangeButtons(bool enabled);

@@ -162,6 +162,36 @@ TEST_F(WindowsTest, TheLineEditorKeepsCentsAcrossASeparatorChange)
     EXPECT_TRUE(Find<QPushButton>(Windows::PrepareInvoices, "DeleteHeaderButton")->isEnabled());
 }
 
+TEST_F(WindowsTest, ASavedLineReselectsTheInvoiceSelectedInTheHeaderView)
+{
+    struct Case {
+        bool headerSelected;
+        int rowAfterSave;
+    };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        if (Count(QStringLiteral("TempInvoiceHeaders")) > 0)
+            desktop->answers.push_back(Platform::Answer::Yes);
+        OpenAndPrepare();
+        Headers()->setCurrentItem(Headers()->topLevelItem(1));
+        Lines()->setCurrentItem(Lines()->topLevelItem(0));
+        Click(Windows::PrepareInvoices, "ModifyDetailButton");
+        QWidget* editor = Editor("DetailEditorWindow");
+        ASSERT_NE(editor, nullptr);
+        if (!c.headerSelected)
+            Headers()->clearSelection();
+        editor->findChild<QLineEdit*>(QStringLiteral("Duration"))->setText(QStringLiteral("45"));
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("SaveButton")),
+                          Qt::LeftButton);
+        const QTreeWidgetItem* row = Headers()->topLevelItem(c.rowAfterSave);
+        EXPECT_TRUE(row->isSelected()) << c.headerSelected;
+        ASSERT_EQ(Lines()->topLevelItemCount(), 1);
+        EXPECT_EQ(Lines()->topLevelItem(0)->text(1), row->text(0)) << c.headerSelected;
+        PrepareInvoices::CloseForm();
+        Invoicing::CloseForm();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(WindowsTest, TheLineEditorRefusesANegativeFeeAndKeepsTheInput)
 {
     OpenAndPrepare();
