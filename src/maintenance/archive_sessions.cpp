@@ -7,6 +7,7 @@
 #include "foundation/records.h"
 #include "foundation/session_store.h"
 #include "platform/platform.h"
+#include "reports/session_sheet.h"
 
 namespace Archiving {
 
@@ -111,6 +112,12 @@ int64_t LoadRecords(const QDate& cutOff, std::vector<SessionRecord>& list)
         }
     }
     return static_cast<int64_t>(list.size());
+}
+
+size_t KeepBackWhatTheArchiveCannotShow(std::vector<SessionRecord>& list)
+{
+    return std::erase_if(list,
+                         [](const SessionRecord& s) { return !Reports::ArchiveShowsInFull(s); });
 }
 
 bool DeleteArchivedSessions(const std::vector<SessionRecord>& sessions)

@@ -33,6 +33,11 @@ InputProblem CheckInput(const QString& folder, const QString& fileName, const QD
 // client names that cannot be read among them).
 int64_t LoadRecords(const QDate& cutOff, std::vector<SessionRecord>& list);
 
+// Takes out of the list every session whose texts the archive would show with characters
+// replaced: the archive is all that is left of a deleted session, so such a session stays in
+// the database. The number taken out.
+size_t KeepBackWhatTheArchiveCannotShow(std::vector<SessionRecord>& list);
+
 // One session's client names, "First Last, First Last", on the connection held open; empty
 // when the query fails.
 QString GetSessionClients(int64_t connection, int64_t sessionId);

@@ -139,7 +139,10 @@ bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
     const int64_t loaded = LoadRecords(cutOff, sessions_);
     if (loaded < 0)
         return false;
-    if (loaded == 0) {
+    if (KeepBackWhatTheArchiveCannotShow(sessions_) > 0)
+        Platform::ShowMessage(Language("Shared", "Information"),
+                              Language("Archiving", "KeptInDatabase"), Platform::Icon::Information);
+    if (sessions_.empty()) {
         Platform::ShowMessage(Language("Shared", "Information"),
                               Language("Archiving", "NoRecordsFound"), Platform::Icon::Information);
         return false;

@@ -61,6 +61,10 @@ void FreeOutput();
 int GetErrorCode();
 void SetErrorCode(int code);
 
+// True when the core fonts' encoding (Windows-1252) holds every character of the text; the
+// writer draws any other character of it as "?".
+bool CoreFontsCanShow(const std::string& text);
+
 // --- Further operations of the writer ---
 
 void Text(float x, float y, const std::string& text);

@@ -188,5 +188,12 @@ double GetStringWidth(const std::string& text, int scaled)
 {
     return StringWidth(ToUtf16(text), scaled);
 }
+bool CoreFontsCanShow(const std::string& text)
+{
+    for (const char16_t unit : ToUtf16(text))
+        if (unit != u'?' && (WinAnsiByte(unit) == '?' || WinAnsiByte(unit) < 0))
+            return false;
+    return true;
+}
 
 } // namespace Pdf

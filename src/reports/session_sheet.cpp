@@ -67,6 +67,14 @@ bool CreateSessionSheet(const QString& file, const std::vector<SessionRecord>& s
     return FinishReport(file);
 }
 
+bool ArchiveShowsInFull(const SessionRecord& s)
+{
+    for (const QString* text : {&s.Date, &s.SessionType, &s.Clients, &s.Therapists, &s.Notes})
+        if (!Pdf::CoreFontsCanShow(text->toStdString()))
+            return false;
+    return true;
+}
+
 bool CreateArchiveReport(const QString& file, const std::vector<SessionRecord>& sessions,
                          const QDate& cutOff, const ReportContext& context)
 {

@@ -23,6 +23,10 @@ QString TherapistsHeading(const ReportContext& context, int64_t therapistCount);
 bool CreateSessionSheet(const QString& file, const std::vector<SessionRecord>& sessions,
                         int current, const QString& selection, const ReportContext& context);
 
+// True when the archive shows every text of the session as it is; the document's fonts lack
+// what Windows-1252 lacks.
+bool ArchiveShowsInFull(const SessionRecord& session);
+
 // The cut-off line, then each session on a page of its own in list order. False, writing
 // nothing, for an empty list.
 bool CreateArchiveReport(const QString& file, const std::vector<SessionRecord>& sessions,

@@ -194,6 +194,8 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Shared", "KeyFileDamaged"},
     {"Shared", "KeyFileNotCreated"},
     {"Shared", "KeyFileNotPrivate"},
+    // Archiving keeps back what its document cannot show.
+    {"Archiving", "KeptInDatabase"},
 };
 
 TEST(TextTables, HoldTheSameGroupsAndKeys)

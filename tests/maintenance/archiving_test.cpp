@@ -281,6 +281,58 @@ TEST_F(ArchivingWindow, AnArchiveThatCannotNameTheClientsDeletesNothing)
     EXPECT_EQ(sessionsChanged, 0);
 }
 
+TEST_F(ArchivingWindow, SessionsTheArchiveCannotShowInFullStayInTheDatabase)
+{
+    // The archive's fonts hold Western European letters only: a client's name and a note with
+    // others would reach the archive with those letters replaced.
+    const int64_t ayse = Client(QString::fromUtf8("Ayşe"), QString::fromUtf8("Yılmaz")).Add();
+    const int64_t named = Session("2022-05-05", 600, 650, type)
+                              .Client(ayse, 8000)
+                              .Therapist(tom)
+                              .Notes("Named")
+                              .Add();
+    const int64_t noted = Session("2022-06-06", 600, 650, type)
+                              .Client(ben, 8000)
+                              .Therapist(tom)
+                              .Notes(QString::fromUtf8("Moved to Łódź"))
+                              .Add();
+    Open();
+    Destination(folder + "/", "Archive.PDF");
+    Run(Platform::Answer::Yes);
+
+    const auto notices = driver.Boxes("Information");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, "Sessions whose texts hold characters that the archive PDF cannot "
+                               "show are left out of the archive and stay in the database.");
+    EXPECT_EQ(driver.Status(0), " Archiving completed successfully");
+    for (int64_t kept : {named, noted, onCutOff, recent, orphan})
+        EXPECT_TRUE(SessionExists(kept)) << kept;
+    EXPECT_EQ(Rows("SessionClients", named), "1");
+    EXPECT_EQ(Rows("SessionTherapists", noted), "1");
+    for (int64_t gone : {old, dayBefore})
+        EXPECT_FALSE(SessionExists(gone)) << gone;
+    const QString text = CheckedPdfText(File("Archive.PDF"));
+    EXPECT_EQ(PdfInfo(File("Archive.PDF")).value("Pages"), "2");
+    for (const char* absent : {"Named", "Moved to", "Y?lmaz"})
+        EXPECT_FALSE(text.contains(absent)) << absent;
+    CloseAndDeliver();
+    EXPECT_EQ(sessionsChanged, 1);
+
+    // When every session before the cut-off is such a one, nothing is archived.
+    desktop->boxes.clear();
+    Open();
+    Destination(folder + "/", "Second.PDF");
+    Run(Platform::Answer::Yes);
+    const auto boxes = driver.Boxes("Information");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, notices[0].text);
+    EXPECT_EQ(boxes[1].text, "No matching records found for archiving.");
+    EXPECT_EQ(driver.Status(0), " No records archived.");
+    EXPECT_FALSE(QFileInfo::exists(File("Second.PDF")));
+    EXPECT_TRUE(SessionExists(named));
+    EXPECT_TRUE(SessionExists(noted));
+}
+
 TEST_F(ArchivingWindow, NoSessionBeforeTheCutOffWritesNoFile)
 {
     Open();

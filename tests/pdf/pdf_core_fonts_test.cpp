@@ -68,6 +68,25 @@ TEST_F(PdfFonts, MeasuresTheQuotedTexts)
     EXPECT_NEAR(Pdf::GetStringWidth("Wa", 1), 1500 * (10 / (72 / 25.4)) / 1000, 1e-4);
 }
 
+TEST(PdfCoreEncoding, TellsWhichTextsTheCoreFontsShowInFull)
+{
+    struct Case {
+        const char* text;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"Plain text? Yes.", true},
+        {"Grüße, Ærø, “quoted” – 12 € … œ Ž", true},
+        {"Ayşe Yılmaz", false},
+        {"Łódź", false},
+        {"Привет", false},
+        {"smile \xF0\x9F\x99\x82", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Pdf::CoreFontsCanShow(c.text), c.shown) << c.text;
+}
+
 TEST_F(PdfFonts, SelectionKeysStylesAndNumbers)
 {
     Pdf::Create("", "", "");
