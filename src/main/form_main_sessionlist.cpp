@@ -7,6 +7,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/ui/db_combos.h"
 #include "foundation/ui/lib_widgets.h"
 
 #include <QComboBox>
@@ -323,18 +324,16 @@ void LoadSessionTypeCombo()
     DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("LoadSessionTypeCombo")},
                          DBLib::UnitOfWork::Opening::ReuseOpen);
     if (db.TryOpen()) {
-        DBLib::Query query(
-            db.Connection(),
+        DBLib::LoadComboBoxFromExpression(
+            db.Connection(), combo,
             QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
                            "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and T.Language "
                            "= ? order by L.DisplayOrder"),
             {DBLib::Value::Text(SettingsRecord.Language)});
-        while (query.Next())
-            combo->addItem(query.Text(1), QVariant::fromValue<qlonglong>(query.Integer(0)));
     }
     combo->setCurrentIndex(-1);
-    if (selected != 0 && selected != -1)
-        combo->setCurrentIndex(combo->findData(QVariant::fromValue<qlonglong>(selected)));
+    if (selected != 0)
+        Lib::SelectItemByData(combo, selected);
 }
 
 void SessiontypeComboReload()

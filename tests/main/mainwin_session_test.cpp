@@ -341,3 +341,31 @@ TEST_F(MainSessionTest, DecimalSeparatorChangeReformatsTheFeesOfAnEdit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainSessionTest, ASessionTypeListThatCannotBeReadIsReported)
+{
+    AddThreeSessions();
+    OpenMainWindow();
+    TestSupport::ExecTestSQL("alter table LookupTypes rename to LookupTypesGone");
+    desktop->boxes.clear();
+    EventLoop::Post(EventLoop::EventSessionTypesChanged);
+    Process();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, "Database error");
+    EXPECT_TRUE(desktop->boxes[0].text.startsWith("Error loading combobox from expression.\n"
+                                                  "select L.ID, L.Description from Lookups L"))
+        << desktop->boxes[0].text.toStdString();
+    EXPECT_EQ(Find<QComboBox>("SessionTypeCombo")->count(), 0);
+
+    // Readable again: the list is back, and the session shown finds its type.
+    TestSupport::ExecTestSQL("alter table LookupTypesGone rename to LookupTypes");
+    desktop->boxes.clear();
+    Main::SessiontypeComboReload();
+    EXPECT_TRUE(desktop->boxes.empty());
+    Main::DisplayRecord();
+    EXPECT_EQ(Find<QComboBox>("SessionTypeCombo")->currentText(), "Individual");
+}
+
+} // namespace
