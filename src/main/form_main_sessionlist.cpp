@@ -290,6 +290,8 @@ void ShowLoadedSessions(int64_t n)
     } else {
         FillListView();
         list.SetCurrent(-1);
+        // No session is current: the form shows none either.
+        DisplayRecord();
         if (n == 0) {
             ui.Bar.SetRecordCount(0);
             SetStatusText(0, QStringLiteral(" ") + T("Shared", "NoRecords"));

@@ -269,3 +269,29 @@ TEST_F(SessionWindowTest, DeleteAsksAndAnswerNoKeepsTheSession)
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].text, "No record selected for deletion.");
 }
+
+TEST_F(SessionWindowTest, AResetWhoseReloadFindsNoSessionLeavesAnEmptyForm)
+{
+    ExecTestSQL(
+        QStringLiteral("update Sessions set InvoiceDate = '2024-05-05' where ID = %1").arg(stored));
+    OpenMainWindow();
+    ASSERT_EQ(Find<QLineEdit>("InvoiceDateField")->text(), "2024-05-05");
+    ASSERT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), "stored");
+    // Its client rows went by other means: the reload lists nothing.
+    ExecTestSQL("delete from SessionClients");
+    Find<QTabWidget>("MainPanel")->setCurrentIndex(1);
+    SelectListRow(0);
+    desktop->answers = {Platform::Answer::Yes};
+    Main::ResetInvoiceDate();
+    EXPECT_TRUE(Main::Sessions().empty());
+    EXPECT_EQ(Main::CurrentSession(), nullptr);
+    EXPECT_EQ(Find<QLineEdit>("RecordCountField")->text(), "0");
+    EXPECT_EQ(Main::Ui().SessionModel->rowCount(), 0);
+    // The form shows no session that the list no longer holds.
+    EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->topLevelItemCount(), 0);
+    EXPECT_EQ(Find<QTreeWidget>("TherapistGrid")->topLevelItemCount(), 0);
+    EXPECT_TRUE(Find<QTextEdit>("NotesEditor")->toPlainText().isEmpty());
+    EXPECT_TRUE(Find<QLineEdit>("InvoiceDateField")->text().isEmpty());
+    EXPECT_EQ(Find<QComboBox>("HourCombo")->currentIndex(), -1);
+    EXPECT_FALSE(Enabled("DeleteButton"));
+}
