@@ -132,7 +132,8 @@ bool DeleteSession(int64_t id)
 
 bool ClearInvoiceDate(int64_t id)
 {
-    UnitOfWork work({QStringLiteral("Main"), QStringLiteral("ClearInvoiceDate")});
+    // Reported as the database helpers' open-and-run unit reports itself.
+    UnitOfWork work({QStringLiteral("DBLib"), QStringLiteral("OpenDBExec")});
     if (!work.Open())
         return false;
     if (work.Exec(QStringLiteral("update Sessions set InvoiceDate = '' where ID = ?"),

@@ -242,7 +242,8 @@ TEST_F(SessionStoreTest, ResettingAnUnknownSessionIsReported)
     EXPECT_EQ(desktop->boxes[0].title, "Database error");
     EXPECT_TRUE(desktop->boxes[0].text.contains("\r\n\r\nOpenExecDB failed\r\n\r\n" + reset))
         << desktop->boxes[0].text;
-    ExpectReport("OpenExecDB failed", "ClearInvoiceDate");
+    ExpectReport("OpenExecDB failed", "OpenDBExec");
+    EXPECT_TRUE(desktop->boxes.back().text.contains("Module: DBLib")) << desktop->boxes.back().text;
 
     // A statement the engine refuses: its own box first, then the report.
     desktop->boxes.clear();
@@ -255,7 +256,8 @@ TEST_F(SessionStoreTest, ResettingAnUnknownSessionIsReported)
     EXPECT_EQ(desktop->boxes[0].text, "DBExec failed: \n" + reset + "\ninjected failure");
     EXPECT_TRUE(desktop->boxes[1].text.contains(reset + "\r\n\r\ninjected failure\r\n\r\n"))
         << desktop->boxes[1].text;
-    ExpectReport("OpenExecDB failed", "ClearInvoiceDate");
+    ExpectReport("OpenExecDB failed", "OpenDBExec");
+    EXPECT_TRUE(desktop->boxes.back().text.contains("Module: DBLib")) << desktop->boxes.back().text;
     EXPECT_TRUE(Main::ClearInvoiceDate(id));
 }
 
@@ -268,6 +270,8 @@ TEST_F(SessionStoreTest, AnUnreadableDatabaseIsReportedAndNothingIsWritten)
     ExpectReport("Error opening database: ", "UpdateRecord");
     EXPECT_FALSE(Main::DeleteSession(1));
     ExpectReport("Error opening database: ", "DeleteRecord");
+    EXPECT_FALSE(Main::ClearInvoiceDate(1));
+    ExpectReport("Error opening database: ", "OpenDBExec");
 }
 
 TEST_F(SessionStoreTest, NamesAreJoinedInTheGridsOrder)
