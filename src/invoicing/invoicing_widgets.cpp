@@ -4,6 +4,7 @@
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/windows.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -56,6 +57,7 @@ QWidget* MakeWindow(const QString& name, const QString& caption, int width, int 
     if (SettingsRecord.StickyWindows != 0)
         window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     Lib::CentreOnScreen(window, width, height);
+    Windows::FitOnEveryShow(window);
     return window;
 }
 

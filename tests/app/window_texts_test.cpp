@@ -302,7 +302,30 @@ TEST_P(WindowTexts, EveryCaptionFitsItsControlInTheProgramsFont)
                       Qt::LeftButton);
     for (const auto& box : desktop->boxes)
         ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
-    Expect(Windows::Find(Windows::PrepareInvoices), "prepared invoices");
+    QWidget* prepared = Windows::Find(Windows::PrepareInvoices);
+    Expect(prepared, "prepared invoices");
+    // Its two editors, which carry no window number.
+    const struct {
+        const char* list;
+        const char* button;
+        const char* editor;
+    } editors[] = {{"HeaderList", "ModifyHeaderButton", "HeaderEditorWindow"},
+                   {"DetailList", "ModifyDetailButton", "DetailEditorWindow"}};
+    for (const auto& e : editors) {
+        auto* list = prepared->findChild<QTreeWidget*>(QLatin1String(e.list));
+        ASSERT_NE(list, nullptr) << e.list;
+        list->setCurrentItem(list->topLevelItem(0));
+        QTest::mouseClick(prepared->findChild<QPushButton*>(QLatin1String(e.button)),
+                          Qt::LeftButton);
+        QWidget* editor = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(e.editor))
+                editor = w;
+        Expect(editor, e.editor);
+        if (editor)
+            editor->close();
+        QApplication::processEvents();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTexts, ::testing::Values("EN", "DE"));

@@ -47,6 +47,8 @@ protected:
 
 const char* const FittedProperty = "WindowsFitOnShow";
 
+} // namespace
+
 void FitOnEveryShow(QWidget* window)
 {
     if (window && !window->property(FittedProperty).toBool()) {
@@ -54,7 +56,6 @@ void FitOnEveryShow(QWidget* window)
         window->installEventFilter(new FitOnShow(window));
     }
 }
-} // namespace
 
 void Register(int number, QWidget* window)
 {

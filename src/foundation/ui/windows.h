@@ -46,6 +46,8 @@ enum Number : int {
 // shown (Lib::FitTexts).
 void Register(int number, QWidget* window);
 void Unregister(int number);
+// The same fitting for a window that carries no number (the invoice editors).
+void FitOnEveryShow(QWidget* window);
 // The registered window of the number (shared windows are not seen here, so events never
 // reach them).
 bool IsOpen(int number);
