@@ -2,6 +2,7 @@
 #include "maintenance/database_files.h"
 
 #include "foundation/lib_db.h"
+#include "foundation/makedb.h"
 #include "foundation/records.h"
 
 #include <QDir>
@@ -43,6 +44,16 @@ Problem CheckFile(const QString& path)
 fs::path WithSuffix(const fs::path& path, const char* suffix)
 {
     return fs::path(path.string() + suffix);
+}
+
+// A backup made before the session indexes existed gets them as a start would give them;
+// without them the restored file only works slower.
+void AddMissingIndexes(const QString& databaseFile)
+{
+    DBLib::UnitOfWork work(AppState.DatabaseNumber, databaseFile,
+                           {QStringLiteral("Restore"), QStringLiteral("ReplaceDatabase")});
+    if (work.TryOpen())
+        MakeDB::AddMissingIndexes(work.Connection());
 }
 
 } // namespace
@@ -101,8 +112,10 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile)
             break;
         moved.push_back(suffix);
     }
-    if (!error && copy.MoveInto(database))
+    if (!error && copy.MoveInto(database)) {
+        AddMissingIndexes(databaseFile);
         return true;
+    }
     for (const char* suffix : moved)
         fs::rename(WithSuffix(safety, suffix), WithSuffix(database, suffix), error);
     return false;

@@ -126,6 +126,19 @@ TEST_F(BackupRestore, BackupThenRestoreBringsTheOldStateBackAndKeepsASafetyCopy)
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
+TEST_F(BackupRestore, ABackupFromBeforeTheSessionIndexesGetsThemWhenRestored)
+{
+    const QString backup = MakeBackup();
+    ExecOn(backup, "DROP INDEX SessionClientsBySession; DROP INDEX SessionTherapistsBySession");
+    ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
+    EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from sqlite_master where type = "
+                                          "'index' and name like 'Session%BySession'"),
+              "2");
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_EQ(Entries(QFileInfo(databaseFile).path()),
+              QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRestore.DB3"}));
+}
+
 TEST_F(BackupRestore, BackupReplacesAnOlderBackupAndIsPrivate)
 {
     const QString path = folder + "/old.DB3";
