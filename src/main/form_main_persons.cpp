@@ -206,11 +206,6 @@ bool LoadListIconFromExpression(PersonList list, const QString& query, const DBL
         return false;
     }
     DBLib::Query rows(db.Connection(), query, params);
-    if (!rows.IsValid()) {
-        ShowPeople(list);
-        db.Report(T("Main", "ErrorLoadingGrid"), QString());
-        return false;
-    }
     const bool clients = rows.ColumnCount() >= 4;
     std::vector<PersonEntry> loaded;
     while (rows.Next()) {
@@ -224,6 +219,13 @@ bool LoadListIconFromExpression(PersonList list, const QString& query, const DBL
             entry.FeeText = rows.Text(3).trimmed();
         }
         loaded.push_back(std::move(entry));
+    }
+    // A query that could not start or stopped half-way (another program holding the file) is
+    // a failed load, not a session without people.
+    if (rows.Failed()) {
+        ShowPeople(list);
+        db.Report(T("Main", "ErrorLoadingGrid"), QString());
+        return false;
     }
     SelectPerson::SortList(loaded);
     for (PersonEntry& entry : loaded)

@@ -369,3 +369,38 @@ TEST_F(MainSessionTest, ASessionTypeListThatCannotBeReadIsReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainSessionTest, PersonGridsThatCannotBeReadToTheEndAreReported)
+{
+    AddThreeSessions();
+    OpenMainWindow();
+    // The connection stays open with the schema read, so only reading the rows can fail.
+    DBLib::SetBusyTimeout(50);
+    OpenDatabase();
+    ASSERT_EQ(DBLib::RecordCount(AppState.DatabaseNumber, "select count(*) from Sessions"), 3);
+    desktop->boxes.clear();
+    {
+        TestSupport::ExclusiveHolder other(databaseFile);
+        ASSERT_TRUE(other.IsHeld());
+        Main::NextRecord();
+    }
+    DBLib::SetBusyTimeout(20000);
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    for (const auto& box : desktop->boxes) {
+        EXPECT_EQ(box.icon, Platform::Icon::Error);
+        EXPECT_TRUE(box.text.contains("Error loading grid from expression.")) << box.text;
+        EXPECT_TRUE(box.text.contains("Procedure: LoadListIconFromExpression")) << box.text;
+    }
+    EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->topLevelItemCount(), 0);
+    EXPECT_EQ(Find<QTreeWidget>("TherapistGrid")->topLevelItemCount(), 0);
+    // Readable again: the next display fills both grids.
+    desktop->boxes.clear();
+    Main::DisplayRecord();
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->topLevelItemCount(), 2);
+    EXPECT_EQ(Find<QTreeWidget>("TherapistGrid")->topLevelItemCount(), 2);
+}
+
+} // namespace
