@@ -243,6 +243,7 @@ void SessionRows::Changed()
 {
     notes_.clear();
     records_.clear();
+    notesUnread_.clear();
 }
 
 uint32_t SessionRows::Intern(std::string_view utf8)
@@ -500,9 +501,11 @@ QString SessionRows::JoinedNames(const Lib::LargeArray<uint32_t>& members, uint3
     return names;
 }
 
-QString SessionRows::NotesOfRow(uint32_t row, int position) const
+QString SessionRows::NotesOfRow(uint32_t row, int position, bool* read) const
 {
     const Row& r = rows_[row];
+    if (read)
+        *read = true;
     if (r.saved)
         return saved_.at(r.id).Notes;
     if (const auto it = notes_.find(r.id); it != notes_.end())
@@ -529,10 +532,21 @@ QString SessionRows::NotesOfRow(uint32_t row, int position) const
         notes_.emplace(id, QString()); // gone since the load: no notes
     DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("Notes")},
                          DBLib::UnitOfWork::Opening::ReuseOpen);
+    bool done = false;
     if (db.TryOpen()) {
         DBLib::Query query(db.Connection(), sql, params);
         while (query.Next())
             notes_[query.Integer(0)] = Support::Decode(query.Text(1));
+        done = !query.Failed();
+    }
+    if (!done) {
+        // Not read (another program holds the file): nothing is kept, so the next look reads
+        // them, and no edit takes an empty text for the stored notes.
+        for (const int64_t id : ids)
+            notes_.erase(id);
+        if (read)
+            *read = false;
+        return {};
     }
     return notes_[r.id];
 }
@@ -579,9 +593,21 @@ const SessionRecord& SessionRows::operator[](size_t position) const
     auto it = records_.find(row);
     if (it == records_.end()) {
         SessionRecord s = MakeRecord(row);
-        if (!rows_[row].saved)
-            s.Notes = NotesOfRow(row, static_cast<int>(position));
+        if (!rows_[row].saved) {
+            bool read = true;
+            s.Notes = NotesOfRow(row, static_cast<int>(position), &read);
+            if (!read)
+                notesUnread_.insert(row);
+        }
         it = records_.emplace(row, std::move(s)).first;
+    } else if (!notesUnread_.empty() && notesUnread_.contains(row)) {
+        // The record stays where it is (references to it hold); only its notes come now.
+        bool read = true;
+        QString notes = NotesOfRow(row, static_cast<int>(position), &read);
+        if (read) {
+            it->second.Notes = std::move(notes);
+            notesUnread_.erase(row);
+        }
     }
     return it->second;
 }

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -185,7 +186,8 @@ private:
     const Names& FirstTherapist(const Row& row) const;
     QString JoinedNames(const Lib::LargeArray<uint32_t>& members, uint32_t at,
                         uint32_t count) const;
-    QString NotesOfRow(uint32_t row, int position) const;
+    // read (when given) is false when the notes could not be read; the text is empty then.
+    QString NotesOfRow(uint32_t row, int position, bool* read = nullptr) const;
     SessionRecord MakeRecord(uint32_t row) const;
 
     Lib::LargeArray<Row> rows_;       // in load order; never moved by a sort
@@ -206,6 +208,7 @@ private:
     mutable std::unordered_map<uint32_t, Names> names_;           // by person
     mutable std::unordered_map<int64_t, QString> notes_;          // by session ID
     mutable std::unordered_map<uint32_t, SessionRecord> records_; // by row
+    mutable std::unordered_set<uint32_t> notesUnread_; // rows of records_ still without notes
 };
 
 } // namespace Main

@@ -404,3 +404,39 @@ TEST_F(MainSessionTest, PersonGridsThatCannotBeReadToTheEndAreReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainSessionTest, NotesThatCannotBeReadAreReadAgainWhenShownNext)
+{
+    AddThreeSessions();
+    // Enough later sessions that the notes of the last are not read with those of the first.
+    int64_t last = 0;
+    for (int day = 1; day <= 100; ++day) {
+        last = Seed::Session(QDate(2021, 1, 1).addDays(day).toString("yyyy-MM-dd"), 600, 650, type)
+                   .Client(carl, 100)
+                   .Therapist(tom)
+                   .Notes(QStringLiteral("Notes of day %1").arg(day))
+                   .Add();
+    }
+    OpenMainWindow();
+    DBLib::SetBusyTimeout(50);
+    OpenDatabase();
+    ASSERT_GT(DBLib::RecordCount(AppState.DatabaseNumber, "select count(*) from Sessions"), 0);
+    {
+        TestSupport::ExclusiveHolder other(databaseFile);
+        ASSERT_TRUE(other.IsHeld());
+        Main::LastRecord();
+        ASSERT_EQ(Main::CurrentSession()->ID, last);
+    }
+    DBLib::SetBusyTimeout(20000);
+    // Once the file is free again the stored notes are there, not an empty text that an edit
+    // would store.
+    Main::DisplayRecord();
+    EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), "Notes of day 100");
+    EXPECT_EQ(Main::CurrentSession()->Notes, "Notes of day 100");
+    EXPECT_EQ(ListText(static_cast<int>(Main::Sessions().size()) - 1, Main::ColNotes),
+              "Notes of day 100");
+}
+
+} // namespace
