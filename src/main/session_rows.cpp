@@ -244,6 +244,7 @@ void SessionRows::Changed()
     notes_.clear();
     records_.clear();
     notesUnread_.clear();
+    notesFailed_.clear();
 }
 
 uint32_t SessionRows::Intern(std::string_view utf8)
@@ -510,6 +511,9 @@ QString SessionRows::NotesOfRow(uint32_t row, int position, bool* read) const
         return saved_.at(r.id).Notes;
     if (const auto it = notes_.find(r.id); it != notes_.end())
         return it->second;
+    // The list's texts do not wait for the file again after a failed read; a record does.
+    if (!read && notesFailed_.contains(r.id))
+        return {};
     if (notes_.size() > NotesKept)
         notes_.clear();
     // The notes of the positions around it come with it: the rows on screen.
@@ -540,14 +544,18 @@ QString SessionRows::NotesOfRow(uint32_t row, int position, bool* read) const
         done = !query.Failed();
     }
     if (!done) {
-        // Not read (another program holds the file): nothing is kept, so the next look reads
-        // them, and no edit takes an empty text for the stored notes.
-        for (const int64_t id : ids)
+        // Not read (another program holds the file): nothing is kept, so the next record shown
+        // reads them, and no edit takes an empty text for the stored notes.
+        for (const int64_t id : ids) {
             notes_.erase(id);
+            notesFailed_.insert(id);
+        }
         if (read)
             *read = false;
         return {};
     }
+    for (const int64_t id : ids)
+        notesFailed_.erase(id);
     return notes_[r.id];
 }
 
@@ -555,7 +563,8 @@ QString SessionRows::Notes(int position) const
 {
     if (position < 0 || position >= Count())
         return {};
-    return NotesOfRow(RowAt(position), position);
+    bool read = true;
+    return NotesOfRow(RowAt(position), position, &read);
 }
 
 SessionRecord SessionRows::MakeRecord(uint32_t row) const

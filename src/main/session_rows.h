@@ -187,6 +187,7 @@ private:
     QString JoinedNames(const Lib::LargeArray<uint32_t>& members, uint32_t at,
                         uint32_t count) const;
     // read (when given) is false when the notes could not be read; the text is empty then.
+    // Without it (the list's texts) notes whose read failed are not asked for again.
     QString NotesOfRow(uint32_t row, int position, bool* read = nullptr) const;
     SessionRecord MakeRecord(uint32_t row) const;
 
@@ -209,6 +210,7 @@ private:
     mutable std::unordered_map<int64_t, QString> notes_;          // by session ID
     mutable std::unordered_map<uint32_t, SessionRecord> records_; // by row
     mutable std::unordered_set<uint32_t> notesUnread_; // rows of records_ still without notes
+    mutable std::unordered_set<int64_t> notesFailed_;  // session IDs whose notes read failed
 };
 
 } // namespace Main
