@@ -293,25 +293,29 @@ void SaveSettings()
         w->decimalSeparator->currentIndex() != SettingsRecord.DecimalSeparator;
     FormToSettings();
 
+    bool opened = true;
     {
         DBLib::UnitOfWork work({QStringLiteral("Settings"), QStringLiteral("SaveSettings")});
         if (!work.Open()) {
+            opened = false;
             w->SetStatus(QLatin1Char(' ') + Language("Shared", "DBOpenError") +
                          QStringLiteral("\r\n") + DBLib::LastEngineError());
-            return;
-        }
-        if (StoreSettings(work.Connection(), SettingsRecord)) {
+        } else if (StoreSettings(work.Connection(), SettingsRecord)) {
             w->SetStatus(QLatin1Char(' ') + Language("Settings", "SettingsSaved"));
-            if (separatorChanged) {
-                w->taxRate->setText(Lib::FormatCents(SettingsRecord.TaxRate));
-                EventLoop::Post(EventLoop::EventSettingsChanged, Windows::Settings);
-            }
         } else {
             work.Report(Language("Settings", "SettingsNotSaved"), QString());
             w->SetStatus(QLatin1Char(' ') + Language("Settings", "SettingsNotSaved"));
         }
     }
-    Upward::SettingsSaved();
+    // The record holds the new separator whether or not the table took it, and amounts shown
+    // are read back with the record's separator: left in the old one, a tax rate of 19.00
+    // would read as 1900.00 with the decimal comma.
+    if (separatorChanged) {
+        w->taxRate->setText(Lib::FormatCents(SettingsRecord.TaxRate));
+        EventLoop::Post(EventLoop::EventSettingsChanged, Windows::Settings);
+    }
+    if (opened)
+        Upward::SettingsSaved();
 }
 
 } // namespace Settings

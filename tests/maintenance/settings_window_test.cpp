@@ -369,6 +369,51 @@ TEST_F(SettingsWindowTest, SaveAnnouncesASeparatorChangeOnceAndTellsTheMainWindo
     EXPECT_EQ(Stored("DecimalSeparator"), "1");
 }
 
+// The record takes the new separator even when the table does not, so the tax rate shown must
+// follow it: a later save reads the field with the record's separator.
+TEST_F(SettingsWindowTest, ASeparatorChangeTheTableRefusedKeepsTheTaxRate)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> breakStore;
+        std::function<void()> mendStore;
+    };
+    const QString database = AppState.DatabaseFile;
+    const std::vector<Case> cases = {
+        {"database cannot be opened", [] { AppState.DatabaseFile = HomeFolder() + "/missing.DB3"; },
+         [database] { AppState.DatabaseFile = database; }},
+        {"store fails",
+         [] {
+             ExecTestSQL("CREATE TRIGGER refuse BEFORE INSERT ON Settings WHEN NEW.KeyStr = "
+                         "'Language' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+         },
+         [] { ExecTestSQL("DROP TRIGGER refuse"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int changed = 0;
+        EventLoop::SetRoutes(
+            {{EventLoop::EventSettingsChanged, Windows::Settings, [&] { ++changed; }}});
+        SettingsRecord.DecimalSeparator = 0;
+        SettingsRecord.TaxRate = 1900;
+        Reopen();
+        driver.SelectText("DecimalSeparatorCombo", "1.234,50");
+        c.breakStore();
+        driver.Click("SaveButton");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(SettingsRecord.DecimalSeparator, 1);
+        EXPECT_EQ(driver.Text("TaxRateField"), "19,00");
+        EXPECT_EQ(changed, 1);
+
+        c.mendStore();
+        desktop->boxes.clear();
+        driver.Click("SaveButton");
+        EXPECT_EQ(driver.Status(0), " " + Languages::Language("Settings", "SettingsSaved"));
+        EXPECT_EQ(SettingsRecord.TaxRate, 1900);
+        EXPECT_EQ(Stored("TaxRate"), "1900");
+    }
+}
+
 TEST_F(SettingsWindowTest, PrintShowsTheWindowsCountriesAndTheStoredRest)
 {
     const QString folder = MakeFolder("sheets") + "/";
