@@ -60,7 +60,8 @@ const Definition<R> Table = {
                 .member = &R::LookupTypeID,
                 .kind = Combo,
                 .control = "TypeCombo",
-                .flags = Audited | Mandatory,
+                // Audited after the description and the display order (MoreAuditColumns).
+                .flags = Mandatory,
                 .label = {"Lookups", "Type"},
                 .at = {160, 120, 200, 25},
                 .labelAt = {30, 123, 120, 25},
@@ -131,6 +132,13 @@ protected:
             return true;
         ShowIntegrityViolation();
         return false;
+    }
+
+    // The history lists a change of type after those of description and display order.
+    void MoreAuditColumns(std::vector<AuditColumn<R>>& columns) const override
+    {
+        columns.push_back({QStringLiteral("LookupTypeID"),
+                           [](const R& record) { return QString::number(record.LookupTypeID); }});
     }
 
     void PrepareRecord(R& record) override

@@ -237,3 +237,27 @@ TEST_F(LookupsTest, MandatoryMessageNamesTypeAndDescription)
                                  Text("Shared", "CorrectEntries"));
     EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
 }
+
+// The history lists the changes of one update as description, display order, type.
+TEST_F(LookupsTest, AnUpdateIsAuditedDescriptionOrderThenType)
+{
+    SettingsRecord.LogChanges = 1;
+    const int64_t id = AddLookup("GEN", QStringLiteral("unused"), 2);
+    Open();
+    driver.ShowTab(1);
+    driver.DoubleClickRow(static_cast<int>(driver.Column(0).indexOf(QString::number(id))));
+    driver.Click("EditButton");
+    driver.Select("TypeCombo", TypeId("COU"));
+    driver.Type("DescriptionField", QStringLiteral("Atlantis"));
+    driver.Type("DisplayOrderField", QStringLiteral("7"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(TestSupport::QueryTestValue(
+                  QStringLiteral("select group_concat(Change, '|') from (select C.ColumnName || "
+                                 "':' || L.OldContent || '>' || L.NewContent as Change from "
+                                 "AuditLog L join AuditColumns C on (C.ID = L.AuditColumnID) "
+                                 "where L.DataRecordID = %1 order by L.ID)")
+                      .arg(id)),
+              QStringLiteral("Description:unused>Atlantis|DisplayOrder:2>7|LookupTypeID:%1>%2")
+                  .arg(TypeId("GEN"))
+                  .arg(TypeId("COU")));
+}
