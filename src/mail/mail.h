@@ -61,7 +61,8 @@ std::string EnvelopeAddress(const std::string& text);
 std::string FormatDate(std::time_t when);
 // Quoted-printable form of UTF-8 text; line ends become CR LF, long lines get soft breaks.
 std::string QuotedPrintable(const std::string& text);
-// The whole message (headers, empty line, encoded body), every line ending in CR LF.
+// The whole message (headers, empty line, the body as flowed text encoded), every line ending
+// in CR LF.
 std::string BuildMessage(const Message& message, std::time_t when, const std::string& messageId);
 // A fresh "<unique@domain>" identifier, the domain taken from the sender's address.
 std::string NewMessageId(const std::string& sender);

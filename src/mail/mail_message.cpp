@@ -106,6 +106,29 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
+// The body as format=flowed text, which the message declares: a reader joins a line ending in
+// a blank with the next, and takes a line beginning with ">" for a quotation and one blank
+// away from a line beginning with a blank. So blanks before a line break go (but for the
+// signature mark "-- "), and a line beginning with a blank, ">" or "From " gets one blank
+// more, which the reader removes again.
+std::string Flowed(const std::string& text)
+{
+    std::string out;
+    bool first = true;
+    for (std::string line : SplitLines(text)) {
+        if (line != "-- ")
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+        if (!line.empty() && (line[0] == ' ' || line[0] == '>' || line.rfind("From ", 0) == 0))
+            line.insert(0, 1, ' ');
+        if (!first)
+            out += '\n';
+        out += line;
+        first = false;
+    }
+    return out;
+}
+
 } // namespace
 
 bool HeaderSafe(const std::string& text)
@@ -205,7 +228,7 @@ std::string BuildMessage(const Message& message, std::time_t when, const std::st
     out += std::string("Content-Type: text/plain; charset=UTF-8; format=flowed") + Crlf;
     out += std::string("Content-Transfer-Encoding: quoted-printable") + Crlf;
     out += Crlf;
-    out += QuotedPrintable(message.body);
+    out += QuotedPrintable(Flowed(message.body));
     return out;
 }
 

@@ -183,3 +183,29 @@ TEST(MailMessage, MessageIdsAreUniqueAndUseTheSendersDomain)
 }
 
 } // namespace
+
+// The body reads back as typed in a reader of flowed text: no line joins the next, none turns
+// into a quotation, none loses its leading blank.
+TEST(MailMessage, TheBodyIsFlowedTextThatKeepsEveryLineAsTyped)
+{
+    struct Case {
+        std::string body;
+        std::string encoded;
+    };
+    const Case cases[] = {
+        {"Hallo \nbis bald  ", "Hallo\r\nbis bald\r\n"},
+        {"> kein Zitat\n  eingerueckt", " > kein Zitat\r\n   eingerueckt\r\n"},
+        {"From here on\nFrom: header-like", " From here on\r\nFrom: header-like\r\n"},
+        {"Gruss\n-- \nPraxis", "Gruss\r\n--=20\r\nPraxis\r\n"},
+        {"   \nend", "\r\nend\r\n"},
+    };
+    Mail::Message message;
+    message.from = "praxis@example.org";
+    message.subject = "Termin";
+    message.to = {"klient@example.net"};
+    for (const Case& c : cases) {
+        message.body = c.body;
+        const std::string text = Mail::BuildMessage(message, Winter, "<x@y>");
+        EXPECT_EQ(text.substr(text.find("\r\n\r\n") + 4), c.encoded) << c.body;
+    }
+}
