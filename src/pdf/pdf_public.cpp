@@ -2,12 +2,15 @@
 
 #include "pdf/pdf_state.h"
 
+#include <deque>
+
 namespace Pdf {
 
 namespace {
 // The copy of a text argument, kept in buffers that are reused call after call: a long report
 // draws millions of cells. A header or footer may draw cells while a cell breaks the page, so
-// each nesting level has a buffer of its own.
+// each nesting level has a buffer of its own; a deque, because a new level must not move the
+// buffers whose texts the outer calls are still drawing.
 class TextCopy {
 public:
     explicit TextCopy(std::string_view text)
@@ -23,7 +26,7 @@ public:
     std::u16string_view view() const { return *units; }
 
 private:
-    static inline std::vector<std::u16string> pool{};
+    static inline std::deque<std::u16string> pool{};
     static inline int depth = 0;
     std::u16string* units;
 };

@@ -366,3 +366,34 @@ TEST_F(PdfMultiCell, LongTextsBreakPagesAndReadBack)
     EXPECT_NE(text.find("Sitzung 59"), std::string::npos);
     EXPECT_NE(text.find("Verlaufsbericht"), std::string::npos);
 }
+
+TEST_F(PdfCells, ShortTextsKeepTheirLettersWhenTheirCellBreaksThePage)
+{
+    // Header and footer draw cells of their own while the cell that broke the page waits.
+    Pdf::Create("P", "mm", "");
+    Pdf::SetHeaderProc(
+        [](std::intptr_t) {
+            Pdf::SetFont("Arial", "B", 12);
+            Pdf::Cell(0, 8, "Items", 0, 1, "", 0, 0);
+        },
+        0);
+    Pdf::SetFooterProc(
+        [](std::intptr_t) {
+            Pdf::SetY(-15);
+            Pdf::SetFont("Arial", "I", 8);
+            Pdf::Cell(0, 10, "p. " + std::to_string(Pdf::PageNo()), 0, 0, "R", 0, 0);
+            Pdf::SetX(Pdf::GetLeftMargin());
+            Pdf::Cell(0, 10, "Printed by the practice, confidential", 0, 0, "", 0, 0);
+        },
+        0);
+    Pdf::AddPage("", "");
+    Pdf::SetFont("Arial", "", 10);
+    for (int row = 1; row <= 120; ++row)
+        Pdf::Cell(40, 6, "Row " + std::to_string(row), 1, 1, "", 0, 0);
+    const int pages = Pdf::PageNo();
+    ASSERT_GE(pages, 3);
+    SaveChecked("short-breaks.pdf");
+    const std::string text = PdfToText(TempPath("short-breaks.pdf"));
+    for (int row = 1; row <= 120; ++row)
+        EXPECT_NE(text.find("Row " + std::to_string(row) + "\n"), std::string::npos) << row;
+}
