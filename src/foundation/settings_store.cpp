@@ -130,6 +130,17 @@ QString StoredValue(int64_t connection, const QString& key)
     return query.Next() ? query.Text(0) : QString();
 }
 
+QString StoredPassword(int64_t connection)
+{
+    return StoredValue(connection, QStringLiteral("SMTPPassword"));
+}
+
+bool Readable(const QString& storedPassword)
+{
+    return SecretStore::Unprotect(storedPassword, SecretStore::OldForm::Base64Text).status ==
+           SecretStore::Status::Ok;
+}
+
 } // namespace
 
 const std::vector<SettingKey>& LoadOrder()
@@ -180,10 +191,12 @@ std::vector<BoundStatement> BuildSettingsSQL(const SettingsRecordData& record,
 bool StoreSettings(int64_t connection, const SettingsRecordData& record)
 {
     // Without a key the password could only be written readable: the one stored before stays,
-    // and a damaged key file costs nothing else of the settings.
+    // and a damaged key file costs nothing else of the settings. The record's password is also
+    // empty when the stored one could not be read at start-up (its key file damaged or
+    // refused): that one stays too, to come back once the key file is mended.
     std::optional<QString> password = ProtectMailPassword(record.SMTPPassword);
-    if (!password)
-        password = StoredValue(connection, QStringLiteral("SMTPPassword"));
+    if (!password || (record.SMTPPassword.isEmpty() && !Readable(StoredPassword(connection))))
+        password = StoredPassword(connection);
     return DBLib::ExecInTransaction(connection, BuildSettingsSQL(record, *password));
 }
 

@@ -39,7 +39,8 @@ std::vector<BoundStatement> BuildSettingsSQL(const SettingsRecordData& record,
 // Runs BuildSettingsSQL in one transaction on an open connection. False after the rollback box
 // when a statement failed; the table then keeps its earlier rows. A mail password that cannot
 // be protected (the secret store has said why) is not written: its row keeps the value stored
-// before, and every other setting is stored.
+// before, and every other setting is stored. So does an empty one while the stored value cannot
+// be read.
 bool StoreSettings(int64_t connection, const SettingsRecordData& record);
 
 // Stores one key's value on an open connection: every row whose key matches without regard to

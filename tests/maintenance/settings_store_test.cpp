@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <functional>
 #include <set>
 
 namespace {
@@ -245,6 +246,53 @@ TEST_F(SettingsStore, DamagedKeyFileIsToldAndCostsNothingElse)
     key.close();
     EXPECT_EQ(Loaded().SMTPPassword, first.SMTPPassword);
     EXPECT_EQ(desktop->boxes.size(), 1u);
+}
+
+// A password that could not be read at start-up is empty in the record; saving the other
+// settings then must not wipe it, while a password that was read can be cleared.
+TEST_F(SettingsStore, AnUnreadableMailPasswordOutlivesASaveUntilTheKeyIsMended)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QFile&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"wrong length", [](QFile& key) { ASSERT_TRUE(key.resize(16)); }},
+        {"readable by others",
+         [](QFile& key) {
+             ASSERT_TRUE(key.setPermissions(key.permissions() | QFileDevice::ReadOther));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsRecordData first;
+        first.SMTPPassword = "s3cret-mail";
+        ASSERT_TRUE(Store(first));
+        const QString protectedPassword = Stored("SMTPPassword");
+        QFile key(SecretStore::KeyFilePath());
+        ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+        const QByteArray goodKey = key.readAll();
+        key.close();
+        c.spoil(key);
+
+        SettingsRecordData loaded = Loaded();
+        EXPECT_EQ(loaded.SMTPPassword, "");
+        loaded.CompanyName = "Changed";
+        EXPECT_TRUE(Store(loaded));
+        EXPECT_EQ(Stored("CompanyName"), "Changed");
+        EXPECT_EQ(Stored("SMTPPassword"), protectedPassword);
+
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write(goodKey);
+        key.close();
+        ASSERT_TRUE(key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        loaded = Loaded();
+        EXPECT_EQ(loaded.SMTPPassword, "s3cret-mail");
+        loaded.SMTPPassword.clear();
+        EXPECT_TRUE(Store(loaded));
+        EXPECT_EQ(Stored("SMTPPassword"), "");
+        desktop->boxes.clear();
+    }
 }
 
 TEST_F(SettingsStore, UnopenableDatabaseKeepsTheStartUpValues)
