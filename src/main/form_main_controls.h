@@ -255,6 +255,8 @@ SessionRows& Sessions();
 
 // The current session, or null; valid until the list changes.
 const SessionRecord* CurrentSession();
+// True when the current session's notes could not be read (they show empty).
+bool CurrentNotesUnread();
 
 // Status bar fields (texts as given, callers add the leading blank).
 void SetStatusText(int field, const QString& text);

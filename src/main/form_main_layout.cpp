@@ -445,6 +445,11 @@ const SessionRecord* CurrentSession()
     return Form().list.CurrentRecord();
 }
 
+bool CurrentNotesUnread()
+{
+    return Form().list.NotesUnread(Form().list.Current());
+}
+
 void SetStatusText(int field, const QString& text)
 {
     QLabel* label = field == 0 ? controls.StatusField0 : controls.StatusField1;

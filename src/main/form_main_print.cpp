@@ -20,6 +20,11 @@ bool PrintSessionSheet()
 
     AppState.LastReportFile =
         Reports::ReportFile(QStringLiteral("SessionSheet_ID") + QString::number(session->ID));
+    // A sheet without the stored notes would pass for the session's record.
+    if (CurrentNotesUnread()) {
+        Reports::ReportLoadFailure(AppState.LastReportFile, protocol);
+        return false;
+    }
     const bool made = Reports::CreateSessionSheet(AppState.LastReportFile, {*session}, 0, QString(),
                                                   Reports::CurrentContext());
     Reports::ReportResult(made, AppState.LastReportFile, protocol);

@@ -567,6 +567,11 @@ QString SessionRows::Notes(int position) const
     return NotesOfRow(RowAt(position), position, &read);
 }
 
+bool SessionRows::NotesUnread(int position) const
+{
+    return position >= 0 && position < Count() && notesUnread_.contains(RowAt(position));
+}
+
 SessionRecord SessionRows::MakeRecord(uint32_t row) const
 {
     const Row& r = rows_[row];

@@ -58,6 +58,8 @@ public:
     QString Text(int position, int column) const;
     // Its notes as stored (plain); read with those of the positions around it.
     QString Notes(int position) const;
+    // True while the record at a position holds empty notes because its last read failed.
+    bool NotesUnread(int position) const;
 
     // The three orders of SortCombo (0 date, 1 clients, 2 therapists), stable; the current
     // session stays current.

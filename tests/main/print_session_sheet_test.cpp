@@ -3,6 +3,7 @@
 #include "mainwin_fixture.h"
 
 #include "foundation/languages.h"
+#include "foundation/lib_db.h"
 #include "reports/reports.h"
 #include "support/pdf_check.h"
 
@@ -137,6 +138,46 @@ TEST_F(PrintSessionSheetTest, WithoutASessionNothingIsPrinted)
     EXPECT_EQ(AppState.LastReportFile, "earlier.PDF");
     EXPECT_TRUE(QDir(output).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(PrintSessionSheetTest, NotesThatCannotBeReadPrintNoSheetWithoutThem)
+{
+    // Enough later sessions that the notes of the last are not read with those of the first.
+    const int64_t type = Seed::SessionType("Group").Order(2).Add();
+    const int64_t tim = Seed::Therapist("Tim", "Roth").Add();
+    const int64_t eva = Seed::Client("Eva", "Lind").Add();
+    int64_t last = 0;
+    for (int day = 1; day <= 100; ++day)
+        last = Seed::Session(QDate(2024, 6, 1).addDays(day).toString("yyyy-MM-dd"), 600, 650, type)
+                   .Client(eva, 100)
+                   .Therapist(tim)
+                   .Notes(QStringLiteral("Notes of day %1").arg(day))
+                   .Add();
+    OpenMainWindow();
+    DBLib::SetBusyTimeout(50);
+    OpenDatabase();
+    const QString file = SheetOf(last);
+    {
+        TestSupport::ExclusiveHolder other(databaseFile);
+        ASSERT_TRUE(other.IsHeld());
+        Main::LastRecord();
+        ASSERT_EQ(Main::CurrentSession()->ID, last);
+        desktop->boxes.clear();
+        EXPECT_FALSE(Main::PrintSessionSheet());
+    }
+    DBLib::SetBusyTimeout(20000);
+    // No sheet that leaves the notes out passes for the session's record.
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(Status(), " Could not create PDF: " + file);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes[0].text.contains("Could not load data")) << desktop->boxes[0].text;
+    EXPECT_TRUE(desktop->boxes[0].text.contains("PrintSessionSheet"));
+
+    // Readable again: the sheet carries the notes.
+    desktop->boxes.clear();
+    EXPECT_TRUE(Main::PrintSessionSheet());
+    EXPECT_EQ(Status(), " PDF created: " + file);
+    EXPECT_TRUE(CheckedPdfText(file).contains("Notes of day 100"));
 }
 
 TEST_F(PrintSessionSheetTest, GermanStatusAndSheet)
