@@ -229,8 +229,10 @@ void OpenForm_Lookups()
     WindowFilter = LookupFilterType;
     LookupFilterType.clear();
     if (auto* open = dynamic_cast<LookupsWindow*>(Windows::Find(Windows::Lookups))) {
-        // Open for the same types: brought to the front. Open for others: opened anew.
-        if (open->Filter() == WindowFilter) {
+        // Open for the same types, or holding entries not yet saved: brought to the front.
+        // Open for others: opened anew.
+        if (open->Filter() == WindowFilter || open->Mode() != BrowseMode) {
+            WindowFilter = open->Filter();
             BringToFront(Windows::Lookups);
             return;
         }

@@ -181,6 +181,20 @@ TEST_F(LookupsTest, FilteredOpeningShowsOneTypeAndClearsTheFilter)
     Open();
     EXPECT_GT(driver.Find<QComboBox>("TypeCombo")->count(), 1);
     EXPECT_EQ(AppState.OpenWindowCount, count);
+
+    // A window holding entries not yet saved is brought forward with them, not replaced.
+    QWidget* editing = driver.Window();
+    driver.Click("EditButton");
+    driver.Type("DescriptionField", QStringLiteral("Typed, not saved"));
+    Open(QStringLiteral("SAL"));
+    EXPECT_EQ(driver.Window(), editing);
+    EXPECT_EQ(driver.Text("DescriptionField"), QStringLiteral("Typed, not saved"));
+    EXPECT_EQ(driver.Status(1), " " + Text("Shared", "EditMode"));
+    EXPECT_TRUE(Lookups::LookupFilterType.isEmpty());
+    driver.Click("CancelButton");
+    Open(QStringLiteral("SAL"));
+    EXPECT_EQ(driver.Find<QComboBox>("TypeCombo")->count(), 1);
+    EXPECT_EQ(AppState.OpenWindowCount, count);
 }
 
 TEST_F(LookupsTest, TypeChangeChecksTheOldTypeAndNotifiesBoth)
