@@ -173,6 +173,9 @@ void InsertToc(int location, int labelSize, int entrySize, const std::string& fo
     for (int j = 0; j < count; ++j)
         Pages[static_cast<std::size_t>(location - 1 + j)] =
             std::move(toc[static_cast<std::size_t>(j)]);
+    // The last contents page is still open: what follows (its footer at the latest) belongs
+    // on it, not on the page that now stands where it was made.
+    Doc.CurrentPage = location + count - 1;
 }
 
 void StartPageNums()

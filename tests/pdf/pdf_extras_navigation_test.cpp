@@ -216,6 +216,36 @@ TEST_F(PdfOutlines, ContentsPagesMoveToTheirPlaceAndCountNumberedPages)
     EXPECT_NE(PdfToText(path, {"-f", "3", "-l", "3"}).find("Body 1"), std::string::npos);
 }
 
+TEST_F(PdfOutlines, EveryPageKeepsOneFooterWhenTheContentsMoveForward)
+{
+    Pdf::Create("P", "mm", "");
+    Pdf::SetFooterProc(
+        [](std::intptr_t) {
+            Pdf::SetY(-15);
+            Pdf::SetFont("Helvetica", "I", 8);
+            Pdf::Cell(0, 10, "Folio " + std::to_string(Pdf::PageNo()), 0, 0, "C", 0, 0);
+        },
+        0);
+    Pdf::SetFont("Helvetica", "", 12);
+    for (int i = 1; i <= 3; ++i) {
+        Pdf::AddPage("", "");
+        Pdf::AddTocEntry("Part " + std::to_string(i), 0);
+        Pdf::Cell(0, 10, "Body " + std::to_string(i), 0, 1, "", 0, 0);
+    }
+    Pdf::InsertToc(1, 16, 11, "Times", "Contents");
+    const std::string path = TempPath("toc-footers.pdf");
+    SaveChecked("toc-footers.pdf");
+    const std::string contents = PdfToText(path, {"-f", "1", "-l", "1"});
+    EXPECT_NE(contents.find("Contents"), std::string::npos) << contents;
+    EXPECT_NE(contents.find("Folio 1"), std::string::npos) << contents;
+    for (int page = 1; page <= 4; ++page) {
+        const std::string text =
+            PdfToText(path, {"-f", QString::number(page), "-l", QString::number(page)});
+        EXPECT_EQ(Count(text, "Folio"), 1) << page << ": " << text;
+    }
+    EXPECT_NE(PdfToText(path, {"-f", "4", "-l", "4"}).find("Body 3"), std::string::npos);
+}
+
 class PdfScripts : public WriterTest {};
 
 TEST_F(PdfScripts, ScriptIsShownByTheReader)
