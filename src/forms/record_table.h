@@ -431,6 +431,13 @@ protected:
         return record && RunDelete(def_.table, record->ID);
     }
 
+    void ShowModification() override
+    {
+        if constexpr (requires { &R::Modified_On; })
+            if (const R* record = list_.CurrentRecord())
+                ShowModificationFields(record->Modified_On, record->Modified_By);
+    }
+
     void TakeBeforeImage() override { list_.TakeBeforeImage(); }
     void InvalidateBeforeImage() override { list_.InvalidateBeforeImage(); }
 

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QTest>
 
@@ -135,6 +136,27 @@ TEST_F(ProvidersTest, ProvinceAndMandatoryFieldsAreCheckedTogether)
     EXPECT_EQ(Value(QStringLiteral("select Name1 || '|' || Province || '|' || CountryID from "
                                    "Providers")),
               QStringLiteral("Acme|BC|0"));
+}
+
+TEST_F(ProvidersTest, AnUpdateShowsItsModificationOnTheAuditViewAtOnce)
+{
+    const QString earlier = QStringLiteral("2001-02-03 04:05:06");
+    TestSupport::Seed::Provider(QStringLiteral("Acme"))
+        .Set("Created_By", "seed")
+        .Set("Modified_By", "seed")
+        .Set("Modified_On", earlier)
+        .Add();
+    Open();
+    EXPECT_EQ(driver.Text("ModifiedOnField"), earlier);
+    driver.Click("EditButton");
+    driver.Type("CityField", QStringLiteral("Elsewhere"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(driver.Text("ModifiedByField"), QStringLiteral("tester"));
+    const QString modified = driver.Text("ModifiedOnField");
+    EXPECT_NE(modified, earlier);
+    EXPECT_TRUE(QDateTime::fromString(modified, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+        << modified.toStdString();
+    EXPECT_EQ(driver.Text("CreatedByField"), QStringLiteral("seed"));
 }
 
 TEST_F(ProvidersTest, PasswordIsStoredProtectedAndNeverAudited)
