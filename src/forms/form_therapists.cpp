@@ -147,6 +147,8 @@ public:
         signatures->setFont(BoldLargeFont());
         AddLabel("PasswordLabel", Shared("Password"), 365, 153, 100, 25);
         PasswordEdit()->setEchoMode(QLineEdit::Password);
+        // Edit and New begin at the first name, not at the salutation beside the ID.
+        SetFirstField(Edit("FirstNameField"));
         AddLookupButton(QStringLiteral("TitleButton"), {400, 50, 70, 25}, Shared("Title"),
                         Own("MaintSalutations"), QStringLiteral("SAL"));
         auto* file = new QPushButton(Own("SignatureFile"), FormFrame());

@@ -176,7 +176,12 @@ TEST_F(TherapistsTest, NewTherapistIsStoredInTheAccountForms)
 {
     AddTherapist("Anna", "Berg", "anna");
     Open();
+    // Edit and New begin at the first name.
+    driver.Click("EditButton");
+    EXPECT_EQ(driver.Window()->focusWidget(), driver.Find("FirstNameField"));
+    driver.Click("CancelButton");
     driver.Click("NewButton");
+    EXPECT_EQ(driver.Window()->focusWidget(), driver.Find("FirstNameField"));
     EXPECT_EQ(driver.Text("PasswordField"), QString());
     driver.Type("FirstNameField", QStringLiteral(" Carl "));
     driver.Type("LastNameField", QStringLiteral("O'Neil; Cole"));
