@@ -130,7 +130,7 @@ void Form::LoadAndShow()
         SetRecordCount(0);
     } else {
         cursor_.SetCurrent(0);
-        FillListView();
+        RefillList();
         SetRecordCount(cursor_.Count());
         DisplayRecord();
         if (AuditOn()) {
@@ -146,6 +146,7 @@ void Form::ShowCurrentRecord()
     switch (CurrentTab()) {
     case FormTab:
         DisplayRecord();
+        MarkListRow(cursor_.Current());
         break;
     case ListTab:
         SelectRowAndFocus(cursor_.Current());
@@ -272,7 +273,7 @@ void Form::DeleteRecord()
     if (!cursor_.HasCurrent() || !DeleteFromDatabase())
         return;
     cursor_.RemoveCurrent();
-    FillListView();
+    RefillList();
     DisplayRecord();
     SetRecordCount(cursor_.Count());
     SetMode(mode_, navigationLocked_);
@@ -300,9 +301,15 @@ void Form::ShowIntegrityViolation()
                           Languages::Language("Shared", "RINoDelete"), Platform::Icon::Information);
 }
 
-void Form::FinishInsert()
+void Form::RefillList()
 {
     FillListView();
+    MarkListRow(cursor_.Current());
+}
+
+void Form::FinishInsert()
+{
+    RefillList();
     DisplayRecord();
     SetRecordCount(cursor_.Count());
     ClearAuditGrid();
@@ -310,7 +317,7 @@ void Form::FinishInsert()
 
 void Form::FinishUpdate(bool showModification)
 {
-    FillListView();
+    RefillList();
     if (showModification)
         ShowModification();
     if (AuditOn()) {

@@ -256,6 +256,8 @@ protected:
     virtual int SelectedRow() const = 0;
     // Selects a row (none for -1) and gives the list the focus.
     virtual void SelectRowAndFocus(int row) = 0;
+    // Selects a row (none for -1) without taking the focus.
+    virtual void MarkListRow(int row) { (void)row; }
     // Brings the form view to the front without a tab-change event.
     virtual void ShowFormTab() = 0;
     virtual void FocusFirstField() = 0;
@@ -272,6 +274,10 @@ protected:
     void FinishUpdate(bool showModification = true);
 
 private:
+    // The list view's selection follows the current record wherever it moves, so that a
+    // return to the form view never takes an older selection for the user's choice.
+    void RefillList();
+
     Cursor& cursor_;
     int mode_ = BrowseMode;
     bool navigationLocked_ = false;

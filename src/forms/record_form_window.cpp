@@ -463,13 +463,18 @@ int Window::SelectedRow() const
 
 void Window::SelectRowAndFocus(int row)
 {
+    MarkListRow(row);
+    list_->setFocus();
+}
+
+void Window::MarkListRow(int row)
+{
     list_->clearSelection();
     if (QTreeWidgetItem* item = row >= 0 ? list_->topLevelItem(row) : nullptr) {
         list_->setCurrentItem(item);
         item->setSelected(true);
         list_->scrollToItem(item);
     }
-    list_->setFocus();
 }
 
 void Window::ShowFormTab()

@@ -137,6 +137,7 @@ protected:
     int CurrentTab() const override;
     int SelectedRow() const override;
     void SelectRowAndFocus(int row) override;
+    void MarkListRow(int row) override;
     void ShowFormTab() override;
     void FocusFirstField() override;
     void SetStatusText(const QString& text) override;

@@ -239,6 +239,33 @@ TEST_P(RecordWindowContract, ATabChangeEndsAnEditUnsaved)
     EXPECT_EQ(Stored(), stored);
 }
 
+TEST_P(RecordWindowContract, BackFromTheAuditViewTheFormShowsTheCurrentRecordAsStored)
+{
+    if (!window.audited)
+        GTEST_SKIP() << "the window has no audit view";
+    Seed(3);
+    Open();
+    const QStringList ids = driver.Column(0);
+    // A visit to the list view leaves its selection on the first row; the form moves on.
+    driver.ShowTab(1);
+    driver.ShowTab(0);
+    driver.Click(QStringLiteral("NextButton"));
+    ASSERT_EQ(Id(), ids[1]);
+    const QStringList entries = Entries();
+    driver.ShowTab(2);
+    driver.ShowTab(0);
+    EXPECT_EQ(Id(), ids[1]);
+    EXPECT_EQ(Entries(), entries);
+
+    // An edit ended by the audit view leaves no unsaved entries behind on the form.
+    driver.Click(QStringLiteral("EditButton"));
+    window.fill(driver, 7);
+    driver.ShowTab(2);
+    driver.ShowTab(0);
+    EXPECT_EQ(Entries(), entries);
+    EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+}
+
 TEST_P(RecordWindowContract, ADoubleClickOpensTheRowOnTheFormView)
 {
     Seed(3);
