@@ -119,7 +119,11 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list
                     joined +=
                         Crypto::Decode(q.Text(1)) + QLatin1Char(' ') + Crypto::Decode(q.Text(2));
                 }
-                // Without names the list still prints; only the names stay empty.
+                // Sessions shown without their clients would pass for the record: no list.
+                if (q.Failed() || !q.IsValid()) {
+                    *error = q.Error();
+                    return -1;
+                }
             }
             for (std::size_t i = first; i < list.size(); ++i)
                 list[i].Clients = names.value(list[i].ID);

@@ -17,10 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sqlite3.h>
-
-#include <cstring>
-
 using namespace TestSupport;
 using namespace TestSupport::Seed;
 
@@ -236,38 +232,14 @@ TEST_F(ArchivingWindow, AnArchiveThatCannotBeWrittenOffersNoDeletion)
     EXPECT_EQ(Everything(), before);
 }
 
-// Every connection opened while it lives may not read the clients' first names, so the query
-// of a session's client names fails while the sessions themselves still load.
-class ClientNamesUnreadable {
-public:
-    ClientNamesUnreadable() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Install)); }
-    ~ClientNamesUnreadable() { sqlite3_reset_auto_extension(); }
-    ClientNamesUnreadable(const ClientNamesUnreadable&) = delete;
-    ClientNamesUnreadable& operator=(const ClientNamesUnreadable&) = delete;
-
-private:
-    static int Deny(void*, int action, const char* table, const char* column, const char*,
-                    const char*)
-    {
-        const bool names = action == SQLITE_READ && table && column &&
-                           std::strcmp(table, "Clients") == 0 &&
-                           std::strcmp(column, "FirstName") == 0;
-        return names ? SQLITE_DENY : SQLITE_OK;
-    }
-    static int Install(sqlite3* db, char**, const void*)
-    {
-        sqlite3_set_authorizer(db, &Deny, nullptr);
-        return SQLITE_OK;
-    }
-};
-
 TEST_F(ArchivingWindow, AnArchiveThatCannotNameTheClientsDeletesNothing)
 {
     const QString before = Everything();
     Open();
     Destination(folder + "/", "Archive.PDF");
     {
-        ClientNamesUnreadable unreadable;
+        // The query of a session's client names fails while the sessions themselves load.
+        UnreadableColumn unreadable("Clients", "FirstName");
         Run(Platform::Answer::Yes);
     }
     EXPECT_EQ(driver.Status(0), " No records archived.");

@@ -164,6 +164,30 @@ TEST_F(SessionReportTest, PatientWordingAndNothingFound)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST_F(SessionReportTest, ClientNamesThatCannotBeReadStopThePrint)
+{
+    file = Reports::ReportFile(Languages::Language("SessionReport", "ReportTitle"));
+    QFile older(file);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("older report");
+    older.close();
+    {
+        // The sessions load; only the query of their client names, in the order of their
+        // rows, fails.
+        UnreadableColumn unreadable("SessionClients", "ID");
+        EXPECT_EQ(SessionReport::PrintReport(Range(), list, file, StatusSink()),
+                  Reports::Outcome::LoadFailed);
+    }
+    // No list with blank client names passes for the sessions' record.
+    EXPECT_EQ(status, " Could not create PDF: " + file);
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    EXPECT_TRUE(desktop->boxes[0].text.contains("Error executing DB query: "))
+        << desktop->boxes[0].text;
+    EXPECT_TRUE(desktop->boxes[1].text.contains("Could not load data")) << desktop->boxes[1].text;
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), "older report");
+}
+
 TEST_F(SessionReportTest, ALongClientListKeepsTheNextSessionBelowItAcrossPages)
 {
     std::vector<std::pair<int64_t, int64_t>> many;

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace TestSupport {
 
 namespace {
@@ -205,6 +207,39 @@ ExclusiveHolder::~ExclusiveHolder()
     if (held_)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
+}
+
+namespace {
+
+const char* deniedTable = nullptr;
+const char* deniedColumn = nullptr;
+
+int DenyColumn(void*, int action, const char* table, const char* column, const char*, const char*)
+{
+    const bool denied = action == SQLITE_READ && table && column &&
+                        std::strcmp(table, deniedTable) == 0 &&
+                        std::strcmp(column, deniedColumn) == 0;
+    return denied ? SQLITE_DENY : SQLITE_OK;
+}
+
+int InstallDenial(sqlite3* db, char**, const void*)
+{
+    sqlite3_set_authorizer(db, &DenyColumn, nullptr);
+    return SQLITE_OK;
+}
+
+} // namespace
+
+UnreadableColumn::UnreadableColumn(const char* table, const char* column)
+{
+    deniedTable = table;
+    deniedColumn = column;
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&InstallDenial));
+}
+
+UnreadableColumn::~UnreadableColumn()
+{
+    sqlite3_reset_auto_extension();
 }
 
 void DatabaseTest::SetUp()

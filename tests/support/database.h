@@ -58,6 +58,16 @@ private:
     bool held_ = false;
 };
 
+// While it lives, no connection opened meanwhile may read the one column: every statement that
+// reads it fails, all others run. One at a time.
+class UnreadableColumn {
+public:
+    UnreadableColumn(const char* table, const char* column);
+    ~UnreadableColumn();
+    UnreadableColumn(const UnreadableColumn&) = delete;
+    UnreadableColumn& operator=(const UnreadableColumn&) = delete;
+};
+
 // ProgramTest with a fresh database at AppState.DatabaseFile; every connection is closed
 // after the test.
 class DatabaseTest : public ProgramTest {
