@@ -174,6 +174,13 @@ protected:
         typeBeforeEdit_ = current ? current->LookupType : QString();
     }
 
+    // An edit ended unsaved: its type must not be notified after a later insert.
+    void InvalidateBeforeImage() override
+    {
+        TableWindow::InvalidateBeforeImage();
+        typeBeforeEdit_.clear();
+    }
+
     void AfterSave(bool ok) override
     {
         const R* current = List().CurrentRecord();

@@ -235,6 +235,18 @@ TEST_F(LookupsTest, TypeChangeChecksTheOldTypeAndNotifiesBoth)
               TypeId("COU"));
     EXPECT_EQ(posted,
               (std::vector<int>{EventLoop::EventGendersChanged, EventLoop::EventCountriesChanged}));
+
+    // An edit of that country cancelled leaves nothing behind: a new gender tells the genders'
+    // windows only.
+    posted.clear();
+    driver.Click("EditButton");
+    driver.Click("CancelButton");
+    driver.Click("NewButton");
+    driver.Select("TypeCombo", TypeId("GEN"));
+    driver.Type("DescriptionField", QStringLiteral("diverse"));
+    driver.Click("SaveButton");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(posted, std::vector<int>{EventLoop::EventGendersChanged});
 }
 
 TEST_F(LookupsTest, MandatoryMessageNamesTypeAndDescription)
