@@ -152,9 +152,6 @@ void LoadGridFromDatabase()
             db.Connection(),
             clients ? QStringLiteral("select ID, FirstName, LastName, Fee1Cents from Clients")
                     : QStringLiteral("select ID, FirstName, LastName from Therapists"));
-        if (!query.IsValid()) {
-            db.Report(T("Shared", "QueryError"), DBLib::EngineError(db.Connection()));
-        }
         while (query.Next()) {
             PersonEntry entry;
             entry.ID = query.Integer(0);
@@ -167,6 +164,10 @@ void LoadGridFromDatabase()
             }
             picker.people.push_back(std::move(entry));
         }
+        // A query that could not start or stopped half-way (another program holding the file)
+        // is reported; the people read so far stay listed.
+        if (query.Failed())
+            db.Report(T("Shared", "QueryError"), query.Error());
     }
     SortList(picker.people);
     FillGrid();

@@ -1,6 +1,7 @@
 // The person picker (window 225) and the session's people: adding, removing, fees.
 #include "mainwin_fixture.h"
 
+#include "foundation/lib_db.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 #include "main/form_select.h"
@@ -300,6 +301,39 @@ TEST_F(PersonPickerTest, ASaveTakesThePeopleFromTheFormNotFromItsGrids)
     EXPECT_EQ(Rows(Clients()),
               (std::vector<QStringList>{{QString::number(anna), "anna", "Zeller", "1,234.50"},
                                         {QString::number(bert), "Bert", "Adams", "50.00"}}));
+}
+
+TEST_F(PersonPickerTest, AListThatCannotBeReadToTheEndIsReported)
+{
+    // The connection stays open with the schema read, so only reading the rows can fail.
+    DBLib::SetBusyTimeout(50);
+    OpenDatabase();
+    ASSERT_EQ(DBLib::RecordCount(AppState.DatabaseNumber, "select count(*) from Clients"), 3);
+    for (int kind : {SelectPerson::Clients, SelectPerson::Therapists}) {
+        desktop->boxes.clear();
+        {
+            TestSupport::ExclusiveHolder other(databaseFile);
+            ASSERT_TRUE(other.IsHeld());
+            SelectPerson::OpenForm_Select(kind, {}, {}, nullptr, nullptr, nullptr);
+        }
+        ASSERT_EQ(desktop->boxes.size(), 1u) << kind;
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Error);
+        EXPECT_TRUE(desktop->boxes[0].text.contains("Error executing DB query: "))
+            << desktop->boxes[0].text;
+        EXPECT_TRUE(desktop->boxes[0].text.contains("Procedure: LoadGridFromDatabase"))
+            << desktop->boxes[0].text;
+        // The picker stays usable with what it could read: here nobody.
+        ASSERT_NE(Picker(), nullptr);
+        EXPECT_EQ(PickerGrid()->model()->rowCount(), 0);
+        Picker()->close();
+    }
+    DBLib::SetBusyTimeout(20000);
+    desktop->boxes.clear();
+    SelectPerson::OpenForm_Select(SelectPerson::Clients, {}, {}, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(PickerGrid()->model()->rowCount(), 3);
+    Picker()->close();
+    EXPECT_EQ(AppState.OpenWindowCount, 0);
 }
 
 TEST_F(PersonPickerTest, PatientWordingAndMaintenanceButton)
