@@ -198,16 +198,25 @@ protected:
         if (!record)
             return;
         ShowStart(record->StartMinutes);
-        LoadPeople(clients_, Persons::Clients, record->ID);
-        LoadPeople(therapists_, Persons::Therapists, record->ID);
-        // What an edit's audit compares with.
-        record->AssignedClients = PersonIDList(clients_.people);
-        record->AssignedTherapists = PersonIDList(therapists_.people);
+        ShowPeopleOf(*record);
+    }
+
+    // A template whose people could not be read is read again before it is edited, and not
+    // edited while they cannot be: its save would store the empty lists in their place.
+    void EditRecord() override
+    {
+        if (peopleUnread_) {
+            R* record = List().CurrentRecord();
+            if (!record || !ShowPeopleOf(*record))
+                return;
+        }
+        TableWindow::EditRecord();
     }
 
     void ClearForm() override
     {
         ReleasePicker();
+        peopleUnread_ = false;
         TableWindow::ClearForm();
         duration_->setCurrentIndex(0);
         hour_->setCurrentIndex(-1);
@@ -355,10 +364,25 @@ private:
                      n++);
     }
 
-    void LoadPeople(PersonGrid& p, Persons persons, int64_t templateId)
+    // False after the report when they could not be read (the list is then empty).
+    bool LoadPeople(PersonGrid& p, Persons persons, int64_t templateId)
     {
-        p.people = LoadPersons(persons, templateId).value_or(std::vector<PersonEntry>{});
+        std::optional<std::vector<PersonEntry>> loaded = LoadPersons(persons, templateId);
+        p.people = std::move(loaded).value_or(std::vector<PersonEntry>{});
         ShowPeople(p);
+        return loaded.has_value();
+    }
+
+    // Both lists of the template; false when either could not be read.
+    bool ShowPeopleOf(R& record)
+    {
+        const bool clients = LoadPeople(clients_, Persons::Clients, record.ID);
+        const bool therapists = LoadPeople(therapists_, Persons::Therapists, record.ID);
+        peopleUnread_ = !clients || !therapists;
+        // What an edit's audit compares with.
+        record.AssignedClients = PersonIDList(clients_.people);
+        record.AssignedTherapists = PersonIDList(therapists_.people);
+        return !peopleUnread_;
     }
 
     // The person chosen in the picker joins the list, which keeps its name order.
@@ -423,6 +447,7 @@ private:
     QComboBox* minute_ = nullptr;
     PersonGrid clients_;
     PersonGrid therapists_;
+    bool peopleUnread_ = false; // the shown template's people could not be read
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "forms/form_templates.h"
 #include "forms/template_records.h"
 #include "foundation/languages.h"
+#include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
@@ -415,6 +416,55 @@ TEST_F(TemplatesWindowTest, ASaveWritesTheWindowsPeopleNotWhatItsGridsShow)
     EXPECT_EQ(Links("TemplateClients", "ClientID"),
               QStringLiteral("%1:%2,%1:%3").arg(id).arg(anna).arg(carl));
     EXPECT_EQ(TableSnapshot(QStringLiteral("TemplateTherapists")), therapistsBefore);
+}
+
+TEST_F(TemplatesWindowTest, PeopleThatCouldNotBeReadAreReadAgainBeforeAnEdit)
+{
+    Template(QStringLiteral("A"), single).Description(QStringLiteral("a")).Client(anna).Add();
+    const int64_t id = Template(QStringLiteral("B"), single)
+                           .Description(QStringLiteral("b"))
+                           .Client(carl)
+                           .Client(dora)
+                           .Therapist(eva)
+                           .Add();
+    Open();
+    DBLib::SetBusyTimeout(50);
+    auto loadReports = [this] {
+        int n = 0;
+        for (const auto& box : driver.Boxes())
+            n += box.icon == Platform::Icon::Error &&
+                 box.text.contains(QStringLiteral("Procedure: LoadListIconFromExpression"));
+        return n;
+    };
+    {
+        // Another program holds the file while B is shown and while an edit is asked for.
+        ExclusiveHolder other(databaseFile);
+        ASSERT_TRUE(other.IsHeld());
+        driver.Click("NextButton");
+        EXPECT_EQ(loadReports(), 2);
+        EXPECT_EQ(driver.Find<QTreeWidget>("ClientGrid")->topLevelItemCount(), 0);
+        driver.Click("EditButton");
+        EXPECT_EQ(loadReports(), 4);
+        EXPECT_EQ(driver.Status(1), Status("BrowseMode"));
+    }
+    DBLib::SetBusyTimeout(20000);
+    // Readable again: the edit reads them first, and the save keeps them.
+    driver.Click("EditButton");
+    EXPECT_EQ(loadReports(), 4);
+    EXPECT_EQ(driver.Status(1), Status("EditMode"));
+    EXPECT_EQ(driver.Column(0, "ClientGrid").join(QLatin1Char('-')),
+              QStringLiteral("%1-%2").arg(carl).arg(dora));
+    driver.Type("NameField", QStringLiteral("B2"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(driver.Status(1), Status("BrowseMode"));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(ClientID) from (select * from "
+                                            "TemplateClients where TemplateID = %1 order by ID)")
+                                 .arg(id)),
+              QStringLiteral("%1,%2").arg(carl).arg(dora));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(TherapistID) from "
+                                            "TemplateTherapists where TemplateID = %1")
+                                 .arg(id)),
+              QString::number(eva));
 }
 
 TEST_F(TemplatesWindowTest, ValuesWithoutAnItemLeaveTheBoxesEmpty)
