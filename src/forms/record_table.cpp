@@ -474,10 +474,10 @@ void TableWindowBase::ShowMandatoryMessage()
         if (f.flags & Mandatory)
             names << f.MessageName();
     SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
+    const QString end = emptyLineBeforeCorrection_ ? QStringLiteral("\n\n") : QStringLiteral("\n");
     Platform::ShowMessage(Shared("InvalidData"),
                           Shared("MandatoryFields") + QStringLiteral("\n\n - ") +
-                              names.join(QStringLiteral("\n - ")) + QLatin1Char('\n') +
-                              Shared("CorrectEntries"),
+                              names.join(QStringLiteral("\n - ")) + end + Shared("CorrectEntries"),
                           Platform::Icon::Information);
 }
 

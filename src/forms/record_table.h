@@ -237,6 +237,8 @@ protected:
     bool ValidData() override;
     // The invalid-data box naming every mandatory field, and the status text.
     void ShowMandatoryMessage();
+    // The mandatory-fields box leaves an empty line before its closing request.
+    void SetEmptyLineBeforeCorrection(bool empty) { emptyLineBeforeCorrection_ = empty; }
     // The invalid-entry box naming the refused fields, and the status text.
     void ShowInvalidEntries(const QStringList& names);
     const std::vector<FieldInfo>& Fields() const { return fields_; }
@@ -255,6 +257,7 @@ private:
     std::vector<GroupFrameInfo> groups_;
     // The separator the amount fields were last shown with.
     int64_t amountSeparator_ = 0;
+    bool emptyLineBeforeCorrection_ = false;
 };
 
 template <class R> class TableWindow : public TableWindowBase {

@@ -550,7 +550,7 @@ TEST_F(TemplatesWindowTest, TheUnusualStartTimeQuestion)
     EXPECT_EQ(boxes.back().text,
               Text("Shared", "MandatoryFields") + "\n\n - " + Text("Shared", "SessionType") +
                   "\n - " + Text("Shared", "Name") + "\n - " + Text("Shared", "Description") +
-                  "\n" + Text("Shared", "CorrectEntries"));
+                  "\n\n" + Text("Shared", "CorrectEntries"));
 }
 
 TEST_F(TemplatesWindowTest, ThePickerOnlyServesTheRecordItWasOpenedFor)
