@@ -231,6 +231,9 @@ void Window::BuildButtonBar()
                              .save = [this] { SaveRecord(); }});
     for (QAbstractButton* button : bar_.bar->findChildren<QAbstractButton*>())
         button->setFocusPolicy(Qt::TabFocus);
+    // Save takes the focus when clicked, so the field being typed in is left, and tidied,
+    // before its text is read.
+    bar_.saveButton->setFocusPolicy(Qt::StrongFocus);
 }
 
 void Window::BuildPanel()

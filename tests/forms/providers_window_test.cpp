@@ -3,6 +3,7 @@
 
 #include "forms/form_providers.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/secret_store.h"
 #include "foundation/ui/eventloop.h"
@@ -11,6 +12,7 @@
 #include "support/record_window_contract.h"
 #include "support/seed.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -136,6 +138,29 @@ TEST_F(ProvidersTest, ProvinceAndMandatoryFieldsAreCheckedTogether)
     EXPECT_EQ(Value(QStringLiteral("select Name1 || '|' || Province || '|' || CountryID from "
                                    "Providers")),
               QStringLiteral("Acme|BC|0"));
+}
+
+TEST_F(ProvidersTest, TheFieldBeingTypedInIsTidiedBeforeTheSave)
+{
+    SettingsRecord.PropercaseStrings = 1;
+    SettingsRecord.FormatPhoneNumbers = 1;
+    Open();
+    QApplication::setActiveWindow(driver.Window());
+    // A click on Save leaves the focus in the field last typed in.
+    for (const auto& [field, typed] :
+         {std::pair{"Name1Field", "acme corp"}, std::pair{"Phone1Field", "5145551234"}}) {
+        driver.Click("NewButton");
+        Fill(driver, QStringLiteral("Acme"), QStringLiteral("QC"));
+        driver.Find(QLatin1String(field))->setFocus();
+        driver.Type(QLatin1String(field), QLatin1String(typed));
+        ASSERT_EQ(QApplication::focusWidget(), driver.Find(QLatin1String(field)));
+        driver.Click("SaveButton");
+        EXPECT_EQ(driver.Status(1), QStringLiteral(" ") + Text("Shared", "BrowseMode")) << field;
+    }
+    EXPECT_EQ(Value(QStringLiteral("select group_concat(Name1 || '/' || Phone1, '|') from "
+                                   "(select * from Providers order by ID)")),
+              Lib::ProperCase(QStringLiteral("acme corp")) + "/|Acme/" +
+                  Lib::FormatPhoneNumber(QStringLiteral("5145551234")));
 }
 
 TEST_F(ProvidersTest, AnUpdateShowsItsModificationOnTheAuditViewAtOnce)
