@@ -39,6 +39,11 @@ void PutOutlines()
     int prevLevel = 0;
     for (int i = 0; i < nb; ++i) {
         Outline& item = Outlines[static_cast<std::size_t>(i)];
+        if (item.Level < 0) {
+            // No place in the tree: the linking stops as for a level gap.
+            Doc.ErrorCode = 19;
+            break;
+        }
         if (item.Level > 0) {
             if (static_cast<int>(OutlineWorkList.size()) < item.Level) {
                 Doc.ErrorCode = 19;

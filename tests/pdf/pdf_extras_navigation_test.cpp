@@ -181,15 +181,18 @@ TEST_F(PdfOutlines, BookmarksFormATreeWithUnicodeTitles)
     EXPECT_EQ(top[2].toObject()["destpageposfrom1"].toInt(), 2);
 }
 
-TEST_F(PdfOutlines, ALevelGapSetsTheBookmarkError)
+TEST_F(PdfOutlines, ALevelGapOrANegativeLevelSetsTheBookmarkError)
 {
-    Pdf::Create("P", "mm", "");
-    Pdf::AddPage("", "");
-    Pdf::Bookmark("Top", 0, -1);
-    Pdf::Bookmark("Too deep", 2, -1);
-    Pdf::Close();
-    EXPECT_EQ(Pdf::GetErrorCode(), 19);
-    EXPECT_EQ(Count(Written(), "/Title "), 2);
+    for (const std::vector<int>& levels :
+         {std::vector<int>{0, 2}, std::vector<int>{-1}, std::vector<int>{0, 1, -3, 0}}) {
+        Pdf::Create("P", "mm", "");
+        Pdf::AddPage("", "");
+        for (int level : levels)
+            Pdf::Bookmark("Level " + std::to_string(level), level, -1);
+        Pdf::Close();
+        EXPECT_EQ(Pdf::GetErrorCode(), 19) << levels.size();
+        EXPECT_EQ(Count(Written(), "/Title "), static_cast<int>(levels.size()));
+    }
 }
 
 TEST_F(PdfOutlines, ContentsPagesMoveToTheirPlaceAndCountNumberedPages)
