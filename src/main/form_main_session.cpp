@@ -50,6 +50,10 @@ QString Pad2(int64_t value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+// The session shown lacks people or notes that could not be read: the form holds empty
+// stand-ins for them.
+bool shownIncomplete = false;
+
 } // namespace
 
 int CurrentMode()
@@ -201,6 +205,16 @@ void SessionForm::EditRecord()
                               Platform::Icon::Information);
         return;
     }
+    // What could not be read is read again first: a save would store the empty stand-ins.
+    if (shownIncomplete) {
+        DisplayRecord();
+        if (shownIncomplete) {
+            if (CurrentNotesUnread())
+                Lib::ReportDatabaseError(Languages::Language("Shared", "FailedDataLoad"), QString(),
+                                         {QStringLiteral("Main"), QStringLiteral("EditRecord")});
+            return;
+        }
+    }
     Form::EditRecord();
 }
 
@@ -219,6 +233,7 @@ void ClearForm()
         combo->setCurrentIndex(-1);
     ui.InvoiceDateField->clear();
     ClearPeople();
+    shownIncomplete = false;
 }
 
 void DisplayRecord()
@@ -232,13 +247,13 @@ void DisplayRecord()
         return;
     }
     const DBLib::Params id = {DBLib::Value::Integer(session->ID)};
-    LoadListIconFromExpression(
+    const bool clients = LoadListIconFromExpression(
         PersonList::Clients,
         QStringLiteral("select c.ID, c.FirstName, c.LastName, sc.FeeCents from SessionClients "
                        "sc join Clients c on (sc.ClientID = c.ID) where sc.SessionID = ? "
                        "order by c.LastName, c.FirstName"),
         id);
-    LoadListIconFromExpression(
+    const bool therapists = LoadListIconFromExpression(
         PersonList::Therapists,
         QStringLiteral("select t.ID, t.FirstName, t.LastName from SessionTherapists st join "
                        "Therapists t on (st.TherapistID = t.ID) where st.SessionID = ? "
@@ -246,6 +261,7 @@ void DisplayRecord()
         id);
     ui.InvoiceDateField->setText(session->InvoiceDate);
     ui.NotesEditor->setPlainText(session->Notes);
+    shownIncomplete = !clients || !therapists || CurrentNotesUnread();
     const QDate date = QDate::fromString(session->Date, QStringLiteral("yyyy-MM-dd"));
     if (date.isValid())
         ui.SessionDatePicker->setDate(date);

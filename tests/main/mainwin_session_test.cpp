@@ -440,3 +440,56 @@ TEST_F(MainSessionTest, NotesThatCannotBeReadAreReadAgainWhenShownNext)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainSessionTest, AnEditReadsAgainWhatCouldNotBeReadWhenTheSessionWasShown)
+{
+    AddThreeSessions();
+    // Enough later sessions that the notes of the last are not read with those of the first.
+    int64_t last = 0;
+    for (int day = 1; day <= 100; ++day) {
+        last = Seed::Session(QDate(2021, 1, 1).addDays(day).toString("yyyy-MM-dd"), 600, 650, type)
+                   .Client(carl, 100)
+                   .Therapist(tom)
+                   .Notes(QStringLiteral("Notes of day %1").arg(day))
+                   .Add();
+    }
+    OpenMainWindow();
+    DBLib::SetBusyTimeout(50);
+    OpenDatabase();
+    ASSERT_GT(DBLib::RecordCount(AppState.DatabaseNumber, "select count(*) from Sessions"), 0);
+    {
+        TestSupport::ExclusiveHolder other(databaseFile);
+        ASSERT_TRUE(other.IsHeld());
+        Main::LastRecord();
+        ASSERT_EQ(Main::CurrentSession()->ID, last);
+        // No edit begins on the empty notes and people while the file stays held.
+        desktop->boxes.clear();
+        Main::EditRecord();
+        EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+        ASSERT_FALSE(desktop->boxes.empty());
+        EXPECT_TRUE(desktop->boxes.back().text.contains("Could not load data"))
+            << desktop->boxes.back().text;
+    }
+    DBLib::SetBusyTimeout(20000);
+    // Readable again: the edit begins with the stored notes and people, and a save keeps them.
+    desktop->boxes.clear();
+    Main::EditRecord();
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Main::CurrentMode(), Main::EditMode);
+    EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), "Notes of day 100");
+    EXPECT_EQ(Find<QTreeWidget>("ClientGrid")->topLevelItemCount(), 1);
+    EXPECT_EQ(Find<QTreeWidget>("TherapistGrid")->topLevelItemCount(), 1);
+    Main::SaveRecord();
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(Crypto::Decode(TestSupport::QueryTestValue(
+                  QStringLiteral("select Notes from Sessions where ID = %1").arg(last))),
+              "Notes of day 100");
+    EXPECT_EQ(
+        TestSupport::QueryTestValue(
+            QStringLiteral("select count(*) from SessionClients where SessionID = %1").arg(last)),
+        "1");
+}
+
+} // namespace
