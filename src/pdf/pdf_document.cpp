@@ -297,6 +297,7 @@ bool CreateImpl(const std::string& orientationArg, const std::string& unitArg,
         Outlines.clear();
         OutlineWorkList.clear();
         RegisterAllBuiltinHooks();
+        Doc.RotationAngle = 0; // its "q" went with the old page
     }
     Doc.LocaleDecimalSeparator = GetLocaleDecimal();
     Doc.TimeZoneSuffix = ComputeTimeZoneSuffix();

@@ -254,6 +254,7 @@ TEST_F(PdfOutput, CreateDiscardsAnUnfinishedDocument)
     Pdf::SetFont("Times", "B", 12);
     Pdf::Cell(0, 10, "Client Alpha", 0, 1, "", 0, 0);
     Pdf::AddPage("", ""); // never closed
+    Pdf::Rotate(30, 50, 50);
 
     Pdf::Create("", "", "");
     Pdf::AddPage("", "");
@@ -265,6 +266,7 @@ TEST_F(PdfOutput, CreateDiscardsAnUnfinishedDocument)
     EXPECT_NE(text.find("Client Beta"), std::string::npos);
     EXPECT_NE(bytes.find("/Count 1\n"), std::string::npos);
     EXPECT_EQ(bytes.find("Times"), std::string::npos);
+    EXPECT_EQ(bytes.find("\nQ\n"), std::string::npos); // the old rotation ends nothing here
 }
 
 TEST(PdfLocale, DocumentBytesDoNotFollowTheLocale)
