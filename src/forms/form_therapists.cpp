@@ -267,6 +267,12 @@ protected:
         return TableWindow::DeleteFromDatabase();
     }
 
+    QRect ListArea(int width, int height) const override
+    {
+        (void)width, (void)height;
+        return {10, 20, Table.width - 25, 470};
+    }
+
     void OnClose() override
     {
         if (Windows::IsOpen(Windows::TemplatePicker))

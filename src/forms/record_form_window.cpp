@@ -274,7 +274,7 @@ void Window::BuildPanel()
     MakeReportList(list_);
     listPage->onResize = [this, listContainer](int iw, int ih) {
         listContainer->setGeometry(0, 0, iw, ih);
-        list_->setGeometry(10, 10, iw - 20, ih - 20);
+        list_->setGeometry(ListArea(iw, ih));
     };
     connect(list_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem*, int) { ListViewDoubleClick(); });

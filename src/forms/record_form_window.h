@@ -10,6 +10,7 @@
 #include "forms/record_form_engine.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -131,6 +132,11 @@ protected:
     virtual void OnClose() {}
     // The form frame has its size (width, height): the window places what depends on it.
     virtual void LayoutForm(int width, int height) { (void)width, (void)height; }
+    // Where the list lies on its page of that inner size.
+    virtual QRect ListArea(int width, int height) const
+    {
+        return {10, 10, width - 20, height - 20};
+    }
 
     // Form's view members.
     void ApplyMode(int mode, const ButtonStates& buttons) override;
