@@ -75,6 +75,7 @@ class PhrasesWindow final : public TableWindow<R> {
 public:
     PhrasesWindow() : TableWindow(Table)
     {
+        SetEmptyLineBeforeCorrection(false);
         AddLabel("NoteLabel", Languages::Language("Phrases", "Note"), 300, 203, 400, 25, false);
         AddLookupButton(QStringLiteral("CategoryButton"), {70, 150, 80, 25},
                         Languages::Language("Phrases", "Category"),

@@ -136,7 +136,6 @@ public:
     TemplatesWindow() : TableWindow(Table)
     {
         Heading()->setText(Text("TemplateSession"));
-        SetEmptyLineBeforeCorrection(true);
         if (auto* label = FormFrame()->findChild<QLabel*>(QStringLiteral("DescriptionLabel"))) {
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignRight | Qt::AlignTop);

@@ -237,7 +237,8 @@ protected:
     bool ValidData() override;
     // The invalid-data box naming every mandatory field, and the status text.
     void ShowMandatoryMessage();
-    // The mandatory-fields box leaves an empty line before its closing request.
+    // The mandatory-fields box leaves an empty line before its closing request unless a window
+    // asks for the request on the line after the last field.
     void SetEmptyLineBeforeCorrection(bool empty) { emptyLineBeforeCorrection_ = empty; }
     // The invalid-entry box naming the refused fields, and the status text.
     void ShowInvalidEntries(const QStringList& names);
@@ -257,7 +258,7 @@ private:
     std::vector<GroupFrameInfo> groups_;
     // The separator the amount fields were last shown with.
     int64_t amountSeparator_ = 0;
-    bool emptyLineBeforeCorrection_ = false;
+    bool emptyLineBeforeCorrection_ = true;
 };
 
 template <class R> class TableWindow : public TableWindowBase {

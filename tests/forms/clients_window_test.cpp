@@ -410,7 +410,7 @@ TEST_F(ClientsTest, BirthDateAndAgeAreCheckedBeforeTheMandatoryFields)
                                                                     {"Clients", "BirthDateHelp"}})
         names << Text(group, key);
     EXPECT_EQ(driver.Boxes().back().text, Text("Shared", "MandatoryFields") + "\n\n - " +
-                                              names.join("\n - ") + "\n" +
+                                              names.join("\n - ") + "\n\n" +
                                               Text("Shared", "CorrectEntries"));
 }
 

@@ -259,7 +259,7 @@ TEST_F(LookupsTest, MandatoryMessageNamesTypeAndDescription)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Text("Shared", "MandatoryFields") + "\n\n - " +
                                  Text("Lookups", "LookupType") + "\n - " +
-                                 Text("Shared", "Description") + "\n" +
+                                 Text("Shared", "Description") + "\n\n" +
                                  Text("Shared", "CorrectEntries"));
     EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
 }

@@ -115,7 +115,7 @@ TEST_F(ProvidersTest, ProvinceAndMandatoryFieldsAreCheckedTogether)
                             Text("Shared", "Name1") + "\n - " + Text("Shared", "Address1") +
                             "\n - " + Text("Shared", "City") + "\n - " +
                             Text("Shared", "Province2") + "\n - " + Text("Shared", "Postal") +
-                            "\n" + Text("Shared", "CorrectEntries");
+                            "\n\n" + Text("Shared", "CorrectEntries");
     for (const char* province : {"O", "ONT", ""}) {
         driver.Click("NewButton");
         Fill(driver, QStringLiteral("Acme"), QLatin1String(province));

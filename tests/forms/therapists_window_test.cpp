@@ -203,6 +203,24 @@ TEST_F(TherapistsTest, NewTherapistIsStoredInTheAccountForms)
     EXPECT_FALSE(DBLib::Authenticate("carl", "carls pass"));
 }
 
+TEST_F(TherapistsTest, MissingEntriesNameEveryMandatoryField)
+{
+    Open();
+    const QString stored = TestSupport::TableSnapshot("Therapists");
+    driver.Click("NewButton");
+    driver.Type("FirstNameField", QStringLiteral("Carl"));
+    driver.Type("PasswordField", QStringLiteral("four"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(driver.Boxes(Text("Shared", "InvalidData")).back().text,
+              Text("Shared", "MandatoryFields") + "\n\n - " + Text("Shared", "FirstName") +
+                  "\n - " + Text("Shared", "LastName") + "\n - " + Text("Shared", "UserName") +
+                  "\n - " + Text("Therapists", "PasswordInfo") + "\n\n" +
+                  Text("Shared", "CorrectEntries"));
+    EXPECT_EQ(driver.Status(0), QStringLiteral(" ") + Text("Shared", "DataNotSaved"));
+    EXPECT_EQ(Inputs(), 0u);
+    EXPECT_EQ(TestSupport::TableSnapshot("Therapists"), stored);
+}
+
 TEST_F(TherapistsTest, DuplicateUserNameIsRefusedOnInsertAndOnEdit)
 {
     AddTherapist("Anna", "Berg", "anna");
