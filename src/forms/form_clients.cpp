@@ -225,6 +225,9 @@ public:
     {
         AllowResize(1050, 900);
         setMaximumWidth(1050);
+        // Set before the window is shown: changing the flags of a shown window hides it.
+        setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+        setWindowFlag(Qt::WindowMaximizeButtonHint, true);
         LoadProviders();
         BuildExtras();
         BuildNotes();

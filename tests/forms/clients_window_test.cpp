@@ -497,6 +497,8 @@ TEST_F(ClientsTest, OnlyTheHeightCanGrowAndTheNotesAndListFollow)
     QWidget* window = driver.Window();
     EXPECT_EQ(window->minimumSize(), QSize(1050, 900));
     EXPECT_EQ(window->maximumWidth(), 1050);
+    EXPECT_TRUE(window->windowFlags().testFlags(
+        Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
     auto* notes = driver.Find<QTextEdit>("ContactsEditor");
     auto* list = driver.Find<QTreeWidget>("ListView");
     const int notesHeight = notes->height();
