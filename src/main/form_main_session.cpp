@@ -26,7 +26,8 @@ namespace Main {
 
 namespace {
 
-// The first item whose text, trimmed and without regard to case, equals the value.
+// The first item whose text, trimmed and without regard to case, equals the value; none when
+// no item does, so the form never shows the previous session's value (an edit would save it).
 void SelectByText(QComboBox* combo, const QString& value)
 {
     for (int i = 0; i < combo->count(); ++i) {
@@ -35,6 +36,7 @@ void SelectByText(QComboBox* combo, const QString& value)
             return;
         }
     }
+    combo->setCurrentIndex(-1);
 }
 
 void ShowTabControls(bool listView)
@@ -265,12 +267,13 @@ void DisplayRecord()
     const QDate date = QDate::fromString(session->Date, QStringLiteral("yyyy-MM-dd"));
     if (date.isValid())
         ui.SessionDatePicker->setDate(date);
-    for (int i = 0; i < ui.SessionTypeCombo->count(); ++i) {
-        if (ui.SessionTypeCombo->itemData(i).toLongLong() == session->SessionTypeID) {
-            ui.SessionTypeCombo->setCurrentIndex(i);
-            break;
-        }
+    // A type the combo does not list (another language's) shows as none, not as the last one.
+    int type = -1;
+    for (int i = 0; i < ui.SessionTypeCombo->count() && type < 0; ++i) {
+        if (ui.SessionTypeCombo->itemData(i).toLongLong() == session->SessionTypeID)
+            type = i;
     }
+    ui.SessionTypeCombo->setCurrentIndex(type);
     SelectByText(ui.HourCombo, Pad2(session->StartMinutes / 60));
     SelectByText(ui.MinuteCombo, Pad2(session->StartMinutes % 60));
     SelectByText(ui.DurationCombo, QString::number(session->EndMinutes - session->StartMinutes));

@@ -132,6 +132,41 @@ TEST_F(MainSessionTest, DisplayAndNavigationAtBothEnds)
     EXPECT_EQ(Main::Ui().SessionList->currentIndex().row(), 2);
 }
 
+// A stored value without an item (written by other means, or a type of the other language)
+// shows as none, never as the previous session's, which an edit would then save.
+TEST_F(MainSessionTest, AValueWithoutAnItemShowsAsNoneNotAsThePreviousSessions)
+{
+    AddThreeSessions();
+    const int64_t german = Seed::SessionType("Einzel").Language("DE").Order(1).Add();
+    const int64_t odd = Seed::Session("2020-03-01", 16 * 60 + 7, 16 * 60 + 7 + 45, german)
+                            .Client(anna, 12345)
+                            .Therapist(tom)
+                            .Notes("Odd")
+                            .Add();
+    OpenMainWindow();
+    ASSERT_EQ(Main::CurrentSession()->ID, first);
+    Main::NextRecord();
+    ASSERT_EQ(Main::CurrentSession()->ID, odd);
+    EXPECT_EQ(Find<QComboBox>("HourCombo")->currentText(), "16");
+    EXPECT_EQ(Find<QComboBox>("MinuteCombo")->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>("DurationCombo")->currentIndex(), -1);
+    EXPECT_EQ(Find<QComboBox>("SessionTypeCombo")->currentIndex(), -1);
+
+    // Saved as shown, the edit is refused instead of taking 14:00's minute, 50 minutes and
+    // the English type from the session shown before.
+    QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    ASSERT_EQ(Main::CurrentMode(), Main::EditMode);
+    desktop->boxes.clear();
+    QTest::mouseClick(Find<QPushButton>("SaveButton"), Qt::LeftButton);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, "Invalid data");
+    EXPECT_EQ(TestSupport::QueryTestValue(
+                  QStringLiteral("select StartMinutes || ' ' || EndMinutes || ' ' || "
+                                 "SessionTypeID from Sessions where ID = ?"),
+                  {DBLib::Value::Integer(odd)}),
+              QStringLiteral("967 1012 %1").arg(german));
+}
+
 TEST_F(MainSessionTest, EditOnAnInvoicedSessionIsRefused)
 {
     AddThreeSessions();
