@@ -33,10 +33,11 @@ bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch)
     InvoicePrintDetails.clear();
     DBLib::Query headers(
         AppState.DatabaseNumber,
-        QStringLiteral("select ID, Date, ClientID, Name1, Name2, Address1, Address2, City, "
-                       "Province, Postal, Country, Taxable, ProvReference, ClientFirstName, "
-                       "ClientLastName, Comment, CurrencyID, Encrypted from TempInvoiceHeaders "
-                       "order by ID"));
+        QStringLiteral("select t.ID, t.Date, t.ClientID, t.Name1, t.Name2, t.Address1, "
+                       "t.Address2, t.City, t.Province, t.Postal, t.Country, t.Taxable, "
+                       "t.ProvReference, t.ClientFirstName, t.ClientLastName, t.Comment, "
+                       "t.CurrencyID, t.Encrypted, L.Description from TempInvoiceHeaders t left "
+                       "join Lookups L on (L.ID = t.CurrencyID) order by t.ID"));
     while (headers.Next()) {
         InvoicePrintHeader header;
         header.InvoiceNumber = next;
@@ -57,7 +58,9 @@ bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch)
         header.Comment = headers.Text(15);
         header.CurrencyID = headers.Integer(16);
         header.Encrypted = headers.Integer(17);
-        header.Currency = InvoicingCurrency;
+        // The currency the invoice is stored with, which its reprint names too; the window's
+        // may have changed since the invoice was prepared.
+        header.Currency = headers.IsNull(18) ? InvoicingCurrency : headers.Text(18);
         InvoicePrintHeaders.push_back(header);
         batch.push_back(
             {QStringLiteral("insert into InvoiceHeaders (InvoiceNumber, Date, ClientID, Name1, "

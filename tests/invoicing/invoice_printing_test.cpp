@@ -201,6 +201,28 @@ TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman)
     EXPECT_TRUE(PdfText(file).contains(QStringLiteral("EUR")));
 }
 
+TEST_F(PrintingTest, AnInvoiceIsPrintedInTheCurrencyItIsStoredWithAsItsReprintIs)
+{
+    PrepareThree();
+    // Another currency comes first by the time the window is opened again to print.
+    AddLookup("CUR", "CHF", -1);
+    OpenInvoicing();
+    ASSERT_EQ(Invoicing::InvoicingCurrency, QStringLiteral("CHF"));
+
+    ASSERT_TRUE(PrintInvoices().stored);
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select CurrencyID from InvoiceHeaders where "
+                                            "InvoiceNumber = 1"))
+                  .toLongLong(),
+              currency);
+    const QString first = PdfText(Pdf(QStringLiteral("Invoice_1.PDF")));
+    EXPECT_TRUE(first.contains(QStringLiteral("CAD"))) << first;
+    EXPECT_FALSE(first.contains(QStringLiteral("CHF"))) << first;
+
+    Invoicing::ReprintInvoice(QStringLiteral("1"));
+    const QString reprint = PdfText(Pdf(QStringLiteral("InvoiceReprint_1.PDF")));
+    EXPECT_EQ(reprint, first);
+}
+
 TEST_F(PrintingTest, WithoutACurrencyNothingIsPrinted)
 {
     ExecTestSQL(QStringLiteral("delete from Lookups where ID = %1").arg(currency));
