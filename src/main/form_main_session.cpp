@@ -186,6 +186,11 @@ void SessionForm::PanelTabChanged()
     if (!Ui().window)
         return;
     Form::PanelTabChanged();
+    // Back on the form without a selected row (deselected with Ctrl): the current session is
+    // shown again, never what an edit or insert left there, which a later Edit would save
+    // over it.
+    if (CurrentTab() == RecordForm::FormTab && SelectedRow() < 0)
+        DisplayRecord();
     ShowTabControls(CurrentTab() == RecordForm::ListTab);
 }
 

@@ -205,6 +205,41 @@ TEST_F(MainSessionTest, TabChangeEndsAnEditUnsavedAndDoubleClickOpensTheRow)
     EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), "\n\nSecond session notes\n");
 }
 
+// A new session abandoned by a tab change, back on the form with the row deselected: the form
+// shows the current session, so Edit and Save keep that session as stored.
+TEST_F(MainSessionTest, AnAbandonedInsertIsNotSavedOverTheCurrentSession)
+{
+    AddThreeSessions();
+    OpenMainWindow();
+    ASSERT_EQ(Main::CurrentSession()->ID, first);
+    QTest::mouseClick(Find<QPushButton>("NewButton"), Qt::LeftButton);
+    Process(); // the new-session preset
+    Find<QComboBox>("HourCombo")->setCurrentText("16");
+    Find<QComboBox>("DurationCombo")->setCurrentText(" 30");
+    Find<QTextEdit>("NotesEditor")->setPlainText("abandoned");
+    Panel()->setCurrentIndex(1);
+    QTreeView* list = Main::Ui().SessionList;
+    ASSERT_EQ(list->currentIndex().row(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualRect(list->currentIndex()).center());
+    ASSERT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+    Panel()->setCurrentIndex(0);
+    EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), "");
+    EXPECT_EQ(Find<QComboBox>("HourCombo")->currentText(), "14");
+
+    QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    ASSERT_EQ(Main::CurrentMode(), Main::EditMode);
+    Find<QTextEdit>("NotesEditor")->setPlainText("edited");
+    desktop->boxes.clear();
+    QTest::mouseClick(Find<QPushButton>("SaveButton"), Qt::LeftButton);
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(TestSupport::QueryTestValue(
+                  QStringLiteral("select StartMinutes || ' ' || EndMinutes from Sessions "
+                                 "where ID = ?"),
+                  {DBLib::Value::Integer(first)}),
+              QStringLiteral("840 890"));
+}
+
 TEST_F(MainSessionTest, NewWithTwoTherapistsAndCancel)
 {
     AddThreeSessions();
