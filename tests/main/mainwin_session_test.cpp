@@ -53,6 +53,27 @@ protected:
                     .Add();
     }
     QTabWidget* Panel() { return Find<QTabWidget>("MainPanel"); }
+    // The three sessions and a hundred later ones, enough that the notes of the last are not
+    // read with those of the first; opens the main window with a short busy timeout and a
+    // connection whose schema is read, so that only reading rows can fail. Returns the last ID.
+    int64_t OpenOnManySessionsWithAShortBusyTimeout()
+    {
+        AddThreeSessions();
+        int64_t last = 0;
+        for (int day = 1; day <= 100; ++day) {
+            last =
+                Seed::Session(QDate(2021, 1, 1).addDays(day).toString("yyyy-MM-dd"), 600, 650, type)
+                    .Client(carl, 100)
+                    .Therapist(tom)
+                    .Notes(QStringLiteral("Notes of day %1").arg(day))
+                    .Add();
+        }
+        OpenMainWindow();
+        DBLib::SetBusyTimeout(50);
+        OpenDatabase();
+        EXPECT_GT(DBLib::RecordCount(AppState.DatabaseNumber, "select count(*) from Sessions"), 0);
+        return last;
+    }
 };
 
 TEST_F(MainSessionTest, LoadsEverySessionWithItsPeopleFromTheLowestRows)
@@ -479,20 +500,7 @@ namespace {
 
 TEST_F(MainSessionTest, NotesThatCannotBeReadAreReadAgainWhenShownNext)
 {
-    AddThreeSessions();
-    // Enough later sessions that the notes of the last are not read with those of the first.
-    int64_t last = 0;
-    for (int day = 1; day <= 100; ++day) {
-        last = Seed::Session(QDate(2021, 1, 1).addDays(day).toString("yyyy-MM-dd"), 600, 650, type)
-                   .Client(carl, 100)
-                   .Therapist(tom)
-                   .Notes(QStringLiteral("Notes of day %1").arg(day))
-                   .Add();
-    }
-    OpenMainWindow();
-    DBLib::SetBusyTimeout(50);
-    OpenDatabase();
-    ASSERT_GT(DBLib::RecordCount(AppState.DatabaseNumber, "select count(*) from Sessions"), 0);
+    const int64_t last = OpenOnManySessionsWithAShortBusyTimeout();
     {
         TestSupport::ExclusiveHolder other(databaseFile);
         ASSERT_TRUE(other.IsHeld());
@@ -515,20 +523,7 @@ namespace {
 
 TEST_F(MainSessionTest, AnEditReadsAgainWhatCouldNotBeReadWhenTheSessionWasShown)
 {
-    AddThreeSessions();
-    // Enough later sessions that the notes of the last are not read with those of the first.
-    int64_t last = 0;
-    for (int day = 1; day <= 100; ++day) {
-        last = Seed::Session(QDate(2021, 1, 1).addDays(day).toString("yyyy-MM-dd"), 600, 650, type)
-                   .Client(carl, 100)
-                   .Therapist(tom)
-                   .Notes(QStringLiteral("Notes of day %1").arg(day))
-                   .Add();
-    }
-    OpenMainWindow();
-    DBLib::SetBusyTimeout(50);
-    OpenDatabase();
-    ASSERT_GT(DBLib::RecordCount(AppState.DatabaseNumber, "select count(*) from Sessions"), 0);
+    const int64_t last = OpenOnManySessionsWithAShortBusyTimeout();
     {
         TestSupport::ExclusiveHolder other(databaseFile);
         ASSERT_TRUE(other.IsHeld());
