@@ -10,6 +10,7 @@
 #include "maintenance/form_help.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QTextBrowser>
 
 #include <functional>
@@ -28,9 +29,12 @@ protected:
     }
     void TearDown() override
     {
+        // Closed first, so each window lets go of its own state (the picker's open list).
         for (int number = Windows::FirstRun; number <= Windows::UpdateInformation; ++number)
-            if (QWidget* window = Windows::Find(number))
-                delete window;
+            if (QPointer<QWidget> window = Windows::Find(number)) {
+                window->close();
+                delete window.data();
+            }
         Upward::Install({}, {});
         MainWindowTest::TearDown();
     }
