@@ -7,8 +7,8 @@
 
 namespace TestSupport {
 
-// The base of most tests: global records at their defaults, the scripted desktop installed,
-// the English texts loaded.
+// The base of most tests: global records and the therapist list at their defaults, the scripted
+// desktop installed, the English texts loaded.
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
