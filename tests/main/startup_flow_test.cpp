@@ -53,6 +53,11 @@ protected:
         folder = Main::PreferencesFolder();
         preferences = folder + "Tandrevo.prefs";
         database = folder + "Tandrevo.DB3";
+        // Every start here is a first start into an empty folder, whatever ran before (a
+        // file may stand where the maker's folder belongs).
+        const QString maker = Platform::AppDataFolder() + "/YarrowindSolutions";
+        QFile::remove(maker);
+        QDir(maker).removeRecursively();
     }
     void TearDown() override
     {

@@ -9,7 +9,18 @@
 
 namespace {
 
-class StartupLock : public TestSupport::ProgramTest {};
+class StartupLock : public TestSupport::ProgramTest {
+protected:
+    // Each case starts as a first run: no lock held and nothing where the lock file belongs.
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        Main::ReleaseInstanceLock();
+        QFile::remove(Main::LockFilePath());
+        QDir(Main::LockFilePath()).removeRecursively();
+    }
+    void TearDown() override { Main::ReleaseInstanceLock(); }
+};
 
 TEST_F(StartupLock, HeldWhileRunningAndNeverDeleted)
 {

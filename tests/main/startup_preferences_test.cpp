@@ -18,6 +18,11 @@ protected:
         ProgramTest::SetUp();
         AppState.PreferencesFile = Main::PreferencesFilePath();
         folder = Main::PreferencesFolder();
+        // No preferences left by whatever ran before (a file may stand where the maker's
+        // folder belongs).
+        const QString maker = Platform::AppDataFolder() + "/YarrowindSolutions";
+        QFile::remove(maker);
+        QDir(maker).removeRecursively();
     }
 
     static void Write(const QString& path, const QByteArray& bytes)
