@@ -46,6 +46,8 @@ TEST_F(FirstRunNotice, ShowsTheAccountTheNewDatabaseWasSeededWith)
 
 TEST_F(FirstRunNotice, LayoutInBothLanguagesWhateverTheSetting)
 {
+    // The notice names the account this run's database was seeded with.
+    ASSERT_FALSE(TestSupport::CreateTestDatabase().isEmpty());
     SettingsRecord.Language = "DE";
     Languages::LoadLanguage();
     FirstRun::OpenForm_FirstRun();
