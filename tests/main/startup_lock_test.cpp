@@ -19,7 +19,12 @@ protected:
         QFile::remove(Main::LockFilePath());
         QDir(Main::LockFilePath()).removeRecursively();
     }
-    void TearDown() override { Main::ReleaseInstanceLock(); }
+    // A folder left where the lock file belongs would make every later start a second instance.
+    void TearDown() override
+    {
+        Main::ReleaseInstanceLock();
+        QDir(Main::LockFilePath()).removeRecursively();
+    }
 };
 
 TEST_F(StartupLock, HeldWhileRunningAndNeverDeleted)
