@@ -7,18 +7,23 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+
 namespace TestSupport {
 
 namespace {
 QString home;
-}
+// Removed with everything in it when the test program ends, passed or failed.
+std::unique_ptr<QTemporaryDir> homeDir;
+} // namespace
 
 QString UseTemporaryHome()
 {
-    static QTemporaryDir* dir = nullptr;
-    if (!dir) {
-        dir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/tandrevo-test-XXXXXX"));
-        home = dir->path();
+    if (!homeDir) {
+        QDir().mkpath(QDir::tempPath()); // the test run's own temporary folder may be new
+        homeDir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
+                                                  QStringLiteral("/tandrevo-test-XXXXXX"));
+        home = homeDir->path();
         QDir(home).mkpath(QStringLiteral(".local/share"));
         QDir(home).mkpath(QStringLiteral("tmp"));
         qputenv("HOME", QFile::encodeName(home));
