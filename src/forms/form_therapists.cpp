@@ -140,7 +140,7 @@ class TherapistsWindow final : public TableWindow<R> {
 public:
     TherapistsWindow() : TableWindow(Table)
     {
-        setWindowTitle(QStringLiteral(" ") + Own("WindowCaption"));
+        setWindowTitle(Own("WindowCaption"));
         Heading()->setText(Own("ThInformation"));
         QLabel* signatures =
             AddLabel("SignaturesHeading", Own("Signatures"), 20, Signatures + 10, 300, 25, false);

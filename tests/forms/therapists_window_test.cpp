@@ -341,7 +341,7 @@ TEST_F(TherapistsTest, ListFollowsNameSortOrderIgnoringCase)
         auto* header = driver.Find<QTreeWidget>("ListView")->headerItem();
         EXPECT_EQ(header->text(1), Text("Shared", "FirstName") + QLatin1String(c.firstTitle));
         EXPECT_EQ(header->text(2), Text("Shared", "LastName") + QLatin1String(c.lastTitle));
-        EXPECT_EQ(driver.Window()->windowTitle(), " " + Text("Therapists", "WindowCaption"));
+        EXPECT_EQ(driver.Window()->windowTitle(), Text("Therapists", "WindowCaption"));
         driver.ShowTab(1);
         EXPECT_EQ(driver.Find("ListView")->geometry(), QRect(10, 20, 775, 470));
         driver.Close();

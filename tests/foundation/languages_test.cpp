@@ -169,7 +169,7 @@ TEST_F(Lookup, TheDuplicateKeyShowsItsSmallerText)
 {
     EXPECT_EQ(Languages::Language("SessionReport", "DateFrom"), "From: ");
     UseLanguage("DE");
-    EXPECT_EQ(Languages::Language("SessionReport", "DateFrom"), "Sitzungsdatum von");
+    EXPECT_EQ(Languages::Language("SessionReport", "DateFrom"), "Sitzungsdatum von ");
     // Its neighbours in the sorted run are unaffected.
     EXPECT_EQ(Languages::Language("SessionReport", "DateTo"), "Sitzungsdatum bis");
     EXPECT_EQ(Languages::Language("SessionReport", "DateUntil"), " bis: ");

@@ -77,7 +77,7 @@ TEST_F(StartupLogin, WindowLayout)
     RunLogin({[](QWidget* login) {
         EXPECT_EQ(login->size(), QSize(300, 150));
         EXPECT_EQ(login->windowTitle(),
-                  " Tandrevo - " + Languages::Language("Main", "LoginCaption"));
+                  "Tandrevo - " + Languages::Language("Main", "LoginCaption"));
         EXPECT_TRUE(login->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_EQ((login->windowFlags() & Qt::WindowType_Mask), Qt::Tool);
         EXPECT_EQ(AppState.OpenWindowCount, 1);

@@ -119,7 +119,7 @@ TEST_F(SessionReportTest, SelectionTextLines)
     SettingsRecord.UseClientNaming = 0;
     UseGerman();
     EXPECT_EQ(SessionReport::BuildSelectionText(choices),
-              QStringLiteral("Sortierung: Name\r\nSitzungsdatum von2024-01-01 bis: 2024-03-15\r\n"
+              QStringLiteral("Sortierung: Name\r\nSitzungsdatum von 2024-01-01 bis: 2024-03-15\r\n"
                              "Für Patient: Adams, Zoe\r\nFür Therapeut: Lee, Kim\r\n"
                              "Nur Sitzungstyp: Group\r\n"));
 }
