@@ -82,7 +82,7 @@ const Definition<R> Table = {
                 .member = &R::CountryID,
                 .kind = Combo,
                 .control = "CountryCombo",
-                .flags = A,
+                .flags = A | Lookup,
                 .label = {"Shared", "Country"},
                 .at = {520, 120, 300, 25}},
                Text("Phone1", &R::Phone1, "Phone1Field", A, {"Shared", "Phone1"},

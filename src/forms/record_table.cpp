@@ -176,7 +176,7 @@ QWidget* TableWindowBase::Control(const QString& name) const
 bool TableWindowBase::ReloadCombo(QComboBox* combo, const QString& sql, const DBLib::Params& params,
                                   const char* procedure)
 {
-    const int64_t selected = Lib::GetSelectedItemData(combo);
+    const DBLib::KeptSelection selected(combo);
     combo->clear();
     {
         DBLib::UnitOfWork work({ModuleName(), QLatin1String(procedure)});
@@ -185,8 +185,16 @@ bool TableWindowBase::ReloadCombo(QComboBox* combo, const QString& sql, const DB
         DBLib::LoadComboBoxFromExpression(work.Connection(), combo, sql, params);
     }
     combo->setCurrentIndex(-1);
-    Lib::SelectItemByData(combo, selected);
+    selected.Restore();
     return true;
+}
+
+void TableWindowBase::ShowStoredLookup(QComboBox* combo, int64_t lookupId)
+{
+    DBLib::UnitOfWork work({ModuleName(), QStringLiteral("DisplayRecord")},
+                           DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (work.Open())
+        DBLib::ShowStoredLookup(work.Connection(), combo, lookupId);
 }
 
 bool TableWindowBase::NothingRefersToCurrent(const QStringList& counts)
@@ -313,11 +321,13 @@ void TableWindowBase::ShowValues(const std::vector<FieldValue>& values)
             break;
         case Combo: {
             auto* combo = static_cast<QComboBox*>(control);
+            if (fields_[i].flags & Lookup)
+                DBLib::DropStoredLookups(combo);
             combo->setCurrentIndex(-1);
-            if (v.integer)
-                Lib::SelectItemByData(combo, v.number);
-            else
+            if (!v.integer)
                 combo->setCurrentIndex(combo->findText(v.text));
+            else if (!Lib::SelectItemByData(combo, v.number) && (fields_[i].flags & Lookup))
+                ShowStoredLookup(combo, v.number);
             break;
         }
         case DateEdit: {
@@ -401,6 +411,8 @@ void TableWindowBase::ClearForm()
             static_cast<QLineEdit*>(control)->clear();
             break;
         case Combo:
+            if (fields_[i].flags & Lookup)
+                DBLib::DropStoredLookups(static_cast<QComboBox*>(control));
             static_cast<QComboBox*>(control)->setCurrentIndex(-1);
             break;
         case DateEdit: {

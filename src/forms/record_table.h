@@ -79,7 +79,9 @@ enum FieldFlag : unsigned {
     Masked = 32u,     // audited as changed, but with empty old and new contents (a password)
     Money = 64u,      // integer line edits: cents, shown and read as an amount
     LabelLeft = 128u, // the label is left-aligned (beside a check box)
-    UpperCase = 256u  // line edits: typed letters become capitals
+    UpperCase = 256u, // line edits: typed letters become capitals
+    Lookup = 512u     // combos of lookups: a record's lookup of the other language is shown
+                      // and kept (lookups are kept per language)
 };
 
 struct TextKey {
@@ -184,9 +186,13 @@ public:
     QWidget* GroupFrame(int group) const { return groups_.at(static_cast<size_t>(group)).frame; }
 
     // Empties a combo, fills it from the query (column 0 item data, column 1 text) and selects
-    // again the item it had; false when the database could not be opened.
+    // again the item it had (a record's lookup of the other language included); false when
+    // the database could not be opened.
     bool ReloadCombo(QComboBox* combo, const QString& sql, const DBLib::Params& params,
                      const char* procedure);
+
+    // A lookup combo that does not list the record's lookup: it is added for this record.
+    void ShowStoredLookup(QComboBox* combo, int64_t lookupId);
 
     // The decimal separator changed: each amount field's text is read with the marks it was
     // shown or typed with and shown with the new ones (a text that is no amount stays).

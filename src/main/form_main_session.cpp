@@ -7,7 +7,9 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/ui/db_combos.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
@@ -37,6 +39,21 @@ void SelectByText(QComboBox* combo, const QString& value)
         }
     }
     combo->setCurrentIndex(-1);
+}
+
+// Session types are kept per language: a type of the other language (the session was saved
+// before a switch) is added for this session, so it shows and a save keeps it.
+void ShowSessionType(int64_t typeId)
+{
+    QComboBox* combo = Ui().SessionTypeCombo;
+    DBLib::DropStoredLookups(combo);
+    combo->setCurrentIndex(-1);
+    if (Lib::SelectItemByData(combo, typeId) || typeId <= 0)
+        return;
+    DBLib::UnitOfWork work({QStringLiteral("Main"), QStringLiteral("DisplayRecord")},
+                           DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (work.Open())
+        DBLib::ShowStoredLookup(work.Connection(), combo, typeId);
 }
 
 void ShowTabControls(bool listView)
@@ -236,6 +253,7 @@ void ClearForm()
     Controls& ui = Ui();
     ui.NotesEditor->clear();
     ui.SessionDatePicker->setDateTime(Platform::Now());
+    DBLib::DropStoredLookups(ui.SessionTypeCombo);
     for (QComboBox* combo : {ui.SessionTypeCombo, ui.HourCombo, ui.MinuteCombo, ui.DurationCombo})
         combo->setCurrentIndex(-1);
     ui.InvoiceDateField->clear();
@@ -272,13 +290,7 @@ void DisplayRecord()
     const QDate date = QDate::fromString(session->Date, QStringLiteral("yyyy-MM-dd"));
     if (date.isValid())
         ui.SessionDatePicker->setDate(date);
-    // A type the combo does not list (another language's) shows as none, not as the last one.
-    int type = -1;
-    for (int i = 0; i < ui.SessionTypeCombo->count() && type < 0; ++i) {
-        if (ui.SessionTypeCombo->itemData(i).toLongLong() == session->SessionTypeID)
-            type = i;
-    }
-    ui.SessionTypeCombo->setCurrentIndex(type);
+    ShowSessionType(session->SessionTypeID);
     SelectByText(ui.HourCombo, Pad2(session->StartMinutes / 60));
     SelectByText(ui.MinuteCombo, Pad2(session->StartMinutes % 60));
     SelectByText(ui.DurationCombo, QString::number(session->EndMinutes - session->StartMinutes));

@@ -321,7 +321,7 @@ void LoadSessionTypeCombo()
     QComboBox* combo = Ui().SessionTypeCombo;
     if (!combo)
         return;
-    const int64_t selected = combo->currentIndex() >= 0 ? combo->currentData().toLongLong() : 0;
+    const DBLib::KeptSelection selected(combo);
     combo->clear();
     DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("LoadSessionTypeCombo")},
                          DBLib::UnitOfWork::Opening::ReuseOpen);
@@ -334,8 +334,7 @@ void LoadSessionTypeCombo()
             {DBLib::Value::Text(SettingsRecord.Language)});
     }
     combo->setCurrentIndex(-1);
-    if (selected != 0)
-        Lib::SelectItemByData(combo, selected);
+    selected.Restore();
 }
 
 void SessiontypeComboReload()

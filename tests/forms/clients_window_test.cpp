@@ -434,6 +434,65 @@ TEST_F(ClientsTest, AReferencedClientIsNotDeleted)
     EXPECT_EQ(Value("select count(*) from Clients"), "2");
 }
 
+// Lookups are kept per language: after a switch to German a client entered in English still
+// shows its country, gender and salutation, and a save after another change keeps them.
+TEST_F(ClientsTest, AClientKeepsItsLookupsOfTheOtherLanguage)
+{
+    const Lookups german = {Seed::Lookup("COU", "Kanada").Language("DE").Add(),
+                            Seed::Lookup("GEN", "weiblich").Language("DE").Add(),
+                            Seed::Lookup("SAL", "Frau").Language("DE").Add()};
+    const int64_t english = AddClient("Anna", "Berg", lookups);
+    const int64_t local = AddClient("Berta", "Zeller", german);
+    SettingsRecord.Language = QStringLiteral("DE");
+    Languages::LoadLanguage();
+    Open();
+    ASSERT_EQ(driver.Text("IDField"), QString::number(english));
+
+    struct Shown {
+        const char* combo;
+        const char* english;
+        const char* german;
+    };
+    const Shown combos[] = {{"CountryCombo", "Canada (EN)", "Kanada"},
+                            {"GenderCombo", "female (EN)", "weiblich"},
+                            {"SalutationCombo", "Mrs. (EN)", "Frau"}};
+    const auto expectShown = [&](bool ofEnglish) {
+        for (const Shown& s : combos) {
+            auto* combo = driver.Find<QComboBox>(s.combo);
+            EXPECT_EQ(combo->currentText(), ofEnglish ? s.english : s.german) << s.combo;
+            EXPECT_EQ(combo->itemText(0), s.german) << s.combo;
+            EXPECT_EQ(combo->count(), ofEnglish ? 2 : 1) << s.combo;
+        }
+    };
+    expectShown(true);
+    // A lookup change elsewhere reloads the lists; the client's own stay shown.
+    for (int event : {EventLoop::EventCountriesChanged, EventLoop::EventGendersChanged,
+                      EventLoop::EventSalutationsChanged})
+        EventLoop::Dispatch(event);
+    expectShown(true);
+    driver.Click("NextButton");
+    ASSERT_EQ(driver.Text("IDField"), QString::number(local));
+    expectShown(false);
+    driver.Click("PriorButton");
+    expectShown(true);
+
+    driver.Click("EditButton");
+    driver.Type("HomePhoneField", QStringLiteral("555 0100"));
+    driver.Click("SaveButton");
+    EXPECT_TRUE(driver.Boxes(Text("Shared", "InvalidData")).empty());
+    EXPECT_EQ(driver.Status(1), " " + Text("Shared", "BrowseMode"));
+    EXPECT_FALSE(Stored("HomePhone", english).isEmpty());
+    EXPECT_EQ(Stored("CountryID", english), QString::number(lookups.country));
+    EXPECT_EQ(Stored("GenderID", english), QString::number(lookups.gender));
+    EXPECT_EQ(Stored("SalutationID", english), QString::number(lookups.salutation));
+
+    // A new client is offered the German lookups only.
+    driver.Click("NewButton");
+    for (const Shown& s : combos)
+        EXPECT_EQ(driver.Find<QComboBox>(s.combo)->count(), 1) << s.combo;
+    driver.Click("CancelButton");
+}
+
 TEST_F(ClientsTest, LookupProviderAndChoiceReloadsKeepTheSelection)
 {
     const int64_t payer = Seed::Provider("Payer").Add();

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 using namespace MainWindowTesting;
@@ -203,8 +204,10 @@ TEST_F(LanguageSwitchTest, NoChangesNothing)
         Item(number)->trigger();
         ASSERT_EQ(desktop->boxes.size(), 1u);
         EXPECT_EQ(desktop->boxes[0].title, "Warning");
-        EXPECT_EQ(desktop->boxes[0].text, "The language should not be switched once data has "
-                                          "been entered. Continue anyway?");
+        EXPECT_TRUE(desktop->boxes[0].text.startsWith(
+            "The language should not be switched once data has been entered. Lookups are kept "
+            "per language"));
+        EXPECT_TRUE(desktop->boxes[0].text.endsWith("Continue anyway?"));
         EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::None);
         EXPECT_EQ(desktop->boxes[0].buttons, Platform::Buttons::YesNo);
         EXPECT_EQ(Take(), before) << number;
@@ -274,10 +277,11 @@ TEST_F(LanguageSwitchTest, YesRelabelsEveryTextAndStoresOneRow)
     EXPECT_EQ(sort->itemText(0), L("Shared", "Date"));
     EXPECT_EQ(sort->itemText(1), "Klienten");
 
-    // The session types of the new language, and the same session shown again.
+    // The session types of the new language, and the same session shown again with its own.
     auto* types = Find<QComboBox>("SessionTypeCombo");
-    ASSERT_EQ(types->count(), 1);
+    ASSERT_EQ(types->count(), 2);
     EXPECT_EQ(types->itemText(0), "Einzel");
+    EXPECT_EQ(types->currentText(), "Single (EN)");
     EXPECT_EQ(Main::CurrentSession()->ID, shown);
     EXPECT_EQ(Rows(Find<QTreeWidget>("ClientGrid")).size(), 1u);
 
@@ -292,6 +296,83 @@ TEST_F(LanguageSwitchTest, YesRelabelsEveryTextAndStoresOneRow)
     EXPECT_EQ(Find<QPushButton>("NewButton")->text(), "New");
     EXPECT_EQ(Header(Main::ColClientFirst), "Client First **");
     EXPECT_EQ(types->itemText(0), "Single");
+    EXPECT_EQ(types->count(), 1);
+}
+
+TEST_F(LanguageSwitchTest, TheWarningSaysWhatHappensToTheLookups)
+{
+    OpenMainWindow();
+    desktop->answers = {Platform::Answer::No};
+    Main::MenuGerman();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].text, L("Main", "SwitchWarning"));
+    for (const char* word :
+         {"per language", "session types", "countries", "salutations", "genders", "currencies"})
+        EXPECT_TRUE(desktop->boxes[0].text.contains(word)) << word;
+    desktop->boxes.clear();
+    SettingsRecord.Language = "DE";
+    Languages::LoadLanguage();
+    desktop->answers = {Platform::Answer::No};
+    Main::MenuEnglish();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    for (const char* word :
+         {"je Sprache", "Sitzungstypen", "Länder", "Anreden", "Geschlechter", "Währungen"})
+        EXPECT_TRUE(desktop->boxes[0].text.contains(QString::fromUtf8(word))) << word;
+}
+
+// A session saved with an English type is shown with it after a switch to German, saved
+// unchanged, and only a type the user picks replaces it.
+TEST_F(LanguageSwitchTest, ASessionKeepsItsTypeOfTheOtherLanguage)
+{
+    AddSessions();
+    const int64_t single =
+        TestSupport::QueryTestValue("select ID from Lookups where Description = 'Single'")
+            .toLongLong();
+    const int64_t einzel =
+        TestSupport::QueryTestValue("select ID from Lookups where Description = 'Einzel'")
+            .toLongLong();
+    OpenMainWindow();
+    desktop->answers = {Platform::Answer::Yes};
+    Main::MenuGerman();
+    auto* types = Find<QComboBox>("SessionTypeCombo");
+    EXPECT_EQ(types->currentText(), "Single (EN)");
+    EXPECT_EQ(Main::CurrentSession()->SessionTypeID, single);
+
+    // Moving on and back shows it once, not once per visit.
+    Main::NextRecord();
+    Main::PriorRecord();
+    EXPECT_EQ(types->currentText(), "Single (EN)");
+    EXPECT_EQ(types->count(), 2);
+
+    const int64_t id = Main::CurrentSession()->ID;
+    const auto storedType = [id] {
+        return TestSupport::QueryTestValue("select SessionTypeID from Sessions where ID = ?",
+                                           {DBLib::Value::Integer(id)})
+            .toLongLong();
+    };
+    Find<QPushButton>("EditButton")->click();
+    ASSERT_EQ(Main::CurrentMode(), Main::EditMode);
+    Find<QTextEdit>("NotesEditor")->setPlainText("after the switch");
+    desktop->boxes.clear();
+    Find<QPushButton>("SaveButton")->click();
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
+    EXPECT_EQ(storedType(), single);
+    EXPECT_EQ(types->currentText(), "Single (EN)");
+
+    // The user's own choice replaces it.
+    Find<QPushButton>("EditButton")->click();
+    types->setCurrentIndex(0);
+    Find<QPushButton>("SaveButton")->click();
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(storedType(), einzel);
+    EXPECT_EQ(types->currentText(), "Einzel");
+
+    // A new session is offered the German types only.
+    Find<QPushButton>("NewButton")->click();
+    Process();
+    EXPECT_EQ(types->count(), 1);
+    Find<QPushButton>("CancelButton")->click();
 }
 
 TEST_F(LanguageSwitchTest, EditModeStaysWithTheGermanModeText)

@@ -3,6 +3,7 @@
 #include "foundation/languages.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <vector>
@@ -14,6 +15,36 @@ namespace {
 QString Text(const char* group, const char* key)
 {
     return Languages::Language(group, key);
+}
+
+// Marks the items that stand for a record's stored lookup of another language.
+constexpr int StoredLookupRole = Qt::UserRole + 1;
+
+bool IsStoredLookup(const QComboBox* combo, int index)
+{
+    return combo->itemData(index, StoredLookupRole).toBool();
+}
+
+int AddStoredItem(QComboBox* combo, int64_t id, const QString& text)
+{
+    combo->addItem(text, static_cast<int>(id));
+    const int index = combo->count() - 1;
+    combo->setItemData(index, true, StoredLookupRole);
+    return index;
+}
+
+int IndexOf(const QComboBox* combo, int64_t data)
+{
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).toLongLong() == data)
+            return i;
+    return -1;
+}
+
+void SelectQuietly(QComboBox* combo, int index)
+{
+    const QSignalBlocker blocker(combo);
+    combo->setCurrentIndex(index);
 }
 
 } // namespace
@@ -50,6 +81,53 @@ bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql, c
     for (const IDTextEntry& entry : entries)
         combo->addItem(entry.Text, static_cast<int>(entry.ID));
     return true;
+}
+
+bool ShowStoredLookup(int64_t connection, QComboBox* combo, int64_t lookupId)
+{
+    if (lookupId <= 0 || IndexOf(combo, lookupId) >= 0)
+        return false;
+    Query query(connection,
+                QStringLiteral("select L.Description, T.Language from Lookups L join "
+                               "LookupTypes T on (L.LookupTypeID = T.ID) where L.ID = ?"),
+                {Value::Integer(lookupId)});
+    if (!query.Next())
+        return false;
+    const QString text = query.Text(0) + QStringLiteral(" (") + query.Text(1) + QLatin1Char(')');
+    SelectQuietly(combo, AddStoredItem(combo, lookupId, text));
+    return true;
+}
+
+void DropStoredLookups(QComboBox* combo)
+{
+    for (int i = combo->count() - 1; i >= 0; --i) {
+        if (!IsStoredLookup(combo, i))
+            continue;
+        if (combo->currentIndex() == i)
+            SelectQuietly(combo, -1);
+        combo->removeItem(i);
+    }
+}
+
+KeptSelection::KeptSelection(QComboBox* combo) : combo_(combo)
+{
+    const int index = combo->currentIndex();
+    if (index < 0)
+        return;
+    data_ = combo->itemData(index).toLongLong();
+    text_ = combo->itemText(index);
+    stored_ = IsStoredLookup(combo, index);
+}
+
+void KeptSelection::Restore() const
+{
+    if (!stored_ && data_ == 0)
+        return;
+    int index = IndexOf(combo_, data_);
+    if (index < 0 && stored_)
+        index = AddStoredItem(combo_, data_, text_);
+    if (index >= 0)
+        SelectQuietly(combo_, index);
 }
 
 } // namespace DBLib

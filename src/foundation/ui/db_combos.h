@@ -20,4 +20,26 @@ bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QStr
 bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql,
                      const Params& params = {});
 
+// Lookups are kept per language, so after a language switch a record may refer to one the
+// combo no longer lists. Such a stored lookup is added to the combo for that record (its text
+// and language, e.g. "Mr (EN)") and selected, so the record shows it and a save keeps it.
+// False when the combo lists it already or the lookup is not found.
+bool ShowStoredLookup(int64_t connection, QComboBox* combo, int64_t lookupId);
+// Takes away the items added for an earlier record (the selection is cleared when it was one).
+void DropStoredLookups(QComboBox* combo);
+
+// The combo's selection before it is refilled, shown again afterwards: the same item when the
+// new list has it, else the stored lookup that was on screen.
+class KeptSelection {
+public:
+    explicit KeptSelection(QComboBox* combo);
+    void Restore() const;
+
+private:
+    QComboBox* combo_;
+    int64_t data_ = 0;
+    QString text_;
+    bool stored_ = false;
+};
+
 } // namespace DBLib
