@@ -171,10 +171,11 @@ TEST_F(MainSessionTest, AValueWithoutAnItemShowsAsNoneNotAsThePreviousSessions)
     EXPECT_EQ(Find<QComboBox>("HourCombo")->currentText(), "16");
     EXPECT_EQ(Find<QComboBox>("MinuteCombo")->currentIndex(), -1);
     EXPECT_EQ(Find<QComboBox>("DurationCombo")->currentIndex(), -1);
-    EXPECT_EQ(Find<QComboBox>("SessionTypeCombo")->currentIndex(), -1);
+    // The other language's type is the session's own: it is shown with its language.
+    EXPECT_EQ(Find<QComboBox>("SessionTypeCombo")->currentText(), "Einzel (DE)");
 
-    // Saved as shown, the edit is refused instead of taking 14:00's minute, 50 minutes and
-    // the English type from the session shown before.
+    // Saved as shown, the edit is refused instead of taking 14:00's minute and 50 minutes
+    // from the session shown before.
     QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
     ASSERT_EQ(Main::CurrentMode(), Main::EditMode);
     desktop->boxes.clear();

@@ -482,10 +482,10 @@ TEST_F(TemplatesWindowTest, ValuesWithoutAnItemLeaveTheBoxesEmpty)
               QStringLiteral("|07:"));
     EXPECT_EQ(driver.Text("SessionTypeCombo"), QStringLiteral("Single"));
     driver.Click("NextButton");
-    // Neither the other language's session type nor hour 25 has an item.
+    // Hour 25 has no item; the other language's session type is shown with its language.
     EXPECT_EQ(driver.Text("SessionTypeCombo") + "|" + driver.Text("DurationCombo") + "|" +
                   driver.Text("HourCombo") + ":" + driver.Text("MinuteCombo"),
-              QStringLiteral("||:00"));
+              QStringLiteral("Einzel (DE)||:00"));
     EXPECT_EQ(driver.Column(2), (QStringList{QStringLiteral("9:30"), QStringLiteral("7:03"),
                                              QStringLiteral("25:00")}));
     EXPECT_EQ(driver.Column(3),
