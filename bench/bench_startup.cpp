@@ -223,7 +223,8 @@ int main(int argc, char** argv)
     Master::Initialise({}, wiring);
 
     AppState.PreferencesFile = Main::PreferencesFilePath();
-    Main::CreateDefaultPreferencesFileIfMissing();
+    Main::BootNotices notices;
+    Main::CreateDefaultPreferencesFileIfMissing(notices);
     Main::ClearFirstRunFlag();
     QElapsedTimer building;
     building.start();

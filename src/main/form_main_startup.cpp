@@ -37,11 +37,12 @@ const QString EmptyLine = QStringLiteral("\r\n\r\n");
     Master::Shutdown();
 }
 
-// No database where the preferences point: a fresh one in the preferences folder.
-void CreateNewDatabase()
+// No database where the preferences point: a fresh one in the preferences folder. The notices
+// go with the start's others into one box; when the database cannot be made, they are shown
+// before the report that ends the program.
+void CreateNewDatabase(BootNotices& notices)
 {
-    Platform::ShowMessage(Languages::Language("Main", "Important"), BilingualNotice(BootNoDatabase),
-                          Platform::Icon::Information);
+    notices.Add(BootNoDatabase);
 
     AppState.DatabaseFile = DatabaseFileIn(PreferencesFolder());
     // An empty file holds nothing and is taken for a missing database: make room for the new.
@@ -50,14 +51,13 @@ void CreateNewDatabase()
         QFile::remove(AppState.DatabaseFile);
 
     if (!MakeDB::CreateDatabase(AppState.DatabaseFile)) {
+        notices.Show(Languages::Language("Main", "Important"));
         Lib::ReportDatabaseError(BilingualNotice(BootDatabaseNotCreated), AppState.DatabaseFile,
                                  {ModuleName, QStringLiteral("OpenForm_Main")},
                                  Lib::Ending::Shutdown);
     }
     StoreDatabaseFolder(AppState.DatabaseFile);
-    Platform::ShowMessage(Languages::Language("Shared", "Information"),
-                          BilingualNotice(BootDatabaseCreated, AppState.DatabaseFile),
-                          Platform::Icon::Information);
+    notices.Add(BootDatabaseCreated, AppState.DatabaseFile);
 }
 
 // The data folder, the preferences and the database with its journals are for their user
@@ -180,11 +180,16 @@ void OpenForm_Main()
     AppState.AuditTableName = QStringLiteral("sessions");
     AppState.PreferencesFile = PreferencesFilePath();
 
-    CreateDefaultPreferencesFileIfMissing();
+    // A first start has three notices to give; they come in one box.
+    BootNotices notices;
+    CreateDefaultPreferencesFileIfMissing(notices);
     const int64_t firstRun = ReadFirstRunFlag();
     AppState.DatabaseFile = DetermineDatabaseFilename();
-    if (AppState.DatabaseFile.isEmpty())
-        CreateNewDatabase();
+    const bool created = AppState.DatabaseFile.isEmpty();
+    if (created)
+        CreateNewDatabase(notices);
+    notices.Show(created ? Languages::Language("Main", "Important")
+                         : Languages::Language("Shared", "Information"));
     const QStringList notPrivate = MakeDataPrivate();
 
     const int64_t therapists = OpenAndIdentifyDatabase();

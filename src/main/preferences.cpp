@@ -91,10 +91,35 @@ QString BootMessageDE(BootMessage message)
 
 QString BilingualNotice(BootMessage message, const QString& path)
 {
-    if (path.isEmpty())
-        return BootMessageEN(message) + EmptyLine + BootMessageDE(message);
-    return BootMessageEN(message) + EmptyLine + path + EmptyLine + BootMessageDE(message) +
-           EmptyLine + path;
+    BootNotices notice;
+    notice.Add(message, path);
+    return notice.Text();
+}
+
+void BootNotices::Add(BootMessage message, const QString& path)
+{
+    notices_.emplace_back(message, path);
+}
+
+QString BootNotices::Text() const
+{
+    QStringList parts;
+    for (QString (*text)(BootMessage) : {BootMessageEN, BootMessageDE}) {
+        for (const auto& [message, path] : notices_) {
+            parts << text(message);
+            if (!path.isEmpty())
+                parts << path;
+        }
+    }
+    return parts.join(EmptyLine);
+}
+
+void BootNotices::Show(const QString& title)
+{
+    if (notices_.empty())
+        return;
+    Platform::ShowMessage(title, Text(), Platform::Icon::Information);
+    notices_.clear();
 }
 
 QString PreferencesFolder()
@@ -114,7 +139,7 @@ QString DatabaseFileIn(const QString& folder)
     return folder + ProgramInfo.ProductName + QStringLiteral(".DB3");
 }
 
-void CreateDefaultPreferencesFileIfMissing()
+void CreateDefaultPreferencesFileIfMissing(BootNotices& notices)
 {
     const QString& file = AppState.PreferencesFile;
     if (QFileInfo::exists(file))
@@ -136,9 +161,7 @@ void CreateDefaultPreferencesFileIfMissing()
     preferences.SetValue(ApplicationGroup, FirstRunKey, QStringLiteral("1"));
 
     if (Save(preferences, IniFile::Style::Compact)) {
-        Platform::ShowMessage(Languages::Language("Shared", "Information"),
-                              BilingualNotice(BootPreferencesCreated, file),
-                              Platform::Icon::Information);
+        notices.Add(BootPreferencesCreated, file);
         return;
     }
     Lib::ReportFailure(

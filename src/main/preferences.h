@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Main {
 
@@ -25,6 +27,20 @@ QString BootMessageDE(BootMessage message);
 // further empty line.
 QString BilingualNotice(BootMessage message, const QString& path = QString());
 
+// The notices of one start, gathered so that a first start shows them in one box: every
+// English notice (each with its path), then every German one, parted by empty lines.
+class BootNotices {
+public:
+    void Add(BootMessage message, const QString& path = QString());
+    bool IsEmpty() const { return notices_.empty(); }
+    QString Text() const;
+    // One information box with the gathered notices; afterwards none is left.
+    void Show(const QString& title);
+
+private:
+    std::vector<std::pair<BootMessage, QString>> notices_;
+};
+
 // The application-data folder, the maker's folder and the product's folder, ending in "/":
 // the folder of the preferences file and the default folder of the database.
 QString PreferencesFolder();
@@ -33,7 +49,8 @@ QString PreferencesFilePath();
 // The database's file name in a folder (which ends in "/").
 QString DatabaseFileIn(const QString& folder);
 
-void CreateDefaultPreferencesFileIfMissing();
+// A new file's notice is added to the start's notices; a failure is reported at once.
+void CreateDefaultPreferencesFileIfMissing(BootNotices& notices);
 int64_t ReadFirstRunFlag();
 // The database file to use; empty when there is none. Ends the program when the preferences
 // file cannot be read.

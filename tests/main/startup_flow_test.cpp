@@ -176,16 +176,17 @@ TEST_F(StartupFlow, FirstStartCreatesEverythingAndShowsTheNoticesInOrder)
     EXPECT_TRUE(DBLib::CheckDatabaseIdentity(AppState.SecondDatabaseNumber, 1002, 140258, 19));
     DBLib::CloseDatabase(AppState.SecondDatabaseNumber);
 
-    const std::vector<QString> expected = {
-        Main::BilingualNotice(Main::BootPreferencesCreated, preferences),
-        Main::BilingualNotice(Main::BootNoDatabase),
-        Main::BilingualNotice(Main::BootDatabaseCreated, database),
-    };
-    EXPECT_EQ(BoxTexts(), expected);
-    EXPECT_EQ(desktop->boxes[1].title, Languages::Language("Main", "Important"));
-    EXPECT_EQ(desktop->boxes[2].title, Languages::Language("Shared", "Information"));
-    for (const auto& box : desktop->boxes)
-        EXPECT_EQ(box.icon, Icon::Information);
+    // One box says it all: every English notice with its path, then every German one.
+    const QString gap = "\r\n\r\n";
+    const QString expected = Main::BootMessageEN(Main::BootPreferencesCreated) + gap + preferences +
+                             gap + Main::BootMessageEN(Main::BootNoDatabase) + gap +
+                             Main::BootMessageEN(Main::BootDatabaseCreated) + gap + database + gap +
+                             Main::BootMessageDE(Main::BootPreferencesCreated) + gap + preferences +
+                             gap + Main::BootMessageDE(Main::BootNoDatabase) + gap +
+                             Main::BootMessageDE(Main::BootDatabaseCreated) + gap + database;
+    EXPECT_EQ(BoxTexts(), std::vector<QString>{expected});
+    EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Main", "Important"));
+    EXPECT_EQ(desktop->boxes[0].icon, Icon::Information);
 
     EXPECT_TRUE(Windows::IsOpen(Windows::FirstRun));
     EXPECT_FALSE(Windows::IsOpen(Windows::Login));

@@ -55,7 +55,8 @@ TEST_F(StartupPreferences, LivesInTheMakerAndProductFolders)
 
 TEST_F(StartupPreferences, CreatedOnceWithByteOrderMarkDefaultsAndNotice)
 {
-    Main::CreateDefaultPreferencesFileIfMissing();
+    Main::BootNotices notices;
+    Main::CreateDefaultPreferencesFileIfMissing(notices);
 
     const QByteArray bytes = Read(AppState.PreferencesFile);
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF\r\n[Database]\r\n; "));
@@ -63,6 +64,9 @@ TEST_F(StartupPreferences, CreatedOnceWithByteOrderMarkDefaultsAndNotice)
     EXPECT_TRUE(bytes.endsWith("\r\nFirstRun=1\r\n"));
     EXPECT_EQ(Main::ReadFirstRunFlag(), 1);
 
+    // The notice waits for the start's other notices.
+    EXPECT_TRUE(desktop->boxes.empty());
+    notices.Show(Languages::Language("Shared", "Information"));
     ASSERT_EQ(desktop->boxes.size(), 1u);
     const auto& box = desktop->boxes[0];
     EXPECT_EQ(box.title, Languages::Language("Shared", "Information"));
@@ -73,14 +77,15 @@ TEST_F(StartupPreferences, CreatedOnceWithByteOrderMarkDefaultsAndNotice)
                             "\r\n\r\n" + file);
     EXPECT_TRUE(box.text.startsWith("A new preferences file has been created"));
 
-    Main::CreateDefaultPreferencesFileIfMissing();
-    EXPECT_EQ(desktop->boxes.size(), 1u);
+    Main::CreateDefaultPreferencesFileIfMissing(notices);
+    EXPECT_TRUE(notices.IsEmpty());
 }
 
 TEST_F(StartupPreferences, FirstRunFlagClearedForGood)
 {
     EXPECT_EQ(Main::ReadFirstRunFlag(), 0); // no file
-    Main::CreateDefaultPreferencesFileIfMissing();
+    Main::BootNotices notices;
+    Main::CreateDefaultPreferencesFileIfMissing(notices);
     Main::ClearFirstRunFlag();
     EXPECT_EQ(Main::ReadFirstRunFlag(), 0);
     EXPECT_TRUE(Read(AppState.PreferencesFile).contains("\r\nFirstRun=0\r\n"));
@@ -93,7 +98,8 @@ TEST_F(StartupPreferences, NotCreatableIsReportedAndStartUpGoesOn)
 {
     // A file where the maker's folder belongs makes the folder and the file impossible.
     Write(Platform::AppDataFolder() + "/YarrowindSolutions", "in the way");
-    Main::CreateDefaultPreferencesFileIfMissing();
+    Main::BootNotices notices;
+    Main::CreateDefaultPreferencesFileIfMissing(notices);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Error);
     EXPECT_TRUE(desktop->boxes[0].text.contains(
@@ -188,7 +194,8 @@ TEST_F(StartupPreferences, DatabaseLocation)
 
 TEST_F(StartupPreferences, NewDatabaseFolderStoredInSpacedForm)
 {
-    Main::CreateDefaultPreferencesFileIfMissing();
+    Main::BootNotices notices;
+    Main::CreateDefaultPreferencesFileIfMissing(notices);
     Main::StoreDatabaseFolder("/data/practice/Tandrevo.DB3");
     const QByteArray bytes = Read(AppState.PreferencesFile);
     EXPECT_TRUE(bytes.contains("\r\nPath = /data/practice/\r\n[Application]\r\n"));
