@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace FirstRun {
 
@@ -16,6 +17,8 @@ constexpr int Width = 600;
 constexpr int Height = 660;
 constexpr int Margin = 30;
 constexpr int Gap = 20;
+constexpr int ButtonWidth = 100;
+constexpr int ButtonHeight = 25;
 
 struct Block {
     const char* suffix;
@@ -112,11 +115,20 @@ void OpenForm_FirstRun()
 
     const MakeDB::InitialAccount account = ShownAccount();
     const int half = Height / 2;
+    const int buttonTop = Height - Gap - ButtonHeight;
     AddBlock(window, English(account), Gap, half);
-    AddBlock(window, German(account), half + Gap, Height - Gap);
+    AddBlock(window, German(account), half + Gap, buttonTop - Gap / 2);
+
+    // Understood in both languages; it has the focus, so Enter closes the notice too.
+    auto* close = new QPushButton(QStringLiteral("OK"), window);
+    close->setObjectName(QStringLiteral("CloseButton"));
+    close->setGeometry(Width - Margin - ButtonWidth, buttonTop, ButtonWidth, ButtonHeight);
+    close->setDefault(true);
+    QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
 
     window->show();
     window->raise();
+    close->setFocus();
 }
 
 void CloseForm()

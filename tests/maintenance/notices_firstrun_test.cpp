@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -66,7 +68,8 @@ TEST_F(FirstRunNotice, LayoutInBothLanguagesWhateverTheSetting)
     const QRect english = window->findChild<QPlainTextEdit*>("TextEN")->geometry();
     const QRect german = window->findChild<QPlainTextEdit*>("TextDE")->geometry();
     EXPECT_EQ(english, QRect(30, 121, 540, 209));
-    EXPECT_EQ(german, QRect(30, 451, 540, 189));
+    EXPECT_EQ(german, QRect(30, 451, 540, 154));
+    EXPECT_EQ(window->findChild<QPushButton*>("CloseButton")->geometry(), QRect(470, 615, 100, 25));
     EXPECT_TRUE(window->findChild<QPlainTextEdit*>("TextEN")->isReadOnly());
     const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
     EXPECT_TRUE(Text("TextEN").contains("Username: " + account.userName));
@@ -74,6 +77,28 @@ TEST_F(FirstRunNotice, LayoutInBothLanguagesWhateverTheSetting)
     FirstRun::CloseForm();
     EXPECT_FALSE(Windows::IsOpen(Windows::FirstRun));
     EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(FirstRunNotice, ClosesWithItsButtonOrEnter)
+{
+    ASSERT_FALSE(TestSupport::CreateTestDatabase().isEmpty());
+    for (bool byKey : {false, true}) {
+        FirstRun::OpenForm_FirstRun();
+        QWidget* window = Windows::Find(Windows::FirstRun);
+        ASSERT_NE(window, nullptr);
+        auto* close = window->findChild<QPushButton*>("CloseButton");
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->text(), "OK");
+        EXPECT_TRUE(close->isDefault());
+        ASSERT_EQ(AppState.OpenWindowCount, 1);
+        if (byKey)
+            QTest::keyClick(close, Qt::Key_Return);
+        else
+            QTest::mouseClick(close, Qt::LeftButton);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(Windows::IsOpen(Windows::FirstRun)) << byKey;
+        EXPECT_EQ(AppState.OpenWindowCount, 0) << byKey;
+    }
 }
 
 } // namespace
