@@ -19,13 +19,13 @@ using namespace TestSupport;
 
 namespace {
 
-// Every topic the program asks for.
+// Every topic the program asks for, and the chapter the first-run notice names.
 const char* const Topics[] = {
-    "Index",           "Session",      "SelectPerson",   "Clients",       "Therapists",
-    "Providers",       "Lookups",      "Phrases",        "Templates",     "Settings",
-    "Database",        "Backup",       "Restore",        "Archiving",     "Invoicing",
-    "PrepareInvoices", "ClientReport", "ProviderReport", "InvoiceReport", "SessionReport",
-    "IntakeReport",
+    "Index",           "Session",       "SelectPerson",   "Clients",       "Therapists",
+    "Providers",       "Lookups",       "Phrases",        "Templates",     "Settings",
+    "Database",        "Backup",        "Restore",        "Archiving",     "Invoicing",
+    "PrepareInvoices", "ClientReport",  "ProviderReport", "InvoiceReport", "SessionReport",
+    "IntakeReport",    "Configuration",
 };
 
 QString Read(const QString& path)
@@ -123,6 +123,61 @@ TEST_F(HelpWindow, TheIndexInEachLanguage)
     EXPECT_EQ(driver.Window()->windowTitle(), "Hilfe");
     EXPECT_TRUE(browser->toPlainText().contains("Hilfe zu Tandrevo"));
     Shot("help_de");
+}
+
+// The first-run notice sends a newcomer to this chapter; it is listed in the contents and walks
+// through the set-up in the order each step needs, in the windows' own words.
+TEST_F(HelpWindow, TheConfigurationChapterWalksThroughTheFirstSetUpInOrder)
+{
+    struct Case {
+        const char* language;
+        const char* title;
+        std::vector<const char*> steps;
+    };
+    const Case cases[] = {
+        {"EN",
+         "Configuration",
+         {"Settings", "Lookups, per language", "Therapists", "Healthcare Providers", "Clients",
+          "templates", "first session", "first invoice"}},
+        {"DE",
+         "Konfiguration",
+         {"Einstellungen", "Auswahldaten, je Sprache", "Therapeuten", "Versicherungsträger",
+          "Klienten", "Vorlagen", "erste Sitzung", "erste Rechnung"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        UseLanguage(c.language);
+        const QString folder = AppState.HelpFolder + c.language + "/";
+        EXPECT_TRUE(Read(folder + "Index.html").contains("<a href='Configuration.html'>"));
+        const QString html = Read(folder + "Configuration.html");
+        QStringList headings;
+        const QRegularExpression heading(QStringLiteral("<h2>([^<]*)</h2>"));
+        for (auto it = heading.globalMatch(html); it.hasNext();)
+            headings << it.next().captured(1);
+        qsizetype at = -1;
+        for (const char* step : c.steps) {
+            const QString wanted = QString::fromUtf8(step);
+            qsizetype found = -1;
+            for (qsizetype i = at + 1; i < headings.size() && found < 0; ++i)
+                if (headings[i].contains(wanted))
+                    found = i;
+            EXPECT_GE(found, 0) << step << " after heading " << at;
+            at = found >= 0 ? found : at;
+        }
+        QTextBrowser* browser = Show("Configuration");
+        ASSERT_NE(browser, nullptr);
+        EXPECT_EQ(browser->documentTitle(), QString::fromUtf8(c.title));
+        Shot(QStringLiteral("configuration_%1").arg(QString::fromLatin1(c.language).toLower()));
+    }
+    // The pages say what the program does: one invoice per session, not per client.
+    EXPECT_TRUE(Read(AppState.HelpFolder + "EN/Invoicing.html").contains("one per session"));
+    EXPECT_TRUE(Read(AppState.HelpFolder + "DE/Invoicing.html").contains("eine je Sitzung"));
+    // The German pages use the windows' words.
+    for (const char* topic : Topics) {
+        const QString html = Read(AppState.HelpFolder + "DE/" + topic + ".html");
+        for (const char* word : {"Kostenträger", "Textbaustein", "Praxisdaten", "Auswahllisten"})
+            EXPECT_FALSE(html.contains(QString::fromUtf8(word))) << topic << ": " << word;
+    }
 }
 
 TEST_F(HelpWindow, LinksStayInTheGuideAndWebAddressesGoToTheirProgram)
