@@ -14,11 +14,15 @@ namespace FirstRun {
 namespace {
 
 constexpr int Width = 600;
-constexpr int Height = 660;
+// The two language blocks share this height; the OK button's row lies below them, so the
+// window is taller by that row.
+constexpr int BlocksHeight = 660;
 constexpr int Margin = 30;
 constexpr int Gap = 20;
 constexpr int ButtonWidth = 100;
 constexpr int ButtonHeight = 25;
+constexpr int ButtonTop = BlocksHeight - Gap / 2;
+constexpr int Height = ButtonTop + ButtonHeight + Gap;
 
 struct Block {
     const char* suffix;
@@ -114,15 +118,14 @@ void OpenForm_FirstRun()
     window->move(30, 30);
 
     const MakeDB::InitialAccount account = ShownAccount();
-    const int half = Height / 2;
-    const int buttonTop = Height - Gap - ButtonHeight;
+    const int half = BlocksHeight / 2;
     AddBlock(window, English(account), Gap, half);
-    AddBlock(window, German(account), half + Gap, buttonTop - Gap / 2);
+    AddBlock(window, German(account), half + Gap, BlocksHeight - Gap);
 
     // Understood in both languages; it has the focus, so Enter closes the notice too.
     auto* close = new QPushButton(QStringLiteral("OK"), window);
     close->setObjectName(QStringLiteral("CloseButton"));
-    close->setGeometry(Width - Margin - ButtonWidth, buttonTop, ButtonWidth, ButtonHeight);
+    close->setGeometry(Width - Margin - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
     close->setDefault(true);
     QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
 

@@ -55,7 +55,8 @@ TEST_F(FirstRunNotice, LayoutInBothLanguagesWhateverTheSetting)
     FirstRun::OpenForm_FirstRun();
     QWidget* window = Windows::Find(Windows::FirstRun);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->size(), QSize(600, 660));
+    // The blocks keep their 600 x 660; the OK button's row lies below them.
+    EXPECT_EQ(window->size(), QSize(600, 695));
     EXPECT_EQ(window->pos(), QPoint(30, 30));
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(window->windowTitle(), Languages::Language("Shared", "Information"));
@@ -68,8 +69,8 @@ TEST_F(FirstRunNotice, LayoutInBothLanguagesWhateverTheSetting)
     const QRect english = window->findChild<QPlainTextEdit*>("TextEN")->geometry();
     const QRect german = window->findChild<QPlainTextEdit*>("TextDE")->geometry();
     EXPECT_EQ(english, QRect(30, 121, 540, 209));
-    EXPECT_EQ(german, QRect(30, 451, 540, 154));
-    EXPECT_EQ(window->findChild<QPushButton*>("CloseButton")->geometry(), QRect(470, 615, 100, 25));
+    EXPECT_EQ(german, QRect(30, 451, 540, 189));
+    EXPECT_EQ(window->findChild<QPushButton*>("CloseButton")->geometry(), QRect(470, 650, 100, 25));
     EXPECT_TRUE(window->findChild<QPlainTextEdit*>("TextEN")->isReadOnly());
     const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
     EXPECT_TRUE(Text("TextEN").contains("Username: " + account.userName));
