@@ -33,13 +33,14 @@ const QString LookupQuery = QStringLiteral(
     "where T.LookupType = ? and T.Language = ? order by L.DisplayOrder");
 
 // Empties the lists, fills each with the lookups of the type in the current language and
-// selects again what was selected (nothing when it is gone).
+// selects again what was selected (nothing when it is gone; a stored country of the other
+// language stays).
 void ReloadLookupLists(const std::vector<QComboBox*>& lists, const char* type,
                        const char* procedure)
 {
-    std::vector<int64_t> selected;
+    std::vector<DBLib::KeptSelection> selected;
     for (QComboBox* list : lists) {
-        selected.push_back(Lib::GetSelectedItemData(list));
+        selected.emplace_back(list);
         const QSignalBlocker blocker(list);
         list->clear();
     }
@@ -55,9 +56,8 @@ void ReloadLookupLists(const std::vector<QComboBox*>& lists, const char* type,
             list->setCurrentIndex(-1);
         }
     }
-    for (size_t i = 0; i < lists.size(); ++i)
-        if (selected[i] != 0)
-            Lib::SelectItemByData(lists[i], selected[i]);
+    for (const DBLib::KeptSelection& kept : selected)
+        kept.Restore();
 }
 
 void Tick(QCheckBox* box, int64_t value)
@@ -90,11 +90,20 @@ void SelectNumber(QComboBox* list, int64_t number)
         SelectQuietly(list, index);
 }
 
-// The first entry with the text of the entry that holds the ID; none when no entry does.
+// The first entry with the text of the entry that holds the ID. Countries are kept per
+// language: a stored country of the other language is added to the list with its language,
+// so the settings keep it when saved.
 void SelectCountry(QComboBox* list, int64_t id)
 {
+    DBLib::DropStoredLookups(list);
     const QString text = Lib::GetItemTextByData(list, id);
     SelectQuietly(list, text.isEmpty() ? -1 : list->findText(text));
+    if (!text.isEmpty() || id <= 0)
+        return;
+    DBLib::UnitOfWork work({QStringLiteral("Settings"), QStringLiteral("ShowSettings")},
+                           DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (work.Open())
+        DBLib::ShowStoredLookup(work.Connection(), list, id);
 }
 
 int64_t SelectedNumber(const QComboBox* list)

@@ -284,6 +284,27 @@ TEST(SettingsValues, FolderSettingsEndInTheSeparator)
     EXPECT_EQ(Settings::FolderOf("/data/Tandrevo.DB3"), "/data/");
 }
 
+// Countries are kept per language: after a switch to German the English countries of the
+// settings are shown with their language and stored unchanged by a save.
+TEST_F(SettingsWindowTest, CountriesOfTheOtherLanguageAreKept)
+{
+    Seed::Lookup("COU", "Kanada").Language("DE").Add();
+    SettingsRecord.CompanyCountryID = germany;
+    SettingsRecord.DefaultCountryID = france;
+    SettingsRecord.Language = QStringLiteral("DE");
+    Languages::LoadLanguage();
+    Open();
+    EXPECT_EQ(driver.Text("CompanyCountryCombo"), "Germany (EN)");
+    EXPECT_EQ(driver.Text("DefaultCountryCombo"), "France (EN)");
+    EXPECT_EQ(driver.Find<QComboBox>("CompanyCountryCombo")->itemText(0), "Kanada");
+    EventLoop::Post(EventLoop::EventCountriesChanged);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.Text("CompanyCountryCombo"), "Germany (EN)");
+    driver.Click("SaveButton");
+    EXPECT_EQ(Stored("CompanyCountryID"), QString::number(germany));
+    EXPECT_EQ(Stored("DefaultCountryID"), QString::number(france));
+}
+
 TEST_F(SettingsWindowTest, LookupEventsKeepOrClearTheSelections)
 {
     SettingsRecord.CompanyCountryID = germany;
