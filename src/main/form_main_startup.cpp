@@ -15,6 +15,7 @@
 #include "main/preferences.h"
 #include "main/startup_trace.h"
 #include "maintenance/form_firstrun.h"
+#include "maintenance/restore_copy.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -200,6 +201,9 @@ void OpenForm_Main()
     ReportNotPrivate(notPrivate);
 
     GuardSingleInstance();
+    // Only without another instance, whose copy may be under way.
+    if (HoldsInstanceLock())
+        Restore::RemoveInterruptedCopies(AppState.DatabaseFile);
 
     if (firstRun != 0) {
         qCInfo(StartupTrace) << "first-run notice";

@@ -99,6 +99,7 @@ CopyOutcome CopyDatabase(const QString& databaseFile, const QString& destination
     if (DatabaseFiles::SameFile(source, target))
         return CopyOutcome::SelfDestination;
 
+    DatabaseFiles::RemoveLeftovers(target.parent_path(), DatabaseExtension(databaseFile));
     DatabaseFiles::TemporaryFile copy(target);
     if (!copy.IsValid())
         return CopyOutcome::Failed;

@@ -1,5 +1,7 @@
 #include "maintenance/database_files.h"
 
+#include "platform/durable_files.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -80,14 +82,9 @@ int64_t FileSize(const fs::path& path)
 
 TemporaryFile::TemporaryFile(const fs::path& target)
 {
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    // mkstemp creates the file with mode 0600.
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return;
-    ::close(fd);
-    path_ = pattern;
+    const int fd = Platform::CreateFileBeside(target, path_);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 TemporaryFile::~TemporaryFile()
@@ -142,19 +139,25 @@ bool TemporaryFile::SetPermissions(fs::perms permissions) const
 
 bool TemporaryFile::MoveInto(const fs::path& target)
 {
-    if (path_.empty() || std::rename(path_.c_str(), target.c_str()) != 0)
+    if (path_.empty() || !Platform::ReplaceDurably(path_, target))
         return false;
     path_.clear();
-    SyncFolder(target.parent_path());
     return true;
 }
 
-void SyncFolder(const fs::path& folder)
+void RemoveLeftovers(const fs::path& folder, const QString& extension)
 {
-    Descriptor directory(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Get() >= 0)
-        ::fsync(directory.Get());
+    const std::string suffix = "." + QFile::encodeName(extension).toStdString();
+    std::error_code error;
+    bool removed = false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (!fs::is_regular_file(entry.symlink_status(error)) ||
+            !Platform::IsFileBesideName(entry.path().filename().string(), suffix))
+            continue;
+        removed = fs::remove(entry.path(), error) || removed;
+    }
+    if (removed)
+        Platform::SyncFolder(folder);
 }
 
 } // namespace DatabaseFiles

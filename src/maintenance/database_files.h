@@ -38,14 +38,15 @@ public:
     // Flushes what others wrote into the file to the disk.
     bool Sync() const;
     bool SetPermissions(fs::perms permissions) const;
-    // Renames the file over the target; afterwards it is no longer removed.
+    // Renames the file over the target durably; afterwards it is no longer removed.
     bool MoveInto(const fs::path& target);
 
 private:
     fs::path path_;
 };
 
-// Flushes a folder's entries (a finished rename) to the disk; best effort.
-void SyncFolder(const fs::path& folder);
+// Removes from the folder what copies that never finished left behind (a backup or restore
+// that was killed): the temporary files of targets with the extension, and their journals.
+void RemoveLeftovers(const fs::path& folder, const QString& extension);
 
 } // namespace DatabaseFiles

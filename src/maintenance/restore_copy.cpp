@@ -1,5 +1,7 @@
 #include "maintenance/restore_copy.h"
+#include "maintenance/backup_copy.h"
 #include "maintenance/database_files.h"
+#include "maintenance/database_soundness.h"
 
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
@@ -22,7 +24,8 @@ using DatabaseFiles::ToPath;
 // whatever file next carries the database's name.
 const char* const CompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
-// Opens the file read-only and checks identity and structure; the connection is closed after.
+// Opens the file read-only and checks identity and the whole file; the connection is closed
+// after.
 Problem CheckFile(const QString& path)
 {
     DBLib::UnitOfWork work(AppState.DatabaseNumber, path,
@@ -31,13 +34,10 @@ Problem CheckFile(const QString& path)
     if (!work.TryOpen())
         return Problem::CannotOpen;
     const int64_t db = work.Connection();
-    bool sound = DBLib::CheckDatabaseIdentity(
-        db, AppState.ExpectedApplicationID, AppState.ExpectedVendorID, AppState.ExpectedTableCount);
-    if (sound) {
-        DBLib::Query check(db, QStringLiteral("pragma quick_check"));
-        sound = check.Next() && check.Text(0) == QLatin1String("ok") && !check.Next() &&
-                !check.Failed();
-    }
+    const bool sound =
+        DBLib::CheckDatabaseIdentity(db, AppState.ExpectedApplicationID, AppState.ExpectedVendorID,
+                                     AppState.ExpectedTableCount) &&
+        DatabaseSoundness::IsWholeAndSound(db, path);
     return sound ? Problem::None : Problem::InvalidDB;
 }
 
@@ -70,6 +70,12 @@ Problem CheckBackup(const QString& backupFile, const QString& databaseFile)
     return CheckFile(backupFile);
 }
 
+void RemoveInterruptedCopies(const QString& databaseFile)
+{
+    DatabaseFiles::RemoveLeftovers(ToPath(databaseFile).parent_path(),
+                                   Backup::DatabaseExtension(databaseFile));
+}
+
 QString SafetyCopyPath(const QString& databaseFile)
 {
     const QFileInfo info(databaseFile);
@@ -87,6 +93,7 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile)
         return false;
 
     DBLib::CloseAllDatabases();
+    RemoveInterruptedCopies(databaseFile);
     DatabaseFiles::TemporaryFile copy(database);
     if (!copy.CopyFrom(ToPath(backupFile)) ||
         DatabaseFiles::FileSize(copy.Path()) != DatabaseFiles::FileSize(ToPath(backupFile)) ||

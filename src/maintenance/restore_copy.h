@@ -16,9 +16,14 @@ enum class Problem {
 };
 
 // Checks the chosen file, opened read-only under AppState.DatabaseNumber and closed again:
-// the program's identity and a sound structure. The identity check shows its own box when the
+// the program's identity, nothing cut off its end, the full integrity check and every table
+// read to its end. The identity check shows its own box when the
 // file is not a database of the engine at all.
 Problem CheckBackup(const QString& backupFile, const QString& databaseFile);
+
+// Removes what a killed backup, restore or repair left beside the database: temporary copies
+// that never were put in place.
+void RemoveInterruptedCopies(const QString& databaseFile);
 
 // Where the database in use is kept when a restore replaces it.
 QString SafetyCopyPath(const QString& databaseFile);

@@ -223,6 +223,44 @@ TEST_F(StartupFlow, SecondStartFindsItAllWithoutNotices)
     EXPECT_EQ(QFileInfo(database).size(), db.size());
 }
 
+TEST_F(StartupFlow, AStartRemovesWhatAKilledRestoreLeftUnlessAnotherInstanceRuns)
+{
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    // The temporary copies of a restore killed part way, beside the database.
+    const QStringList leftovers = {".Tandrevo.DB3.Ab12Cd", ".Tandrevo.DB3.Ab12Cd-journal",
+                                   ".Tandrevo_BeforeRestore.DB3.x9Y8z7"};
+    auto leave = [&] {
+        for (const QString& name : leftovers) {
+            QFile file(folder + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'p'));
+        }
+    };
+    leave();
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+    // Another instance may be copying: its files stay.
+    Restart();
+    Platform::InstanceLock other;
+    ASSERT_TRUE(other.Acquire(Main::LockFilePath()));
+    desktop->answers.push_back(Answer::Yes);
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+
+    other.Release();
+    Restart();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    QStringList expected = before;
+    for (const QString& name : leftovers)
+        expected.removeOne(name);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_TRUE(expected.contains("Tandrevo.DB3"));
+}
+
 TEST_F(StartupFlow, DeletedPreferencesShowTheFirstRunNoticeAgainWithTheSameDatabase)
 {
     Install(folder);

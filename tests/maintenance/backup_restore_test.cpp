@@ -5,7 +5,9 @@
 #include "foundation/records.h"
 #include "maintenance/backup_copy.h"
 #include "maintenance/restore_copy.h"
+#include "platform/durable_files.h"
 #include "support/database.h"
+#include "support/seed.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -199,6 +202,75 @@ TEST_F(BackupRestore, WrongFilesAreRefusedAndTheDatabaseStaysAsItWas)
     }
     EXPECT_EQ(Entries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
     EXPECT_EQ(Mark(), "original");
+}
+
+TEST_F(BackupRestore, ABackupCutShortAtItsEndIsRefusedAndTheDatabaseStaysByteForByte)
+{
+    // A session whose notes run over pages up to the file's end, as in a practice's file.
+    using namespace TestSupport::Seed;
+    const int64_t type = SessionType("Individual").Add();
+    const int64_t client = Client("Anna", "Berg").Add();
+    const int64_t therapist = Therapist("Tom", "Grau").Add();
+    Session("2024-03-01", 600, 650, type)
+        .Client(client, 12000)
+        .Therapist(therapist)
+        .Notes(QString("Notes that go on. ").repeated(400))
+        .Invoiced("2024-03-31")
+        .Add();
+    const QByteArray good = Bytes(MakeBackup());
+    SetMark("changed");
+    const QByteArray live = Bytes(databaseFile);
+
+    for (const int cut : {1, 100, 800, 4096}) {
+        SCOPED_TRACE(cut);
+        const QString path = folder + QString("/cut%1.DB3").arg(cut);
+        Write(path, good.chopped(cut));
+        EXPECT_EQ(Restore::CheckBackup(path, databaseFile), Problem::InvalidDB);
+        EXPECT_FALSE(Restore::ReplaceDatabase(path, databaseFile));
+        EXPECT_EQ(Bytes(databaseFile), live);
+        EXPECT_EQ(Bytes(path), good.chopped(cut)) << "the chosen file was changed";
+    }
+    EXPECT_EQ(Entries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
+    EXPECT_EQ(Mark(), "changed");
+}
+
+TEST_F(BackupRestore, WhatAKilledCopyLeftIsRemovedByTheNextBackupAndRestore)
+{
+    namespace fs = std::filesystem;
+    // What a copy killed part way leaves: its temporary file and the engine's journal of it.
+    auto leftover = [](const QString& target) {
+        fs::path made;
+        const int fd = Platform::CreateFileBeside(QFile::encodeName(target).toStdString(), made);
+        EXPECT_GE(fd, 0);
+        ::write(fd, "partial", 7);
+        ::close(fd);
+        Write(QFile::decodeName(made.c_str()) + "-journal", "journal");
+        return QFile::decodeName(made.filename().c_str());
+    };
+    // Files of the user's that only look alike are kept.
+    const QStringList kept = {".notes.txt",   "old.DB3",       ".old.DB3",
+                              ".old.DB3.txt", ".x.PDF.a1B2c3", ".old.DB3.ab-c12"};
+    const QString dataFolder = QFileInfo(databaseFile).path();
+    for (const QString& folderOf : {folder, dataFolder})
+        for (const QString& name : kept)
+            Write(folderOf + "/" + name, "the user's");
+
+    const QString killedBackup = leftover(folder + "/Tandrevo_Backup_2024-03-01.db3");
+    EXPECT_TRUE(Entries(folder).contains(killedBackup + "-journal"));
+    const QString good = MakeBackup();
+    QStringList expected = kept;
+    expected << "good.DB3";
+    expected.sort();
+    EXPECT_EQ(Entries(folder), expected);
+
+    for (const QString& target : {databaseFile, Restore::SafetyCopyPath(databaseFile)})
+        leftover(target);
+    ASSERT_TRUE(Restore::ReplaceDatabase(good, databaseFile));
+    expected = kept;
+    expected << "Tandrevo.DB3"
+             << "Tandrevo_BeforeRestore.DB3";
+    expected.sort();
+    EXPECT_EQ(Entries(dataFolder), expected);
 }
 
 TEST_F(BackupRestore, TheDatabaseItselfIsNeitherSourceNorDestination)

@@ -186,6 +186,10 @@ TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a database\n");
     file.close();
+    // A backup missing its last byte.
+    const QString cut = folder + "/cut.DB3";
+    ASSERT_EQ(Backup::CopyDatabase(databaseFile, cut), Backup::CopyOutcome::Done);
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(cut).size() - 1));
     struct Case {
         QString chosen;
         QString status;
@@ -196,6 +200,7 @@ TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
         {databaseFile, " The active database cannot be the source for restore"},
         {MakeFolder("chosen-folder"), " Selected file is not a valid database[O]"},
         {text, " Selected file is not a valid database"},
+        {cut, " Selected file is not a valid database"},
     };
     const QByteArray live = Bytes(databaseFile);
     SettingsRecord.Language = "EN";

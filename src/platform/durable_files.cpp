@@ -1,0 +1,142 @@
+#include "platform/durable_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace Platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view JournalSuffix = "-journal";
+constexpr size_t UniquePartLength = 6; // mkstemp's "XXXXXX"
+
+bool SyncDescriptor(int fd)
+{
+    for (;;) {
+        if (::fsync(fd) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+bool WriteAll(int fd, const unsigned char* data, std::int64_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        // EFBIG (a file-size limit) and ENOSPC alike end here.
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
+{
+    if (suffix.size() > text.size())
+        return false;
+    const std::string_view end = text.substr(text.size() - suffix.size());
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(end[i])) !=
+            std::tolower(static_cast<unsigned char>(suffix[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool SyncFile(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = SyncDescriptor(fd);
+    return ::close(fd) == 0 && synced;
+}
+
+bool SyncFolder(const fs::path& folder)
+{
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool synced = SyncDescriptor(fd);
+    // Some file systems keep no folder data of their own to flush.
+    if (!synced && (errno == EINVAL || errno == ENOTSUP || errno == EROFS))
+        synced = true;
+    ::close(fd);
+    return synced;
+}
+
+int CreateFileBeside(const fs::path& target, fs::path& created)
+{
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + "." +
+                                                   std::string(UniquePartLength, 'X')))
+                              .string();
+    // mkstemp creates the file with mode 0600, whatever the umask.
+    const int fd = ::mkstemp(pattern.data());
+    if (fd >= 0) {
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        created = pattern;
+    }
+    return fd;
+}
+
+bool IsFileBesideName(std::string_view name, std::string_view targetSuffix)
+{
+    if (name.size() > JournalSuffix.size() &&
+        name.substr(name.size() - JournalSuffix.size()) == JournalSuffix)
+        name.remove_suffix(JournalSuffix.size());
+    // "." + a name ending in the suffix + "." + the unique part.
+    if (name.size() < 2 + targetSuffix.size() + UniquePartLength || name.front() != '.')
+        return false;
+    const std::string_view unique = name.substr(name.size() - UniquePartLength);
+    for (const char c : unique)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    name.remove_suffix(UniquePartLength);
+    if (name.back() != '.')
+        return false;
+    name.remove_suffix(1);
+    name.remove_prefix(1);
+    return !name.empty() && EndsWithIgnoringCase(name, targetSuffix);
+}
+
+bool ReplaceDurably(const fs::path& finished, const fs::path& target)
+{
+    if (!SyncFile(finished) || std::rename(finished.c_str(), target.c_str()) != 0)
+        return false;
+    return SyncFolder(target.parent_path());
+}
+
+bool WritePrivateFile(const fs::path& target, const void* data, std::int64_t size)
+{
+    fs::path temporary;
+    const int fd = CreateFileBeside(target, temporary);
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, static_cast<const unsigned char*>(data), size) && SyncDescriptor(fd);
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0)
+        ok = false;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return SyncFolder(target.parent_path());
+}
+
+} // namespace Platform
