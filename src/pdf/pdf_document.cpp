@@ -1,16 +1,13 @@
 // Document and page lifecycle: Create, AddPage, Close, Save; hooks; position and margins.
 
 #include "pdf/pdf_state.h"
+#include "platform/durable_files.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Pdf {
 
@@ -123,56 +120,6 @@ bool ValidFileName(const std::string& path)
             return false;
     }
     return true;
-}
-
-mode_t NewFileMode()
-{
-    mode_t mask = 022;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status)) {
-            unsigned int value = 0;
-            if (std::sscanf(line, "Umask: %o", &value) == 1) {
-                mask = static_cast<mode_t>(value);
-                break;
-            }
-        }
-        std::fclose(status);
-    }
-    return static_cast<mode_t>(0666 & ~mask);
-}
-
-// Writes the bytes to a new file beside the target and renames it over the target, so a
-// failure never leaves a partial or truncated file behind.
-bool WriteFileAtomically(const std::string& path, const unsigned char* data, std::int64_t length)
-{
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    std::int64_t done = 0;
-    while (ok && done < length) {
-        const ssize_t n = ::write(fd, data + done, static_cast<std::size_t>(length - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += n;
-    }
-    struct stat existing {};
-    const mode_t mode =
-        (::stat(path.c_str(), &existing) == 0) ? (existing.st_mode & 07777) : NewFileMode();
-    if (ok && ::fchmod(fd, mode) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
 }
 
 } // namespace
@@ -522,7 +469,8 @@ void SaveImpl(const std::string& fileName)
         if (!ValidFileName(fileName)) {
             Doc.ErrorCode = 15;
         } else if (Doc.OutputBuffer.Data == nullptr ||
-                   !WriteFileAtomically(fileName, Doc.OutputBuffer.Data, Doc.OutputBuffer.Length)) {
+                   !Platform::WritePrivateFile(fileName, Doc.OutputBuffer.Data,
+                                               Doc.OutputBuffer.Length)) {
             Doc.ErrorCode = 16;
         }
     }

@@ -23,7 +23,7 @@ const std::map<QString, Layers>& Allowed()
     static const std::map<QString, Layers> allowed = [] {
         std::map<QString, Layers> a;
         a["platform"] = {"platform"};
-        a["pdf"] = {"pdf"};
+        a["pdf"] = {"pdf", "platform"};
         a["resources"] = {"resources"};
         a["mail"] = {"mail"};
         a["foundation"] = {"foundation", "platform", "resources"};

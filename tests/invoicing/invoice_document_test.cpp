@@ -4,6 +4,8 @@
 #include "foundation/languages.h"
 #include "reports/reports.h"
 
+#include <sys/stat.h>
+
 namespace InvoicingTests {
 namespace {
 
@@ -195,6 +197,14 @@ TEST_F(DocumentTest, ProviderAddressesArePrintedAsStoredAndTrimmed)
     EXPECT_AT(words, "Prov.Ref.:", 121, 68.3);
     EXPECT_AT(words, "Patient:", 121, 74.3);
     EXPECT_EQ(LineOf(words, "Patient:").join(' '), QStringLiteral("Patient: Anna Berg"));
+}
+
+TEST_F(DocumentTest, AnInvoiceIsPrivateToItsUserUnderAnOpenUmask)
+{
+    const mode_t umask = ::umask(022);
+    Write();
+    EXPECT_EQ(TestSupport::FileMode(file), 0600);
+    ::umask(umask);
 }
 
 TEST_F(DocumentTest, AFileThatCannotBeWrittenIsNotReportedAsWritten)

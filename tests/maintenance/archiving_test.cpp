@@ -9,6 +9,7 @@
 #include "support/database.h"
 #include "support/pdf_check.h"
 #include "support/seed.h"
+#include "support/sync_log.h"
 #include "support/window_driver.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace TestSupport;
 using namespace TestSupport::Seed;
@@ -187,6 +189,29 @@ TEST_F(ArchivingWindow, ArchivesThenDeletesExactlyTheSessionsBeforeTheCutOff)
     CloseAndDeliver();
     EXPECT_EQ(sessionsChanged, 1);
     EXPECT_EQ(AppState.OpenWindowCount, 0);
+}
+
+TEST_F(ArchivingWindow, TheArchiveIsOnTheDiskBeforeTheSessionsAreDeleted)
+{
+    Open();
+    Destination(folder, "archive.PDF");
+    ClearSyncedPaths();
+    Run(Platform::Answer::Yes);
+    ASSERT_EQ(driver.Status(0), " Archiving completed successfully");
+    ASSERT_FALSE(SessionExists(old));
+
+    // The archive's bytes (under its temporary name), then its folder with the rename, and only
+    // then the database's deletion.
+    const QStringList synced = SyncedPaths();
+    const qsizetype pdf = synced.indexOf(QRegularExpression(
+        QRegularExpression::escape(folder + "/.archive.PDF.") + "[A-Za-z0-9]{6}"));
+    const qsizetype pdfFolder = synced.indexOf(folder);
+    const qsizetype deletion = synced.indexOf(
+        QRegularExpression("^" + QRegularExpression::escape(databaseFile) + "(-journal)?$"));
+    ASSERT_GE(pdf, 0) << synced.join('\n');
+    ASSERT_GT(pdfFolder, pdf) << synced.join('\n');
+    ASSERT_GE(deletion, 0) << synced.join('\n');
+    EXPECT_GT(deletion, pdfFolder) << synced.join('\n');
 }
 
 TEST_F(ArchivingWindow, DecliningTheDeletionKeepsDatabaseAndFile)

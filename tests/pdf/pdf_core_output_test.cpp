@@ -1,12 +1,14 @@
 // Byte output, numbers, buffers, saving, and the faults the writer must not have.
 
 #include "pdf_core_test_support.h"
+#include "support/sync_log.h"
 
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace PdfTest;
 namespace fs = std::filesystem;
@@ -224,6 +226,32 @@ TEST_F(PdfOutput, SaveReplacesAnExistingFile)
     Pdf::Save(path); // the bytes are gone: a second save reports instead of writing nothing
     EXPECT_EQ(Pdf::GetErrorCode(), 16);
     EXPECT_EQ(QpdfCheck(path), 0);
+}
+
+TEST_F(PdfOutput, SavedFilesArePrivateAndOnTheDiskWithTheirFolder)
+{
+    const mode_t umask = ::umask(022);
+    const fs::path folder = TempPath("private");
+    fs::create_directories(folder);
+    const std::string fresh = (folder / "fresh.pdf").string();
+    const std::string older = (folder / "older.pdf").string();
+    {
+        std::ofstream file(older);
+        file << "written with the umask's rights";
+    }
+    ASSERT_EQ(fs::status(older).permissions() & fs::perms::mask, fs::perms(0644));
+    for (const std::string& path : {fresh, older}) {
+        SCOPED_TRACE(path);
+        TestSupport::ClearSyncedPaths();
+        Pdf::Create("", "", "");
+        Pdf::Save(path);
+        EXPECT_EQ(Pdf::GetErrorCode(), 0);
+        EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, fs::perms(0600));
+        const QStringList synced = TestSupport::SyncedPaths();
+        ASSERT_EQ(synced.size(), 2);
+        EXPECT_EQ(synced[1].toStdString(), folder.string());
+    }
+    ::umask(umask);
 }
 
 namespace {

@@ -1,0 +1,144 @@
+// Files that replace others whole: private from the start, flushed to the disk with their
+// folder before anyone relies on them, and nothing left behind when a step fails.
+#include "platform/durable_files.h"
+#include "support/home.h"
+#include "support/sync_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Native(const QString& path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The umask most desktops start programs with, for as long as it lives.
+class OpenUmask {
+public:
+    OpenUmask() : saved_(::umask(022)) {}
+    ~OpenUmask() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
+
+// Writes beyond the limit fail (EFBIG) for as long as it lives; the signal that would end the
+// process is ignored, as the program's start-up does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+TEST(DurableFiles, APrivateFileIsPrivateFromTheStartAndFlushedWithItsFolder)
+{
+    const OpenUmask umask;
+    const QString folder = TestSupport::MakeFolder("private-files");
+    const QString target = folder + "/Session sheet.PDF";
+    // A file written earlier with the umask's rights is replaced by a private one.
+    QFile older(target);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("older");
+    older.close();
+    ASSERT_EQ(TestSupport::FileMode(target), 0644);
+
+    for (const QByteArray& bytes : {QByteArray("%PDF-1.4 first"), QByteArray("%PDF-1.4 second")}) {
+        TestSupport::ClearSyncedPaths();
+        ASSERT_TRUE(Platform::WritePrivateFile(Native(target), bytes.data(), bytes.size()));
+        EXPECT_EQ(Bytes(target), bytes);
+        EXPECT_EQ(TestSupport::FileMode(target), 0600);
+        EXPECT_EQ(Entries(folder), QStringList{"Session sheet.PDF"});
+        // The bytes under the file's temporary name, then the folder holding the rename.
+        const QStringList synced = TestSupport::SyncedPaths();
+        ASSERT_EQ(synced.size(), 2);
+        EXPECT_TRUE(synced[0].startsWith(folder + "/.Session sheet.PDF.")) << synced[0];
+        EXPECT_EQ(synced[1], folder);
+    }
+}
+
+TEST(DurableFiles, AWriteBeyondTheFileSizeLimitFailsLikeAFullDiskAndLeavesTheTarget)
+{
+    const QString folder = TestSupport::MakeFolder("failed-files");
+    const QString target = folder + "/kept.PDF";
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write("kept");
+    kept.close();
+    const QByteArray large(256 * 1024, 'p');
+    {
+        const FileSizeLimit limit(16 * 1024);
+        EXPECT_FALSE(Platform::WritePrivateFile(Native(target), large.data(), large.size()));
+    }
+    EXPECT_EQ(Bytes(target), "kept");
+    EXPECT_EQ(Entries(folder), QStringList{"kept.PDF"});
+    EXPECT_FALSE(Platform::WritePrivateFile(Native(folder + "/missing/x.PDF"), "new", 3));
+    EXPECT_EQ(Entries(folder), QStringList{"kept.PDF"});
+}
+
+TEST(DurableFiles, AReplacementIsFlushedBeforeAndAfterItsRename)
+{
+    const QString folder = TestSupport::MakeFolder("replaced-files");
+    fs::path made;
+    const int fd = Platform::CreateFileBeside(Native(folder + "/backup.DB3"), made);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "copy", 4), 4);
+    ::close(fd);
+    EXPECT_EQ(TestSupport::FileMode(QFile::decodeName(made.c_str())), 0600);
+
+    TestSupport::ClearSyncedPaths();
+    ASSERT_TRUE(Platform::ReplaceDurably(made, Native(folder + "/backup.DB3")));
+    EXPECT_EQ(TestSupport::SyncedPaths(), QStringList({QFile::decodeName(made.c_str()), folder}));
+    EXPECT_EQ(Entries(folder), QStringList{"backup.DB3"});
+}
+
+TEST(DurableFiles, NamesOfTemporaryFilesAreKnownByTheirTargetsEnding)
+{
+    const struct {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {".Tandrevo.DB3.a1B2c3", true},   {".Tandrevo.DB3.a1B2c3-journal", true},
+        {".backup.db3.Zz9900", true}, // the extension without regard to case
+        {".Tandrevo.DB3", false},         {"Tandrevo.DB3.a1B2c3", false}, // not hidden
+        {".Tandrevo.DB3.a1B2c", false},                                   // five characters
+        {".Tandrevo.DB3.a1-2c3", false},                                  // not letters and digits
+        {".Tandrevo.DB3x.a1B2c3", false},                                 // another extension
+        {".notes.PDF.a1B2c3", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Platform::IsFileBesideName(c.name, ".DB3"), c.temporary) << c.name;
+}
+
+} // namespace
