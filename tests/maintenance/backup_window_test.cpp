@@ -2,6 +2,7 @@
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
+#include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/backup_copy.h"
 #include "maintenance/form_backup.h"
@@ -14,6 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 using namespace TestSupport;
 
@@ -148,6 +153,35 @@ TEST_F(MaintenanceWindows, BackupWindowRefusesBadDestinations)
     EXPECT_EQ(driver.Status(0), " The active database cannot be the backup destination");
     EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
     EXPECT_EQ(Bytes(databaseFile), live);
+}
+
+TEST_F(MaintenanceWindows, AFileSizeLimitEndsInBackupFailedWithTheOldBackupIntact)
+{
+    // The signal a write beyond the limit raises would end the program, as it does by default.
+    std::signal(SIGXFSZ, SIG_DFL);
+    Master::Initialise({}, Master::Wiring{});
+    AppState.DatabaseFile = databaseFile;
+    const QString old = folder + "/old.DB3";
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("an older backup");
+    file.close();
+
+    Open(Backup::OpenForm_Backup, Windows::Backup);
+    ChooseFolder(folder);
+    driver.Type("FileField", "old.DB3");
+    driver.Answer(Platform::Answer::Yes);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    driver.Click("StartButton");
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(driver.Status(0), " Backup failed");
+    EXPECT_EQ(Bytes(old), "an older backup");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.DB3"});
 }
 
 TEST_F(MaintenanceWindows, RestoreWindowAsksThenReplacesAndReloadsTheSessions)

@@ -15,6 +15,8 @@
 #include <curl/curl.h>
 #include <sqlite3.h>
 
+#include <csignal>
+
 namespace Master {
 
 namespace {
@@ -67,6 +69,9 @@ int64_t DebugFlagFromArguments(const QStringList& arguments)
 
 void Initialise(const QStringList& arguments, const Wiring& wiring)
 {
+    // A write beyond a file-size limit then fails (EFBIG) like one on a full disk, which every
+    // writer reports, instead of ending the program part way.
+    std::signal(SIGXFSZ, SIG_IGN);
     StartNetwork();
     sqlite3_initialize();
     AtShutdown(DBLib::CloseAllDatabases);
