@@ -15,6 +15,8 @@
 #include <QPalette>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace RecordForm {
 
 QFrame* GreyFrame(QWidget* parent, const char* name)
@@ -56,12 +58,14 @@ QLineEdit* LabelledField(QWidget* frame, const char* labelName, const char* labe
 }
 
 QFrame* StampFrame(QWidget* parent, const char* name, const char* headingName,
-                   const char* headingKey)
+                   const char* headingKey, QLabel** heading = nullptr)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QLatin1String(name));
     frame->setFrameShape(QFrame::StyledPanel);
-    Heading(frame, headingName, headingKey);
+    QLabel* label = Heading(frame, headingName, headingKey);
+    if (heading)
+        *heading = label;
     return frame;
 }
 
@@ -115,8 +119,10 @@ AuditView* BuildAuditView(Page* page)
     view->modifiedBy = LabelledField(modification, "ModificationUserLabel", "ModificationUser",
                                      "ModifiedByField", 90);
 
-    QFrame* history = StampFrame(container, "HistoryFrame", "HistoryHeading", "RecordHistory");
+    QFrame* history = StampFrame(container, "HistoryFrame", "HistoryHeading", "RecordHistory",
+                                 &view->historyHeading);
     view->historyFrame = history;
+    QLabel* historyHeading = view->historyHeading;
     auto* grid = new QTreeWidget(history);
     grid->setObjectName(QStringLiteral("AuditGrid"));
     MakeReportList(grid);
@@ -127,11 +133,14 @@ AuditView* BuildAuditView(Page* page)
          Languages::Language("Shared", "OldContent"), Languages::Language("Shared", "NewContent")});
     view->grid = grid;
 
-    page->onResize = [container, creation, modification, history, grid](int iw, int ih) {
+    page->onResize = [container, creation, modification, history, historyHeading, grid](int iw,
+                                                                                        int ih) {
         container->setGeometry(0, 0, iw, ih);
         creation->setGeometry(10, 10, iw - 20, 120);
         modification->setGeometry(10, 140, iw - 20, 120);
         history->setGeometry(10, 270, iw - 20, ih - 280);
+        // Wide enough for the record's name after the heading.
+        historyHeading->setGeometry(20, 10, std::max(300, history->width() - 40), 20);
         const int gridWidth = history->width() - 20;
         grid->setGeometry(10, 40, gridWidth, history->height() - 50);
         const int fixed[4] = {70, 150, 110, 120};
@@ -142,6 +151,18 @@ AuditView* BuildAuditView(Page* page)
         grid->setColumnWidth(5, rest);
     };
     return view;
+}
+
+QString HistoryHeading(int64_t id, const QString& name)
+{
+    QString heading = Languages::Language("Shared", "RecordHistory");
+    if (id < 0)
+        return heading;
+    heading += QStringLiteral(": ");
+    if (!name.trimmed().isEmpty())
+        heading += name.trimmed() + QLatin1Char(' ');
+    return heading + QStringLiteral("(") + Languages::Language("Shared", "ID") + QLatin1Char(' ') +
+           QString::number(id) + QLatin1Char(')');
 }
 
 void FillAuditGrid(QTreeWidget* grid, const std::vector<AuditRecord>& records)

@@ -5,10 +5,14 @@
 
 #include "foundation/records.h"
 
+#include <QString>
+
+#include <cstdint>
 #include <vector>
 
 class QColor;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -26,11 +30,16 @@ struct AuditView {
     QLineEdit* modifiedOn = nullptr;
     QLineEdit* modifiedBy = nullptr;
     QWidget* historyFrame = nullptr;
+    QLabel* historyHeading = nullptr;
     QTreeWidget* grid = nullptr;
 };
 
 // Builds the view on a tab page; the page lays it out again when its size changes.
 AuditView* BuildAuditView(class Page* page);
+
+// The history heading names the record it belongs to: "Modification history: name (ID n)";
+// without a record the plain heading.
+QString HistoryHeading(int64_t id, const QString& name);
 
 // Empties the grid and shows the records, one row each.
 void FillAuditGrid(QTreeWidget* grid, const std::vector<AuditRecord>& records);

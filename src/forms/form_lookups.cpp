@@ -89,7 +89,8 @@ const Definition<R> Table = {
              {{"Shared", "DisplayOrder"}, " **", 120, "DisplayOrder"},
              {{"Shared", "Description"}, "", -1, "Description"}},
     // One stable pass per key, the primary key last: equal keys keep their order.
-    .sort = {Ascending(&R::DisplayOrder), ByTypeCode}};
+    .sort = {Ascending(&R::DisplayOrder), ByTypeCode},
+    .title = [](const R& r) { return r.Description; }};
 
 struct LookupType {
     QString code;

@@ -119,7 +119,8 @@ const Definition<R> Table = {
              {{"Shared", "City"}, "", 110, "City"},
              {{"Shared", "Province"}, "", 90, "Province"},
              {{"Shared", "Postal"}, "", -1, "PostalCode"}},
-    .sort = {ByName}};
+    .sort = {ByName},
+    .title = [](const R& r) { return (r.Name1 + QLatin1Char(' ') + r.Name2).trimmed(); }};
 
 class ProvidersWindow final : public TableWindow<R> {
 public:

@@ -202,9 +202,19 @@ void Form::PanelTabChanged()
         }
     } else if (tab == ListTab) {
         SelectRowAndFocus(cursor_.Current());
-    } else if (tab == AuditTab && AuditOn()) {
-        LoadAuditRecords();
-        FillAuditGrid();
+    } else if (tab == AuditTab) {
+        // The audit view belongs to the record the form view would show, also one just chosen
+        // on the list view by a single click.
+        const int row = SelectedRow();
+        if (row >= 0 && row < cursor_.Count() && row != cursor_.Current()) {
+            cursor_.SetCurrent(row);
+            DisplayRecord();
+        }
+        ShowAuditSubject();
+        if (AuditOn()) {
+            LoadAuditRecords();
+            FillAuditGrid();
+        }
     }
     // A tab change ends an edit unsaved; its before-image must not serve a later save.
     if (mode_ != BrowseMode)

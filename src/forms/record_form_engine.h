@@ -238,6 +238,8 @@ protected:
     virtual void LoadAuditRecords() {}
     virtual void FillAuditGrid() {}
     virtual void ClearAuditGrid() {}
+    // Names the current record on the audit view.
+    virtual void ShowAuditSubject() {}
     // Shows the current record's modification values on the audit view.
     virtual void ShowModification() {}
     // Called after every save that passed validation (ok = the write succeeded) and after a

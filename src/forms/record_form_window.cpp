@@ -521,6 +521,13 @@ void Window::ClearAuditGrid()
         audit_->grid->clear();
 }
 
+void Window::ShowAuditSubject()
+{
+    if (audit_)
+        audit_->historyHeading->setText(
+            HistoryHeading(Records().HasCurrent() ? CurrentRecordID() : -1, CurrentRecordName()));
+}
+
 void Window::ShowHelp()
 {
     Upward::ShowHelp(module_);

@@ -127,6 +127,8 @@ protected:
     void SetFirstField(QWidget* field) { firstField_ = field; }
     // The window's ID of the current record (for the history query).
     virtual int64_t CurrentRecordID() const = 0;
+    // How the audit view's heading names the current record besides its ID.
+    virtual QString CurrentRecordName() const { return {}; }
     virtual void ShowHelp();
     // Between freeing the lists and closing: the window's notifications.
     virtual void OnClose() {}
@@ -151,6 +153,7 @@ protected:
     void LoadAuditRecords() override;
     void FillAuditGrid() override;
     void ClearAuditGrid() override;
+    void ShowAuditSubject() override;
 
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

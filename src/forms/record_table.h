@@ -144,6 +144,8 @@ template <class R> struct Definition {
     std::vector<Group> groups = {};
     // The audit view's modification fields follow an update at once (else at the next display).
     bool showModificationOnUpdate = true;
+    // The record's name on the audit view's heading (beside its ID).
+    QString (*title)(const R&) = nullptr;
 };
 
 template <class R, class T> typename RecordList<R>::Less Ascending(T R::*member)
@@ -312,6 +314,11 @@ protected:
     {
         const R* record = list_.CurrentRecord();
         return record ? record->ID : -1;
+    }
+    QString CurrentRecordName() const override
+    {
+        const R* record = list_.CurrentRecord();
+        return record && def_.title ? def_.title(*record) : QString();
     }
 
     int LoadRecords() override

@@ -436,6 +436,72 @@ TEST_P(RecordWindowContract, AnEditWritesOneAuditRowPerChangedColumn)
               QString::number(changed.size()));
 }
 
+TEST_P(RecordWindowContract, TheAuditViewShowsTheRecordChosenOnTheListView)
+{
+    if (!window.audited)
+        GTEST_SKIP() << "the window has no audit view";
+    Seed(3);
+    SettingsRecord.LogChanges = 1;
+    Open();
+    // Two records with a history of their own.
+    QStringList edited;
+    for (const char* button : {"LastButton", "FirstButton"}) {
+        driver.Click(QLatin1String(button));
+        // The edit may have moved the record in the sort order.
+        if (edited.contains(Id()))
+            driver.Click(QStringLiteral("NextButton"));
+        driver.Click(QStringLiteral("EditButton"));
+        window.changeAudited(driver);
+        driver.Click(QStringLiteral("SaveButton"));
+        edited << Id();
+    }
+    ASSERT_NE(edited[0], edited[1]);
+    const QStringList ids = driver.Column(0);
+    const auto history = [this](const QString& id) {
+        QStringList rows = QueryTestValue(QStringLiteral("select group_concat(ID, ',') from "
+                                                         "AuditLog where DataRecordID = %1")
+                                              .arg(id))
+                               .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        rows.sort();
+        return rows;
+    };
+    const auto shown = [this] {
+        QStringList rows = driver.Column(0, QStringLiteral("AuditGrid"));
+        rows.sort();
+        return rows;
+    };
+    ASSERT_FALSE(history(edited[0]).isEmpty());
+
+    // The list view, one click on the other edited record, then the audit view.
+    ASSERT_EQ(Id(), edited[1]);
+    driver.ShowTab(1);
+    driver.ClickRow(static_cast<int>(ids.indexOf(edited[0])));
+    driver.ShowTab(2);
+    EXPECT_EQ(shown(), history(edited[0]));
+    const QString heading = driver.Text(QStringLiteral("HistoryHeading"));
+    EXPECT_TRUE(heading.startsWith(Languages::Language("Shared", "RecordHistory")));
+    EXPECT_TRUE(heading.endsWith(
+        QStringLiteral("(%1 %2)").arg(Languages::Language("Shared", "ID"), edited[0])))
+        << heading.toStdString();
+    driver.ShowTab(0);
+    EXPECT_EQ(Id(), edited[0]);
+
+    // A record without history: an empty grid under its own name.
+    QString plain;
+    for (const QString& id : ids)
+        if (!edited.contains(id))
+            plain = id;
+    driver.ShowTab(1);
+    driver.ClickRow(static_cast<int>(ids.indexOf(plain)));
+    driver.ShowTab(2);
+    EXPECT_EQ(shown(), QStringList());
+    EXPECT_TRUE(
+        driver.Text(QStringLiteral("HistoryHeading"))
+            .endsWith(QStringLiteral("(%1 %2)").arg(Languages::Language("Shared", "ID"), plain)));
+    driver.ShowTab(0);
+    EXPECT_EQ(Id(), plain);
+}
+
 INSTANTIATE_TEST_SUITE_P(RecordWindows, RecordWindowContract,
                          ::testing::ValuesIn(RegisteredNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) {

@@ -139,6 +139,15 @@ int WindowDriver::SelectedRow(const QString& list) const
     return view->indexOfTopLevelItem(view->selectedItems().front());
 }
 
+void WindowDriver::ClickRow(int row, const QString& list)
+{
+    auto* view = Find<QTreeWidget>(list);
+    ASSERT_NE(view, nullptr);
+    QTreeWidgetItem* item = view->topLevelItem(row);
+    ASSERT_NE(item, nullptr) << "no row " << row;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+}
+
 void WindowDriver::DoubleClickRow(int row, const QString& list)
 {
     auto* view = Find<QTreeWidget>(list);
