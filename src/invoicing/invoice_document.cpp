@@ -6,6 +6,8 @@
 #include "pdf/pdf.h"
 #include "reports/report_frame.h"
 
+#include <algorithm>
+
 namespace Reports {
 
 namespace {
@@ -102,8 +104,13 @@ void DataBlock(float x, int64_t number, const Recipient& r)
     for (const auto& [label, value] : items) {
         Pdf::SetX(x);
         Cell(70, 6, label + QLatin1Char(':'), 0);
-        Pdf::SetX(x);
-        Cell(70, 6, value, 1, "R");
+        // The value ends where the pair ends and gives way to its label.
+        const float labelEnd =
+            std::min(70.0f, static_cast<float>(Pdf::GetStringWidth(
+                                (label + QStringLiteral(": ")).toStdString(), 1)) +
+                                1);
+        Pdf::SetX(x + labelEnd);
+        Cell(70 - labelEnd, 6, value, 1, "R");
     }
 }
 

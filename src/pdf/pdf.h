@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "pdf/pdf_init.h"
 
@@ -56,6 +57,14 @@ float GetRightMargin();
 int PageNo();
 void Save(const std::string& fileName);
 void FreeOutput();
+
+// The lines a cell of width w (0 reaches the right margin from x) shows of the text in the
+// current font: broken at line feeds, at blanks and after "/" or "\", inside a word only when
+// nothing else fits. Blanks at the start of a paragraph stay; an empty text is one empty line.
+std::vector<std::string> WrapText(const std::string& text, float w);
+// The text when it fits a cell of width w on one line, else as much of its start as fits with
+// "…" after it.
+std::string FitText(const std::string& text, float w);
 
 // The writer's error code: 0 for none; callers may read it and set it back to 0.
 int GetErrorCode();

@@ -83,87 +83,63 @@ bool CreateClientReport(const QString& file, const std::vector<ClientRecord>& li
     const float half = ReportState.UsableWidth / 2;
     for (const ClientRecord& c : list) {
         ++ReportState.RecordCounter;
+        const std::vector<RowCell> identity{{15, QString::number(c.ID)},
+                                            {15, yesNo(c.Is_Active)},
+                                            {80, c.FirstName},
+                                            {0, c.LastName}};
+        const std::vector<RowCell> identityHeadings{{15, T("Shared", "ID")},
+                                                    {15, T("Shared", "Active")},
+                                                    {80, T("Shared", "Firstname")},
+                                                    {0, T("Shared", "Lastname")}};
         Pdf::Ln(5);
+        KeepTogether(HeadingRowHeight(identityHeadings) + 2 + DataRowHeight(identity));
         SetFillGrey(ReportState.RecordFillGrey);
-        HeadingRow({{15, T("Shared", "ID")},
-                    {15, T("Shared", "Active")},
-                    {80, T("Shared", "Firstname")},
-                    {0, T("Shared", "Lastname")}});
+        HeadingRow(identityHeadings);
         SetFillGrey(ReportState.FillGrey);
         Pdf::Ln(2);
-        DataRow({{15, QString::number(c.ID)},
-                 {15, yesNo(c.Is_Active)},
-                 {80, c.FirstName},
-                 {0, c.LastName}});
+        DataRow(identity);
         Pdf::Ln(2);
-        if (address) {
-            Pdf::Ln(5);
-            HeadingRow({{100, T("Shared", "Address1")}, {0, T("Shared", "Address2")}});
-            Pdf::Ln(1);
-            HeadingRow({{50, T("Shared", "City")},
-                        {18, T("Shared", "ProvAbbr")},
-                        {30, T("Shared", "Postal")},
-                        {0, T("Shared", "Country")}});
-            Pdf::Ln(2);
-            DataRow({{100, c.Address1}, {0, c.Address2}});
-            Pdf::Ln(2);
-            DataRow({{50, c.City}, {18, c.Province}, {30, c.PostalCode}, {0, c.Country}});
-        }
-        if (communication) {
-            Pdf::Ln(5);
-            HeadingRow({{70, T("Shared", "Homephone")},
-                        {15, T("Shared", "Safe")},
-                        {70, T("Shared", "Workphone")},
-                        {0, T("Shared", "Safe")}});
-            Pdf::Ln(1);
-            HeadingRow({{70, T("Shared", "Otherphone")},
-                        {15, T("Shared", "Safe")},
-                        {70, T("Shared", "Email")},
-                        {0, T("Reports", "OptedInAbbr")}});
-            Pdf::Ln(2);
-            DataRow({{70, c.HomePhone},
-                     {15, yesNo(c.HomePhoneSafe)},
-                     {70, c.WorkPhone},
-                     {0, yesNo(c.WorkPhoneSafe)}});
-            Pdf::Ln(2);
-            DataRow({{70, c.OtherPhone},
-                     {15, yesNo(c.OtherPhoneSafe)},
-                     {70, c.Email},
-                     {0, yesNo(c.EmailOptedIn)}});
-        }
-        if (other) {
-            Pdf::Ln(5);
-            HeadingRow({{41, T("Shared", "BirthDate")},
-                        {79, T("Shared", "Provider")},
-                        {0, T("Shared", "ProvRefAbbr")}});
-            Pdf::Ln(1);
-            HeadingRow({{24, T("Shared", "Gender")},
-                        {16, T("Shared", "Title")},
-                        {49, T("Shared", "ReferredBy")},
-                        {0, T("Shared", "Physician")}});
-            Pdf::Ln(2);
-            DataRow({{40, c.BirthDate}, {80, c.Provider}, {0, c.BillToRef}});
-            Pdf::Ln(2);
-            // The physician may take several lines: the last cell wraps below the row.
-            SetDataFont("");
-            Cell(24, 5, c.Gender, 0);
-            Gap();
-            Cell(15, 5, c.Salutation, 0);
-            Gap();
-            Cell(50, 5, c.ReferredBy, 0);
-            Gap();
-            Paragraph(0, 5, c.Physician);
-        }
-        if (custom) {
-            Pdf::Ln(5);
-            HeadingRow({{half, CustomCaption(context, 1)}, {0, CustomCaption(context, 2)}});
-            Pdf::Ln(1);
-            HeadingRow({{half, CustomCaption(context, 3)}, {0, CustomCaption(context, 4)}});
-            Pdf::Ln(2);
-            DataRow({{half, c.Custom1}, {0, c.Custom2}});
-            Pdf::Ln(2);
-            DataRow({{half, c.Custom3}, {0, c.Custom4}});
-        }
+        if (address)
+            HeadedRows({{{100, T("Shared", "Address1")}, {0, T("Shared", "Address2")}},
+                        {{50, T("Shared", "City")},
+                         {18, T("Shared", "ProvAbbr")},
+                         {30, T("Shared", "Postal")},
+                         {0, T("Shared", "Country")}}},
+                       {{{100, c.Address1}, {0, c.Address2}},
+                        {{50, c.City}, {18, c.Province}, {30, c.PostalCode}, {0, c.Country}}});
+        if (communication)
+            HeadedRows({{{70, T("Shared", "Homephone")},
+                         {15, T("Shared", "Safe")},
+                         {70, T("Shared", "Workphone")},
+                         {0, T("Shared", "Safe")}},
+                        {{70, T("Shared", "Otherphone")},
+                         {15, T("Shared", "Safe")},
+                         {70, T("Shared", "Email")},
+                         {0, T("Reports", "OptedInAbbr")}}},
+                       {{{70, c.HomePhone},
+                         {15, yesNo(c.HomePhoneSafe)},
+                         {70, c.WorkPhone},
+                         {0, yesNo(c.WorkPhoneSafe)}},
+                        {{70, c.OtherPhone},
+                         {15, yesNo(c.OtherPhoneSafe)},
+                         {70, c.Email},
+                         {0, yesNo(c.EmailOptedIn)}}});
+        if (other)
+            // The data cells stand 1 mm off the headings' widths from the second on.
+            HeadedRows(
+                {{{41, T("Shared", "BirthDate")},
+                  {79, T("Shared", "Provider")},
+                  {0, T("Shared", "ProvRefAbbr")}},
+                 {{24, T("Shared", "Gender")},
+                  {16, T("Shared", "Title")},
+                  {49, T("Shared", "ReferredBy")},
+                  {0, T("Shared", "Physician")}}},
+                {{{40, c.BirthDate}, {80, c.Provider}, {0, c.BillToRef}},
+                 {{24, c.Gender}, {15, c.Salutation}, {50, c.ReferredBy}, {0, c.Physician}}});
+        if (custom)
+            HeadedRows({{{half, CustomCaption(context, 1)}, {0, CustomCaption(context, 2)}},
+                        {{half, CustomCaption(context, 3)}, {0, CustomCaption(context, 4)}}},
+                       {{{half, c.Custom1}, {0, c.Custom2}}, {{half, c.Custom3}, {0, c.Custom4}}});
         NoteWriterError();
     }
     return FinishReport(file);

@@ -7,6 +7,8 @@
 #include "reports/client_report.h"
 #include "reports/report_loading.h"
 
+#include <cstring>
+
 namespace IntakeReport {
 
 bool LoadRecordForID(int64_t id, std::vector<ClientRecord>& list)
@@ -52,10 +54,18 @@ namespace Reports {
 
 namespace {
 
-// One cell of a column: "next line" (1) or "below" (2).
-void Item(float w, const QString& text, const char* align, float ln)
+// One cell of a column: "next line" (1) or "below" (2). A text too wide for the cell may take
+// reach millimetres more on the side away from where it is aligned, room no neighbour of its row
+// uses; beyond that it is shortened. Width 0 reaches the right margin.
+void Item(float w, const QString& text, const char* align, float ln, float reach = 0)
 {
-    Cell(w, 5, text, ln, align);
+    const float x = Pdf::GetX();
+    const bool right = std::strcmp(align, "R") == 0;
+    if (right)
+        Pdf::SetX(x - reach);
+    Cell(w == 0 ? 0 : w + reach, 5, text, ln, align);
+    if (ln == 2)
+        Pdf::SetX(x);
 }
 
 // Starts a column of a block at y, x.
@@ -114,25 +124,26 @@ bool CreateIntakeReport(const QString& file, const std::vector<ClientRecord>& li
         Item(25, colon(T("Shared", "Physician")), "R", 1);
         Column(Y, L + 28, "B");
         // At least six digits, never cut.
-        Item(25, QString::number(c.ID).rightJustified(6, QLatin1Char('0')), "R", 2);
-        Item(25, c.BirthDate, "R", 2);
+        Item(25, QString::number(c.ID).rightJustified(6, QLatin1Char('0')), "R", 2, 3);
+        Item(25, c.BirthDate, "R", 2, 3);
         Pdf::Ln(5);
         Pdf::SetX(L + 28);
-        Item(50, c.ReferredBy, "L", 2);
+        // Nothing else stands on the rows of the referral and of the last column.
+        Item(0, c.ReferredBy, "L", 2);
         Column(Y, L + 57, "");
-        Item(20, colon(T("Shared", "Name")), "R", 2);
-        Item(20, colon(T("Shared", "Gender")), "R", 2);
+        Item(20, colon(T("Shared", "Name")), "R", 2, 4);
+        Item(20, colon(T("Shared", "Gender")), "R", 2, 4);
         Column(Y, L + 148, "");
-        Item(20, colon(T("Shared", "Active")), "R", 2);
-        Item(20, colon(T("Shared", "Salutation")), "R", 2);
-        Item(20, colon(T("Shared", "IntakeDate")), "R", 2);
+        Item(20, colon(T("Shared", "Active")), "R", 2, 3);
+        Item(20, colon(T("Shared", "Salutation")), "R", 2, 3);
+        Item(20, colon(T("Shared", "IntakeDate")), "R", 2, 68);
         Column(Y, L + 80, "B");
         Item(65, c.LastName.trimmed() + QStringLiteral(", ") + c.FirstName.trimmed(), "L", 2);
-        Item(30, c.Gender, "L", 2);
+        Item(30, c.Gender, "L", 2, 35);
         Column(Y, L + 170, "B");
-        Item(20, c.Is_Active == 1 ? T("Shared", "Yes") : T("Shared", "No"), "L", 2);
-        Item(20, c.Salutation, "L", 2);
-        Item(25, c.IntakeDate, "L", 2);
+        Item(0, c.Is_Active == 1 ? T("Shared", "Yes") : T("Shared", "No"), "L", 2);
+        Item(0, c.Salutation, "L", 2);
+        Item(0, c.IntakeDate, "L", 2);
         // The physician last: a text of several lines runs on below the block (and onto the
         // next page) instead of under the blocks that follow.
         const int page = Pdf::PageNo();
@@ -152,14 +163,14 @@ bool CreateIntakeReport(const QString& file, const std::vector<ClientRecord>& li
             Item(27, colon(T("Shared", "HomePhone")), "R", 1);
             Item(27, colon(T("Shared", "WorkPhone")), "R", 1);
             Column(Y1, L + 80, "");
-            Item(25, colon(T("Shared", "OtherPhone")), "R", 2);
-            Item(25, colon(T("Shared", "Email")), "R", 2);
+            Item(25, colon(T("Shared", "OtherPhone")), "R", 2, 13);
+            Item(25, colon(T("Shared", "Email")), "R", 2, 13);
             Column(Y1, L + 30, "B");
-            Item(25, c.HomePhone, "L", 2);
-            Item(25, c.WorkPhone, "L", 2);
+            Item(25, c.HomePhone, "L", 2, 12);
+            Item(25, c.WorkPhone, "L", 2, 12);
             Column(Y1, L + 110, "B");
-            Item(25, c.OtherPhone, "L", 2);
-            Item(25, c.Email, "L", 2);
+            Item(0, c.OtherPhone, "L", 2);
+            Item(0, c.Email, "L", 2);
         }
         if (!c.Custom1.isEmpty() || !c.Custom2.isEmpty() || !c.Custom3.isEmpty() ||
             !c.Custom4.isEmpty()) {
@@ -171,11 +182,11 @@ bool CreateIntakeReport(const QString& file, const std::vector<ClientRecord>& li
             Item(25, colon(CustomCaption(context, 1)), "R", 1);
             Item(25, colon(CustomCaption(context, 2)), "R", 1);
             Column(Y2, L + 80, "");
-            Item(25, colon(CustomCaption(context, 3)), "R", 2);
-            Item(25, colon(CustomCaption(context, 4)), "R", 2);
+            Item(25, colon(CustomCaption(context, 3)), "R", 2, 10);
+            Item(25, colon(CustomCaption(context, 4)), "R", 2, 10);
             Column(Y2, L + 30, "B");
-            Item(30, c.Custom1, "L", 2);
-            Item(30, c.Custom2, "L", 2);
+            Item(30, c.Custom1, "L", 2, 10);
+            Item(30, c.Custom2, "L", 2, 10);
             Column(Y2, L + 110, "B");
             Item(80, c.Custom3, "L", 2);
             Item(80, c.Custom4, "L", 2);

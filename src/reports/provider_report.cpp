@@ -55,46 +55,47 @@ bool CreateProviderReport(const QString& file, const std::vector<ProviderRecord>
     const bool notes = Mentions(selection, "notes", "notizen");
     for (const ProviderRecord& p : list) {
         ++ReportState.RecordCounter;
+        const std::vector<std::vector<RowCell>> nameHeadings{
+            {{15, T("Shared", "ID")}, {0, T("Shared", "Name1")}},
+            {{100, T("Shared", "Name2")}, {0, T("Reports", "Attention")}}};
+        const std::vector<std::vector<RowCell>> names{{{15, QString::number(p.ID)}, {0, p.Name1}},
+                                                      {{100, p.Name2}, {0, p.CareOf}}};
+        // The record's first headings in the darker grey.
         Pdf::Ln(5);
+        KeepTogether(HeadingRowHeight(nameHeadings[0]) + 1 + HeadingRowHeight(nameHeadings[1]) + 2 +
+                     DataRowHeight(names[0]));
         SetFillGrey(ReportState.RecordFillGrey);
-        HeadingRow({{15, T("Shared", "ID")}, {0, T("Shared", "Name1")}});
+        HeadingRow(nameHeadings[0]);
         Pdf::Ln(1);
-        HeadingRow({{100, T("Shared", "Name2")}, {0, T("Reports", "Attention")}});
+        HeadingRow(nameHeadings[1]);
         Pdf::Ln(2);
         SetFillGrey(ReportState.FillGrey);
-        DataRow({{15, QString::number(p.ID)}, {0, p.Name1}});
+        DataRow(names[0]);
         Pdf::Ln(2);
-        DataRow({{100, p.Name2}, {0, p.CareOf}});
-        if (address) {
-            Pdf::Ln(5);
-            HeadingRow({{100, T("Shared", "Address1")}, {0, T("Shared", "Address2")}});
-            Pdf::Ln(1);
-            HeadingRow({{50, T("Shared", "City")},
-                        {18, T("Shared", "ProvinceAbbr")},
-                        {30, T("Shared", "Postal")},
-                        {0, T("Shared", "Country")}});
-            Pdf::Ln(2);
-            DataRow({{100, p.Address1}, {0, p.Address2}});
-            Pdf::Ln(2);
-            DataRow({{50, p.City}, {18, p.Province}, {30, p.PostalCode}, {0, p.Country}});
-        }
-        if (communication) {
-            Pdf::Ln(5);
-            HeadingRow({{65, T("Shared", "Phone1")},
-                        {65, T("Shared", "Phone2")},
-                        {0, T("Shared", "Fax")}});
-            Pdf::Ln(1);
-            HeadingRow({{65, T("Reports", "Web")},
-                        {34, T("Shared", "UserName")},
-                        {0, T("Shared", "Email")}});
-            Pdf::Ln(2);
-            DataRow({{65, p.Phone1}, {65, p.Phone2}, {0, p.Fax}});
-            Pdf::Ln(2);
-            DataRow({{65, p.Website}, {34, p.UserName}, {0, p.Email}});
-        }
+        DataRow(names[1]);
+        if (address)
+            HeadedRows({{{100, T("Shared", "Address1")}, {0, T("Shared", "Address2")}},
+                        {{50, T("Shared", "City")},
+                         {18, T("Shared", "ProvinceAbbr")},
+                         {30, T("Shared", "Postal")},
+                         {0, T("Shared", "Country")}}},
+                       {{{100, p.Address1}, {0, p.Address2}},
+                        {{50, p.City}, {18, p.Province}, {30, p.PostalCode}, {0, p.Country}}});
+        if (communication)
+            HeadedRows({{{65, T("Shared", "Phone1")},
+                         {65, T("Shared", "Phone2")},
+                         {0, T("Shared", "Fax")}},
+                        {{65, T("Reports", "Web")},
+                         {34, T("Shared", "UserName")},
+                         {0, T("Shared", "Email")}}},
+                       {{{65, p.Phone1}, {65, p.Phone2}, {0, p.Fax}},
+                        {{65, p.Website}, {34, p.UserName}, {0, p.Email}}});
         if (notes) {
             Pdf::Ln(5);
-            HeadingRow({{0, T("Shared", "Notes")}});
+            const std::vector<RowCell> heading{{0, T("Shared", "Notes")}};
+            // The heading with the notes' first line.
+            KeepTogether(HeadingRowHeight(heading) + 2 + 5);
+            HeadingRow(heading);
             Pdf::Ln(2);
             SetDataFont("");
             Paragraph(0, 5, p.Notes);

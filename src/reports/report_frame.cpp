@@ -21,6 +21,16 @@ constexpr float BottomMargin = 20;
 ReportContext current;
 FinishFailure lastFailure = FinishFailure::None;
 bool writerFailed = false;
+// Where the body of the current page begins (below its header), to know a page that holds
+// nothing yet.
+int bodyPage = 0;
+float bodyTop = 0;
+
+void NoteBodyTop()
+{
+    bodyPage = Pdf::PageNo();
+    bodyTop = Pdf::GetY();
+}
 
 std::string Utf8(const QString& text)
 {
@@ -84,6 +94,7 @@ bool BeginReport(const QString& title, bool noHeaderFooter, const ReportContext&
     SetFillGrey(ReportState.FillGrey);
     ReportState.UsableWidth = Pdf::GetPageWidth() - (Pdf::GetRightMargin() + Pdf::GetLeftMargin());
     ReportState.RecordCounter = 0;
+    bodyPage = 0;
     return true;
 }
 
@@ -105,15 +116,22 @@ const ReportContext& Context()
 void PageHeader()
 {
     NoteWriterError();
+    const QString date = current.Text("Reports", "AsPer") +
+                         current.today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ');
+    SetFont("", current.settings.SmallFontSize);
+    const float dateWidth = static_cast<float>(Pdf::GetStringWidth(Utf8(date), 1));
     SetFont("B", current.settings.TitleFontSize);
     SetFillGrey(ReportState.FillGrey);
-    Cell(0, 8, ReportState.Title, 0, "L", true);
+    // The title bar spans the line; the title gives way to the date at its right end.
+    const float width = Pdf::GetPageWidth() - Pdf::GetRightMargin() - Pdf::GetX();
+    Pdf::Cell(0, 8, Pdf::FitText(Utf8(ReportState.Title), width - dateWidth - 2),
+              static_cast<int>(ReportState.CellBorder), 0, "L",
+              static_cast<int>(ReportState.HeadingFill), 0);
     SetFont("", current.settings.SmallFontSize);
-    Cell(0, 8,
-         current.Text("Reports", "AsPer") + current.today.toString(QStringLiteral("yyyy-MM-dd")) +
-             QLatin1Char(' '),
-         0, "R");
+    // A cell of no width at the right margin: the date ends there.
+    Pdf::Cell(0, 8, Utf8(date), static_cast<int>(ReportState.CellBorder), 0, "R", 0, 0);
     Pdf::Ln(15);
+    NoteBodyTop();
 }
 
 void PageFooter()
@@ -178,15 +196,85 @@ void SetFillGrey(int64_t grey)
     Pdf::SetFillColor(static_cast<float>(grey), -1, -1);
 }
 
-void Cell(float w, float h, const QString& text, float ln, const char* align, bool fill)
+namespace {
+
+// A cell as the writer draws it, its text already fitted.
+void DrawCell(float w, float h, const QString& text, float ln, const char* align, bool fill)
 {
     Pdf::Cell(w, h, Utf8(text), static_cast<int>(ReportState.CellBorder), ln, align,
               fill ? static_cast<int>(ReportState.HeadingFill) : 0, 0);
 }
 
-void Paragraph(float w, float h, const QString& text, const char* align)
+float RightEdge()
 {
-    Pdf::MultiCell(w, h, Utf8(text), static_cast<int>(ReportState.CellBorder), align, 0, 0, 0);
+    return Pdf::GetPageWidth() - Pdf::GetRightMargin();
+}
+
+// The width a cell at x really has: 0 and anything beyond the right margin end there.
+float WidthAt(float x, float w)
+{
+    const float room = RightEdge() - x;
+    if (w == 0 || (w > room && room > 0))
+        return room;
+    return w;
+}
+
+struct LaidColumn {
+    float x = 0;
+    float width = 0;
+    std::vector<QString> lines;
+    const char* align = "L";
+};
+
+// The cells of a row from x on, each with the lines its text takes in the current font.
+std::vector<LaidColumn> LayColumns(float x, const std::vector<RowCell>& cells, bool gaps,
+                                   std::size_t* lineCount)
+{
+    std::vector<LaidColumn> columns;
+    *lineCount = 1;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        LaidColumn column;
+        column.x = x;
+        column.width = WidthAt(x, cells[i].width);
+        column.lines = WrapLines(cells[i].text, column.width);
+        column.align = cells[i].align;
+        *lineCount = std::max(*lineCount, column.lines.size());
+        x += column.width + (gaps && i + 1 < cells.size() ? 1.0f : 0.0f);
+        columns.push_back(std::move(column));
+    }
+    return columns;
+}
+
+// Draws the columns line by line, so that they continue together across a page break; y ends
+// below the longest, x at the left margin.
+void DrawColumns(const std::vector<LaidColumn>& columns, std::size_t lineCount, float height,
+                 bool filled)
+{
+    for (std::size_t line = 0; line < lineCount; ++line) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const LaidColumn& column = columns[i];
+            Pdf::SetX(column.x);
+            DrawCell(column.width, height,
+                     line < column.lines.size() ? column.lines[line] : QString(),
+                     i + 1 == columns.size() ? 1 : 0, column.align, filled);
+        }
+    }
+}
+
+} // namespace
+
+void Cell(float w, float h, const QString& text, float ln, const char* align, bool fill)
+{
+    const float width = WidthAt(Pdf::GetX(), w);
+    DrawCell(width, h, QString::fromStdString(Pdf::FitText(Utf8(text), width)), ln, align, fill);
+}
+
+void Paragraph(float w, float h, const QString& text, const char* align, bool fill)
+{
+    std::size_t lineCount = 0;
+    const auto columns =
+        LayColumns(Pdf::GetX(), {{w, text, *align != 0 ? align : "L"}}, false, &lineCount);
+    DrawColumns(columns, lineCount, h, fill);
 }
 
 void Gap()
@@ -196,27 +284,77 @@ void Gap()
 
 void Row(const std::vector<RowCell>& cells, float height, bool filled, bool gaps)
 {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const bool last = i + 1 == cells.size();
-        Cell(cells[i].width, height, cells[i].text, last ? 1 : 0, cells[i].align, filled);
-        if (!last && gaps)
-            Gap();
+    std::size_t lineCount = 0;
+    const float x = Pdf::GetX();
+    auto columns = LayColumns(x, cells, gaps, &lineCount);
+    if (lineCount > 1) {
+        KeepTogether(static_cast<float>(lineCount) * height);
+        for (LaidColumn& column : columns) // a new page may have moved the row's start
+            column.x += Pdf::GetX() - x;
     }
+    DrawColumns(columns, lineCount, height, filled);
 }
 
-void HeadingRow(const std::vector<RowCell>& cells)
+float RowHeight(const std::vector<RowCell>& cells, float height, bool gaps)
+{
+    std::size_t lineCount = 0;
+    LayColumns(Pdf::GetX(), cells, gaps, &lineCount);
+    return static_cast<float>(lineCount) * height;
+}
+
+namespace {
+
+std::vector<RowCell> Headed(const std::vector<RowCell>& cells)
 {
     std::vector<RowCell> headed = cells;
     for (RowCell& cell : headed)
         cell.text.prepend(QLatin1Char(' '));
+    return headed;
+}
+
+} // namespace
+
+void HeadingRow(const std::vector<RowCell>& cells)
+{
     SetDataFont("B");
-    Row(headed, 6, true);
+    Row(Headed(cells), 6, true);
+}
+
+float HeadingRowHeight(const std::vector<RowCell>& cells)
+{
+    SetDataFont("B");
+    return RowHeight(Headed(cells), 6);
 }
 
 void DataRow(const std::vector<RowCell>& cells)
 {
     SetDataFont("");
     Row(cells, 5, false);
+}
+
+float DataRowHeight(const std::vector<RowCell>& cells)
+{
+    SetDataFont("");
+    return RowHeight(cells, 5);
+}
+
+void HeadedRows(const std::vector<std::vector<RowCell>>& headings,
+                const std::vector<std::vector<RowCell>>& rows)
+{
+    Pdf::Ln(5);
+    float block = rows.empty() ? 0 : 2 + DataRowHeight(rows.front());
+    for (const auto& heading : headings)
+        block += HeadingRowHeight(heading) + 1;
+    KeepTogether(block);
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        HeadingRow(headings[i]);
+        Pdf::Ln(i + 1 < headings.size() ? 1 : 2);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            Pdf::Ln(2);
+        DataRow(rows[i]);
+    }
 }
 
 void SelectionParagraph(const QString& selection)
@@ -229,42 +367,20 @@ void SelectionParagraph(const QString& selection)
 
 std::vector<QString> WrapLines(const QString& text, float width)
 {
-    // The room for text inside a cell: the writer keeps one cell margin (1 mm) on each side.
-    const double room = width - 2.0;
-    auto fits = [room](const QString& line) { return Pdf::GetStringWidth(Utf8(line), 1) <= room; };
     std::vector<QString> lines;
-    QString plain = text;
-    plain.remove(QLatin1Char('\r'));
-    if (plain.endsWith(QLatin1Char('\n')))
-        plain.chop(1);
-    for (const QString& paragraph : plain.split(QLatin1Char('\n'))) {
-        QString line;
-        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
-            const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (fits(joined)) {
-                line = joined;
-                continue;
-            }
-            if (!line.isEmpty())
-                lines.push_back(line);
-            line.clear();
-            // A word wider than the line is broken where it no longer fits.
-            for (const QChar c : word) {
-                if (!line.isEmpty() && !fits(line + c)) {
-                    lines.push_back(line);
-                    line.clear();
-                }
-                line += c;
-            }
-        }
-        lines.push_back(line);
-    }
+    for (const std::string& line : Pdf::WrapText(Utf8(text), width))
+        lines.push_back(QString::fromStdString(line));
     return lines;
 }
 
 void KeepTogether(float height)
 {
-    if (Pdf::GetY() + height > Pdf::GetPageHeight() - BottomMargin && Pdf::PageNo() > 0) {
+    if (Pdf::PageNo() <= 0)
+        return;
+    // On a page that holds nothing yet a new page would not give the block more room.
+    if (Pdf::PageNo() == bodyPage && Pdf::GetY() <= bodyTop + 0.01f)
+        return;
+    if (Pdf::GetY() + height > Pdf::GetPageHeight() - BottomMargin) {
         const float x = Pdf::GetX();
         Pdf::AddPage("", "");
         Pdf::SetX(x);
@@ -274,15 +390,10 @@ void KeepTogether(float height)
 void SideBySide(float leftWidth, const QString& left, const QString& right, float lineHeight)
 {
     const float leftMargin = Pdf::GetLeftMargin();
-    const float rightWidth = Pdf::GetPageWidth() - Pdf::GetRightMargin() - leftMargin - leftWidth;
-    const std::vector<QString> leftLines = WrapLines(left, leftWidth);
-    const std::vector<QString> rightLines = WrapLines(right, rightWidth);
-    const std::size_t rows = std::max(leftLines.size(), rightLines.size());
-    for (std::size_t i = 0; i < rows; ++i) {
-        Pdf::SetX(leftMargin);
-        Cell(leftWidth, lineHeight, i < leftLines.size() ? leftLines[i] : QString(), 0);
-        Cell(0, lineHeight, i < rightLines.size() ? rightLines[i] : QString(), 1);
-    }
+    Pdf::SetX(leftMargin);
+    std::size_t lineCount = 0;
+    const auto columns = LayColumns(leftMargin, {{leftWidth, left}, {0, right}}, false, &lineCount);
+    DrawColumns(columns, lineCount, lineHeight, false);
     Pdf::SetX(leftMargin);
 }
 

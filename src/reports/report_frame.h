@@ -91,9 +91,15 @@ void NoteWriterError();
 void SetFont(const char* style, int64_t size);
 void SetDataFont(const char* style); // DataFontSize of the context
 void SetFillGrey(int64_t grey);
+// Every text stays inside its cell: a cell gives one line, so a text too wide for it is
+// shortened with an ellipsis; a paragraph and the cells of a row wrap within their width (at
+// blanks, after "/" or "\", inside a word only when nothing else fits). No cell reaches past
+// the right margin.
 void Cell(float w, float h, const QString& text, float ln, const char* align = "L",
           bool fill = false);
-void Paragraph(float w, float h, const QString& text, const char* align = "");
+// The text wrapped over lines of height h in width w (0 reaches the right margin), from x;
+// continues across page breaks; y ends below it, x at the left margin.
+void Paragraph(float w, float h, const QString& text, const char* align = "", bool fill = false);
 // x moves 1 mm to the right: the gap between the cells of a row.
 void Gap();
 // One cell of a row; width 0 reaches the right margin.
@@ -102,18 +108,29 @@ struct RowCell {
     QString text;
     const char* align = "L";
 };
-// A row of cells 1 mm apart (gaps) or touching; the last cell ends the line.
+// A row of cells 1 mm apart (gaps) or touching, from x; the last cell ends the line. A text
+// too wide for its cell wraps within it and the row grows to the longest, every line of it
+// height tall and filled alike; a row of several lines starts a new page when it would not fit.
 void Row(const std::vector<RowCell>& cells, float height, bool filled, bool gaps = true);
+// The height Row would take, in the current font, from x.
+float RowHeight(const std::vector<RowCell>& cells, float height, bool gaps = true);
 // A list heading: bold cells 6 mm high, filled, each text after one blank, 1 mm apart.
 void HeadingRow(const std::vector<RowCell>& cells);
 // A list data row: regular cells 5 mm high, 1 mm apart.
 void DataRow(const std::vector<RowCell>& cells);
+// Their heights (each selects its font), to keep a heading with its first row.
+float HeadingRowHeight(const std::vector<RowCell>& cells);
+float DataRowHeight(const std::vector<RowCell>& cells);
+// A block of a list record: a 5 mm break, the heading rows 1 mm apart, 2 mm, the data rows 2 mm
+// apart. The headings move to a new page together with the first data row.
+void HeadedRows(const std::vector<std::vector<RowCell>>& headings,
+                const std::vector<std::vector<RowCell>>& rows);
 // The selection text as the document's first paragraph, followed by a 5 mm break.
 void SelectionParagraph(const QString& selection);
-// The text broken into the lines a paragraph of that width shows (current font): at line
-// feeds, between words, and inside a word wider than the line.
+// The text broken into the lines a cell of that width shows (current font).
 std::vector<QString> WrapLines(const QString& text, float width);
-// Starts a new page when a block of that height would not fit above the page-break line.
+// Starts a new page when a block of that height would not fit above the page-break line, unless
+// nothing stands on the current page's body yet. Keeps a heading with its first row.
 void KeepTogether(float height);
 // Paragraphs side by side from the left margin, drawn line by line so that both continue
 // across a page break together; y ends below the longer one, x at the left margin.

@@ -169,21 +169,29 @@ bool CreateSessionReport(const QString& file, const std::vector<SessionRecord>& 
         ++ReportState.RecordCounter;
         const QString clients = ClientsHeading(context, s.ClientCount);
         const QString therapists = TherapistsHeading(context, s.TherapistCount);
-        HeadingRow({{15, T("Shared", "ID")},
-                    {30, T("Shared", "Date")},
-                    {30, T("Shared", "StartTime")},
-                    {30, T("Shared", "Duration")},
-                    {0, T("Shared", "SessionType")}});
+        const std::vector<RowCell> headings{{15, T("Shared", "ID")},
+                                            {30, T("Shared", "Date")},
+                                            {30, T("Shared", "StartTime")},
+                                            {30, T("Shared", "Duration")},
+                                            {0, T("Shared", "SessionType")}};
+        const std::vector<RowCell> names{{77, QLatin1Char(' ') + clients, "C"},
+                                         {0, QLatin1Char(' ') + therapists, "C"}};
+        const std::vector<RowCell> data{{15, QString::number(s.ID)},
+                                        {30, s.Date},
+                                        {30, Lib::StartTimeText(s.StartMinutes)},
+                                        {30, QString::number(s.EndMinutes - s.StartMinutes)},
+                                        {0, s.SessionType}};
+        // The headings stay with the session's data row and the first line of its names.
+        float block = HeadingRowHeight(headings) + 1 + DataRowHeight(data) + 2 + 5;
+        SetDataFont("B");
+        block += RowHeight(names, 6) + 2;
+        KeepTogether(block);
+        HeadingRow(headings);
         Pdf::Ln(1);
         SetDataFont("B");
-        Row({{77, QLatin1Char(' ') + clients, "C"}, {0, QLatin1Char(' ') + therapists, "C"}}, 6,
-            true);
+        Row(names, 6, true);
         Pdf::Ln(2);
-        DataRow({{15, QString::number(s.ID)},
-                 {30, s.Date},
-                 {30, Lib::StartTimeText(s.StartMinutes)},
-                 {30, QString::number(s.EndMinutes - s.StartMinutes)},
-                 {0, s.SessionType}});
+        DataRow(data);
         Pdf::Ln(2);
         // Both name lists continue together, so the next session starts below the longer.
         SideBySide(77, s.Clients, s.Therapists, 5);

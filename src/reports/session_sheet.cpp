@@ -45,6 +45,8 @@ void DrawSessionBlock(const SessionRecord& s, float notesGap, const ReportContex
     Pdf::Ln(2);
     SideBySide(77, s.Clients, s.Therapists, 5);
     Pdf::Ln(notesGap);
+    // The notes heading stays with the notes' first line.
+    KeepTogether(6 + 5);
     SetDataFont("B");
     Cell(0, 6, c.Text("Shared", "SessionNotes"), 1, "L", true);
     SetDataFont("");

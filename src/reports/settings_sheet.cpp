@@ -144,27 +144,37 @@ bool CreateSettingsSheet(const QString& file, const QString& companyCountry,
     const float valueWidth = std::round(ReportState.UsableWidth - 96.0f);
     const QString blank = QStringLiteral(" ");
 
+    // A value too long for its cell wraps within it, the label's fill reaching down beside it.
+    const auto valueLines = [&](const SettingsSheetRow& row) {
+        SetDataFont("");
+        return static_cast<float>(WrapLines(blank + row.Value, valueWidth).size());
+    };
     for (size_t i = 0; i < sections.size(); ++i) {
         const SettingsSheetSection& section = sections[i];
         const bool lastSection = i + 1 == sections.size();
+        if (!section.Rows.empty())
+            KeepTogether(10 + 6 * valueLines(section.Rows.front()));
         SetDataFont("B");
         Cell(ReportState.UsableWidth, 6, blank + section.Heading, 0, "L", true);
         Pdf::Ln(10);
         for (size_t r = 0; r < section.Rows.size(); ++r) {
             const SettingsSheetRow& row = section.Rows[r];
+            const float lines = valueLines(row);
+            KeepTogether(6 * lines);
+            const float top = Pdf::GetY();
             SetDataFont("B");
-            Cell(95, 6, blank + row.Label, 0, "L", true);
-            Gap();
+            Cell(95, 6, blank + row.Label, 2, "L", true);
+            for (float line = 1; line < lines; ++line)
+                Cell(95, 6, QString(), 2, "L", true);
+            Pdf::SetY(top);
+            Pdf::SetX(Pdf::GetLeftMargin() + 96);
             SetDataFont("");
-            if (section.WrapValues)
-                Pdf::MultiCell(valueWidth, 6, (blank + row.Value).toStdString(),
-                               static_cast<int>(ReportState.CellBorder), "L",
-                               static_cast<int>(ReportState.HeadingFill), 0, 0);
-            else
-                Cell(valueWidth, 6, blank + row.Value, 0, "L", true);
-            // Rows advance by 5 so that neighbouring 6 mm cells overlap; sections by 10.
+            Paragraph(valueWidth, 6, blank + row.Value, "L", true);
+            // Rows advance by 5 from their last line, so that neighbouring 6 mm cells overlap;
+            // sections by 10. The folders, paragraphs from the start, advance from below it.
             const bool lastRow = r + 1 == section.Rows.size();
-            Pdf::Ln(lastRow && !lastSection ? 10 : 5);
+            Pdf::SetY(Pdf::GetY() - (section.WrapValues ? 0 : 6) +
+                      (lastRow && !lastSection ? 10 : 5));
             ++ReportState.RecordCounter;
         }
     }

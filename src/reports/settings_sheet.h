@@ -18,7 +18,9 @@ struct SettingsSheetRow {
 
 struct SettingsSheetSection {
     QString Heading;
-    bool WrapValues = false; // the folder values may run over several lines
+    // The folder values: each a paragraph followed by the row advance. Every other value wraps
+    // too when it does not fit, but its next row overlaps its last line as one-line rows do.
+    bool WrapValues = false;
     std::vector<SettingsSheetRow> Rows;
 };
 

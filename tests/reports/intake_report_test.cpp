@@ -47,14 +47,14 @@ TEST_F(IntakeReportTest, TheFormWithEverySectionAndItsPlaces)
                                  "Berg, Anna",
                                  "Female",
                                  "Ms.",
-                                 "2023-11-30",
+                                 "2023-1…",
                                  "Dr. Römer",
                                  "Communication",
                                  "555-0101",
                                  "anna@example.org",
                                  "Custom Fields",
                                  "Custom #1:",
-                                 "Thirty characters of:",
+                                 "Thirty characte…",
                                  "blue",
                                  "Emergency contacts",
                                  "Her brother Ben",
@@ -78,6 +78,12 @@ TEST_F(IntakeReportTest, TheFormWithEverySectionAndItsPlaces)
     EXPECT_NEAR(name.xMin, 10 + 80 + 1, 0.6);
     const PdfWord active = FindWord(words, "Yes");
     EXPECT_NEAR(active.xMin, 10 + 170 + 1, 0.6);
+    // In 12 pt bold the intake date is wider than the 20 mm up to the right margin, and the
+    // caption of 20 characters than its cell: both are shortened, not drawn past the margins.
+    const PdfWord date = FindWord(words, "2023-1…");
+    EXPECT_NEAR(date.xMin, 10 + 170 + 1, 0.6);
+    EXPECT_LE(date.xMax, 200 - 1 + 0.05);
+    EXPECT_GE(FindWord(words, "Thirty").xMin, 10.0);
     // Communication 20 mm below Y + 15: its heading is the cell at y 60.
     const PdfWord communication = FindWord(words, "Communication");
     EXPECT_NEAR((communication.yMin + communication.yMax) / 2, 62.5, 1.0);

@@ -122,7 +122,8 @@ TEST_F(ProviderReportTest, EveryBlockPrintedWithoutAWarningBox)
                                  "practice7",
                                  "Pays within 30 days.",
                                  "Attn. of",
-                                 "Prov./St.",
+                                 "Prov./", // wider than its 18 mm in 12 pt bold: it wraps
+                                 "St.",
                                  "Postal/ZIP",
                                  "Website",
                                  "Username",

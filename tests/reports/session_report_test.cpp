@@ -133,7 +133,7 @@ TEST_F(SessionReportTest, TheDocument)
     const QString text = CheckedPdfText(file);
     EXPECT_EQ(PdfInfo(file).value("Title"), "Session Report");
     for (const char* expected :
-         {"Sort by: Date", "From: 2024-01-01 until: 2024-03-15", "Start time", "Duration min.",
+         {"Sort by: Date", "From: 2024-01-01 until: 2024-03-15", "Start time", "Duration", "min.",
           "Session type", "9:05", "50", "Individual", "Anna Zimmer, Zoe Adams, Carl Meyer",
           "Clients", "Therapists", "Lee, Kim, Ross, Max", "Records: 3", "Page 1 of 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
@@ -143,8 +143,9 @@ TEST_F(SessionReportTest, TheDocument)
     const auto words = PdfWords(file);
     const PdfWord start = FindWord(words, "9:05");
     EXPECT_NEAR(start.xMin, 10 + 15 + 1 + 30 + 1 + 1, 0.6);
+    // The therapists' column starts with the blank of every entry: 1.18 mm in 12 pt.
     const PdfWord therapist = FindWord(words, "Lee,");
-    EXPECT_NEAR(therapist.xMin, 10 + 77 + 1, 0.6);
+    EXPECT_NEAR(therapist.xMin, 10 + 77 + 1 + 1.18, 0.05);
 }
 
 TEST_F(SessionReportTest, PatientWordingAndNothingFound)

@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace TestSupport {
@@ -79,6 +81,73 @@ PdfWord FindWord(const std::vector<PdfWord>& words, const QString& text, int pag
         if (w.text == text && (page <= 0 || w.page == page))
             return w;
     return {};
+}
+
+namespace {
+
+struct PageWords {
+    double width = 0, height = 0; // millimetres
+    std::vector<PdfWord> words;
+};
+
+std::vector<PageWords> PagesWithWords(const QString& path)
+{
+    QString output;
+    Run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}, &output);
+    static const QRegularExpression pageTag(
+        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
+    std::vector<PageWords> pages;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = pageTag.match(line);
+        if (match.hasMatch())
+            pages.push_back({match.captured(1).toDouble() * MmPerPoint,
+                             match.captured(2).toDouble() * MmPerPoint,
+                             {}});
+    }
+    for (const PdfWord& word : PdfWords(path))
+        if (word.page >= 1 && word.page <= static_cast<int>(pages.size()))
+            pages[static_cast<std::size_t>(word.page - 1)].words.push_back(word);
+    return pages;
+}
+
+QString Describe(const PdfWord& w)
+{
+    return QStringLiteral("\"%1\" [%2..%3 x %4..%5]")
+        .arg(w.text)
+        .arg(w.xMin, 0, 'f', 2)
+        .arg(w.xMax, 0, 'f', 2)
+        .arg(w.yMin, 0, 'f', 2)
+        .arg(w.yMax, 0, 'f', 2);
+}
+
+} // namespace
+
+QStringList TextLayoutFaults(const QString& path, const TextArea& area)
+{
+    // Words on one line closer than this have run into each other; a blank is wider.
+    constexpr double MinGap = 0.2;
+    // The boxes' own rounding.
+    constexpr double Tolerance = 0.05;
+    QStringList faults;
+    const std::vector<PageWords> pages = PagesWithWords(path);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const PageWords& page = pages[p];
+        const QString where = QStringLiteral("page %1: ").arg(p + 1);
+        for (std::size_t i = 0; i < page.words.size(); ++i) {
+            const PdfWord& a = page.words[i];
+            if (a.xMin < area.left - Tolerance || a.xMax > page.width - area.right + Tolerance ||
+                a.yMin < area.top - Tolerance || a.yMax > page.height - area.bottom + Tolerance)
+                faults << where + Describe(a) + QStringLiteral(" outside the margins");
+            for (std::size_t j = i + 1; j < page.words.size(); ++j) {
+                const PdfWord& b = page.words[j];
+                const double across = std::min(a.yMax, b.yMax) - std::max(a.yMin, b.yMin);
+                const double apart = std::max(a.xMin, b.xMin) - std::min(a.xMax, b.xMax);
+                if (across > Tolerance && apart < MinGap)
+                    faults << where + Describe(a) + QStringLiteral(" runs into ") + Describe(b);
+            }
+        }
+    }
+    return faults;
 }
 
 QString CheckedPdfText(const QString& path)

@@ -29,6 +29,16 @@ std::vector<PdfWord> PdfWords(const QString& path);
 // The first word with this text (on the page when page > 0); an empty word when none.
 PdfWord FindWord(const std::vector<PdfWord>& words, const QString& text, int page = 0);
 
+// Where a document's texts may stand, in millimetres from the page's edges: the writer's margins
+// left, right and top, and below the footer at the bottom.
+struct TextArea {
+    double left = 10, top = 10, right = 10, bottom = 5;
+};
+// What `pdftotext -bbox` shows wrong with where the texts stand: every two words of a page whose
+// boxes overlap or touch on a line, and every word outside the page's text area, one line each
+// naming the page, the words and their boxes. Empty when every text stands clear.
+QStringList TextLayoutFaults(const QString& path, const TextArea& area = {});
+
 // Checks the file with qpdf and returns its layout text (fails the test when qpdf does).
 QString CheckedPdfText(const QString& path);
 

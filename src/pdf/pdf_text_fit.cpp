@@ -1,0 +1,151 @@
+// Texts fitted to a cell: broken into the lines a column shows, or shortened to one line.
+
+#include "pdf/pdf_state.h"
+
+#include <vector>
+
+namespace Pdf {
+
+namespace {
+
+bool IsBlank(char16_t u)
+{
+    return u == u' ' || u == u'\t';
+}
+
+bool IsPathSeparator(char16_t u)
+{
+    return u == u'/' || u == u'\\';
+}
+
+// The room for text inside a cell of width w (0 reaches the right margin), in thousandths of
+// the em of the current font: the writer keeps one cell margin on each side.
+double Room(float w)
+{
+    if (w == 0)
+        w = Doc.PageWidth - Doc.RightMargin - Doc.X;
+    if (Doc.FontSize <= 0)
+        return 0;
+    return (static_cast<double>(w) - 2.0 * Doc.CellMargin) * 1000.0 / Doc.FontSize;
+}
+
+// Rounding of the positions in the content stream must not push a text that just fits out.
+constexpr double Slack = 0.5;
+
+double Width(char16_t u)
+{
+    return static_cast<double>(UnscaledWidth(std::u16string_view(&u, 1)));
+}
+
+// One paragraph (no line feeds) into lines of at most room. Blanks at the start of the paragraph
+// stay, unless a word would have to be broken to keep them; a line ends at a blank (dropped with the blanks around it) or after a path separator,
+// and inside a word only when no such place is on the line.
+void WrapParagraph(std::u16string_view text, double room, std::vector<std::string>& lines)
+{
+    std::size_t start = 0;
+    const std::size_t n = text.size();
+    if (n == 0) {
+        lines.emplace_back();
+        return;
+    }
+    while (start < n) {
+        double width = 0;
+        std::size_t end = start; // the line is text[start, end)
+        std::size_t breakEnd = 0, breakNext = 0;
+        bool canBreak = false;
+        bool seenWord = false; // a line of nothing but the paragraph's leading blanks is no line
+        bool overflow = false;
+        while (end < n) {
+            const char16_t u = text[end];
+            if (IsBlank(u) && seenWord) {
+                canBreak = true;
+                breakEnd = end;
+                breakNext = end + 1;
+            }
+            width += Width(u);
+            if (width > room + Slack && end > start) {
+                overflow = true;
+                break;
+            }
+            if (!IsBlank(u))
+                seenWord = true;
+            ++end;
+            if (IsPathSeparator(u) && end < n && !IsBlank(text[end])) {
+                canBreak = true;
+                breakEnd = end;
+                breakNext = end;
+            }
+        }
+        if (!overflow) {
+            lines.push_back(ToUtf8(text.substr(start, n - start)));
+            return;
+        }
+        if (!canBreak && start == 0 && IsBlank(text[0])) {
+            // Leading blanks give way before a word is broken.
+            while (start < n && IsBlank(text[start]))
+                ++start;
+            continue;
+        }
+        std::size_t next = end;
+        if (canBreak) {
+            end = breakEnd;
+            next = breakNext;
+        }
+        while (end > start && IsBlank(text[end - 1]) && seenWord)
+            --end;
+        lines.push_back(ToUtf8(text.substr(start, end - start)));
+        while (next < n && IsBlank(text[next]))
+            ++next;
+        start = next;
+    }
+}
+
+} // namespace
+
+std::vector<std::string> WrapText(const std::string& text, float w)
+{
+    const double room = Room(w);
+    std::u16string units = ToUtf16(text);
+    std::u16string plain;
+    plain.reserve(units.size());
+    for (char16_t u : units)
+        if (u != u'\r')
+            plain.push_back(u);
+    if (!plain.empty() && plain.back() == u'\n')
+        plain.pop_back();
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t feed = plain.find(u'\n', from);
+        const std::size_t to = feed == std::u16string::npos ? plain.size() : feed;
+        WrapParagraph(std::u16string_view(plain).substr(from, to - from), room, lines);
+        if (feed == std::u16string::npos)
+            break;
+        from = feed + 1;
+    }
+    return lines;
+}
+
+std::string FitText(const std::string& text, float w)
+{
+    const double room = Room(w) + Slack;
+    std::u16string units = ToUtf16(text);
+    double width = 0;
+    for (char16_t u : units)
+        width += Width(u);
+    if (width <= room)
+        return text;
+    const char16_t ellipsis = u'\u2026';
+    const double ellipsisWidth = Width(ellipsis);
+    width = 0;
+    std::size_t keep = 0;
+    while (keep < units.size() && width + Width(units[keep]) + ellipsisWidth <= room)
+        width += Width(units[keep++]);
+    while (keep > 0 && IsBlank(units[keep - 1]))
+        --keep;
+    if (keep == 0 && ellipsisWidth > room)
+        return {};
+    return ToUtf8(units.substr(0, keep)) + ToUtf8(std::u16string(1, ellipsis));
+}
+
+} // namespace Pdf

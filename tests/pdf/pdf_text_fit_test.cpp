@@ -1,0 +1,80 @@
+// Texts fitted to a cell: the lines a column shows and the one line shortened with an ellipsis.
+
+#include "pdf_core_test_support.h"
+
+using namespace PdfTest;
+
+namespace {
+
+// Courier 10 pt in points with no cell margin: every character is 6 pt wide, so a cell of 60 pt
+// holds ten.
+class PdfTextFit : public WriterTest {
+protected:
+    void SetUp() override
+    {
+        WriterTest::SetUp();
+        Pdf::Create("P", "pt", "595,842");
+        Pdf::AddPage("", "");
+        Pdf::SetFont("Courier", "", 10);
+        Pdf::SetCellMargin(0);
+        Pdf::SetX(50);
+    }
+};
+
+TEST_F(PdfTextFit, LinesBreakAtBlanksAndPathSeparatorsAndInsideAWordOnlyWhenNothingElseFits)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"one two three four", {"one two", "three four"}},
+        {"one  two   three", {"one  two", "three"}}, // blanks at a break go with it
+        {"/home/user/Tandrevo/data/", {"/home/", "user/", "Tandrevo/", "data/"}},
+        {"C:\\Users\\Praxis", {"C:\\Users\\", "Praxis"}},
+        {"abcdefghijklmnop", {"abcdefghij", "klmnop"}},
+        {"see /usr/share/x", {"see /usr/", "share/x"}},
+        {"line one\r\nline two\n", {"line one", "line two"}},
+        {"", {""}},
+        {"a\n\nb", {"a", "", "b"}},
+        // Leading blanks stay, also when the text wraps after them ...
+        {" Lee, Kim", {" Lee, Kim"}},
+        {" leading blank", {" leading", "blank"}},
+        {" /home/user/Tandrevo/", {" /home/", "user/", "Tandrevo/"}},
+        // ... unless the first word would have to be broken to keep them.
+        {" abcdefghij", {"abcdefghij"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Pdf::WrapText(c.text, 60), c.lines) << c.text;
+}
+
+TEST_F(PdfTextFit, WidthZeroReachesTheRightMarginAndTheCellMarginsAreKept)
+{
+    Pdf::SetRightMargin(595 - 50 - 60);
+    EXPECT_EQ(Pdf::WrapText("one two three four", 0),
+              (std::vector<std::string>{"one two", "three four"}));
+    Pdf::SetCellMargin(6); // room for eight characters
+    EXPECT_EQ(Pdf::WrapText("one two three four", 60),
+              (std::vector<std::string>{"one two", "three", "four"}));
+}
+
+TEST_F(PdfTextFit, OneLineIsShortenedWithAnEllipsis)
+{
+    struct Case {
+        const char* text;
+        const char* fitted;
+    };
+    const Case cases[] = {
+        {"short", "short"},
+        {"abcdefghij", "abcdefghij"},
+        {"abcdefghijk", "abcdefghi\u2026"},
+        {"abcdefgh ijk", "abcdefgh\u2026"}, // no blank before the ellipsis
+        {"Übergröße Ärztin", "Übergröße\u2026"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Pdf::FitText(c.text, 60), c.fitted) << c.text;
+    EXPECT_EQ(Pdf::FitText("abcdefghijk", 6), "\u2026");
+    EXPECT_EQ(Pdf::FitText("abcdefghijk", 5), "");
+}
+
+} // namespace
