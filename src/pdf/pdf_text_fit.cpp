@@ -19,14 +19,17 @@ bool IsPathSeparator(char16_t u)
 }
 
 // The room for text inside a cell of width w (0 reaches the right margin), in thousandths of
-// the em of the current font: the writer keeps one cell margin on each side.
+// the em of the current font. The writer sets a left-aligned text one cell margin in; the margin
+// on the far side may be taken before a word is broken, since the text still ends inside the
+// cell (the neighbour's text is a gap and its own margin away). Right-aligned and centred texts
+// of that width stay inside the cell too.
 double Room(float w)
 {
     if (w == 0)
         w = Doc.PageWidth - Doc.RightMargin - Doc.X;
     if (Doc.FontSize <= 0)
         return 0;
-    return (static_cast<double>(w) - 2.0 * Doc.CellMargin) * 1000.0 / Doc.FontSize;
+    return (static_cast<double>(w) - Doc.CellMargin) * 1000.0 / Doc.FontSize;
 }
 
 // Rounding of the positions in the content stream must not push a text that just fits out.
@@ -38,8 +41,9 @@ double Width(char16_t u)
 }
 
 // One paragraph (no line feeds) into lines of at most room. Blanks at the start of the paragraph
-// stay, unless a word would have to be broken to keep them; a line ends at a blank (dropped with the blanks around it) or after a path separator,
-// and inside a word only when no such place is on the line.
+// stay, unless a word would have to be broken to keep them; a line ends at a blank (dropped with
+// the blanks around it) or after a path separator, and inside a word only when no such place is on
+// the line.
 void WrapParagraph(std::u16string_view text, double room, std::vector<std::string>& lines)
 {
     std::size_t start = 0;

@@ -27,10 +27,9 @@ protected:
         SettingsRecord.UseClientNaming = 1;
         SettingsRecordData& s = SettingsRecord;
         int n = 0;
-        for (QString* text : {&s.CompanyName, &s.CompanyAddress, &s.CompanyCity,
-                              &s.CompanyProvince, &s.CompanyPostal, &s.CompanyEmail,
-                              &s.CompanyPhone, &s.TaxName, &s.TaxID, &s.InvoiceSlogan,
-                              &s.TagLine1, &s.TagLine2, &s.TagLine3})
+        for (QString* text : {&s.CompanyName, &s.CompanyAddress, &s.CompanyCity, &s.CompanyProvince,
+                              &s.CompanyPostal, &s.CompanyEmail, &s.CompanyPhone, &s.TaxName,
+                              &s.TaxID, &s.InvoiceSlogan, &s.TagLine1, &s.TagLine2, &s.TagLine3})
             *text = Long(++n);
         s.TaxRate = 1900;
     }

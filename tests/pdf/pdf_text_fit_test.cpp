@@ -53,9 +53,12 @@ TEST_F(PdfTextFit, WidthZeroReachesTheRightMarginAndTheCellMarginsAreKept)
     Pdf::SetRightMargin(595 - 50 - 60);
     EXPECT_EQ(Pdf::WrapText("one two three four", 0),
               (std::vector<std::string>{"one two", "three four"}));
-    Pdf::SetCellMargin(6); // room for eight characters
+    // The text starts one margin in and may end at the cell's edge: nine characters.
+    Pdf::SetCellMargin(6);
     EXPECT_EQ(Pdf::WrapText("one two three four", 60),
               (std::vector<std::string>{"one two", "three", "four"}));
+    EXPECT_EQ(Pdf::WrapText("abcdefghij", 60), (std::vector<std::string>{"abcdefghi", "j"}));
+    EXPECT_EQ(Pdf::FitText("abcdefghij", 60), "abcdefgh\u2026");
 }
 
 TEST_F(PdfTextFit, OneLineIsShortenedWithAnEllipsis)

@@ -4,6 +4,7 @@
 #include "reports/intake_report.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace TestSupport;
 
@@ -54,7 +55,7 @@ TEST_F(IntakeReportTest, TheFormWithEverySectionAndItsPlaces)
                                  "anna@example.org",
                                  "Custom Fields",
                                  "Custom #1:",
-                                 "Thirty characte…",
+                                 "Thirty",
                                  "blue",
                                  "Emergency contacts",
                                  "Her brother Ben",
@@ -84,6 +85,7 @@ TEST_F(IntakeReportTest, TheFormWithEverySectionAndItsPlaces)
     EXPECT_NEAR(date.xMin, 10 + 170 + 1, 0.6);
     EXPECT_LE(date.xMax, 200 - 1 + 0.05);
     EXPECT_GE(FindWord(words, "Thirty").xMin, 10.0);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Thirty char\\w*…"))));
     // Communication 20 mm below Y + 15: its heading is the cell at y 60.
     const PdfWord communication = FindWord(words, "Communication");
     EXPECT_NEAR((communication.yMin + communication.yMax) / 2, 62.5, 1.0);

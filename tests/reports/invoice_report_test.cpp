@@ -114,8 +114,7 @@ TEST_F(InvoiceReportTest, TheListWithBothSeparators)
     EXPECT_EQ(Print({0, "2024-06-30"}), Reports::Outcome::Made);
     EXPECT_TRUE(file.endsWith("/Rechnungsreport.PDF"));
     text = CheckedPdfText(file);
-    // "Re. Nr." is wider than its 15 mm column in 12 pt bold: it takes two lines.
-    for (const char* expected : {"Rechnungs-Report", "Re.", "Nr.", "Rechnungsempfänger", "Patient",
+    for (const char* expected : {"Rechnungs-Report", "Re. Nr.", "Rechnungsempfänger", "Patient",
                                  "Nettosumme", "123,45", "0,00", "30.000.000,5"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
