@@ -18,10 +18,4 @@ std::optional<QString> IntegrityCheck()
     return std::nullopt;
 }
 
-bool Rebuild()
-{
-    DBLib::UnitOfWork work({QStringLiteral("DatabaseInfo"), QStringLiteral("RepairDatabase")});
-    return work.Open() && work.Exec(QStringLiteral("vacuum")) >= 0;
-}
-
 } // namespace DatabaseInfo

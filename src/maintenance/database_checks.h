@@ -12,7 +12,24 @@ namespace DatabaseInfo {
 // reported failure to open the file or to run the check.
 std::optional<QString> IntegrityCheck();
 
-// Rebuilds the file (vacuum). False after a reported failure.
-bool Rebuild();
+enum class RepairOutcome {
+    Rebuilt,       // the rebuilt file is in place: whole, sound, every row of every table kept
+    NotRepairable, // a rebuild would lose rows or fail its checks: the original stays untouched
+    NoCopy,        // no copy of the original could be kept, so nothing was rebuilt
+    Failed,        // the file could not be opened or read (reported in a box); nothing changed
+};
+
+struct RepairResult {
+    RepairOutcome outcome;
+    QString copy; // the copy of the file as it was before, once kept
+};
+
+// Where a repair keeps the database file as it was.
+QString RepairCopyPath(const QString& databaseFile);
+
+// Keeps a copy of the database file, rebuilds the file into a new one (vacuum) and puts that in
+// place only when it is whole, passes the full integrity check and holds as many rows in every
+// table as the original.
+RepairResult Repair();
 
 } // namespace DatabaseInfo

@@ -10,8 +10,10 @@
 #include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
+#include "platform/platform.h"
 #include "reports/database_report.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
@@ -164,8 +166,26 @@ void DatabaseWindow::RepairDatabase()
 {
     SetStatus(QStringLiteral(" ..."));
     repair_->setEnabled(false);
-    if (Rebuild())
+    const RepairResult result = Repair();
+    switch (result.outcome) {
+    case RepairOutcome::Rebuilt:
         SetStatus(QLatin1Char(' ') + Language("Database", "DBRebuilt"));
+        break;
+    case RepairOutcome::NotRepairable:
+        SetStatus(QLatin1Char(' ') + Language("Database", "NotRepaired"));
+        Platform::ShowMessage(Language("Shared", "Warning"),
+                              Language("Database", "NotRepaired") + QStringLiteral("\r\n\r\n") +
+                                  Language("Database", "CopyKept") +
+                                  QDir::toNativeSeparators(result.copy),
+                              Platform::Icon::Warning);
+        break;
+    case RepairOutcome::NoCopy:
+        SetStatus(QLatin1Char(' ') + Language("Database", "RepairNoCopy"));
+        break;
+    case RepairOutcome::Failed:
+        // Reported in its box; the status keeps waiting.
+        break;
+    }
     repair_->setEnabled(true);
 }
 

@@ -178,6 +178,9 @@ const std::vector<std::pair<const char*, const char*>> ListedKeys = {
 // Keys that windows look up beyond the list above.
 const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Backup", "HintExecuteBackup"},
+    {"Database", "CopyKept"},
+    {"Database", "NotRepaired"},
+    {"Database", "RepairNoCopy"},
     {"Backup", "NoSelfBackup"},
     {"Invoicing", "FolderNotWritable"},
     {"Invoicing", "PDFsNotWritten"},

@@ -3,10 +3,56 @@
 #include "foundation/records.h"
 #include "maintenance/database_checks.h"
 #include "support/database.h"
+#include "support/seed.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <map>
 
 namespace {
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Forty sessions with their notes, over several pages of the Sessions table.
+void SeedSessions()
+{
+    using namespace TestSupport::Seed;
+    const int64_t type = SessionType("Individual").Add();
+    const int64_t client = Client("Anna", "Berg").Add();
+    const int64_t therapist = Therapist("Tom", "Grau").Add();
+    for (int day = 1; day <= 40; ++day)
+        Session(QString("2024-%1-%2")
+                    .arg(day % 12 + 1, 2, 10, QChar('0'))
+                    .arg(day % 28 + 1, 2, 10, QChar('0')),
+                600, 650, type)
+            .Client(client, 12000)
+            .Therapist(therapist)
+            .Notes(QString("Notes of session %1. ").arg(day).repeated(8))
+            .Invoiced("2024-12-31")
+            .Add();
+}
+
+// Every session that can be read on its own, by ID, with all its columns.
+std::map<int64_t, QString> ReadableSessions()
+{
+    std::map<int64_t, QString> rows;
+    for (int64_t id = 1; id <= 40; ++id) {
+        const QString row = TestSupport::QueryTestValue(
+            "select ID || '|' || Date || '|' || StartMinutes || '|' || EndMinutes || '|' || "
+            "Notes || '|' || ifnull(InvoiceDate, '') || '|' || ifnull(Modified_On, '') "
+            "from Sessions where ID = ?",
+            {DBLib::Value::Integer(id)});
+        if (!row.isEmpty())
+            rows[id] = row;
+    }
+    return rows;
+}
 
 class DatabaseChecks : public TestSupport::DatabaseTest {};
 
@@ -37,10 +83,58 @@ TEST_F(DatabaseChecks, RebuildFreesTheEmptyPagesAndKeepsTheRecords)
     const QString settings = TestSupport::QueryTestValue("select count(*) from Settings");
     const qint64 before = QFile(databaseFile).size();
 
-    EXPECT_TRUE(DatabaseInfo::Rebuild());
+    const QByteArray original = Bytes(databaseFile);
+    const DatabaseInfo::RepairResult result = DatabaseInfo::Repair();
+    EXPECT_EQ(result.outcome, DatabaseInfo::RepairOutcome::Rebuilt);
+    // The file as it was is kept beside it.
+    EXPECT_EQ(result.copy, DatabaseInfo::RepairCopyPath(databaseFile));
+    EXPECT_TRUE(result.copy.endsWith("/Tandrevo_BeforeRepair.DB3"));
+    EXPECT_EQ(Bytes(result.copy), original);
+    EXPECT_EQ(TestSupport::FileMode(databaseFile), TestSupport::FileMode(result.copy));
     EXPECT_EQ(TestSupport::QueryTestValue("pragma freelist_count"), "0");
+    EXPECT_EQ(TestSupport::QueryTestValue("pragma integrity_check"), "ok");
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Settings"), settings);
     EXPECT_LT(QFile(databaseFile).size(), before);
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_F(DatabaseChecks, ARepairOfADamagedIndexRebuildsItFromTheRowsAndKeepsThemAll)
+{
+    ASSERT_TRUE(TestSupport::DamageSettingsIndex());
+    const QString settings = TestSupport::TableSnapshot("Settings");
+    const QByteArray damaged = Bytes(databaseFile);
+    const DatabaseInfo::RepairResult result = DatabaseInfo::Repair();
+    EXPECT_EQ(result.outcome, DatabaseInfo::RepairOutcome::Rebuilt);
+    EXPECT_EQ(TestSupport::QueryTestValue("pragma integrity_check"), "ok");
+    EXPECT_EQ(TestSupport::TableSnapshot("Settings"), settings);
+    EXPECT_EQ(Bytes(result.copy), damaged);
+}
+
+TEST_F(DatabaseChecks, ARepairOfADamagedSessionsPageLosesNoReadableRowAndSaysWhatIsTrue)
+{
+    SeedSessions();
+    const QString dataFolder = QFileInfo(databaseFile).path();
+    ASSERT_TRUE(TestSupport::DamageRowsPage("Sessions", 12));
+    ASSERT_NE(DatabaseInfo::IntegrityCheck(), std::optional<QString>("ok"));
+    const std::map<int64_t, QString> readable = ReadableSessions();
+    ASSERT_FALSE(readable.empty());
+    const QByteArray damaged = Bytes(databaseFile);
+
+    const DatabaseInfo::RepairResult result = DatabaseInfo::Repair();
+    // A rebuild would lose rows: the file stays exactly as it was, and so does the copy.
+    EXPECT_EQ(result.outcome, DatabaseInfo::RepairOutcome::NotRepairable);
+    EXPECT_EQ(Bytes(databaseFile), damaged);
+    EXPECT_EQ(result.copy, DatabaseInfo::RepairCopyPath(databaseFile));
+    EXPECT_EQ(Bytes(result.copy), damaged);
+    EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRepair.DB3"}));
+    // Whatever a repair says, every session that could be read is there as it was.
+    const std::map<int64_t, QString> after = ReadableSessions();
+    for (const auto& [id, row] : readable) {
+        ASSERT_TRUE(after.count(id)) << "session " << id << " was lost";
+        EXPECT_EQ(after.at(id), row);
+    }
     EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
     EXPECT_TRUE(desktop->boxes.empty());
 }
@@ -49,7 +143,8 @@ TEST_F(DatabaseChecks, AMissingFileIsReportedByBoth)
 {
     AppState.DatabaseFile = databaseFile + ".gone";
     EXPECT_FALSE(DatabaseInfo::IntegrityCheck().has_value());
-    EXPECT_FALSE(DatabaseInfo::Rebuild());
+    EXPECT_EQ(DatabaseInfo::Repair().outcome, DatabaseInfo::RepairOutcome::Failed);
+    EXPECT_FALSE(QFileInfo::exists(DatabaseInfo::RepairCopyPath(AppState.DatabaseFile)));
     ASSERT_EQ(desktop->boxes.size(), 2u);
     for (const auto& box : desktop->boxes) {
         EXPECT_TRUE(box.text.contains("Error opening database: ")) << box.text;

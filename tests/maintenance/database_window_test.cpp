@@ -11,6 +11,8 @@
 #include "support/window_driver.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -19,6 +21,12 @@
 using namespace TestSupport;
 
 namespace {
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
 
 class DatabaseWindow : public DatabaseTest {
 protected:
@@ -205,6 +213,48 @@ TEST_F(DatabaseWindow, IntegrityCheckShowsTheEnginesFirstAnswer)
     Open();
     driver.Click("CheckDBButton");
     EXPECT_EQ(driver.Status(0), QString::fromUtf8(" Integritätscheck-Resultat: ") + first);
+}
+
+TEST_F(DatabaseWindow, RepairSaysWhatIsTrueInBothLanguages)
+{
+    const QString copy = QFileInfo(databaseFile).path() + "/Tandrevo_BeforeRepair.DB3";
+    ExecTestSQL("with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
+                "insert into Settings (KeyStr, ValueStr) select 'Filler' || i, "
+                "hex(randomblob(60)) from n");
+    ASSERT_TRUE(DamageRowsPage("Settings", 12));
+    const QByteArray damaged = ReadBytes(databaseFile);
+    struct Case {
+        const char* language;
+        const char* status;
+        const char* title;
+        const char* copyKept;
+    };
+    const Case cases[] = {
+        {"EN", "The database could not be rebuilt without losing data; it was left as it was.",
+         "Warning", "A copy of it was kept: "},
+        {"DE",
+         "Die Datenbank konnte nicht ohne Datenverlust regeneriert werden; sie blieb "
+         "unverändert.",
+         "Warnung", "Eine Kopie wurde gespeichert: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        SettingsRecord.Language = c.language;
+        Languages::LoadLanguage();
+        desktop->boxes.clear();
+        Open();
+        driver.Click("RepairDBButton");
+        const QString status = QString::fromUtf8(c.status);
+        EXPECT_EQ(driver.Status(0), " " + status);
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].title, QString::fromUtf8(c.title));
+        EXPECT_EQ(desktop->boxes[0].text,
+                  status + "\r\n\r\n" + QString::fromUtf8(c.copyKept) + copy);
+        EXPECT_EQ(ReadBytes(databaseFile), damaged);
+        EXPECT_EQ(ReadBytes(copy), damaged);
+        Shot(QString("database_not_repaired_") + c.language);
+        driver.Close();
+    }
 }
 
 TEST_F(DatabaseWindow, ActionsThatFailLeaveTheStatusWaiting)

@@ -154,6 +154,23 @@ bool DamageSettingsIndex()
            file.putChar(static_cast<char>(byte ^ 0x55));
 }
 
+bool DamageRowsPage(const QString& table, int offset)
+{
+    const qint64 page = QueryTestValue("select pageno from dbstat where name = ? and pagetype = "
+                                       "'leaf' order by pageno limit 1",
+                                       {DBLib::Value::Text(table)})
+                            .toLongLong();
+    const qint64 size = QueryTestValue("pragma page_size").toLongLong();
+    QFile file(AppState.DatabaseFile);
+    const qint64 at = (page - 1) * size + offset;
+    if (page <= 0 || size <= 0 || !file.open(QIODevice::ReadWrite) || !file.seek(at))
+        return false;
+    QByteArray bytes = file.read(4);
+    for (char& byte : bytes)
+        byte = static_cast<char>(byte ^ 0x5a);
+    return bytes.size() == 4 && file.seek(at) && file.write(bytes) == 4;
+}
+
 void LoadAuditColumnMap()
 {
     AuditColumnMap.clear();

@@ -40,6 +40,10 @@ void InsertReferringRow(const QString& table, const QString& column, int64_t id)
 // finds that index out of step with the rows. False when that could not be done.
 bool DamageSettingsIndex();
 
+// Damages the database file at AppState.DatabaseFile in the rows of a table: four bytes at the
+// offset into the table's first leaf page are changed. False when that could not be done.
+bool DamageRowsPage(const QString& table, int offset);
+
 // Reads the AuditColumns table into AuditColumnMap, as the program does at start.
 void LoadAuditColumnMap();
 
