@@ -127,11 +127,16 @@ void PropercaseOnLeaving(QLineEdit* field)
     RecordForm::BindPropercase(field);
 }
 
-// The tax rate is shown again as the amount it was read as.
+// The tax rate is shown again as the rate it was read as, in the separator chosen in the window
+// at this moment; an entry that is no rate stays as typed, for the save to refuse.
 void FormatTaxRateField(QLineEdit* field)
 {
+    const std::optional<int64_t> rate = ParseTaxRate(field->text());
+    const SettingsWindow* window = OpenWindow();
+    if (!rate || !window)
+        return;
     const QSignalBlocker blocker(field);
-    field->setText(Lib::FormatCents(ReadTaxRate(field->text(), SettingsRecord.DecimalSeparator)));
+    field->setText(TaxRateText(*rate, window->decimalSeparator->currentIndex()));
 }
 
 void PrintSettingsSheet()
@@ -203,6 +208,15 @@ void SettingsWindow::SetStatus(const QString& text)
 QString SettingsWindow::Status() const
 {
     return status_[0]->text();
+}
+
+void SettingsWindow::ShowField(QWidget* field)
+{
+    for (int i = 0; i < panel_->count(); ++i) {
+        if (panel_->widget(i)->isAncestorOf(field))
+            panel_->setCurrentIndex(i);
+    }
+    field->setFocus();
 }
 
 void SettingsWindow::BuildFrame(int width, int height)

@@ -236,8 +236,8 @@ void FormToSettings()
     r.CompanyPhone = Trimmed(w->companyPhone);
 
     r.TaxName = Trimmed(w->taxName);
-    // Read with the separator the field was shown in; the new choice is stored below.
-    r.TaxRate = ReadTaxRate(w->taxRate->text(), r.DecimalSeparator);
+    // The save has refused a rate that does not read.
+    r.TaxRate = ParseTaxRate(w->taxRate->text()).value_or(r.TaxRate);
     r.TaxID = w->taxID->text();
     r.InvoiceSlogan = DBLib::ReplaceQuotes(Trimmed(w->invoiceSlogan));
     r.TagLine1 = DBLib::ReplaceQuotes(Trimmed(w->tagLines[0]));
@@ -298,6 +298,16 @@ void SaveSettings()
     SettingsWindow* w = OpenWindow();
     if (!w)
         return;
+    // A rate that does not read stops the save before the record takes anything of the window.
+    if (!ParseTaxRate(w->taxRate->text())) {
+        Platform::ShowMessage(Language("Shared", "InvalidEntry"),
+                              Language("Settings", "TaxRate") + QStringLiteral(": ") +
+                                  Language("Settings", "InvalidTaxRate"),
+                              Platform::Icon::Error);
+        w->SetStatus(QLatin1Char(' ') + Language("Settings", "SettingsNotSaved"));
+        w->ShowField(w->taxRate);
+        return;
+    }
     const bool separatorChanged =
         w->decimalSeparator->currentIndex() != SettingsRecord.DecimalSeparator;
     FormToSettings();

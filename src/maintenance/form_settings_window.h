@@ -21,6 +21,8 @@ public:
 
     void SetStatus(const QString& text);
     QString Status() const;
+    // Brings the field's tab to the front and puts the cursor in the field.
+    void ShowField(QWidget* field);
 
     // Company data
     QLineEdit* companyName = nullptr;

@@ -4,13 +4,53 @@
 
 namespace Settings {
 
-int64_t ReadTaxRate(const QString& text, int64_t decimalSeparator)
+std::optional<int64_t> ParseTaxRate(const QString& text)
 {
-    QString unsigned_ = text.trimmed();
-    if (unsigned_.startsWith(QLatin1Char('-')) || unsigned_.startsWith(QLatin1Char('+')))
-        unsigned_.remove(0, 1);
-    const std::optional<int64_t> rate = Lib::LeadingCents(unsigned_, decimalSeparator);
-    return rate && *rate >= 0 ? *rate : 0;
+    constexpr int64_t Hundred = 10000;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
+    int64_t whole = 0;
+    int64_t fraction = 0;
+    int decimals = 0;
+    int digits = 0;
+    bool inFraction = false;
+    for (const QChar c : trimmed) {
+        if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            if (inFraction || digits == 0)
+                return std::nullopt;
+            inFraction = true;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        const int digit = c.unicode() - u'0';
+        if (inFraction) {
+            if (++decimals > 2)
+                return std::nullopt;
+            fraction = fraction * 10 + digit;
+        } else {
+            whole = whole * 10 + digit;
+            // More than three digits before the mark can only be beyond 100 %.
+            if (++digits > 3)
+                return std::nullopt;
+        }
+    }
+    if (inFraction && decimals == 0)
+        return std::nullopt;
+    for (int d = decimals; d < 2; ++d)
+        fraction *= 10;
+    const int64_t rate = whole * 100 + fraction;
+    if (rate > Hundred)
+        return std::nullopt;
+    return rate;
+}
+
+QString TaxRateText(int64_t rate, int64_t decimalSeparator)
+{
+    const QChar mark = decimalSeparator == 1 ? QLatin1Char(',') : QLatin1Char('.');
+    return QString::number(rate / 100) + mark +
+           QStringLiteral("%1").arg(rate % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString FolderSetting(const QString& text)

@@ -191,6 +191,7 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Restore", "HintExecuteRestore"},
     {"Restore", "RestoreCancelled"},
     {"Settings", "CompanyData"},
+    {"Settings", "InvalidTaxRate"},
     {"Settings", "TabCompany"},
     {"Shared", "DBInUse"},
     {"Shared", "HintToggle"},

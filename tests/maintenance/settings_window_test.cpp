@@ -107,8 +107,6 @@ TEST_F(SettingsWindowTest, RecordToWindowToRecord)
          [](const R& r) { return r.NameSortOrder; }, 1},
         {"tax rate", [](R& r) { r.TaxRate = 1900; }, "TaxRateField", "19.00",
          [](const R& r) { return r.TaxRate; }, 1900},
-        {"tax rate grouped", [](R& r) { r.TaxRate = 123456; }, "TaxRateField", "1,234.56",
-         [](const R& r) { return r.TaxRate; }, 123456},
         {"tax rate with comma",
          [](R& r) {
              r.TaxRate = 750;
@@ -169,33 +167,87 @@ TEST_F(SettingsWindowTest, TextsAreStoredAsShownTrimmedOrTidied)
     EXPECT_EQ(QueryTestValue("select count(*) from Settings"), "58");
 }
 
-TEST_F(SettingsWindowTest, TaxRateIsReadAsAPercentageWithTheDecimalMark)
+// A rate typed with either decimal mark means the same percentage under either separator;
+// what no person means as a rate of 0 to 100 % is refused and nothing is saved.
+TEST_F(SettingsWindowTest, TaxRateIsReadAsAPercentageWithEitherDecimalMark)
 {
+    constexpr int64_t Refused = -1;
     struct Case {
-        int64_t separator;
         const char* typed;
-        const char* shownAfterLeaving;
         int64_t stored;
     };
     const Case cases[] = {
-        {0, "19", "19.00", 1900},    {0, "7.5", "7.50", 750},  {0, "19.00", "19.00", 1900},
-        {0, " 16 %", "16.00", 1600}, {0, "0.125", "0.13", 13}, {0, "", "0.00", 0},
-        {0, "abc", "0.00", 0},       {0, "-7", "7.00", 700},   {1, "19,00", "19,00", 1900},
-        {1, "7,5", "7,50", 750},     {1, "19", "19,00", 1900}, {0, "1,234.5", "1,234.50", 123450},
+        {"19", 1900},          {"19,00", 1900},     {"19.00", 1900},   {"7,5", 750},
+        {"7.5", 750},          {"7,25", 725},       {"0", 0},          {"100", 10000},
+        {" 16 ", 1600},        {"100,01", Refused}, {"-1", Refused},   {"1.900,00", Refused},
+        {"1,900.00", Refused}, {"19,005", Refused}, {"abc", Refused},  {"19 %", Refused},
+        {"19.", Refused},      {",5", Refused},     {"1000", Refused}, {"7.5.0", Refused},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        SettingsRecord.DecimalSeparator = c.separator;
-        Open();
-        driver.Type("TaxRateField", c.typed);
-        driver.Click("SaveButton");
-        EXPECT_EQ(SettingsRecord.TaxRate, c.stored);
-        EXPECT_EQ(Stored("TaxRate"), QString::number(c.stored));
-        driver.Type("TaxRateField", c.typed);
-        driver.Leave("TaxRateField");
-        EXPECT_EQ(driver.Text("TaxRateField"), c.shownAfterLeaving);
-        driver.Close();
+    for (int64_t separator : {0, 1}) {
+        const QChar mark = separator == 1 ? QLatin1Char(',') : QLatin1Char('.');
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " under separator " + std::to_string(separator));
+            SettingsRecord.DecimalSeparator = separator;
+            SettingsRecord.TaxRate = 1234;
+            SettingsRecord.CompanyName = "Praxis";
+            ExecTestSQL("delete from Settings");
+            desktop->boxes.clear();
+            Reopen();
+            driver.Type("CompanyNameField", "Changed");
+            driver.Type("TaxRateField", c.typed);
+            driver.Leave("TaxRateField");
+            driver.Click("SaveButton");
+            if (c.stored == Refused) {
+                EXPECT_EQ(driver.Text("TaxRateField"), c.typed);
+                ASSERT_EQ(desktop->boxes.size(), 1u);
+                EXPECT_EQ(desktop->boxes[0].text,
+                          "Tax rate %: " + Languages::Language("Settings", "InvalidTaxRate"));
+                EXPECT_EQ(driver.Status(0), " Settings have NOT been saved");
+                EXPECT_EQ(SettingsRecord.TaxRate, 1234);
+                EXPECT_EQ(SettingsRecord.CompanyName, "Praxis");
+                EXPECT_EQ(QueryTestValue("select count(*) from Settings"), "0");
+            } else {
+                EXPECT_EQ(driver.Text("TaxRateField"),
+                          QString::number(c.stored / 100) + mark +
+                              QStringLiteral("%1").arg(c.stored % 100, 2, 10, QLatin1Char('0')));
+                EXPECT_TRUE(desktop->boxes.empty());
+                EXPECT_EQ(SettingsRecord.TaxRate, c.stored);
+                EXPECT_EQ(Stored("TaxRate"), QString::number(c.stored));
+            }
+        }
     }
+}
+
+TEST_F(SettingsWindowTest, ARefusedTaxRateIsShownOnItsTab)
+{
+    SettingsRecord.TaxRate = 190000; // as a faulty earlier entry stored it
+    Open();
+    EXPECT_EQ(driver.Text("TaxRateField"), "1,900.00");
+    driver.ShowTab(0);
+    driver.Click("SaveButton");
+    EXPECT_EQ(Stored("TaxRate"), "");
+    EXPECT_EQ(driver.Find<QTabWidget>("Panel")->currentIndex(), 1);
+    EXPECT_TRUE(desktop->boxes.back().text.startsWith("Tax rate %: "));
+    driver.Type("TaxRateField", "19");
+    driver.Click("SaveButton");
+    EXPECT_EQ(Stored("TaxRate"), "1900");
+}
+
+// The field is read and shown with the separator chosen in the window, saved or not.
+TEST_F(SettingsWindowTest, TaxRateFollowsTheSeparatorChosenInTheWindow)
+{
+    SettingsRecord.DecimalSeparator = 1;
+    SettingsRecord.TaxRate = 1900;
+    Open();
+    EXPECT_EQ(driver.Text("TaxRateField"), "19,00");
+    driver.Type("TaxRateField", "7.5");
+    driver.SelectText("DecimalSeparatorCombo", "1,234.50");
+    driver.Leave("TaxRateField");
+    EXPECT_EQ(driver.Text("TaxRateField"), "7.50");
+    driver.Click("SaveButton");
+    EXPECT_EQ(SettingsRecord.TaxRate, 750);
+    EXPECT_EQ(Stored("TaxRate"), "750");
+    EXPECT_EQ(Stored("DecimalSeparator"), "0");
 }
 
 TEST_F(SettingsWindowTest, LeavingAFieldTidiesItAfterTheStoredSettings)
