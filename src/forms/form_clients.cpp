@@ -318,13 +318,13 @@ protected:
 
     bool ValidData() override
     {
-        // The fees first: each is written back as the plain amount it holds, and stays so
-        // even when a later check fails.
+        // The fees first: each is written back as the amount it holds, in the separator of
+        // the setting, and stays so even when a later check fails.
         QStringList refused;
         for (const char* name : {"Fee1Field", "Fee2Field", "Fee3Field"}) {
             QLineEdit* fee = Edit(name);
             if (const std::optional<int64_t> cents = Lib::ParseCents(fee->text()))
-                fee->setText(Lib::PlainCents(*cents));
+                fee->setText(Lib::FormatCentsGrouped(*cents));
             else
                 refused << Text(name == QLatin1String("Fee1Field")   ? "Fee1"
                                 : name == QLatin1String("Fee2Field") ? "Fee2"

@@ -304,8 +304,8 @@ TEST_F(ClientsTest, FeesReadBackExactlyAndBadAmountsAreRefused)
     driver.Type("Fee2Field", "7,5");
     driver.Type("ProvinceField", "");
     driver.Click("SaveButton");
-    EXPECT_EQ(driver.Text("Fee1Field"), "12.50");
-    EXPECT_EQ(driver.Text("Fee2Field"), "7.50");
+    EXPECT_EQ(driver.Text("Fee1Field"), "12,50");
+    EXPECT_EQ(driver.Text("Fee2Field"), "7,50");
     EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
 
     // Text that is no amount stops the save and names the field.
