@@ -7,6 +7,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+
+// The tax an invoice was issued with: its rate in hundredths of a percent and its name.
+struct IssuedTax {
+    int64_t Rate = 0;
+    QString Name;
+};
 
 struct InvoicePrintHeader {
     int64_t ID = -1; // -1 while the invoice is not stored yet
@@ -32,6 +39,9 @@ struct InvoicePrintHeader {
     QString Comment;
     int64_t TotalCents = 0;
     int64_t Encrypted = 0;
+    // Unset for an invoice stored before the tax was kept with it: it prints with the tax of
+    // the settings, as it always has.
+    std::optional<IssuedTax> Tax;
 };
 
 struct InvoicePrintDetail {

@@ -51,43 +51,71 @@ bool English()
     return Context().settings.Language == QLatin1String("EN");
 }
 
+// The parts that are not empty, joined: an empty city or province leaves no lone separator.
+QString Joined(const QStringList& parts, const QString& separator)
+{
+    QStringList filled;
+    for (const QString& part : parts)
+        if (!part.trimmed().isEmpty())
+            filled << part;
+    return filled.join(separator);
+}
+
+// The rows of the place: city and province, then the postal code, in English; postal code and
+// city otherwise.
+QStringList PlaceRows(const QString& city, const QString& province, const QString& postal)
+{
+    if (English())
+        return {Joined({city, province}, QStringLiteral(", ")), postal};
+    return {Joined({postal, city}, QStringLiteral(" "))};
+}
+
+// Empty rows are left out, so an empty part of an address leaves no blank line; x < 0 prints
+// at the left margin.
+void PrintRows(float x, float width, float height, const QStringList& rows)
+{
+    for (const QString& row : rows) {
+        if (row.trimmed().isEmpty())
+            continue;
+        if (x >= 0)
+            Pdf::SetX(x);
+        Cell(width, height, row, 1);
+    }
+}
+
+bool AnyFilled(const QStringList& rows)
+{
+    for (const QString& row : rows)
+        if (!row.trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 void SenderBlock(float x, const Recipient& r, const QString& companyCountry)
 {
     const SettingsRecordData& s = Context().settings;
     QStringList rows{s.CompanyName, s.CompanyAddress};
-    if (English())
-        rows << s.CompanyCity + QStringLiteral(", ") + s.CompanyProvince << s.CompanyPostal;
-    else
-        rows << s.CompanyPostal + QLatin1Char(' ') + s.CompanyCity;
+    rows << PlaceRows(s.CompanyCity, s.CompanyProvince, s.CompanyPostal);
     if (!companyCountry.isEmpty() && companyCountry != r.country)
         rows << companyCountry;
-    if (!s.CompanyEmail.isEmpty())
-        rows << s.CompanyEmail;
-    if (!s.CompanyPhone.isEmpty())
-        rows << s.CompanyPhone;
+    rows << s.CompanyEmail << s.CompanyPhone;
     Pdf::SetXY(x, 10);
-    for (const QString& row : rows) {
-        Pdf::SetX(x);
-        Cell(70, 5, row, 1);
-    }
+    PrintRows(x, 70, 5, rows);
 }
 
 void RecipientBlock(const Recipient& r, const QString& companyCountry)
 {
     Pdf::SetY(55);
-    Cell(80, 5, r.name2.isEmpty() ? r.name1 : r.name1 + QLatin1Char(' ') + r.name2, 1);
-    Cell(80, 5, r.address1, 1);
-    if (!r.address2.isEmpty())
-        Cell(80, 5, r.address2, 1);
-    Pdf::Ln(5);
-    if (English()) {
-        Cell(80, 5, r.city + QStringLiteral(", ") + r.province, 1);
-        Cell(80, 5, r.postal, 1);
-    } else {
-        Cell(80, 5, r.postal + QLatin1Char(' ') + r.city, 1);
-    }
+    const QStringList street{Joined({r.name1, r.name2}, QStringLiteral(" ")), r.address1,
+                             r.address2};
+    QStringList place = PlaceRows(r.city, r.province, r.postal);
     if (!r.country.isEmpty() && r.country != companyCountry)
-        Cell(80, 5, r.country, 1);
+        place << r.country;
+    PrintRows(-1, 80, 5, street);
+    // The empty row that sets the place off from the street.
+    if (AnyFilled(street) && AnyFilled(place))
+        Pdf::Ln(5);
+    PrintRows(-1, 80, 5, place);
 }
 
 void DataBlock(float x, int64_t number, const Recipient& r)
@@ -144,7 +172,9 @@ void Totals(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail
     const ReportContext& c = Context();
     const SettingsRecordData& s = c.settings;
     const bool taxable = header.Taxable != 0;
-    const int64_t tax = taxable ? Invoicing::TaxCents(line.FeeCents, s.TaxRate) : 0;
+    const int64_t rate = header.Tax ? header.Tax->Rate : s.TaxRate;
+    const QString& taxName = header.Tax ? header.Tax->Name : s.TaxName;
+    const int64_t tax = taxable ? Invoicing::TaxCents(line.FeeCents, rate) : 0;
     const int64_t total = Invoicing::AddCents(line.FeeCents, tax);
 
     SetDataFont("");
@@ -153,7 +183,7 @@ void Totals(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail
          true);
     // Without tax the bar stays, empty: no rate and no amount that could be taken for a charge.
     Cell(uw - 143, 6,
-         taxable ? s.TaxName + QStringLiteral("  ") + Lib::FormatCents(s.TaxRate) + QLatin1Char('%')
+         taxable ? taxName + QStringLiteral("  ") + Lib::FormatCents(rate) + QLatin1Char('%')
                  : QString(),
          0, "R", true);
     Gap();

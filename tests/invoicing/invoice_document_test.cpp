@@ -207,6 +207,39 @@ TEST_F(DocumentTest, AnInvoiceIsPrivateToItsUserUnderAnOpenUmask)
     ::umask(umask);
 }
 
+// Empty parts leave neither a lone separator nor a blank row, in English and in German.
+TEST_F(DocumentTest, EmptyAddressPartsLeaveNoSeparatorOrBlankRow)
+{
+    SettingsRecord.CompanyCity.clear();
+    SettingsRecord.CompanyProvince.clear();
+    SettingsRecord.CompanyAddress.clear();
+    SettingsRecord.CompanyEmail = QStringLiteral("info@harbour.example");
+    header.Encrypted = 0;
+    header.Name1 = QStringLiteral("Allianz");
+    header.Name2.clear();
+    header.Address1.clear();
+    header.Address2.clear();
+    header.City = QStringLiteral("Munich");
+    header.Province.clear();
+    header.Postal.clear();
+    for (const char* language : {"EN", "DE"}) {
+        SCOPED_TRACE(language);
+        SettingsRecord.Language = QString::fromLatin1(language);
+        Languages::LoadLanguage();
+        const auto words = Write();
+        for (const PdfWord& w : words)
+            EXPECT_NE(w.text, QStringLiteral(",")) << "at " << w.xMin << ", " << w.yMin;
+        // The sender's rows follow one another: name, postal code, e-mail.
+        EXPECT_AT(words, "Harbour", 121, 10.8);
+        EXPECT_AT(words, "B3H", 121, 15.8);
+        EXPECT_AT(words, "info@harbour.example", 121, 20.8);
+        // The recipient: name, the empty row, then the city alone.
+        EXPECT_AT(words, "Allianz", 23, 55.8);
+        EXPECT_EQ(LineOf(words, "Munich", true).join(' '), QStringLiteral("Munich"));
+        EXPECT_AT(words, "Munich", 23, 65.8);
+    }
+}
+
 TEST_F(DocumentTest, AFileThatCannotBeWrittenIsNotReportedAsWritten)
 {
     EXPECT_FALSE(Reports::CreateInvoice(outputFolder + QStringLiteral("/missing/Invoice_1.PDF"),
