@@ -29,6 +29,11 @@ const char* const SessionLinkIndexes[] = {
     "CREATE INDEX IF NOT EXISTS SessionClientsBySession ON SessionClients (SessionID)",
     "CREATE INDEX IF NOT EXISTS SessionTherapistsBySession ON SessionTherapists (SessionID)"};
 
+// An invoice keeps the tax it was issued with. Files made before lack these columns; the
+// table's creation below ends with the same two, so old and new files are alike.
+const char* const InvoiceTaxColumns[] = {"ALTER TABLE InvoiceHeaders ADD COLUMN TaxRate INTEGER",
+                                         "ALTER TABLE InvoiceHeaders ADD COLUMN TaxName VARCHAR"};
+
 // The file format: tables in creation order, each followed by its index or update trigger.
 // Column spellings and the triggers' column lists are part of the format as they stand.
 // Intakedate defaults to the local date (DATE('now', 'localtime')), not to the UTC date.
@@ -138,7 +143,9 @@ END)sql",
     ClientFirstName VARCHAR,
     ClientLastName VARCHAR,
     Comment TEXT,
-    Encrypted INTEGER NOT NULL DEFAULT 0 CHECK (Encrypted IN (0, 1))
+    Encrypted INTEGER NOT NULL DEFAULT 0 CHECK (Encrypted IN (0, 1)),
+    TaxRate INTEGER,
+    TaxName VARCHAR
 ))sql",
     R"sql(CREATE TABLE Lookups (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -484,6 +491,36 @@ bool AddMissingIndexes(int64_t connection)
     for (const char* statement : SessionLinkIndexes)
         added = DBLib::ExecSilently(connection, QString::fromLatin1(statement)) && added;
     return added;
+}
+
+bool AddInvoiceTax(int64_t connection)
+{
+    const auto rollBack = [connection] {
+        DBLib::ExecSilently(connection, QStringLiteral("rollback transaction"));
+        return false;
+    };
+    // Immediate: a second program cannot add the same columns between the look and the change.
+    if (!DBLib::ExecSilently(connection, QStringLiteral("begin immediate transaction")))
+        return false;
+    int64_t present = -1;
+    {
+        DBLib::Query has(connection,
+                         QStringLiteral("select count(*) from pragma_table_info('InvoiceHeaders') "
+                                        "where name = 'TaxRate'"));
+        if (has.Next() && !has.Failed())
+            present = has.Integer(0);
+    }
+    if (present < 0)
+        return rollBack();
+    if (present == 0) {
+        for (const char* statement : InvoiceTaxColumns) {
+            if (!DBLib::ExecSilently(connection, QString::fromLatin1(statement)))
+                return rollBack();
+        }
+    }
+    if (!DBLib::ExecSilently(connection, QStringLiteral("commit transaction")))
+        return rollBack();
+    return true;
 }
 
 bool CreateDatabase(const QString& path)

@@ -37,4 +37,10 @@ bool CreateDatabase(const QString& path);
 // speed only.
 bool AddMissingIndexes(int64_t connection);
 
+// The changes a file made by an earlier version needs before this one can use it, run in this
+// order on an open connection after its identity check; each leaves a file that has it alone.
+// The first: invoice headers keep the tax rate and tax name they were issued with (TaxRate,
+// TaxName), added in one transaction. False, with the file unchanged, when it could not be done.
+bool AddInvoiceTax(int64_t connection);
+
 } // namespace MakeDB

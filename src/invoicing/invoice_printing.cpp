@@ -61,21 +61,35 @@ bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch)
         // The currency the invoice is stored with, which its reprint names too; the window's
         // may have changed since the invoice was prepared.
         header.Currency = headers.IsNull(18) ? InvoicingCurrency : headers.Text(18);
+        // Stored with the invoice, so every reprint shows the sums of this first print.
+        header.Tax = IssuedTax{SettingsRecord.TaxRate, SettingsRecord.TaxName};
         InvoicePrintHeaders.push_back(header);
         batch.push_back(
             {QStringLiteral("insert into InvoiceHeaders (InvoiceNumber, Date, ClientID, Name1, "
                             "Name2, Address1, Address2, City, Province, Postal, Country, Taxable, "
                             "ProvReference, ClientFirstName, ClientLastName, Comment, CurrencyID, "
-                            "Encrypted) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                            "?)"),
-             {Value::Integer(next), Value::Text(header.Date), Value::Integer(header.ClientID),
-              Value::Text(header.Name1), Value::Text(header.Name2), Value::Text(header.Address1),
-              Value::Text(header.Address2), Value::Text(header.City), Value::Text(header.Province),
-              Value::Text(header.Postal), Value::Text(header.Country),
-              Value::Integer(header.Taxable), Value::Text(header.ProvReference),
-              Value::Text(header.ClientFirstName), Value::Text(header.ClientLastName),
-              Value::Text(header.Comment), Value::Integer(header.CurrencyID),
-              Value::Integer(header.Encrypted)}});
+                            "Encrypted, TaxRate, TaxName) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {Value::Integer(next),
+              Value::Text(header.Date),
+              Value::Integer(header.ClientID),
+              Value::Text(header.Name1),
+              Value::Text(header.Name2),
+              Value::Text(header.Address1),
+              Value::Text(header.Address2),
+              Value::Text(header.City),
+              Value::Text(header.Province),
+              Value::Text(header.Postal),
+              Value::Text(header.Country),
+              Value::Integer(header.Taxable),
+              Value::Text(header.ProvReference),
+              Value::Text(header.ClientFirstName),
+              Value::Text(header.ClientLastName),
+              Value::Text(header.Comment),
+              Value::Integer(header.CurrencyID),
+              Value::Integer(header.Encrypted),
+              Value::Integer(header.Tax->Rate),
+              Value::Text(header.Tax->Name)}});
 
         DBLib::Query lines(AppState.SecondDatabaseNumber,
                            QStringLiteral("select ID, InvoiceID, SessionID, SessionDate, "

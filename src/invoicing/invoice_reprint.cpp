@@ -31,9 +31,9 @@ bool LoadStoredHeader(int64_t number)
         QStringLiteral("select i.ID, i.InvoiceNumber, i.Date, i.ClientID, i.Name1, i.Name2, "
                        "i.Address1, i.Address2, i.City, i.Province, i.Postal, i.Country, "
                        "i.Taxable, i.ProvReference, i.ClientFirstName, i.ClientLastName, "
-                       "i.Comment, i.CurrencyID, L.Description as Currency, Encrypted from "
-                       "InvoiceHeaders i join Lookups L on (L.ID = i.CurrencyID) where "
-                       "i.InvoiceNumber = ?"),
+                       "i.Comment, i.CurrencyID, L.Description as Currency, Encrypted, "
+                       "i.TaxRate, i.TaxName from InvoiceHeaders i join Lookups L on (L.ID = "
+                       "i.CurrencyID) where i.InvoiceNumber = ?"),
         {Value::Integer(number)});
     if (query.Next()) {
         InvoicePrintHeader& h = CurrentPrintHeader;
@@ -57,6 +57,11 @@ bool LoadStoredHeader(int64_t number)
         h.CurrencyID = query.Integer(17);
         h.Currency = query.Text(18);
         h.Encrypted = query.Integer(19);
+        // An invoice stored before its tax was kept prints with the tax of the settings.
+        if (query.IsNull(20))
+            h.Tax.reset();
+        else
+            h.Tax = IssuedTax{query.Integer(20), query.Text(21)};
         return true;
     }
     if (query.Failed()) {
@@ -127,8 +132,7 @@ bool ReprintInvoiceNumber(int64_t number)
 
 QString ReprintInvoice(const QString& numberText)
 {
-    if (!HaveCurrency())
-        return QString();
+    // No currency of the window is needed: a stored invoice prints with its own.
     const std::optional<int64_t> number = ParseInvoiceNumber(numberText);
     if (!number) {
         ShowInformation(T("Invoicing", "NeedValidInvoice"));

@@ -95,24 +95,33 @@ void ReportNotPrivate(const QStringList& failed)
 int64_t OpenAndIdentifyDatabase()
 {
     bool busy = false;
+    bool ours = false;
     {
         DBLib::UnitOfWork work({ModuleName, QStringLiteral("OpenForm_Main")});
         if (!work.TryOpen()) {
             work.Report(Languages::Language("Shared", "DBOpenError"), QString(),
                         Lib::Ending::Shutdown);
         }
-        if (DBLib::CheckDatabaseIdentity(work.Connection(), AppState.ExpectedApplicationID,
-                                         AppState.ExpectedVendorID, AppState.ExpectedTableCount)) {
+        ours = DBLib::CheckDatabaseIdentity(work.Connection(), AppState.ExpectedApplicationID,
+                                            AppState.ExpectedVendorID, AppState.ExpectedTableCount);
+        if (ours) {
             MakeDB::AddMissingIndexes(work.Connection());
-            return LoadTherapistList();
+            if (MakeDB::AddInvoiceTax(work.Connection()))
+                return LoadTherapistList();
         }
         busy = DBLib::IsBusy(work.Connection());
     }
     // A file that another program holds may well be sound: it must not be taken for a damaged
-    // one (which invites a restore over it). Both reports end the program, the file closed.
+    // one (which invites a restore over it). Every report ends the program, the file closed.
     if (busy) {
         Lib::ReportFailure(Languages::Language("Shared", "DBInUse"), AppState.DatabaseFile,
                            {ModuleName, QStringLiteral("OpenForm_Main")}, Lib::Ending::Shutdown);
+    }
+    // Without the upgrade, invoices could be neither printed nor reprinted.
+    if (ours) {
+        Lib::ReportDatabaseError(
+            AppState.DatabaseFile, Languages::Language("Main", "DatabaseNotUpgraded"),
+            {ModuleName, QStringLiteral("OpenForm_Main")}, Lib::Ending::Shutdown);
     }
     Lib::ReportDatabaseError(AppState.DatabaseFile, Languages::Language("Shared", "DBInvalid"),
                              {ModuleName, QStringLiteral("OpenForm_Main")}, Lib::Ending::Shutdown);

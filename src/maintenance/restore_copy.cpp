@@ -46,14 +46,17 @@ fs::path WithSuffix(const fs::path& path, const char* suffix)
     return fs::path(path.string() + suffix);
 }
 
-// A backup made before the session indexes existed gets them as a start would give them;
-// without them the restored file only works slower.
-void AddMissingIndexes(const QString& databaseFile)
+// A backup made by an earlier version gets what a start would give it: the session indexes
+// (without them the restored file only works slower) and the invoices' tax columns (a failure
+// here is met again, and told, by the next start).
+void UpgradeRestoredFile(const QString& databaseFile)
 {
     DBLib::UnitOfWork work(AppState.DatabaseNumber, databaseFile,
                            {QStringLiteral("Restore"), QStringLiteral("ReplaceDatabase")});
-    if (work.TryOpen())
-        MakeDB::AddMissingIndexes(work.Connection());
+    if (!work.TryOpen())
+        return;
+    MakeDB::AddMissingIndexes(work.Connection());
+    MakeDB::AddInvoiceTax(work.Connection());
 }
 
 } // namespace
@@ -120,7 +123,7 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile)
         moved.push_back(suffix);
     }
     if (!error && copy.MoveInto(database)) {
-        AddMissingIndexes(databaseFile);
+        UpgradeRestoredFile(databaseFile);
         return true;
     }
     for (const char* suffix : moved)

@@ -263,3 +263,72 @@ TEST_F(MakeDBTest, FailedScriptLeavesNoFileBehind)
     // The path is free for the next attempt.
     EXPECT_TRUE(MakeDB::CreateDatabase(path));
 }
+
+namespace {
+
+// Runs the invoice-tax upgrade on a connection of its own, as start-up and restore do.
+bool UpgradeOnce()
+{
+    constexpr int64_t connection = 9998;
+    EXPECT_TRUE(DBLib::OpenDatabase(connection, AppState.DatabaseFile));
+    const bool done = MakeDB::AddInvoiceTax(connection);
+    DBLib::CloseDatabase(connection);
+    return done;
+}
+
+} // namespace
+
+TEST_F(MakeDBTest, AFileOfTheOldShapeIsUpgradedOnceToTheShapeOfANewFile)
+{
+    const QString fresh = TestSupport::SchemaShape();
+    EXPECT_TRUE(fresh.contains("Encrypted INTEGER 1 0 0, TaxRate INTEGER 0 - 0, "
+                               "TaxName VARCHAR 0 - 0\n"))
+        << fresh.toStdString();
+    ExecTestSQL("INSERT INTO InvoiceHeaders (InvoiceNumber, Date, ClientiD, Name1, Address1, "
+                "City, Province, Postal, CurrencyID) VALUES (7, '2024-03-01', 1, 'N', 'A', "
+                "'C', 'P', 'Z', 1)");
+    TestSupport::MakeOldInvoiceShape();
+    const QString old = TestSupport::SchemaShape();
+    ASSERT_NE(old, fresh);
+    // The old shape is still taken for one of ours.
+    {
+        constexpr int64_t connection = 9998;
+        ASSERT_TRUE(DBLib::OpenDatabase(connection, AppState.DatabaseFile));
+        EXPECT_TRUE(DBLib::CheckDatabaseIdentity(connection, AppState.ExpectedApplicationID,
+                                                 AppState.ExpectedVendorID,
+                                                 AppState.ExpectedTableCount));
+        DBLib::CloseDatabase(connection);
+    }
+
+    EXPECT_TRUE(UpgradeOnce());
+    EXPECT_EQ(TestSupport::SchemaShape(), fresh);
+    // The old invoice keeps its row and carries no tax of its own.
+    EXPECT_EQ(QueryTestValue("select InvoiceNumber || '/' || ifnull(TaxRate, 'null') || '/' || "
+                             "ifnull(TaxName, 'null') from InvoiceHeaders"),
+              "7/null/null");
+    // A file that has the columns is left alone.
+    EXPECT_TRUE(UpgradeOnce());
+    EXPECT_EQ(TestSupport::SchemaShape(), fresh);
+}
+
+TEST_F(MakeDBTest, AnUpgradeThatFailsHalfwayLeavesTheFileAsItWas)
+{
+    // Half of the change already there: the second column cannot be added, so neither is.
+    ExecTestSQL("ALTER TABLE InvoiceHeaders DROP COLUMN TaxRate");
+    const QString before = TestSupport::SchemaShape();
+    EXPECT_FALSE(UpgradeOnce());
+    EXPECT_EQ(TestSupport::SchemaShape(), before);
+
+    // A file of the old shape that another program holds is not changed either.
+    ExecTestSQL("ALTER TABLE InvoiceHeaders DROP COLUMN TaxName");
+    const QString old = TestSupport::SchemaShape();
+    DBLib::SetBusyTimeout(50);
+    {
+        TestSupport::ExclusiveHolder holder(AppState.DatabaseFile);
+        EXPECT_TRUE(holder.IsHeld());
+        EXPECT_FALSE(UpgradeOnce());
+    }
+    DBLib::SetBusyTimeout(20000);
+    EXPECT_EQ(TestSupport::SchemaShape(), old);
+    EXPECT_TRUE(desktop->boxes.empty());
+}

@@ -4,6 +4,7 @@
 #include "invoicing_fixture.h"
 
 #include "foundation/languages.h"
+#include "foundation/makedb.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -138,15 +139,95 @@ TEST_F(ReprintTest, GermanReprintsAreNamedInGerman)
         PdfText(Pdf(QStringLiteral("Rechnungskopie_1.PDF"))).contains(QStringLiteral("CAD")));
 }
 
-TEST_F(ReprintTest, WithoutAnInvoicingCurrencyTheReprintIsRefused)
+// A stored invoice prints with its own currency, whatever the window offers in the language
+// of the moment: here no currency at all.
+TEST_F(ReprintTest, AfterASwitchToGermanWithOnlyEnglishLookupsTheReprintUsesItsStoredCurrency)
 {
     PrintTwo();
     SettingsRecord.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
     OpenInvoicing();
+    EXPECT_EQ(Invoicing::InvoicingCurrencyID, -1);
     ReprintInvoice(QStringLiteral("1"));
     ASSERT_EQ(desktop->boxes.size(), 1u);
-    EXPECT_TRUE(desktop->boxes[0].text.startsWith(QStringLiteral("Eine Währung ist notwendig")));
+    EXPECT_EQ(desktop->boxes[0].text,
+              QStringLiteral("Die angeforderte Rechung wurde erneut gedruckt."));
+    const QString file = Pdf(QStringLiteral("Rechnungskopie_1.PDF"));
+    EXPECT_EQ(QpdfCheck(file), 0);
+    const QString text = PdfText(file);
+    EXPECT_TRUE(text.contains(QStringLiteral("CAD"))) << text;
+    EXPECT_TRUE(text.contains(QStringLiteral("146.90"))) << text;
+}
+
+// A reprint shows the rate, tax and total of the first print, whatever the settings say now.
+TEST_F(ReprintTest, AReprintShowsTheTaxTheInvoiceWasIssuedWith)
+{
+    SettingsRecord.TaxRate = 750;
+    SettingsRecord.TaxName = QStringLiteral("GST");
+    const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+    AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 3333}});
+    OpenInvoicing();
+    ASSERT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15")),
+              Invoicing::PrepareResult::Prepared);
+    ASSERT_TRUE(Invoicing::PrintInvoices().stored);
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select TaxRate || '/' || TaxName from "
+                                            "InvoiceHeaders where InvoiceNumber = 1")),
+              QStringLiteral("750/GST"));
+    const auto taxAndTotal = [](const QString& file) {
+        const auto words = PdfWords(file);
+        QStringList found;
+        for (const char* word : {"GST", "7.50%", "2.49", "35.82"})
+            if (!FindWord(words, word).text.isEmpty())
+                found << QString::fromLatin1(word);
+        for (const char* word : {"HST", "19.00%", "6.33", "39.66"})
+            if (!FindWord(words, word).text.isEmpty())
+                found << QString::fromLatin1(word);
+        return found.join(' ');
+    };
+    EXPECT_EQ(taxAndTotal(Pdf(QStringLiteral("Invoice_1.PDF"))),
+              QStringLiteral("GST 7.50% 2.49 35.82"));
+
+    SettingsRecord.TaxRate = 1900;
+    SettingsRecord.TaxName = QStringLiteral("HST");
+    OpenInvoicing();
+    ReprintInvoice(QStringLiteral("1"));
+    const QString reprint = Pdf(QStringLiteral("InvoiceReprint_1.PDF"));
+    EXPECT_EQ(QpdfCheck(reprint), 0);
+    EXPECT_EQ(taxAndTotal(reprint), QStringLiteral("GST 7.50% 2.49 35.82"));
+}
+
+// An invoice stored before the tax was kept with it prints with the tax of the settings, as
+// it always did, once the file has been upgraded.
+TEST_F(ReprintTest, InvoicesOfAnUpgradedOldFileStillReprint)
+{
+    PrintTwo();
+    TestSupport::MakeOldInvoiceShape();
+    constexpr int64_t connection = 9997;
+    ASSERT_TRUE(DBLib::OpenDatabase(connection, AppState.DatabaseFile));
+    EXPECT_TRUE(MakeDB::AddInvoiceTax(connection));
+    DBLib::CloseDatabase(connection);
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from InvoiceHeaders where TaxRate "
+                                            "is null and TaxName is null")),
+              QStringLiteral("2"));
+
+    SettingsRecord.TaxRate = 750;
+    SettingsRecord.TaxName = QStringLiteral("GST");
+    OpenInvoicing();
+    for (const char* number : {"1", "2"}) {
+        desktop->boxes.clear();
+        EXPECT_EQ(ReprintInvoice(QString::fromLatin1(number)), QString());
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].text,
+                  QStringLiteral("The requested invoice has been reprinted."));
+    }
+    const QString text = PdfText(Pdf(QStringLiteral("InvoiceReprint_1.PDF")));
+    // 123.45 at 7.50 %: 9.25 tax, 132.70 in all.
+    EXPECT_TRUE(text.contains(QStringLiteral("GST  7.50%")) ||
+                text.contains(QStringLiteral("GST 7.50%")))
+        << text;
+    EXPECT_TRUE(text.contains(QStringLiteral("9.25"))) << text;
+    EXPECT_TRUE(text.contains(QStringLiteral("132.70"))) << text;
+    EXPECT_EQ(QpdfCheck(Pdf(QStringLiteral("InvoiceReprint_2.PDF"))), 0);
 }
 
 } // namespace

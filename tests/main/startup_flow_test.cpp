@@ -412,6 +412,40 @@ TEST_F(StartupFlow, AFileFromBeforeTheSessionIndexesGetsThemAndStaysOurs)
               "19");
 }
 
+// A file made before invoices kept their tax opens as one of ours and gets the columns once,
+// in the shape a new file has.
+TEST_F(StartupFlow, AFileFromBeforeTheStoredTaxIsUpgradedOnceWhenOpened)
+{
+    Install(folder);
+    const QString fresh = TestSupport::SchemaShape();
+    TestSupport::MakeOldInvoiceShape();
+    ASSERT_NE(TestSupport::SchemaShape(), fresh);
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text;
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+    EXPECT_EQ(TestSupport::SchemaShape(), fresh);
+
+    Restart();
+    AppState.DatabaseFile = database;
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+    EXPECT_EQ(TestSupport::SchemaShape(), fresh);
+}
+
+// Without the columns no invoice could be printed or reprinted: the program says so and ends,
+// the file as it was.
+TEST_F(StartupFlow, AFileThatCannotBeUpgradedEndsTheProgramUnchanged)
+{
+    Install(folder);
+    TestSupport::ExecTestSQL("ALTER TABLE InvoiceHeaders DROP COLUMN TaxRate");
+    const QString before = TestSupport::SchemaShape();
+    ExpectEndsWithFatal(database + "\r\n\r\n" + Languages::Language("Main", "DatabaseNotUpgraded"));
+    EXPECT_EQ(TestSupport::SchemaShape(), before);
+}
+
 TEST_F(StartupFlow, StoredLanguageSwitchesTheTexts)
 {
     Install(folder);

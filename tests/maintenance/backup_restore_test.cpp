@@ -142,6 +142,18 @@ TEST_F(BackupRestore, ABackupFromBeforeTheSessionIndexesGetsThemWhenRestored)
               QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRestore.DB3"}));
 }
 
+TEST_F(BackupRestore, ABackupFromBeforeTheStoredTaxGetsTheColumnsWhenRestored)
+{
+    const QString fresh = TestSupport::SchemaShape();
+    const QString backup = MakeBackup();
+    ExecOn(backup, "ALTER TABLE InvoiceHeaders DROP COLUMN TaxName; "
+                   "ALTER TABLE InvoiceHeaders DROP COLUMN TaxRate");
+    ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
+    EXPECT_EQ(TestSupport::SchemaShape(), fresh);
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
 TEST_F(BackupRestore, BackupReplacesAnOlderBackupAndIsPrivate)
 {
     const QString path = folder + "/old.DB3";

@@ -114,6 +114,26 @@ QString TableSnapshot(const QString& table)
     return rows.join(QLatin1Char('\n'));
 }
 
+void MakeOldInvoiceShape()
+{
+    ExecTestSQL(QStringLiteral("ALTER TABLE InvoiceHeaders DROP COLUMN TaxName; "
+                               "ALTER TABLE InvoiceHeaders DROP COLUMN TaxRate"));
+}
+
+QString SchemaShape()
+{
+    const QString tables = QueryTestValue(QStringLiteral(
+        "select group_concat(line, char(10)) from (select m.name || ': ' || (select "
+        "group_concat(p.name || ' ' || p.type || ' ' || p.\"notnull\" || ' ' || "
+        "ifnull(p.dflt_value, '-') || ' ' || p.pk, ', ') from pragma_table_info(m.name) p) "
+        "as line from sqlite_master m where m.type = 'table' order by m.name)"));
+    const QString others = QueryTestValue(
+        QStringLiteral("select group_concat(line, char(10)) from (select type || ' ' || name || "
+                       "' on ' || tbl_name as line from sqlite_master where type in ('index', "
+                       "'trigger') order by name)"));
+    return tables + QLatin1Char('\n') + others;
+}
+
 void InsertReferringRow(const QString& table, const QString& column, int64_t id)
 {
     const int64_t db = 77;

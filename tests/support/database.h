@@ -31,6 +31,13 @@ int64_t ExecTestInsert(const QString& sql, const DBLib::Params& params = {});
 // was written).
 QString TableSnapshot(const QString& table);
 
+// Gives the file at AppState.DatabaseFile the shape of a file made before invoices kept the
+// tax they were issued with: InvoiceHeaders without TaxRate and TaxName (their values go).
+void MakeOldInvoiceShape();
+// The shape of the file at AppState.DatabaseFile: every table with its columns (name, type,
+// not null, default, key) in order, then every index and trigger by name, one line each.
+QString SchemaShape();
+
 // Inserts a row into the table that refers to `id` through the column; the table's other
 // columns that must hold something get a placeholder (checks are off for this statement).
 void InsertReferringRow(const QString& table, const QString& column, int64_t id);
