@@ -14,6 +14,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace Invoicing {
 
 namespace {
@@ -131,6 +133,25 @@ bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch)
     return true;
 }
 
+// What was done when some PDFs could not be written: every invoice is stored, those written
+// are named with their folder, and the others are left to Reprint. Nothing is called created
+// that does not exist.
+QString PartlyWrittenText(const PrintOutcome& outcome)
+{
+    QStringList written, notWritten;
+    for (const int64_t number : outcome.numbers) {
+        const bool failed = std::find(outcome.failedPdfs.begin(), outcome.failedPdfs.end(),
+                                      number) != outcome.failedPdfs.end();
+        (failed ? notWritten : written) << QString::number(number);
+    }
+    const QString separator = QStringLiteral(", ");
+    QString text;
+    if (!written.isEmpty())
+        text = T("Invoicing", "PDFsWritten") + SettingsRecord.PDFOutputPath + QStringLiteral(": ") +
+               written.join(separator) + QStringLiteral("\r\n\r\n");
+    return text + T("Invoicing", "PDFsNotWritten") + notWritten.join(separator);
+}
+
 QString BatchText(const Batch& batch)
 {
     QStringList statements;
@@ -206,16 +227,13 @@ PrintOutcome PrintPendingInvoices()
     }
     if (!outcome.stored)
         return outcome;
-    if (!outcome.failedPdfs.empty()) {
-        QStringList numbers;
-        for (const int64_t number : outcome.failedPdfs)
-            numbers << QString::number(number);
-        Platform::ShowMessage(T("Shared", "Warning"),
-                              T("Invoicing", "PDFsNotWritten") + numbers.join(QStringLiteral(", ")),
+    if (outcome.failedPdfs.empty()) {
+        ShowInformation(T("Invoicing", "InvoicingFinished") + QStringLiteral("\r\n\r\n") +
+                        SettingsRecord.PDFOutputPath);
+    } else {
+        Platform::ShowMessage(T("Shared", "Warning"), PartlyWrittenText(outcome),
                               Platform::Icon::Warning);
     }
-    ShowInformation(T("Invoicing", "InvoicingFinished") + QStringLiteral("\r\n\r\n") +
-                    SettingsRecord.PDFOutputPath);
     return outcome;
 }
 

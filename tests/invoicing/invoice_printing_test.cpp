@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace InvoicingTests {
 namespace {
 
@@ -161,29 +163,67 @@ TEST_F(PrintingTest, AFailureAtAnyStepStoresNothingAndKeepsThePreparedInvoices)
     }
 }
 
-TEST_F(PrintingTest, APdfThatCannotBeWrittenIsReportedAndTheReprintWritesItLater)
+// The one box after the print says what was done; "created" is never said of a file that
+// does not exist. Reprint then writes the PDFs that are missing.
+class PartlyWrittenTest : public PrintingTest {
+protected:
+    void ExpectTold(const std::function<void()>& block, const std::vector<int64_t>& failed,
+                    const QString& box)
+    {
+        PrepareThree();
+        block();
+        const PrintOutcome outcome = PrintInvoices();
+        EXPECT_TRUE(outcome.stored);
+        EXPECT_EQ(outcome.failedPdfs, failed);
+        EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 3);
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[0].text, box);
+
+        SettingsRecord.PDFOutputPath = folder;
+        const QString reprint = Languages::Language("Invoicing", "InvoiceReprint");
+        for (const int64_t number : failed) {
+            Invoicing::ReprintInvoice(QString::number(number));
+            const QString file = Pdf(reprint + QStringLiteral("_%1.PDF").arg(number));
+            ASSERT_TRUE(QFileInfo::exists(file)) << file;
+            EXPECT_EQ(QpdfCheck(file), 0);
+        }
+    }
+
+    QString folder; // the output folder the test sets up
+};
+
+TEST_F(PartlyWrittenTest, OneBlockedFileIsToldApartFromTheWrittenOnes)
 {
-    PrepareThree();
-    const QString folder = SettingsRecord.PDFOutputPath;
-    SettingsRecord.PDFOutputPath = outputFolder + QStringLiteral("/missing/");
+    folder = SettingsRecord.PDFOutputPath;
+    ExpectTold([&] { QDir(outputFolder).mkdir(QStringLiteral("Invoice_2.PDF")); }, {2},
+               QStringLiteral("These invoices were stored and their PDFs written to ") + folder +
+                   QStringLiteral(": 1, 3\r\n\r\nThese invoices were stored, but their PDFs "
+                                  "could not be written - Reprint writes them: 2"));
+}
 
-    const PrintOutcome outcome = PrintInvoices();
+TEST_F(PartlyWrittenTest, AMissingFolderWritesNoneAndSaysSo)
+{
+    folder = SettingsRecord.PDFOutputPath;
+    ExpectTold([&] { SettingsRecord.PDFOutputPath = outputFolder + QStringLiteral("/missing/"); },
+               {1, 2, 3},
+               QStringLiteral("These invoices were stored, but their PDFs could not be written - "
+                              "Reprint writes them: 1, 2, 3"));
+}
 
-    EXPECT_TRUE(outcome.stored);
-    EXPECT_EQ(outcome.failedPdfs, (std::vector<int64_t>{1, 2, 3}));
-    EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 3);
-    ASSERT_GE(desktop->boxes.size(), 2u);
-    const auto& warning = desktop->boxes[desktop->boxes.size() - 2];
-    EXPECT_EQ(warning.icon, Platform::Icon::Warning);
-    EXPECT_TRUE(warning.text.contains(QStringLiteral("Reprint")));
-    EXPECT_TRUE(warning.text.endsWith(QStringLiteral("1, 2, 3")));
-    EXPECT_TRUE(BoxShown(QStringLiteral("Invoicing finished")));
-
-    SettingsRecord.PDFOutputPath = folder;
-    Invoicing::ReprintInvoice(QStringLiteral("2"));
-    const QString file = Pdf(QStringLiteral("InvoiceReprint_2.PDF"));
-    ASSERT_TRUE(QFileInfo::exists(file));
-    EXPECT_EQ(QpdfCheck(file), 0);
+TEST_F(PartlyWrittenTest, GermanTellsTheSameInGerman)
+{
+    folder = SettingsRecord.PDFOutputPath;
+    SettingsRecord.Language = QStringLiteral("DE");
+    Languages::LoadLanguage();
+    AddLookup("CUR", "EUR", 0, "DE");
+    ExpectTold([&] { QDir(outputFolder).mkdir(QStringLiteral("Rechnung_3.PDF")); }, {3},
+               QStringLiteral("Diese Rechnungen wurden gespeichert und ihre PDFs geschrieben "
+                              "nach ") +
+                   folder +
+                   QStringLiteral(": 1, 2\r\n\r\nDiese Rechnungen wurden gespeichert, ihre "
+                                  "PDFs konnten aber nicht geschrieben werden - "
+                                  "Druckwiederholung schreibt sie: 3"));
 }
 
 TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman)
