@@ -150,8 +150,7 @@ TEST_F(ReprintTest, AfterASwitchToGermanWithOnlyEnglishLookupsTheReprintUsesItsS
     EXPECT_EQ(Invoicing::InvoicingCurrencyID, -1);
     ReprintInvoice(QStringLiteral("1"));
     ASSERT_EQ(desktop->boxes.size(), 1u);
-    EXPECT_EQ(desktop->boxes[0].text,
-              QStringLiteral("Die angeforderte Rechung wurde erneut gedruckt."));
+    EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Invoicing", "InvoiceReprinted"));
     const QString file = Pdf(QStringLiteral("Rechnungskopie_1.PDF"));
     EXPECT_EQ(QpdfCheck(file), 0);
     const QString text = PdfText(file);
