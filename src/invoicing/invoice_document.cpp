@@ -130,13 +130,14 @@ void DataBlock(float x, int64_t number, const Recipient& r)
         {c.ClientNaming() ? c.Text("Shared", "Client") : c.Text("Shared", "Patient"), r.client});
     Pdf::SetXY(x, 55);
     for (const auto& [label, value] : items) {
-        Pdf::SetX(x);
-        Cell(70, 6, label + QLatin1Char(':'), 0);
-        // The value ends where the pair ends and gives way to its label.
+        // The value ends where the pair ends and gives way to its label; a label takes half the
+        // pair at most.
         const float labelEnd =
-            std::min(70.0f, static_cast<float>(Pdf::GetStringWidth(
+            std::min(35.0f, static_cast<float>(Pdf::GetStringWidth(
                                 (label + QStringLiteral(": ")).toStdString(), 1)) +
                                 1);
+        Pdf::SetX(x);
+        Cell(labelEnd, 6, label + QLatin1Char(':'), 0);
         Pdf::SetX(x + labelEnd);
         Cell(70 - labelEnd, 6, value, 1, "R");
     }

@@ -236,7 +236,10 @@ std::vector<LaidColumn> LayColumns(float x, const std::vector<RowCell>& cells, b
         LaidColumn column;
         column.x = x;
         column.width = WidthAt(x, cells[i].width);
-        column.lines = WrapLines(cells[i].text, column.width);
+        // A cell that touches the next keeps its far margin too, so that their texts stay apart.
+        const bool touching = !gaps && i + 1 < cells.size();
+        column.lines =
+            WrapLines(cells[i].text, touching ? column.width - Pdf::GetCellMargin() : column.width);
         column.align = cells[i].align;
         *lineCount = std::max(*lineCount, column.lines.size());
         x += column.width + (gaps && i + 1 < cells.size() ? 1.0f : 0.0f);

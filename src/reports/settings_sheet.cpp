@@ -145,9 +145,15 @@ bool CreateSettingsSheet(const QString& file, const QString& companyCountry,
     const QString blank = QStringLiteral(" ");
 
     // A value too long for its cell wraps within it, the label's fill reaching down beside it.
+    // A label too long for its cell wraps in the same way.
+    const auto labelLines = [&](const SettingsSheetRow& row) {
+        SetDataFont("B");
+        return WrapLines(blank + row.Label, 95);
+    };
     const auto valueLines = [&](const SettingsSheetRow& row) {
         SetDataFont("");
-        return static_cast<float>(WrapLines(blank + row.Value, valueWidth).size());
+        const auto value = WrapLines(blank + row.Value, valueWidth);
+        return static_cast<float>(std::max(value.size(), labelLines(row).size()));
     };
     for (size_t i = 0; i < sections.size(); ++i) {
         const SettingsSheetSection& section = sections[i];
@@ -162,14 +168,19 @@ bool CreateSettingsSheet(const QString& file, const QString& companyCountry,
             const float lines = valueLines(row);
             KeepTogether(6 * lines);
             const float top = Pdf::GetY();
-            SetDataFont("B");
-            Cell(95, 6, blank + row.Label, 2, "L", true);
-            for (float line = 1; line < lines; ++line)
-                Cell(95, 6, QString(), 2, "L", true);
+            const std::vector<QString> label = labelLines(row);
+            for (std::size_t line = 0; line < static_cast<std::size_t>(lines); ++line)
+                Cell(95, 6, line < label.size() ? label[line] : QString(), 2, "L", true);
             Pdf::SetY(top);
             Pdf::SetX(Pdf::GetLeftMargin() + 96);
             SetDataFont("");
-            Paragraph(valueWidth, 6, blank + row.Value, "L", true);
+            // As many lines as the label, the shorter side filled below.
+            QString value = blank + row.Value;
+            const std::size_t valueCount = WrapLines(value, valueWidth).size();
+            if (valueCount < label.size()) // one line feed more: a last one ends the text
+                value += QString(static_cast<qsizetype>(label.size() - valueCount + 1),
+                                 QLatin1Char('\n'));
+            Paragraph(valueWidth, 6, value, "L", true);
             // Rows advance by 5 from their last line, so that neighbouring 6 mm cells overlap;
             // sections by 10. The folders, paragraphs from the start, advance from below it.
             const bool lastRow = r + 1 == section.Rows.size();
