@@ -182,6 +182,16 @@ void LoadSessionTypes()
         {DBLib::Value::Text(SettingsRecord.Language)});
 }
 
+// Session types are kept per language: a line prepared before a switch may carry a type the
+// chooser no longer lists. It is added for this line with its language, so a save keeps it.
+void ShowStoredSessionType(int64_t lineId)
+{
+    DBLib::UnitOfWork work({QStringLiteral("PrepareInvoices"), QStringLiteral("ModifyDetail")});
+    if (work.Open())
+        DBLib::ShowStoredLookup(work.Connection(), detail.sessionType,
+                                LineSessionTypeId(work.Connection(), lineId));
+}
+
 bool OpenDetailWindow(int, int, int width, int height)
 {
     QWidget* panel = MakeEditor(QStringLiteral("DetailEditorWindow"),
@@ -220,8 +230,7 @@ HeaderInput ReadHeader()
 DetailInput ReadDetail()
 {
     return {detail.date->date(), detail.duration->text(),
-            detail.sessionType->currentIndex() >= 0 ? detail.sessionType->currentText() : QString(),
-            detail.fee->text()};
+            DBLib::SelectedLookupText(detail.sessionType), detail.fee->text()};
 }
 
 } // namespace
@@ -305,9 +314,11 @@ void ModifyDetail()
     detail.lineId = row->text(DetailIdColumn).toLongLong();
     detail.date->setDate(QDate::fromString(row->text(2), QStringLiteral("yyyy-MM-dd")));
     detail.duration->setText(row->text(3));
-    // A type that is not among the entries (another language's, say) leaves none chosen.
+    // A type that is no lookup at all (renamed since) leaves none chosen.
     detail.sessionType->setCurrentIndex(-1);
     Lib::SelectItemByText(detail.sessionType, row->text(4));
+    if (detail.sessionType->currentIndex() < 0)
+        ShowStoredSessionType(detail.lineId);
     detail.fee->setText(row->text(FeeColumn));
     detail.shownSeparator = SettingsRecord.DecimalSeparator;
     detail.window->show();

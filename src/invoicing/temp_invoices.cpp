@@ -206,6 +206,17 @@ bool StoreHeader(int64_t invoiceId, int64_t encrypted, const HeaderInput& input)
     return false;
 }
 
+int64_t LineSessionTypeId(int64_t connection, int64_t lineId)
+{
+    DBLib::Query query(connection,
+                       QStringLiteral("select L.ID from TempInvoiceDetails D join Lookups L on "
+                                      "(L.Description = D.SessionType) join LookupTypes T on "
+                                      "(L.LookupTypeID = T.ID) where D.ID = ? and T.LookupType = "
+                                      "'SET' order by L.ID = D.SessionTypeID desc, L.ID limit 1"),
+                       {Value::Integer(lineId)});
+    return query.Next() ? query.Integer(0) : 0;
+}
+
 bool StoreDetail(int64_t lineId, const DetailInput& input, const DetailCheck& checked)
 {
     DBLib::UnitOfWork work = Work("SaveDetailRecord");

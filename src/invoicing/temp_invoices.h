@@ -82,6 +82,10 @@ struct DetailCheck {
 DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today,
                              int64_t decimalSeparator);
 
+// The session-type lookup whose description the line carries, on the connection the caller
+// opened: the line's own SessionTypeID first (a new type changes the text only); 0 when none.
+int64_t LineSessionTypeId(int64_t connection, int64_t lineId);
+
 // One update of the invoice's or line's row; false after the report when no row changed.
 bool StoreHeader(int64_t invoiceId, int64_t encrypted, const HeaderInput& input);
 bool StoreDetail(int64_t lineId, const DetailInput& input, const DetailCheck& checked);

@@ -1,5 +1,6 @@
 #include "invoicing/form_invoicing.h"
 #include "invoicing/form_prepare_invoices.h"
+#include "invoicing/form_prepare_invoices_state.h"
 #include "invoicing_fixture.h"
 
 #include "foundation/languages.h"
@@ -160,6 +161,90 @@ TEST_F(WindowsTest, TheLineEditorKeepsCentsAcrossASeparatorChange)
     QApplication::processEvents();
     EXPECT_EQ(Editor("DetailEditorWindow"), nullptr);
     EXPECT_TRUE(Find<QPushButton>(Windows::PrepareInvoices, "DeleteHeaderButton")->isEnabled());
+}
+
+// Sessions typed in English and invoiced after a switch to German: the line editor shows each
+// line's English type with its language, a save keeps the line's text, and only a German type
+// the user picks replaces it.
+TEST_F(WindowsTest, TheLineEditorKeepsASessionTypeOfTheOtherLanguage)
+{
+    AddLookup("SET", QStringLiteral("Einzeltherapie"), 1, "DE");
+    AddLookup("SET", QStringLiteral("Paartherapie"), 2, "DE");
+    AddLookup("CUR", QStringLiteral("EUR"), 0, "DE");
+    SettingsRecord.Language = QStringLiteral("DE");
+    Languages::LoadLanguage();
+    OpenAndPrepare();
+    QStringList lineIds;
+    for (int row = 0; row < Headers()->topLevelItemCount(); ++row) {
+        Headers()->setCurrentItem(Headers()->topLevelItem(row));
+        lineIds << Lines()->topLevelItem(0)->text(PrepareInvoices::DetailIdColumn);
+    }
+    ASSERT_EQ(lineIds.size(), 3);
+    const auto lineOf = [&lineIds](int row, const char* column) {
+        return QueryTestValue(QStringLiteral("select %1 from TempInvoiceDetails where ID = %2")
+                                  .arg(QLatin1String(column), lineIds[row]));
+    };
+    const QString therapyId = QString::number(therapy);
+    // The second line's type was changed in English before: only its text says so. The third
+    // line's type is no lookup at all any more.
+    ExecTestSQL(QStringLiteral("update TempInvoiceDetails set SessionType = 'Couple therapy' "
+                               "where ID = ") +
+                lineIds[1]);
+    ExecTestSQL(QStringLiteral("update TempInvoiceDetails set SessionType = 'Renamed' where "
+                               "ID = ") +
+                lineIds[2]);
+    PrepareInvoices::ReloadRecords(0);
+    struct Case {
+        int row;
+        QString shown;
+    };
+    for (const Case& c : {Case{0, QStringLiteral("Individual therapy (EN)")},
+                          Case{1, QStringLiteral("Couple therapy (EN)")}, Case{2, QString()}}) {
+        Headers()->setCurrentItem(Headers()->topLevelItem(c.row));
+        Lines()->setCurrentItem(Lines()->topLevelItem(0));
+        Click(Windows::PrepareInvoices, "ModifyDetailButton");
+        QWidget* editor = Editor("DetailEditorWindow");
+        ASSERT_NE(editor, nullptr) << c.row;
+        auto* types = editor->findChild<QComboBox*>(QStringLiteral("SessionType"));
+        EXPECT_EQ(types->currentText(), c.shown) << c.row;
+        EXPECT_EQ(types->itemText(0), QStringLiteral("Einzeltherapie"));
+        EXPECT_EQ(types->count(), c.shown.isEmpty() ? 2 : 3) << c.row;
+        PrepareInvoices::CloseDetailWindow();
+        QApplication::processEvents();
+    }
+
+    // A save of other fields keeps the line's own type text and identifier.
+    for (int round = 0; round < 2; ++round) {
+        Headers()->setCurrentItem(Headers()->topLevelItem(0));
+        Lines()->setCurrentItem(Lines()->topLevelItem(0));
+        Click(Windows::PrepareInvoices, "ModifyDetailButton");
+        QWidget* editor = Editor("DetailEditorWindow");
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->findChild<QComboBox*>(QStringLiteral("SessionType"))->currentText(),
+                  QStringLiteral("Individual therapy (EN)"));
+        editor->findChild<QLineEdit*>(QStringLiteral("Duration"))
+            ->setText(QString::number(45 + round));
+        desktop->boxes.clear();
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("SaveButton")),
+                          Qt::LeftButton);
+        EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
+        EXPECT_EQ(lineOf(0, "SessionMinutes"), QString::number(45 + round));
+        EXPECT_EQ(lineOf(0, "SessionType"), QStringLiteral("Individual therapy"));
+        EXPECT_EQ(lineOf(0, "SessionTypeID"), therapyId);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Lines()->topLevelItem(0)->text(4), QStringLiteral("Individual therapy"));
+
+    // The user's own choice replaces the text (the identifier stays, as for any new type).
+    Lines()->setCurrentItem(Lines()->topLevelItem(0));
+    Click(Windows::PrepareInvoices, "ModifyDetailButton");
+    QWidget* editor = Editor("DetailEditorWindow");
+    ASSERT_NE(editor, nullptr);
+    editor->findChild<QComboBox*>(QStringLiteral("SessionType"))->setCurrentIndex(1);
+    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("SaveButton")),
+                      Qt::LeftButton);
+    EXPECT_EQ(lineOf(0, "SessionType"), QStringLiteral("Paartherapie"));
+    EXPECT_EQ(lineOf(0, "SessionTypeID"), therapyId);
 }
 
 TEST_F(WindowsTest, ASavedLineReselectsTheInvoiceSelectedInTheHeaderView)

@@ -19,17 +19,20 @@ QString Text(const char* group, const char* key)
 
 // Marks the items that stand for a record's stored lookup of another language.
 constexpr int StoredLookupRole = Qt::UserRole + 1;
+// Such an item's description without the language it is shown with.
+constexpr int DescriptionRole = Qt::UserRole + 2;
 
 bool IsStoredLookup(const QComboBox* combo, int index)
 {
     return combo->itemData(index, StoredLookupRole).toBool();
 }
 
-int AddStoredItem(QComboBox* combo, int64_t id, const QString& text)
+int AddStoredItem(QComboBox* combo, int64_t id, const QString& text, const QString& description)
 {
     combo->addItem(text, static_cast<int>(id));
     const int index = combo->count() - 1;
     combo->setItemData(index, true, StoredLookupRole);
+    combo->setItemData(index, description, DescriptionRole);
     return index;
 }
 
@@ -94,7 +97,7 @@ bool ShowStoredLookup(int64_t connection, QComboBox* combo, int64_t lookupId)
     if (!query.Next())
         return false;
     const QString text = query.Text(0) + QStringLiteral(" (") + query.Text(1) + QLatin1Char(')');
-    SelectQuietly(combo, AddStoredItem(combo, lookupId, text));
+    SelectQuietly(combo, AddStoredItem(combo, lookupId, text, query.Text(0)));
     return true;
 }
 
@@ -109,6 +112,15 @@ void DropStoredLookups(QComboBox* combo)
     }
 }
 
+QString SelectedLookupText(const QComboBox* combo)
+{
+    const int index = combo->currentIndex();
+    if (index < 0)
+        return QString();
+    return IsStoredLookup(combo, index) ? combo->itemData(index, DescriptionRole).toString()
+                                        : combo->itemText(index);
+}
+
 KeptSelection::KeptSelection(QComboBox* combo) : combo_(combo)
 {
     const int index = combo->currentIndex();
@@ -117,6 +129,7 @@ KeptSelection::KeptSelection(QComboBox* combo) : combo_(combo)
     data_ = combo->itemData(index).toLongLong();
     text_ = combo->itemText(index);
     stored_ = IsStoredLookup(combo, index);
+    description_ = combo->itemData(index, DescriptionRole).toString();
 }
 
 void KeptSelection::Restore() const
@@ -125,7 +138,7 @@ void KeptSelection::Restore() const
         return;
     int index = IndexOf(combo_, data_);
     if (index < 0 && stored_)
-        index = AddStoredItem(combo_, data_, text_);
+        index = AddStoredItem(combo_, data_, text_, description_);
     if (index >= 0)
         SelectQuietly(combo_, index);
 }

@@ -27,6 +27,9 @@ bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql,
 bool ShowStoredLookup(int64_t connection, QComboBox* combo, int64_t lookupId);
 // Takes away the items added for an earlier record (the selection is cleared when it was one).
 void DropStoredLookups(QComboBox* combo);
+// The chosen item's text as stored (a stored lookup's without its language); empty when none
+// is chosen.
+QString SelectedLookupText(const QComboBox* combo);
 
 // The combo's selection before it is refilled, shown again afterwards: the same item when the
 // new list has it, else the stored lookup that was on screen.
@@ -39,6 +42,7 @@ private:
     QComboBox* combo_;
     int64_t data_ = 0;
     QString text_;
+    QString description_;
     bool stored_ = false;
 };
 
