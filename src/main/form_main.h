@@ -62,6 +62,9 @@ void RefreshSessions();
 void SessiontypeComboReload();
 // On the connection the caller opened.
 void LoadSessionTypeCombo();
+// Selects the session type; one of the other language (session types are kept per language)
+// is added for the shown session with its language, so it shows and a save keeps it.
+void ShowSessionType(int64_t typeId, const char* procedure);
 void ReloadSessionClients();
 // Fills Clients, Therapists and the first person's names of every session, on the
 // connection the caller opened.

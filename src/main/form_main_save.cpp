@@ -7,6 +7,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
+#include "foundation/ui/db_combos.h"
 #include "foundation/ui/lib_widgets.h"
 #include "platform/platform.h"
 
@@ -79,7 +80,7 @@ void FillFromForm(SessionRecord& s, const SessionWrite& w)
     s.StartMinutes = w.start;
     s.EndMinutes = w.end;
     s.SessionTypeID = w.sessionTypeId;
-    s.SessionType = Ui().SessionTypeCombo->currentText();
+    s.SessionType = DBLib::SelectedLookupText(Ui().SessionTypeCombo);
     s.Notes = w.notes;
     const SessionPerson none;
     const SessionPerson& client = w.clients.empty() ? none : w.clients.front();

@@ -41,21 +41,6 @@ void SelectByText(QComboBox* combo, const QString& value)
     combo->setCurrentIndex(-1);
 }
 
-// Session types are kept per language: a type of the other language (the session was saved
-// before a switch) is added for this session, so it shows and a save keeps it.
-void ShowSessionType(int64_t typeId)
-{
-    QComboBox* combo = Ui().SessionTypeCombo;
-    DBLib::DropStoredLookups(combo);
-    combo->setCurrentIndex(-1);
-    if (Lib::SelectItemByData(combo, typeId) || typeId <= 0)
-        return;
-    DBLib::UnitOfWork work({QStringLiteral("Main"), QStringLiteral("DisplayRecord")},
-                           DBLib::UnitOfWork::Opening::ReuseOpen);
-    if (work.Open())
-        DBLib::ShowStoredLookup(work.Connection(), combo, typeId);
-}
-
 void ShowTabControls(bool listView)
 {
     Controls& ui = Ui();
@@ -74,6 +59,19 @@ QString Pad2(int64_t value)
 bool shownIncomplete = false;
 
 } // namespace
+
+void ShowSessionType(int64_t typeId, const char* procedure)
+{
+    QComboBox* combo = Ui().SessionTypeCombo;
+    DBLib::DropStoredLookups(combo);
+    combo->setCurrentIndex(-1);
+    if (Lib::SelectItemByData(combo, typeId) || typeId <= 0)
+        return;
+    DBLib::UnitOfWork work({QStringLiteral("Main"), QString::fromLatin1(procedure)},
+                           DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (work.Open())
+        DBLib::ShowStoredLookup(work.Connection(), combo, typeId);
+}
 
 int CurrentMode()
 {
@@ -290,7 +288,7 @@ void DisplayRecord()
     const QDate date = QDate::fromString(session->Date, QStringLiteral("yyyy-MM-dd"));
     if (date.isValid())
         ui.SessionDatePicker->setDate(date);
-    ShowSessionType(session->SessionTypeID);
+    ShowSessionType(session->SessionTypeID, "DisplayRecord");
     SelectByText(ui.HourCombo, Pad2(session->StartMinutes / 60));
     SelectByText(ui.MinuteCombo, Pad2(session->StartMinutes % 60));
     SelectByText(ui.DurationCombo, QString::number(session->EndMinutes - session->StartMinutes));

@@ -41,7 +41,7 @@ TemplateApplied ApplyTemplateToSessionForm(const TemplateChoice& choice)
         ui.DurationCombo->findText(choice.durationText.rightJustified(3), Qt::MatchExactly);
     if (duration >= 0)
         ui.DurationCombo->setCurrentIndex(duration);
-    Lib::SelectItemByDataIndex(ui.SessionTypeCombo, choice.sessionTypeId);
+    ShowSessionType(choice.sessionTypeId, "ApplyTemplate");
     const QStringList start = choice.startText.split(QLatin1Char(':'));
     Lib::SelectItemByText(ui.HourCombo, start.value(0).rightJustified(2, QLatin1Char('0')));
     Lib::SelectItemByText(ui.MinuteCombo, start.value(1));

@@ -90,6 +90,51 @@ TEST_F(TemplateWindowTest, SelectFillsTheFormBeingInsertedAndClosesThePicker)
     EXPECT_EQ(Main::CurrentMode(), Main::InsertMode);
 }
 
+// After a switch to German a template of an English session type fills that type in, shown
+// with its language, and the new session is saved with it.
+TEST_F(TemplateWindowTest, ATemplateOfTheOtherLanguageFillsInItsSessionType)
+{
+    const int64_t einzel = Seed::SessionType("Einzel").Order(1).Language("DE").Add();
+    Seed::Template("Deutsch", einzel).Start(600).Duration(50).Client(bert).Therapist(tom).Add();
+    OpenMainWindow();
+    desktop->answers = {Platform::Answer::Yes};
+    Main::MenuGerman();
+    auto* types = Find<QComboBox>("SessionTypeCombo");
+    Main::NewRecord();
+    Process();
+    ASSERT_EQ(types->count(), 1);
+    struct Case {
+        int row; // Deutsch, Intake, Solo
+        QString shown;
+    };
+    for (const Case& c : {Case{1, "Group (EN)"}, Case{2, "Individual (EN)"},
+                          Case{2, "Individual (EN)"}, Case{0, "Einzel"}, Case{1, "Group (EN)"}}) {
+        Main::OpenTemplateSelection();
+        ASSERT_NE(Picker(), nullptr);
+        ChooseRow(c.row);
+        Select();
+        EXPECT_EQ(Picker(), nullptr);
+        EXPECT_EQ(types->currentText(), c.shown) << c.row;
+        EXPECT_EQ(types->count(), c.shown.endsWith("(EN)") ? 2 : 1) << c.row;
+    }
+
+    Find<QTextEdit>("NotesEditor")->setPlainText("from a template");
+    desktop->boxes.clear();
+    Find<QPushButton>("SaveButton")->click();
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
+    const QString saved = TestSupport::QueryTestValue("select max(ID) from Sessions");
+    EXPECT_EQ(TestSupport::QueryTestValue("select SessionTypeID from Sessions where ID = ?",
+                                          {DBLib::Value::Text(saved)}),
+              QString::number(group));
+    EXPECT_EQ(types->currentText(), "Group (EN)");
+    // The list names the type as the database does, without its language.
+    int row = 0;
+    while (row < Main::Ui().SessionModel->rowCount() && ListText(row, Main::ColSessionID) != saved)
+        ++row;
+    EXPECT_EQ(ListText(row, Main::ColSessionType), "Group");
+}
+
 TEST_F(TemplateWindowTest, EditModeWarnsAndATemplateWithoutTherapistsEmptiesTheirGrid)
 {
     OpenMainWindow();
