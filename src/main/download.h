@@ -12,8 +12,8 @@ struct Limits {
 
 // Downloads an http or https address (redirects followed, also only to http or https) into
 // the file. An HTTP error status, a time-out, a file larger than the limit or any other
-// failure gives false and leaves no file behind.
+// failure gives false, leaves no file behind and says in failure, in words, what failed.
 bool ToFile(const QString& url, const QString& path, const QString& userAgent,
-            const Limits& limits = {});
+            const Limits& limits = {}, QString* failure = nullptr);
 
 } // namespace Download

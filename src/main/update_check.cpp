@@ -117,9 +117,11 @@ bool CheckForUpdate()
         ~RemoveOnExit() { QFile::remove(path); }
     } removeOnExit{localPath};
 
-    if (!Download::ToFile(address, localPath, QString::fromLatin1(UserAgent), DownloadLimits())) {
+    QString failure;
+    if (!Download::ToFile(address, localPath, QString::fromLatin1(UserAgent), DownloadLimits(),
+                          &failure)) {
         ShowError(Languages::Language("Main", "UpdateCheckFailed") + QStringLiteral(" (1)\n") +
-                  address);
+                  address + QLatin1Char('\n') + failure);
         return false;
     }
 

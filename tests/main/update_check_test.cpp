@@ -136,17 +136,19 @@ TEST_F(UpdateCheck, FailedDownloadsAreOutcomeOne)
     const QString nobody = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
     closed.close();
 
+    // The box says in words what failed, below the address.
     struct Case {
         QString maker;
         QString file;
+        QString says;
     };
     const std::vector<Case> cases = {
-        {server->Address() + "/missing", "updates/tandrevo_version.txt"}, // 404
-        {server->Address(), "hang"},                                      // time-out
-        {nobody, "updates/tandrevo_version.txt"},                         // no server
-        {server->Address(), "redirect-ftp"},                              // not http(s)
-        {"file://" + root, "updates/tandrevo_version.txt"},               // not http(s)
-        {server->Address(), "big.txt"},                                   // over the cap
+        {server->Address() + "/missing", "updates/tandrevo_version.txt", "404"},
+        {server->Address(), "hang", "timed out"},
+        {nobody, "updates/tandrevo_version.txt", "connect"}, // refused
+        {server->Address(), "redirect-ftp", "ftp"},          // not http(s)
+        {"file://" + root, "updates/tandrevo_version.txt", "file"},
+        {server->Address(), "big.txt", "size"}, // over the cap
     };
     for (const Case& c : cases) {
         desktop->boxes.clear();
@@ -154,7 +156,10 @@ TEST_F(UpdateCheck, FailedDownloadsAreOutcomeOne)
         AppState.UpdateVersionFile = c.file;
         EXPECT_FALSE(Main::CheckForUpdate()) << c.maker;
         ASSERT_EQ(Boxes().size(), 1);
-        EXPECT_EQ(Boxes().front(), Failed + " (1)\n" + c.maker + "/" + c.file);
+        const QString head = Failed + " (1)\n" + c.maker + "/" + c.file + "\n";
+        EXPECT_TRUE(Boxes().front().startsWith(head)) << Boxes().front().toStdString();
+        EXPECT_TRUE(Boxes().front().mid(head.size()).contains(c.says, Qt::CaseInsensitive))
+            << Boxes().front().toStdString();
         EXPECT_EQ(desktop->boxes.front().icon, Platform::Icon::Error);
         EXPECT_TRUE(TemporaryFolderIsClean());
     }
