@@ -224,6 +224,7 @@ public:
     ClientsWindow() : TableWindow(Table)
     {
         AllowResize(1050, 900);
+        ReachPanelToButtonBar();
         setMaximumWidth(1050);
         // Set before the window is shown: changing the flags of a shown window hides it.
         setWindowFlag(Qt::WindowMinimizeButtonHint, true);

@@ -101,6 +101,7 @@ class LookupsWindow final : public TableWindow<R> {
 public:
     LookupsWindow() : TableWindow(Table), filter_(WindowFilter)
     {
+        ReachPanelToButtonBar();
         if (!filter_.isEmpty()) {
             const QString caption = LookupTypeNames.value(filter_) + QLatin1Char(' ') +
                                     Languages::Language("Lookups", "WindowCaption");

@@ -344,8 +344,8 @@ private:
             const int right = 10 + gridWidth;
             p->remove->setGeometry(right - 180, ih - 60 - 190, 90, 25);
             p->add->setGeometry(right - 90, ih - 60 - 190, 90, 25);
-            // The ID column takes 90 pixels, or what its header needs ("Therapeuten ID").
-            const int idWidth = std::max(90, p->grid->header()->sectionSizeHint(0));
+            // A longer header ("Therapeuten ID") is fitted into the 90 pixels by a smaller font.
+            const int idWidth = 90;
             const int nameWidth = static_cast<int>(std::lround((gridWidth - idWidth - 4) / 2.0));
             p->grid->setColumnWidth(0, idWidth);
             p->grid->setColumnWidth(1, nameWidth);

@@ -2,6 +2,7 @@
 
 #include "foundation/images.h"
 #include "foundation/languages.h"
+#include "foundation/ui/lib_widgets.h"
 
 #include <QColor>
 #include <QIntValidator>
@@ -120,6 +121,7 @@ void AddStatusFields(QStatusBar* bar, QLabel*& messages, QLabel*& mode)
     mode = new QLabel(bar);
     mode->setObjectName(QStringLiteral("StatusField1"));
     mode->setFixedWidth(300);
+    Lib::KeepStatusFieldWidth(messages);
     bar->addWidget(messages, 1);
     bar->addPermanentWidget(mode);
 }
@@ -131,6 +133,7 @@ ToolWindowFrame AddStatusBarAndBody(QWidget* window, int width, int height)
     statusBar->setSizeGripEnabled(false);
     auto* status = new QLabel(QStringLiteral(" ..."), statusBar);
     status->setObjectName(QStringLiteral("StatusField0"));
+    Lib::KeepStatusFieldWidth(status);
     statusBar->addWidget(status, 1);
     const int s = statusBar->sizeHint().height();
     statusBar->setGeometry(0, height - s, width, s);

@@ -113,6 +113,9 @@ ButtonStates Form::ButtonsFor(int mode, bool navigationLocked) const
 
 void Form::SetMode(int mode, bool navigationLocked)
 {
+    // A message belongs to the mode it was given in.
+    if (mode != mode_ && !keepStatus_)
+        SetStatusText(QStringLiteral(" ..."));
     navigationLocked_ = navigationLocked;
     ApplyMode(mode, ButtonsFor(mode, navigationLocked));
     mode_ = mode;
@@ -143,6 +146,8 @@ void Form::LoadAndShow()
 
 void Form::ShowCurrentRecord()
 {
+    // A message about the record shown before does not stay beside another.
+    SetStatusText(QStringLiteral(" ..."));
     switch (CurrentTab()) {
     case FormTab:
         DisplayRecord();
@@ -188,6 +193,7 @@ void Form::ListViewDoubleClick()
     ShowFormTab();
     cursor_.SetCurrent(row);
     SetMode(BrowseMode, false);
+    SetStatusText(QStringLiteral(" ..."));
     DisplayRecord();
 }
 
@@ -256,9 +262,13 @@ void Form::SaveRecord()
         ok = UpdateRecord();
     else if (mode_ == InsertMode)
         ok = InsertRecord();
-    // A failed write keeps the mode and the entries, so the user can correct or cancel.
-    if (ok)
+    // A failed write keeps the mode and the entries, so the user can correct or cancel; a
+    // successful one keeps its message in browse mode.
+    if (ok) {
+        keepStatus_ = true;
         SetMode(BrowseMode, false);
+        keepStatus_ = false;
+    }
     AfterSave(ok);
 }
 
@@ -294,8 +304,8 @@ bool Form::ConfirmDelete()
 {
     return Platform::ShowMessage(Languages::Language("Shared", "Confirm"),
                                  Languages::Language("Shared", "ConfirmDelete"),
-                                 Platform::Icon::None,
-                                 Platform::Buttons::YesNo) == Platform::Answer::Yes;
+                                 Platform::Icon::None, Platform::Buttons::YesNo,
+                                 Platform::Answer::No) == Platform::Answer::Yes;
 }
 
 void Form::ShowNoRecordSelected()

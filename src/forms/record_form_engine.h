@@ -282,6 +282,7 @@ private:
 
     Cursor& cursor_;
     int mode_ = BrowseMode;
+    bool keepStatus_ = false; // a mode change leaves the message as it is
     bool navigationLocked_ = false;
 };
 

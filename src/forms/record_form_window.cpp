@@ -153,6 +153,12 @@ void Window::AllowResize(int minimumWidth, int minimumHeight)
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
+void Window::ReachPanelToButtonBar()
+{
+    panelToButtonBar_ = true;
+    LayoutFrame();
+}
+
 void Window::LayoutFrame()
 {
     const int w = width();
@@ -160,8 +166,10 @@ void Window::LayoutFrame()
     const int statusHeight = statusBar_->sizeHint().height();
     statusBar_->setGeometry(0, h - statusHeight, w, statusHeight);
     bar_.Place(QRect(0, h - statusHeight - 35, w, 35));
-    // The panel reaches down to the button bar.
-    panel_->setGeometry(0, 10, w, h - statusHeight - 45);
+    // On a screen smaller than the window the panel keeps its size and scrolls.
+    const QSize body = Windows::LaidOutSize(this);
+    const int below = panelToButtonBar_ ? statusHeight + 45 : 70;
+    panel_->setGeometry(0, 10, body.width(), body.height() - below);
 }
 
 void Window::resizeEvent(QResizeEvent* event)
@@ -303,6 +311,9 @@ QLabel* Window::AddLabel(const char* name, const QString& text, int x, int y, in
     label->setFont(NormalFont());
     label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     label->setGeometry(x, y, w, h);
+    // A label's box may reach under a control beside its text (the templates window's ID label
+    // under the duration box); clicks go through it to the control.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 

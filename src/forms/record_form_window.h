@@ -76,6 +76,9 @@ public:
     // Windows that the user may size (the clients window): the frame follows the size; the
     // window's own resize handler moves its controls.
     void AllowResize(int minimumWidth, int minimumHeight);
+    // The tab panel reaches down to the button bar (the clients and lookups windows) instead of
+    // ending 70 pixels above the window's bottom edge.
+    void ReachPanelToButtonBar();
     QString ModuleName() const override { return module_; }
 
     // --- the pattern's controls ---
@@ -185,6 +188,7 @@ private:
     int shownModePicture_ = 0;
     bool suppressTabEvent_ = false;
     bool closed_ = false;
+    bool panelToButtonBar_ = false;
 };
 
 } // namespace RecordForm

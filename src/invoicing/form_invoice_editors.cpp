@@ -91,7 +91,9 @@ void Label(QWidget* panel, const QString& name, const QString& text, int x, int 
     Invoicing::MakeLabel(panel, name, text, x, y, w, 25, RecordForm::NormalFont(), true);
 }
 
-void Buttons(QWidget* panel, int cancelX, int saveX, int y, void (*cancel)(), void (*save)())
+// The Save button.
+QPushButton* Buttons(QWidget* panel, int cancelX, int saveX, int y, void (*cancel)(),
+                     void (*save)())
 {
     QPushButton* cancelButton =
         Invoicing::MakeButton(panel, QStringLiteral("CancelButton"), T("Shared", "Cancel"),
@@ -101,6 +103,7 @@ void Buttons(QWidget* panel, int cancelX, int saveX, int y, void (*cancel)(), vo
         Invoicing::MakeButton(panel, QStringLiteral("SaveButton"), T("Shared", "Save"),
                               T("Shared", "HintSave"), saveX, y, 90, 25);
     QObject::connect(saveButton, &QPushButton::clicked, saveButton, [save] { save(); });
+    return saveButton;
 }
 
 void ShowValidation(const QString& message)
@@ -208,7 +211,9 @@ bool OpenDetailWindow(int, int, int width, int height)
     detail.fee = MakeEdit(panel, QStringLiteral("SessionFee"), 185, 240, 180, QString());
     detail.fee->setAlignment(Qt::AlignRight);
     const int bottom = height - 20;
-    Buttons(panel, 185, 275, bottom - 45, CloseDetailWindow, SaveDetail);
+    // Enter saves the edited line.
+    Lib::PressOnEnter(detail.window,
+                      Buttons(panel, 185, 275, bottom - 45, CloseDetailWindow, SaveDetail));
     Label(panel, QStringLiteral("SessionDateLabel"), T("Shared", "SessionDate"), 55, 83, 110);
     Label(panel, QStringLiteral("DurationLabel"), T("Shared", "Duration"), 55, 138, 110);
     Label(panel, QStringLiteral("SessionTypeLabel"), T("Shared", "SessionType"), 60, 193, 105);

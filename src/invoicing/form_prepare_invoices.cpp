@@ -98,7 +98,8 @@ int SelectedRow(QTreeWidget* list)
 bool Ask(const QString& question)
 {
     return Platform::ShowMessage(T("Shared", "Confirm"), question, Platform::Icon::Warning,
-                                 Platform::Buttons::YesNo) == Platform::Answer::Yes;
+                                 Platform::Buttons::YesNo,
+                                 Platform::Answer::No) == Platform::Answer::Yes;
 }
 
 } // namespace

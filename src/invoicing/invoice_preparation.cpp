@@ -153,8 +153,8 @@ PrepareResult Prepare(const QString& cutoff)
         return PrepareResult::Stopped;
     if (existing > 0 &&
         Platform::ShowMessage(T("Shared", "Confirm"), T("Invoicing", "PrePrepWarning"),
-                              Platform::Icon::Warning,
-                              Platform::Buttons::YesNo) != Platform::Answer::Yes)
+                              Platform::Icon::Warning, Platform::Buttons::YesNo,
+                              Platform::Answer::No) != Platform::Answer::Yes)
         return PrepareResult::Stopped;
 
     Batch inserts;

@@ -104,6 +104,7 @@ QStatusBar* MakeStatusBar(QWidget* window, int fields, int lastFieldWidth)
             field->setFixedWidth(lastFieldWidth);
             bar->addPermanentWidget(field);
         } else {
+            Lib::KeepStatusFieldWidth(field);
             bar->addWidget(field, 1);
         }
     }

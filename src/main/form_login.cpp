@@ -110,6 +110,12 @@ LoginWindow::LoginWindow()
 
     connect(logIn, &QPushButton::clicked, this, [this] { OnLogIn(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+    // Enter in either field logs in, as the button would.
+    for (QLineEdit* field : {userName, password})
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            if (logIn->isEnabled())
+                OnLogIn();
+        });
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();

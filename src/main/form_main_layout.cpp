@@ -637,7 +637,9 @@ void ResizeForm_Main()
     const int statusHeight = controls.MainStatusBar ? controls.MainStatusBar->height() : 0;
     const int barTop = H - statusHeight - 35 - menuHeight;
     controls.Bar.Place(QRect(0, barTop, W, 35));
-    controls.MainPanel->resize(W, H - menuHeight - statusHeight - 35 - 20);
+    // On a screen smaller than the window the panel keeps its size and scrolls.
+    const QSize body = Windows::LaidOutSize(window);
+    controls.MainPanel->resize(body.width(), body.height() - menuHeight - statusHeight - 35 - 20);
     const QRect page = controls.MainPanel->widget(0)->geometry();
     const int IW = page.width();
     const int IH = page.height();

@@ -181,8 +181,8 @@ void DeleteRecord()
         return;
     }
     if (Platform::ShowMessage(T("Shared", "Confirm"), T("Shared", "ConfirmDelete"),
-                              Platform::Icon::None,
-                              Platform::Buttons::YesNo) != Platform::Answer::Yes)
+                              Platform::Icon::None, Platform::Buttons::YesNo,
+                              Platform::Answer::No) != Platform::Answer::Yes)
         return;
     if (!DeleteSession(s->ID))
         return;
@@ -208,8 +208,8 @@ void ResetInvoiceDate()
     if (s->InvoiceDate.trimmed().isEmpty())
         return;
     if (Platform::ShowMessage(T("Shared", "Confirm"), T("Main", "ResetInvoiceDate?"),
-                              Platform::Icon::Warning,
-                              Platform::Buttons::YesNo) != Platform::Answer::Yes)
+                              Platform::Icon::Warning, Platform::Buttons::YesNo,
+                              Platform::Answer::No) != Platform::Answer::Yes)
         return;
     if (!ClearInvoiceDate(s->ID)) {
         Platform::ShowMessage(T("Shared", "Warning"), T("Main", "DateResetFailed"),

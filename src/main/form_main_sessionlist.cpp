@@ -307,6 +307,8 @@ void RefreshSessions()
     if (!ui.window)
         return;
     ClearForm();
+    // The list changed under the form: what the status said of the former one is gone.
+    SetStatusText(0, QStringLiteral(" ..."));
     DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("RefreshSessions")},
                          DBLib::UnitOfWork::Opening::ReuseOpen);
     if (!db.Open())

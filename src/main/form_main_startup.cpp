@@ -245,7 +245,7 @@ void CloseForm_Main()
         const Platform::Answer answer =
             Platform::ShowMessage(Languages::Language("Shared", "Information"),
                                   Languages::Language("Main", "AskPDFDelete"), Platform::Icon::None,
-                                  Platform::Buttons::YesNo);
+                                  Platform::Buttons::YesNo, Platform::Answer::No);
         if (answer == Platform::Answer::Yes)
             DeletePDFFiles();
     }

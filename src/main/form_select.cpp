@@ -251,6 +251,8 @@ void BuildWindow(int x, int y, int width, int height)
     select->setGeometry(440, 370, 100, 25);
     select->setToolTip(T("Shared", "HintSelectRecord"));
     QObject::connect(select, &QPushButton::clicked, select, [] { SelectRecord(); });
+    // Enter picks the highlighted person.
+    Lib::PressOnEnter(window, select);
 
     if (SettingsRecord.StickyWindows != 0)
         window->setWindowFlag(Qt::WindowStaysOnTopHint, true);

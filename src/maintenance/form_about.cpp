@@ -105,6 +105,7 @@ AboutWindow::AboutWindow(QWidget* owner)
     setFixedSize(Width, Height);
     setFont(RecordForm::NormalFont());
     Lib::CentreOnScreen(this, Width, Height);
+    Lib::CloseOnEscape(this);
     ++AppState.OpenWindowCount;
     if (SettingsRecord.StickyWindows == 1)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);

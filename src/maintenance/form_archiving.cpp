@@ -124,8 +124,8 @@ void ArchivingWindow::ArchiveAndDelete(const QString& file, const QDate& cutOff)
         return;
     }
     if (Platform::ShowMessage(Language("Shared", "Confirm"), Language("Archiving", "DeleteWarning"),
-                              Platform::Icon::None,
-                              Platform::Buttons::YesNo) != Platform::Answer::Yes) {
+                              Platform::Icon::None, Platform::Buttons::YesNo,
+                              Platform::Answer::No) != Platform::Answer::Yes) {
         SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchivingAborted"));
         return;
     }

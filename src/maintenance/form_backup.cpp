@@ -99,8 +99,8 @@ void BackupWindow::BackupDatabase()
     }
     if (QFileInfo(destination).size() > 0 &&
         Platform::ShowMessage(Language("Shared", "Confirm"), Language("Shared", "DestOverwrite"),
-                              Platform::Icon::Warning,
-                              Platform::Buttons::YesNo) != Platform::Answer::Yes) {
+                              Platform::Icon::Warning, Platform::Buttons::YesNo,
+                              Platform::Answer::No) != Platform::Answer::Yes) {
         SetStatus(QLatin1Char(' ') + Language("Shared", "UserAbort"));
         return;
     }

@@ -9,6 +9,7 @@
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -47,7 +48,7 @@ RestoreWindow::RestoreWindow(int width, int height)
     file_->setObjectName(QStringLiteral("FileField"));
     file_->setGeometry(50, 120, 450, 25);
     file_->setFont(RecordForm::BoldFont());
-    file_->setReadOnly(true);
+    Lib::MakeReadOnly(file_);
 
     QWidget* bar = AddPanel(Body(), "ButtonBar", QRect(10, height - s - 45, width - 20, 35));
     AddButton(bar, "HelpButton", Language("Shared", "Help"), Language("Shared", "HintHelp"),
@@ -98,8 +99,8 @@ void RestoreWindow::RestoreDatabase()
         return;
     }
     if (Platform::ShowMessage(Language("Shared", "Confirm"), Language("Restore", "ConfirmRestore"),
-                              Platform::Icon::Warning,
-                              Platform::Buttons::YesNo) != Platform::Answer::Yes) {
+                              Platform::Icon::Warning, Platform::Buttons::YesNo,
+                              Platform::Answer::No) != Platform::Answer::Yes) {
         SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreCancelled"));
         return;
     }

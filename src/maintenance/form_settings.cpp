@@ -229,11 +229,14 @@ void SettingsWindow::BuildFrame(int width, int height)
         status_[i]->setObjectName(QStringLiteral("StatusField%1").arg(i));
     }
     status_[2]->setFixedWidth(300);
+    Lib::KeepStatusFieldWidth(status_[0]);
+    Lib::KeepStatusFieldWidth(status_[1]);
     statusBar->addWidget(status_[0], 1);
     statusBar->addWidget(status_[1], 1);
     statusBar->addPermanentWidget(status_[2]);
     status_[0]->setText(QStringLiteral(" ..."));
-    status_[1]->setText(QLatin1Char(' ') + T("Shared", "BrowseMode"));
+    // The window has no modes to show.
+    status_[1]->clear();
     const int statusHeight = statusBar->sizeHint().height();
     statusBar->setGeometry(0, height - statusHeight, width, statusHeight);
 
@@ -427,10 +430,7 @@ void SettingsWindow::BuildFoldersTab(QWidget* page)
     auto folderField = [s](const char* name, const char* key, int row) {
         QLineEdit* field =
             AddLabelledField(s, QLatin1String(name), T("Settings", key), 20, 220, row, 480);
-        field->setReadOnly(true);
-        QPalette grey = field->palette();
-        grey.setColor(QPalette::Base, QColor(0xE6, 0xE6, 0xE6));
-        field->setPalette(grey);
+        Lib::MakeReadOnly(field);
         return field;
     };
     auto selectButton = [s](const char* name, int row, QLineEdit* field, const char* titleKey) {

@@ -101,6 +101,8 @@ TestMailWindow::TestMailWindow(QWidget* owner, const QString& sender)
     send_->setToolTip(Language("Settings", "SendTestMail"));
     send_->setGeometry(Width - Margin - 90, buttonTop, 90, 25);
     connect(send_, &QPushButton::clicked, this, [this] { Send(); });
+    Lib::PressOnEnter(this, send_);
+    Lib::CloseOnEscape(this);
     recipient_->setFocus();
 }
 

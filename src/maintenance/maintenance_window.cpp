@@ -121,7 +121,7 @@ ToolWindow::Destination ToolWindow::AddDestination(const DestinationTexts& texts
     AddLabel(d.frame, "FileLabel", texts.fileLabel, QRect(50, 160, w, 25));
     AddLabel(d.frame, "ExtensionLabel", texts.extensionLine, QRect(50, 220, w, 25));
     QLineEdit* folder = d.folder = field(d.frame, "FolderField", QRect(50, 100, 450, 25));
-    folder->setReadOnly(true);
+    Lib::MakeReadOnly(folder);
     const QString dialogTitle = texts.dialogTitle;
     AddButton(d.frame, "FolderButton", QStringLiteral("..."),
               Language("Shared", "HintSelectFolder"), QRect(505, 100, 40, 25),

@@ -39,9 +39,10 @@ void Install(std::unique_ptr<Services> services)
     Current() = std::move(services);
 }
 
-Answer ShowMessage(const QString& title, const QString& text, Icon icon, Buttons buttons)
+Answer ShowMessage(const QString& title, const QString& text, Icon icon, Buttons buttons,
+                   Answer preselected)
 {
-    return Get().MessageBox(title, text, icon, buttons);
+    return Get().MessageBox(title, text, icon, buttons, preselected);
 }
 
 QDate Today()

@@ -20,9 +20,10 @@ class Services {
 public:
     virtual ~Services() = default;
 
-    // A modal message box; returns Ok for an OK box, Yes or No for a question.
-    virtual Answer MessageBox(const QString& title, const QString& text, Icon icon,
-                              Buttons buttons) = 0;
+    // A modal message box; returns Ok for an OK box, Yes or No for a question. Enter gives a
+    // question's preselected answer.
+    virtual Answer MessageBox(const QString& title, const QString& text, Icon icon, Buttons buttons,
+                              Answer preselected) = 0;
     // The single-line input box; nothing when cancelled.
     virtual std::optional<QString> InputBox(const QString& title, const QString& prompt,
                                             const QString& defaultText, bool masked) = 0;
@@ -54,9 +55,10 @@ struct ProcessEnded {
 Services& Get();
 void Install(std::unique_ptr<Services> services);
 
-// Shorthands for the calls the program makes most.
+// Shorthands for the calls the program makes most. A question that replaces or deletes data
+// preselects No.
 Answer ShowMessage(const QString& title, const QString& text, Icon icon,
-                   Buttons buttons = Buttons::Ok);
+                   Buttons buttons = Buttons::Ok, Answer preselected = Answer::Yes);
 QDate Today();
 QDateTime Now();
 

@@ -33,17 +33,22 @@ QMessageBox::Icon ToQt(Icon icon)
 } // namespace
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& title, const QString& text, Icon icon,
-                                            Buttons buttons, QWidget* parent)
+                                            Buttons buttons, QWidget* parent, Answer preselected)
 {
-    return std::make_unique<QMessageBox>(
-        ToQt(icon), title, text,
-        buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    const bool question = buttons == Buttons::YesNo;
+    auto box = std::make_unique<QMessageBox>(
+        ToQt(icon), title, text, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+        parent);
+    if (question)
+        box->setDefaultButton(preselected == Answer::No ? QMessageBox::No : QMessageBox::Yes);
+    return box;
 }
 
-Answer QtServices::MessageBox(const QString& title, const QString& text, Icon icon, Buttons buttons)
+Answer QtServices::MessageBox(const QString& title, const QString& text, Icon icon, Buttons buttons,
+                              Answer preselected)
 {
     const std::unique_ptr<QMessageBox> box =
-        MakeMessageBox(title, text, icon, buttons, QApplication::activeWindow());
+        MakeMessageBox(title, text, icon, buttons, QApplication::activeWindow(), preselected);
     const int result = box->exec();
     if (buttons == Buttons::Ok)
         return Answer::Ok;

@@ -9,15 +9,17 @@ class QWidget;
 
 namespace Platform {
 
-// The message box the desktop shows: the standard buttons, which follow the interface language.
+// The message box the desktop shows: the standard buttons, which follow the interface language,
+// and for a question the preselected answer as the default button.
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& title, const QString& text, Icon icon,
-                                            Buttons buttons, QWidget* parent);
+                                            Buttons buttons, QWidget* parent,
+                                            Answer preselected = Answer::Yes);
 
 // The real desktop: Qt's dialogs, clipboard and desktop services.
 class QtServices final : public Services {
 public:
-    Answer MessageBox(const QString& title, const QString& text, Icon icon,
-                      Buttons buttons) override;
+    Answer MessageBox(const QString& title, const QString& text, Icon icon, Buttons buttons,
+                      Answer preselected) override;
     std::optional<QString> InputBox(const QString& title, const QString& prompt,
                                     const QString& defaultText, bool masked) override;
     QString OpenFileDialog(const QString& title, const QString& folder,

@@ -3,9 +3,9 @@
 namespace Platform {
 
 Answer ScriptedServices::MessageBox(const QString& title, const QString& text, Icon icon,
-                                    Buttons buttons)
+                                    Buttons buttons, Answer preselected)
 {
-    boxes.push_back({title, text, icon, buttons});
+    boxes.push_back({title, text, icon, buttons, preselected});
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     if (answers.empty())

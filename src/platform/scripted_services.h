@@ -17,6 +17,7 @@ public:
         QString text;
         Icon icon;
         Buttons buttons;
+        Answer preselected = Answer::Yes; // the default button of a question
     };
     struct ShownInput {
         QString title;
@@ -40,8 +41,8 @@ public:
     bool openFails = false;
     QDateTime clock; // a fixed clock when valid
 
-    Answer MessageBox(const QString& title, const QString& text, Icon icon,
-                      Buttons buttons) override;
+    Answer MessageBox(const QString& title, const QString& text, Icon icon, Buttons buttons,
+                      Answer preselected) override;
     std::optional<QString> InputBox(const QString& title, const QString& prompt,
                                     const QString& defaultText, bool masked) override;
     QString OpenFileDialog(const QString& title, const QString& folder,

@@ -573,8 +573,19 @@ TEST_F(ClientsTest, OnlyTheHeightCanGrowAndTheNotesAndListFollow)
     driver.ShowTab(0);
     EXPECT_EQ(notes->height(), notesHeight + 100);
     // Browse mode locks the buttons of the form.
-    for (const char* button : {"EmailButton", "CountryButton", "ProviderButton"})
-        EXPECT_FALSE(driver.Find<QWidget>(button)->isEnabled()) << button;
+    // Browse mode locks the buttons of the form, and they look it, while the fields' texts
+    // stay readable.
+    for (const char* button : {"EmailButton", "CountryButton", "ProviderButton"}) {
+        QWidget* control = driver.Find<QWidget>(button);
+        EXPECT_FALSE(control->isEnabled()) << button;
+        const QPalette& palette = control->palette();
+        EXPECT_NE(palette.color(QPalette::Disabled, QPalette::ButtonText),
+                  palette.color(QPalette::Active, QPalette::ButtonText))
+            << button;
+    }
+    const QPalette& field = driver.Find<QWidget>("EmailField")->palette();
+    EXPECT_EQ(field.color(QPalette::Disabled, QPalette::Text),
+              field.color(QPalette::Active, QPalette::Text));
 }
 
 TEST_F(ClientsTest, ClosingTellsThePickerAndClosesTheMailDialog)

@@ -124,7 +124,10 @@ TEST_F(ProvidersTest, ProvinceAndMandatoryFieldsAreCheckedTogether)
         ASSERT_FALSE(boxes.empty()) << province;
         EXPECT_EQ(boxes.back().text, message);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from Providers")), QStringLiteral("0"));
+        EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
         driver.Click("CancelButton");
+        // Nothing waits to be saved after Cancel.
+        EXPECT_EQ(driver.Status(0), " ...");
     }
     // Blanks only are empty; typed letters turn to capitals; the texts are stored trimmed.
     driver.Click("NewButton");
@@ -272,4 +275,11 @@ TEST_F(ProvidersTest, WebsiteAndEmailButtons)
     ASSERT_FALSE(desktop->opened.empty());
     EXPECT_EQ(desktop->opened.back(), QStringLiteral("http://acme.example"));
     EXPECT_EQ(driver.Boxes().back().text, Text("Shared", "FutureFeature"));
+}
+
+TEST_F(ProvidersTest, TheTabPanelEndsSeventyPixelsAboveTheWindowsBottomEdge)
+{
+    Open();
+    EXPECT_EQ(driver.Find<QWidget>("Panel")->geometry(),
+              QRect(0, 10, driver.Window()->width(), driver.Window()->height() - 70));
 }

@@ -130,7 +130,7 @@ TEST_F(RecordWindowTest, FrameGeometryFollowsTheWindowSize)
     EXPECT_EQ(Control<QStatusBar>("StatusBar")->geometry().bottom(), 599);
     EXPECT_EQ(Control<QWidget>("ButtonBar")->geometry(),
               QRect(0, 600 - statusHeight - 35, 800, 35));
-    EXPECT_EQ(Control<QTabWidget>("Panel")->geometry(), QRect(0, 10, 800, 600 - statusHeight - 45));
+    EXPECT_EQ(Control<QTabWidget>("Panel")->geometry(), QRect(0, 10, 800, 600 - 70));
     EXPECT_EQ(Control<QPushButton>("HelpButton")->geometry(), QRect(650, 5, 60, 25));
     EXPECT_EQ(Control<QPushButton>("SaveButton")->geometry(), QRect(710, 5, 80, 25));
     EXPECT_EQ(Control<QPushButton>("DeleteButton")->geometry(), QRect(260, 5, 80, 25));
@@ -240,8 +240,7 @@ TEST_F(RecordWindowTest, AResizableWindowsFrameFollowsItsSize)
     QApplication::processEvents();
     const int statusHeight = Control<QStatusBar>("StatusBar")->height();
     EXPECT_EQ(Control<QStatusBar>("StatusBar")->geometry().bottom(), 699);
-    EXPECT_EQ(Control<QTabWidget>("Panel")->geometry(),
-              QRect(0, 10, 1000, 700 - statusHeight - 45));
+    EXPECT_EQ(Control<QTabWidget>("Panel")->geometry(), QRect(0, 10, 1000, 700 - 70));
     EXPECT_EQ(Control<QPushButton>("SaveButton")->geometry(), QRect(910, 5, 80, 25));
     EXPECT_EQ(Control<QPushButton>("HelpButton")->x(), 850);
     QWidget* page = Control<QWidget>("FormPage");

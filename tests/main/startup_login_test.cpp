@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -170,3 +171,14 @@ TEST_F(StartupLogin, InactiveTherapistCannotLogIn)
 }
 
 } // namespace
+
+TEST_F(StartupLogin, EnterInThePasswordFieldLogsIn)
+{
+    RunLogin({[&](QWidget* login) {
+                  Field(login, "UserNameField")->setText(account.userName);
+                  Field(login, "PasswordField")->setText(account.password);
+                  QTest::keyClick(Field(login, "PasswordField"), Qt::Key_Return);
+              },
+              [](QWidget*) {}});
+    EXPECT_EQ(Main::LoginResult, 1);
+}

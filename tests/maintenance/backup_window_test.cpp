@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include <sys/resource.h>
 
@@ -110,6 +111,11 @@ TEST_F(MaintenanceWindows, BackupWindowCopiesAndAsksBeforeReplacing)
     ChooseFolder(folder);
     ChooseFolder(""); // cancelled: the folder stays
     EXPECT_EQ(driver.Text("FolderField"), folder);
+    // Filled only by the folder button, and looking so.
+    auto* field = driver.Find<QLineEdit>("FolderField");
+    EXPECT_TRUE(field->isReadOnly());
+    EXPECT_NE(field->palette().color(QPalette::Base),
+              driver.Find<QLineEdit>("FileField")->palette().color(QPalette::Base));
     driver.Type("FileField", "  copy.db3 ");
     driver.Click("StartButton");
     EXPECT_EQ(driver.Status(0), " Backup completed successfully");
@@ -120,6 +126,7 @@ TEST_F(MaintenanceWindows, BackupWindowCopiesAndAsksBeforeReplacing)
     driver.Click("StartButton");
     EXPECT_EQ(driver.Status(0), " Destination exists - user aborted operation");
     ASSERT_EQ(driver.Boxes("Confirmation request").size(), 1u);
+    EXPECT_EQ(driver.Boxes("Confirmation request")[0].preselected, Platform::Answer::No);
     AppState.DatabaseFile = folder + "/copy.db3";
     EXPECT_EQ(Mark(), "original");
     AppState.DatabaseFile = databaseFile;
@@ -208,7 +215,11 @@ TEST_F(MaintenanceWindows, RestoreWindowAsksThenReplacesAndReloadsTheSessions)
     driver.Click("StartButton");
     EXPECT_EQ(driver.Status(0), " Restore completed successfully");
     EXPECT_EQ(Mark(), "original");
-    EXPECT_EQ(driver.Boxes("Confirmation request").size(), 2u);
+    const auto questions = driver.Boxes("Confirmation request");
+    ASSERT_EQ(questions.size(), 2u);
+    // Replacing the database is not what Enter does.
+    for (const auto& question : questions)
+        EXPECT_EQ(question.preselected, Platform::Answer::No);
     QCoreApplication::processEvents();
     EXPECT_EQ(EventLoop::CurrentEvent(), EventLoop::EventSessionsChanged);
 }

@@ -35,7 +35,8 @@ TEST_F(SettingsWindowTest, OpensOnceCountedWithItsTabsAndStatus)
     EXPECT_EQ(tabs, QStringList({"Company", "Invoices", "Reports", "Miscellaneous", "Folders",
                                  "Captions", "Email"}));
     EXPECT_EQ(driver.Status(0), " ...");
-    EXPECT_EQ(driver.Status(1), " Browse mode");
+    // The window has no modes: the second field stays empty.
+    EXPECT_EQ(driver.Status(1), "");
     EXPECT_EQ(driver.Text("GUIFontSizeCombo"), "11");
     EXPECT_FALSE(driver.Enabled("GUIFontSizeCombo"));
     EXPECT_EQ(driver.Find<QComboBox>("DefaultDurationCombo")->count(), 49);

@@ -66,7 +66,9 @@ void Take(QWidget* window, const QString& name, bool wholeScreen = false)
     }
     Settle();
     const QString path = Folder() + QLatin1Char('/') + name + QStringLiteral(".png");
-    const QString target = wholeScreen ? QStringLiteral("root") : QString::number(window->winId());
+    // SHOTS_ROOT=1 takes the whole screen for every window, to see where it lies on it.
+    const bool root = wholeScreen || qEnvironmentVariableIsSet("SHOTS_ROOT");
+    const QString target = root ? QStringLiteral("root") : QString::number(window->winId());
     QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), target, path});
 }
 

@@ -41,7 +41,10 @@ class CloseWindowsAfterEachTest final : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A desktop screen of 1600 by 1000 pixels, where every window fits as it was built; the
+    // offscreen platform's own is 800 by 800.
+    qputenv("QT_QPA_PLATFORM",
+            "offscreen:configfile=" TANDREVO_SOURCE_DIR "/tests/support/offscreen_screen.json");
     TestSupport::UseTemporaryHome();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

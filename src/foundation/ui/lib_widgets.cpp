@@ -6,12 +6,16 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVariantMap>
 
@@ -126,6 +130,19 @@ void LockEditor(QWidget* editor, bool locked)
         plain->setReadOnly(locked);
 }
 
+// A button keeps the look of a disabled button in a locked container, whose texts are kept
+// readable: it does nothing there, and should not look as if it did.
+void LookDisabledWhenLocked(QWidget* widget)
+{
+    if (!qobject_cast<QPushButton*>(widget) && !qobject_cast<QToolButton*>(widget))
+        return;
+    QPalette palette = widget->palette();
+    const QPalette standard = QGuiApplication::palette();
+    for (const auto role : {QPalette::ButtonText, QPalette::WindowText})
+        palette.setColor(QPalette::Disabled, role, standard.color(QPalette::Disabled, role));
+    widget->setPalette(palette);
+}
+
 } // namespace
 
 QColor ListRowColour(int row)
@@ -147,8 +164,31 @@ void StyleList(QAbstractItemView* view, bool alternate, bool gridLines)
 
 void StyleCombo(QComboBox* combo)
 {
-    if (combo)
-        combo->setMaxVisibleItems(20);
+    if (!combo)
+        return;
+    combo->setMaxVisibleItems(20);
+    // The program's style opens a non-editable box as a menu as tall as its items, screen-high
+    // for a long list; as a list it keeps to the visible-item count.
+    if (!combo->isEditable() && combo->styleSheet().isEmpty())
+        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+}
+
+void KeepStatusFieldWidth(QLabel* field)
+{
+    if (!field)
+        return;
+    field->setMinimumWidth(1);
+    field->setSizePolicy(QSizePolicy::Ignored, field->sizePolicy().verticalPolicy());
+}
+
+void MakeReadOnly(QLineEdit* field)
+{
+    if (!field)
+        return;
+    field->setReadOnly(true);
+    QPalette grey = field->palette();
+    grey.setColor(QPalette::Base, QColor(0xE6, 0xE6, 0xE6));
+    field->setPalette(grey);
 }
 
 void KeepTextReadableWhenLocked(QWidget* container)
@@ -266,8 +306,10 @@ void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock)
         control->setEnabled(!locked);
         QList<QWidget*> editors = control->findChildren<QWidget*>();
         editors.prepend(control.data());
-        for (QWidget* editor : editors)
+        for (QWidget* editor : editors) {
             LockEditor(editor, locked);
+            LookDisabledWhenLocked(editor);
+        }
     }
 }
 

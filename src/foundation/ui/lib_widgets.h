@@ -15,6 +15,9 @@ class QAbstractItemView;
 class QColor;
 class QComboBox;
 class QFont;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTreeWidget;
 class QWidget;
 
@@ -48,13 +51,26 @@ void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock);
 // to the selection, rows alternate light blue and white when alternate is set, and thin grid
 // lines part the cells when gridLines is set.
 void StyleList(QAbstractItemView* view, bool alternate, bool gridLines);
-// A drop-down opens as a list of reasonable height with a scroll bar.
+// A drop-down opens as a list of at most 20 rows with a scroll bar.
 void StyleCombo(QComboBox* combo);
+// A status-bar field that a long message does not widen into its neighbour: the text is cut
+// at the field's end.
+void KeepStatusFieldWidth(QLabel* field);
+// A field filled only by the program (a chosen folder or file): read-only, on a grey ground
+// that tells it cannot be typed into.
+void MakeReadOnly(QLineEdit* field);
 // A locked (disabled) container keeps its texts in their normal colour; only the background
 // tells that it is locked.
 void KeepTextReadableWhenLocked(QWidget* container);
 // The light blue of the first of every two list rows.
 QColor ListRowColour(int row);
+// ---- keys -----------------------------------------------------------------------------------
+// Enter in the window presses the button while it is enabled, as a dialog's default button
+// would: from a single-line field, a list or a drop-down; a multi-line editor keeps its Enter.
+void PressOnEnter(QWidget* window, QPushButton* button);
+// Escape closes the window.
+void CloseOnEscape(QWidget* window);
+
 // Moves a window of the given size to the centre of the primary screen.
 void CentreOnScreen(QWidget* window, int width, int height);
 

@@ -1,6 +1,7 @@
 #include "foundation/ui/windows.h"
 #include "foundation/ui/lib_widgets.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -31,6 +32,8 @@ std::vector<SharedWindow>& Shared()
     return shared;
 }
 
+const char* const PlacedProperty = "WindowsPlacedOnScreen";
+
 // Each time a window is shown its texts are fitted to its controls.
 class FitOnShow final : public QObject {
 public:
@@ -39,8 +42,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched == parent())
-            Lib::FitTexts(static_cast<QWidget*>(watched));
+        if (event->type() == QEvent::Show && watched == parent()) {
+            auto* window = static_cast<QWidget*>(watched);
+            Lib::FitTexts(window);
+            for (QComboBox* combo : window->findChildren<QComboBox*>())
+                Lib::StyleCombo(combo);
+            // Placed once: where the user moves it afterwards is the user's choice.
+            if (!window->property(PlacedProperty).toBool()) {
+                window->setProperty(PlacedProperty, true);
+                FitToScreen(window);
+            }
+        }
         return false;
     }
 };

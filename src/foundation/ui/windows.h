@@ -2,6 +2,9 @@
 
 // Window numbers and the registry of open windows, by number.
 
+#include <QRect>
+#include <QSize>
+
 #include <vector>
 
 class QWidget;
@@ -43,11 +46,21 @@ enum Number : int {
 // A window registers itself when it opens; the registry forgets it when the widget is
 // destroyed or when it unregisters. Registering a number again replaces the earlier window.
 // A registered window's texts, shared or not, are fitted to its controls each time it is
-// shown (Lib::FitTexts).
+// shown (Lib::FitTexts), its drop-downs open as lists of reasonable height (Lib::StyleCombo),
+// and on its first show it is fitted to the screen (FitToScreen).
 void Register(int number, QWidget* window);
 void Unregister(int number);
 // The same fitting for a window that carries no number (the invoice editors).
 void FitOnEveryShow(QWidget* window);
+
+// Places the window in the screen's free area (or the given area), frame included: a
+// window that fits is moved inside it, never above its top edge; a larger one is cut to it,
+// its body scrolling while its status bar and button bar (the widget named "ButtonBar") stay
+// along its bottom edge. A window that fits keeps its size.
+void FitToScreen(QWidget* window, const QRect& area = {});
+// The size a window lays its body out at: its own size, and while it is cut to the screen at
+// least the size it was built at.
+QSize LaidOutSize(const QWidget* window);
 // The registered window of the number (shared windows are not seen here, so events never
 // reach them).
 bool IsOpen(int number);

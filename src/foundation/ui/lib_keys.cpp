@@ -1,0 +1,74 @@
+// Enter and Escape in windows that are not dialogs: Qt gives a default button and Escape only
+// to QDialog, so a filter on the window takes the keys its controls leave unhandled.
+#include "foundation/ui/lib_widgets.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+
+namespace Lib {
+
+namespace {
+
+bool IsEnter(const QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           modifiers == Qt::NoModifier;
+}
+
+// Key presses reach the window's filter when the control with the focus did not take them.
+class EnterPresses final : public QObject {
+public:
+    EnterPresses(QWidget* window, QPushButton* button) : QObject(window), button_(button) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !IsEnter(static_cast<QKeyEvent*>(event)))
+            return false;
+        if (button_ && button_->isEnabled() && button_->isVisible())
+            button_->click();
+        return true;
+    }
+
+private:
+    QPointer<QPushButton> button_;
+};
+
+class EscapeCloses final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape ||
+            static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier)
+            return false;
+        static_cast<QWidget*>(watched)->close();
+        return true;
+    }
+};
+
+} // namespace
+
+void PressOnEnter(QWidget* window, QPushButton* button)
+{
+    if (!window || !button)
+        return;
+    // Drawn as the default button; the filter does the pressing.
+    button->setDefault(true);
+    window->installEventFilter(new EnterPresses(window, button));
+}
+
+void CloseOnEscape(QWidget* window)
+{
+    if (window)
+        window->installEventFilter(new EscapeCloses(window));
+}
+
+} // namespace Lib

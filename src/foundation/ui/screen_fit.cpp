@@ -1,0 +1,231 @@
+// Windows on screens smaller than the windows: a window is kept inside the screen's free area,
+// and one larger than that area is cut to it, its body in a scroll area and its bars pinned to
+// its bottom edge, so Save and the status stay in reach.
+#include "foundation/ui/windows.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
+
+namespace Windows {
+
+namespace {
+
+const char* const DesignSizeProperty = "ScreenFitDesignSize";
+const char* const BarTopProperty = "ScreenFitBarTop";
+const char* const BarWidthProperty = "ScreenFitBarWidth";
+const char* const AreaName = "ScreenFitArea";
+
+// The window frame the desktop adds around the window; before the first show it is not known
+// yet, so a title bar's height is allowed for.
+QMargins FrameOf(const QWidget* window)
+{
+    if (const QWindow* handle = window->windowHandle()) {
+        const QMargins margins = handle->frameMargins();
+        if (!margins.isNull())
+            return margins;
+    }
+    return {4, 30, 4, 4};
+}
+
+QRect FreeArea(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// The widget that holds the window's controls: a main window's central widget.
+QWidget* HostOf(QWidget* window)
+{
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        if (main->centralWidget())
+            return main->centralWidget();
+    return window;
+}
+
+bool IsBottomBar(const QWidget* widget)
+{
+    return qobject_cast<const QStatusBar*>(widget) ||
+           widget->objectName() == QLatin1String("ButtonBar");
+}
+
+// The bars along the host's bottom edge: its own status bar and the button bar wherever it
+// sits in the host (report and tool windows keep it in their grey body).
+std::vector<QWidget*> BottomBarsOf(QWidget* host)
+{
+    std::vector<QWidget*> bars;
+    for (QWidget* child : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && IsBottomBar(child))
+            bars.push_back(child);
+    for (QWidget* bar : host->findChildren<QWidget*>(QStringLiteral("ButtonBar")))
+        if (bar->parentWidget() != host && !bar->isWindow())
+            bars.push_back(bar);
+    return bars;
+}
+
+// The cut window's scroll area, bars and canvas after the window changed its size. Bars keep
+// their distance from the bottom edge and end at the right edge; windows that place their bars
+// themselves on a resize put them at the same places.
+void LayOutCut(QWidget* window)
+{
+    QWidget* host = HostOf(window);
+    auto* area = host->findChild<QScrollArea*>(QLatin1String(AreaName),
+                                               Qt::FindDirectChildrenOnly);
+    if (!area)
+        return;
+    const QSize design = window->property(DesignSizeProperty).toSize();
+    const int shortBy = std::max(0, design.height() - window->height());
+    int barsTop = host->height();
+    for (QWidget* bar : BottomBarsOf(host)) {
+        const int top = bar->property(BarTopProperty).toInt() - shortBy;
+        const int width = std::min(bar->property(BarWidthProperty).toInt(), host->width() - bar->x());
+        bar->setGeometry(bar->x(), top, width, bar->height());
+        barsTop = std::min(barsTop, top);
+    }
+    area->setGeometry(0, 0, host->width(), barsTop);
+    // A window the user made larger than it was built lays its body out at the larger size.
+    if (QWidget* canvas = area->widget()) {
+        const QSize grown = LaidOutSize(window) - design;
+        const QSize built = canvas->property(DesignSizeProperty).toSize();
+        canvas->resize(built + grown);
+    }
+}
+
+class CutWindowResizes final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == parent())
+            LayOutCut(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+// Moves the host's body into a scroll area and lifts its bottom bars out of the body.
+void Cut(QWidget* window)
+{
+    QWidget* host = HostOf(window);
+    const std::vector<QWidget*> bars = BottomBarsOf(host);
+    int barsTop = window->height();
+    for (QWidget* bar : bars) {
+        const QPoint at = bar->mapTo(host, QPoint(0, 0));
+        if (bar->parentWidget() != host) {
+            // Out of the grey body that painted behind it: the bar paints its own background.
+            const QPalette palette = bar->parentWidget()->palette();
+            bar->setParent(host);
+            bar->setPalette(palette);
+            bar->setAutoFillBackground(true);
+            bar->move(at);
+            bar->show();
+        }
+        bar->setProperty(BarTopProperty, at.y());
+        bar->setProperty(BarWidthProperty, bar->width());
+        barsTop = std::min(barsTop, at.y());
+    }
+
+    std::vector<QWidget*> body;
+    QRect extent;
+    for (QWidget* child : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || std::find(bars.begin(), bars.end(), child) != bars.end())
+            continue;
+        body.push_back(child);
+        if (!child->isHidden())
+            extent = extent.united(child->geometry());
+    }
+
+    auto* area = new QScrollArea(host);
+    area->setObjectName(QLatin1String(AreaName));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setGeometry(0, 0, host->width(), barsTop);
+    auto* canvas = new QWidget;
+    canvas->setObjectName(QStringLiteral("ScreenFitCanvas"));
+    canvas->setPalette(host->palette());
+    canvas->setAutoFillBackground(true);
+    const QSize built(std::max(extent.right() + 1, 0), std::max(extent.bottom() + 1, 0));
+    canvas->setProperty(DesignSizeProperty, built);
+    canvas->resize(built);
+    area->setWidget(canvas);
+    // Moved within the same window, the controls keep their places in the tab order.
+    for (QWidget* child : body) {
+        const bool hidden = child->isHidden();
+        const QRect at = child->geometry();
+        child->setParent(canvas);
+        child->setGeometry(at);
+        child->setVisible(!hidden);
+    }
+    area->lower();
+    // Made while the window is shown, it is not shown with it.
+    area->show();
+    window->installEventFilter(new CutWindowResizes(window));
+}
+
+} // namespace
+
+QSize LaidOutSize(const QWidget* window)
+{
+    const QVariant design = window->property(DesignSizeProperty);
+    if (!design.isValid())
+        return window->size();
+    return window->size().expandedTo(design.toSize());
+}
+
+void FitToScreen(QWidget* window, const QRect& givenArea)
+{
+    if (!window)
+        return;
+    const QRect area = givenArea.isValid() ? givenArea : FreeArea(window);
+    if (!area.isValid())
+        return;
+    const QMargins frame = FrameOf(window);
+    const QSize room = area.size().shrunkBy(frame);
+    const bool cutBefore = window->property(DesignSizeProperty).isValid();
+    const QSize design = cutBefore ? window->property(DesignSizeProperty).toSize() : window->size();
+    const bool resizable = window->minimumSize() != window->maximumSize();
+
+    if (design.width() > room.width() || design.height() > room.height()) {
+        const QSize cut = design.boundedTo(room);
+        if (!cutBefore && resizable &&
+            window->minimumSize().boundedTo(room) == window->minimumSize()) {
+            // It lays itself out at any size it allows.
+            window->resize(cut);
+        } else {
+            window->setProperty(DesignSizeProperty, design);
+            if (!cutBefore)
+                Cut(window);
+            if (resizable)
+                window->setMinimumSize(window->minimumSize().boundedTo(cut));
+            else
+                window->setFixedSize(cut);
+            window->resize(cut);
+            LayOutCut(window);
+        }
+    }
+
+    // Inside the area with its frame, where it was put as far as it fits; never above the
+    // top edge. The frame is reckoned from the inner geometry: the position of a window not
+    // yet on screen is not read, so the desktop still places its frame where it was asked to.
+    const QRect outer = window->geometry().marginsAdded(frame);
+    if (area.contains(outer))
+        return;
+    const int x = std::clamp(outer.x(), area.left(),
+                             std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y = std::clamp(outer.y(), area.top(),
+                             std::max(area.top(), area.bottom() + 1 - outer.height()));
+    window->move(x, y);
+}
+
+} // namespace Windows
