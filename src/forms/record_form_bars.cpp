@@ -112,6 +112,9 @@ void ButtonBar::Place(const QRect& at) const
     bar->setGeometry(at);
     helpButton->move(at.width() - 150, 5);
     saveButton->move(at.width() - 90, 5);
+    // On a bar cut to a narrow screen Help and Save stay whole over what a window added.
+    helpButton->raise();
+    saveButton->raise();
 }
 
 void AddStatusFields(QStatusBar* bar, QLabel*& messages, QLabel*& mode)

@@ -178,8 +178,8 @@ TEST_F(WindowFit, TheTemplatesDurationBoxTakesTheClickNotTheLabelBesideIt)
     auto* duration = window->findChild<QComboBox*>("DurationCombo");
     ASSERT_NE(duration, nullptr);
     QWidget* frame = duration->parentWidget();
-    for (const QPoint at : {duration->geometry().center(), duration->geometry().topLeft() +
-                                                               QPoint(3, 3)}) {
+    for (const QPoint at :
+         {duration->geometry().center(), duration->geometry().topLeft() + QPoint(3, 3)}) {
         QWidget* hit = frame->childAt(at);
         ASSERT_NE(hit, nullptr);
         EXPECT_TRUE(hit == duration || duration->isAncestorOf(hit))

@@ -80,8 +80,7 @@ std::vector<QWidget*> BottomBarsOf(QWidget* host)
 void LayOutCut(QWidget* window)
 {
     QWidget* host = HostOf(window);
-    auto* area = host->findChild<QScrollArea*>(QLatin1String(AreaName),
-                                               Qt::FindDirectChildrenOnly);
+    auto* area = host->findChild<QScrollArea*>(QLatin1String(AreaName), Qt::FindDirectChildrenOnly);
     if (!area)
         return;
     const QSize design = window->property(DesignSizeProperty).toSize();
@@ -89,7 +88,8 @@ void LayOutCut(QWidget* window)
     int barsTop = host->height();
     for (QWidget* bar : BottomBarsOf(host)) {
         const int top = bar->property(BarTopProperty).toInt() - shortBy;
-        const int width = std::min(bar->property(BarWidthProperty).toInt(), host->width() - bar->x());
+        const int width =
+            std::min(bar->property(BarWidthProperty).toInt(), host->width() - bar->x());
         bar->setGeometry(bar->x(), top, width, bar->height());
         barsTop = std::min(barsTop, top);
     }
@@ -221,10 +221,10 @@ void FitToScreen(QWidget* window, const QRect& givenArea)
     const QRect outer = window->geometry().marginsAdded(frame);
     if (area.contains(outer))
         return;
-    const int x = std::clamp(outer.x(), area.left(),
-                             std::max(area.left(), area.right() + 1 - outer.width()));
-    const int y = std::clamp(outer.y(), area.top(),
-                             std::max(area.top(), area.bottom() + 1 - outer.height()));
+    const int x =
+        std::clamp(outer.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y =
+        std::clamp(outer.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
     window->move(x, y);
 }
 
