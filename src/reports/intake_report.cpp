@@ -68,6 +68,18 @@ void Item(float w, const QString& text, const char* align, float ln, float reach
         Pdf::SetX(x);
 }
 
+// A cell whose text must stay whole (a date cut short tells nothing): set a point or two
+// smaller until it fits its cell, down to 8 pt.
+void WholeItem(float w, const QString& text, const char* align, float ln)
+{
+    const int size = Pdf::GetFontSizePt();
+    const std::string utf8 = text.toStdString();
+    for (int smaller = size; smaller > 8 && Pdf::FitText(utf8, w) != utf8;)
+        Pdf::SetFontSize(--smaller);
+    Item(w, text, align, ln);
+    Pdf::SetFontSize(size);
+}
+
 // Starts a column of a block at y, x.
 void Column(float y, float x, const char* style)
 {
@@ -143,7 +155,7 @@ bool CreateIntakeReport(const QString& file, const std::vector<ClientRecord>& li
         Column(Y, L + 170, "B");
         Item(0, c.Is_Active == 1 ? T("Shared", "Yes") : T("Shared", "No"), "L", 2);
         Item(0, c.Salutation, "L", 2);
-        Item(0, c.IntakeDate, "L", 2);
+        WholeItem(0, c.IntakeDate, "L", 2);
         // The physician last: a text of several lines runs on below the block (and onto the
         // next page) instead of under the blocks that follow.
         const int page = Pdf::PageNo();

@@ -328,8 +328,9 @@ TEST_P(DocumentLayoutTest, SettingsSheetWithLongTagLinesAndFoldersWithoutBlanks)
     QString joined;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         joined += pieces[i].text;
-        if (i + 1 < pieces.size())
+        if (i + 1 < pieces.size()) {
             EXPECT_TRUE(pieces[i].text.endsWith(QLatin1Char('/'))) << pieces[i].text.toStdString();
+        }
     }
     EXPECT_EQ(joined, Path);
 }

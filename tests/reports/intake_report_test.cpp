@@ -48,7 +48,7 @@ TEST_F(IntakeReportTest, TheFormWithEverySectionAndItsPlaces)
                                  "Berg, Anna",
                                  "Female",
                                  "Ms.",
-                                 "2023-1…",
+                                 "2023-11-30",
                                  "Dr. Römer",
                                  "Communication",
                                  "555-0101",
@@ -79,9 +79,10 @@ TEST_F(IntakeReportTest, TheFormWithEverySectionAndItsPlaces)
     EXPECT_NEAR(name.xMin, 10 + 80 + 1, 0.6);
     const PdfWord active = FindWord(words, "Yes");
     EXPECT_NEAR(active.xMin, 10 + 170 + 1, 0.6);
-    // In 12 pt bold the intake date is wider than the 20 mm up to the right margin, and the
-    // caption of 20 characters than its cell: both are shortened, not drawn past the margins.
-    const PdfWord date = FindWord(words, "2023-1…");
+    // In 12 pt bold the intake date is wider than the 20 mm up to the right margin: it is set
+    // smaller and stays whole. The caption of 20 characters is shortened to its cell. Neither
+    // is drawn past the margins.
+    const PdfWord date = FindWord(words, "2023-11-30");
     EXPECT_NEAR(date.xMin, 10 + 170 + 1, 0.6);
     EXPECT_LE(date.xMax, 200 - 1 + 0.05);
     EXPECT_GE(FindWord(words, "Thirty").xMin, 10.0);
