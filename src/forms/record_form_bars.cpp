@@ -13,6 +13,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace RecordForm {
 
 namespace {
@@ -112,7 +114,18 @@ void ButtonBar::Place(const QRect& at) const
     bar->setGeometry(at);
     helpButton->move(at.width() - 150, 5);
     saveButton->move(at.width() - 90, 5);
-    // On a bar cut to a narrow screen Help and Save stay whole over what a window added.
+    // On a bar cut to a narrow screen what a window added (the clients' sort box) gives way
+    // to Help and Save, and takes its built width again when the bar is wide enough.
+    static const char* const BuiltWidth = "builtWidth";
+    for (QWidget* child : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child == helpButton || child == saveButton || child->x() >= helpButton->x())
+            continue;
+        if (!child->property(BuiltWidth).isValid())
+            child->setProperty(BuiltWidth, child->width());
+        const int room = helpButton->x() - 5 - child->x();
+        child->resize(std::max(0, std::min(child->property(BuiltWidth).toInt(), room)),
+                      child->height());
+    }
     helpButton->raise();
     saveButton->raise();
 }
