@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace Main {
 
 namespace {
@@ -652,11 +654,19 @@ void ResizeForm_Main()
                                      30,
                                  controls.PhraseContainer->height() - 40);
     controls.SessionList->resize(IW - 20, IH - 20);
-    // Left of Help and Save.
+    // Left of Help and Save; on a bar cut to a narrow screen they share the room right of the
+    // record count instead of lying over it.
     const int R = W - 150;
-    controls.SignatureButton->move(R - 300, 5);
-    controls.ClipboardButton->move(R - 200, 5);
-    controls.PrintButton->move(R - 100, 5);
+    int step = 100;
+    if (const auto* count =
+            controls.SignatureButton->parentWidget()->findChild<QWidget*>("RecordCountField"))
+        step = std::clamp((R - count->geometry().right() - 5) / 3, 0, 100);
+    int x = R - 3 * step;
+    for (QPushButton* button :
+         {controls.SignatureButton, controls.ClipboardButton, controls.PrintButton}) {
+        button->setGeometry(x, 5, step, button->height());
+        x += step;
+    }
     controls.ModeImage->move(IW - 78, controls.ModeImage->y());
     controls.ListContainer->resize(IW, IH);
     controls.SessionList->resize(IW - 20, IH - 20);

@@ -115,14 +115,15 @@ TEST_F(WindowFit, AWindowLargerThanTheScreenKeepsSaveAndItsStatusOnScreenAndItsF
             EXPECT_TRUE(OnScreen(window, bar));
             for (QPushButton* button : bar->findChildren<QPushButton*>())
                 EXPECT_TRUE(OnScreen(window, button)) << button->objectName().toStdString();
-            // Nothing of the bar lies under Help or Save (the clients' sort box, say).
-            for (const QWidget* control : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                for (const char* name : {"HelpButton", "SaveButton"}) {
-                    const auto* button = bar->findChild<QWidget*>(QLatin1String(name));
-                    if (button && control != button && control->isVisible())
-                        EXPECT_FALSE(control->geometry().intersects(button->geometry()))
-                            << control->objectName().toStdString() << " under " << name;
-                }
+            // No control of the bar lies over another (the clients' sort box under Help, the
+            // main window's Signature over the record count, say).
+            const auto controls = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (const QWidget* one : controls)
+                for (const QWidget* other : controls)
+                    if (one < other && one->isVisible() && other->isVisible())
+                        EXPECT_FALSE(one->geometry().intersects(other->geometry()))
+                            << one->objectName().toStdString() << " and "
+                            << other->objectName().toStdString();
             const auto bars = window->findChildren<QStatusBar*>();
             ASSERT_FALSE(bars.isEmpty());
             EXPECT_TRUE(OnScreen(window, bars.first()));
