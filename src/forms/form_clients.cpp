@@ -315,6 +315,7 @@ protected:
         if (SettingsRecord.DefaultCountryID > 0 && country->count() > 0)
             Lib::SelectItemByData(country, SettingsRecord.DefaultCountryID);
         FocusFirstField();
+        MarkEntriesUnchanged();
     }
 
     bool ValidData() override

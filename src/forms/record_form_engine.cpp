@@ -236,6 +236,7 @@ void Form::EditRecord()
     FocusFirstField();
     // Taken at every edit, so that LogChanges switched on meanwhile compares with this edit.
     TakeBeforeImage();
+    MarkEntriesUnchanged();
 }
 
 void Form::CancelEdit()
@@ -250,12 +251,13 @@ void Form::NewRecord()
     SetMode(InsertMode, false);
     ClearForm();
     FocusFirstField();
+    MarkEntriesUnchanged();
 }
 
-void Form::SaveRecord()
+bool Form::SaveRecord()
 {
     if (!ValidData())
-        return;
+        return false;
     SetStatusText(QStringLiteral(" ..."));
     bool ok = false;
     if (mode_ == EditMode)
@@ -270,6 +272,38 @@ void Form::SaveRecord()
         keepStatus_ = false;
     }
     AfterSave(ok);
+    return ok;
+}
+
+void Form::MarkEntriesUnchanged()
+{
+    entriesAtStart_ = FormEntries();
+}
+
+bool Form::HasUnsavedChanges() const
+{
+    return mode_ != BrowseMode && FormEntries() != entriesAtStart_;
+}
+
+bool Form::MayClose()
+{
+    if (!HasUnsavedChanges())
+        return true;
+    switch (AskSaveBeforeClosing()) {
+    case Platform::Answer::Save:
+        return SaveRecord();
+    case Platform::Answer::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Platform::Answer Form::AskSaveBeforeClosing()
+{
+    return Platform::ShowMessage(Languages::Language("Shared", "Confirm"),
+                                 Languages::Language("Shared", "UnsavedChanges"),
+                                 Platform::Icon::Warning, Platform::Buttons::SaveDiscardCancel);
 }
 
 void Form::DeleteRecord()

@@ -8,8 +8,10 @@
 
 #include "foundation/audit_log.h"
 #include "foundation/lib.h"
+#include "platform/platform.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
@@ -207,8 +209,19 @@ public:
     virtual void EditRecord();
     virtual void CancelEdit();
     virtual void NewRecord();
-    virtual void SaveRecord();
+    // True when the entries were written (the form is back in browse mode).
+    virtual bool SaveRecord();
     virtual void DeleteRecord();
+
+    // Whether an edit or insert holds entries that differ from those it began with.
+    bool HasUnsavedChanges() const;
+    // Asked before the window closes; true when it may close. Unsaved entries bring the
+    // question Save (the normal save with its checks; a failed one keeps the window open),
+    // Discard or Cancel (stay).
+    bool MayClose();
+    // The entries as they are now count as those the edit or insert began with (after the
+    // presets of a new record are in).
+    void MarkEntriesUnchanged();
 
     // The window's audit table name (lower case); empty for a window without audit.
     virtual QString AuditTableName() const { return {}; }
@@ -265,8 +278,12 @@ protected:
     virtual void FocusFirstField() = 0;
     virtual void SetStatusText(const QString& text) = 0;
     virtual void SetRecordCount(int count) = 0;
+    // What the form's fields hold now, compared to tell unsaved changes.
+    virtual QStringList FormEntries() const { return {}; }
     // Yes/No question for a delete; the default asks through the platform.
     virtual bool ConfirmDelete();
+    // Save, Discard or Cancel for unsaved entries; the default asks through the platform.
+    virtual Platform::Answer AskSaveBeforeClosing();
     virtual void ShowNoRecordSelected();
     virtual void ShowIntegrityViolation();
 
@@ -284,6 +301,7 @@ private:
     int mode_ = BrowseMode;
     bool keepStatus_ = false; // a mode change leaves the message as it is
     bool navigationLocked_ = false;
+    QStringList entriesAtStart_;
 };
 
 } // namespace RecordForm

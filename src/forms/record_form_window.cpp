@@ -1,6 +1,7 @@
 #include "forms/record_form_window.h"
 #include "foundation/upward_calls.h"
 
+#include "forms/form_entries.h"
 #include "forms/form_lookups.h"
 #include "forms/record_form_fonts.h"
 #include "foundation/audit_log.h"
@@ -203,6 +204,11 @@ Window::~Window()
 
 void Window::closeEvent(QCloseEvent* event)
 {
+    // Typed entries are not closed away unasked.
+    if (!closed_ && !MayClose()) {
+        event->ignore();
+        return;
+    }
     if (!closed_) {
         closed_ = true;
         --AppState.OpenWindowCount;
@@ -530,6 +536,11 @@ void Window::ClearAuditGrid()
 {
     if (audit_)
         audit_->grid->clear();
+}
+
+QStringList Window::FormEntries() const
+{
+    return EntriesOf({formContainer_});
 }
 
 void Window::ShowAuditSubject()

@@ -157,6 +157,7 @@ protected:
     void FillAuditGrid() override;
     void ClearAuditGrid() override;
     void ShowAuditSubject() override;
+    QStringList FormEntries() const override;
 
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

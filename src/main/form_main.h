@@ -8,6 +8,10 @@ namespace Main {
 // Finds the database, logs the user in and opens the main window (window 200).
 void OpenForm_Main();
 void CloseForm_Main();
+// Before the main window closes: unsaved entries of the session form, then those of each open
+// record window, are saved, discarded or kept as the user answers; true when the program may
+// end (false: something stays open).
+bool ReadyToClose();
 
 // Window 200 (layout and menus).
 int BuildWindow(int x, int y, int width, int height);

@@ -246,6 +246,7 @@ protected:
     void ApplyMode(int mode, const RecordForm::ButtonStates& buttons) override;
     void ShowFormTab() override;
     void FocusFirstField() override;
+    QStringList FormEntries() const override;
 };
 
 Controls& Ui();

@@ -45,6 +45,10 @@ class MainWindow final : public QMainWindow {
 protected:
     void closeEvent(QCloseEvent* event) override
     {
+        if (!ReadyToClose()) {
+            event->ignore();
+            return;
+        }
         event->accept();
         CloseForm_Main();
     }

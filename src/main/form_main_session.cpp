@@ -3,6 +3,7 @@
 #include "main/form_main_controls.h"
 #include "main/main_support.h"
 
+#include "forms/form_entries.h"
 #include "foundation/error_report.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
@@ -240,6 +241,12 @@ void SessionForm::EditRecord()
     Form::EditRecord();
 }
 
+QStringList SessionForm::FormEntries() const
+{
+    // The phrase boxes beside the notes are no entries of the session.
+    return RecordForm::EntriesOf({Ui().SessionContainer, Ui().NotesEditor});
+}
+
 void SessionForm::NewRecord()
 {
     Form::NewRecord();
@@ -356,6 +363,8 @@ void PrepareNewSession()
     const int64_t type = SettingsRecord.DefaultSessionType;
     ui.SessionTypeCombo->setCurrentIndex(
         type >= 0 && type < ui.SessionTypeCombo->count() ? static_cast<int>(type) : -1);
+    // The presets are not the user's changes.
+    Form().MarkEntriesUnchanged();
 }
 
 } // namespace Main

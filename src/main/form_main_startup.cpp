@@ -11,6 +11,7 @@
 #include "foundation/ui/windows.h"
 #include "main/form_login.h"
 #include "main/form_main.h"
+#include "main/form_main_controls.h"
 #include "main/instance_lock.h"
 #include "main/preferences.h"
 #include "main/startup_trace.h"
@@ -227,6 +228,19 @@ void OpenForm_Main()
     LoadPhrases();
     LoadSessions();
     qCInfo(StartupTrace) << "main window open";
+}
+
+bool ReadyToClose()
+{
+    if (!Form().MayClose())
+        return false;
+    for (const int number : {Windows::Clients, Windows::Providers, Windows::Therapists,
+                             Windows::Phrases, Windows::Templates, Windows::Lookups}) {
+        QWidget* window = Windows::Find(number);
+        if (window && !window->close())
+            return false;
+    }
+    return true;
 }
 
 void CloseForm_Main()

@@ -13,14 +13,16 @@
 namespace Platform {
 
 enum class Icon { None, Error, Warning, Information };
-enum class Buttons { Ok, YesNo };
-enum class Answer { Ok, Yes, No };
+// SaveDiscardCancel: the question before unsaved entries are closed away.
+enum class Buttons { Ok, YesNo, SaveDiscardCancel };
+enum class Answer { Ok, Yes, No, Save, Discard, Cancel };
 
 class Services {
 public:
     virtual ~Services() = default;
 
-    // A modal message box; returns Ok for an OK box, Yes or No for a question. Enter gives a
+    // A modal message box; returns Ok for an OK box, Yes or No for a question, Save, Discard
+    // or Cancel for the three-button question (closing it is Cancel). Enter gives a Yes/No
     // question's preselected answer.
     virtual Answer MessageBox(const QString& title, const QString& text, Icon icon, Buttons buttons,
                               Answer preselected) = 0;

@@ -35,12 +35,18 @@ QMessageBox::Icon ToQt(Icon icon)
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& title, const QString& text, Icon icon,
                                             Buttons buttons, QWidget* parent, Answer preselected)
 {
-    const bool question = buttons == Buttons::YesNo;
-    auto box = std::make_unique<QMessageBox>(
-        ToQt(icon), title, text, question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-        parent);
-    if (question)
+    QMessageBox::StandardButtons standard = QMessageBox::Ok;
+    if (buttons == Buttons::YesNo)
+        standard = QMessageBox::Yes | QMessageBox::No;
+    else if (buttons == Buttons::SaveDiscardCancel)
+        standard = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    auto box = std::make_unique<QMessageBox>(ToQt(icon), title, text, standard, parent);
+    if (buttons == Buttons::YesNo)
         box->setDefaultButton(preselected == Answer::No ? QMessageBox::No : QMessageBox::Yes);
+    else if (buttons == Buttons::SaveDiscardCancel) {
+        box->setDefaultButton(QMessageBox::Save);
+        box->setEscapeButton(QMessageBox::Cancel);
+    }
     return box;
 }
 
@@ -50,9 +56,17 @@ Answer QtServices::MessageBox(const QString& title, const QString& text, Icon ic
     const std::unique_ptr<QMessageBox> box =
         MakeMessageBox(title, text, icon, buttons, QApplication::activeWindow(), preselected);
     const int result = box->exec();
-    if (buttons == Buttons::Ok)
+    switch (buttons) {
+    case Buttons::Ok:
         return Answer::Ok;
-    return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    case Buttons::YesNo:
+        return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    case Buttons::SaveDiscardCancel:
+        break;
+    }
+    if (result == QMessageBox::Save)
+        return Answer::Save;
+    return result == QMessageBox::Discard ? Answer::Discard : Answer::Cancel;
 }
 
 std::optional<QString> QtServices::InputBox(const QString& title, const QString& prompt,

@@ -8,8 +8,9 @@ Answer ScriptedServices::MessageBox(const QString& title, const QString& text, I
     boxes.push_back({title, text, icon, buttons, preselected});
     if (buttons == Buttons::Ok)
         return Answer::Ok;
+    // Unanswered, a question takes the choice that changes nothing.
     if (answers.empty())
-        return Answer::No;
+        return buttons == Buttons::SaveDiscardCancel ? Answer::Cancel : Answer::No;
     const Answer answer = answers.front();
     answers.pop_front();
     return answer;

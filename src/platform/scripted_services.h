@@ -8,8 +8,8 @@
 namespace Platform {
 
 // Test double of the desktop: records every box and answers from queues that the test fills.
-// An empty answer queue answers OK boxes with Ok, questions with No, input and file dialogs
-// as cancelled.
+// An empty answer queue answers OK boxes with Ok, Yes/No questions with No, the Save/Discard/
+// Cancel question with Cancel, input and file dialogs as cancelled.
 class ScriptedServices final : public Services {
 public:
     struct ShownBox {
@@ -29,7 +29,7 @@ public:
     std::vector<ShownBox> boxes;
     std::vector<ShownInput> inputs;
     std::vector<QString> opened; // what was handed to the associated program
-    std::deque<Answer> answers;  // answers for questions (Yes/No boxes)
+    std::deque<Answer> answers;  // answers for questions (Yes/No and Save/Discard/Cancel)
     struct InputAnswer {
         bool ok;
         QString text;

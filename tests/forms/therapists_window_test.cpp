@@ -435,6 +435,8 @@ TEST_F(TherapistsTest, ClosingTellsAnOpenTemplatePicker)
     }
     EXPECT_EQ(driver.Text("LastNameField"), Lib::ProperCase(QStringLiteral("van berg")));
     EXPECT_EQ(driver.Text("SignatureLine1Field"), QStringLiteral("dr. anna"));
+    // The edit's entries are let go when the close asks about them.
+    driver.Answer(Platform::Answer::Discard);
     driver.Close();
     QCoreApplication::processEvents();
     EXPECT_EQ(told, 1);

@@ -67,8 +67,13 @@ TEST_F(InterfaceLanguage, BoxButtonsSwitchWithTheLanguage)
     EXPECT_EQ(BoxButtons(Platform::Buttons::YesNo), QStringList({"No", "Yes"}));
     EXPECT_EQ(BoxButtons(Platform::Buttons::Ok), QStringList({"OK"}));
 
+    EXPECT_EQ(BoxButtons(Platform::Buttons::SaveDiscardCancel),
+              QStringList({"Cancel", "Discard", "Save"}));
+
     Use("DE");
     EXPECT_EQ(BoxButtons(Platform::Buttons::YesNo), QStringList({"Ja", "Nein"}));
+    EXPECT_EQ(BoxButtons(Platform::Buttons::SaveDiscardCancel),
+              QStringList({"Abbrechen", "Speichern", "Verwerfen"}));
     EXPECT_EQ(BoxButtons(Platform::Buttons::Ok), QStringList({"OK"}));
     QInputDialog input;
     input.show(); // its buttons are made when it is first shown

@@ -200,6 +200,7 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Shared", "KeyFileDamaged"},
     {"Shared", "KeyFileNotCreated"},
     {"Shared", "KeyFileNotPrivate"},
+    {"Shared", "UnsavedChanges"},
     // Archiving keeps back what its document cannot show.
     {"Archiving", "KeptInDatabase"},
 };

@@ -56,10 +56,9 @@ protected:
     void TearDown() override
     {
         driver.Close();
-        if (QWidget* open = Windows::Find(window.number)) {
-            open->close();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        // A window that keeps unsaved entries open goes without being asked.
+        delete Windows::Find(window.number);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DatabaseTest::TearDown();
     }
 
@@ -77,6 +76,21 @@ protected:
     QString Id() const { return driver.Text(window.idField); }
     QString Count() const { return driver.Text(QStringLiteral("RecordCountField")); }
     QString Stored() const { return TableSnapshot(window.table); }
+    // The close box: true when the window closed.
+    bool CloseBox()
+    {
+        driver.Window()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !Windows::IsOpen(window.number);
+    }
+    size_t SaveQuestions() const
+    {
+        size_t asked = 0;
+        for (const auto& box : driver.Boxes())
+            if (box.buttons == Platform::Buttons::SaveDiscardCancel)
+                ++asked;
+        return asked;
+    }
 
     // Every entry of the form view, by control name.
     QStringList Entries() const
@@ -500,6 +514,62 @@ TEST_P(RecordWindowContract, TheAuditViewShowsTheRecordChosenOnTheListView)
             .endsWith(QStringLiteral("(%1 %2)").arg(Languages::Language("Shared", "ID"), plain)));
     driver.ShowTab(0);
     EXPECT_EQ(Id(), plain);
+}
+
+TEST_P(RecordWindowContract, ClosingWithUnsavedEntriesAsksFirst)
+{
+    Seed(1);
+    Open();
+    const QString stored = Stored();
+
+    // An edit or insert that changed nothing closes at once.
+    for (const char* button : {"EditButton", "NewButton"}) {
+        driver.Click(QLatin1String(button));
+        EXPECT_TRUE(CloseBox()) << button;
+        Open();
+    }
+    EXPECT_EQ(SaveQuestions(), 0u);
+
+    // Cancel: the window stays in its edit with the entries as typed.
+    driver.Click(QStringLiteral("EditButton"));
+    window.fill(driver, 3);
+    const QStringList typed = Entries();
+    driver.Answer(Platform::Answer::Cancel);
+    EXPECT_FALSE(CloseBox());
+    ASSERT_EQ(SaveQuestions(), 1u);
+    const auto question = driver.Boxes().back();
+    EXPECT_EQ(question.title, Languages::Language("Shared", "Confirm"));
+    EXPECT_EQ(question.text, Languages::Language("Shared", "UnsavedChanges"));
+    EXPECT_EQ(driver.Status(1), Shared("EditMode"));
+    EXPECT_EQ(Entries(), typed);
+    EXPECT_EQ(Stored(), stored);
+
+    // A save that fails keeps the window open, still in its edit.
+    ExecTestSQL(QStringLiteral("create trigger RefuseUpdate before update on %1 begin select "
+                               "raise(abort, 'refused'); end")
+                    .arg(window.table));
+    driver.Answer(Platform::Answer::Save);
+    EXPECT_FALSE(CloseBox());
+    EXPECT_EQ(driver.Status(1), Shared("EditMode"));
+    EXPECT_EQ(Entries(), typed);
+    EXPECT_EQ(Stored(), stored);
+    ExecTestSQL(QStringLiteral("drop trigger RefuseUpdate"));
+
+    // Discard: closed, nothing written.
+    driver.Answer(Platform::Answer::Discard);
+    EXPECT_TRUE(CloseBox());
+    EXPECT_EQ(Stored(), stored);
+
+    // Save: a new record goes through the normal save before the window closes.
+    const QString count = QStringLiteral("select count(*) from %1").arg(window.table);
+    const int before = QueryTestValue(count).toInt();
+    Open();
+    driver.Click(QStringLiteral("NewButton"));
+    window.fill(driver, 4);
+    driver.Answer(Platform::Answer::Save);
+    EXPECT_TRUE(CloseBox());
+    EXPECT_EQ(QueryTestValue(count).toInt(), before + 1);
+    EXPECT_EQ(SaveQuestions(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordWindows, RecordWindowContract,
