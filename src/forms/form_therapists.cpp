@@ -237,11 +237,18 @@ protected:
         return true;
     }
 
-    // No typed password stays in the form once it is stored.
+    // No typed password stays in the form once it is stored. The main window's therapist
+    // names follow every stored change.
     void AfterSave(bool ok) override
     {
-        if (ok)
-            PasswordEdit()->setText(PasswordPlaceholder);
+        if (!ok)
+            return;
+        PasswordEdit()->setText(PasswordPlaceholder);
+        EventLoop::Post(EventLoop::EventTherapistsChanged, Windows::Main);
+    }
+    void AfterDelete() override
+    {
+        EventLoop::Post(EventLoop::EventTherapistsChanged, Windows::Main);
     }
 
     bool RefIntegrityCheckPassed() override

@@ -145,6 +145,11 @@ bool ClearInvoiceDate(int64_t id)
 
 QString StoredSessionNames(int64_t connection, int64_t sessionId, bool clients)
 {
+    return ReadSessionNames(connection, sessionId, clients).value_or(QString());
+}
+
+std::optional<QString> ReadSessionNames(int64_t connection, int64_t sessionId, bool clients)
+{
     const QString sql =
         clients ? QStringLiteral("select sc.ClientID, c.FirstName, c.LastName from "
                                  "SessionClients sc join Clients c on (sc.ClientID = c.ID) "
@@ -165,7 +170,9 @@ QString StoredSessionNames(int64_t connection, int64_t sessionId, bool clients)
         }
         people.push_back(std::move(person));
     }
-    return query.Failed() ? QString() : JoinedNames(people);
+    if (!query.IsValid() || query.Failed())
+        return std::nullopt;
+    return JoinedNames(people);
 }
 
 } // namespace Main

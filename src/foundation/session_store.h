@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Main {
@@ -53,5 +54,7 @@ bool ClearInvoiceDate(int64_t id);
 // The stored names of a session's clients (decoded) or therapists in row order, on the
 // connection the caller holds open; "" when the query fails.
 QString StoredSessionNames(int64_t connection, int64_t sessionId, bool clients);
+// The same; nothing when the query fails.
+std::optional<QString> ReadSessionNames(int64_t connection, int64_t sessionId, bool clients);
 
 } // namespace Main

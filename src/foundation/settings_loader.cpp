@@ -10,17 +10,25 @@ namespace Main {
 
 std::vector<TherapistEntry> TherapistList;
 
+namespace {
+
+bool ReadTherapists(int64_t connection, std::vector<TherapistEntry>& therapists)
+{
+    DBLib::Query query(connection, QStringLiteral("select ID, FirstName, LastName, UserName, "
+                                                  "Passwordhash, Salt from Therapists"));
+    while (query.IsValid() && query.Next()) {
+        therapists.push_back({query.Integer(0), query.Text(1), query.Text(2),
+                              Crypto::Decode(query.Text(3)), query.Text(4), query.Text(5)});
+    }
+    return query.IsValid() && !query.Failed();
+}
+
+} // namespace
+
 int64_t LoadTherapistList()
 {
     TherapistList.clear();
-    DBLib::Query query(AppState.DatabaseNumber,
-                       QStringLiteral("select ID, FirstName, LastName, UserName, Passwordhash, "
-                                      "Salt from Therapists"));
-    while (query.IsValid() && query.Next()) {
-        TherapistList.push_back({query.Integer(0), query.Text(1), query.Text(2),
-                                 Crypto::Decode(query.Text(3)), query.Text(4), query.Text(5)});
-    }
-    if (!query.IsValid() || query.Failed()) {
+    if (!ReadTherapists(AppState.DatabaseNumber, TherapistList)) {
         TherapistList.clear();
         Lib::ReportDatabaseError(Languages::Language("Main", "LoadErrorTherapists"), QString(),
                                  {QStringLiteral("Main"), QStringLiteral("LoadTherapistList")},
@@ -28,6 +36,18 @@ int64_t LoadTherapistList()
         return 0;
     }
     return static_cast<int64_t>(TherapistList.size());
+}
+
+bool ReloadTherapistList(int64_t connection)
+{
+    std::vector<TherapistEntry> therapists;
+    if (!ReadTherapists(connection, therapists)) {
+        Lib::ReportDatabaseError(Languages::Language("Main", "LoadErrorTherapists"), QString(),
+                                 {QStringLiteral("Main"), QStringLiteral("ReloadTherapistList")});
+        return false;
+    }
+    TherapistList = std::move(therapists);
+    return true;
 }
 
 std::vector<PersonEntry> SoleTherapistCandidates()

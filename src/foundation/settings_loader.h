@@ -21,14 +21,18 @@ struct TherapistEntry {
     QString Salt;
 };
 
-// Loaded once at start-up; lives until the program ends.
+// Loaded at start-up and again after the therapists window stored a change; lives until the
+// program ends.
 extern std::vector<TherapistEntry> TherapistList;
 
 // Needs AppState.DatabaseNumber open. The number of therapists loaded. A list that cannot be
 // loaded ends the program: without it nobody could be asked to log in.
 int64_t LoadTherapistList();
+// The list read again on the open connection; a failure is reported and keeps the list as it
+// was. False after a failure.
+bool ReloadTherapistList(int64_t connection);
 
-// The therapist list loaded at start-up (the sole-therapist preset reads it).
+// The therapist list as loaded last (the sole-therapist preset reads it).
 std::vector<PersonEntry> SoleTherapistCandidates();
 
 // Opens and closes the database itself; fills SettingsRecord, each key with its default.

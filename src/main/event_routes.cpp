@@ -30,6 +30,7 @@ std::vector<Route> EventRoutes()
         {EventSettingsChanged, Windows::Main, Main::ReloadSessionClients},
         {EventSettingsChanged, Windows::PrepareInvoices, PrepareInvoices::RefreshDetailList},
         {EventNewSession, Windows::Main, Main::PrepareNewSession},
+        {EventTherapistsChanged, Windows::Main, Main::TherapistsChanged},
     };
 }
 

@@ -85,6 +85,9 @@ void RemoveClientFromSession();
 void RemoveTherapistFromSession();
 void ChangeClientFee();
 void AddSoleTherapist();
+// The therapists window stored a change: the therapist list, the session list and the form's
+// therapists take the names as stored.
+void TherapistsChanged();
 
 // Phrases, signature, clipboard, session sheet, templates.
 // Rebuilds the phrase boxes of the main window (after phrases or settings changed).

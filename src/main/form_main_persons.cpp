@@ -7,6 +7,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings_loader.h"
 #include "platform/platform.h"
 
 #include <QCursor>
@@ -14,6 +15,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace Main {
 
@@ -273,6 +275,30 @@ void RemoveClientFromSession()
 void RemoveTherapistFromSession()
 {
     RemoveSelected(PersonList::Therapists);
+}
+
+void TherapistsChanged()
+{
+    Controls& ui = Ui();
+    if (!ui.window)
+        return;
+    DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("TherapistsChanged")},
+                         DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (!db.Open() || !ReloadTherapistList(db.Connection()))
+        return;
+    std::unordered_map<int64_t, std::pair<QString, QString>> names;
+    for (const TherapistEntry& therapist : TherapistList)
+        names[therapist.ID] = {therapist.FirstName, therapist.LastName};
+    Form().list.RenameTherapists(db.Connection(), names);
+    // The session on the form (shown or being edited) names them anew too.
+    for (FormPerson& therapist : People(PersonList::Therapists)) {
+        if (const auto it = names.find(therapist.entry.ID); it != names.end()) {
+            therapist.entry.FirstName = it->second.first;
+            therapist.entry.LastName = it->second.second;
+        }
+    }
+    ShowPeople(PersonList::Therapists);
+    SortSessions();
 }
 
 void AddSoleTherapist()

@@ -1,5 +1,7 @@
 // The session sheet of the session the form shows.
+#include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/session_store.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "reports/session_sheet.h"
@@ -25,7 +27,26 @@ bool PrintSessionSheet()
         Reports::ReportLoadFailure(AppState.LastReportFile, protocol);
         return false;
     }
-    const bool made = Reports::CreateSessionSheet(AppState.LastReportFile, {*session}, 0, QString(),
+    // The names as stored now: a client or therapist renamed since the list was read prints
+    // under the new name.
+    SessionRecord sheet = *session;
+    {
+        DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("PrintSessionSheet")},
+                             DBLib::UnitOfWork::Opening::ReuseOpen);
+        std::optional<QString> clients;
+        std::optional<QString> therapists;
+        if (db.TryOpen()) {
+            clients = ReadSessionNames(db.Connection(), sheet.ID, true);
+            therapists = ReadSessionNames(db.Connection(), sheet.ID, false);
+        }
+        if (!clients || !therapists) {
+            Reports::ReportLoadFailure(AppState.LastReportFile, protocol);
+            return false;
+        }
+        sheet.Clients = *clients;
+        sheet.Therapists = *therapists;
+    }
+    const bool made = Reports::CreateSessionSheet(AppState.LastReportFile, {sheet}, 0, QString(),
                                                   Reports::CurrentContext());
     Reports::ReportResult(made, AppState.LastReportFile, protocol);
     return made;

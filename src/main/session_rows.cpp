@@ -6,6 +6,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
+#include "foundation/session_store.h"
 
 #include <algorithm>
 #include <numeric>
@@ -777,6 +778,25 @@ void SessionRows::ReplaceCurrent(SessionRecord record)
     row.date = DateOfText(record.Date);
     row.invoiceDate = DateOfText(record.InvoiceDate);
     saved_[row.id] = std::move(record);
+    Changed();
+}
+
+void SessionRows::RenameTherapists(
+    int64_t connection, const std::unordered_map<int64_t, std::pair<QString, QString>>& names)
+{
+    for (const auto& [id, name] : names) {
+        const uint32_t person = therapistIndex_.Find(id);
+        if (person != None)
+            names_[person] = {name.first.trimmed(), name.second.trimmed()};
+    }
+    for (auto& [id, record] : saved_) {
+        if (const std::optional<QString> joined = ReadSessionNames(connection, id, false))
+            record.Therapists = *joined;
+        if (const auto it = names.find(record.TherapistID); it != names.end()) {
+            record.TherapistFirstName = it->second.first.trimmed();
+            record.TherapistLastName = it->second.second.trimmed();
+        }
+    }
     Changed();
 }
 

@@ -71,6 +71,11 @@ public:
     // The current session rewritten by a save.
     void ReplaceCurrent(SessionRecord record);
     void ClearCurrentInvoiceDate();
+    // Therapists renamed since the load (ID to first and last name): every session shows the
+    // new names; the joined names of sessions saved during the run are read again on the open
+    // connection.
+    void RenameTherapists(int64_t connection,
+                          const std::unordered_map<int64_t, std::pair<QString, QString>>& names);
 
     class const_iterator {
     public:

@@ -20,10 +20,11 @@ enum Event : int {
     EventSessionsChanged = 65545,
     EventSettingsChanged = 65546,
     EventNewSession = 65547,
+    EventTherapistsChanged = 65548,
 };
 
 constexpr int FirstEvent = EventCountriesChanged;
-constexpr int LastEvent = EventNewSession;
+constexpr int LastEvent = EventTherapistsChanged;
 
 // One line of the routing table: when `event` arrives and window `window` is open at that
 // moment, `receiver` runs. Lines run in table order.
