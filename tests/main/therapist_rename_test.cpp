@@ -36,8 +36,10 @@ protected:
         TestSupport::ExecTestSQL("update Therapists set FirstName = 'Ada', LastName = 'Lind'");
         const int64_t type = Seed::SessionType("Individual").Order(1).Add();
         const int64_t anna = Seed::Client("Anna", "Berg").Fee1(12000).Add();
-        session =
-            Seed::Session("2024-05-01", 9 * 60, 10 * 60, type).Client(anna, 12000).Therapist(1).Add();
+        session = Seed::Session("2024-05-01", 9 * 60, 10 * 60, type)
+                      .Client(anna, 12000)
+                      .Therapist(1)
+                      .Add();
         // The logged-in therapist, the only one: the preset of every new session.
         OpenDatabase();
         EXPECT_EQ(Main::LoadTherapistList(), 1);
