@@ -14,6 +14,7 @@
 #include "main/event_routes.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
+#include "reports/reports.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -44,6 +45,17 @@ protected:
         if (QMainWindow* window = Main::Ui().window)
             delete window;
         TestSupport::DatabaseTest::TearDown();
+    }
+
+    // Prints into a fresh folder of its own (named after the test, numbered), on 10 May 2024.
+    QString PrintIntoAFreshFolder(const QString& name)
+    {
+        Reports::InitDefaults();
+        desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(9, 0));
+        static int counter = 0;
+        const QString folder = TestSupport::MakeFolder(name + QString::number(++counter));
+        SettingsRecord.PDFOutputPath = folder + QLatin1Char('/');
+        return folder;
     }
 
     static QString Quote(const QString& text)

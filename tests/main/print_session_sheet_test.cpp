@@ -26,11 +26,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        Reports::InitDefaults();
-        desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(9, 0));
-        static int counter = 0;
-        output = TestSupport::MakeFolder(QStringLiteral("reports%1").arg(++counter));
-        SettingsRecord.PDFOutputPath = output + QLatin1Char('/');
+        output = PrintIntoAFreshFolder(QStringLiteral("reports"));
         SettingsRecord.DataFontSize = 10;
         const int64_t type = Seed::SessionType("Individual").Order(1).Add();
         const int64_t anna = Seed::Client("Anna", "Berg").Fee1(12000).Add();

@@ -26,11 +26,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        Reports::InitDefaults();
-        desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(9, 0));
-        static int counter = 0;
-        output = TestSupport::MakeFolder(QStringLiteral("renames%1").arg(++counter));
-        SettingsRecord.PDFOutputPath = output + QLatin1Char('/');
+        output = PrintIntoAFreshFolder(QStringLiteral("renames"));
         SettingsRecord.DefaultSessionType = 0;
         AppState.CurrentUser = QStringLiteral("tester");
         TestSupport::ExecTestSQL("update Therapists set FirstName = 'Ada', LastName = 'Lind'");
