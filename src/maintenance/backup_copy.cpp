@@ -119,7 +119,7 @@ CopyOutcome CopyDatabase(const QString& databaseFile, const QString& destination
         if (!to.Close() || expected <= 0 || FileSize(copy.Path()) != expected)
             return CopyOutcome::Failed;
     }
-    if (!copy.Sync() || !copy.MoveInto(target))
+    if (!copy.MoveInto(target))
         return CopyOutcome::Failed;
     return CopyOutcome::Done;
 }

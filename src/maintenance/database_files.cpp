@@ -40,20 +40,6 @@ private:
     int fd_;
 };
 
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 } // namespace
 
 fs::path ToPath(const QString& path)
@@ -114,20 +100,14 @@ bool TemporaryFile::CopyFrom(const fs::path& source)
             return false;
         if (got == 0)
             break;
-        if (!WriteAll(out.Get(), buffer.data(), static_cast<size_t>(got)))
+        if (!Platform::WriteAll(out.Get(), buffer.data(), got))
             return false;
         copied += got;
     }
     struct stat info {};
     if (::fstat(in.Get(), &info) != 0 || info.st_size != copied)
         return false;
-    return ::fsync(out.Get()) == 0 && out.Close() && FileSize(path_) == copied;
-}
-
-bool TemporaryFile::Sync() const
-{
-    Descriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    return file.Get() >= 0 && ::fsync(file.Get()) == 0;
+    return out.Close() && FileSize(path_) == copied;
 }
 
 bool TemporaryFile::SetPermissions(fs::perms permissions) const

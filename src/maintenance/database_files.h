@@ -33,10 +33,8 @@ public:
 
     bool IsValid() const { return !path_.empty(); }
     const fs::path& Path() const { return path_; }
-    // Copies the file's bytes in, checking every write, and flushes them to the disk.
+    // Copies the file's bytes in, checking every write (MoveInto flushes them to the disk).
     bool CopyFrom(const fs::path& source);
-    // Flushes what others wrote into the file to the disk.
-    bool Sync() const;
     bool SetPermissions(fs::perms permissions) const;
     // Renames the file over the target durably; afterwards it is no longer removed.
     bool MoveInto(const fs::path& target);

@@ -48,9 +48,11 @@ std::optional<int64_t> ParseTaxRate(const QString& text)
 
 QString TaxRateText(int64_t rate, int64_t decimalSeparator)
 {
-    const QChar mark = decimalSeparator == 1 ? QLatin1Char(',') : QLatin1Char('.');
-    return QString::number(rate / 100) + mark +
-           QStringLiteral("%1").arg(rate % 100, 2, 10, QLatin1Char('0'));
+    // A rate of at most 100 % has no thousands to group.
+    QString text = Lib::PlainCents(rate);
+    if (decimalSeparator == 1)
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
 }
 
 QString FolderSetting(const QString& text)

@@ -28,21 +28,6 @@ bool SyncDescriptor(int fd)
     }
 }
 
-bool WriteAll(int fd, const unsigned char* data, std::int64_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        // EFBIG (a file-size limit) and ENOSPC alike end here.
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
-}
-
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
 {
     if (suffix.size() > text.size())
@@ -56,6 +41,22 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
 }
 
 } // namespace
+
+bool WriteAll(int fd, const void* bytes, std::int64_t size)
+{
+    const auto* data = static_cast<const unsigned char*>(bytes);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        // EFBIG (a file-size limit) and ENOSPC alike end here.
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
 
 bool SyncFile(const fs::path& file)
 {
@@ -127,7 +128,7 @@ bool WritePrivateFile(const fs::path& target, const void* data, std::int64_t siz
     const int fd = CreateFileBeside(target, temporary);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, static_cast<const unsigned char*>(data), size) && SyncDescriptor(fd);
+    bool ok = WriteAll(fd, data, size) && SyncDescriptor(fd);
     if (::close(fd) != 0)
         ok = false;
     if (ok && std::rename(temporary.c_str(), target.c_str()) != 0)

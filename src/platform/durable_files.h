@@ -10,6 +10,10 @@
 
 namespace Platform {
 
+// Writes all the bytes to the descriptor, going on after interruptions. False when a write
+// fails (a full disk, a file-size limit).
+bool WriteAll(int fd, const void* data, std::int64_t size);
+
 // Flushes a file's bytes to the disk.
 bool SyncFile(const std::filesystem::path& file);
 
