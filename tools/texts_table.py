@@ -2,8 +2,8 @@
 """Round trip between the built-in text tables and a tab-separated sheet for editing.
 
   texts_table.py export > texts.tsv     group, key, English, German (one row per entry)
-  texts_table.py import < texts.tsv     rewrites src/resources/texts_en.cpp and texts_de.cpp
-                                        with one file per group under src/resources/texts/
+  texts_table.py import < texts.tsv     rewrites the group files of src/resources/texts/en and de
+                                        (one file per group; the build gathers them)
 
 The C++ tables stay the source; the sheet only makes reviewing and translating easier. Rows keep
 their order; a key that a group holds twice (SessionReport/DateFrom) is paired by occurrence.
@@ -14,8 +14,6 @@ import re
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-FILES = {"en": "src/resources/texts_en.cpp", "de": "src/resources/texts_de.cpp"}
-NAMES = {"en": "TextsEN", "de": "TextsDE"}
 WIDTH = 100
 
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
@@ -32,14 +30,17 @@ def escape(text):
     return text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n").replace("\t", "\\t")
 
 
-INCLUDE = re.compile(r'^#include "(resources/texts/[^"]+)"$', re.M)
+def group_files(lang):
+    """The group files of the language, in the order the build gathers them."""
+    folder = os.path.join(ROOT, "src", "resources", "texts", lang)
+    return sorted((f for f in os.listdir(folder) if f.endswith(".inc")), key=str.lower)
 
 
 def read_source(lang):
-    """The table's text with the files of its groups put in place of their includes."""
-    source = open(os.path.join(ROOT, FILES[lang]), encoding="utf-8").read()
-    return INCLUDE.sub(
-        lambda m: open(os.path.join(ROOT, "src", m.group(1)), encoding="utf-8").read(), source)
+    """The table's rows: the files of its groups in order, then the end of the table."""
+    folder = os.path.join(ROOT, "src", "resources", "texts", lang)
+    texts = [open(os.path.join(folder, f), encoding="utf-8").read() for f in group_files(lang)]
+    return "".join(texts) + '    {"_END_", ""},\n'
 
 
 def read_table(lang):
@@ -125,16 +126,6 @@ def write(lang, rows):
     for g, body in groups:
         with open(os.path.join(folder, g + ".inc"), "w", encoding="utf-8") as f:
             f.write(f'    {{"_GROUP_", "{g}"}},\n' + "".join(body))
-    header = ('#include "resources/texts.h"\n\n'
-              "// ASCII keys, UTF-8 texts; blanks at either end of a text belong to it. Each group "
-              "is a file of\n"
-              f"// its own under texts/{lang}/, included here in the order of the group names "
-              "compared without\n"
-              "// regard to case (a new group goes into its place in that order, in both tables).\n"
-              f"const TextPair {NAMES[lang]}[] = {{\n// clang-format off\n")
-    includes = "".join(f'#include "resources/texts/{lang}/{g}.inc"\n' for g, _ in groups)
-    with open(os.path.join(ROOT, FILES[lang]), "w", encoding="utf-8") as f:
-        f.write(header + includes + '// clang-format on\n    {"_END_", ""},\n};\n')
 
 
 def do_import():

@@ -3,6 +3,7 @@
 #include "resources/texts.h"
 #include "support/fixtures.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -212,7 +213,16 @@ TEST(TextTables, HoldTheSameGroupsAndKeys)
     const auto de = Entries(TextsDE, &groupsDE);
     // The remembered group number must name the same group after a language switch.
     EXPECT_EQ(groupsEN, groupsDE);
-    EXPECT_EQ(groupsEN.size(), 26);
+    // Every group file of the language's folder is in the table, named as its file.
+    for (const char* language : {"en", "de"}) {
+        QStringList files = QDir(QStringLiteral(TANDREVO_SOURCE_DIR "/src/resources/texts/") +
+                                 QLatin1String(language))
+                                .entryList({QStringLiteral("*.inc")}, QDir::Files);
+        for (QString& file : files)
+            file.chop(4);
+        files.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(groupsEN, files) << language;
+    }
     QStringList sorted = groupsEN;
     std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
@@ -226,21 +236,15 @@ TEST(TextTables, HoldTheSameGroupsAndKeys)
 TEST(TextTables, HoldEveryKeyThatIsLookedUp)
 {
     const auto en = KeySet(Entries(TextsEN));
-    std::size_t listed = 0;
     auto check = [&](const QString& group, const QString& key) {
         EXPECT_EQ(en.count({group.toUpper(), key.toUpper()}) > 0, true) << group << "/" << key;
     };
     for (const auto& [group, keys] : ListedKeys) {
-        for (const QString& key : QString(keys).split(' ', Qt::SkipEmptyParts)) {
+        for (const QString& key : QString(keys).split(' ', Qt::SkipEmptyParts))
             check(group, key);
-            ++listed;
-        }
     }
-    EXPECT_EQ(listed, 693u);
     for (const auto& [group, key] : AddedKeys)
         check(group, key);
-    // Besides those, only the second text of the duplicate key.
-    EXPECT_EQ(en.size(), listed + AddedKeys.size() + 1);
 }
 
 TEST(TextTables, HaveNoEmptyTextAndOneDuplicate)

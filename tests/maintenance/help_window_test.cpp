@@ -19,14 +19,17 @@ using namespace TestSupport;
 
 namespace {
 
-// Every topic the program asks for, and the chapter the first-run notice names.
-const char* const Topics[] = {
-    "Index",           "Session",       "SelectPerson",   "Clients",       "Therapists",
-    "Providers",       "Lookups",       "Phrases",        "Templates",     "Settings",
-    "Database",        "Backup",        "Restore",        "Archiving",     "Invoicing",
-    "PrepareInvoices", "ClientReport",  "ProviderReport", "InvoiceReport", "SessionReport",
-    "IntakeReport",    "Configuration",
-};
+// Every page of the guide, named by its topic: the files of the English folder (the German
+// folder holds the same ones, EveryTopicShowsItsOwnPageInBothLanguages checks it). That every
+// window's topic has its page is checked from the table of windows (tests/main).
+QStringList Topics()
+{
+    QStringList topics = QDir(QStringLiteral(TANDREVO_SOURCE_DIR "/help/EN"))
+                             .entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    for (QString& topic : topics)
+        topic.chop(5);
+    return topics;
+}
 
 QString Read(const QString& path)
 {
@@ -71,10 +74,17 @@ protected:
 
 TEST_F(HelpWindow, EveryTopicShowsItsOwnPageInBothLanguages)
 {
+    // The chapter the first-run notice names is among them.
+    ASSERT_TRUE(Topics().contains(QStringLiteral("Configuration")));
+    QStringList german = QDir(AppState.HelpFolder + "DE")
+                             .entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    for (QString& topic : german)
+        topic.chop(5);
+    EXPECT_EQ(german, Topics());
     for (const char* language : {"EN", "DE"}) {
         UseLanguage(language);
-        for (const char* topic : Topics) {
-            SCOPED_TRACE(std::string(language) + "/" + topic);
+        for (const QString& topic : Topics()) {
+            SCOPED_TRACE(std::string(language) + "/" + topic.toStdString());
             const QString page = AppState.HelpFolder + language + "/" + topic + ".html";
             ASSERT_TRUE(QFileInfo::exists(page));
             const QString html = Read(page);
@@ -87,7 +97,7 @@ TEST_F(HelpWindow, EveryTopicShowsItsOwnPageInBothLanguages)
                 EXPECT_TRUE(QFileInfo::exists(QFileInfo(page).dir().filePath(target)))
                     << target.toStdString();
             }
-            QTextBrowser* browser = Show(QString::fromLatin1(topic));
+            QTextBrowser* browser = Show(topic);
             ASSERT_NE(browser, nullptr);
             EXPECT_EQ(browser->source(), QUrl::fromLocalFile(page));
             EXPECT_FALSE(browser->documentTitle().isEmpty());
@@ -101,8 +111,8 @@ TEST_F(HelpWindow, ThePagesLieBesideTheProgram)
 {
     const QString installed = QFileInfo(QStringLiteral(TANDREVO_PROGRAM)).dir().filePath("help");
     for (const char* language : {"EN", "DE"})
-        for (const char* topic : Topics) {
-            const QString page = QStringLiteral("/%1/%2.html").arg(language, topic);
+        for (const QString& topic : Topics()) {
+            const QString page = QStringLiteral("/%1/%2.html").arg(QLatin1String(language), topic);
             EXPECT_EQ(Read(installed + page), Read(AppState.HelpFolder + page)) << page;
         }
 }
@@ -173,7 +183,7 @@ TEST_F(HelpWindow, TheConfigurationChapterWalksThroughTheFirstSetUpInOrder)
     EXPECT_TRUE(Read(AppState.HelpFolder + "EN/Invoicing.html").contains("one per session"));
     EXPECT_TRUE(Read(AppState.HelpFolder + "DE/Invoicing.html").contains("eine je Sitzung"));
     // The German pages use the windows' words.
-    for (const char* topic : Topics) {
+    for (const QString& topic : Topics()) {
         const QString html = Read(AppState.HelpFolder + "DE/" + topic + ".html");
         for (const char* word : {"Kostenträger", "Textbaustein", "Praxisdaten", "Auswahllisten"})
             EXPECT_FALSE(html.contains(QString::fromUtf8(word))) << topic << ": " << word;
