@@ -20,12 +20,8 @@ program: configure
 run: program
 	./$(BUILD)/tandrevo
 
-# A test that fails is run once more before it counts as failed: a window test on the
-# offscreen platform now and then crashes in Qt while its main window is destroyed (QComboBox
-# hiding its popup), under load only; a test that fails twice still fails the run.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300 \
-		--repeat until-pass:2
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench:
 	@bash scripts/install-deps --bench

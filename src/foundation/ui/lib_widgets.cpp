@@ -4,12 +4,15 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -22,6 +25,30 @@
 namespace Lib {
 
 namespace {
+
+// The program's style opens a non-editable drop-down as a menu as tall as its items,
+// screen-high for a long list; this style opens it as a list that keeps to the visible-item
+// count. One instance for the whole run, owned by the application.
+class ListPopupStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* SharedListPopupStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ListPopupStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
 
 int64_t ItemData(const QComboBox* combo, int index)
 {
@@ -167,10 +194,10 @@ void StyleCombo(QComboBox* combo)
     if (!combo)
         return;
     combo->setMaxVisibleItems(20);
-    // The program's style opens a non-editable box as a menu as tall as its items, screen-high
-    // for a long list; as a list it keeps to the visible-item count.
-    if (!combo->isEditable() && combo->styleSheet().isEmpty())
-        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    // A style rather than a per-widget style sheet: a style sheet gives every drop-down a style
+    // object of its own, and Qt could crash hiding such a drop-down while its window was destroyed.
+    if (!combo->isEditable() && combo->style() != SharedListPopupStyle())
+        combo->setStyle(SharedListPopupStyle());
 }
 
 void KeepStatusFieldWidth(QLabel* field)
