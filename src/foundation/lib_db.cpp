@@ -538,7 +538,7 @@ QString ReplaceQuotes(const QString& text)
 // ---- identity and login ----
 
 bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
-                           int64_t expectedUserVersion, int64_t expectedTableCount)
+                           int64_t expectedUserVersion, TableCountRange expectedTables)
 {
     auto read = [connection](const QString& sql, const char* key, int64_t* value) {
         Query query(connection, sql);
@@ -563,7 +563,7 @@ bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
               "CheckErrorTableCount", &tableCount))
         return false;
     return userVersion == expectedUserVersion && applicationId == expectedApplicationId &&
-           tableCount == expectedTableCount;
+           tableCount >= expectedTables.fewest && tableCount <= expectedTables.most;
 }
 
 bool Authenticate(const QString& userName, const QString& password)

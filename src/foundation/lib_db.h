@@ -198,10 +198,18 @@ QString ReplaceQuotes(const QString& text);
 
 // ---- identity and login ----
 
+// The number of tables a file of ours may have (the engine's own not counted): from that of the
+// oldest file the program can bring up to date to that of a new file.
+struct TableCountRange {
+    int64_t fewest = 0;
+    int64_t most = 0;
+};
+
+// True when the file has the application id, the user_version and a table count in the range.
 // A query that fails shows its box, except one that fails because another program holds the
 // file (IsBusy tells the caller so).
 bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
-                           int64_t expectedUserVersion, int64_t expectedTableCount);
+                           int64_t expectedUserVersion, TableCountRange expectedTables);
 // Opens AppState.DatabaseFile under AppState.DatabaseNumber and leaves it open. True when an
 // active therapist has this user name (exactly) and password.
 bool Authenticate(const QString& userName, const QString& password);

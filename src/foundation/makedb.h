@@ -3,8 +3,11 @@
 // The schema of the database file and the creation of a new one.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace MakeDB {
 
@@ -24,23 +27,51 @@ InitialAccount InitialAccountUsed();
 // SQL appended to the creation script inside its transaction (empty unless a caller sets it).
 extern QString ExtraCreationSQL;
 
-// The whole creation script for the account; a new salt every call.
-QString CreationScript(const InitialAccount& account);
+// What one statement of a schema step makes, by which a file shows that it has it.
+struct SchemaObject {
+    enum class Kind { Table, Index, Trigger, Column };
+    Kind kind;
+    QString table; // the table it belongs to; for a table, its own name
+    QString name;
+};
+
+// One step of the schema: its name, the statements it runs and what they make (a file that has
+// all of that has the step).
+struct SchemaStep {
+    QString name;
+    std::vector<SchemaObject> makes;
+    QStringList statements;
+};
+
+// The schema as the ordered steps that build it, each only adding to what the ones before made:
+// a new file runs them all, a file of an earlier version the ones it lacks. The first step is
+// the file as first released; a file without it is none of ours.
+const std::vector<SchemaStep>& SchemaSteps();
+// The tables a step makes, in creation order.
+QStringList TablesOf(const SchemaStep& step);
+// The tables of a new file, in creation order.
+QStringList SchemaTables();
+
+// The creation script for the account: the first `stepCount` steps (every step unless told;
+// fewer give a file of an earlier version), the first rows after the first step, and the file's
+// identity numbers. A new salt every call.
+QString CreationScript(const InitialAccount& account,
+                       size_t stepCount = std::numeric_limits<size_t>::max());
 QString CreationScript();
 
 // Creates a new database file at the path (refused when a file of that name exists) and builds
 // it; a failed creation leaves no file behind. False after its "Database error" box.
 bool CreateDatabase(const QString& path);
 
-// Adds the indexes that files made by earlier versions lack, on an open connection. Silent:
-// false when the file could not take them (read-only, held by another program), which costs
-// speed only.
-bool AddMissingIndexes(int64_t connection);
+// True when the file open on the connection is one of ours that the steps can bring up to date:
+// our application id and user_version, and the tables of the first step up to those of all
+// steps. After its box when the file cannot be read, unless another program holds it.
+bool CheckIdentity(int64_t connection);
 
-// The changes a file made by an earlier version needs before this one can use it, run in this
-// order on an open connection after its identity check; each leaves a file that has it alone.
-// The first: invoice headers keep the tax rate and tax name they were issued with (TaxRate,
-// TaxName), added in one transaction. False, with the file unchanged, when it could not be done.
-bool AddInvoiceTax(int64_t connection);
+// Runs the steps that the file open on the connection lacks, in order, each in a transaction of
+// its own; a file that has them all is not written to. Silent: false when a step could not be
+// run (read-only, held by another program, a half-made step); that step is rolled back, the
+// steps before it stay.
+bool UpgradeFile(int64_t connection);
 
 } // namespace MakeDB

@@ -29,7 +29,6 @@ struct AppStateRecord {
     std::optional<QFont> FontBoldLarge; // Arial 13 bold
     int64_t ExpectedApplicationID = 1002;
     int64_t ExpectedVendorID = 140258;
-    int64_t ExpectedTableCount = 19;
     QString LastReportFile;
     QString BitnessText = QStringLiteral("Unknown");
     int64_t UsualHourFrom = 7;

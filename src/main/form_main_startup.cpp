@@ -103,13 +103,9 @@ int64_t OpenAndIdentifyDatabase()
             work.Report(Languages::Language("Shared", "DBOpenError"), QString(),
                         Lib::Ending::Shutdown);
         }
-        ours = DBLib::CheckDatabaseIdentity(work.Connection(), AppState.ExpectedApplicationID,
-                                            AppState.ExpectedVendorID, AppState.ExpectedTableCount);
-        if (ours) {
-            MakeDB::AddMissingIndexes(work.Connection());
-            if (MakeDB::AddInvoiceTax(work.Connection()))
-                return LoadTherapistList();
-        }
+        ours = MakeDB::CheckIdentity(work.Connection());
+        if (ours && MakeDB::UpgradeFile(work.Connection()))
+            return LoadTherapistList();
         busy = DBLib::IsBusy(work.Connection());
     }
     // A file that another program holds may well be sound: it must not be taken for a damaged

@@ -4,6 +4,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
+#include "foundation/makedb.h"
 #include "foundation/records.h"
 
 #include <QDir>
@@ -30,16 +31,15 @@ bool KeepCopy(const fs::path& database, const fs::path& copy, fs::perms permissi
 
 // Builds the rebuilt file's indexes anew from its rows (the rebuild copies them as they were,
 // damage and all), then checks that it is one of ours, whole and sound, and holds every row
-// the original had.
+// the original had. A file that passes gets the schema steps it lacks, as a start would give
+// them (a failure there is met again, and told, by the next start).
 bool FinishAndCheck(const QString& rebuilt, const Tables& before)
 {
     DBLib::UnitOfWork work(AppState.SecondDatabaseNumber, rebuilt, Origin);
     if (!work.TryOpen())
         return false;
     const int64_t db = work.Connection();
-    if (!DBLib::ExecSilently(db, QStringLiteral("reindex")) ||
-        !DBLib::CheckDatabaseIdentity(db, AppState.ExpectedApplicationID, AppState.ExpectedVendorID,
-                                      AppState.ExpectedTableCount) ||
+    if (!DBLib::ExecSilently(db, QStringLiteral("reindex")) || !MakeDB::CheckIdentity(db) ||
         !DatabaseSoundness::IsWholeAndSound(db, rebuilt))
         return false;
     const std::optional<Tables> after = DatabaseSoundness::ReadEveryTable(db);
@@ -50,6 +50,7 @@ bool FinishAndCheck(const QString& rebuilt, const Tables& before)
         if (found == after->end() || found->second.rows != read.rows)
             return false;
     }
+    MakeDB::UpgradeFile(db);
     return true;
 }
 

@@ -34,10 +34,7 @@ Problem CheckFile(const QString& path)
     if (!work.TryOpen())
         return Problem::CannotOpen;
     const int64_t db = work.Connection();
-    const bool sound =
-        DBLib::CheckDatabaseIdentity(db, AppState.ExpectedApplicationID, AppState.ExpectedVendorID,
-                                     AppState.ExpectedTableCount) &&
-        DatabaseSoundness::IsWholeAndSound(db, path);
+    const bool sound = MakeDB::CheckIdentity(db) && DatabaseSoundness::IsWholeAndSound(db, path);
     return sound ? Problem::None : Problem::InvalidDB;
 }
 
@@ -46,8 +43,7 @@ fs::path WithSuffix(const fs::path& path, const char* suffix)
     return fs::path(path.string() + suffix);
 }
 
-// A backup made by an earlier version gets what a start would give it: the session indexes
-// (without them the restored file only works slower) and the invoices' tax columns (a failure
+// A backup made by an earlier version gets the schema steps a start would give it (a failure
 // here is met again, and told, by the next start).
 void UpgradeRestoredFile(const QString& databaseFile)
 {
@@ -55,8 +51,7 @@ void UpgradeRestoredFile(const QString& databaseFile)
                            {QStringLiteral("Restore"), QStringLiteral("ReplaceDatabase")});
     if (!work.TryOpen())
         return;
-    MakeDB::AddMissingIndexes(work.Connection());
-    MakeDB::AddInvoiceTax(work.Connection());
+    MakeDB::UpgradeFile(work.Connection());
 }
 
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(DatabaseBoxTest, IdentityCheckOfATextFile)
     file.write(QByteArray("Plain text, not a database.\n").repeated(50));
     file.close();
     ASSERT_TRUE(DBLib::OpenDatabase(db, path));
-    EXPECT_FALSE(DBLib::CheckDatabaseIdentity(db, 1002, 140258, 19));
+    EXPECT_FALSE(MakeDB::CheckIdentity(db));
     EXPECT_EQ(OnlyBox(), "Error checking vendor ID.\nfile is not a database");
     EXPECT_FALSE(DBLib::IsBusy(db));
 }

@@ -2,6 +2,7 @@
 #include "foundation/crypto.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
+#include "foundation/makedb.h"
 #include "foundation/records.h"
 #include "support/database.h"
 
@@ -17,8 +18,7 @@ protected:
     bool Check(const QString& path)
     {
         EXPECT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, path));
-        return DBLib::CheckDatabaseIdentity(AppState.DatabaseNumber, AppState.ExpectedApplicationID,
-                                            AppState.ExpectedVendorID, AppState.ExpectedTableCount);
+        return MakeDB::CheckIdentity(AppState.DatabaseNumber);
     }
     QString Copy(const QString& name)
     {

@@ -32,17 +32,31 @@ void ExpectFailureBox(const Platform::ScriptedServices& desktop, const QString& 
 
 } // namespace
 
-TEST_F(MakeDBTest, NewFileHasTheNineteenTablesAndTheIdentityNumbers)
+TEST_F(MakeDBTest, NewFileHasTheTablesOfItsStepsAndTheIdentityNumbers)
 {
     EXPECT_EQ(QueryTestValue("PRAGMA user_version"), "140258");
     EXPECT_EQ(QueryTestValue("PRAGMA application_id"), "1002");
     EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
                              "where type = 'table' and name not like 'sqlite?_%' escape '?' "
                              "order by rowid)"),
-              "AuditColumns,AuditLog,Clients,InvoiceDetails,InvoiceHeaders,Lookups,LookupTypes,"
-              "Phrases,Providers,Sessions,SessionClients,SessionTherapists,Settings,"
-              "TempInvoiceDetails,TempInvoiceHeaders,Templates,TemplateClients,"
-              "TemplateTherapists,Therapists");
+              MakeDB::SchemaTables().join(','));
+    // What the steps say they make is what the file has, no more and no less: a step is
+    // recognised as applied by it.
+    QStringList made;
+    for (const MakeDB::SchemaStep& step : MakeDB::SchemaSteps())
+        for (const MakeDB::SchemaObject& object : step.makes)
+            if (object.kind != MakeDB::SchemaObject::Kind::Column)
+                made << object.name;
+            else
+                EXPECT_EQ(QueryTestValue(
+                              "select count(*) from pragma_table_info(?) where name = ?",
+                              {DBLib::Value::Text(object.table), DBLib::Value::Text(object.name)}),
+                          "1")
+                    << object.name.toStdString();
+    made.sort();
+    EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
+                             "where name not like 'sqlite?_%' escape '?' order by name)"),
+              made.join(','));
     EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
                              "where type = 'trigger' order by name)"),
               "UT_Clients,UT_LookupTypes,UT_Lookups,UT_Phrases,UT_Providers,UT_Sessions,"
@@ -266,17 +280,88 @@ TEST_F(MakeDBTest, FailedScriptLeavesNoFileBehind)
 
 namespace {
 
-// Runs the invoice-tax upgrade on a connection of its own, as start-up and restore do.
-bool UpgradeOnce()
+constexpr int64_t UpgradeConnection = 9998;
+
+// Runs the schema steps the file lacks on a connection of its own, as start-up, restore and
+// repair do.
+bool UpgradeOnce(const QString& path = AppState.DatabaseFile)
 {
-    constexpr int64_t connection = 9998;
-    EXPECT_TRUE(DBLib::OpenDatabase(connection, AppState.DatabaseFile));
-    const bool done = MakeDB::AddInvoiceTax(connection);
-    DBLib::CloseDatabase(connection);
+    EXPECT_TRUE(DBLib::OpenDatabase(UpgradeConnection, path));
+    const bool done = MakeDB::UpgradeFile(UpgradeConnection);
+    DBLib::CloseDatabase(UpgradeConnection);
     return done;
 }
 
+bool IsOurs(const QString& path)
+{
+    EXPECT_TRUE(DBLib::OpenDatabase(UpgradeConnection, path));
+    const bool ours = MakeDB::CheckIdentity(UpgradeConnection);
+    DBLib::CloseDatabase(UpgradeConnection);
+    return ours;
+}
+
+// A file as an earlier version made it: the first steps only, with the first rows.
+QString MakeFileOfSteps(size_t steps)
+{
+    const QString path =
+        TestSupport::MakeFolder(QStringLiteral("steps%1").arg(steps)) + "/Tandrevo.DB3";
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_TRUE(DBLib::OpenDatabase(UpgradeConnection, path));
+    EXPECT_TRUE(
+        DBLib::ExecSilently(UpgradeConnection, MakeDB::CreationScript({"alice", "secret"}, steps)));
+    DBLib::CloseDatabase(UpgradeConnection);
+    return path;
+}
+
+// Everything the engine keeps of the file's schema except where it put it, one line each.
+QString Master(const QString& path)
+{
+    const QString kept = AppState.DatabaseFile;
+    AppState.DatabaseFile = path;
+    const QString master = QueryTestValue(
+        "select group_concat(line, char(10)) from (select type || ' ' || name || ' ' || "
+        "tbl_name || ' ' || ifnull(sql, '-') as line from sqlite_master order by type, name)");
+    AppState.DatabaseFile = kept;
+    return master;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
 } // namespace
+
+// Files made by earlier versions, each with fewer of the steps, are taken for ours, upgraded
+// once to exactly the schema of a new file, and then left alone.
+TEST_F(MakeDBTest, AFileOfEarlierStepsIsUpgradedOnceToTheSchemaOfANewFile)
+{
+    const QString fresh = Master(databaseFile);
+    const size_t stepCount = MakeDB::SchemaSteps().size();
+    ASSERT_GE(stepCount, 3u);
+    for (size_t steps = 1; steps < stepCount; ++steps) {
+        const QString path = MakeFileOfSteps(steps);
+        ASSERT_NE(Master(path), fresh) << steps;
+        EXPECT_TRUE(IsOurs(path)) << steps;
+
+        EXPECT_TRUE(UpgradeOnce(path)) << steps;
+        EXPECT_EQ(Master(path), fresh) << steps;
+        EXPECT_TRUE(IsOurs(path)) << steps;
+        // A second start runs nothing: not a byte of the file changes.
+        const QByteArray upgraded = Bytes(path);
+        EXPECT_TRUE(UpgradeOnce(path)) << steps;
+        EXPECT_EQ(Bytes(path), upgraded) << steps;
+    }
+    // A new file has every step already.
+    const QByteArray made = Bytes(databaseFile);
+    EXPECT_TRUE(UpgradeOnce());
+    EXPECT_EQ(Bytes(databaseFile), made);
+    EXPECT_TRUE(desktop->boxes.empty());
+}
 
 TEST_F(MakeDBTest, AFileOfTheOldShapeIsUpgradedOnceToTheShapeOfANewFile)
 {
@@ -291,14 +376,7 @@ TEST_F(MakeDBTest, AFileOfTheOldShapeIsUpgradedOnceToTheShapeOfANewFile)
     const QString old = TestSupport::SchemaShape();
     ASSERT_NE(old, fresh);
     // The old shape is still taken for one of ours.
-    {
-        constexpr int64_t connection = 9998;
-        ASSERT_TRUE(DBLib::OpenDatabase(connection, AppState.DatabaseFile));
-        EXPECT_TRUE(DBLib::CheckDatabaseIdentity(connection, AppState.ExpectedApplicationID,
-                                                 AppState.ExpectedVendorID,
-                                                 AppState.ExpectedTableCount));
-        DBLib::CloseDatabase(connection);
-    }
+    EXPECT_TRUE(IsOurs(AppState.DatabaseFile));
 
     EXPECT_TRUE(UpgradeOnce());
     EXPECT_EQ(TestSupport::SchemaShape(), fresh);

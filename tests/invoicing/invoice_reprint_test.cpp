@@ -203,7 +203,7 @@ TEST_F(ReprintTest, InvoicesOfAnUpgradedOldFileStillReprint)
     TestSupport::MakeOldInvoiceShape();
     constexpr int64_t connection = 9997;
     ASSERT_TRUE(DBLib::OpenDatabase(connection, AppState.DatabaseFile));
-    EXPECT_TRUE(MakeDB::AddInvoiceTax(connection));
+    EXPECT_TRUE(MakeDB::UpgradeFile(connection));
     DBLib::CloseDatabase(connection);
     EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from InvoiceHeaders where TaxRate "
                                             "is null and TaxName is null")),

@@ -173,7 +173,7 @@ TEST_F(StartupFlow, FirstStartCreatesEverythingAndShowsTheNoticesInOrder)
     EXPECT_EQ(AppState.PreferencesFile, preferences);
     EXPECT_EQ(AppState.DatabaseFile, database);
     ASSERT_TRUE(DBLib::OpenDatabase(AppState.SecondDatabaseNumber, database));
-    EXPECT_TRUE(DBLib::CheckDatabaseIdentity(AppState.SecondDatabaseNumber, 1002, 140258, 19));
+    EXPECT_TRUE(MakeDB::CheckIdentity(AppState.SecondDatabaseNumber));
     DBLib::CloseDatabase(AppState.SecondDatabaseNumber);
 
     // One box says it all: every English notice with its path, then every German one.
@@ -409,7 +409,7 @@ TEST_F(StartupFlow, AFileFromBeforeTheSessionIndexesGetsThemAndStaysOurs)
               "2");
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from sqlite_master where type = "
                                           "'table' and name not like 'sqlite?_%' escape '?'"),
-              "19");
+              QString::number(MakeDB::SchemaTables().size()));
 }
 
 // A file made before invoices kept their tax opens as one of ours and gets the columns once,

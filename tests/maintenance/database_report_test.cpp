@@ -29,10 +29,9 @@ TEST_F(DatabaseReportTest, TheTablesOfAFreshDatabase)
     for (const DatabaseTableEntry& table : tables)
         names << table.TableName;
     EXPECT_EQ(names, FreshTables);
-    ASSERT_EQ(tables.size(), 19u);
     for (const DatabaseTableEntry& table : tables)
         EXPECT_EQ(table.RecordCount, QueryTestValue("select count(*) from " + table.TableName));
-    EXPECT_EQ(tables[18].RecordCount, "1"); // the built-in account
+    EXPECT_EQ(tables.back().RecordCount, "1"); // the built-in account
     EXPECT_EQ(tables[3].RecordCount, "0");
     EXPECT_EQ(tables[0].Info, "Tables and columns participating in data auditing");
     EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
@@ -53,7 +52,7 @@ TEST_F(DatabaseReportTest, TheTablesOfAFreshDatabase)
         at = next;
     }
     const int pages = PdfInfo(File()).value("Pages").toInt();
-    EXPECT_TRUE(PdfText(File(), pages, pages).contains("Records: 19"));
+    EXPECT_TRUE(PdfText(File(), pages, pages).contains("Records: " + FreshTableCount));
     const PdfWord heading = FindWord(words, "Records");
     const PdfWord therapists = FindWord(words, "Therapists");
     PdfWord count;
@@ -106,9 +105,10 @@ TEST_F(DatabaseReportTest, GermanReport)
     ASSERT_TRUE(
         Reports::CreateDatabaseReport(File(), tables, QString(), Reports::CurrentContext()));
     const QString text = CheckedPdfText(File());
-    for (const char* expected : {"Datenbank-Report", "Tabellenname", "Datensätze", "Information",
-                                 "Sitzungsdaten", "Datensätze: 19"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text;
+    for (const QString& expected :
+         {QString("Datenbank-Report"), QString("Tabellenname"), QString("Datensätze"),
+          QString("Information"), QString("Sitzungsdaten"), "Datensätze: " + FreshTableCount})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text;
 }
 
 TEST_F(DatabaseReportTest, AFileThatCannotBeOpenedIsReportedAndLeavesTheListEmpty)

@@ -83,7 +83,7 @@ TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts)
         counts << QueryTestValue("select count(*) from " + table);
     EXPECT_EQ(Counts(), counts);
     EXPECT_EQ(Counts().back(), "1"); // the built-in account
-    EXPECT_EQ(driver.Text("CountField"), "19");
+    EXPECT_EQ(driver.Text("CountField"), FreshTableCount);
     EXPECT_EQ(driver.SelectedRow("TableList"), 0);
     EXPECT_EQ(Description(), "Tables and columns participating in data auditing");
     EXPECT_EQ(driver.Status(0), " ...");
@@ -180,7 +180,7 @@ TEST_F(DatabaseWindow, CountsStandAsOpenedThroughRebuildAndReport)
     EXPECT_TRUE(desktop->opened[0].endsWith("DB-Report.PDF"));
 
     const QString text = CheckedPdfText(file);
-    EXPECT_TRUE(text.contains("Records: 19"));
+    EXPECT_TRUE(text.contains("Records: " + FreshTableCount));
     qsizetype at = 0;
     for (int row = 0; row < FreshTables.size(); ++row) {
         // Each table on its line with the count the window showed.

@@ -1,0 +1,410 @@
+#include "foundation/makedb.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
+// The schema as data: the steps in the order they came, each only adding to the file.
+
+namespace MakeDB {
+
+namespace {
+
+// The first step, the file as first released: tables in creation order, each followed by its
+// index or update trigger. Column spellings and the triggers' column lists are part of the
+// format as they stand. Intakedate defaults to the local date (DATE('now', 'localtime')), not
+// to the UTC date.
+const char* const FirstStatements[] = {
+    R"sql(CREATE TABLE AuditColumns (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    TableName VARCHAR NOT NULL,
+    ColumnName VARCHAR NOT NULL
+))sql",
+    R"sql(CREATE UNIQUE INDEX Column ON AuditColumns (TableName, ColumnName))sql",
+    R"sql(CREATE TABLE AuditLog (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    DataRecordID INTEGER NOT NULL,
+    AuditColumnID INTEGER NOT NULL REFERENCES AuditColumns (ID),
+    OldContent TEXT,
+    NewContent TEXT,
+    Timestamp TIMESTAMP NOT NULL,
+    User VARCHAR NOT NULL DEFAULT 'SYSTEM'
+))sql",
+    R"sql(CREATE TABLE Clients (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    SalutationID INTEGER REFERENCES Lookups (ID) DEFAULT NULL,
+    FirstName VARCHAR NOT NULL,
+    LastName VARCHAR NOT NULL,
+    Address1 VARCHAR NOT NULL,
+    Address2 VARCHAR,
+    City VARCHAR NOT NULL,
+    Province VARCHAR NOT NULL CHECK (LENGTH(Province) = 2),
+    PostalCode VARCHAR NOT NULL,
+    CountryID INTEGER REFERENCES Lookups (ID) DEFAULT NULL,
+    HomePhone VARCHAR,
+    HomePhoneSafe INTEGER CHECK (HomePhoneSafe IN (0, 1)) DEFAULT (0),
+    WorkPhone VARCHAR,
+    WorkPhoneSafe INTEGER CHECK (WorkPhoneSafe IN (0, 1)) DEFAULT (0),
+    OtherPhone VARCHAR,
+    OtherPhoneSafe INTEGER CHECK (OtherPhoneSafe IN (0, 1)) DEFAULT (0),
+    Email VARCHAR,
+    EmailOptedIn INTEGER NOT NULL DEFAULT (0),
+    Birthdate VARCHAR NOT NULL,
+    Intakedate VARCHAR NOT NULL DEFAULT (DATE('now', 'localtime')) CHECK (LENGTH(IntakeDate) = 10),
+    ReferredBy VARCHAR,
+    Physician TEXT,
+    Custom1 VARCHAR,
+    Custom2 VARCHAR,
+    Custom3 VARCHAR,
+    Custom4 VARCHAR,
+    GenderID INTEGER REFERENCES Lookups (ID) DEFAULT NULL,
+    Family TEXT,
+    Contacts TEXT,
+    Concerns TEXT,
+    Medical TEXT,
+    Issues TEXT,
+    Notes1 TEXT,
+    Notes2 TEXT,
+    Notes3 TEXT,
+    Notes4 TEXT,
+    Notes5 TEXT,
+    BillToID INTEGER DEFAULT NULL REFERENCES Providers (ID),
+    BillToRef VARCHAR,
+    Fee1Cents INTEGER NOT NULL DEFAULT 0,
+    Fee2Cents INTEGER NOT NULL DEFAULT 0,
+    Fee3Cents INTEGER NOT NULL DEFAULT 0,
+    Is_Active INTEGER CHECK (Is_Active IN (0, 1)) DEFAULT (1),
+    Created_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Created_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM',
+    Modified_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Modified_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM'
+))sql",
+    R"sql(CREATE TRIGGER IF NOT EXISTS UT_Clients AFTER UPDATE OF
+        SalutationID, FirstName, LastName, Address1, Address2, City, Province, PostalCode,
+        CountryID, HomePhone, WorkPhone, OtherPhone, HomePhoneSafe, WorkPhoneSafe,
+        OtherPhoneSafe, Email, EmailOptedIn, Birthdate, Intakedate, ReferredBy, Physician,
+        Custom1, Custom2, Custom3, Custom4, GenderID, Family, Contacts, Concerns, Medical,
+        Issues, Notes1, Notes2, Notes3, Notes4, Notes5, BillToID, BillToRef, FeeCents1,
+        FeeCents2, FeeCents3, Is_Active ON Clients
+BEGIN
+    UPDATE Clients SET Modified_On = (DATETIME('now', 'localtime')) WHERE ID = NEW.Id;
+END)sql",
+    R"sql(CREATE TABLE InvoiceDetails (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    InvoiceNumber INTEGER NOT NULL REFERENCES InvoiceHeaders (InvoiceNumber),
+    SessionID INTEGER NOT NULL REFERENCES Sessions (ID),
+    SessionDate VARCHAR NOT NULL CHECK (LENGTH(SessionDate) = 10),
+    SessionMinutes INTEGER NOT NULL DEFAULT 0,
+    SessionTypeID INTEGER NOT NULL REFERENCES Lookups (ID),
+    SessionType VARCHAR NOT NULL,
+    FeeCents INTEGER NOT NULL DEFAULT 0
+))sql",
+    R"sql(CREATE TABLE InvoiceHeaders (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    InvoiceNumber INTEGER UNIQUE NOT NULL,
+    Date VARCHAR NOT NULL CHECK (LENGTH(Date) = 10),
+    ClientiD INTEGER NOT NULL REFERENCES Clients (ID),
+    Name1 VARCHAR NOT NULL,
+    Name2 VARCHAR,
+    CareOf VARCHAR,
+    Address1 VARCHAR NOT NULL,
+    Address2 VARCHAR,
+    City VARCHAR NOT NULL,
+    Province VARCHAR NOT NULL,
+    Postal VARCHAR NOT NULL,
+    Country VARCHAR,
+    Taxable INTEGER NOT NULL DEFAULT (0) CHECK (Taxable IN (0, 1)),
+    CurrencyID INTEGER NOT NULL,
+    ProviderID INTEGER,
+    ProvReference VARCHAR,
+    ClientFirstName VARCHAR,
+    ClientLastName VARCHAR,
+    Comment TEXT,
+    Encrypted INTEGER NOT NULL DEFAULT 0 CHECK (Encrypted IN (0, 1))
+))sql",
+    R"sql(CREATE TABLE Lookups (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    LookupTypeID INTEGER REFERENCES LookupTypes (ID) DEFAULT NULL,
+    Description VARCHAR NOT NULL CHECK (LENGTH(Description) >= 3),
+    DisplayOrder INTEGER DEFAULT (0),
+    Is_Active INTEGER CHECK (Is_Active IN (0, 1)) DEFAULT (1),
+    Created_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Created_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM',
+    Modified_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Modified_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM'
+))sql",
+    R"sql(CREATE TRIGGER IF NOT EXISTS UT_Lookups AFTER UPDATE OF
+        LookupType, Description, DisplayOrder, Is_Active ON Lookups
+BEGIN
+    UPDATE Lookups SET Modified_On = (DATETIME('now', 'localtime')) WHERE ID = NEW.Id;
+END)sql",
+    R"sql(CREATE TABLE LookupTypes (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    LookupType VARCHAR NOT NULL CHECK (LENGTH(LookupType) = 3),
+    Description VARCHAR NOT NULL,
+    Language VARCHAR NOT NULL CHECK (Language IN ('EN', 'DE')),
+    Is_Active INTEGER CHECK (Is_Active IN (0, 1)) DEFAULT (1),
+    Created_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Created_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM',
+    Modified_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Modified_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM',
+    CONSTRAINT UniqueType UNIQUE (LookupType, Language)
+))sql",
+    R"sql(CREATE TRIGGER IF NOT EXISTS UT_LookupTypes AFTER UPDATE OF
+        LookupType, Description, Language, Is_Active ON LookupTypes
+BEGIN
+    UPDATE LookupTypes SET Modified_On = (DATETIME('now', 'localtime')) WHERE ID = NEW.Id;
+END)sql",
+    R"sql(CREATE TABLE Phrases (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    CategoryID INTEGER NOT NULL REFERENCES Lookups (ID),
+    Name VARCHAR NOT NULL,
+    Phrase VARCHAR NOT NULL,
+    DisplayOrder INTEGER DEFAULT (0),
+    Is_Active INTEGER CHECK (Is_Active IN (0, 1)) DEFAULT (1),
+    Created_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Created_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM',
+    Modified_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Modified_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM'
+))sql",
+    R"sql(CREATE TRIGGER IF NOT EXISTS UT_Phrases AFTER UPDATE OF
+        CategoryID, Name, Phrase, DisplayOrder, Is_Active ON Phrases
+BEGIN
+    UPDATE Phrases SET Modified_On = (DATETIME('now', 'localtime')) WHERE ID = NEW.Id;
+END)sql",
+    R"sql(CREATE TABLE Providers (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name1 VARCHAR NOT NULL,
+    Name2 VARCHAR,
+    Address1 VARCHAR NOT NULL,
+    Address2 VARCHAR,
+    CareOf VARCHAR,
+    City VARCHAR NOT NULL,
+    Province VARCHAR NOT NULL CHECK (LENGTH(Province) = 2),
+    PostalCode VARCHAR NOT NULL,
+    CountryID INTEGER REFERENCES Lookups (ID) DEFAULT NULL,
+    Phone1 VARCHAR,
+    Phone2 VARCHAR,
+    Fax VARCHAR,
+    Email VARCHAR,
+    Website VARCHAR,
+    UserName VARCHAR,
+    Password VARCHAR,
+    Notes TEXT,
+    Is_Active INTEGER CHECK (Is_Active IN (0, 1)) DEFAULT (1),
+    Created_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Created_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM',
+    Modified_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Modified_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM'
+))sql",
+    R"sql(CREATE TRIGGER IF NOT EXISTS UT_Providers AFTER UPDATE OF
+        Name1, Name2, Address1, Address2, CareOf, City, Province, PostalCode, CountryID, Phone1,
+        Phone2, Fax, Email, Website, UserName, Password, Is_Active ON Providers
+BEGIN
+    UPDATE Providers SET Modified_On = (DATETIME('now', 'localtime')) WHERE ID = NEW.Id;
+END)sql",
+    R"sql(CREATE TABLE Sessions (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Date VARCHAR NOT NULL CHECK (LENGTH(Date) = 10),
+    StartMinutes INTEGER NOT NULL,
+    EndMinutes INTEGER NOT NULL CHECK (StartMinutes < EndMinutes),
+    SessionTypeID INTEGER NOT NULL REFERENCES Lookups (ID),
+    Notes TEXT,
+    InvoiceDate VARCHAR,
+    Is_Active INTEGER CHECK (Is_Active IN (0, 1)) DEFAULT (1),
+    Created_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Created_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM',
+    Modified_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Modified_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM'
+))sql",
+    R"sql(CREATE TRIGGER IF NOT EXISTS UT_Sessions AFTER UPDATE OF
+        Date, StartMinutes, EndMinutes, SessionTypeID, Notes, InvoiceDate, Is_Active ON Sessions
+BEGIN
+    UPDATE Sessions SET Modified_On = (DATETIME('now', 'localtime')) WHERE ID = NEW.Id;
+END)sql",
+    R"sql(CREATE TABLE SessionClients (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    SessionID INTEGER NOT NULL REFERENCES Sessions (ID),
+    ClientID INTEGER NOT NULL REFERENCES Clients (ID),
+    FeeCents INTEGER NOT NULL DEFAULT 0,
+    Notes TEXT,
+    InvoiceNumber INTEGER
+))sql",
+    R"sql(CREATE TABLE SessionTherapists (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    SessionID INTEGER NOT NULL REFERENCES Sessions (ID),
+    TherapistID INTEGER NOT NULL REFERENCES Therapists (ID)
+))sql",
+    R"sql(CREATE TABLE Settings (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    KeyStr VARCHAR NOT NULL UNIQUE,
+    ValueStr VARCHAR
+))sql",
+    R"sql(CREATE TABLE TempInvoiceDetails (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    InvoiceID INTEGER NOT NULL REFERENCES TempInvoiceHeaders (ID),
+    SessionID INTEGER NOT NULL REFERENCES Sessions (ID),
+    SessionDate VARCHAR NOT NULL CHECK (LENGTH(SessionDate) = 10),
+    SessionMinutes INTEGER NOT NULL DEFAULT 0,
+    SessionTypeID INTEGER NOT NULL REFERENCES Lookups (ID),
+    SessionType VARCHAR NOT NULL,
+    FeeCents INTEGER NOT NULL DEFAULT 0
+))sql",
+    R"sql(CREATE TABLE TempInvoiceHeaders (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Date VARCHAR NOT NULL CHECK (LENGTH(Date) = 10),
+    ClientiD INTEGER NOT NULL REFERENCES Clients (ID),
+    Name1 VARCHAR,
+    Name2 VARCHAR,
+    CareOf VARCHAR,
+    Address1 VARCHAR NOT NULL,
+    Address2 VARCHAR,
+    City VARCHAR NOT NULL,
+    Province VARCHAR NOT NULL,
+    Postal VARCHAR NOT NULL,
+    Country VARCHAR,
+    Taxable INTEGER NOT NULL DEFAULT (0) CHECK (Taxable IN (0, 1)),
+    CurrencyID INTEGER NOT NULL,
+    ProviderID INTEGER,
+    ProvReference VARCHAR,
+    ClientFirstName VARCHAR,
+    ClientlastName VARCHAR,
+    Comment TEXT,
+    MultipleClients INTEGER NOT NULL DEFAULT 0,
+    Encrypted INTEGER NOT NULL DEFAULT 0 CHECK (Encrypted IN (0, 1))
+))sql",
+    R"sql(CREATE TABLE Templates (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    SessionTypeID INTEGER NOT NULL REFERENCES Lookups (ID),
+    DurationMinutes INTEGER DEFAULT (0),
+    StartMinutes INTEGER DEFAULT (0),
+    Name VARCHAR NOT NULL UNIQUE,
+    Description VARCHAR,
+    Is_Active INTEGER CHECK (Is_Active IN (0, 1)) DEFAULT (1),
+    Created_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Created_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM',
+    Modified_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Modified_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM'
+))sql",
+    R"sql(CREATE TRIGGER IF NOT EXISTS UT_Templates AFTER UPDATE OF
+        SessionTypeID, DurationMinutes, Name, Description, Is_Active ON Templates
+BEGIN
+    UPDATE Templates SET Modified_On = (DATETIME('now', 'localtime')) WHERE ID = NEW.Id;
+END)sql",
+    R"sql(CREATE TABLE TemplateClients (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    TemplateID INTEGER NOT NULL REFERENCES Templates (ID),
+    ClientID INTEGER NOT NULL REFERENCES Clients (ID)
+))sql",
+    R"sql(CREATE TABLE TemplateTherapists (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    TemplateID INTEGER NOT NULL REFERENCES Templates (ID),
+    TherapistID INTEGER NOT NULL REFERENCES Therapists (ID)
+))sql",
+    R"sql(CREATE TABLE Therapists (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    SalutationID INTEGER REFERENCES Lookups (ID) DEFAULT NULL,
+    FirstName VARCHAR NOT NULL,
+    LastName VARCHAR NOT NULL,
+    SignatureLine1 VARCHAR,
+    SignatureLine2 VARCHAR,
+    SignatureLine3 VARCHAR,
+    Username VARCHAR NOT NULL UNIQUE,
+    PasswordHash VARCHAR NOT NULL,
+    Salt VARCHAR NOT NULL UNIQUE,
+    Is_Active INTEGER CHECK (Is_Active IN (0, 1)) DEFAULT (1),
+    Created_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Created_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM',
+    Modified_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Modified_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM'
+))sql",
+    R"sql(CREATE TRIGGER UT_Therapists AFTER UPDATE ON Therapists
+BEGIN
+    UPDATE Therapists SET Modified_On = (DATETIME('now', 'localtime')) WHERE ID = NEW.Id;
+END)sql",
+};
+
+// An invoice keeps the tax it was issued with (TaxRate, TaxName).
+const char* const InvoiceTaxStatements[] = {
+    "ALTER TABLE InvoiceHeaders ADD COLUMN TaxRate INTEGER",
+    "ALTER TABLE InvoiceHeaders ADD COLUMN TaxName VARCHAR"};
+
+// A session's clients and therapists are looked up by session on every move in the session
+// list and on every save; without these the engine reads both tables whole each time.
+const char* const SessionLinkIndexStatements[] = {
+    "CREATE INDEX IF NOT EXISTS SessionClientsBySession ON SessionClients (SessionID)",
+    "CREATE INDEX IF NOT EXISTS SessionTherapistsBySession ON SessionTherapists (SessionID)"};
+
+// What one of our own statements makes, read from its text: CREATE TABLE, CREATE [UNIQUE]
+// INDEX, CREATE TRIGGER and ALTER TABLE ... ADD COLUMN are all the steps use.
+std::optional<SchemaObject> MadeBy(const QString& statement)
+{
+    using Kind = SchemaObject::Kind;
+    struct Form {
+        Kind kind;
+        const char* pattern; // captures the name, then the table where it is not the name
+    };
+    static const Form forms[] = {
+        {Kind::Table, R"(^CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+)())"},
+        {Kind::Index,
+         R"(^CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+)\s+ON\s+(\w+))"},
+        {Kind::Trigger, R"(^CREATE\s+TRIGGER\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+)\s.*?\bON\s+(\w+))"},
+        {Kind::Column, R"(^ALTER\s+TABLE\s+(\w+)\s+ADD\s+COLUMN\s+(\w+))"},
+    };
+    for (const Form& form : forms) {
+        const QRegularExpression expression(QString::fromLatin1(form.pattern),
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch match = expression.match(statement.trimmed());
+        if (!match.hasMatch())
+            continue;
+        if (form.kind == Kind::Column)
+            return SchemaObject{form.kind, match.captured(1), match.captured(2)};
+        const QString table = match.captured(2);
+        return SchemaObject{form.kind, table.isEmpty() ? match.captured(1) : table,
+                            match.captured(1)};
+    }
+    return std::nullopt;
+}
+
+template <size_t Size> SchemaStep Step(const char* name, const char* const (&statements)[Size])
+{
+    SchemaStep step{QString::fromLatin1(name), {}, {}};
+    for (const char* statement : statements) {
+        step.statements << QString::fromUtf8(statement);
+        if (const std::optional<SchemaObject> made = MadeBy(step.statements.back()))
+            step.makes.push_back(*made);
+    }
+    return step;
+}
+
+} // namespace
+
+const std::vector<SchemaStep>& SchemaSteps()
+{
+    static const std::vector<SchemaStep> steps{
+        Step("Tables", FirstStatements),
+        Step("InvoiceTax", InvoiceTaxStatements),
+        Step("SessionLinkIndexes", SessionLinkIndexStatements),
+    };
+    return steps;
+}
+
+QStringList TablesOf(const SchemaStep& step)
+{
+    QStringList tables;
+    for (const SchemaObject& made : step.makes)
+        if (made.kind == SchemaObject::Kind::Table)
+            tables << made.name;
+    return tables;
+}
+
+QStringList SchemaTables()
+{
+    QStringList tables;
+    for (const SchemaStep& step : SchemaSteps())
+        tables << TablesOf(step);
+    return tables;
+}
+
+} // namespace MakeDB
