@@ -85,7 +85,7 @@ void PaintRow(QTreeWidgetItem* item, int row)
         item->setBackground(column, brush);
 }
 
-void MakeReportList(QTreeWidget* list)
+void MakeReportList(QTreeView* list)
 {
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);

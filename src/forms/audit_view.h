@@ -14,6 +14,7 @@ class QColor;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -50,6 +51,6 @@ void PaintRow(QTreeWidgetItem* item, int row);
 
 // A report-style list: one selectable row, whole-row selection, the selection shown also
 // without the focus.
-void MakeReportList(QTreeWidget* list);
+void MakeReportList(QTreeView* list);
 
 } // namespace RecordForm

@@ -20,7 +20,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace Clients {
 
@@ -257,10 +257,9 @@ public:
         const int order = sortCombo_->currentIndex();
         List().StableSort(SortPasses(order));
         const SortMarks marks = MarksOf(order);
-        QTreeWidgetItem* header = ListView()->headerItem();
-        header->setText(1, Shared("LastName") + QLatin1String(marks.lastName));
-        header->setText(2, Shared("FirstName") + QLatin1String(marks.firstName));
-        header->setText(7, Shared("Email") + QLatin1String(marks.email));
+        SetListHeader(1, Shared("LastName") + QLatin1String(marks.lastName));
+        SetListHeader(2, Shared("FirstName") + QLatin1String(marks.firstName));
+        SetListHeader(7, Shared("Email") + QLatin1String(marks.email));
         FillListView();
         if (CurrentTab() == ListTab)
             SelectRowAndFocus(Records().Current());

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 
 namespace Therapists {
 
@@ -161,9 +160,8 @@ public:
 
         // The sort marks follow NameSortOrder as it is when the window opens.
         const bool byFirst = SettingsRecord.NameSortOrder == 0;
-        QTreeWidgetItem* header = ListView()->headerItem();
-        header->setText(1, Shared("FirstName") + QLatin1String(byFirst ? " *" : " **"));
-        header->setText(2, Shared("LastName") + QLatin1String(byFirst ? " **" : " *"));
+        SetListHeader(1, Shared("FirstName") + QLatin1String(byFirst ? " *" : " **"));
+        SetListHeader(2, Shared("LastName") + QLatin1String(byFirst ? " **" : " *"));
         LoadSalutations();
     }
 

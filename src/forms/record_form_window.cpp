@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -28,6 +29,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QValidator>
 
@@ -283,15 +285,16 @@ void Window::BuildPanel()
     auto* listPage = new Page;
     listPage->setObjectName(QStringLiteral("ListPage"));
     QFrame* listContainer = GreyFrame(listPage, "ListContainer");
-    list_ = new QTreeWidget(listContainer);
+    list_ = new QTreeView(listContainer);
     list_->setObjectName(QStringLiteral("ListView"));
+    listRows_ = new ListModel(list_);
+    list_->setModel(listRows_);
     MakeReportList(list_);
     listPage->onResize = [this, listContainer](int iw, int ih) {
         listContainer->setGeometry(0, 0, iw, ih);
         list_->setGeometry(ListArea(iw, ih));
     };
-    connect(list_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem*, int) { ListViewDoubleClick(); });
+    connect(list_, &QTreeView::doubleClicked, this, [this] { ListViewDoubleClick(); });
     panel_->addTab(listPage, Languages::Language("Shared", "ListView"));
 
     if (withAudit_) {
@@ -405,25 +408,15 @@ void Window::SetListColumns(const std::vector<ListColumn>& columns)
     QStringList titles;
     for (const ListColumn& column : columns)
         titles << column.title;
-    list_->setHeaderLabels(titles);
+    listRows_->SetHeaders(titles);
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].width >= 0)
             list_->setColumnWidth(static_cast<int>(i), columns[i].width);
 }
 
-void Window::FillList(const std::vector<QStringList>& rows)
+void Window::SetListSource(ListModel::RowCount count, ListModel::CellText text)
 {
-    const QSignalBlocker blocker(list_);
-    list_->clear();
-    // Added in one go: one by one, a long list is many times slower.
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const QStringList& texts : rows) {
-        auto* item = new QTreeWidgetItem(texts);
-        PaintRow(item, static_cast<int>(items.size()));
-        items.append(item);
-    }
-    list_->addTopLevelItems(items);
+    listRows_->SetSource(std::move(count), std::move(text));
 }
 
 void Window::ShowCreation(const QString& createdOn, const QString& createdBy)
@@ -475,10 +468,8 @@ int Window::CurrentTab() const
 
 int Window::SelectedRow() const
 {
-    const QList<QTreeWidgetItem*> selected = list_->selectedItems();
-    if (selected.isEmpty())
-        return -1;
-    return list_->indexOfTopLevelItem(selected.front());
+    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 void Window::SelectRowAndFocus(int row)
@@ -490,11 +481,12 @@ void Window::SelectRowAndFocus(int row)
 void Window::MarkListRow(int row)
 {
     list_->clearSelection();
-    if (QTreeWidgetItem* item = row >= 0 ? list_->topLevelItem(row) : nullptr) {
-        list_->setCurrentItem(item);
-        item->setSelected(true);
-        list_->scrollToItem(item);
-    }
+    const QModelIndex index = listRows_->index(row, 0);
+    if (!index.isValid())
+        return;
+    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+    list_->scrollTo(index);
 }
 
 void Window::ShowFormTab()

@@ -8,6 +8,7 @@
 #include "forms/audit_view.h"
 #include "forms/record_form_bars.h"
 #include "forms/record_form_engine.h"
+#include "forms/record_list_model.h"
 
 #include <QPointer>
 #include <QRect>
@@ -26,6 +27,7 @@ class QTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+class QTreeView;
 class QTreeWidget;
 
 namespace RecordForm {
@@ -88,7 +90,7 @@ public:
     QLabel* ModeImage() const { return modeImage_; }
     QWidget* ButtonBarWidget() const { return bar_.bar; }
     QTabWidget* Panel() const { return panel_; }
-    QTreeWidget* ListView() const { return list_; }
+    QTreeView* ListView() const { return list_; }
     QTreeWidget* AuditGrid() const { return audit_ ? audit_->grid : nullptr; }
     const AuditView* AuditControls() const { return audit_; }
     QStatusBar* StatusBar() const { return statusBar_; }
@@ -118,8 +120,11 @@ public:
 
     // The list view's columns; the header of the sort keys carries " *" / " **" already.
     void SetListColumns(const std::vector<ListColumn>& columns);
-    // Empties the list view and adds one row per entry with the alternating colours.
-    void FillList(const std::vector<QStringList>& rows);
+    void SetListHeader(int column, const QString& title) { listRows_->SetHeader(column, title); }
+    // Where the list view's rows come from; a row's texts are asked for when it is shown.
+    void SetListSource(ListModel::RowCount count, ListModel::CellText text);
+    // The records changed: the list view shows them anew, with the alternating colours.
+    void RefreshList() { listRows_->Refill(); }
 
     // The audit view's four fields.
     void ShowCreation(const QString& createdOn, const QString& createdBy);
@@ -184,7 +189,8 @@ private:
     QWidget* formFrame_ = nullptr;
     QLabel* heading_ = nullptr;
     QLabel* modeImage_ = nullptr;
-    QTreeWidget* list_ = nullptr;
+    QTreeView* list_ = nullptr;
+    ListModel* listRows_ = nullptr;
     AuditView* audit_ = nullptr;
     int shownModePicture_ = 0;
     bool suppressTabEvent_ = false;

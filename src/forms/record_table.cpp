@@ -396,10 +396,23 @@ QString TableWindowBase::ListText(int field, const FieldValue& value) const
         return {};
     const size_t i = static_cast<size_t>(field);
     if (fields_[i].kind == Combo && value.integer)
-        return Lib::GetItemTextByData(static_cast<QComboBox*>(controls_[i]), value.number);
+        return i < listLookups_.size() ? listLookups_[i].value(value.number) : QString();
     if (fields_[i].flags & Money)
         return Lib::FormatCentsGrouped(value.number);
     return value.integer ? QString::number(value.number) : value.text;
+}
+
+void TableWindowBase::KeepListLookups()
+{
+    listLookups_.assign(fields_.size(), {});
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].kind != Combo)
+            continue;
+        const auto* combo = static_cast<QComboBox*>(controls_[i]);
+        // The first item of a data wins, as a search of the combo finds it.
+        for (int item = combo->count() - 1; item >= 0; --item)
+            listLookups_[i].insert(combo->itemData(item).toLongLong(), combo->itemText(item));
+    }
 }
 
 void TableWindowBase::ClearForm()

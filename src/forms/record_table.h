@@ -44,6 +44,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 
+#include <QHash>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -240,7 +241,12 @@ protected:
     // --- the form ---
     void ShowValues(const std::vector<FieldValue>& values);
     std::vector<FieldValue> ReadValues() const;
+    // A field's value as the list view shows it; a combo's value by the item texts kept at the
+    // last KeepListLookups.
     QString ListText(int field, const FieldValue& value) const;
+    // The list shows the combos' values with the texts the combos have now (a record's stored
+    // lookup of the other language with its language mark), as the rows are shown later.
+    void KeepListLookups();
     void ClearForm() override;
     bool ValidData() override;
     // The invalid-data box naming every mandatory field, and the status text.
@@ -264,6 +270,8 @@ private:
     std::vector<FieldInfo> fields_;
     std::vector<QWidget*> controls_;
     std::vector<GroupFrameInfo> groups_;
+    // Per field, a combo's item texts by their data, as KeepListLookups found them.
+    std::vector<QHash<int64_t, QString>> listLookups_;
     // The separator the amount fields were last shown with.
     int64_t amountSeparator_ = 0;
     bool emptyLineBeforeCorrection_ = true;
@@ -287,6 +295,10 @@ public:
         for (const ListEntry<R>& entry : def_.list)
             columns.push_back({entry.title.Text() + QLatin1String(entry.mark), entry.width});
         SetListColumns(columns);
+        for (const ListEntry<R>& entry : def_.list)
+            listFields_.push_back(entry.text ? -1 : FieldIndex(entry.column));
+        SetListSource([this] { return list_.Count(); },
+                      [this](int row, int column) { return ListCell(list_.At(row), column); });
     }
 
     QString AuditTableName() const override { return def_.auditTable; }
@@ -355,23 +367,8 @@ protected:
 
     void FillListView() override
     {
-        std::vector<int> fieldOf; // the field each column shows; -1 for a column with its own text
-        for (const ListEntry<R>& entry : def_.list)
-            fieldOf.push_back(entry.text ? -1 : FieldIndex(entry.column));
-        std::vector<QStringList> rows;
-        rows.reserve(static_cast<size_t>(list_.Count()));
-        for (const R& record : list_.Records()) {
-            QStringList row;
-            row.reserve(static_cast<qsizetype>(fieldOf.size()));
-            for (size_t k = 0; k < fieldOf.size(); ++k)
-                row << (fieldOf[k] < 0
-                            ? def_.list[k].text(record)
-                            : ListText(
-                                  fieldOf[k],
-                                  Value(record, def_.fields[static_cast<size_t>(fieldOf[k])])));
-            rows.push_back(row);
-        }
-        FillList(rows);
+        KeepListLookups();
+        RefreshList();
     }
 
     void DisplayRecord() override
@@ -518,6 +515,18 @@ private:
         }
     }
 
+    // A list row's cell: a window's own text, or its field's value as the list shows it.
+    QString ListCell(const R& record, int column) const
+    {
+        const size_t k = static_cast<size_t>(column);
+        if (k >= listFields_.size())
+            return {};
+        if (def_.list[k].text)
+            return def_.list[k].text(record);
+        const int field = listFields_[k];
+        return field < 0 ? QString() : ListText(field, Value(record, def_.fields[field]));
+    }
+
     int FieldIndex(const QString& column) const
     {
         for (size_t i = 0; i < def_.fields.size(); ++i)
@@ -592,6 +601,7 @@ private:
     const Definition<R>& def_;
     RecordList<R> list_;
     std::vector<std::pair<QString, Member<R>>> loaded_;
+    std::vector<int> listFields_; // the field each list column shows; -1: the column's own text
 };
 
 // The pattern's opener: a second opening brings the open window to the front.

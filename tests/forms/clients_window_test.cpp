@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -124,9 +123,8 @@ protected:
     QStringList Titles() const
     {
         QStringList titles;
-        const QTreeWidgetItem* header = driver.Find<QTreeWidget>("ListView")->headerItem();
         for (int column : {1, 2, 7})
-            titles << header->text(column);
+            titles << driver.Header(column);
         return titles;
     }
 
@@ -559,7 +557,7 @@ TEST_F(ClientsTest, OnlyTheHeightCanGrowAndTheNotesAndListFollow)
     EXPECT_TRUE(window->windowFlags().testFlags(
         Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
     auto* notes = driver.Find<QTextEdit>("ContactsEditor");
-    auto* list = driver.Find<QTreeWidget>("ListView");
+    QWidget* list = driver.Find("ListView");
     const int notesHeight = notes->height();
     window->resize(1050, 1100);
     QApplication::processEvents();

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,11 @@ public:
         name = AddLineEdit("NameField", 165, 100, 180, 25);
         SetFirstField(name);
         SetListColumns({{Languages::Language("Shared", "ID"), 60}, {QStringLiteral("Name"), -1}});
+        SetListSource([this] { return list.Count(); },
+                      [this](int row, int column) {
+                          const Item& item = list.At(row);
+                          return column == 0 ? QString::number(item.ID) : item.Name;
+                      });
     }
 
     RecordForm::RecordList<Item> list;
@@ -55,13 +61,7 @@ protected:
             list.Append(item);
         return list.Count();
     }
-    void FillListView() override
-    {
-        std::vector<QStringList> rows;
-        for (const Item& item : list.Records())
-            rows.push_back({QString::number(item.ID), item.Name});
-        FillList(rows);
-    }
+    void FillListView() override { RefreshList(); }
     void DisplayRecord() override
     {
         const Item* item = list.CurrentRecord();
@@ -176,11 +176,14 @@ TEST_F(RecordWindowTest, ModePictureAndNavigationPicturesFollowTheMode)
 TEST_F(RecordWindowTest, ListRowsAlternateAndFollowTheRecords)
 {
     Open({{1, QStringLiteral("one")}, {2, QStringLiteral("two")}, {3, QStringLiteral("three")}});
-    auto* list = Control<QTreeWidget>("ListView");
-    ASSERT_EQ(list->topLevelItemCount(), 3);
-    EXPECT_EQ(list->topLevelItem(0)->background(1).color(), QColor(0xE6, 0xF0, 0xFA));
-    EXPECT_EQ(list->topLevelItem(1)->background(1).color(), QColor(Qt::white));
-    EXPECT_EQ(list->topLevelItem(2)->text(1), QStringLiteral("three"));
+    const QAbstractItemModel* rows = Control<QTreeView>("ListView")->model();
+    ASSERT_EQ(rows->rowCount(), 3);
+    auto colour = [rows](int row) {
+        return rows->index(row, 1).data(Qt::BackgroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(colour(0), QColor(0xE6, 0xF0, 0xFA));
+    EXPECT_EQ(colour(1), QColor(Qt::white));
+    EXPECT_EQ(driver.Column(1), QStringList({"one", "two", "three"}));
     EXPECT_EQ(Control<QLineEdit>("RecordCountField")->text(), QStringLiteral("3"));
     EXPECT_EQ(window->name->text(), QStringLiteral("one"));
 

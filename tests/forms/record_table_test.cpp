@@ -10,6 +10,7 @@
 #include "support/database.h"
 #include "support/window_driver.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -173,4 +174,85 @@ TEST_F(RecordTableTest, ARecordThatIsReferredToIsNotDeleted)
     driver.Click("DeleteButton");
     EXPECT_EQ(Stored("ID"), QStringLiteral("1"));
     EXPECT_EQ(driver.Text("IDField"), QStringLiteral("1"));
+}
+
+namespace {
+
+// A list longer than the list view: its rows are made as they are shown.
+class LongListTest : public TestSupport::DatabaseTest {
+protected:
+    static constexpr int Rows = 400;
+
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        AppState.CurrentUser = QStringLiteral("tester");
+        // Item n has the display order 10 n, so the list begins in ID order.
+        TestSupport::ExecTestSQL(
+            QStringLiteral("delete from Lookups; with recursive n(i) as (select 1 union all "
+                           "select i + 1 from n where i < %1) insert into Lookups (ID, "
+                           "LookupTypeID, Description, DisplayOrder, Is_Active) select i, 1, "
+                           "'Item ' || i, i * 10, 1 from n")
+                .arg(Rows));
+        Open<ItemsWindow>(Items);
+        driver.Attach(Windows::Find(TestWindow));
+        ASSERT_NE(driver.Window(), nullptr);
+    }
+    void TearDown() override
+    {
+        driver.Close();
+        DatabaseTest::TearDown();
+    }
+    // The selected row is on screen, not only selected.
+    bool SelectedRowInSight()
+    {
+        auto* view = driver.Find<QAbstractItemView>(QStringLiteral("ListView"));
+        const int row = driver.SelectedRow();
+        return row >= 0 && view->viewport()->rect().contains(
+                               view->visualRect(view->model()->index(row, 0)).center());
+    }
+    TestSupport::WindowDriver driver{desktop};
+};
+
+} // namespace
+
+TEST_F(LongListTest, TheRowsFollowTheRecordsThroughASaveAndADelete)
+{
+    driver.ShowTab(ListTab);
+    QStringList names = driver.Column(1);
+    ASSERT_EQ(names.size(), Rows);
+    EXPECT_EQ(names.back(), QStringLiteral("Item 400"));
+    EXPECT_EQ(driver.Column(2).at(349), QStringLiteral("3500"));
+
+    // A record chosen far down the list is the one the form view shows.
+    driver.DoubleClickRow(349);
+    EXPECT_EQ(driver.CurrentTab(), FormTab);
+    EXPECT_EQ(driver.Text("IDField"), QStringLiteral("350"));
+
+    // Saved with the smallest display order, it sorts to the top and stays current there.
+    driver.Click("EditButton");
+    driver.Type("DisplayOrderField", QStringLiteral("5"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(driver.Text("IDField"), QStringLiteral("350"));
+    driver.ShowTab(ListTab);
+    names = driver.Column(1);
+    ASSERT_EQ(names.size(), Rows);
+    EXPECT_EQ(names.mid(0, 3), (QStringList{"Item 350", "Item 1", "Item 2"}));
+    EXPECT_EQ(names.at(350), QStringLiteral("Item 351"));
+    EXPECT_EQ(driver.SelectedRow(), 0);
+    EXPECT_TRUE(SelectedRowInSight());
+
+    // The last row deleted on the list view: its predecessor is current, selected and in sight.
+    driver.ClickRow(Rows - 1);
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click("DeleteButton");
+    EXPECT_EQ(TestSupport::QueryTestValue(QStringLiteral("select count(*) from Lookups")),
+              QString::number(Rows - 1));
+    names = driver.Column(1);
+    ASSERT_EQ(names.size(), Rows - 1);
+    EXPECT_EQ(names.back(), QStringLiteral("Item 399"));
+    EXPECT_EQ(driver.SelectedRow(), Rows - 2);
+    EXPECT_TRUE(SelectedRowInSight());
+    driver.ShowTab(FormTab);
+    EXPECT_EQ(driver.Text("IDField"), QStringLiteral("399"));
 }

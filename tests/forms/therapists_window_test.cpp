@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -338,9 +337,8 @@ TEST_F(TherapistsTest, ListFollowsNameSortOrderIgnoringCase)
         SettingsRecord.NameSortOrder = c.order;
         Open();
         EXPECT_EQ(driver.Column(1), c.firstNames) << c.order;
-        auto* header = driver.Find<QTreeWidget>("ListView")->headerItem();
-        EXPECT_EQ(header->text(1), Text("Shared", "FirstName") + QLatin1String(c.firstTitle));
-        EXPECT_EQ(header->text(2), Text("Shared", "LastName") + QLatin1String(c.lastTitle));
+        EXPECT_EQ(driver.Header(1), Text("Shared", "FirstName") + QLatin1String(c.firstTitle));
+        EXPECT_EQ(driver.Header(2), Text("Shared", "LastName") + QLatin1String(c.lastTitle));
         EXPECT_EQ(driver.Window()->windowTitle(), Text("Therapists", "WindowCaption"));
         driver.ShowTab(1);
         EXPECT_EQ(driver.Find("ListView")->geometry(), QRect(10, 20, 775, 470));

@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTextEdit>
-#include <QTreeWidget>
 
 #include <map>
 
@@ -325,7 +324,7 @@ TEST_P(RecordWindowContract, DeleteAsksAndMovesToThePredecessor)
 
     // On the list view without a selected row nothing is deleted.
     driver.ShowTab(1);
-    driver.Find<QTreeWidget>(QStringLiteral("ListView"))->clearSelection();
+    driver.ClearSelection();
     const size_t shown = driver.Boxes().size();
     driver.Click(QStringLiteral("DeleteButton"));
     ASSERT_EQ(driver.Boxes().size(), shown + 1);

@@ -11,7 +11,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
+
+#include <optional>
 
 namespace TestSupport {
 
@@ -125,38 +127,64 @@ int WindowDriver::CurrentTab() const
 QStringList WindowDriver::Column(int column, const QString& list) const
 {
     QStringList texts;
-    if (auto* view = Find<QTreeWidget>(list))
-        for (int row = 0; row < view->topLevelItemCount(); ++row)
-            texts << view->topLevelItem(row)->text(column);
+    if (auto* view = Find<QAbstractItemView>(list))
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            texts << view->model()->index(row, column).data().toString();
     return texts;
+}
+
+QString WindowDriver::Header(int column, const QString& list) const
+{
+    auto* view = Find<QTreeView>(list);
+    return view ? view->model()->headerData(column, Qt::Horizontal).toString() : QString();
 }
 
 int WindowDriver::SelectedRow(const QString& list) const
 {
-    auto* view = Find<QTreeWidget>(list);
-    if (!view || view->selectedItems().isEmpty())
+    auto* view = Find<QAbstractItemView>(list);
+    if (!view || !view->selectionModel())
         return -1;
-    return view->indexOfTopLevelItem(view->selectedItems().front());
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
+
+void WindowDriver::ClearSelection(const QString& list)
+{
+    if (auto* view = Find<QAbstractItemView>(list))
+        view->clearSelection();
+}
+
+namespace {
+
+// Where a click on the row lands: the middle of its first cell, scrolled into sight.
+std::optional<QPoint> RowCentre(QAbstractItemView* view, int row)
+{
+    const QModelIndex index = view->model()->index(row, 0);
+    if (!index.isValid())
+        return std::nullopt;
+    view->scrollTo(index);
+    return view->visualRect(index).center();
+}
+
+} // namespace
 
 void WindowDriver::ClickRow(int row, const QString& list)
 {
-    auto* view = Find<QTreeWidget>(list);
+    auto* view = Find<QAbstractItemView>(list);
     ASSERT_NE(view, nullptr);
-    QTreeWidgetItem* item = view->topLevelItem(row);
-    ASSERT_NE(item, nullptr) << "no row " << row;
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+    const std::optional<QPoint> centre = RowCentre(view, row);
+    ASSERT_TRUE(centre) << "no row " << row;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *centre);
 }
 
 void WindowDriver::DoubleClickRow(int row, const QString& list)
 {
-    auto* view = Find<QTreeWidget>(list);
+    auto* view = Find<QAbstractItemView>(list);
     ASSERT_NE(view, nullptr);
-    QTreeWidgetItem* item = view->topLevelItem(row);
-    ASSERT_NE(item, nullptr) << "no row " << row;
-    const QPoint centre = view->visualItemRect(item).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+    const std::optional<QPoint> centre = RowCentre(view, row);
+    ASSERT_TRUE(centre) << "no row " << row;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *centre);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, *centre);
 }
 
 std::vector<Platform::ScriptedServices::ShownBox> WindowDriver::Boxes(const QString& title) const

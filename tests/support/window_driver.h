@@ -56,6 +56,9 @@ public:
     // A list view's column (the record window's list view by default) and its selected row.
     QStringList Column(int column, const QString& list = QStringLiteral("ListView")) const;
     int SelectedRow(const QString& list = QStringLiteral("ListView")) const;
+    // A list view's column title.
+    QString Header(int column, const QString& list = QStringLiteral("ListView")) const;
+    void ClearSelection(const QString& list = QStringLiteral("ListView"));
     // A real single click on a row (it selects the row).
     void ClickRow(int row, const QString& list = QStringLiteral("ListView"));
     // A real double click (press, then double click) on a row.
