@@ -26,7 +26,7 @@ ClientRecord ReadRow(const DBLib::Query& q)
     int c = 0;
     auto integer = [&] { return q.Integer(c++); };
     auto text = [&] { return q.Text(c++); };
-    auto decoded = [&] { return Crypto::Decode(q.Text(c++)); };
+    auto decoded = [&] { return Crypto::DecodeUtf8(q.Utf8(c++)); };
     ClientRecord r;
     r.ID = integer();
     r.SalutationID = integer();

@@ -5,6 +5,7 @@
 // cipher and needs no key.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace Crypto {
@@ -15,6 +16,8 @@ QString Encode(const QString& text);
 // The text of a stored form, read as UTF-8 up to the first zero byte (invalid sequences become
 // U+FFFD). Any length is restored; the empty text gives the empty text.
 QString Decode(const QString& stored);
+// The same from the stored form's UTF-8 bytes, as the database gives them.
+QString DecodeUtf8(QByteArrayView stored);
 
 // The lenient Base64 reader behind Decode: groups of four and a final group of two or three
 // characters, with or without "=" padding; "-" and "_" are taken for "+" and "/"; tabs, carriage

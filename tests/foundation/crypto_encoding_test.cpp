@@ -58,6 +58,18 @@ TEST(StoredForm, LenientDecoder)
         EXPECT_EQ(Crypto::Decode(stored), text) << stored;
 }
 
+// The reader of the database's bytes gives what the reader of the text gives, also for a
+// stored form that is not ASCII (a character read as zero bits counts once, not per byte).
+TEST(StoredForm, TheBytesReadAsTheText)
+{
+    const QString note = Crypto::Encode(QString("Grüße; 😀\n").repeated(300));
+    const std::vector<QString> stored = {"",           "AA",     "AAjJWY", "AApO8nDz7w", "==AAjJWY",
+                                         "AA\n\rjJWY", "AA_4zP", "Aw/",    "A",          "AAüjJWY",
+                                         "ü",          "AA😀jJ",  note};
+    for (const QString& form : stored)
+        EXPECT_EQ(Crypto::DecodeUtf8(form.toUtf8()), Crypto::Decode(form)) << form.left(20);
+}
+
 TEST(Base64Text, Vectors)
 {
     EXPECT_EQ(Lib::EncodeBase64String("abc", Lib::TextEncoding::Utf8), "YWJjAAA=");
