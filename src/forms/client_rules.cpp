@@ -9,22 +9,43 @@ namespace Clients {
 
 namespace {
 
-template <QString ClientRecord::*Member> bool Less(const ClientRecord& a, const ClientRecord& b)
+template <QString ClientRecord::*Member> RecordForm::SortPass<ClientRecord> Less()
 {
-    return QString::compare(a.*Member, b.*Member, Qt::CaseInsensitive) < 0;
+    return RecordForm::SortPass<ClientRecord>::ByKey(
+        [](const ClientRecord& record) { return CaseBlindKey(record.*Member); });
 }
 
 } // namespace
+
+QString CaseBlindKey(const QString& text)
+{
+    // Each character folded on its own, as a compare without regard to case folds it.
+    QString key;
+    key.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            const char32_t folded =
+                QChar::toCaseFolded(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
+            key.append(QChar::highSurrogate(folded)).append(QChar::lowSurrogate(folded));
+            ++i;
+        } else {
+            key.append(QChar(QChar::toCaseFolded(char32_t(c))));
+        }
+    }
+    return key;
+}
 
 Passes SortPasses(int order)
 {
     switch (order) {
     case FirstNameOrder:
-        return {Less<&ClientRecord::LastName>, Less<&ClientRecord::FirstName>};
+        return {Less<&ClientRecord::LastName>(), Less<&ClientRecord::FirstName>()};
     case EmailOrder:
-        return {Less<&ClientRecord::Email>};
+        return {Less<&ClientRecord::Email>()};
     default:
-        return {Less<&ClientRecord::FirstName>, Less<&ClientRecord::LastName>};
+        return {Less<&ClientRecord::FirstName>(), Less<&ClientRecord::LastName>()};
     }
 }
 

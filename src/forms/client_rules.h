@@ -19,6 +19,10 @@ enum SortOrder : int { FirstNameOrder = 0, LastNameOrder = 1, EmailOrder = 2 };
 
 using Passes = std::vector<RecordForm::RecordList<ClientRecord>::Less>;
 
+// A text's key for a sort without regard to case: keys order as the texts compare with
+// Qt::CaseInsensitive.
+QString CaseBlindKey(const QString& text);
+
 // The stable sorts of an order, the primary key last; texts compare without regard to case.
 Passes SortPasses(int order);
 // The standard order: last name, first name within it.

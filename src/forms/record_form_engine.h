@@ -18,6 +18,7 @@
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace RecordForm {
@@ -86,12 +87,50 @@ protected:
     int current_ = -1;
 };
 
+// One pass of a stable sort: an order of two records (true when a sorts before b), or a text
+// key that orders the records (made once per record: on a long list a compare that folds the
+// case of names costs more than the keys).
+template <class R> class SortPass {
+public:
+    template <class F>
+    requires std::is_invocable_r_v<bool, F, const R&, const R&> SortPass(F less)
+        : less_(std::move(less))
+    {
+    }
+    static SortPass ByKey(std::function<QString(const R&)> key)
+    {
+        SortPass pass;
+        pass.key_ = std::move(key);
+        return pass;
+    }
+
+    // The records' order after this pass, from their order before it.
+    void Sort(std::vector<int>& order, const std::vector<R>& records) const
+    {
+        if (!key_) {
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return less_(records[a], records[b]); });
+            return;
+        }
+        std::vector<QString> keys;
+        keys.reserve(records.size());
+        for (const R& record : records)
+            keys.push_back(key_(record));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return keys[a] < keys[b]; });
+    }
+
+private:
+    SortPass() = default;
+    std::function<bool(const R&, const R&)> less_;
+    std::function<QString(const R&)> key_;
+};
+
 // The window's records in display order, with the current record and the before-image.
 template <class R> class RecordList final : public Cursor {
 public:
     using Record = R;
-    // One pass of a stable sort: true when a sorts before b.
-    using Less = std::function<bool(const R&, const R&)>;
+    using Less = SortPass<R>;
 
     int Count() const override { return static_cast<int>(records_.size()); }
     std::vector<R>& Records() { return records_; }
@@ -129,9 +168,8 @@ public:
     {
         std::vector<int> order(records_.size());
         std::iota(order.begin(), order.end(), 0);
-        for (const Less& less : passes)
-            std::stable_sort(order.begin(), order.end(),
-                             [&](int a, int b) { return less(records_[a], records_[b]); });
+        for (const Less& pass : passes)
+            pass.Sort(order, records_);
         // The records move along the cycles of the permutation, in place: a new array of
         // whole records would cost more than the sort itself.
         int newCurrent = -1;
