@@ -1,5 +1,6 @@
 // The clients window over a large practice: 20,000 clients read, decoded and listed when the
-// window opens, then sorted by each order of its sort choice.
+// window opens, beside a raw SELECT of the same columns, then sorted by each order of its sort
+// choice.
 #include "app/wiring.h"
 #include "bench_support.h"
 #include "forms/form_clients.h"
@@ -12,12 +13,12 @@
 #include "foundation/ui/windows.h"
 #include "platform/scripted_services.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 
 #include <sqlite3.h>
 
@@ -29,6 +30,51 @@ namespace {
 
 constexpr int ClientCount = 20000;
 constexpr double Goal = 0.3;
+constexpr double OpenGoal = 0.25;
+// The window may take at most this many times the raw SELECT of its columns.
+constexpr double SelectFactor = 2.0;
+
+// The columns and joins the clients window loads.
+const char* const ClientColumns =
+    "select C.ID, C.SalutationID, L1.Description, C.FirstName, C.LastName, C.Address1, "
+    "C.Address2, C.City, C.Province, C.PostalCode, C.CountryID, L2.Description, C.HomePhone, "
+    "C.HomePhoneSafe, C.WorkPhone, C.WorkPhoneSafe, C.OtherPhone, C.OtherPhoneSafe, C.Email, "
+    "C.EmailOptedIn, C.Birthdate, C.Intakedate, C.ReferredBy, C.Physician, C.Custom1, "
+    "C.Custom2, C.Custom3, C.Custom4, C.GenderID, L3.Description, C.Family, C.Contacts, "
+    "C.Concerns, C.Medical, C.Issues, C.Notes1, C.Notes2, C.Notes3, C.Notes4, C.Notes5, "
+    "C.BillToID, P.Name1, C.BillToRef, C.Fee1Cents, C.Fee2Cents, C.Fee3Cents, C.Is_Active "
+    "from Clients C left outer join Lookups L1 on (C.SalutationID = L1.ID) "
+    "left outer join Lookups L2 on (C.CountryID = L2.ID) "
+    "left outer join Lookups L3 on (C.GenderID = L3.ID) "
+    "left outer join Providers P on (C.BillToID = P.ID)";
+
+// Every row and column of the window's query read as the engine gives it, nothing decoded:
+// the floor under the window's opening. The number of rows read.
+int RawSelect(const QString& path)
+{
+    sqlite3* db = nullptr;
+    int rows = 0;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, ClientColumns, -1, &stmt, nullptr) == SQLITE_OK) {
+            const int columns = sqlite3_column_count(stmt);
+            size_t bytes = 0;
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                for (int column = 0; column < columns; ++column) {
+                    sqlite3_column_text(stmt, column);
+                    bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+                }
+                ++rows;
+            }
+            if (bytes == 0)
+                rows = 0;
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+}
 
 bool Fill(const QString& path)
 {
@@ -101,17 +147,28 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not build the benchmark database\n");
         return 1;
     }
-    std::printf("%d clients\n", ClientCount);
+    std::printf("%d clients, load average %.2f\n", ClientCount, Bench::LoadAverage());
 
-    Time("open the clients window", [] {
+    int selected = 0;
+    const double select = Bench::Time("raw SELECT of the window's columns", OpenGoal,
+                                      [&] { selected = RawSelect(path); });
+    if (selected != ClientCount) {
+        std::fprintf(stderr, "the raw SELECT read %d rows\n", selected);
+        return 1;
+    }
+    const double open = Bench::Time("open the clients window", OpenGoal, [] {
         Clients::OpenForm_Clients();
         QApplication::processEvents();
     });
+    const bool withinFactor = open <= SelectFactor * select;
+    Bench::AllWithinGoal() = Bench::AllWithinGoal() && withinFactor;
+    std::printf("  opening / raw SELECT: %.1f x %s\n", open / select,
+                withinFactor ? "" : "(over the goal)");
     QWidget* window = Windows::Find(Windows::Clients);
     if (!window)
         return 1;
     std::printf("  %d clients listed\n",
-                window->findChild<QTreeWidget*>("ListView")->topLevelItemCount());
+                window->findChild<QAbstractItemView*>("ListView")->model()->rowCount());
     window->findChild<QTabWidget*>("Panel")->setCurrentIndex(1);
     QApplication::processEvents();
     auto* sort = window->findChild<QComboBox*>("SortCombo");
