@@ -113,15 +113,16 @@ int main(int argc, char** argv)
     SettingsRecord.CompanyName = QStringLiteral("Harbour Practice");
     desktop.clock = QDateTime(QDate(2024, 4, 2), QTime(9, 0));
 
-    Invoicing::ResetState();
-    Invoicing::LoadInvoicingData();
+    const Invoicing::InvoicingData invoicing =
+        Invoicing::LoadInvoicingData().value_or(Invoicing::InvoicingData());
     QElapsedTimer timer;
     timer.start();
-    const bool prepared = Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-31")) ==
-                          Invoicing::PrepareResult::Prepared;
+    const bool prepared =
+        Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-31"), invoicing.currencyId) ==
+        Invoicing::PrepareResult::Prepared;
     const double prepareSeconds = timer.nsecsElapsed() / 1e9;
     timer.restart();
-    const Invoicing::PrintOutcome outcome = Invoicing::PrintInvoices();
+    const Invoicing::PrintOutcome outcome = Invoicing::PrintInvoices(invoicing);
     const double printSeconds = timer.nsecsElapsed() / 1e9;
     const auto written = QDir(folder.path() + QStringLiteral("/out"))
                              .entryList({QStringLiteral("*.PDF")}, QDir::Files)

@@ -15,8 +15,6 @@
 
 namespace Lookups {
 
-QString LookupFilterType;
-
 namespace {
 
 using namespace RecordForm;
@@ -103,7 +101,7 @@ public:
     {
         ReachPanelToButtonBar();
         if (!filter_.isEmpty()) {
-            const QString caption = LookupTypeNames.value(filter_) + QLatin1Char(' ') +
+            const QString caption = TypeName(filter_) + QLatin1Char(' ') +
                                     Languages::Language("Lookups", "WindowCaption");
             setWindowTitle(caption);
             Heading()->setText(caption);
@@ -231,12 +229,10 @@ private:
     std::map<int64_t, LookupType> types_;
 };
 
-} // namespace
-
-void OpenForm_Lookups()
+// Opens the window for the lookups of one type (empty: all types).
+void OpenFiltered(const QString& lookupType)
 {
-    WindowFilter = LookupFilterType;
-    LookupFilterType.clear();
+    WindowFilter = lookupType;
     if (auto* open = dynamic_cast<LookupsWindow*>(Windows::Find(Windows::Lookups))) {
         // Open for the same types, or holding entries not yet saved: brought to the front.
         // Open for others: opened anew.
@@ -247,14 +243,19 @@ void OpenForm_Lookups()
         }
         open->close();
     }
-    LoadTypeNames();
     Open<LookupsWindow>(Table);
+}
+
+} // namespace
+
+void OpenForm_Lookups()
+{
+    OpenFiltered(QString());
 }
 
 void OpenForm_LookupType(const QString& lookupType)
 {
-    LookupFilterType = lookupType;
-    OpenForm_Lookups();
+    OpenFiltered(lookupType);
 }
 
 } // namespace Lookups

@@ -4,9 +4,6 @@
 
 namespace Lookups {
 
-// The type code the next opening is limited to; emptied at the end of every opening.
-extern QString LookupFilterType;
-
 void OpenForm_Lookups();
 // Opens the lookups window showing only the lookups of one type ("COU", "PHC", ...). When the
 // window is open for another type (or for all), it is closed and opened anew for this one.

@@ -120,11 +120,11 @@ void LookupNotification(const QString& typeCode)
     EventLoop::Post(event, Windows::Lookups);
 }
 
-void LoadTypeNames()
+QString TypeName(const QString& typeCode)
 {
-    for (const QString& code : TypeCodes())
-        LookupTypeNames[code] =
-            Languages::Language(QStringLiteral("Lookups"), QLatin1String(Find(code)->nameKey));
+    const auto* type = Find(typeCode);
+    return type ? Languages::Language(QStringLiteral("Lookups"), QLatin1String(type->nameKey))
+                : QString();
 }
 
 } // namespace Lookups

@@ -45,7 +45,7 @@ bool RefIntegrityCheckPassed(int64_t lookupId, const QString& typeCode);
 // Posts the type's change event with the lookups window as sender; reports an unknown code.
 void LookupNotification(const QString& typeCode);
 
-// Fills LookupTypeNames with the singular type names in the interface language.
-void LoadTypeNames();
+// The singular name of the type in the interface language; empty for an unknown code.
+QString TypeName(const QString& typeCode);
 
 } // namespace Lookups

@@ -514,14 +514,14 @@ void Window::SetRecordCount(int count)
 
 void Window::LoadAuditRecords()
 {
-    Audit::LoadAuditRecords(module_, AuditTableName(),
-                            Records().HasCurrent() ? CurrentRecordID() : -1);
+    auditRecords_ = Audit::LoadAuditRecords(module_, AuditTableName(),
+                                            Records().HasCurrent() ? CurrentRecordID() : -1);
 }
 
 void Window::FillAuditGrid()
 {
     if (audit_)
-        RecordForm::FillAuditGrid(audit_->grid, AuditRecords);
+        RecordForm::FillAuditGrid(audit_->grid, auditRecords_);
 }
 
 void Window::ClearAuditGrid()

@@ -192,6 +192,7 @@ private:
     QTreeView* list_ = nullptr;
     ListModel* listRows_ = nullptr;
     AuditView* audit_ = nullptr;
+    std::vector<AuditRecord> auditRecords_; // the history the audit tab shows
     int shownModePicture_ = 0;
     bool suppressTabEvent_ = false;
     bool closed_ = false;

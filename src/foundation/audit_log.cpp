@@ -21,14 +21,15 @@ bool WriteChanges(const QString& module, const QString& tableName, int64_t recor
     return true;
 }
 
-void LoadAuditRecords(const QString& module, const QString& tableName, int64_t recordId)
+std::vector<AuditRecord> LoadAuditRecords(const QString& module, const QString& tableName,
+                                          int64_t recordId)
 {
-    AuditRecords.clear();
+    std::vector<AuditRecord> records;
     if (recordId < 0)
-        return;
+        return records;
     DBLib::UnitOfWork work({module, QStringLiteral("LoadAuditRecords")});
     if (!work.Open())
-        return;
+        return records;
     {
         DBLib::Query query(
             work.Connection(),
@@ -51,12 +52,13 @@ void LoadAuditRecords(const QString& module, const QString& tableName, int64_t r
                 record.NewContent = query.Text(5);
                 record.TableName = query.Text(6);
                 record.ColumnName = query.Text(7);
-                AuditRecords.push_back(std::move(record));
+                records.push_back(std::move(record));
             }
             if (query.Failed())
                 work.Report(Languages::Language("Shared", "QueryError"), QString());
         }
     }
+    return records;
 }
 
 } // namespace Audit

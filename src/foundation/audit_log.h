@@ -3,6 +3,8 @@
 // The change audit of the record windows: writing the changed columns of a saved edit to the
 // AuditLog and reading a record's history back.
 
+#include "foundation/records.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -62,8 +64,9 @@ bool LogChanges(const QString& module, const QString& tableName, const List& lis
     return WriteChanges(module, tableName, current->ID, ChangedColumns(*before, *current, columns));
 }
 
-// Empties AuditRecords and reads into it the history of the record (oldest first) under the
-// table name; nothing for a record ID below 0 (no current record).
-void LoadAuditRecords(const QString& module, const QString& tableName, int64_t recordId);
+// The history of the record (oldest first) under the table name; none for a record ID below 0
+// (no current record).
+std::vector<AuditRecord> LoadAuditRecords(const QString& module, const QString& tableName,
+                                          int64_t recordId);
 
 } // namespace Audit

@@ -38,8 +38,7 @@ void ShowReport(const QString& message, const QString& detail, const Origin& ori
     Platform::ShowMessage(title, text, Platform::Icon::Error);
 
     if (ending == Ending::Shutdown) {
-        Master::ExitCode = -1;
-        Master::Shutdown();
+        Master::Shutdown(-1);
     }
 }
 

@@ -14,8 +14,6 @@
 
 namespace MakeDB {
 
-QString ExtraCreationSQL;
-
 namespace {
 
 constexpr int64_t CreationConnection = 0;
@@ -165,7 +163,7 @@ QString CreationScript()
     return CreationScript(ConfiguredInitialAccount());
 }
 
-QString CreationScript(const InitialAccount& account, size_t stepCount)
+QString CreationScript(const InitialAccount& account, size_t stepCount, const QString& extraSQL)
 {
     using DBLib::SQLQuote;
     const std::vector<SchemaStep>& steps = SchemaSteps();
@@ -209,8 +207,8 @@ QString CreationScript(const InitialAccount& account, size_t stepCount)
     for (size_t i = 1; i < std::min(stepCount, steps.size()); ++i)
         for (const QString& statement : steps[i].statements)
             Append(script, statement);
-    if (!ExtraCreationSQL.trimmed().isEmpty())
-        script += ExtraCreationSQL + QStringLiteral("\r\n");
+    if (!extraSQL.trimmed().isEmpty())
+        script += extraSQL + QStringLiteral("\r\n");
     Append(script, QStringLiteral("COMMIT TRANSACTION"));
     Append(script, QStringLiteral("PRAGMA synchronous  = full"));
     Append(script, QStringLiteral("PRAGMA foreign_keys = on"));
@@ -240,7 +238,7 @@ bool UpgradeFile(int64_t connection)
     return true;
 }
 
-bool CreateDatabase(const QString& path)
+bool CreateDatabase(const QString& path, const QString& extraSQL)
 {
     {
         // Never empties an existing file: a database of that name may hold a practice's data.
@@ -263,7 +261,9 @@ bool CreateDatabase(const QString& path)
             QFile::remove(path);
             return false;
         }
-        built = DBLib::ExecSilently(work.Connection(), CreationScript(account));
+        built = DBLib::ExecSilently(
+            work.Connection(),
+            CreationScript(account, std::numeric_limits<size_t>::max(), extraSQL));
     }
     if (!built) {
         // A half-built file would fail every later start's identity check.

@@ -24,9 +24,6 @@ InitialAccount ConfiguredInitialAccount();
 // when none was created), so the first-run notice can tell it.
 InitialAccount InitialAccountUsed();
 
-// SQL appended to the creation script inside its transaction (empty unless a caller sets it).
-extern QString ExtraCreationSQL;
-
 // What one statement of a schema step makes, by which a file shows that it has it.
 struct SchemaObject {
     enum class Kind { Table, Index, Trigger, Column };
@@ -54,14 +51,17 @@ QStringList SchemaTables();
 
 // The creation script for the account: the first `stepCount` steps (every step unless told;
 // fewer give a file of an earlier version), the first rows after the first step, and the file's
-// identity numbers. A new salt every call.
+// identity numbers. A new salt every call. The extra SQL is run inside its transaction, after
+// everything else.
 QString CreationScript(const InitialAccount& account,
-                       size_t stepCount = std::numeric_limits<size_t>::max());
+                       size_t stepCount = std::numeric_limits<size_t>::max(),
+                       const QString& extraSQL = QString());
 QString CreationScript();
 
 // Creates a new database file at the path (refused when a file of that name exists) and builds
-// it; a failed creation leaves no file behind. False after its "Database error" box.
-bool CreateDatabase(const QString& path);
+// it; a failed creation leaves no file behind. False after its "Database error" box. The extra
+// SQL is appended to the creation script (a test makes the creation fail with it).
+bool CreateDatabase(const QString& path, const QString& extraSQL = QString());
 
 // True when the file open on the connection is one of ours that the steps can bring up to date:
 // our application id and user_version, and the tables of the first step up to those of all

@@ -3,11 +3,8 @@
 #include <QByteArray>
 
 AppStateRecord AppState;
-ProgramInfoRecord ProgramInfo;
 SettingsRecordData SettingsRecord;
 std::map<QString, int64_t> AuditColumnMap;
-std::vector<AuditRecord> AuditRecords;
-QMap<QString, QString> LookupTypeNames;
 
 namespace {
 // The maker's and product's addresses; the environment may point them elsewhere (a test
@@ -19,20 +16,23 @@ QString AddressFromEnvironment(const char* variable, const char* fallback)
 }
 } // namespace
 
+ProgramInfoRecord ProgramInfo()
+{
+    ProgramInfoRecord info;
+    info.MakerURL =
+        AddressFromEnvironment("TANDREVO_MAKER_URL", "https://www.yarrowind-solutions.example");
+    info.ProductURL = AddressFromEnvironment("TANDREVO_PRODUCT_URL",
+                                             "https://www.yarrowind-solutions.example/tandrevo");
+    return info;
+}
+
 namespace Records {
 
 void ResetDefaults()
 {
     AppState = AppStateRecord{};
-    ProgramInfo = ProgramInfoRecord{};
-    ProgramInfo.MakerURL =
-        AddressFromEnvironment("TANDREVO_MAKER_URL", "https://www.yarrowind-solutions.example");
-    ProgramInfo.ProductURL = AddressFromEnvironment(
-        "TANDREVO_PRODUCT_URL", "https://www.yarrowind-solutions.example/tandrevo");
     SettingsRecord = SettingsRecordData{};
     AuditColumnMap.clear();
-    AuditRecords.clear();
-    LookupTypeNames.clear();
 }
 
 } // namespace Records

@@ -119,14 +119,13 @@ struct AuditRecord {
 };
 
 extern AppStateRecord AppState;
-extern ProgramInfoRecord ProgramInfo;
+// What the program is. The maker's and product's addresses come from the environment when set
+// there (a test server for the update check), so they are read at every call.
+ProgramInfoRecord ProgramInfo();
 extern SettingsRecordData SettingsRecord;
 
 // lower-case(table + "-" + column) -> AuditColumns.ID
 extern std::map<QString, int64_t> AuditColumnMap;
-extern std::vector<AuditRecord> AuditRecords;
-// The lookups window's names of lookup types.
-extern QMap<QString, QString> LookupTypeNames;
 
 namespace Records {
 // Gives every global record its start-up defaults (also used by tests between cases).

@@ -223,9 +223,9 @@ std::optional<QByteArray> Decrypt(const QByteArray& key, const QByteArray& seale
 
 QString KeyFilePath()
 {
-    const QString maker = QString(ProgramInfo.MakerName).remove(QLatin1Char(' '));
+    const QString maker = QString(ProgramInfo().MakerName).remove(QLatin1Char(' '));
     return Platform::AppDataFolder() + QLatin1Char('/') + maker + QLatin1Char('/') +
-           ProgramInfo.ProductName + QLatin1Char('/') + ProgramInfo.ProductName +
+           ProgramInfo().ProductName + QLatin1Char('/') + ProgramInfo().ProductName +
            QStringLiteral(".key");
 }
 

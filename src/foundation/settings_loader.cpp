@@ -8,8 +8,6 @@
 
 namespace Main {
 
-std::vector<TherapistEntry> TherapistList;
-
 namespace {
 
 bool ReadTherapists(int64_t connection, std::vector<TherapistEntry>& therapists)
@@ -25,35 +23,33 @@ bool ReadTherapists(int64_t connection, std::vector<TherapistEntry>& therapists)
 
 } // namespace
 
-int64_t LoadTherapistList()
+std::vector<TherapistEntry> LoadTherapistList()
 {
-    TherapistList.clear();
-    if (!ReadTherapists(AppState.DatabaseNumber, TherapistList)) {
-        TherapistList.clear();
+    std::vector<TherapistEntry> therapists;
+    if (!ReadTherapists(AppState.DatabaseNumber, therapists)) {
         Lib::ReportDatabaseError(Languages::Language("Main", "LoadErrorTherapists"), QString(),
                                  {QStringLiteral("Main"), QStringLiteral("LoadTherapistList")},
                                  Lib::Ending::Shutdown);
-        return 0;
+        return {};
     }
-    return static_cast<int64_t>(TherapistList.size());
+    return therapists;
 }
 
-bool ReloadTherapistList(int64_t connection)
+std::optional<std::vector<TherapistEntry>> ReloadTherapistList(int64_t connection)
 {
     std::vector<TherapistEntry> therapists;
     if (!ReadTherapists(connection, therapists)) {
         Lib::ReportDatabaseError(Languages::Language("Main", "LoadErrorTherapists"), QString(),
                                  {QStringLiteral("Main"), QStringLiteral("ReloadTherapistList")});
-        return false;
+        return std::nullopt;
     }
-    TherapistList = std::move(therapists);
-    return true;
+    return therapists;
 }
 
-std::vector<PersonEntry> SoleTherapistCandidates()
+std::vector<PersonEntry> SoleTherapistCandidates(const std::vector<TherapistEntry>& therapists)
 {
     std::vector<PersonEntry> people;
-    for (const TherapistEntry& therapist : TherapistList)
+    for (const TherapistEntry& therapist : therapists)
         people.push_back({therapist.ID, therapist.FirstName, therapist.LastName, QString()});
     return people;
 }

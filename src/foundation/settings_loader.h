@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Main {
@@ -21,19 +22,14 @@ struct TherapistEntry {
     QString Salt;
 };
 
-// Loaded at start-up and again after the therapists window stored a change; lives until the
-// program ends.
-extern std::vector<TherapistEntry> TherapistList;
+// Needs AppState.DatabaseNumber open. The therapists, in the engine's order. A list that cannot
+// be loaded ends the program: without it nobody could be asked to log in.
+std::vector<TherapistEntry> LoadTherapistList();
+// The list read again on the open connection; nothing, after the report, when it cannot be read.
+std::optional<std::vector<TherapistEntry>> ReloadTherapistList(int64_t connection);
 
-// Needs AppState.DatabaseNumber open. The number of therapists loaded. A list that cannot be
-// loaded ends the program: without it nobody could be asked to log in.
-int64_t LoadTherapistList();
-// The list read again on the open connection; a failure is reported and keeps the list as it
-// was. False after a failure.
-bool ReloadTherapistList(int64_t connection);
-
-// The therapist list as loaded last (the sole-therapist preset reads it).
-std::vector<PersonEntry> SoleTherapistCandidates();
+// The therapists as people of a session (the sole-therapist preset reads them).
+std::vector<PersonEntry> SoleTherapistCandidates(const std::vector<TherapistEntry>& therapists);
 
 // Opens and closes the database itself; fills SettingsRecord, each key with its default.
 void LoadSettings();

@@ -6,8 +6,6 @@
 
 namespace Master {
 
-int64_t ExitCode = 0;
-
 namespace {
 
 std::vector<std::function<void()>>& Releases()
@@ -23,7 +21,7 @@ void AtShutdown(std::function<void()> release)
     Releases().push_back(std::move(release));
 }
 
-void Shutdown()
+void Shutdown(int64_t exitCode)
 {
     auto& releases = Releases();
     while (!releases.empty()) {
@@ -31,7 +29,7 @@ void Shutdown()
         releases.pop_back();
         release();
     }
-    Platform::Get().EndProcess(static_cast<int>(ExitCode));
+    Platform::Get().EndProcess(static_cast<int>(exitCode));
     std::abort(); // EndProcess does not return
 }
 

@@ -8,12 +8,10 @@
 
 namespace Master {
 
-extern int64_t ExitCode;
-
 // Registers a release to run at shutdown (last registered, first run).
 void AtShutdown(std::function<void()> release);
 
-// Releases what the program holds and ends the process with ExitCode.
-[[noreturn]] void Shutdown();
+// Releases what the program holds and ends the process with the exit code.
+[[noreturn]] void Shutdown(int64_t exitCode = 0);
 
 } // namespace Master

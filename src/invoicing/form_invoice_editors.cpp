@@ -250,18 +250,11 @@ bool DetailEditorOpen()
     return !detail.window.isNull();
 }
 
-void ModifyHeader()
+void OpenHeaderEditor(const TempInvoiceHeaderRecord& r)
 {
-    QTreeWidget* list = Window.headerList;
-    if (!list || list->selectedItems().isEmpty() || CurrentHeader < 0 ||
-        CurrentHeader >= static_cast<int>(HeaderRecords.size())) {
-        Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceSelected"));
-        return;
-    }
     if (!OpenHeaderWindow(0, 0, 450, 700))
         return;
     EnableChangeButtons(false);
-    const TempInvoiceHeaderRecord& r = HeaderRecords[CurrentHeader];
     header.invoiceId = r.ID;
     header.encrypted = r.Encrypted;
     header.date->setDate(QDate::fromString(r.Date, QStringLiteral("yyyy-MM-dd")));
@@ -305,17 +298,12 @@ void CloseHeaderWindow()
     EnableChangeButtons(true);
 }
 
-void ModifyDetail()
+void OpenDetailEditor(const QTreeWidgetItem& line)
 {
-    QTreeWidget* list = Window.detailList;
-    if (!list || list->selectedItems().isEmpty()) {
-        Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceDetSelected"));
-        return;
-    }
     if (!OpenDetailWindow(0, 0, 425, 360))
         return;
     EnableChangeButtons(false);
-    const QTreeWidgetItem* row = list->selectedItems().front();
+    const QTreeWidgetItem* row = &line;
     detail.lineId = row->text(DetailIdColumn).toLongLong();
     detail.date->setDate(QDate::fromString(row->text(2), QStringLiteral("yyyy-MM-dd")));
     detail.duration->setText(row->text(3));

@@ -35,6 +35,7 @@ struct Controls {
     QPointer<QDateEdit> prepareDate;
     QPointer<QDateEdit> printDate;
     QPointer<QLineEdit> reprintNumber;
+    InvoicingData data; // loaded when the window opens
 };
 Controls controls;
 
@@ -45,8 +46,6 @@ void Forget()
         return;
     Windows::Unregister(Windows::Invoicing);
     --AppState.OpenWindowCount;
-    InvoicePrintHeaders.clear();
-    InvoicePrintDetails.clear();
     controls = {};
 }
 
@@ -84,9 +83,8 @@ void OpenForm_Invoicing()
 {
     if (RecordForm::BringToFront(Windows::Invoicing))
         return;
-    ResetState();
     BuildWindow(0, 0, 600, 360);
-    LoadInvoicingData();
+    controls.data = LoadInvoicingData().value_or(InvoicingData());
 }
 
 void BuildWindow(int, int, int width, int height)
@@ -135,10 +133,10 @@ void BuildWindow(int, int, int width, int height)
 
 bool PrepareInvoices()
 {
-    if (!HaveCurrency() || !controls.prepareDate)
+    if (!HaveCurrency(controls.data) || !controls.prepareDate)
         return false;
     const QString cutoff = controls.prepareDate->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const PrepareResult result = PrepareInvoicesUpTo(cutoff);
+    const PrepareResult result = PrepareInvoicesUpTo(cutoff, controls.data.currencyId);
     if (result == PrepareResult::Prepared)
         OpenPrepareInvoicesForm();
     return result != PrepareResult::Stopped;
@@ -146,14 +144,14 @@ bool PrepareInvoices()
 
 void PrintPreparedInvoices()
 {
-    PrintInvoices();
+    PrintInvoices(controls.data);
 }
 
 void ReprintInvoice()
 {
     if (!controls.reprintNumber)
         return;
-    const QString status = Invoicing::ReprintInvoice(controls.reprintNumber->text());
+    const QString status = Invoicing::ReprintInvoice(controls.reprintNumber->text(), controls.data);
     if (!status.isEmpty())
         SetStatus(controls.status, 0, status);
 }

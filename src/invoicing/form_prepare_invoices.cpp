@@ -19,12 +19,21 @@
 
 namespace PrepareInvoices {
 
-std::vector<TempInvoiceHeaderRecord> HeaderRecords;
-std::vector<TempInvoiceDetailRecord> DetailRecords;
-WindowControls Window;
-int CurrentHeader = -1;
-
 namespace {
+
+// What the open window shows and holds; empty while it is closed.
+struct OpenWindow {
+    QPointer<QWidget> window;
+    QPointer<QTreeWidget> headerList;
+    QPointer<QTreeWidget> detailList;
+    QPointer<QPushButton> modifyHeader, deleteHeader, modifyDetail, deleteDetail;
+    QPointer<QStatusBar> status;
+    std::vector<TempInvoiceHeaderRecord> headerRecords;
+    std::vector<TempInvoiceDetailRecord> detailRecords;
+    // The position of the invoice whose lines are shown; -1 when none.
+    int currentHeader = -1;
+};
+OpenWindow shown;
 
 QString T(const char* group, const char* key)
 {
@@ -44,15 +53,12 @@ void CloseEditors()
 
 void Forget()
 {
-    if (!Window.window)
+    if (!shown.window)
         return;
     CloseEditors();
     Windows::Unregister(Windows::PrepareInvoices);
     --AppState.OpenWindowCount;
-    HeaderRecords.clear();
-    DetailRecords.clear();
-    CurrentHeader = -1;
-    Window = {};
+    shown = {};
 }
 
 QTreeWidget* MakeList(QWidget* panel, const QString& name, int height,
@@ -106,13 +112,13 @@ bool Ask(const QString& question)
 
 int SelectedHeaderRow()
 {
-    return SelectedRow(Window.headerList);
+    return SelectedRow(shown.headerList);
 }
 
 void EnableChangeButtons(bool enabled)
 {
-    for (QPushButton* button : {Window.modifyHeader.data(), Window.deleteHeader.data(),
-                                Window.modifyDetail.data(), Window.deleteDetail.data()})
+    for (QPushButton* button : {shown.modifyHeader.data(), shown.deleteHeader.data(),
+                                shown.modifyDetail.data(), shown.deleteDetail.data()})
         if (button)
             button->setEnabled(enabled);
 }
@@ -127,8 +133,7 @@ void OpenForm_PrepareInvoices()
         ReloadRecords(0);
         return;
     }
-    HeaderRecords.clear();
-    DetailRecords.clear();
+    shown = {};
     BuildWindow(0, 0, 1000, 500);
     ReloadRecords(0);
 }
@@ -137,12 +142,12 @@ void BuildWindow(int, int, int width, int height)
 {
     QWidget* window = Invoicing::MakeWindow(QStringLiteral("PrepareInvoicesWindow"),
                                             T("PrepareInvoices", "WindowCaption"), width, height);
-    Window.window = window;
+    shown.window = window;
     Windows::Register(Windows::PrepareInvoices, window);
     ++AppState.OpenWindowCount;
     Invoicing::OnClose(window, Forget);
-    Window.status = Invoicing::MakeStatusBar(window, 1);
-    Invoicing::SetStatus(Window.status, 0, QStringLiteral(" ..."));
+    shown.status = Invoicing::MakeStatusBar(window, 1);
+    Invoicing::SetStatus(shown.status, 0, QStringLiteral(" ..."));
 
     QWidget* upper =
         Invoicing::MakePanel(window, QStringLiteral("HeaderPanel"), 10, 10, width - 20, 240);
@@ -150,45 +155,45 @@ void BuildWindow(int, int, int width, int height)
                          25, RecordForm::BoldLargeFont());
     const QString person =
         SettingsRecord.UseClientNaming == 1 ? T("Shared", "Client") : T("Shared", "Patient");
-    Window.headerList = MakeList(upper, QStringLiteral("HeaderList"), 200,
-                                 {{T("Shared", "ID"), 65},
-                                  {T("Shared", "Name"), 160},
-                                  {T("Shared", "Address"), 190},
-                                  {T("Shared", "City"), 160},
-                                  {person, 120},
-                                  {T("PrepareInvoices", "Reference"), 90},
-                                  {T("PrepareInvoices", "MC"), 50}});
-    QObject::connect(Window.headerList, &QTreeWidget::itemSelectionChanged, Window.headerList,
+    shown.headerList = MakeList(upper, QStringLiteral("HeaderList"), 200,
+                                {{T("Shared", "ID"), 65},
+                                 {T("Shared", "Name"), 160},
+                                 {T("Shared", "Address"), 190},
+                                 {T("Shared", "City"), 160},
+                                 {person, 120},
+                                 {T("PrepareInvoices", "Reference"), 90},
+                                 {T("PrepareInvoices", "MC"), 50}});
+    QObject::connect(shown.headerList, &QTreeWidget::itemSelectionChanged, shown.headerList,
                      [] { HeaderSelected(); });
-    Window.modifyHeader = Invoicing::MakeButton(
+    shown.modifyHeader = Invoicing::MakeButton(
         upper, QStringLiteral("ModifyHeaderButton"), T("PrepareInvoices", "Modify"),
         T("PrepareInvoices", "HintModifyHeader"), 870, 30, 100, 25);
-    QObject::connect(Window.modifyHeader, &QPushButton::clicked, [] { ModifyHeader(); });
-    Window.deleteHeader =
+    QObject::connect(shown.modifyHeader, &QPushButton::clicked, [] { ModifyHeader(); });
+    shown.deleteHeader =
         Invoicing::MakeButton(upper, QStringLiteral("DeleteHeaderButton"), T("Shared", "Delete"),
                               T("PrepareInvoices", "HintDeleteHeader"), 870, 60, 100, 25);
-    QObject::connect(Window.deleteHeader, &QPushButton::clicked, [] { DeleteHeader(); });
+    QObject::connect(shown.deleteHeader, &QPushButton::clicked, [] { DeleteHeader(); });
 
     QWidget* lower =
         Invoicing::MakePanel(window, QStringLiteral("DetailPanel"), 10, 260, width - 20, 210);
     Invoicing::MakeLabel(lower, QStringLiteral("DetailTitle"), T("Shared", "InvoiceDetails"), 20,
                          10, 300, 25, RecordForm::BoldLargeFont());
-    Window.detailList = MakeList(lower, QStringLiteral("DetailList"), 170,
-                                 {{T("Shared", "SessionID"), 100},
-                                  {T("PrepareInvoices", "InvoiceNumber"), 100},
-                                  {T("Shared", "Date"), 100},
-                                  {T("Shared", "Duration"), 130},
-                                  {T("Shared", "SessionType"), 285},
-                                  {T("Shared", "Fee"), 120},
-                                  {QString(), 0}});
-    Window.modifyDetail = Invoicing::MakeButton(
+    shown.detailList = MakeList(lower, QStringLiteral("DetailList"), 170,
+                                {{T("Shared", "SessionID"), 100},
+                                 {T("PrepareInvoices", "InvoiceNumber"), 100},
+                                 {T("Shared", "Date"), 100},
+                                 {T("Shared", "Duration"), 130},
+                                 {T("Shared", "SessionType"), 285},
+                                 {T("Shared", "Fee"), 120},
+                                 {QString(), 0}});
+    shown.modifyDetail = Invoicing::MakeButton(
         lower, QStringLiteral("ModifyDetailButton"), T("PrepareInvoices", "Modify"),
         T("PrepareInvoices", "HintModifyDetails"), 870, 30, 100, 25);
-    QObject::connect(Window.modifyDetail, &QPushButton::clicked, [] { ModifyDetail(); });
-    Window.deleteDetail =
+    QObject::connect(shown.modifyDetail, &QPushButton::clicked, [] { ModifyDetail(); });
+    shown.deleteDetail =
         Invoicing::MakeButton(lower, QStringLiteral("DeleteDetailButton"), T("Shared", "Delete"),
                               T("PrepareInvoices", "HintDeleteDetails"), 870, 60, 100, 25);
-    QObject::connect(Window.deleteDetail, &QPushButton::clicked, [] { DeleteDetail(); });
+    QObject::connect(shown.deleteDetail, &QPushButton::clicked, [] { DeleteDetail(); });
     QPushButton* help =
         Invoicing::MakeButton(lower, QStringLiteral("HelpButton"), T("Shared", "Help"),
                               T("Shared", "HintHelp"), 870, 175, 100, 25);
@@ -198,13 +203,13 @@ void BuildWindow(int, int, int width, int height)
 
 void FillHeaderList()
 {
-    QTreeWidget* list = Window.headerList;
+    QTreeWidget* list = shown.headerList;
     if (!list)
         return;
     const QSignalBlocker quiet(list);
     list->clear();
     QColor colour = LightBlue;
-    for (const TempInvoiceHeaderRecord& r : HeaderRecords) {
+    for (const TempInvoiceHeaderRecord& r : shown.headerRecords) {
         auto* item = new QTreeWidgetItem(list);
         item->setText(0, QString::number(r.ID));
         item->setText(1, r.Name1 + QLatin1Char(' ') + r.Name2);
@@ -220,12 +225,12 @@ void FillHeaderList()
 
 void FillDetailList(int64_t invoiceId)
 {
-    QTreeWidget* list = Window.detailList;
+    QTreeWidget* list = shown.detailList;
     if (!list)
         return;
     list->clear();
     QColor colour = LightBlue;
-    for (const TempInvoiceDetailRecord& r : DetailRecords) {
+    for (const TempInvoiceDetailRecord& r : shown.detailRecords) {
         if (r.InvoiceID != invoiceId)
             continue;
         auto* item = new QTreeWidgetItem(list);
@@ -245,59 +250,60 @@ void FillDetailList(int64_t invoiceId)
 
 void ReloadRecords(int64_t headerPosition)
 {
-    LoadHeaderRecords(HeaderRecords);
-    LoadDetailRecords(DetailRecords);
-    if (HeaderRecords.empty() || DetailRecords.empty()) {
-        if (Window.headerList)
-            Window.headerList->clear();
-        if (Window.detailList)
-            Window.detailList->clear();
+    LoadHeaderRecords(shown.headerRecords);
+    LoadDetailRecords(shown.detailRecords);
+    if (shown.headerRecords.empty() || shown.detailRecords.empty()) {
+        if (shown.headerList)
+            shown.headerList->clear();
+        if (shown.detailList)
+            shown.detailList->clear();
         Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoicesLeft"));
         CloseForm();
         return;
     }
     FillHeaderList();
-    const int64_t count = static_cast<int64_t>(HeaderRecords.size());
-    CurrentHeader =
+    const int64_t count = static_cast<int64_t>(shown.headerRecords.size());
+    shown.currentHeader =
         headerPosition > 0 && headerPosition < count ? static_cast<int>(headerPosition) : 0;
-    FillDetailList(HeaderRecords[CurrentHeader].ID);
-    if (QTreeWidget* list = Window.headerList) {
+    FillDetailList(shown.headerRecords[shown.currentHeader].ID);
+    if (QTreeWidget* list = shown.headerList) {
         const QSignalBlocker quiet(list);
-        list->setCurrentItem(list->topLevelItem(CurrentHeader));
+        list->setCurrentItem(list->topLevelItem(shown.currentHeader));
         list->setFocus();
     }
 }
 
 void HeaderSelected()
 {
-    const int row = SelectedRow(Window.headerList);
-    if (row < 0 || row >= static_cast<int>(HeaderRecords.size()))
+    const int row = SelectedRow(shown.headerList);
+    if (row < 0 || row >= static_cast<int>(shown.headerRecords.size()))
         return;
-    CurrentHeader = row;
-    FillDetailList(HeaderRecords[row].ID);
+    shown.currentHeader = row;
+    FillDetailList(shown.headerRecords[row].ID);
 }
 
 void DeleteHeader()
 {
-    const int row = SelectedRow(Window.headerList);
-    if (row < 0 || row >= static_cast<int>(HeaderRecords.size())) {
+    const int row = SelectedRow(shown.headerList);
+    if (row < 0 || row >= static_cast<int>(shown.headerRecords.size())) {
         Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceSelected"));
         return;
     }
     if (!Ask(T("PrepareInvoices", "DeleteHeaderConfirm")))
         return;
-    CurrentHeader = row;
-    DeleteTempInvoice(HeaderRecords[row].ID);
+    shown.currentHeader = row;
+    DeleteTempInvoice(shown.headerRecords[row].ID);
     // The views show the tables again after every attempt, so they never show a stale row.
     ReloadRecords(0);
 }
 
 void DeleteDetail()
 {
-    QTreeWidget* list = Window.detailList;
+    QTreeWidget* list = shown.detailList;
     const int lines = list ? list->topLevelItemCount() : 0;
     const int row = SelectedRow(list);
-    if (row < 0 || CurrentHeader < 0 || CurrentHeader >= static_cast<int>(HeaderRecords.size())) {
+    if (row < 0 || shown.currentHeader < 0 ||
+        shown.currentHeader >= static_cast<int>(shown.headerRecords.size())) {
         Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceDetSelected"));
         return;
     }
@@ -306,8 +312,29 @@ void DeleteDetail()
                          : T("PrepareInvoices", "DelDetails")))
         return;
     const int64_t lineId = list->topLevelItem(row)->text(DetailIdColumn).toLongLong();
-    DeleteTempLine(lineId, HeaderRecords[CurrentHeader].ID, alsoInvoice);
+    DeleteTempLine(lineId, shown.headerRecords[shown.currentHeader].ID, alsoInvoice);
     ReloadRecords(0);
+}
+
+void ModifyHeader()
+{
+    QTreeWidget* list = shown.headerList;
+    if (!list || list->selectedItems().isEmpty() || shown.currentHeader < 0 ||
+        shown.currentHeader >= static_cast<int>(shown.headerRecords.size())) {
+        Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceSelected"));
+        return;
+    }
+    OpenHeaderEditor(shown.headerRecords[shown.currentHeader]);
+}
+
+void ModifyDetail()
+{
+    QTreeWidget* list = shown.detailList;
+    if (!list || list->selectedItems().isEmpty()) {
+        Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceDetSelected"));
+        return;
+    }
+    OpenDetailEditor(*list->selectedItems().front());
 }
 
 void ShowHelp()
@@ -317,14 +344,15 @@ void ShowHelp()
 
 void CloseForm()
 {
-    if (QWidget* window = Window.window)
+    if (QWidget* window = shown.window)
         window->close();
 }
 
 void RefreshDetailList()
 {
-    if (CurrentHeader >= 0 && CurrentHeader < static_cast<int>(HeaderRecords.size()))
-        FillDetailList(HeaderRecords[CurrentHeader].ID);
+    if (shown.currentHeader >= 0 &&
+        shown.currentHeader < static_cast<int>(shown.headerRecords.size()))
+        FillDetailList(shown.headerRecords[shown.currentHeader].ID);
     RefreshDetailEditorFee();
 }
 

@@ -31,8 +31,4 @@ void ModifyDetail();
 void SaveDetail();
 void CloseDetailWindow();
 
-// The window's records (empty while it is closed).
-extern std::vector<TempInvoiceHeaderRecord> HeaderRecords;
-extern std::vector<TempInvoiceDetailRecord> DetailRecords;
-
 } // namespace PrepareInvoices

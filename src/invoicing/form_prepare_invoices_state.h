@@ -1,26 +1,13 @@
 #pragma once
 
-// What the prepared-invoices window and its editors share.
+// What the prepared-invoices window and its editors call of each other.
 
-#include <QPointer>
+#include "invoicing/temp_invoices.h"
 
-class QPushButton;
-class QStatusBar;
-class QTreeWidget;
-class QWidget;
+class QTreeWidgetItem;
 
 namespace PrepareInvoices {
 
-struct WindowControls {
-    QPointer<QWidget> window;
-    QPointer<QTreeWidget> headerList;
-    QPointer<QTreeWidget> detailList;
-    QPointer<QPushButton> modifyHeader, deleteHeader, modifyDetail, deleteDetail;
-    QPointer<QStatusBar> status;
-};
-extern WindowControls Window;
-// The position of the invoice whose lines are shown; -1 when none.
-extern int CurrentHeader;
 // The position of the header view's selected row; -1 when none is selected.
 int SelectedHeaderRow();
 
@@ -34,5 +21,8 @@ constexpr int FeeColumn = 5;
 bool HeaderEditorOpen();
 bool DetailEditorOpen();
 void RefreshDetailEditorFee();
+// The editors, opened for the selected invoice or line.
+void OpenHeaderEditor(const TempInvoiceHeaderRecord& invoice);
+void OpenDetailEditor(const QTreeWidgetItem& line);
 
 } // namespace PrepareInvoices

@@ -45,8 +45,8 @@ std::optional<Recipient> ProviderRecipient(int64_t providerId)
 }
 
 // Adds the invoices of one session; false after the report when its clients cannot be read.
-bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64_t& number,
-                        Batch& batch)
+bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64_t currencyId,
+                        int64_t& number, Batch& batch)
 {
     const int64_t sessionId = session.Integer(0);
     const int64_t minutes = std::llabs(session.Integer(3) - session.Integer(2));
@@ -100,7 +100,7 @@ bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64
               Value::Text(clients.Text(5)),
               Value::Text(QString()),
               Value::Integer(multiple),
-              Value::Integer(InvoicingCurrencyID),
+              Value::Integer(currencyId),
               Value::Integer(recipient.encrypted)}});
         batch.push_back(
             {QStringLiteral(
@@ -120,7 +120,7 @@ bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64
 
 // Reads every temporary invoice of the sessions up to the cut-off into the batch; false after
 // the report when a query fails. Each query is finished before this returns.
-bool ReadTempInvoices(const QString& cutoff, Batch& batch)
+bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch)
 {
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     int64_t number = 0;
@@ -133,7 +133,7 @@ bool ReadTempInvoices(const QString& cutoff, Batch& batch)
             "is NULL)  or (s.InvoiceDate = '')) order by s.Date"),
         {Value::Text(cutoff)});
     while (sessions.Next()) {
-        if (!AddSessionInvoices(sessions, today, number, batch))
+        if (!AddSessionInvoices(sessions, today, currencyId, number, batch))
             return false;
     }
     if (sessions.Failed()) {
@@ -144,7 +144,7 @@ bool ReadTempInvoices(const QString& cutoff, Batch& batch)
 }
 
 // On the open connections: the main one, the sessions' clients and the bill-to providers.
-PrepareResult Prepare(const QString& cutoff)
+PrepareResult Prepare(const QString& cutoff, int64_t currencyId)
 {
     // A failed look (-1) must not pass for "nothing prepared": the user's edits would go unasked.
     const int existing = DBLib::HaveRecordsFor(AppState.DatabaseNumber,
@@ -158,7 +158,7 @@ PrepareResult Prepare(const QString& cutoff)
         return PrepareResult::Stopped;
 
     Batch inserts;
-    if (!ReadTempInvoices(cutoff, inserts))
+    if (!ReadTempInvoices(cutoff, currencyId, inserts))
         return PrepareResult::Stopped;
     if (inserts.empty()) {
         // The earlier preparation was given up when the user confirmed.
@@ -189,7 +189,7 @@ bool ClearTempTables()
     return RunBatch(AppState.DatabaseNumber, ClearTempTablesBatch()) == BatchResult::Committed;
 }
 
-PrepareResult PrepareInvoicesUpTo(const QString& cutoff)
+PrepareResult PrepareInvoicesUpTo(const QString& cutoff, int64_t currencyId)
 {
     // The sessions, their clients and a bill-to provider are read side by side.
     const Lib::Origin origin(QStringLiteral("Invoicing"), QStringLiteral("PrepareInvoices"));
@@ -198,7 +198,7 @@ PrepareResult PrepareInvoicesUpTo(const QString& cutoff)
     DBLib::UnitOfWork providers(AppState.ThirdDatabaseNumber, AppState.DatabaseFile, origin);
     if (!sessions.Open() || !clients.Open() || !providers.Open())
         return PrepareResult::Stopped;
-    return Prepare(cutoff);
+    return Prepare(cutoff, currencyId);
 }
 
 } // namespace Invoicing

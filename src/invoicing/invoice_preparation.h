@@ -7,16 +7,18 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace Invoicing {
 
 enum class PrepareResult { Stopped, NothingFound, Prepared };
 
 // Prepares the temporary invoices of the sessions up to and including the cut-off date
-// ("2019-09-06"), after asking before earlier prepared invoices are replaced. Everything is
-// read before anything is written; the earlier temporary invoices are replaced in the same
-// transaction that stores the new ones, so a failure leaves the database as it was. The main
-// connection stays open.
-PrepareResult PrepareInvoicesUpTo(const QString& cutoff);
+// ("2019-09-06") in the invoicing currency, after asking before earlier prepared invoices are
+// replaced. Everything is read before anything is written; the earlier temporary invoices are
+// replaced in the same transaction that stores the new ones, so a failure leaves the database as it
+// was. The main connection stays open.
+PrepareResult PrepareInvoicesUpTo(const QString& cutoff, int64_t currencyId);
 
 // The statements that empty both temporary tables.
 Batch ClearTempTablesBatch();

@@ -29,10 +29,9 @@ QString T(const char* group, const char* key)
 
 // Reads the temporary invoices into the print lists and the batch that stores them; false after
 // its report when a query fails.
-bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch)
+bool ReadPendingInvoices(int64_t next, const QString& today, const QString& currency,
+                         PrintList& list, Batch& batch)
 {
-    InvoicePrintHeaders.clear();
-    InvoicePrintDetails.clear();
     DBLib::Query headers(
         AppState.DatabaseNumber,
         QStringLiteral("select t.ID, t.Date, t.ClientID, t.Name1, t.Name2, t.Address1, "
@@ -62,10 +61,10 @@ bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch)
         header.Encrypted = headers.Integer(17);
         // The currency the invoice is stored with, which its reprint names too; the window's
         // may have changed since the invoice was prepared.
-        header.Currency = headers.IsNull(18) ? InvoicingCurrency : headers.Text(18);
+        header.Currency = headers.IsNull(18) ? currency : headers.Text(18);
         // Stored with the invoice, so every reprint shows the sums of this first print.
         header.Tax = IssuedTax{SettingsRecord.TaxRate, SettingsRecord.TaxName};
-        InvoicePrintHeaders.push_back(header);
+        list.headers.push_back(header);
         batch.push_back(
             {QStringLiteral("insert into InvoiceHeaders (InvoiceNumber, Date, ClientID, Name1, "
                             "Name2, Address1, Address2, City, Province, Postal, Country, Taxable, "
@@ -107,7 +106,7 @@ bool ReadPendingInvoices(int64_t next, const QString& today, Batch& batch)
             line.SessionTypeID = lines.Integer(5);
             line.SessionType = lines.Text(6);
             line.FeeCents = lines.Integer(7);
-            InvoicePrintDetails.push_back(line);
+            list.details.push_back(line);
             batch.push_back(
                 {QStringLiteral("insert into InvoiceDetails (InvoiceNumber, SessionID, "
                                 "SessionDate, SessionMinutes, SessionTypeID, SessionType, "
@@ -161,7 +160,7 @@ QString BatchText(const Batch& batch)
 }
 
 // On the open main connection, and the second one for the invoices' lines.
-PrintOutcome StoreAndPrint()
+PrintOutcome StoreAndPrint(const InvoicingData& data)
 {
     PrintOutcome outcome;
     const int64_t largest = DBLib::GetDBInteger(
@@ -172,7 +171,8 @@ PrintOutcome StoreAndPrint()
         return outcome;
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     Batch batch;
-    if (!ReadPendingInvoices(largest + 1, today, batch))
+    PrintList list;
+    if (!ReadPendingInvoices(largest + 1, today, data.currency, list, batch))
         return outcome;
     const Batch clear = ClearTempTablesBatch();
     batch.insert(batch.end(), clear.begin(), clear.end());
@@ -181,31 +181,30 @@ PrintOutcome StoreAndPrint()
         return outcome;
     }
     outcome.stored = true;
-    for (const InvoicePrintHeader& header : InvoicePrintHeaders)
+    for (const InvoicePrintHeader& header : list.headers)
         outcome.numbers.push_back(header.InvoiceNumber);
-    if (PrintInvoicePDFs(&outcome.failedPdfs) > 0)
+    if (PrintInvoicePDFs(list, data.companyCountryName, &outcome.failedPdfs) > 0)
         EventLoop::Post(EventLoop::EventSessionsChanged);
     return outcome;
 }
 
 } // namespace
 
-int64_t PrintInvoicePDFs(std::vector<int64_t>* failed)
+int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryName,
+                         std::vector<int64_t>* failed)
 {
     int64_t count = 0;
-    for (const InvoicePrintHeader& header : InvoicePrintHeaders) {
+    for (const InvoicePrintHeader& header : list.headers) {
         AppState.LastReportFile = Reports::ReportFile(T("Shared", "Invoice") + QLatin1Char('_') +
                                                       QString::number(header.InvoiceNumber));
-        CurrentPrintHeader = header;
-        CurrentPrintDetail = InvoicePrintDetail();
-        for (const InvoicePrintDetail& line : InvoicePrintDetails) {
+        InvoicePrintDetail detail;
+        for (const InvoicePrintDetail& line : list.details) {
             if (line.InvoiceNumber == header.InvoiceNumber) {
-                CurrentPrintDetail = line;
+                detail = line;
                 break;
             }
         }
-        if (!Reports::CreateInvoice(AppState.LastReportFile, CurrentPrintHeader, CurrentPrintDetail,
-                                    CompanyCountryName) &&
+        if (!Reports::CreateInvoice(AppState.LastReportFile, header, detail, companyCountryName) &&
             failed)
             failed->push_back(header.InvoiceNumber);
         ++count;
@@ -213,7 +212,7 @@ int64_t PrintInvoicePDFs(std::vector<int64_t>* failed)
     return count;
 }
 
-PrintOutcome PrintPendingInvoices()
+PrintOutcome PrintPendingInvoices(const InvoicingData& data)
 {
     PrintOutcome outcome;
     {
@@ -223,7 +222,7 @@ PrintOutcome PrintPendingInvoices()
         DBLib::UnitOfWork lines(AppState.SecondDatabaseNumber, AppState.DatabaseFile, origin);
         if (!headers.Open() || !lines.Open())
             return outcome;
-        outcome = StoreAndPrint();
+        outcome = StoreAndPrint(data);
     }
     if (!outcome.stored)
         return outcome;
@@ -237,9 +236,9 @@ PrintOutcome PrintPendingInvoices()
     return outcome;
 }
 
-PrintOutcome PrintInvoices()
+PrintOutcome PrintInvoices(const InvoicingData& data)
 {
-    if (!HaveCurrency())
+    if (!HaveCurrency(data))
         return {};
     if (SettingsRecord.PDFOutputPath.trimmed().isEmpty()) {
         const QString folder = Lib::AppPath();
@@ -261,7 +260,7 @@ PrintOutcome PrintInvoices()
                                    QStringLiteral("select count(*) from TempInvoiceHeaders"));
     }
     if (count > 0)
-        return PrintPendingInvoices();
+        return PrintPendingInvoices(data);
     ShowInformation(T("Invoicing", "NoInvoicesToPrint"));
     return {};
 }

@@ -3,6 +3,8 @@
 // Numbering the prepared invoices after the largest stored number, storing them, marking their
 // sessions as invoiced and writing one PDF per invoice.
 
+#include "invoicing/invoicing_state.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -17,15 +19,16 @@ struct PrintOutcome {
 };
 
 // The Print button: checks the currency and the output folder, then prints what is prepared.
-PrintOutcome PrintInvoices();
+PrintOutcome PrintInvoices(const InvoicingData& data);
 
 // Numbers, stores and prints every temporary invoice. Everything is read before anything is
 // written, and the temporary invoices are removed in the same transaction that stores the
 // numbered ones: a failure leaves the database as it was.
-PrintOutcome PrintPendingInvoices();
+PrintOutcome PrintPendingInvoices(const InvoicingData& data);
 
-// Writes one PDF per invoice of the print lists; the number of invoices passed to the document.
+// Writes one PDF per invoice of the list; the number of invoices passed to the document.
 // The numbers whose PDF was not written are added to failed.
-int64_t PrintInvoicePDFs(std::vector<int64_t>* failed = nullptr);
+int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryName,
+                         std::vector<int64_t>* failed = nullptr);
 
 } // namespace Invoicing

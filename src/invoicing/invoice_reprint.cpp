@@ -24,7 +24,7 @@ QString T(const char* group, const char* key)
     return Languages::Language(group, key);
 }
 
-bool LoadStoredHeader(int64_t number)
+bool LoadStoredHeader(int64_t number, InvoicePrintHeader& h)
 {
     DBLib::Query query(
         AppState.DatabaseNumber,
@@ -36,7 +36,6 @@ bool LoadStoredHeader(int64_t number)
                        "i.CurrencyID) where i.InvoiceNumber = ?"),
         {Value::Integer(number)});
     if (query.Next()) {
-        InvoicePrintHeader& h = CurrentPrintHeader;
         h.InvoiceNumber = number;
         h.Date = query.Text(2);
         h.ClientID = query.Integer(3);
@@ -72,7 +71,7 @@ bool LoadStoredHeader(int64_t number)
     return false;
 }
 
-bool LoadStoredLine(int64_t number)
+bool LoadStoredLine(int64_t number, InvoicePrintDetail& d)
 {
     DBLib::Query query(AppState.DatabaseNumber,
                        QStringLiteral("select ID, InvoiceNumber, SessionID, SessionDate, "
@@ -80,7 +79,6 @@ bool LoadStoredLine(int64_t number)
                                       "where InvoiceNumber = ?"),
                        {Value::Integer(number)});
     if (query.Next()) {
-        InvoicePrintDetail& d = CurrentPrintDetail;
         d.InvoiceNumber = number;
         d.SessionID = query.Integer(2);
         d.SessionDate = query.Text(3);
@@ -120,17 +118,18 @@ QString TellOutcome(bool written)
 
 } // namespace
 
-bool ReprintInvoiceNumber(int64_t number)
+bool ReprintInvoiceNumber(int64_t number, const QString& companyCountryName)
 {
-    if (!LoadStoredHeader(number) || !LoadStoredLine(number))
+    InvoicePrintHeader header;
+    InvoicePrintDetail detail;
+    if (!LoadStoredHeader(number, header) || !LoadStoredLine(number, detail))
         return false;
     AppState.LastReportFile = Reports::ReportFile(T("Invoicing", "InvoiceReprint") +
                                                   QLatin1Char('_') + QString::number(number));
-    return Reports::CreateInvoice(AppState.LastReportFile, CurrentPrintHeader, CurrentPrintDetail,
-                                  CompanyCountryName);
+    return Reports::CreateInvoice(AppState.LastReportFile, header, detail, companyCountryName);
 }
 
-QString ReprintInvoice(const QString& numberText)
+QString ReprintInvoice(const QString& numberText, const InvoicingData& data)
 {
     // No currency of the window is needed: a stored invoice prints with its own.
     const std::optional<int64_t> number = ParseInvoiceNumber(numberText);
@@ -149,7 +148,7 @@ QString ReprintInvoice(const QString& numberText)
         ShowInformation(T("Invoicing", "InvoiceNotFound"));
     } else {
         AppState.LastReportFile.clear();
-        status = TellOutcome(ReprintInvoiceNumber(*number));
+        status = TellOutcome(ReprintInvoiceNumber(*number, data.companyCountryName));
     }
     return status;
 }

@@ -8,43 +8,26 @@
 
 namespace Invoicing {
 
-int64_t InvoicingCurrencyID = -1;
-QString InvoicingCurrency;
-QString CompanyCountryName;
-std::vector<InvoicePrintHeader> InvoicePrintHeaders;
-std::vector<InvoicePrintDetail> InvoicePrintDetails;
-InvoicePrintHeader CurrentPrintHeader;
-InvoicePrintDetail CurrentPrintDetail;
-
-void ResetState()
+std::optional<InvoicingData> LoadInvoicingData()
 {
-    InvoicePrintHeaders.clear();
-    InvoicePrintDetails.clear();
-    InvoicingCurrencyID = -1;
-    InvoicingCurrency.clear();
-}
-
-bool LoadInvoicingData()
-{
-    InvoicingCurrencyID = -1;
-    InvoicingCurrency.clear();
     DBLib::UnitOfWork work({QStringLiteral("Invoicing"), QStringLiteral("OpenForm_Invoicing")});
     if (!work.Open())
-        return false;
-    CompanyCountryName = LoadCompanyCountryName();
+        return std::nullopt;
+    InvoicingData data;
+    data.companyCountryName = LoadCompanyCountryName();
     DBLib::Query query(work.Connection(),
                        QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes "
                                       "T on (L.LookupTypeID = T.ID) where T.LookupType = 'CUR' "
                                       "and T.Language = ? order by L.DisplayOrder"),
                        {DBLib::Value::Text(SettingsRecord.Language)});
     if (query.Next()) {
-        InvoicingCurrencyID = query.Integer(0);
-        InvoicingCurrency = query.Text(1);
+        data.currencyId = query.Integer(0);
+        data.currency = query.Text(1);
     } else if (query.Failed()) {
         ReportFailure(Languages::Language("Invoicing", "InvoiceDetailsMissing"), QString(),
                       "OpenForm_Invoicing");
     }
-    return true;
+    return data;
 }
 
 QString LoadCompanyCountryName()
@@ -55,9 +38,9 @@ QString LoadCompanyCountryName()
                               QString(), {DBLib::Value::Integer(id)});
 }
 
-bool HaveCurrency()
+bool HaveCurrency(const InvoicingData& data)
 {
-    if (InvoicingCurrencyID != -1)
+    if (data.currencyId != -1)
         return true;
     ShowInformation(Languages::Language("Invoicing", "MissingCurrency"));
     return false;

@@ -1,39 +1,41 @@
 #pragma once
 
-// What the invoicing window holds from opening to closing: the invoicing currency, the
-// practice's country and the invoices being printed.
+// What the invoicing window loads when it opens and holds until it closes: the invoicing
+// currency and the practice's country.
 
 #include "foundation/invoice_records.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <source_location>
 #include <vector>
 
 namespace Invoicing {
 
-extern int64_t InvoicingCurrencyID; // -1 when there is none
-extern QString InvoicingCurrency;
-extern QString CompanyCountryName;
-extern std::vector<InvoicePrintHeader> InvoicePrintHeaders;
-extern std::vector<InvoicePrintDetail> InvoicePrintDetails;
-extern InvoicePrintHeader CurrentPrintHeader;
-extern InvoicePrintDetail CurrentPrintDetail;
+struct InvoicingData {
+    int64_t currencyId = -1; // -1 when there is none
+    QString currency;
+    QString companyCountryName;
+};
 
-// Empties the print lists and forgets the currency.
-void ResetState();
+// The invoices being printed, with their lines.
+struct PrintList {
+    std::vector<InvoicePrintHeader> headers;
+    std::vector<InvoicePrintDetail> details;
+};
 
 // Loads the practice's country and the currency of the interface language with the lowest
-// display order. False, after its report, when the database cannot be opened.
-bool LoadInvoicingData();
+// display order. Nothing, after its report, when the database cannot be opened.
+std::optional<InvoicingData> LoadInvoicingData();
 
 // The Description of the lookup that CompanyCountryID names (on the open main connection);
 // empty when there is none.
 QString LoadCompanyCountryName();
 
 // False, after the "currency required" box, when there is no invoicing currency.
-bool HaveCurrency();
+bool HaveCurrency(const InvoicingData& data);
 
 // Error reports of this module, with the database's error added and the calling line.
 void ReportFailure(const QString& message, const QString& detail, const char* procedure,

@@ -67,7 +67,7 @@ LoginWindow::LoginWindow()
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(300, 150);
-    setWindowTitle(ProgramInfo.ProductName + QStringLiteral(" - ") +
+    setWindowTitle(ProgramInfo().ProductName + QStringLiteral(" - ") +
                    Languages::Language("Main", "LoginCaption"));
     if (AppState.FontNormal)
         setFont(*AppState.FontNormal);

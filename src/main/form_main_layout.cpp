@@ -468,7 +468,7 @@ void SetWindowTexts()
     if (!controls.window)
         return;
     controls.window->setWindowTitle(
-        ProgramInfo.ProductName +
+        ProgramInfo().ProductName +
         (AppState.DebugFlag ? QStringLiteral(" - ") + T("Main", "DebugMode") : QString()));
 
     const auto menus =

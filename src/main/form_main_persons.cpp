@@ -1,6 +1,7 @@
 // The session's clients and therapists: the person grids, adding, removing, fees.
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
+#include "main/form_main_startup.h"
 #include "main/form_select.h"
 #include "main/main_support.h"
 
@@ -284,8 +285,12 @@ void TherapistsChanged()
         return;
     DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("TherapistsChanged")},
                          DBLib::UnitOfWork::Opening::ReuseOpen);
-    if (!db.Open() || !ReloadTherapistList(db.Connection()))
+    if (!db.Open())
         return;
+    std::optional<std::vector<TherapistEntry>> reloaded = ReloadTherapistList(db.Connection());
+    if (!reloaded)
+        return;
+    TherapistList = std::move(*reloaded);
     std::unordered_map<int64_t, std::pair<QString, QString>> names;
     for (const TherapistEntry& therapist : TherapistList)
         names[therapist.ID] = {therapist.FirstName, therapist.LastName};
@@ -303,7 +308,7 @@ void TherapistsChanged()
 
 void AddSoleTherapist()
 {
-    const std::vector<PersonEntry> therapists = SoleTherapistCandidates();
+    const std::vector<PersonEntry> therapists = SoleTherapistCandidates(TherapistList);
     if (therapists.size() != 1 || !Ui().TherapistGrid)
         return;
     PersonEntry sole = therapists.front();

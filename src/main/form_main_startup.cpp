@@ -28,6 +28,8 @@
 
 namespace Main {
 
+std::vector<TherapistEntry> TherapistList;
+
 namespace {
 
 const QString ModuleName = QStringLiteral("Main");
@@ -35,8 +37,7 @@ const QString EmptyLine = QStringLiteral("\r\n\r\n");
 
 [[noreturn]] void EndWith(int64_t exitCode)
 {
-    Master::ExitCode = exitCode;
-    Master::Shutdown();
+    Master::Shutdown(exitCode);
 }
 
 // No database where the preferences point: a fresh one in the preferences folder. The notices
@@ -104,8 +105,10 @@ int64_t OpenAndIdentifyDatabase()
                         Lib::Ending::Shutdown);
         }
         ours = MakeDB::CheckIdentity(work.Connection());
-        if (ours && MakeDB::UpgradeFile(work.Connection()))
-            return LoadTherapistList();
+        if (ours && MakeDB::UpgradeFile(work.Connection())) {
+            TherapistList = LoadTherapistList();
+            return static_cast<int64_t>(TherapistList.size());
+        }
         busy = DBLib::IsBusy(work.Connection());
     }
     // A file that another program holds may well be sound: it must not be taken for a damaged
@@ -242,7 +245,6 @@ bool ReadyToClose()
 void CloseForm_Main()
 {
     TherapistList.clear();
-    AuditRecords.clear();
     AuditColumnMap.clear();
 
     if (QWidget* window = Windows::Find(Windows::Main)) {

@@ -2,9 +2,16 @@
 
 // The start-up road's helpers beyond OpenForm_Main and CloseForm_Main (form_main.h).
 
+#include "foundation/settings_loader.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace Main {
+
+// The therapists: loaded at start-up and again after the therapists window stored a change;
+// they decide whether a login is needed and preset the sole therapist of a new session.
+extern std::vector<TherapistEntry> TherapistList;
 
 // The "*.PDF" files (any case, regular files, not in sub-folders) of the PDF output folder;
 // 0 when the setting is empty or the folder cannot be examined (after a warning).

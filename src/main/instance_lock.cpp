@@ -14,7 +14,7 @@ Platform::InstanceLock& Lock()
 
 QString LockFilePath()
 {
-    return Platform::ProfileFolder() + QLatin1Char('/') + ProgramInfo.ProductName +
+    return Platform::ProfileFolder() + QLatin1Char('/') + ProgramInfo().ProductName +
            QStringLiteral(".LCK");
 }
 

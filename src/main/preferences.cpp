@@ -124,19 +124,20 @@ void BootNotices::Show(const QString& title)
 
 QString PreferencesFolder()
 {
-    return Platform::AppDataFolder() + QLatin1Char('/') + WithoutWhitespace(ProgramInfo.MakerName) +
-           QLatin1Char('/') + WithoutWhitespace(ProgramInfo.ProductName) + QLatin1Char('/');
+    return Platform::AppDataFolder() + QLatin1Char('/') +
+           WithoutWhitespace(ProgramInfo().MakerName) + QLatin1Char('/') +
+           WithoutWhitespace(ProgramInfo().ProductName) + QLatin1Char('/');
 }
 
 QString PreferencesFilePath()
 {
-    return PreferencesFolder() + WithoutWhitespace(ProgramInfo.ProductName) +
+    return PreferencesFolder() + WithoutWhitespace(ProgramInfo().ProductName) +
            QStringLiteral(".prefs");
 }
 
 QString DatabaseFileIn(const QString& folder)
 {
-    return folder + ProgramInfo.ProductName + QStringLiteral(".DB3");
+    return folder + ProgramInfo().ProductName + QStringLiteral(".DB3");
 }
 
 void CreateDefaultPreferencesFileIfMissing(BootNotices& notices)

@@ -48,7 +48,7 @@ Download::Limits DownloadLimits()
 
 QString DownloadAddress()
 {
-    QString base = ProgramInfo.MakerURL;
+    QString base = ProgramInfo().MakerURL;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     return base + QLatin1Char('/') + AppState.UpdateVersionFile;
@@ -163,7 +163,7 @@ bool CheckForUpdate()
         return false;
     }
 
-    if (CompareVersions(ProgramInfo.ProductVersion, version) < 0) {
+    if (CompareVersions(ProgramInfo().ProductVersion, version) < 0) {
         ShowInformation(Languages::Language("Main", "UpdateAvailable"));
         ShowUpdateInfo(notes);
     } else {

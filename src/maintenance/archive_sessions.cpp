@@ -41,7 +41,7 @@ QDate LatestCutOff(const QDate& today)
 
 QString SuggestFilename()
 {
-    return ProgramInfo.ProductName + QLatin1Char('_') +
+    return ProgramInfo().ProductName + QLatin1Char('_') +
            Languages::Language("Archiving", "Archive") + QLatin1Char('_') +
            DateText(Platform::Today()) + QStringLiteral(".PDF");
 }

@@ -72,7 +72,7 @@ QString DatabaseExtension(const QString& databaseFile)
 
 QString SuggestFilename()
 {
-    return ProgramInfo.ProductName + QLatin1Char('_') + Languages::Language("Shared", "Backup") +
+    return ProgramInfo().ProductName + QLatin1Char('_') + Languages::Language("Shared", "Backup") +
            QLatin1Char('_') + Platform::Today().toString(QStringLiteral("yyyy-MM-dd")) +
            QLatin1Char('.') + DatabaseExtension(AppState.DatabaseFile);
 }

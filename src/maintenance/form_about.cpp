@@ -91,7 +91,7 @@ QString BuildKind()
 QString RightsLine()
 {
     return QChar(0x00A9) + QLatin1Char(' ') + QString::number(Platform::Today().year()) +
-           QLatin1Char(' ') + ProgramInfo.MakerName + QStringLiteral(", ") +
+           QLatin1Char(' ') + ProgramInfo().MakerName + QStringLiteral(", ") +
            Language("About", "OriginCountry");
 }
 
@@ -119,7 +119,7 @@ AboutWindow::AboutWindow(QWidget* owner)
     logo->setObjectName(QStringLiteral("Logo"));
     logo->setPixmap(Images::Pixmap(100));
     logo->setGeometry(30, 45, 64, 64);
-    Label(this, "ProductName", ProgramInfo.ProductName, QRect(110, 50, 200, 25),
+    Label(this, "ProductName", ProgramInfo().ProductName, QRect(110, 50, 200, 25),
           RecordForm::BoldLargeFont());
     Label(this, "ProductInfo", Language("About", "ProductInfo"), QRect(110, 80, 280, 25),
           RecordForm::BoldFont());
@@ -148,16 +148,16 @@ AboutWindow::AboutWindow(QWidget* owner)
     // wider than a narrower column would show.
     const QFont normal = RecordForm::NormalFont();
     const int line = card.width() - 30 - 2;
-    Label(panel, "MakerName", ProgramInfo.MakerName, QRect(30, 20, line, 25), normal);
+    Label(panel, "MakerName", ProgramInfo().MakerName, QRect(30, 20, line, 25), normal);
     Label(panel, "RightsLine", RightsLine(), QRect(30, 50, line, 25), normal);
     Label(panel, "VersionLine",
-          Language("About", "Version") + ProgramInfo.ProductVersion + QStringLiteral(" (") +
+          Language("About", "Version") + ProgramInfo().ProductVersion + QStringLiteral(" (") +
               BuildKind() + QStringLiteral("), ") + AppState.BitnessText,
           QRect(30, 80, line, 25), normal);
-    auto* company = new LinkLabel(ProgramInfo.MakerURL, OpenCompanyLink, panel);
+    auto* company = new LinkLabel(ProgramInfo().MakerURL, OpenCompanyLink, panel);
     company->setObjectName(QStringLiteral("CompanyLink"));
     company->setGeometry(30, 110, line, 25);
-    auto* product = new LinkLabel(ProgramInfo.ProductURL, OpenProductLink, panel);
+    auto* product = new LinkLabel(ProgramInfo().ProductURL, OpenProductLink, panel);
     product->setObjectName(QStringLiteral("ProductLink"));
     product->setGeometry(30, 135, line, 25);
 }
@@ -196,12 +196,12 @@ void OpenForm_About()
 // A site that cannot be opened is not worth a message here.
 void OpenCompanyLink()
 {
-    Lib::OpenURL(ProgramInfo.MakerURL);
+    Lib::OpenURL(ProgramInfo().MakerURL);
 }
 
 void OpenProductLink()
 {
-    Lib::OpenURL(ProgramInfo.ProductURL);
+    Lib::OpenURL(ProgramInfo().ProductURL);
 }
 
 } // namespace About

@@ -26,7 +26,7 @@ QString PrivateFolder()
     const QString temp = Platform::TempFolder();
     if (!folder || !folder->isValid() || root != temp || !QFileInfo::exists(folder->path())) {
         folder = std::make_unique<QTemporaryDir>(
-            QDir(temp).filePath(ProgramInfo.ProductName + QStringLiteral("-help-XXXXXX")));
+            QDir(temp).filePath(ProgramInfo().ProductName + QStringLiteral("-help-XXXXXX")));
         root = temp;
     }
     return folder->isValid() ? folder->path() : QString();
@@ -42,7 +42,7 @@ QString PageText(const QString& missingPage)
         QStringLiteral(" <head>"),
         QStringLiteral("   <meta charset='utf-8'>"),
         QStringLiteral("   <title>") +
-            (ProgramInfo.ProductName + Language("Help", "404Error")).toHtmlEscaped() +
+            (ProgramInfo().ProductName + Language("Help", "404Error")).toHtmlEscaped() +
             QStringLiteral("</title>"),
         QStringLiteral(" </head>"),
         QStringLiteral(" <body>"),

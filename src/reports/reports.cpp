@@ -9,9 +9,9 @@ void InitDefaults()
 {
     ReportState = ReportStateRecord{};
     ReportState.Creator = QStringLiteral("Tandrevo PDF writer");
-    ReportState.Author = ProgramInfo.MakerName;
+    ReportState.Author = ProgramInfo().MakerName;
     ReportState.Subject = QStringLiteral("PDF Report");
-    ReportState.Keywords = QStringLiteral("PDF, Report, ") + ProgramInfo.ProductName;
+    ReportState.Keywords = QStringLiteral("PDF, Report, ") + ProgramInfo().ProductName;
 }
 
 } // namespace Reports

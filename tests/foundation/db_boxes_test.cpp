@@ -127,9 +127,7 @@ TEST_F(DatabaseBoxTest, CreationFailuresNameThePath)
     EXPECT_FALSE(MakeDB::CreateDatabase(missing));
     EXPECT_EQ(OnlyBox(), "Could not create database: " + missing);
 
-    MakeDB::ExtraCreationSQL = QStringLiteral("insert into Nothing values (1);");
     const QString path = TestSupport::HomeFolder() + "/new.DB3";
-    EXPECT_FALSE(MakeDB::CreateDatabase(path));
-    MakeDB::ExtraCreationSQL.clear();
+    EXPECT_FALSE(MakeDB::CreateDatabase(path, QStringLiteral("insert into Nothing values (1);")));
     EXPECT_EQ(OnlyBox(), "Could not execute expression: " + path);
 }

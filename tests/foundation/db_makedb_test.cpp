@@ -268,10 +268,9 @@ TEST_F(MakeDBTest, MissingFolderIsRefused)
 
 TEST_F(MakeDBTest, FailedScriptLeavesNoFileBehind)
 {
-    MakeDB::ExtraCreationSQL = QStringLiteral("insert into NoSuchTable values (1);");
     const QString path = TestSupport::MakeFolder("broken") + "/Tandrevo.DB3";
-    EXPECT_FALSE(MakeDB::CreateDatabase(path));
-    MakeDB::ExtraCreationSQL.clear();
+    EXPECT_FALSE(
+        MakeDB::CreateDatabase(path, QStringLiteral("insert into NoSuchTable values (1);")));
     ExpectFailureBox(*desktop, path);
     EXPECT_FALSE(QFile::exists(path));
     // The path is free for the next attempt.

@@ -32,7 +32,8 @@ TEST_F(PreparationTest, CutOffIsInclusiveAndNumbersFollowTheSessionDates)
     AddSession(QStringLiteral("2024-03-11"), 600, 660, {{anna, 7000}}); // after the cut-off
     OpenInvoicing();
 
-    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Prepared);
+    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10"), invoicing.currencyId),
+              PrepareResult::Prepared);
 
     EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 2);
     EXPECT_EQ(Line(1, "SessionID").toLongLong(), earlier);
@@ -60,7 +61,8 @@ TEST_F(PreparationTest, TwoClientsOfOneSessionGetOneInvoiceEach)
         AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 8000}, {ben, 6000}});
     OpenInvoicing();
 
-    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15")), PrepareResult::Prepared);
+    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+              PrepareResult::Prepared);
 
     ASSERT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 2);
     for (int64_t id : {1, 2}) {
@@ -91,7 +93,8 @@ TEST_F(PreparationTest, BillToProviderFollowsTheSetting)
         SCOPED_TRACE(billProviders);
         SettingsRecord.BillProviders = billProviders;
         desktop->answers.push_back(Platform::Answer::Yes);
-        ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15")), PrepareResult::Prepared);
+        ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+                  PrepareResult::Prepared);
         // The provider and the reference are recorded whoever the recipient is.
         EXPECT_EQ(Header(1, "ProviderID").toLongLong(), insurer);
         EXPECT_EQ(Header(1, "ProvReference"), QStringLiteral("REF-1"));
@@ -109,7 +112,8 @@ TEST_F(PreparationTest, BillToProviderFollowsTheSetting)
 
     SettingsRecord.BillProviders = 0;
     desktop->answers.push_back(Platform::Answer::Yes);
-    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15")), PrepareResult::Prepared);
+    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+              PrepareResult::Prepared);
     EXPECT_EQ(Header(1, "Encrypted"), QStringLiteral("1"));
     EXPECT_EQ(Crypto::Decode(Header(1, "Name1")), QStringLiteral("Anna"));
     EXPECT_EQ(Header(1, "Country"), QStringLiteral("Canada"));
@@ -120,7 +124,8 @@ TEST_F(PreparationTest, SessionEndingAtMidnightLastsItsMinutes)
     const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
     AddSession(QStringLiteral("2024-03-01"), 1380, 1440, {{anna, 8000}});
     OpenInvoicing();
-    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-01")), PrepareResult::Prepared);
+    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-01"), invoicing.currencyId),
+              PrepareResult::Prepared);
     EXPECT_EQ(Line(1, "SessionMinutes"), QStringLiteral("60"));
 }
 
@@ -129,10 +134,12 @@ TEST_F(PreparationTest, NothingFoundSaysSoAndClearsTheConfirmedEarlierPreparatio
     const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
     AddSession(QStringLiteral("2024-03-10"), 600, 660, {{anna, 8000}});
     OpenInvoicing();
-    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Prepared);
+    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10"), invoicing.currencyId),
+              PrepareResult::Prepared);
 
     desktop->answers.push_back(Platform::Answer::Yes);
-    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-09")), PrepareResult::NothingFound);
+    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-09"), invoicing.currencyId),
+              PrepareResult::NothingFound);
     EXPECT_TRUE(BoxShown(QStringLiteral("No sessions found for invoicing.")));
     EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 0);
     EXPECT_EQ(Count(QStringLiteral("TempInvoiceDetails")), 0);
@@ -143,12 +150,14 @@ TEST_F(PreparationTest, DecliningTheQuestionKeepsTheEarlierPreparation)
     const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
     AddSession(QStringLiteral("2024-03-10"), 600, 660, {{anna, 8000}});
     OpenInvoicing();
-    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Prepared);
+    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10"), invoicing.currencyId),
+              PrepareResult::Prepared);
     ExecTestSQL(QStringLiteral("update TempInvoiceHeaders set Comment = 'edited'"));
     const QString before = Snapshot();
 
     desktop->answers.push_back(Platform::Answer::No);
-    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Stopped);
+    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10"), invoicing.currencyId),
+              PrepareResult::Stopped);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].buttons, Platform::Buttons::YesNo);
     EXPECT_TRUE(desktop->boxes[0].text.contains(QStringLiteral("overwritten")));
@@ -160,12 +169,14 @@ TEST_F(PreparationTest, AFailedLookAtEarlierInvoicesStopsBeforeClearingThem)
     const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
     AddSession(QStringLiteral("2024-03-10"), 600, 660, {{anna, 8000}});
     OpenInvoicing();
-    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Prepared);
+    ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10"), invoicing.currencyId),
+              PrepareResult::Prepared);
     ExecTestSQL(QStringLiteral("alter table TempInvoiceHeaders rename column ID to Gone"));
     const QString headers =
         QueryTestValue(QStringLiteral("select count(*) from TempInvoiceHeaders"));
 
-    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10")), PrepareResult::Stopped);
+    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10"), invoicing.currencyId),
+              PrepareResult::Stopped);
     for (const auto& box : desktop->boxes)
         EXPECT_NE(box.buttons, Platform::Buttons::YesNo) << "asked although the look failed";
     EXPECT_FALSE(desktop->boxes.empty());
@@ -205,7 +216,8 @@ TEST_F(PreparationTest, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         const int64_t ben = AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada);
         AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 8000}});
         OpenInvoicing();
-        ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-01")), PrepareResult::Prepared);
+        ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-01"), invoicing.currencyId),
+                  PrepareResult::Prepared);
         ExecTestSQL(QStringLiteral("update TempInvoiceHeaders set Comment = 'edited'"));
         AddSession(QStringLiteral("2024-03-02"), 600, 660, {{anna, 8000}, {ben, 5000}});
         step.inject();
@@ -213,7 +225,8 @@ TEST_F(PreparationTest, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
         desktop->boxes.clear();
 
         desktop->answers.push_back(Platform::Answer::Yes);
-        EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15")), PrepareResult::Stopped);
+        EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+                  PrepareResult::Stopped);
         EXPECT_EQ(Snapshot(), before);
         EXPECT_GE(desktop->boxes.size(), 2u) << "the failure was not reported";
     }

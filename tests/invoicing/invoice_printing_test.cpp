@@ -26,8 +26,9 @@ protected:
         first = AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 12345}});
         second = AddSession(QStringLiteral("2024-03-02"), 600, 650, {{anna, 8000}, {ben, 5000}});
         OpenInvoicing();
-        ASSERT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15")),
-                  Invoicing::PrepareResult::Prepared);
+        ASSERT_EQ(
+            Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+            Invoicing::PrepareResult::Prepared);
         desktop->boxes.clear();
     }
 
@@ -48,7 +49,7 @@ TEST_F(PrintingTest, NumbersFollowTheLargestStoredNumberAndMarkTheSessions)
     StoreInvoice(41);
     PrepareThree();
 
-    const PrintOutcome outcome = PrintInvoices();
+    const PrintOutcome outcome = PrintInvoices(invoicing);
 
     EXPECT_TRUE(outcome.stored);
     EXPECT_EQ(outcome.numbers, (std::vector<int64_t>{42, 43, 44}));
@@ -84,10 +85,10 @@ TEST_F(PrintingTest, NumbersFollowTheLargestStoredNumberAndMarkTheSessions)
                   SettingsRecord.PDFOutputPath);
 
     // Nothing is prepared any more; the sessions are not prepared again.
-    EXPECT_EQ(PrintInvoices().numbers.size(), 0u);
+    EXPECT_EQ(PrintInvoices(invoicing).numbers.size(), 0u);
     EXPECT_TRUE(BoxShown(QStringLiteral("No invoices to print.")));
     desktop->answers.push_back(Platform::Answer::Yes);
-    EXPECT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15")),
+    EXPECT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
               Invoicing::PrepareResult::NothingFound);
 }
 
@@ -99,7 +100,7 @@ TEST_F(PrintingTest, GapsInTheTemporaryNumbersLeaveNoGapsInTheInvoiceNumbers)
     ExecTestSQL(QStringLiteral("update TempInvoiceHeaders set ID = 5 where ID = 3"));
     ExecTestSQL(QStringLiteral("update TempInvoiceDetails set InvoiceID = 5 where InvoiceID = 3"));
 
-    const PrintOutcome outcome = PrintInvoices();
+    const PrintOutcome outcome = PrintInvoices(invoicing);
 
     EXPECT_EQ(outcome.numbers, (std::vector<int64_t>{1, 2}));
     // Deleting one client's invoice of a shared session still marks the session invoiced.
@@ -152,7 +153,7 @@ TEST_F(PrintingTest, AFailureAtAnyStepStoresNothingAndKeepsThePreparedInvoices)
         step.inject();
         const QString before = Snapshot();
 
-        const PrintOutcome outcome = PrintInvoices();
+        const PrintOutcome outcome = PrintInvoices(invoicing);
 
         EXPECT_FALSE(outcome.stored);
         EXPECT_EQ(Snapshot(), before);
@@ -172,7 +173,7 @@ protected:
     {
         PrepareThree();
         block();
-        const PrintOutcome outcome = PrintInvoices();
+        const PrintOutcome outcome = PrintInvoices(invoicing);
         EXPECT_TRUE(outcome.stored);
         EXPECT_EQ(outcome.failedPdfs, failed);
         EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 3);
@@ -183,7 +184,7 @@ protected:
         SettingsRecord.PDFOutputPath = folder;
         const QString reprint = Languages::Language("Invoicing", "InvoiceReprint");
         for (const int64_t number : failed) {
-            Invoicing::ReprintInvoice(QString::number(number));
+            Invoicing::ReprintInvoice(QString::number(number), invoicing);
             const QString file = Pdf(reprint + QStringLiteral("_%1.PDF").arg(number));
             ASSERT_TRUE(QFileInfo::exists(file)) << file;
             EXPECT_EQ(QpdfCheck(file), 0);
@@ -234,7 +235,7 @@ TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman)
     PrepareThree();
     StoreInvoice(41);
 
-    EXPECT_EQ(PrintInvoices().numbers, (std::vector<int64_t>{42, 43, 44}));
+    EXPECT_EQ(PrintInvoices(invoicing).numbers, (std::vector<int64_t>{42, 43, 44}));
     const QString file = Pdf(QStringLiteral("Rechnung_42.PDF"));
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(PdfText(file).contains(QStringLiteral("Rechnungsnummer")));
@@ -247,9 +248,9 @@ TEST_F(PrintingTest, AnInvoiceIsPrintedInTheCurrencyItIsStoredWithAsItsReprintIs
     // Another currency comes first by the time the window is opened again to print.
     AddLookup("CUR", "CHF", -1);
     OpenInvoicing();
-    ASSERT_EQ(Invoicing::InvoicingCurrency, QStringLiteral("CHF"));
+    ASSERT_EQ(invoicing.currency, QStringLiteral("CHF"));
 
-    ASSERT_TRUE(PrintInvoices().stored);
+    ASSERT_TRUE(PrintInvoices(invoicing).stored);
     EXPECT_EQ(QueryTestValue(QStringLiteral("select CurrencyID from InvoiceHeaders where "
                                             "InvoiceNumber = 1"))
                   .toLongLong(),
@@ -258,7 +259,7 @@ TEST_F(PrintingTest, AnInvoiceIsPrintedInTheCurrencyItIsStoredWithAsItsReprintIs
     EXPECT_TRUE(first.contains(QStringLiteral("CAD"))) << first;
     EXPECT_FALSE(first.contains(QStringLiteral("CHF"))) << first;
 
-    Invoicing::ReprintInvoice(QStringLiteral("1"));
+    Invoicing::ReprintInvoice(QStringLiteral("1"), invoicing);
     const QString reprint = PdfText(Pdf(QStringLiteral("InvoiceReprint_1.PDF")));
     EXPECT_EQ(reprint, first);
 }
@@ -268,8 +269,8 @@ TEST_F(PrintingTest, WithoutACurrencyNothingIsPrinted)
     ExecTestSQL(QStringLiteral("delete from Lookups where ID = %1").arg(currency));
     AddLookup("CUR", "EUR", 0, "DE"); // a currency of the other language does not count
     OpenInvoicing();
-    EXPECT_EQ(Invoicing::InvoicingCurrencyID, -1);
-    EXPECT_FALSE(PrintInvoices().stored);
+    EXPECT_EQ(invoicing.currencyId, -1);
+    EXPECT_FALSE(PrintInvoices(invoicing).stored);
     EXPECT_TRUE(BoxShown(QStringLiteral("A currency is required for invoicing")));
 }
 
@@ -279,16 +280,16 @@ TEST_F(PrintingTest, TheCurrencyWithTheLowestDisplayOrderIsUsed)
     AddLookup("CUR", "EUR", 2);
     const int64_t chf = AddLookup("CUR", "CHF", 1);
     OpenInvoicing();
-    EXPECT_EQ(Invoicing::InvoicingCurrencyID, chf);
-    EXPECT_EQ(Invoicing::InvoicingCurrency, QStringLiteral("CHF"));
-    EXPECT_EQ(Invoicing::CompanyCountryName, QStringLiteral("Canada"));
+    EXPECT_EQ(invoicing.currencyId, chf);
+    EXPECT_EQ(invoicing.currency, QStringLiteral("CHF"));
+    EXPECT_EQ(invoicing.companyCountryName, QStringLiteral("Canada"));
 }
 
 TEST_F(PrintingTest, ABlankOutputFolderPrintsToTheProgramFolderForTheRun)
 {
     PrepareThree();
     SettingsRecord.PDFOutputPath = QStringLiteral("  ");
-    const PrintOutcome outcome = PrintInvoices();
+    const PrintOutcome outcome = PrintInvoices(invoicing);
     ASSERT_TRUE(outcome.stored);
     EXPECT_EQ(SettingsRecord.PDFOutputPath, Lib::AppPath());
     EXPECT_TRUE(desktop->boxes.front().text.startsWith(

@@ -28,9 +28,10 @@ protected:
         AddSession(QStringLiteral("2024-03-02"), 600, 660, {{ben, 5000}});
         SettingsRecord.BillProviders = 1;
         OpenInvoicing();
-        ASSERT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15")),
-                  Invoicing::PrepareResult::Prepared);
-        ASSERT_TRUE(Invoicing::PrintInvoices().stored);
+        ASSERT_EQ(
+            Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+            Invoicing::PrepareResult::Prepared);
+        ASSERT_TRUE(Invoicing::PrintInvoices(invoicing).stored);
         for (const char* name : {"Invoice_1.PDF", "Invoice_2.PDF"})
             QFile::remove(Pdf(QString::fromLatin1(name)));
         desktop->boxes.clear();
@@ -43,7 +44,7 @@ TEST_F(ReprintTest, ClientAndProviderInvoicesAreReprintedReadable)
     // Start afresh, as after a restart of the program.
     OpenInvoicing();
 
-    EXPECT_EQ(ReprintInvoice(QStringLiteral(" 1 ")), QString());
+    EXPECT_EQ(ReprintInvoice(QStringLiteral(" 1 "), invoicing), QString());
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].text, QStringLiteral("The requested invoice has been reprinted."));
     QString text = PdfText(Pdf(QStringLiteral("InvoiceReprint_1.PDF")));
@@ -52,7 +53,7 @@ TEST_F(ReprintTest, ClientAndProviderInvoicesAreReprintedReadable)
     EXPECT_TRUE(text.contains(QStringLiteral("146.90")));
     EXPECT_EQ(QpdfCheck(Pdf(QStringLiteral("InvoiceReprint_1.PDF"))), 0);
 
-    EXPECT_EQ(ReprintInvoice(QStringLiteral("2a")), QString());
+    EXPECT_EQ(ReprintInvoice(QStringLiteral("2a"), invoicing), QString());
     text = PdfText(Pdf(QStringLiteral("InvoiceReprint_2.PDF")));
     EXPECT_TRUE(text.contains(QStringLiteral("Allianz Health")));
     EXPECT_TRUE(text.contains(QStringLiteral("Germany")));
@@ -79,7 +80,7 @@ TEST_F(ReprintTest, NumbersThatNameNoInvoiceAreRefused)
     };
     for (const Case& c : cases) {
         desktop->boxes.clear();
-        EXPECT_EQ(ReprintInvoice(QString::fromLatin1(c.text)), QString()) << c.text;
+        EXPECT_EQ(ReprintInvoice(QString::fromLatin1(c.text), invoicing), QString()) << c.text;
         ASSERT_EQ(desktop->boxes.size(), 1u) << c.text;
         EXPECT_EQ(desktop->boxes[0].text, QString::fromLatin1(c.box)) << c.text;
     }
@@ -91,7 +92,8 @@ TEST_F(ReprintTest, AutomaticOpeningShowsThePathInTheStatus)
     PrintTwo();
     SettingsRecord.AutoOpenReports = 1;
     const QString file = Pdf(QStringLiteral("InvoiceReprint_1.PDF"));
-    EXPECT_EQ(ReprintInvoice(QStringLiteral("1")), QStringLiteral(" PDF created: ") + file);
+    EXPECT_EQ(ReprintInvoice(QStringLiteral("1"), invoicing),
+              QStringLiteral(" PDF created: ") + file);
     EXPECT_TRUE(desktop->boxes.empty());
     ASSERT_EQ(desktop->opened.size(), 1u);
     EXPECT_EQ(desktop->opened[0], file);
@@ -102,7 +104,7 @@ TEST_F(ReprintTest, FailuresAreToldAndWriteNothing)
     PrintTwo();
     // The file cannot be written (a folder stands in its place).
     QDir(outputFolder).mkdir(QStringLiteral("InvoiceReprint_1.PDF"));
-    ReprintInvoice(QStringLiteral("1"));
+    ReprintInvoice(QStringLiteral("1"), invoicing);
     EXPECT_TRUE(BoxShown(QStringLiteral("Could not create PDF: ") +
                          Pdf(QStringLiteral("InvoiceReprint_1.PDF"))));
 
@@ -110,7 +112,7 @@ TEST_F(ReprintTest, FailuresAreToldAndWriteNothing)
     desktop->boxes.clear();
     ExecTestSQL(
         QStringLiteral("update InvoiceHeaders set CurrencyID = 999 where InvoiceNumber = 2"));
-    ReprintInvoice(QStringLiteral("2"));
+    ReprintInvoice(QStringLiteral("2"), invoicing);
     EXPECT_TRUE(BoxShown(QStringLiteral("The specified invoice number does not exist.")));
     EXPECT_TRUE(BoxShown(QStringLiteral("Could not create PDF: ")));
     EXPECT_FALSE(QFileInfo::exists(Pdf(QStringLiteral("InvoiceReprint_2.PDF"))));
@@ -119,7 +121,7 @@ TEST_F(ReprintTest, FailuresAreToldAndWriteNothing)
     desktop->boxes.clear();
     ExecTestSQL(QStringLiteral("update InvoiceHeaders set CurrencyID = %1").arg(currency));
     ExecTestSQL(QStringLiteral("delete from InvoiceDetails where InvoiceNumber = 2"));
-    ReprintInvoice(QStringLiteral("2"));
+    ReprintInvoice(QStringLiteral("2"), invoicing);
     EXPECT_TRUE(BoxShown(QStringLiteral("The invoice detail(s) for the specified invoice could "
                                         "not be found.")));
     EXPECT_FALSE(QFileInfo::exists(Pdf(QStringLiteral("InvoiceReprint_2.PDF"))));
@@ -132,7 +134,7 @@ TEST_F(ReprintTest, GermanReprintsAreNamedInGerman)
     Languages::LoadLanguage();
     AddLookup("CUR", "EUR", 0, "DE");
     OpenInvoicing();
-    ReprintInvoice(QStringLiteral("1"));
+    ReprintInvoice(QStringLiteral("1"), invoicing);
     EXPECT_TRUE(QFileInfo::exists(Pdf(QStringLiteral("Rechnungskopie_1.PDF"))));
     // The stored currency is printed, not the window's.
     EXPECT_TRUE(
@@ -147,8 +149,8 @@ TEST_F(ReprintTest, AfterASwitchToGermanWithOnlyEnglishLookupsTheReprintUsesItsS
     SettingsRecord.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
     OpenInvoicing();
-    EXPECT_EQ(Invoicing::InvoicingCurrencyID, -1);
-    ReprintInvoice(QStringLiteral("1"));
+    EXPECT_EQ(invoicing.currencyId, -1);
+    ReprintInvoice(QStringLiteral("1"), invoicing);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Invoicing", "InvoiceReprinted"));
     const QString file = Pdf(QStringLiteral("Rechnungskopie_1.PDF"));
@@ -166,9 +168,9 @@ TEST_F(ReprintTest, AReprintShowsTheTaxTheInvoiceWasIssuedWith)
     const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
     AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 3333}});
     OpenInvoicing();
-    ASSERT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15")),
+    ASSERT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
               Invoicing::PrepareResult::Prepared);
-    ASSERT_TRUE(Invoicing::PrintInvoices().stored);
+    ASSERT_TRUE(Invoicing::PrintInvoices(invoicing).stored);
     EXPECT_EQ(QueryTestValue(QStringLiteral("select TaxRate || '/' || TaxName from "
                                             "InvoiceHeaders where InvoiceNumber = 1")),
               QStringLiteral("750/GST"));
@@ -189,7 +191,7 @@ TEST_F(ReprintTest, AReprintShowsTheTaxTheInvoiceWasIssuedWith)
     SettingsRecord.TaxRate = 1900;
     SettingsRecord.TaxName = QStringLiteral("HST");
     OpenInvoicing();
-    ReprintInvoice(QStringLiteral("1"));
+    ReprintInvoice(QStringLiteral("1"), invoicing);
     const QString reprint = Pdf(QStringLiteral("InvoiceReprint_1.PDF"));
     EXPECT_EQ(QpdfCheck(reprint), 0);
     EXPECT_EQ(taxAndTotal(reprint), QStringLiteral("GST 7.50% 2.49 35.82"));
@@ -214,7 +216,7 @@ TEST_F(ReprintTest, InvoicesOfAnUpgradedOldFileStillReprint)
     OpenInvoicing();
     for (const char* number : {"1", "2"}) {
         desktop->boxes.clear();
-        EXPECT_EQ(ReprintInvoice(QString::fromLatin1(number)), QString());
+        EXPECT_EQ(ReprintInvoice(QString::fromLatin1(number), invoicing), QString());
         ASSERT_EQ(desktop->boxes.size(), 1u);
         EXPECT_EQ(desktop->boxes[0].text,
                   QStringLiteral("The requested invoice has been reprinted."));

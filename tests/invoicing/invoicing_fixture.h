@@ -64,11 +64,12 @@ protected:
         SettingsRecord.TaxRate = 1900;
     }
 
-    // Opens the invoicing data as the window does when it opens.
+    // Loads the invoicing data as the window does when it opens.
     void OpenInvoicing()
     {
-        Invoicing::ResetState();
-        ASSERT_TRUE(Invoicing::LoadInvoicingData());
+        const std::optional<Invoicing::InvoicingData> loaded = Invoicing::LoadInvoicingData();
+        ASSERT_TRUE(loaded);
+        invoicing = *loaded;
     }
 
     int64_t AddLookup(const char* type, const QString& description, int64_t order = 0,
@@ -154,6 +155,7 @@ protected:
 
     QString Pdf(const QString& name) const { return outputFolder + QLatin1Char('/') + name; }
 
+    Invoicing::InvoicingData invoicing; // as the invoicing window holds it
     int64_t canada = 0, germany = 0, therapy = 0, currency = 0;
     QString outputFolder;
     static inline int folderCounter = 0;

@@ -83,8 +83,9 @@ protected:
         AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 8000}, {ben, 123450}});
         SettingsRecord.BillProviders = 1;
         OpenInvoicing();
-        ASSERT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15")),
-                  Invoicing::PrepareResult::Prepared);
+        ASSERT_EQ(
+            Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+            Invoicing::PrepareResult::Prepared);
         DBLib::CloseAllDatabases();
     }
 };

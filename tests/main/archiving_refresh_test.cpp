@@ -53,9 +53,9 @@ TEST_F(ArchivingFromTheMainWindow, TheSessionListFollowsWhenTheWindowCloses)
     EXPECT_EQ(Main::Sessions()[0].ID, kept);
 
     SettingsRecord.PDFOutputPath = TestSupport::MakeFolder("reprints") + "/";
-    Invoicing::ResetState();
-    ASSERT_TRUE(Invoicing::LoadInvoicingData());
-    Invoicing::ReprintInvoice("1001");
+    const std::optional<Invoicing::InvoicingData> invoicing = Invoicing::LoadInvoicingData();
+    ASSERT_TRUE(invoicing);
+    Invoicing::ReprintInvoice("1001", *invoicing);
     ASSERT_FALSE(AppState.LastReportFile.isEmpty());
     const QString reprint = TestSupport::CheckedPdfText(AppState.LastReportFile);
     EXPECT_TRUE(reprint.contains("2021-05-03"));

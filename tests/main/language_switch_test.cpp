@@ -506,7 +506,7 @@ TEST_F(LanguageSwitchTest, UpdateCheckFromTheHelpMenuSpeaksGerman)
     file.close();
     TestSupport::HttpServer server(root);
     ASSERT_TRUE(server.IsRunning());
-    ProgramInfo.MakerURL = server.Address();
+    const TestSupport::ScopedEnvironment maker("TANDREVO_MAKER_URL", server.Address());
 
     OpenMainWindow();
     desktop->answers = {Platform::Answer::Yes};

@@ -14,6 +14,7 @@
 #include "main/event_routes.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
+#include "main/form_main_startup.h"
 #include "reports/reports.h"
 
 #include <QAbstractItemView>
@@ -44,6 +45,7 @@ protected:
     {
         if (QMainWindow* window = Main::Ui().window)
             delete window;
+        Main::TherapistList.clear(); // goes with the main window, as at closing
         TestSupport::DatabaseTest::TearDown();
     }
 

@@ -292,7 +292,8 @@ TEST_F(MainSessionTest, NewWithTheSoleTherapist)
     type = Seed::SessionType("Individual").Order(1).Add();
     // A new database has one therapist, the initial account.
     OpenDatabase();
-    ASSERT_EQ(Main::LoadTherapistList(), 1);
+    Main::TherapistList = Main::LoadTherapistList();
+    ASSERT_EQ(Main::TherapistList.size(), 1u);
     DBLib::CloseDatabase(AppState.DatabaseNumber);
     // One added after the start-up counts only from the next start.
     Seed::Therapist("Tom", "Wood").Add();

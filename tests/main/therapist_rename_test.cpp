@@ -38,7 +38,8 @@ protected:
                       .Add();
         // The logged-in therapist, the only one: the preset of every new session.
         OpenDatabase();
-        EXPECT_EQ(Main::LoadTherapistList(), 1);
+        Main::TherapistList = Main::LoadTherapistList();
+        EXPECT_EQ(Main::TherapistList.size(), 1u);
         DBLib::CloseDatabase(AppState.DatabaseNumber);
         OpenMainWindow();
     }

@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QWidget>
 
+#include <optional>
+
 namespace {
 
 const QString Failed = "Update checked failed";
@@ -22,6 +24,7 @@ class UpdateCheck : public TestSupport::ProgramTest {
 protected:
     QString root;
     std::unique_ptr<TestSupport::HttpServer> server;
+    std::optional<TestSupport::ScopedEnvironment> maker; // the update check asks the server
 
     void SetUp() override
     {
@@ -30,7 +33,7 @@ protected:
         QDir(root).mkpath("updates");
         server = std::make_unique<TestSupport::HttpServer>(root);
         ASSERT_TRUE(server->IsRunning());
-        ProgramInfo.MakerURL = server->Address();
+        maker.emplace("TANDREVO_MAKER_URL", server->Address());
     }
     void Publish(const QByteArray& content)
     {
@@ -152,7 +155,7 @@ TEST_F(UpdateCheck, FailedDownloadsAreOutcomeOne)
     };
     for (const Case& c : cases) {
         desktop->boxes.clear();
-        ProgramInfo.MakerURL = c.maker;
+        const TestSupport::ScopedEnvironment pointed("TANDREVO_MAKER_URL", c.maker);
         AppState.UpdateVersionFile = c.file;
         EXPECT_FALSE(Main::CheckForUpdate()) << c.maker;
         ASSERT_EQ(Boxes().size(), 1);

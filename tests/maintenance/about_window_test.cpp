@@ -96,8 +96,8 @@ TEST_F(AboutWindow, ShowsWhatTheProgramIsInBothLanguages)
                   QString::fromUtf8("\xc2\xa9 2026 Yarrowind Solutions, ") + c.country);
         EXPECT_EQ(driver.Text("VersionLine"),
                   "Version: 1.0.0 (" + build + "), " + QString::fromUtf8(c.bitness));
-        EXPECT_EQ(driver.Text("CompanyLink"), ProgramInfo.MakerURL);
-        EXPECT_EQ(driver.Text("ProductLink"), ProgramInfo.ProductURL);
+        EXPECT_EQ(driver.Text("CompanyLink"), ProgramInfo().MakerURL);
+        EXPECT_EQ(driver.Text("ProductLink"), ProgramInfo().ProductURL);
         EXPECT_EQ(driver.Find<QLabel>("Logo")->pixmap().size(), QSize(64, 64));
         // Every line shows its whole text.
         for (const char* name : {"ProductName", "ProductInfo", "MakerName", "RightsLine",
@@ -125,8 +125,8 @@ TEST_F(AboutWindow, LinksOpenTheirSitesThroughTheDesktop)
     ClickLink("CompanyLink");
     ClickLink("ProductLink");
     ASSERT_EQ(desktop->opened.size(), 2u);
-    EXPECT_EQ(desktop->opened[0], ProgramInfo.MakerURL);
-    EXPECT_EQ(desktop->opened[1], ProgramInfo.ProductURL);
+    EXPECT_EQ(desktop->opened[0], ProgramInfo().MakerURL);
+    EXPECT_EQ(desktop->opened[1], ProgramInfo().ProductURL);
 
     // Beside the text of a link a click does nothing; the keyboard opens it too.
     auto* link = driver.Find<QLabel>("CompanyLink");

@@ -333,16 +333,16 @@ TEST_F(SettingsStore, TherapistListIsDecodedInTheEngineOrder)
         "Salt) VALUES ('System', (SELECT LastName FROM Therapists WHERE ID = 1), '-', "
         "'AA39GbsFWb', 'h', 's2')");
     OpenDatabase();
-    EXPECT_EQ(Main::LoadTherapistList(), 2);
-    ASSERT_EQ(Main::TherapistList.size(), 2u);
-    EXPECT_EQ(Main::TherapistList[0].ID, 1);
-    EXPECT_EQ(Main::TherapistList[1].ID, 2);
-    EXPECT_EQ(Main::TherapistList[0].FirstName, Main::TherapistList[1].FirstName);
-    EXPECT_EQ(Main::TherapistList[0].LastName, Main::TherapistList[1].LastName);
-    EXPECT_EQ(Main::TherapistList[1].UserName, "mallow");
-    EXPECT_EQ(Main::TherapistList[1].PasswordHash, "h");
-    EXPECT_EQ(Main::TherapistList[1].Salt, "s2");
-    EXPECT_EQ(Main::TherapistList[0].PasswordHash.size(), 64);
+    const std::vector<Main::TherapistEntry> therapists = Main::LoadTherapistList();
+    ASSERT_EQ(therapists.size(), 2u);
+    EXPECT_EQ(therapists[0].ID, 1);
+    EXPECT_EQ(therapists[1].ID, 2);
+    EXPECT_EQ(therapists[0].FirstName, therapists[1].FirstName);
+    EXPECT_EQ(therapists[0].LastName, therapists[1].LastName);
+    EXPECT_EQ(therapists[1].UserName, "mallow");
+    EXPECT_EQ(therapists[1].PasswordHash, "h");
+    EXPECT_EQ(therapists[1].Salt, "s2");
+    EXPECT_EQ(therapists[0].PasswordHash.size(), 64);
 }
 
 } // namespace

@@ -71,4 +71,18 @@ int Run(const QString& program, const QStringList& arguments, QString* output, i
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+ScopedEnvironment::ScopedEnvironment(const char* name, const QString& value)
+    : name_(name), had_(qEnvironmentVariableIsSet(name)), earlier_(qgetenv(name))
+{
+    qputenv(name, value.toUtf8());
+}
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    if (had_)
+        qputenv(name_, earlier_);
+    else
+        qunsetenv(name_);
+}
+
 } // namespace TestSupport

@@ -3,6 +3,7 @@
 // What every test program shares, whatever it tests: a temporary home, running a command and
 // readable QString values in failures.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,20 @@ QString MakeFolder(const QString& name);
 
 // The permission bits of a file or folder (stat's st_mode & 07777); -1 when it is missing.
 int FileMode(const QString& path);
+
+// Sets an environment variable for its lifetime; the earlier value (or none) comes back after.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QString& value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray earlier_;
+};
 
 // Runs a command and returns its exit code (-1 when it could not start); output collected.
 int Run(const QString& program, const QStringList& arguments, QString* output = nullptr,
