@@ -8,3 +8,12 @@
 #include "forms/form_providers.h"
 #include "forms/form_templates.h"
 #include "forms/form_therapists.h"
+
+#include "foundation/ui/window_table.h"
+
+#include <vector>
+
+namespace WindowTable {
+// The record windows, for the table of windows.
+std::vector<Windows::Row> FormsRows();
+} // namespace WindowTable

@@ -21,12 +21,8 @@ void ResizeForm_Main();
 // Sets every text of window 200 from the text tables of the current language, with the
 // client-or-patient wording and the sort marks (the builder and the relabelling use it).
 void SetWindowTexts();
-void MenuAbout();
-void MenuHelp();
 void HelpSession();
 void MaintainSessionTypes();
-void MenuFrench();
-void MenuSpanish();
 void MenuEnglish();
 void MenuGerman();
 // Help menu item 24 (the update check).

@@ -52,31 +52,11 @@ using RecordForm::EditMode;
 using RecordForm::InsertMode;
 using RecordForm::Mode;
 
-// Item numbers of the menu bar and the two pop-up menus.
+// Numbers of the menu items that open no window (a window's item carries the window's number,
+// from the table of windows), in the menu bar and the two pop-up menus.
 enum MenuItemNumber : int {
-    MenuClients = 0,
-    MenuTherapists = 1,
-    MenuBackup = 2,
-    MenuRestore = 3,
-    MenuAboutItem = 4,
-    MenuClientReport = 5,
-    MenuProviderReport = 6,
-    MenuLookups = 7,
-    MenuDatabase = 8,
-    MenuProviders = 9,
-    MenuInvoicing = 11,
-    MenuArchiving = 12,
-    MenuIntakeReport = 13,
-    MenuInvoiceReport = 14,
-    MenuSessionReport = 15,
-    MenuHelpItem = 16,
     MenuEnglishItem = 17,
     MenuGermanItem = 18,
-    MenuFrenchItem = 19,
-    MenuSpanishItem = 20,
-    MenuSettings = 21,
-    MenuPhrases = 22,
-    MenuTemplates = 23,
     MenuUpdateCheck = 24,
     MenuRemoveClient = 25,
     MenuChangeFee = 26,

@@ -4,6 +4,7 @@
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/window_entry_points.h"
+#include "main/window_table.h"
 
 #include "foundation/images.h"
 #include "foundation/languages.h"
@@ -134,74 +135,6 @@ QAction* AddItem(QMenu* menu, int number, int image, void (*handler)())
     return action;
 }
 
-void OpenClients()
-{
-    Clients::OpenForm_Clients();
-}
-void OpenPhrases()
-{
-    Phrases::OpenForm_Phrases();
-}
-void OpenSettings()
-{
-    Settings::OpenForm_Settings();
-}
-void OpenDatabase()
-{
-    DatabaseInfo::OpenForm_Database();
-}
-void OpenLookups()
-{
-    Lookups::OpenForm_Lookups();
-}
-void OpenProviders()
-{
-    Providers::OpenForm_Providers();
-}
-void OpenTemplates()
-{
-    Templates::OpenForm_Templates();
-}
-void OpenTherapists()
-{
-    Therapists::OpenForm_Therapists();
-}
-void OpenClientReport()
-{
-    ClientReport::OpenForm_ClientReport();
-}
-void OpenProviderReport()
-{
-    ProviderReport::OpenForm_ProviderReport();
-}
-void OpenIntakeReport()
-{
-    IntakeReport::OpenForm_IntakeReport();
-}
-void OpenSessionReport()
-{
-    SessionReport::OpenForm_SessionReport();
-}
-void OpenInvoiceReport()
-{
-    InvoiceReport::OpenForm_InvoiceReport();
-}
-void OpenBackup()
-{
-    Backup::OpenForm_Backup();
-}
-void OpenRestore()
-{
-    Restore::OpenForm_Restore();
-}
-void OpenInvoicing()
-{
-    Invoicing::OpenForm_Invoicing();
-}
-void OpenArchiving()
-{
-    Archiving::OpenForm_Archiving();
-}
 void English()
 {
     MenuEnglish();
@@ -210,25 +143,53 @@ void German()
 {
     MenuGerman();
 }
-void French()
-{
-    MenuFrench();
-}
-void Spanish()
-{
-    MenuSpanish();
-}
-void About()
-{
-    MenuAbout();
-}
-void Help()
-{
-    MenuHelp();
-}
 void Update()
 {
     CheckForUpdate();
+}
+
+// The menus of the menu bar, left to right; each one's object name is also its text's key.
+struct BarMenu {
+    Windows::Menu menu;
+    const char* name;
+};
+constexpr BarMenu BarMenus[] = {{Windows::Menu::Maintain, "MaintainMenu"},
+                                {Windows::Menu::Reports, "ReportsMenu"},
+                                {Windows::Menu::Misc, "MiscMenu"},
+                                {Windows::Menu::Languages, "LanguagesMenu"},
+                                {Windows::Menu::Help, "HelpMenu"}};
+
+// An item of the menu bar: a window of the table of windows (numbered as the window) or one of
+// the items that open none.
+struct MenuEntry {
+    int number;
+    Windows::MenuPlace place;
+    int picture;
+    Windows::TextKey text;
+    void (*handler)();
+};
+
+std::vector<MenuEntry> MenuEntries()
+{
+    using Windows::Menu;
+    std::vector<MenuEntry> entries = {
+        {MenuEnglishItem, {Menu::Languages, 10}, 0, {"Shared", "English"}, English},
+        {MenuGermanItem, {Menu::Languages, 20}, 0, {"Shared", "German"}, German},
+        {MenuUpdateCheck, {Menu::Help, 30, true}, 124, {"Main", "UpdateCheck"}, Update},
+    };
+    for (const Windows::Row& row : WindowTable::All())
+        if (row.menu.menu != Menu::None)
+            entries.push_back({row.number, row.menu, row.picture, row.caption, row.open});
+    std::stable_sort(entries.begin(), entries.end(), [](const MenuEntry& a, const MenuEntry& b) {
+        return a.place.place < b.place.place;
+    });
+    return entries;
+}
+
+QString Text(const Windows::TextKey& text)
+{
+    return text.patientKey ? ClientOrPatient(text.group, text.key, text.patientKey)
+                           : T(text.group, text.key);
 }
 
 void BuildMenus(QMainWindow* window)
@@ -238,47 +199,20 @@ void BuildMenus(QMainWindow* window)
     window->setMenuBar(bar);
     controls.MainMenu = bar;
 
-    auto* maintain = bar->addMenu(QString());
-    maintain->setObjectName(QStringLiteral("MaintainMenu"));
-    AddItem(maintain, MenuClients, 111, OpenClients);
-    AddItem(maintain, MenuPhrases, 113, OpenPhrases);
-    AddItem(maintain, MenuSettings, 112, OpenSettings);
-    AddItem(maintain, MenuDatabase, 114, OpenDatabase);
-    AddItem(maintain, MenuLookups, 115, OpenLookups);
-    AddItem(maintain, MenuProviders, 116, OpenProviders);
-    AddItem(maintain, MenuTemplates, 117, OpenTemplates);
-    AddItem(maintain, MenuTherapists, 118, OpenTherapists);
-
-    auto* reports = bar->addMenu(QString());
-    reports->setObjectName(QStringLiteral("ReportsMenu"));
-    AddItem(reports, MenuClientReport, 119, OpenClientReport);
-    AddItem(reports, MenuProviderReport, 119, OpenProviderReport);
-    AddItem(reports, MenuIntakeReport, 119, OpenIntakeReport);
-    AddItem(reports, MenuSessionReport, 119, OpenSessionReport);
-    AddItem(reports, MenuInvoiceReport, 119, OpenInvoiceReport);
-
-    auto* misc = bar->addMenu(QString());
-    misc->setObjectName(QStringLiteral("MiscMenu"));
-    AddItem(misc, MenuBackup, 120, OpenBackup);
-    AddItem(misc, MenuRestore, 121, OpenRestore);
-    misc->addSeparator();
-    AddItem(misc, MenuInvoicing, 122, OpenInvoicing);
-    misc->addSeparator();
-    AddItem(misc, MenuArchiving, 123, OpenArchiving);
-
-    auto* languages = bar->addMenu(QString());
-    languages->setObjectName(QStringLiteral("LanguagesMenu"));
-    AddItem(languages, MenuEnglishItem, 0, English)->setCheckable(true);
-    AddItem(languages, MenuGermanItem, 0, German)->setCheckable(true);
-    AddItem(languages, MenuFrenchItem, 0, French);
-    AddItem(languages, MenuSpanishItem, 0, Spanish);
-
-    auto* help = bar->addMenu(QString());
-    help->setObjectName(QStringLiteral("HelpMenu"));
-    AddItem(help, MenuAboutItem, 124, About);
-    AddItem(help, MenuHelpItem, 125, Help);
-    help->addSeparator();
-    AddItem(help, MenuUpdateCheck, 124, Update);
+    const std::vector<MenuEntry> entries = MenuEntries();
+    for (const BarMenu& barMenu : BarMenus) {
+        auto* menu = bar->addMenu(QString());
+        menu->setObjectName(QLatin1String(barMenu.name));
+        for (const MenuEntry& entry : entries) {
+            if (entry.place.menu != barMenu.menu)
+                continue;
+            if (entry.place.separated)
+                menu->addSeparator();
+            AddItem(menu, entry.number, entry.picture, entry.handler);
+        }
+    }
+    for (int number : {MenuEnglishItem, MenuGermanItem})
+        controls.menuItems[number]->setCheckable(true);
 
     controls.ClientGridMenu = new QMenu(window);
     controls.ClientGridMenu->setObjectName(QStringLiteral("ClientGridMenu"));
@@ -473,48 +407,17 @@ void SetWindowTexts()
 
     const auto menus =
         controls.MainMenu ? controls.MainMenu->findChildren<QMenu*>() : QList<QMenu*>();
-    for (QMenu* menu : menus) {
-        const QString name = menu->objectName();
-        if (name == QLatin1String("MaintainMenu"))
-            menu->setTitle(T("Main", "MaintainMenu"));
-        else if (name == QLatin1String("ReportsMenu"))
-            menu->setTitle(T("Main", "ReportsMenu"));
-        else if (name == QLatin1String("MiscMenu"))
-            menu->setTitle(T("Main", "MiscMenu"));
-        else if (name == QLatin1String("LanguagesMenu"))
-            menu->setTitle(T("Main", "LanguagesMenu"));
-        else if (name == QLatin1String("HelpMenu"))
-            menu->setTitle(T("Main", "HelpMenu"));
-    }
-    const std::map<int, QString> items = {
-        {MenuClients, ClientOrPatient("Shared", "Clients", "Patients")},
-        {MenuPhrases, T("Main", "Phrases")},
-        {MenuSettings, T("Main", "Settings")},
-        {MenuDatabase, T("Shared", "Database")},
-        {MenuLookups, T("Main", "Lookups")},
-        {MenuProviders, T("Main", "Providers")},
-        {MenuTemplates, T("Main", "Templates")},
-        {MenuTherapists, T("Shared", "Therapists")},
-        {MenuClientReport, ClientOrPatient("Main", "ClientReport", "PatientReport")},
-        {MenuProviderReport, T("Shared", "ProviderReport")},
-        {MenuIntakeReport, T("Shared", "IntakeReport")},
-        {MenuSessionReport, T("Shared", "SessionReport")},
-        {MenuInvoiceReport, T("Shared", "InvoiceReport")},
-        {MenuBackup, T("Shared", "Backup")},
-        {MenuRestore, T("Main", "Restore")},
-        {MenuInvoicing, T("Main", "Invoicing")},
-        {MenuArchiving, T("Main", "Archiving")},
-        {MenuEnglishItem, T("Shared", "English")},
-        {MenuGermanItem, T("Shared", "German")},
-        {MenuFrenchItem, T("Shared", "French")},
-        {MenuSpanishItem, T("Shared", "Spanish")},
-        {MenuAboutItem, T("Main", "About")},
-        {MenuHelpItem, T("Shared", "Help")},
-        {MenuUpdateCheck, T("Main", "UpdateCheck")},
+    for (QMenu* menu : menus)
+        for (const BarMenu& barMenu : BarMenus)
+            if (menu->objectName() == QLatin1String(barMenu.name))
+                menu->setTitle(T("Main", barMenu.name));
+    std::map<int, QString> items = {
         {MenuRemoveClient, ClientOrPatient("Main", "ClientDelete", "PatientDelete")},
         {MenuChangeFee, T("Main", "ClientFee")},
         {MenuRemoveTherapist, T("Main", "TherapistDelete")},
     };
+    for (const MenuEntry& entry : MenuEntries())
+        items[entry.number] = Text(entry.text);
     for (const auto& [number, text] : items)
         if (auto it = controls.menuItems.find(number); it != controls.menuItems.end())
             it->second->setText(text);
@@ -677,14 +580,6 @@ void ResizeForm_Main()
     Deflicker::EndUpdate(true);
 }
 
-void MenuAbout()
-{
-    About::OpenForm_About();
-}
-void MenuHelp()
-{
-    Help::ShowHelp(QStringLiteral("Index"));
-}
 void HelpSession()
 {
     Help::ShowHelp(QStringLiteral("Session"));
@@ -692,14 +587,6 @@ void HelpSession()
 void MaintainSessionTypes()
 {
     Lookups::OpenForm_LookupType(QStringLiteral("SET"));
-}
-void MenuFrench()
-{
-    French::OpenForm_French();
-}
-void MenuSpanish()
-{
-    Spanish::OpenForm_Spanish();
 }
 
 } // namespace Main

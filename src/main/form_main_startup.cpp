@@ -1,5 +1,6 @@
 // The road from the start-up to the open main window, and the main window's close.
 #include "main/form_main_startup.h"
+#include "forms/window_entry_points.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
@@ -233,9 +234,9 @@ bool ReadyToClose()
 {
     if (!Form().MayClose())
         return false;
-    for (const int number : {Windows::Clients, Windows::Providers, Windows::Therapists,
-                             Windows::Phrases, Windows::Templates, Windows::Lookups}) {
-        QWidget* window = Windows::Find(number);
+    // The record windows first, each of which may keep its unsaved changes and stay open.
+    for (const Windows::Row& row : WindowTable::FormsRows()) {
+        QWidget* window = Windows::Find(row.number);
         if (window && !window->close())
             return false;
     }

@@ -12,3 +12,12 @@
 #include "maintenance/form_restore.h"
 #include "maintenance/form_settings.h"
 #include "maintenance/form_spanish.h"
+
+#include "foundation/ui/window_table.h"
+
+#include <vector>
+
+namespace WindowTable {
+// The maintenance and tool windows, for the table of windows.
+std::vector<Windows::Row> MaintenanceRows();
+} // namespace WindowTable

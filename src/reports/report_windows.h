@@ -2,6 +2,10 @@
 
 // The report windows that the main window's Reports menu opens.
 
+#include "foundation/ui/window_table.h"
+
+#include <vector>
+
 namespace ClientReport {
 void OpenForm_ClientReport();
 }
@@ -17,6 +21,10 @@ void OpenForm_SessionReport();
 namespace InvoiceReport {
 void OpenForm_InvoiceReport();
 }
+namespace WindowTable {
+// The report windows, for the table of windows.
+std::vector<Windows::Row> ReportRows();
+} // namespace WindowTable
 
 #include <QString>
 

@@ -12,6 +12,7 @@
 #include "main/form_select.h"
 #include "main/template_picker.h"
 #include "main/window_entry_points.h"
+#include "main/window_table.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -192,12 +193,6 @@ QStringList ForeignFonts(QWidget* window)
     return foreign;
 }
 
-struct WindowCase {
-    const char* name;
-    int number;
-    std::function<void()> open;
-};
-
 class WindowTexts : public MainWindowTesting::MainWindowTest,
                     public ::testing::WithParamInterface<const char*> {
 protected:
@@ -262,34 +257,14 @@ protected:
 TEST_P(WindowTexts, EveryCaptionFitsItsControlInTheProgramsFont)
 {
     Expect(Main::Ui().window, "main window");
-    const std::vector<WindowCase> windows = {
-        {"template picker", Windows::TemplatePicker, [] { Main::OpenTemplatePicker(false); }},
-        {"person picker", Windows::PersonPicker,
-         [] { SelectPerson::OpenForm_Select(1, {}, {}, nullptr, nullptr, nullptr); }},
-        {"phrases", Windows::Phrases, Phrases::OpenForm_Phrases},
-        {"lookups", Windows::Lookups, Lookups::OpenForm_Lookups},
-        {"providers", Windows::Providers, Providers::OpenForm_Providers},
-        {"client report", Windows::ClientReport, ClientReport::OpenForm_ClientReport},
-        {"provider report", Windows::ProviderReport, ProviderReport::OpenForm_ProviderReport},
-        {"intake report", Windows::IntakeReport, IntakeReport::OpenForm_IntakeReport},
-        {"session report", Windows::SessionReport, SessionReport::OpenForm_SessionReport},
-        {"invoice report", Windows::InvoiceReport, InvoiceReport::OpenForm_InvoiceReport},
-        {"invoicing", Windows::Invoicing, Invoicing::OpenForm_Invoicing},
-        {"backup", Windows::Backup, Backup::OpenForm_Backup},
-        {"restore", Windows::Restore, Restore::OpenForm_Restore},
-        {"archiving", Windows::Archiving, Archiving::OpenForm_Archiving},
-        {"database", Windows::Database, DatabaseInfo::OpenForm_Database},
-        {"about", Windows::About, About::OpenForm_About},
-        {"clients", Windows::Clients, Clients::OpenForm_Clients},
-        {"therapists", Windows::Therapists, Therapists::OpenForm_Therapists},
-        {"templates", Windows::Templates, Templates::OpenForm_Templates},
-        {"settings", Windows::Settings, Settings::OpenForm_Settings},
-        {"help", Windows::Help, [] { Help::ShowHelp(QStringLiteral("Index")); }},
-    };
-    for (const WindowCase& w : windows) {
-        w.open();
-        Expect(Windows::Find(w.number), w.name);
-        if (QWidget* window = Windows::Find(w.number))
+    // Every window that the table of windows opens.
+    for (const Windows::Row& row : WindowTable::All()) {
+        if (!row.open)
+            continue;
+        row.open();
+        const std::string name = std::to_string(row.number) + " " + row.module;
+        Expect(Windows::Find(row.number), name.c_str());
+        if (QWidget* window = Windows::Find(row.number))
             window->close();
         QApplication::processEvents();
     }

@@ -35,7 +35,7 @@ TEST_F(ArchivingFromTheMainWindow, TheSessionListFollowsWhenTheWindowCloses)
     OpenMainWindow();
     ASSERT_EQ(Main::Sessions().size(), 2u);
 
-    Main::Ui().menuItems.at(Main::MenuArchiving)->trigger();
+    Main::Ui().menuItems.at(Windows::Archiving)->trigger();
     driver.Attach(Windows::Find(Windows::Archiving));
     ASSERT_NE(driver.Window(), nullptr);
     desktop->fileAnswers.push_back(TestSupport::MakeFolder("archive") + "/");

@@ -7,6 +7,7 @@
 #include "main/form_select.h"
 #include "main/template_picker.h"
 #include "main/window_entry_points.h"
+#include "main/window_table.h"
 #include "maintenance/form_help.h"
 
 #include <QAction>
@@ -59,7 +60,7 @@ protected:
 TEST_F(HelpButtons, TheMainWindowsMenuAndButton)
 {
     OpenMainWindow();
-    Find<QAction>("MenuItem16")->trigger();
+    Find<QAction>("MenuItem221")->trigger(); // the Help item carries the help window's number
     EXPECT_EQ(ShownPage(), "EN/Index.html");
     Find<QWidget>("HelpButton");
     driver.Click("HelpButton");
@@ -72,37 +73,15 @@ TEST_F(HelpButtons, TheMainWindowsMenuAndButton)
 
 TEST_F(HelpButtons, EveryOtherWindowsHelpButton)
 {
-    struct Case {
-        const char* topic;
-        int window;
-        std::function<void()> open;
-    };
-    const Case cases[] = {
-        {"SelectPerson", Windows::PersonPicker,
-         [] {
-             SelectPerson::OpenForm_Select(SelectPerson::Clients, {}, QString(), nullptr, nullptr,
-                                           nullptr);
-         }},
-        {"Providers", Windows::Providers, Providers::OpenForm_Providers},
-        {"Lookups", Windows::Lookups, Lookups::OpenForm_Lookups},
-        {"Phrases", Windows::Phrases, Phrases::OpenForm_Phrases},
-        {"Backup", Windows::Backup, Backup::OpenForm_Backup},
-        {"Restore", Windows::Restore, Restore::OpenForm_Restore},
-        {"Database", Windows::Database, DatabaseInfo::OpenForm_Database},
-        {"Archiving", Windows::Archiving, Archiving::OpenForm_Archiving},
-        {"Database", Windows::Database, DatabaseInfo::OpenForm_Database},
-        {"Invoicing", Windows::Invoicing, Invoicing::OpenForm_Invoicing},
-        {"ClientReport", Windows::ClientReport, ClientReport::OpenForm_ClientReport},
-        {"ProviderReport", Windows::ProviderReport, ProviderReport::OpenForm_ProviderReport},
-        {"InvoiceReport", Windows::InvoiceReport, InvoiceReport::OpenForm_InvoiceReport},
-        {"SessionReport", Windows::SessionReport, SessionReport::OpenForm_SessionReport},
-        {"IntakeReport", Windows::IntakeReport, IntakeReport::OpenForm_IntakeReport},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.topic);
-        c.open();
-        ClickHelpIn(c.window);
-        EXPECT_EQ(ShownPage(), QStringLiteral("EN/%1.html").arg(QLatin1String(c.topic)));
+    OpenMainWindow();
+    // Every window that the table of windows opens and that has a help topic.
+    for (const Windows::Row& row : WindowTable::All()) {
+        if (!row.open || row.HelpTopic().isEmpty())
+            continue;
+        SCOPED_TRACE(row.number);
+        row.open();
+        ClickHelpIn(row.number);
+        EXPECT_EQ(ShownPage(), QStringLiteral("EN/%1.html").arg(row.HelpTopic()));
     }
     // The prepared-invoices window's button calls this.
     PrepareInvoices::ShowHelp();

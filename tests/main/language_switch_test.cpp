@@ -141,7 +141,7 @@ TEST_F(LanguageSwitchTest, RefusedWhileAWindowIsOpen)
 TEST_F(LanguageSwitchTest, ARealWindowBlocksTheSwitchUntilItCloses)
 {
     OpenMainWindow();
-    Item(Main::MenuPhrases)->trigger();
+    Item(Windows::Phrases)->trigger();
     QWidget* phrases = Windows::Find(Windows::Phrases);
     ASSERT_NE(phrases, nullptr);
     ASSERT_EQ(AppState.OpenWindowCount, 1);
@@ -170,8 +170,8 @@ TEST_F(LanguageSwitchTest, FrenchAndSpanishShowTheirNoticeAndBlockTheSwitch)
         int item;
         int window;
     };
-    for (const Case c : {Case{Main::MenuFrenchItem, Windows::French},
-                         Case{Main::MenuSpanishItem, Windows::Spanish}}) {
+    for (const Case c :
+         {Case{Windows::French, Windows::French}, Case{Windows::Spanish, Windows::Spanish}}) {
         Item(c.item)->trigger();
         QWidget* notice = Windows::Find(c.window);
         ASSERT_NE(notice, nullptr) << c.window;
@@ -252,7 +252,7 @@ TEST_F(LanguageSwitchTest, YesRelabelsEveryTextAndStoresOneRow)
                                    L("Main", "MiscMenu"), L("Main", "LanguagesMenu"),
                                    L("Main", "HelpMenu")}));
     EXPECT_EQ(titles.front(), "Stammdaten");
-    EXPECT_EQ(Item(Main::MenuClients)->text(), "Klienten");
+    EXPECT_EQ(Item(Windows::Clients)->text(), "Klienten");
     EXPECT_EQ(Item(Main::MenuUpdateCheck)->text(), L("Main", "UpdateCheck"));
     EXPECT_EQ(Item(Main::MenuRemoveTherapist)->text(), L("Main", "TherapistDelete"));
     EXPECT_EQ(Item(Main::MenuGermanItem)->text(), L("Shared", "German"));
@@ -476,8 +476,8 @@ TEST_F(LanguageSwitchTest, ClientNamingTurnsTheWordingAndResorts)
     SettingsRecord.NameSortOrder = 1;
     Main::ApplyClientNaming();
     EXPECT_EQ(Find<QPushButton>("ClientsButton")->text(), "Patients");
-    EXPECT_EQ(Item(Main::MenuClients)->text(), "Patients");
-    EXPECT_EQ(Item(Main::MenuClientReport)->text(), "Patient Report");
+    EXPECT_EQ(Item(Windows::Clients)->text(), "Patients");
+    EXPECT_EQ(Item(Windows::ClientReport)->text(), "Patient Report");
     EXPECT_EQ(Item(Main::MenuRemoveClient)->text(), "Remove patient");
     EXPECT_EQ(sort->itemText(1), "Patients");
     EXPECT_EQ(sort->currentIndex(), 1);
@@ -490,7 +490,7 @@ TEST_F(LanguageSwitchTest, ClientNamingTurnsTheWordingAndResorts)
     SettingsRecord.UseClientNaming = 1;
     Main::ApplyClientNaming();
     EXPECT_EQ(Find<QPushButton>("ClientsButton")->text(), "Clients");
-    EXPECT_EQ(Item(Main::MenuClientReport)->text(), "Client Report");
+    EXPECT_EQ(Item(Windows::ClientReport)->text(), "Client Report");
     EXPECT_EQ(Header(Main::ColClients), "Client(s)");
     EXPECT_EQ(Header(Main::ColMultiClient), "Multi-client");
     EXPECT_TRUE(desktop->boxes.empty());

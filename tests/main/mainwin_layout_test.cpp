@@ -38,51 +38,47 @@ TEST_F(MainLayoutTest, MenusCarryEveryItemWithItsTextAndIcon)
         bool icon;
     };
     const std::vector<Item> items = {
-        {0, "Clients", true},
-        {22, "Phrases", true},
-        {21, "Settings", true},
-        {8, "Database", true},
-        {7, "Lookups", true},
-        {9, "Healthcare Providers", true},
-        {23, "Templates", true},
-        {1, "Therapists", true},
-        {5, "Client Report", true},
-        {6, "Provider Report", true},
-        {13, "Intake Report", true},
-        {15, "Session Report", true},
-        {14, "Invoice Report", true},
-        {2, "Backup", true},
-        {3, "Restore", true},
-        {11, "Invoicing", true},
-        {12, "Archiving of old sessions", true},
-        {17, "English", false},
-        {18, "German", false},
-        {19, "French", false},
-        {20, "Spanish", false},
-        {4, "About", true},
-        {16, "Help", true},
-        {24, "Check for updates", true},
-        {25, "Remove client", false},
-        {26, "Change fee", false},
-        {27, "Remove therapist", false},
+        {Windows::Clients, "Clients", true},
+        {Windows::Phrases, "Phrases", true},
+        {Windows::Settings, "Settings", true},
+        {Windows::Database, "Database", true},
+        {Windows::Lookups, "Lookups", true},
+        {Windows::Providers, "Healthcare Providers", true},
+        {Windows::Templates, "Templates", true},
+        {Windows::Therapists, "Therapists", true},
+        {Windows::ClientReport, "Client Report", true},
+        {Windows::ProviderReport, "Provider Report", true},
+        {Windows::IntakeReport, "Intake Report", true},
+        {Windows::SessionReport, "Session Report", true},
+        {Windows::InvoiceReport, "Invoice Report", true},
+        {Windows::Backup, "Backup", true},
+        {Windows::Restore, "Restore", true},
+        {Windows::Invoicing, "Invoicing", true},
+        {Windows::Archiving, "Archiving of old sessions", true},
+        {Main::MenuEnglishItem, "English", false},
+        {Main::MenuGermanItem, "German", false},
+        {Windows::French, "French", false},
+        {Windows::Spanish, "Spanish", false},
+        {Windows::About, "About", true},
+        {Windows::Help, "Help", true},
+        {Main::MenuUpdateCheck, "Check for updates", true},
+        {Main::MenuRemoveClient, "Remove client", false},
+        {Main::MenuChangeFee, "Change fee", false},
+        {Main::MenuRemoveTherapist, "Remove therapist", false},
     };
     for (const Item& item : items) {
         QAction* action = Main::Ui().menuItems.at(item.number);
         EXPECT_EQ(action->text(), item.text) << item.number;
         EXPECT_EQ(!action->icon().isNull(), item.icon) << item.number;
     }
-    EXPECT_TRUE(Main::Ui().menuItems.at(17)->isChecked());
-    EXPECT_FALSE(Main::Ui().menuItems.at(18)->isChecked());
+    EXPECT_TRUE(Main::Ui().menuItems.at(Main::MenuEnglishItem)->isChecked());
+    EXPECT_FALSE(Main::Ui().menuItems.at(Main::MenuGermanItem)->isChecked());
 
     // Backup, restore, archiving, the database and About open their windows.
     desktop->boxes.clear();
-    const std::pair<int, int> opened[] = {{Main::MenuBackup, Windows::Backup},
-                                          {Main::MenuRestore, Windows::Restore},
-                                          {Main::MenuArchiving, Windows::Archiving},
-                                          {Main::MenuDatabase, Windows::Database},
-                                          {Main::MenuAboutItem, Windows::About}};
-    for (const auto& [item, number] : opened) {
-        Main::Ui().menuItems.at(item)->trigger();
+    for (const int number : {Windows::Backup, Windows::Restore, Windows::Archiving,
+                             Windows::Database, Windows::About}) {
+        Main::Ui().menuItems.at(number)->trigger();
         QWidget* window = Windows::Find(number);
         ASSERT_NE(window, nullptr) << number;
         // Only the About window belongs to the main window.
@@ -100,15 +96,15 @@ TEST_F(MainLayoutTest, PatientWordingAndGermanMark)
     AppState.DebugFlag = 1;
     Languages::LoadLanguage();
     OpenMainWindow();
-    EXPECT_TRUE(Main::Ui().menuItems.at(18)->isChecked());
-    EXPECT_FALSE(Main::Ui().menuItems.at(17)->isChecked());
+    EXPECT_TRUE(Main::Ui().menuItems.at(Main::MenuGermanItem)->isChecked());
+    EXPECT_FALSE(Main::Ui().menuItems.at(Main::MenuEnglishItem)->isChecked());
     SettingsRecord.Language = "EN";
     Languages::LoadLanguage();
     Main::SetWindowTexts();
     EXPECT_EQ(Main::Ui().window->windowTitle(), "Tandrevo - Debug mode");
-    EXPECT_EQ(Main::Ui().menuItems.at(0)->text(), "Patients");
-    EXPECT_EQ(Main::Ui().menuItems.at(5)->text(), "Patient Report");
-    EXPECT_EQ(Main::Ui().menuItems.at(25)->text(), "Remove patient");
+    EXPECT_EQ(Main::Ui().menuItems.at(Windows::Clients)->text(), "Patients");
+    EXPECT_EQ(Main::Ui().menuItems.at(Windows::ClientReport)->text(), "Patient Report");
+    EXPECT_EQ(Main::Ui().menuItems.at(Main::MenuRemoveClient)->text(), "Remove patient");
     EXPECT_EQ(Find<QPushButton>("ClientsButton")->text(), "Patients");
     EXPECT_EQ(Find<QComboBox>("SortCombo")->itemText(1), "Patients");
     EXPECT_EQ(Header(5), "Patient First");

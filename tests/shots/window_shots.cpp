@@ -17,6 +17,7 @@
 #include "main/form_select.h"
 #include "main/template_picker.h"
 #include "main/window_entry_points.h"
+#include "main/window_table.h"
 #include "platform/qt_services.h"
 #include "support/home.h"
 
@@ -197,33 +198,11 @@ TEST_P(WindowShots, EveryWindow)
         Main::SetMode(Main::BrowseMode);
     }
 
-    const std::vector<std::pair<const char*, std::function<void()>>> windows = {
-        {"template_picker", [] { Main::OpenTemplatePicker(false); }},
-        {"person_picker",
-         [] { SelectPerson::OpenForm_Select(1, {}, {}, nullptr, nullptr, nullptr); }},
-        {"phrases", Phrases::OpenForm_Phrases},
-        {"lookups", Lookups::OpenForm_Lookups},
-        {"providers", Providers::OpenForm_Providers},
-        {"clients", Clients::OpenForm_Clients},
-        {"therapists", Therapists::OpenForm_Therapists},
-        {"templates", Templates::OpenForm_Templates},
-        {"settings", Settings::OpenForm_Settings},
-        {"database", DatabaseInfo::OpenForm_Database},
-        {"backup", Backup::OpenForm_Backup},
-        {"restore", Restore::OpenForm_Restore},
-        {"archiving", Archiving::OpenForm_Archiving},
-        {"help", [] { Help::ShowHelp(QStringLiteral("Session")); }},
-        {"about", About::OpenForm_About},
-        {"firstrun", FirstRun::OpenForm_FirstRun},
-        {"client_report", ClientReport::OpenForm_ClientReport},
-        {"provider_report", ProviderReport::OpenForm_ProviderReport},
-        {"intake_report", IntakeReport::OpenForm_IntakeReport},
-        {"session_report", SessionReport::OpenForm_SessionReport},
-        {"invoice_report", InvoiceReport::OpenForm_InvoiceReport},
-        {"invoicing", Invoicing::OpenForm_Invoicing},
-    };
-    for (const auto& [name, open] : windows)
-        TakeOpened(QString::fromLatin1(name), open);
+    // Every window that the table of windows opens, named by its number and module.
+    for (const Windows::Row& row : WindowTable::All())
+        if (row.open)
+            TakeOpened(QStringLiteral("%1_%2").arg(row.number).arg(QLatin1String(row.module)),
+                       row.open);
 
     // The prepared invoices and their two editors, from the invoicing window.
     Invoicing::OpenForm_Invoicing();
