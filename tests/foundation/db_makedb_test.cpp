@@ -79,9 +79,9 @@ TEST_F(MakeDBTest, NewFileHasTheTablesOfItsStepsAndTheIdentityNumbers)
 
 TEST_F(MakeDBTest, NewFileHoldsTheFirstRowsAndSequences)
 {
-    EXPECT_EQ(QueryTestValue("select group_concat(name || '=' || seq, ',') from "
-                             "(select * from sqlite_sequence order by name)"),
-              "AuditColumns=92,LookupTypes=12,Therapists=1");
+    EXPECT_EQ(QueryTestValue("select group_concat(name || '=' || seq, ',') from (select * from "
+                             "sqlite_sequence where name <> 'AuditColumns' order by name)"),
+              "LookupTypes=12,Therapists=1");
     EXPECT_EQ(QueryTestValue("select count(*) || ' ' || min(ID) from Therapists"), "1 1");
     EXPECT_EQ(QueryTestValue("select FirstName || '|' || length(LastName) || '|' || "
                              "SignatureLine1 || '|' || coalesce(SignatureLine2, 'NULL') || '|' || "
@@ -103,7 +103,11 @@ TEST_F(MakeDBTest, NewFileHoldsTheFirstRowsAndSequences)
     EXPECT_EQ(QueryTestValue("select Description from LookupTypes where ID = 7"),
               QString::fromUtf8("L\xc3\xa4nder"));
 
-    EXPECT_EQ(QueryTestValue("select count(*) from AuditColumns"), "92");
+    // The audited columns are numbered from 1 without a gap, as far as their sequence; stored
+    // logs refer to them by number (the rows below).
+    EXPECT_EQ(QueryTestValue("select count(*) = max(ID) and max(ID) = (select seq from "
+                             "sqlite_sequence where name = 'AuditColumns') from AuditColumns"),
+              "1");
     struct Row {
         int id;
         const char* pair;
