@@ -9,6 +9,7 @@
 #include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
+#include "support/record_window_test.h"
 #include "support/seed.h"
 
 #include <QApplication>
@@ -87,13 +88,11 @@ RecordWindowCase ClientsContract()
                    int n) { Fill(driver, "New", QStringLiteral("Client %1").arg(n)); }};
 }
 
-class ClientsTest : public DatabaseTest {
+class ClientsTest : public TestSupport::RecordWindowTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        AppState.CurrentUser = QStringLiteral("tester");
-        SettingsRecord.Language = QStringLiteral("EN");
+        RecordWindowTest::SetUp();
         SettingsRecord.UseClientNaming = 1;
         desktop->clock = QDateTime(QDate(2026, 6, 15), QTime(10, 0));
         lookups = SeedLookups();
@@ -108,17 +107,11 @@ protected:
 
     void TearDown() override
     {
-        driver.Close();
+        RecordWindowTest::TearDown();
         EventLoop::SetRoutes({});
-        DatabaseTest::TearDown();
     }
 
-    void Open()
-    {
-        Clients::OpenForm_Clients();
-        driver.Attach(Windows::Find(Windows::Clients));
-        ASSERT_NE(driver.Window(), nullptr);
-    }
+    void Open() { OpenWindow(Clients::OpenForm_Clients, Windows::Clients); }
 
     QStringList Titles() const
     {
@@ -134,7 +127,6 @@ protected:
     }
 
     Lookups lookups{};
-    WindowDriver driver{desktop};
 };
 
 } // namespace

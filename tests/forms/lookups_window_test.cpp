@@ -10,6 +10,7 @@
 #include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
+#include "support/record_window_test.h"
 #include "support/seed.h"
 
 #include <QComboBox>
@@ -49,33 +50,19 @@ int64_t AddLookup(const char* code, const QString& description, int order,
         .Add();
 }
 
-class LookupsTest : public TestSupport::DatabaseTest {
+class LookupsTest : public TestSupport::RecordWindowTest {
 protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        AppState.CurrentUser = QStringLiteral("tester");
-        SettingsRecord.Language = QStringLiteral("EN");
-        TestSupport::LoadAuditColumnMap();
-    }
-
-    void TearDown() override
-    {
-        driver.Close();
-        DatabaseTest::TearDown();
-    }
-
     void Open(const QString& type = {})
     {
-        if (type.isEmpty())
-            Lookups::OpenForm_Lookups();
-        else
-            Lookups::OpenForm_LookupType(type);
-        driver.Attach(Windows::Find(Windows::Lookups));
-        ASSERT_NE(driver.Window(), nullptr);
+        OpenWindow(
+            [&] {
+                if (type.isEmpty())
+                    Lookups::OpenForm_Lookups();
+                else
+                    Lookups::OpenForm_LookupType(type);
+            },
+            Windows::Lookups);
     }
-
-    TestSupport::WindowDriver driver{desktop};
 };
 
 TestSupport::RecordWindowCase LookupsContract()

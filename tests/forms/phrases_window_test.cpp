@@ -8,6 +8,7 @@
 #include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
+#include "support/record_window_test.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -86,36 +87,19 @@ TestSupport::RecordWindowCase PhrasesContract()
                 }};
 }
 
-class PhrasesWindowTest : public TestSupport::DatabaseTest {
+class PhrasesWindowTest : public TestSupport::RecordWindowTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        AppState.CurrentUser = QStringLiteral("tester");
-        SettingsRecord.Language = QStringLiteral("EN");
+        RecordWindowTest::SetUp();
         AddCategories();
         greeting = Category("Greeting");
         closing = Category("Closing");
         german = Category("Gruss");
-        TestSupport::LoadAuditColumnMap();
     }
 
-    void TearDown() override
-    {
-        driver.Close();
-        DatabaseTest::TearDown();
-    }
+    QWidget* Open() { return window = OpenWindow(Phrases::OpenForm_Phrases, Windows::Phrases); }
 
-    QWidget* Open()
-    {
-        Phrases::OpenForm_Phrases();
-        window = Windows::Find(Windows::Phrases);
-        EXPECT_NE(window, nullptr);
-        driver.Attach(window);
-        return window;
-    }
-
-    TestSupport::WindowDriver driver{desktop};
     QWidget* window = nullptr;
     int64_t greeting = 0;
     int64_t closing = 0;

@@ -10,6 +10,7 @@
 #include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
+#include "support/record_window_test.h"
 #include "support/seed.h"
 
 #include <QApplication>
@@ -67,30 +68,9 @@ TestSupport::RecordWindowCase ProvidersContract()
                 }};
 }
 
-class ProvidersTest : public TestSupport::DatabaseTest {
+class ProvidersTest : public TestSupport::RecordWindowTest {
 protected:
-    void SetUp() override
-    {
-        DatabaseTest::SetUp();
-        AppState.CurrentUser = QStringLiteral("tester");
-        SettingsRecord.Language = QStringLiteral("EN");
-        TestSupport::LoadAuditColumnMap();
-    }
-
-    void TearDown() override
-    {
-        driver.Close();
-        DatabaseTest::TearDown();
-    }
-
-    void Open()
-    {
-        Providers::OpenForm_Providers();
-        driver.Attach(Windows::Find(Windows::Providers));
-        ASSERT_NE(driver.Window(), nullptr);
-    }
-
-    TestSupport::WindowDriver driver{desktop};
+    void Open() { OpenWindow(Providers::OpenForm_Providers, Windows::Providers); }
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
+#include "support/record_window_test.h"
 #include "support/seed.h"
 
 #include <QComboBox>
@@ -81,35 +82,20 @@ TestSupport::RecordWindowCase TherapistsContract()
         .keepsLastRecord = true};
 }
 
-class TherapistsTest : public TestSupport::DatabaseTest {
+class TherapistsTest : public TestSupport::RecordWindowTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        AppState.CurrentUser = QStringLiteral("tester");
-        SettingsRecord.Language = QStringLiteral("EN");
-        TestSupport::LoadAuditColumnMap();
+        RecordWindowTest::SetUp();
         TestSupport::ExecTestSQL(QStringLiteral("delete from Therapists"));
     }
-    void TearDown() override
-    {
-        driver.Close();
-        DatabaseTest::TearDown();
-    }
-    void Open()
-    {
-        Therapists::OpenForm_Therapists();
-        driver.Attach(Windows::Find(Windows::Therapists));
-        ASSERT_NE(driver.Window(), nullptr);
-    }
+    void Open() { OpenWindow(Therapists::OpenForm_Therapists, Windows::Therapists); }
     QString Stored(const QString& column, int64_t id)
     {
         return QueryTestValue(QStringLiteral("select %1 from Therapists where ID = ?").arg(column),
                               {DBLib::Value::Integer(id)});
     }
     size_t Inputs() const { return desktop->inputs.size(); }
-
-    TestSupport::WindowDriver driver{desktop};
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "main/form_select.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
+#include "support/record_window_test.h"
 #include "support/seed.h"
 
 #include <QApplication>
@@ -87,15 +88,12 @@ RecordWindowCase TemplatesContract()
                 }};
 }
 
-class TemplatesWindowTest : public DatabaseTest {
+class TemplatesWindowTest : public TestSupport::RecordWindowTest {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
-        AppState.CurrentUser = QStringLiteral("tester");
-        SettingsRecord.Language = QStringLiteral("EN");
+        RecordWindowTest::SetUp();
         SettingsRecord.UseClientNaming = 1;
-        LoadAuditColumnMap();
         // The person picker reached as the program's wiring reaches it.
         Upward::InstallPersonPicker(
             [](int kind, PersonReceiver receiver) {
@@ -115,16 +113,10 @@ protected:
     void TearDown() override
     {
         picker.Close();
-        driver.Close();
-        DatabaseTest::TearDown();
+        RecordWindowTest::TearDown();
     }
 
-    void Open()
-    {
-        Templates::OpenForm_Templates();
-        driver.Attach(Windows::Find(Windows::Templates));
-        ASSERT_NE(driver.Window(), nullptr);
-    }
+    void Open() { OpenWindow(Templates::OpenForm_Templates, Windows::Templates); }
 
     // Add in the grid's group, then the person with that ID chosen in the real picker.
     void Pick(const char* kind, int64_t id)
@@ -160,7 +152,6 @@ protected:
                                   .arg(QLatin1String(table), QLatin1String(column)));
     }
 
-    WindowDriver driver{desktop};
     WindowDriver picker{desktop};
     int64_t single = 0, anna = 0, carl = 0, dora = 0, tom = 0, eva = 0;
 };

@@ -8,6 +8,7 @@
 #include "foundation/records.h"
 #include "foundation/ui/windows.h"
 #include "support/database.h"
+#include "support/record_window_test.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,26 +40,15 @@ QString Shared(const char* key)
     return QStringLiteral(" ") + Languages::Language("Shared", key);
 }
 
-class RecordWindowContract : public DatabaseTest,
+class RecordWindowContract : public RecordWindowTest,
                              public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        RecordWindowTest::SetUp();
         Images::Load();
-        AppState.CurrentUser = QStringLiteral("tester");
-        SettingsRecord.Language = QStringLiteral("EN");
-        LoadAuditColumnMap();
         window = Registry().at(GetParam())();
         window.prepare();
-    }
-    void TearDown() override
-    {
-        driver.Close();
-        // A window that keeps unsaved entries open goes without being asked.
-        delete Windows::Find(window.number);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DatabaseTest::TearDown();
     }
 
     void Seed(int count)
@@ -66,12 +56,7 @@ protected:
         for (int n = 0; n < count; ++n)
             window.seed(n);
     }
-    void Open()
-    {
-        window.open();
-        driver.Attach(Windows::Find(window.number));
-        ASSERT_NE(driver.Window(), nullptr) << "the window did not open";
-    }
+    void Open() { OpenWindow(window.open, window.number); }
     QString Id() const { return driver.Text(window.idField); }
     QString Count() const { return driver.Text(QStringLiteral("RecordCountField")); }
     QString Stored() const { return TableSnapshot(window.table); }
@@ -126,7 +111,6 @@ protected:
     bool FormLocked() const { return !driver.Find(QStringLiteral("FormContainer"))->isEnabled(); }
 
     RecordWindowCase window;
-    WindowDriver driver{desktop};
 };
 
 } // namespace
