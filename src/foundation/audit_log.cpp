@@ -44,14 +44,14 @@ std::vector<AuditRecord> LoadAuditRecords(const QString& module, const QString& 
         } else {
             while (query.Next()) {
                 AuditRecord record;
-                record.ID = query.Integer(0);
-                record.AuditColumnID = query.Integer(1);
-                record.Timestamp = query.Text(2);
-                record.User = query.Text(3);
-                record.OldContent = query.Text(4);
-                record.NewContent = query.Text(5);
-                record.TableName = query.Text(6);
-                record.ColumnName = query.Text(7);
+                record.ID = query.Integer("ID");
+                record.AuditColumnID = query.Integer("AuditColumnID");
+                record.Timestamp = query.Text("Timestamp");
+                record.User = query.Text("User");
+                record.OldContent = query.Text("OldContent");
+                record.NewContent = query.Text("NewContent");
+                record.TableName = query.Text("TableName");
+                record.ColumnName = query.Text("ColumnName");
                 records.push_back(std::move(record));
             }
             if (query.Failed())

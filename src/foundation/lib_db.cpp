@@ -319,6 +319,27 @@ int Query::ColumnCount() const
     return stmt_ ? sqlite3_column_count(stmt_) : 0;
 }
 
+const QStringList& Query::ColumnNames() const
+{
+    if (!named_ && stmt_) {
+        for (int column = 0; column < sqlite3_column_count(stmt_); ++column)
+            names_ << QString::fromUtf8(sqlite3_column_name(stmt_, column));
+    }
+    named_ = true;
+    return names_;
+}
+
+int Query::Column(const QString& name) const
+{
+    if (!stmt_)
+        return -1;
+    const QStringList& names = ColumnNames();
+    for (int column = 0; column < names.size(); ++column)
+        if (names[column].compare(name, Qt::CaseInsensitive) == 0)
+            return column;
+    qFatal("DBLib::Query: no column \"%s\" in: %s", qUtf8Printable(name), qUtf8Printable(sql_));
+}
+
 bool Query::IsNull(int column) const
 {
     return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;

@@ -20,13 +20,14 @@
 //     if (!query.IsValid()) { query.ShowFailure(Languages::Language("Shared", "QueryError"));
 //                             return false; }
 //     while (query.Next())
-//         list.push_back({query.Integer(0), query.Text(1)});
+//         list.push_back({query.Integer("ID"), query.Text("Name")});
 //     if (query.Failed()) ...  // a step failed half-way (busy, damaged file)
 
 #include "foundation/error_report.h"
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <initializer_list>
@@ -130,11 +131,24 @@ public:
     // The column's text as the engine holds it (UTF-8), valid until the next step; empty for
     // NULL. For readers of many rows that convert only what they keep.
     QByteArrayView Utf8(int column) const;
+    // The same by the column's name in the select list (its alias, else its own name; case does
+    // not count), found once per query. A name the query does not have is a programming error:
+    // it ends the program with a message, so a test that reads one fails at once.
+    bool IsNull(const QString& column) const { return IsNull(Column(column)); }
+    QString Text(const QString& column) const { return Text(Column(column)); }
+    int64_t Integer(const QString& column) const { return Integer(Column(column)); }
+    QByteArrayView Utf8(const QString& column) const { return Utf8(Column(column)); }
+    // The names of the select list, in its order (empty when the query is not valid).
+    const QStringList& ColumnNames() const;
     const QString& Sql() const { return sql_; }
 
 private:
+    int Column(const QString& name) const;
+
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    mutable QStringList names_;
+    mutable bool named_ = false;
     QString sql_;
     QString error_;
     bool failed_ = false;

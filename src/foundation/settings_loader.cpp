@@ -15,8 +15,9 @@ bool ReadTherapists(int64_t connection, std::vector<TherapistEntry>& therapists)
     DBLib::Query query(connection, QStringLiteral("select ID, FirstName, LastName, UserName, "
                                                   "Passwordhash, Salt from Therapists"));
     while (query.IsValid() && query.Next()) {
-        therapists.push_back({query.Integer(0), query.Text(1), query.Text(2),
-                              Crypto::Decode(query.Text(3)), query.Text(4), query.Text(5)});
+        therapists.push_back({query.Integer("ID"), query.Text("FirstName"), query.Text("LastName"),
+                              Crypto::Decode(query.Text("UserName")), query.Text("PasswordHash"),
+                              query.Text("Salt")});
     }
     return query.IsValid() && !query.Failed();
 }
@@ -84,8 +85,9 @@ void LoadAuditColumns()
                        QStringLiteral("select ID, TableName, ColumnName from AuditColumns "
                                       "order by TableName, ColumnName"));
     while (query.IsValid() && query.Next()) {
-        const QString key = (query.Text(1) + QLatin1Char('-') + query.Text(2)).toLower();
-        AuditColumnMap[key] = query.Integer(0);
+        const QString key =
+            (query.Text("TableName") + QLatin1Char('-') + query.Text("ColumnName")).toLower();
+        AuditColumnMap[key] = query.Integer("ID");
     }
     if (AuditColumnMap.empty())
         SettingsRecord.LogChanges = 0;

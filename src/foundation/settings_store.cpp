@@ -127,7 +127,7 @@ QString StoredValue(int64_t connection, const QString& key)
                        QStringLiteral("select ValueStr from Settings where lower(KeyStr) = "
                                       "lower(?) limit 1"),
                        {DBLib::Value::Text(key)});
-    return query.Next() ? query.Text(0) : QString();
+    return query.Next() ? query.Text("ValueStr") : QString();
 }
 
 QString StoredPassword(int64_t connection)

@@ -77,8 +77,8 @@ bool LoadPhraseRows(std::vector<PhraseRow>& rows)
                            "on (CategoryID = L.ID) order by CategoryOrder, "
                            "P.Displayorder"));
         while (query.Next())
-            rows.push_back({query.Integer(0), query.Integer(1), TrimBlanks(query.Text(3)),
-                            TrimBlanks(query.Text(4))});
+            rows.push_back({query.Integer("ID"), query.Integer("CategoryID"),
+                            TrimBlanks(query.Text("Name")), TrimBlanks(query.Text("Phrase"))});
         if (query.Failed()) {
             rows.clear();
             ok = false;

@@ -154,12 +154,12 @@ void LoadSessionTemplateGrid()
         int row = 0;
         while (query.Next()) {
             auto* item = new QTreeWidgetItem(grid);
-            item->setText(ColID, QString::number(query.Integer(0)));
-            item->setText(ColName, TrimBlanks(query.Text(5)));
-            item->setText(ColSessionType, TrimBlanks(query.Text(4)));
-            item->setText(ColStart, TemplateStartText(query.Integer(2)));
-            item->setText(ColDuration, QString::number(query.Integer(3)));
-            item->setText(ColTypeID, QString::number(query.Integer(1)));
+            item->setText(ColID, QString::number(query.Integer("ID")));
+            item->setText(ColName, TrimBlanks(query.Text("Name")));
+            item->setText(ColSessionType, TrimBlanks(query.Text("SessionType")));
+            item->setText(ColStart, TemplateStartText(query.Integer("StartMinutes")));
+            item->setText(ColDuration, QString::number(query.Integer("DurationMinutes")));
+            item->setText(ColTypeID, QString::number(query.Integer("SessionTypeID")));
             const QColor colour = row++ % 2 == 0 ? QColor(0xE6, 0xF0, 0xFA) : QColor(Qt::white);
             for (int column = ColID; column <= ColTypeID; ++column)
                 item->setBackground(column, colour);

@@ -13,7 +13,7 @@ std::optional<QString> IntegrityCheck()
         return std::nullopt;
     DBLib::Query query(work.Connection(), QStringLiteral("pragma integrity_check"));
     if (query.Next())
-        return query.Text(0);
+        return query.Text("integrity_check");
     work.Report(Languages::Language("Shared", "QueryError"), query.Error());
     return std::nullopt;
 }

@@ -21,7 +21,7 @@ TableRead ReadTable(int64_t connection, const QString& table)
     DBLib::Query query(connection, QStringLiteral("select * from ") + QuotedName(table));
     while (query.Next()) {
         // Every column, so that long texts are followed to their last overflow page.
-        for (int column = 0; column < query.ColumnCount(); ++column)
+        for (const QString& column : query.ColumnNames())
             static_cast<void>(query.Utf8(column));
         ++read.rows;
     }
@@ -32,13 +32,15 @@ TableRead ReadTable(int64_t connection, const QString& table)
 int64_t Pragma(int64_t connection, const char* name)
 {
     DBLib::Query query(connection, QStringLiteral("pragma ") + QLatin1String(name));
-    return query.Next() && !query.IsNull(0) ? query.Integer(0) : -1;
+    const QString column = QLatin1String(name);
+    return query.Next() && !query.IsNull(column) ? query.Integer(column) : -1;
 }
 
 bool IntegrityCheckPasses(int64_t connection)
 {
     DBLib::Query check(connection, QStringLiteral("pragma integrity_check"));
-    return check.Next() && check.Text(0) == QLatin1String("ok") && !check.Next() && !check.Failed();
+    return check.Next() && check.Text("integrity_check") == QLatin1String("ok") && !check.Next() &&
+           !check.Failed();
 }
 
 } // namespace
@@ -50,7 +52,7 @@ std::optional<std::map<QString, TableRead>> ReadEveryTable(int64_t connection)
         DBLib::Query list(connection,
                           QStringLiteral("select name from sqlite_master where type = 'table'"));
         while (list.Next())
-            names.push_back(list.Text(0));
+            names.push_back(list.Text("name"));
         if (!list.IsValid() || list.Failed())
             return std::nullopt;
     }

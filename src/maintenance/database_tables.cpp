@@ -29,7 +29,7 @@ bool LoadTableList(std::vector<DatabaseTableEntry>& tables)
                                               "where type = 'table' and lower(tbl_name) not like "
                                               "'sqlite_%' order by lower(tbl_name)"));
         while (query.Next()) {
-            const QString name = query.Text(0);
+            const QString name = query.Text("tn");
             tables.push_back(
                 {name, QString(), Language("Database", QStringLiteral("Info") + name)});
         }

@@ -200,6 +200,29 @@ TEST_F(DBLibTest, QueryReadsRowByRow)
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
+// By name: the alias, else the column's own name (without its table's prefix), case not
+// counting; a name the query does not have ends the program.
+TEST_F(DBLibTest, QueryReadsByColumnName)
+{
+    InsertLookup("aaa", 1);
+    ExecTestSQL("update Lookups set DisplayOrder = null");
+    DBLib::Query query(db, "select L.ID, Description as Shown, DisplayOrder from Lookups L");
+    EXPECT_EQ(query.ColumnNames(), QStringList({"ID", "Shown", "DisplayOrder"}));
+    ASSERT_TRUE(query.Next());
+    EXPECT_GT(query.Integer("id"), 0);
+    EXPECT_EQ(query.Integer("ID"), query.Integer(0));
+    EXPECT_EQ(query.Text("Shown"), "aaa");
+    EXPECT_EQ(query.Utf8("SHOWN"), QByteArrayView("aaa"));
+    EXPECT_TRUE(query.IsNull("DisplayOrder"));
+    EXPECT_EQ(query.Integer("DisplayOrder"), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(static_cast<void>(query.Text("Description")), "no column \"Description\"");
+
+    DBLib::Query bad(db, "select * from nowhere");
+    EXPECT_TRUE(bad.ColumnNames().isEmpty());
+    EXPECT_EQ(bad.Text("ID"), "");
+}
+
 TEST_F(DBLibTest, QueryOutlivingItsConnectionIsHarmless)
 {
     auto query = std::make_unique<DBLib::Query>(db, "select ID from LookupTypes order by ID");

@@ -56,8 +56,13 @@ bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QStr
                                 const Params& params)
 {
     Query query(connection, sql, params);
+    // The shown text is the select list's column beside the ID, whatever its name.
+    QString textColumn;
+    for (const QString& name : query.ColumnNames())
+        if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+            textColumn = name;
     while (query.Next())
-        combo->addItem(query.Text(1), static_cast<int>(query.Integer(0)));
+        combo->addItem(query.Text(textColumn), static_cast<int>(query.Integer("ID")));
     if (query.Failed()) {
         query.ShowFailure(Text("DBLib", "ErrorComboboxLoad"));
         return false;
@@ -70,8 +75,9 @@ bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql, c
     Query query(connection, sql, params);
     std::vector<IDTextEntry> entries;
     while (query.Next()) {
-        entries.push_back({query.Integer(0), Crypto::Decode(query.Text(2)) + QStringLiteral(", ") +
-                                                 Crypto::Decode(query.Text(1))});
+        entries.push_back({query.Integer("ID"), Crypto::Decode(query.Text("LastName")) +
+                                                    QStringLiteral(", ") +
+                                                    Crypto::Decode(query.Text("FirstName"))});
     }
     if (query.Failed()) {
         query.ShowFailure(Text("DBLib", "ErrorComboboxLoad"));
@@ -96,8 +102,10 @@ bool ShowStoredLookup(int64_t connection, QComboBox* combo, int64_t lookupId)
                 {Value::Integer(lookupId)});
     if (!query.Next())
         return false;
-    const QString text = query.Text(0) + QStringLiteral(" (") + query.Text(1) + QLatin1Char(')');
-    SelectQuietly(combo, AddStoredItem(combo, lookupId, text, query.Text(0)));
+    const QString description = query.Text("Description");
+    const QString text =
+        description + QStringLiteral(" (") + query.Text("Language") + QLatin1Char(')');
+    SelectQuietly(combo, AddStoredItem(combo, lookupId, text, description));
     return true;
 }
 
