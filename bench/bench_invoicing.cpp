@@ -8,7 +8,6 @@
 #include "invoicing/invoice_printing.h"
 #include "invoicing/invoicing_state.h"
 #include "platform/scripted_services.h"
-#include "reports/reports.h"
 
 #include <QApplication>
 #include <QDir>
@@ -96,7 +95,6 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QTemporaryDir folder;
     Records::ResetDefaults();
-    Reports::InitDefaults();
     Platform::ScriptedServices& desktop = Platform::InstallScripted();
     Languages::LoadLanguage();
     const QString path = QDir(folder.path()).filePath(QStringLiteral("Bench.DB3"));

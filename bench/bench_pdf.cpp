@@ -62,39 +62,44 @@ std::vector<std::string> MakeCells(int count)
 
 using Bench::Seconds;
 
-void OursText(const std::vector<std::string>& lines, const std::string& path)
+// Each returns the writer's error code.
+int OursText(const std::vector<std::string>& lines, const std::string& path)
 {
-    Pdf::Create("P", "pt", "");
-    Pdf::SetAutoPageBreak(0, 0);
-    Pdf::SetFont("Helvetica", "", 10);
+    Pdf::Document doc;
+    doc.Create("P", "pt", "");
+    doc.SetAutoPageBreak(0, 0);
+    doc.SetFont("Helvetica", "", 10);
     for (int p = 0; p < Pages; ++p) {
-        Pdf::AddPage("", "");
-        Pdf::SetY(30);
+        doc.AddPage("", "");
+        doc.SetY(30);
         for (int l = 0; l < LinesPerPage; ++l)
-            Pdf::Cell(0, 12, lines[static_cast<std::size_t>((p * LinesPerPage + l) % lines.size())],
-                      0, 1, "", 0, 0);
+            doc.Cell(0, 12, lines[static_cast<std::size_t>((p * LinesPerPage + l) % lines.size())],
+                     0, 1, "", 0, 0);
     }
-    Pdf::Save(path);
+    doc.Save(path);
+    return doc.GetErrorCode();
 }
 
-void OursTable(const std::vector<std::string>& cells, const std::string& path)
+int OursTable(const std::vector<std::string>& cells, const std::string& path)
 {
-    Pdf::Create("P", "pt", "");
-    Pdf::SetAutoPageBreak(0, 0);
-    Pdf::SetFont("Helvetica", "", 10);
-    Pdf::SetFillColor(240, -1, -1);
+    Pdf::Document doc;
+    doc.Create("P", "pt", "");
+    doc.SetAutoPageBreak(0, 0);
+    doc.SetFont("Helvetica", "", 10);
+    doc.SetFillColor(240, -1, -1);
     for (int p = 0; p < Pages; ++p) {
-        Pdf::AddPage("", "");
-        Pdf::SetY(40);
+        doc.AddPage("", "");
+        doc.SetY(40);
         for (int r = 0; r < RowsPerPage; ++r) {
             for (int c = 0; c < Columns; ++c) {
                 const auto& text = cells[static_cast<std::size_t>(
                     ((p * RowsPerPage + r) * Columns + c) % cells.size())];
-                Pdf::Cell(88, 18, text, 1, c == Columns - 1 ? 1 : 0, c == 0 ? "" : "R", 1, 0);
+                doc.Cell(88, 18, text, 1, c == Columns - 1 ? 1 : 0, c == 0 ? "" : "R", 1, 0);
             }
         }
     }
-    Pdf::Save(path);
+    doc.Save(path);
+    return doc.GetErrorCode();
 }
 
 #ifdef TANDREVO_HAVE_HPDF
@@ -174,7 +179,6 @@ int main(int argc, char** argv)
 {
     // "table" or "text" alone runs only our writer on that document, for a profiler.
     const std::string only = argc > 1 ? argv[1] : "";
-    Pdf::InitLibrary();
     const auto folder = std::filesystem::temp_directory_path() / "tandrevo_bench_pdf";
     std::filesystem::create_directories(folder);
     const std::vector<std::string> lines = MakeLines(997);
@@ -206,13 +210,16 @@ int main(int argc, char** argv)
     }
     // The two writers take turns, so a busy machine slows both alike; the best run counts.
     double oursText = 1e30, oursTable = 1e30, haruText = 0, haruTable = 0;
+    int error = 0;
     for (int run = 0; run < Runs; ++run) {
-        oursText = std::min(oursText,
-                            Seconds([&] { OursText(lines, (folder / "ours_text.pdf").string()); }));
-        oursTable = std::min(
-            oursTable, Seconds([&] { OursTable(cells, (folder / "ours_table.pdf").string()); }));
-        if (Pdf::GetErrorCode() != 0) {
-            std::fprintf(stderr, "writer error %d\n", Pdf::GetErrorCode());
+        oursText = std::min(oursText, Seconds([&] {
+                                error |= OursText(lines, (folder / "ours_text.pdf").string());
+                            }));
+        oursTable = std::min(oursTable, Seconds([&] {
+                                 error |= OursTable(cells, (folder / "ours_table.pdf").string());
+                             }));
+        if (error != 0) {
+            std::fprintf(stderr, "writer error %d\n", error);
             return 1;
         }
 #ifdef TANDREVO_HAVE_HPDF

@@ -10,7 +10,6 @@
 #include "pdf/pdf.h"
 #include "platform/scripted_services.h"
 #include "reports/client_report.h"
-#include "reports/reports.h"
 #include "reports/session_report.h"
 
 #include <QDir>
@@ -141,18 +140,19 @@ double WriterTextPagesPerSecond(const QString& file)
                         " Übung Rücken Schulter und der Behandlung Termin ok Größe Klient Notiz");
     const double took = Seconds(
         [&] {
-            Pdf::Create("P", "pt", "");
-            Pdf::SetAutoPageBreak(0, 0);
-            Pdf::SetFont("Helvetica", "", 10);
+            Pdf::Document doc;
+            doc.Create("P", "pt", "");
+            doc.SetAutoPageBreak(0, 0);
+            doc.SetFont("Helvetica", "", 10);
             for (int p = 0; p < TextPages; ++p) {
-                Pdf::AddPage("", "");
-                Pdf::SetY(30);
+                doc.AddPage("", "");
+                doc.SetY(30);
                 for (int l = 0; l < 64; ++l)
-                    Pdf::Cell(0, 12, lines[static_cast<std::size_t>((p * 64 + l) % lines.size())],
-                              0, 1, "", 0, 0);
+                    doc.Cell(0, 12, lines[static_cast<std::size_t>((p * 64 + l) % lines.size())], 0,
+                             1, "", 0, 0);
             }
-            Pdf::Save(file.toStdString());
-            Pdf::FreeOutput();
+            doc.Save(file.toStdString());
+            doc.FreeOutput();
         },
         Runs);
     return TextPages / took;
@@ -173,7 +173,6 @@ int main()
     Records::ResetDefaults();
     Platform::InstallScripted();
     Languages::LoadLanguage();
-    Reports::InitDefaults();
     const QString database = QDir(folder.path()).filePath(QStringLiteral("bench.DB3"));
     if (!MakeDB::CreateDatabase(database) || !Fill(database)) {
         std::fprintf(stderr, "could not build the practice\n");
@@ -196,7 +195,8 @@ int main()
     const double sessionWrite = Seconds(
         [&] {
             made = Reports::CreateSessionReport(sessionFile, sessions,
-                                                SessionReport::BuildSelectionText(range));
+                                                SessionReport::BuildSelectionText(range))
+                       .made();
         },
         Runs);
     if (!made || sessions.size() != SessionCount) {
@@ -212,7 +212,8 @@ int main()
     const double clientWrite = Seconds(
         [&] {
             made = Reports::CreateClientReport(clientFile, clients,
-                                               ClientReport::BuildSelectionText(all));
+                                               ClientReport::BuildSelectionText(all))
+                       .made();
         },
         Runs);
     if (!made || clients.size() != ClientCount) {

@@ -4,7 +4,6 @@
 #include "main/form_select.h"
 #include "maintenance/form_help.h"
 #include "reports/report_windows.h"
-#include "reports/reports.h"
 
 namespace App {
 
@@ -12,7 +11,6 @@ Master::Wiring MakeWiring()
 {
     Master::Wiring wiring;
     wiring.routes = Main::EventRoutes();
-    wiring.initReportDefaults = Reports::InitDefaults;
     IntakeReport::SetPersonSearch(
         [](const QString& filter, QLineEdit* id, QLineEdit* first, QLineEdit* last) {
             SelectPerson::OpenForm_Select(SelectPerson::Clients, {}, filter, id, first, last);

@@ -46,9 +46,9 @@ Recipient ReadRecipient(const InvoicePrintHeader& header)
     return r;
 }
 
-bool English()
+bool English(ReportDocument& doc)
 {
-    return Context().settings.Language == QLatin1String("EN");
+    return doc.context.settings.Language == QLatin1String("EN");
 }
 
 // The parts that are not empty, joined: an empty city or province leaves no lone separator.
@@ -63,23 +63,24 @@ QString Joined(const QStringList& parts, const QString& separator)
 
 // The rows of the place: city and province, then the postal code, in English; postal code and
 // city otherwise.
-QStringList PlaceRows(const QString& city, const QString& province, const QString& postal)
+QStringList PlaceRows(ReportDocument& doc, const QString& city, const QString& province,
+                      const QString& postal)
 {
-    if (English())
+    if (English(doc))
         return {Joined({city, province}, QStringLiteral(", ")), postal};
     return {Joined({postal, city}, QStringLiteral(" "))};
 }
 
 // Empty rows are left out, so an empty part of an address leaves no blank line; x < 0 prints
 // at the left margin.
-void PrintRows(float x, float width, float height, const QStringList& rows)
+void PrintRows(ReportDocument& doc, float x, float width, float height, const QStringList& rows)
 {
     for (const QString& row : rows) {
         if (row.trimmed().isEmpty())
             continue;
         if (x >= 0)
-            Pdf::SetX(x);
-        Cell(width, height, row, 1);
+            doc.SetX(x);
+        Cell(doc, width, height, row, 1);
     }
 }
 
@@ -91,36 +92,36 @@ bool AnyFilled(const QStringList& rows)
     return false;
 }
 
-void SenderBlock(float x, const Recipient& r, const QString& companyCountry)
+void SenderBlock(ReportDocument& doc, float x, const Recipient& r, const QString& companyCountry)
 {
-    const SettingsRecordData& s = Context().settings;
+    const SettingsRecordData& s = doc.context.settings;
     QStringList rows{s.CompanyName, s.CompanyAddress};
-    rows << PlaceRows(s.CompanyCity, s.CompanyProvince, s.CompanyPostal);
+    rows << PlaceRows(doc, s.CompanyCity, s.CompanyProvince, s.CompanyPostal);
     if (!companyCountry.isEmpty() && companyCountry != r.country)
         rows << companyCountry;
     rows << s.CompanyEmail << s.CompanyPhone;
-    Pdf::SetXY(x, 10);
-    PrintRows(x, 70, 5, rows);
+    doc.SetXY(x, 10);
+    PrintRows(doc, x, 70, 5, rows);
 }
 
-void RecipientBlock(const Recipient& r, const QString& companyCountry)
+void RecipientBlock(ReportDocument& doc, const Recipient& r, const QString& companyCountry)
 {
-    Pdf::SetY(55);
+    doc.SetY(55);
     const QStringList street{Joined({r.name1, r.name2}, QStringLiteral(" ")), r.address1,
                              r.address2};
-    QStringList place = PlaceRows(r.city, r.province, r.postal);
+    QStringList place = PlaceRows(doc, r.city, r.province, r.postal);
     if (!r.country.isEmpty() && r.country != companyCountry)
         place << r.country;
-    PrintRows(-1, 80, 5, street);
+    PrintRows(doc, -1, 80, 5, street);
     // The empty row that sets the place off from the street.
     if (AnyFilled(street) && AnyFilled(place))
-        Pdf::Ln(5);
-    PrintRows(-1, 80, 5, place);
+        doc.Ln(5);
+    PrintRows(doc, -1, 80, 5, place);
 }
 
-void DataBlock(float x, int64_t number, const Recipient& r)
+void DataBlock(ReportDocument& doc, float x, int64_t number, const Recipient& r)
 {
-    const ReportContext& c = Context();
+    const ReportContext& c = doc.context;
     QList<QPair<QString, QString>> items{
         {c.Text("Reports", "InvoiceNumber"), QString::number(number)},
         {c.Text("Shared", "InvoiceDate"), r.date}};
@@ -128,49 +129,51 @@ void DataBlock(float x, int64_t number, const Recipient& r)
         items.append({c.Text("Shared", "ProvRefAbbr"), r.reference});
     items.append(
         {c.ClientNaming() ? c.Text("Shared", "Client") : c.Text("Shared", "Patient"), r.client});
-    Pdf::SetXY(x, 55);
+    doc.SetXY(x, 55);
     for (const auto& [label, value] : items) {
         // The value ends where the pair ends and gives way to its label; a label takes half the
         // pair at most.
         const float labelEnd =
-            std::min(35.0f, static_cast<float>(Pdf::GetStringWidth(
+            std::min(35.0f, static_cast<float>(doc.GetStringWidth(
                                 (label + QStringLiteral(": ")).toStdString(), 1)) +
                                 1);
-        Pdf::SetX(x);
-        Cell(labelEnd, 6, label + QLatin1Char(':'), 0);
-        Pdf::SetX(x + labelEnd);
-        Cell(70 - labelEnd, 6, value, 1, "R");
+        doc.SetX(x);
+        Cell(doc, labelEnd, 6, label + QLatin1Char(':'), 0);
+        doc.SetX(x + labelEnd);
+        Cell(doc, 70 - labelEnd, 6, value, 1, "R");
     }
 }
 
-void LineTable(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail& line)
+void LineTable(ReportDocument& doc, float uw, const InvoicePrintHeader& header,
+               const InvoicePrintDetail& line)
 {
-    const ReportContext& c = Context();
-    SetDataFont("B");
-    Pdf::SetY(100);
-    Cell(30, 6, c.Text("Shared", "Date"), 0, "L", true);
-    Gap();
-    Cell(20, 6, c.Text("Shared", "Minutes"), 0, "R", true);
-    Gap();
-    Cell(uw - 95, 6, c.Text("Shared", "SessionType"), 0, "L", true);
-    Gap();
-    Cell(30, 6, c.Text("Shared", "Fee"), 0, "R", true);
+    const ReportContext& c = doc.context;
+    SetDataFont(doc, "B");
+    doc.SetY(100);
+    Cell(doc, 30, 6, c.Text("Shared", "Date"), 0, "L", true);
+    Gap(doc);
+    Cell(doc, 20, 6, c.Text("Shared", "Minutes"), 0, "R", true);
+    Gap(doc);
+    Cell(doc, uw - 95, 6, c.Text("Shared", "SessionType"), 0, "L", true);
+    Gap(doc);
+    Cell(doc, 30, 6, c.Text("Shared", "Fee"), 0, "R", true);
 
-    SetDataFont("");
-    Pdf::SetY(110);
-    Cell(30, 6, Unquoted(line.SessionDate), 0);
-    Gap();
-    Cell(20, 6, QString::number(line.SessionMinutes), 0, "R");
-    Gap();
-    Cell(uw - 95, 6, Unquoted(line.SessionType), 0);
-    Gap();
-    Cell(10, 6, header.Currency, 0);
-    Cell(20, 6, Lib::FormatCentsGrouped(line.FeeCents), 0, "R");
+    SetDataFont(doc, "");
+    doc.SetY(110);
+    Cell(doc, 30, 6, Unquoted(line.SessionDate), 0);
+    Gap(doc);
+    Cell(doc, 20, 6, QString::number(line.SessionMinutes), 0, "R");
+    Gap(doc);
+    Cell(doc, uw - 95, 6, Unquoted(line.SessionType), 0);
+    Gap(doc);
+    Cell(doc, 10, 6, header.Currency, 0);
+    Cell(doc, 20, 6, Lib::FormatCentsGrouped(line.FeeCents), 0, "R");
 }
 
-void Totals(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail& line)
+void Totals(ReportDocument& doc, float uw, const InvoicePrintHeader& header,
+            const InvoicePrintDetail& line)
 {
-    const ReportContext& c = Context();
+    const ReportContext& c = doc.context;
     const SettingsRecordData& s = c.settings;
     const bool taxable = header.Taxable != 0;
     const int64_t rate = header.Tax ? header.Tax->Rate : s.TaxRate;
@@ -178,65 +181,66 @@ void Totals(float uw, const InvoicePrintHeader& header, const InvoicePrintDetail
     const int64_t tax = taxable ? Invoicing::TaxCents(line.FeeCents, rate) : 0;
     const int64_t total = Invoicing::AddCents(line.FeeCents, tax);
 
-    SetDataFont("");
-    Pdf::SetY(Pdf::GetPageHeight() - 55);
-    Cell(100, 6, c.Text("Reports", "TaxRegistration") + QStringLiteral(": ") + s.TaxID, 0, "L",
+    SetDataFont(doc, "");
+    doc.SetY(doc.GetPageHeight() - 55);
+    Cell(doc, 100, 6, c.Text("Reports", "TaxRegistration") + QStringLiteral(": ") + s.TaxID, 0, "L",
          true);
     // Without tax the bar stays, empty: no rate and no amount that could be taken for a charge.
-    Cell(uw - 143, 6,
+    Cell(doc, uw - 143, 6,
          taxable ? taxName + QStringLiteral("  ") + Lib::FormatCents(rate) + QLatin1Char('%')
                  : QString(),
          0, "R", true);
-    Gap();
-    Cell(10, 6, taxable ? header.Currency : QString(), 0, "L", true);
-    Cell(20, 6, taxable ? Lib::FormatCentsGrouped(tax) : QString(), 1, "R", true);
+    Gap(doc);
+    Cell(doc, 10, 6, taxable ? header.Currency : QString(), 0, "L", true);
+    Cell(doc, 20, 6, taxable ? Lib::FormatCentsGrouped(tax) : QString(), 1, "R", true);
 
-    SetDataFont("B");
-    Cell(uw - 43, 6, c.Text("Reports", "TotalAmount"), 0, "R", true);
-    Gap();
-    Cell(10, 6, header.Currency, 0, "L", true);
-    Cell(20, 6, Lib::FormatCentsGrouped(total), 0, "R", true);
+    SetDataFont(doc, "B");
+    Cell(doc, uw - 43, 6, c.Text("Reports", "TotalAmount"), 0, "R", true);
+    Gap(doc);
+    Cell(doc, 10, 6, header.Currency, 0, "L", true);
+    Cell(doc, 20, 6, Lib::FormatCentsGrouped(total), 0, "R", true);
 }
 
-void Foot(float uw)
+void Foot(ReportDocument& doc, float uw)
 {
-    const SettingsRecordData& s = Context().settings;
-    SetDataFont("");
-    Pdf::SetY(Pdf::GetPageHeight() - 70);
-    Cell(uw - 12, 6, s.InvoiceSlogan, 1, "C");
-    Pdf::SetY(Pdf::GetPageHeight() - 40);
+    const SettingsRecordData& s = doc.context.settings;
+    SetDataFont(doc, "");
+    doc.SetY(doc.GetPageHeight() - 70);
+    Cell(doc, uw - 12, 6, s.InvoiceSlogan, 1, "C");
+    doc.SetY(doc.GetPageHeight() - 40);
     for (const QString& tag : {s.TagLine1, s.TagLine2, s.TagLine3})
-        Cell(uw - 12, 6, tag, 1, "C");
+        Cell(doc, uw - 12, 6, tag, 1, "C");
 }
 
 } // namespace
 
-bool CreateInvoice(const QString& file, const InvoicePrintHeader& header,
-                   const InvoicePrintDetail& line, const QString& companyCountry)
+ReportOutput CreateInvoice(const QString& file, const InvoicePrintHeader& header,
+                           const InvoicePrintDetail& line, const QString& companyCountry)
 {
     return CreateInvoice(file, header, line, companyCountry, CurrentContext());
 }
 
-bool CreateInvoice(const QString& file, const InvoicePrintHeader& header,
-                   const InvoicePrintDetail& line, const QString& companyCountry,
-                   const ReportContext& context)
+ReportOutput CreateInvoice(const QString& file, const InvoicePrintHeader& header,
+                           const InvoicePrintDetail& line, const QString& companyCountry,
+                           const ReportContext& context)
 {
-    if (!BeginReport(context.Text("Shared", "Invoice"), true, context))
-        return false;
-    Pdf::AddPage("", "");
+    ReportDocument doc;
+    if (!BeginReport(doc, context.Text("Shared", "Invoice"), true, context))
+        return Failed(doc, file);
+    doc.AddPage("", "");
     // The blocks are placed for the writer's default margins; the rows then start at 22 mm.
-    const float uw = ReportState.UsableWidth;
-    Pdf::SetMargins(22, 10, 10);
-    SetDataFont("");
+    const float uw = doc.state.UsableWidth;
+    doc.SetMargins(22, 10, 10);
+    SetDataFont(doc, "");
 
     const Recipient recipient = ReadRecipient(header);
-    SenderBlock(uw - 70, recipient, companyCountry);
-    RecipientBlock(recipient, companyCountry);
-    DataBlock(uw - 70, header.InvoiceNumber, recipient);
-    LineTable(uw, header, line);
-    Totals(uw, header, line);
-    Foot(uw);
-    return FinishReport(file);
+    SenderBlock(doc, uw - 70, recipient, companyCountry);
+    RecipientBlock(doc, recipient, companyCountry);
+    DataBlock(doc, uw - 70, header.InvoiceNumber, recipient);
+    LineTable(doc, uw, header, line);
+    Totals(doc, uw, header, line);
+    Foot(doc, uw);
+    return FinishReport(doc, file);
 }
 
 } // namespace Reports

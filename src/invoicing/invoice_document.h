@@ -13,11 +13,11 @@ namespace Reports {
 // companyCountry is the practice's country ("" when none is set). An invoice whose Taxable is
 // 0 carries no tax: its total is the fee. The tax is the one the header was issued with, or
 // that of the settings for a header that carries none.
-bool CreateInvoice(const QString& file, const InvoicePrintHeader& header,
-                   const InvoicePrintDetail& line, const QString& companyCountry,
-                   const ReportContext& context);
+ReportOutput CreateInvoice(const QString& file, const InvoicePrintHeader& header,
+                           const InvoicePrintDetail& line, const QString& companyCountry,
+                           const ReportContext& context);
 // The same with the current settings, texts and date.
-bool CreateInvoice(const QString& file, const InvoicePrintHeader& header,
-                   const InvoicePrintDetail& line, const QString& companyCountry);
+ReportOutput CreateInvoice(const QString& file, const InvoicePrintHeader& header,
+                           const InvoicePrintDetail& line, const QString& companyCountry);
 
 } // namespace Reports

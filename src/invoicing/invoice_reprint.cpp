@@ -126,7 +126,8 @@ bool ReprintInvoiceNumber(int64_t number, const QString& companyCountryName)
         return false;
     AppState.LastReportFile = Reports::ReportFile(T("Invoicing", "InvoiceReprint") +
                                                   QLatin1Char('_') + QString::number(number));
-    return Reports::CreateInvoice(AppState.LastReportFile, header, detail, companyCountryName);
+    return Reports::CreateInvoice(AppState.LastReportFile, header, detail, companyCountryName)
+        .made();
 }
 
 QString ReprintInvoice(const QString& numberText, const InvoicingData& data)

@@ -46,10 +46,10 @@ bool PrintSessionSheet()
         sheet.Clients = *clients;
         sheet.Therapists = *therapists;
     }
-    const bool made = Reports::CreateSessionSheet(AppState.LastReportFile, {sheet}, 0, QString(),
-                                                  Reports::CurrentContext());
-    Reports::ReportResult(made, AppState.LastReportFile, protocol);
-    return made;
+    const Reports::ReportOutput output = Reports::CreateSessionSheet(
+        AppState.LastReportFile, {sheet}, 0, QString(), Reports::CurrentContext());
+    Reports::ReportResult(output, protocol);
+    return output.made();
 }
 
 } // namespace Main

@@ -149,7 +149,7 @@ bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
     }
     // Only a document verified as written (a file with bytes, no writer error) lets the
     // deletion be offered.
-    return Reports::CreateArchiveReport(file, sessions_, cutOff, Reports::CurrentContext());
+    return Reports::CreateArchiveReport(file, sessions_, cutOff, Reports::CurrentContext()).made();
 }
 
 } // namespace

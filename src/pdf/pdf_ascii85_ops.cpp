@@ -10,7 +10,7 @@
 
 namespace Pdf {
 
-bool Ascii85Encode(Buffer& buffer, std::int64_t lineLength)
+bool Writer::Ascii85Encode(Buffer& buffer, std::int64_t lineLength)
 {
     Doc.Ascii85LineLength = lineLength;
     Doc.Ascii85Column = 0;

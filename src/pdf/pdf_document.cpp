@@ -13,8 +13,6 @@ namespace Pdf {
 
 namespace {
 
-ClockProc clockProc = nullptr;
-
 float ScaleForUnit(const std::string& unit)
 {
     if (unit == "pt")
@@ -86,7 +84,9 @@ void CallPageProc(const PageProc& proc, std::intptr_t param)
         proc(param);
 }
 
-void ApplyOrientation(const std::string& orientation)
+} // namespace
+
+void Writer::ApplyOrientation(const std::string& orientation)
 {
     const std::string o = UpperAscii(orientation);
     if (o == "L" || o == "LANDSCAPE") {
@@ -100,13 +100,15 @@ void ApplyOrientation(const std::string& orientation)
     }
 }
 
-void WriteLineWidth()
+void Writer::WriteLineWidth()
 {
     std::string line;
     AppendNumber(line, Doc.LineWidth * Doc.ScaleFactor, 2);
     line += " w";
     Out(line);
 }
+
+namespace {
 
 bool ValidFileName(const std::string& path)
 {
@@ -140,10 +142,10 @@ std::string TimeZoneSuffix(long offsetMinutes)
     return suffix;
 }
 
-DateTime CurrentDateTime()
+DateTime Writer::CurrentDateTime()
 {
-    if (clockProc != nullptr)
-        return clockProc();
+    if (Clock != nullptr)
+        return Clock();
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -151,15 +153,13 @@ DateTime CurrentDateTime()
             local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-void SetClock(ClockProc clock)
+void Writer::SetClock(ClockProc clock)
 {
-    clockProc = clock;
+    Clock = clock;
 }
 
-bool LibraryReady = false;
-
 // Empties every list of a document.
-void ResetDocumentLists()
+void Writer::ResetDocumentLists()
 {
     Doc.NamesObject = 0;
     Doc.JavaScriptText.clear();
@@ -174,70 +174,68 @@ void ResetDocumentLists()
     Doc.CurrentFont = -1;
 }
 
-void RegisterAllBuiltinHooks()
+void Writer::RegisterAllBuiltinHooks()
 {
     EndPageHooks.clear();
-    EndPageHooks.push_back(&EndPageRotation);
+    EndPageHooks.push_back([](Document& d) { d.Internals().EndPageRotation(); });
     RegisterBuiltinHooks();
 }
 
 // --- Hooks ---
 
-void AddEndPageHook(HookProc proc)
+void Writer::AddEndPageHook(HookProc proc)
 {
     EndPageHooks.push_back(proc);
 }
-void AddResourcesHook(HookProc proc)
+void Writer::AddResourcesHook(HookProc proc)
 {
     ResourcesHooks.push_back(proc);
 }
-void AddCatalogHook(HookProc proc)
+void Writer::AddCatalogHook(HookProc proc)
 {
     CatalogHooks.push_back(proc);
 }
-void AddCloseHook(HookProc proc)
+void Writer::AddCloseHook(HookProc proc)
 {
     CloseHooks.push_back(proc);
 }
-void ClearResourcesHooks()
+void Writer::ClearResourcesHooks()
 {
     ResourcesHooks.clear();
 }
-void ClearCatalogHooks()
+void Writer::ClearCatalogHooks()
 {
     CatalogHooks.clear();
 }
-void ClearCloseHooks()
+void Writer::ClearCloseHooks()
 {
     CloseHooks.clear();
 }
 
-void RegisterBuiltinHooks()
+void Writer::RegisterBuiltinHooks()
 {
     ResourcesHooks.clear();
     CatalogHooks.clear();
     CloseHooks.clear();
-    ResourcesHooks.push_back(&PutOutlines);
-    ResourcesHooks.push_back(&PutJavaScript);
-    CatalogHooks.push_back(&CatalogOutlines);
-    CatalogHooks.push_back(&CatalogViewerPreferences);
-    CatalogHooks.push_back(&CatalogJavaScript);
-    CloseHooks.push_back(&ClearOutlines);
+    ResourcesHooks.push_back([](Document& d) { d.Internals().PutOutlines(); });
+    ResourcesHooks.push_back([](Document& d) { d.Internals().PutJavaScript(); });
+    CatalogHooks.push_back([](Document& d) { d.Internals().CatalogOutlines(); });
+    CatalogHooks.push_back([](Document& d) { d.Internals().CatalogViewerPreferences(); });
+    CatalogHooks.push_back([](Document& d) { d.Internals().CatalogJavaScript(); });
+    CloseHooks.push_back([](Document& d) { d.Internals().ClearOutlines(); });
 }
 
 // --- Create ---
 
-void BeginDocument()
+void Writer::BeginDocument()
 {
     Doc.State = 1;
     Out("%PDF-1.3");
 }
 
-bool CreateImpl(const std::string& orientationArg, const std::string& unitArg,
-                const std::string& formatArg)
+bool Writer::CreateImpl(const std::string& orientationArg, const std::string& unitArg,
+                        const std::string& formatArg)
 {
-    if (!LibraryReady)
-        InitLibrary();
     // A document that was never closed must not leak its pages and objects into this one.
     if (Doc.State == 1 || Doc.State == 2) {
         ResetDocumentLists();
@@ -309,7 +307,7 @@ bool CreateImpl(const std::string& orientationArg, const std::string& unitArg,
 
 // --- Pages ---
 
-bool BeginPage(const std::string& orientation, const std::string& format)
+bool Writer::BeginPage(const std::string& orientation, const std::string& format)
 {
     // Pages of a report are alike: the last one's size spares growing the new one step by step.
     const std::int64_t reserve =
@@ -367,16 +365,16 @@ bool BeginPage(const std::string& orientation, const std::string& format)
     return true;
 }
 
-void EndPage()
+void Writer::EndPage()
 {
     // A hook may add hooks; walk by index.
     for (std::size_t i = 0; i < EndPageHooks.size(); ++i)
         if (EndPageHooks[i] != nullptr)
-            EndPageHooks[i]();
+            EndPageHooks[i](Owner);
     Doc.State = 1;
 }
 
-bool AddPageImpl(const std::string& orientation, const std::string& format)
+bool Writer::AddPageImpl(const std::string& orientation, const std::string& format)
 {
     if (Doc.State == 3)
         return false; // a finished document takes no more pages
@@ -439,7 +437,7 @@ bool AddPageImpl(const std::string& orientation, const std::string& format)
     return true;
 }
 
-void Close()
+void Writer::Close()
 {
     if (Doc.State == 3)
         return;
@@ -455,12 +453,12 @@ void Close()
     RegisterAllBuiltinHooks();
 }
 
-void FreeOutput()
+void Writer::FreeOutput()
 {
     RecycleBuffer(Doc.OutputBuffer);
 }
 
-void SaveImpl(const std::string& fileName)
+void Writer::SaveImpl(const std::string& fileName)
 {
     Close();
     if (Doc.BytesLost)
@@ -479,24 +477,24 @@ void SaveImpl(const std::string& fileName)
 
 // --- Settings ---
 
-void SetHeaderProcImpl(PageProc proc, std::intptr_t param)
+void Writer::SetHeaderProcImpl(PageProc proc, std::intptr_t param)
 {
     Doc.HeaderProc = std::move(proc);
     Doc.HeaderParam = param;
 }
 
-void SetFooterProcImpl(PageProc proc, std::intptr_t param)
+void Writer::SetFooterProcImpl(PageProc proc, std::intptr_t param)
 {
     Doc.FooterProc = std::move(proc);
     Doc.FooterParam = param;
 }
 
-void SetCompressProc(CompressProcType proc)
+void Writer::SetCompressProc(CompressProcType proc)
 {
     Doc.CompressProc = proc;
 }
 
-void SetDisplayMode(int zoom, const std::string& layout)
+void Writer::SetDisplayMode(int zoom, const std::string& layout)
 {
     Doc.ZoomMode = zoom;
     if (layout == "/SinglePage" || layout == "/OneColumn" || layout == "/TwoColumnLeft")
@@ -505,7 +503,7 @@ void SetDisplayMode(int zoom, const std::string& layout)
         Doc.LayoutMode = "/OneColumn";
 }
 
-std::string GetErrorMessage()
+std::string Writer::GetErrorMessage()
 {
     static const char* const kTexts[] = {
         "",
@@ -538,65 +536,65 @@ std::string GetErrorMessage()
 
 // --- Position, margins and automatic page break ---
 
-void SetXImpl(float x)
+void Writer::SetXImpl(float x)
 {
     Doc.X = x >= 0 ? x : Doc.PageWidth + x;
 }
 
-void SetYImpl(float y)
+void Writer::SetYImpl(float y)
 {
     Doc.X = Doc.LeftMargin;
     Doc.Y = y >= 0 ? y : Doc.PageHeight + y;
 }
 
-void LnImpl(float h)
+void Writer::LnImpl(float h)
 {
     Doc.X = Doc.LeftMargin;
     Doc.Y += h < 0 ? Doc.LastCellHeight : h;
 }
 
-int AcceptPageBreak()
+int Writer::AcceptPageBreak()
 {
     if (Doc.AcceptPageBreakProc)
         return Doc.AcceptPageBreakProc();
     return Doc.AutoPageBreak;
 }
 
-void SetMargins(float left, float top, float right)
+void Writer::SetMargins(float left, float top, float right)
 {
     Doc.LeftMargin = left;
     Doc.TopMargin = top;
     Doc.RightMargin = right == -1 ? left : right;
 }
 
-void SetLeftMargin(float margin)
+void Writer::SetLeftMargin(float margin)
 {
     Doc.LeftMargin = margin;
     if (Doc.CurrentPage > 0 && margin > Doc.X)
         Doc.X = margin;
 }
 
-void SetTopMargin(float margin)
+void Writer::SetTopMargin(float margin)
 {
     Doc.TopMargin = margin;
 }
-void SetRightMargin(float margin)
+void Writer::SetRightMargin(float margin)
 {
     Doc.RightMargin = margin;
 }
-void SetCellMargin(float margin)
+void Writer::SetCellMargin(float margin)
 {
     Doc.CellMargin = margin;
 }
 
-void SetAutoPageBreak(int autoBreak, float margin)
+void Writer::SetAutoPageBreak(int autoBreak, float margin)
 {
     Doc.AutoPageBreak = autoBreak;
     Doc.BottomMargin = margin;
     Doc.PageBreakY = Doc.PageHeight - margin;
 }
 
-void SetAcceptPageBreakProc(AcceptPageBreakProcType proc)
+void Writer::SetAcceptPageBreakProc(AcceptPageBreakProcType proc)
 {
     Doc.AcceptPageBreakProc = std::move(proc);
 }

@@ -17,36 +17,38 @@ std::string N2(float v)
 {
     return FormatNumber(v, 2);
 }
-std::string PX(float x)
+} // namespace
+
+std::string Writer::PX(float x)
 {
     return N2(x * Doc.ScaleFactor);
 }
-std::string PY(float y)
+
+std::string Writer::PY(float y)
 {
     return N2((Doc.PageHeight - y) * Doc.ScaleFactor);
 }
-std::string Point(float x, float y)
+
+std::string Writer::Point(float x, float y)
 {
     return PX(x) + " " + PY(y);
 }
 
-} // namespace
-
-void MoveTo(float x, float y)
+void Writer::MoveTo(float x, float y)
 {
     Out(Point(x, y) + " m");
 }
-void LineTo(float x, float y)
+void Writer::LineTo(float x, float y)
 {
     Out(Point(x, y) + " l");
 }
 
-void CurveTo(float x1, float y1, float x2, float y2, float x3, float y3)
+void Writer::CurveTo(float x1, float y1, float x2, float y2, float x3, float y3)
 {
     Out(Point(x1, y1) + " " + Point(x2, y2) + " " + Point(x3, y3) + " c");
 }
 
-void PaintPath(const std::string& style)
+void Writer::PaintPath(const std::string& style)
 {
     if (style == "D")
         Out("s");
@@ -60,23 +62,24 @@ void PaintPath(const std::string& style)
         Out(style);
 }
 
-void Line(float x1, float y1, float x2, float y2)
+void Writer::Line(float x1, float y1, float x2, float y2)
 {
     Out(Point(x1, y1) + " m " + Point(x2, y2) + " l S");
 }
 
-void Rect(float x, float y, float w, float h)
+void Writer::Rect(float x, float y, float w, float h)
 {
     Out(Point(x, y) + " " + N2(w * Doc.ScaleFactor) + " " + N2(-(h * Doc.ScaleFactor)) + " re");
 }
 
-void RectStyled(float x, float y, float w, float h, const std::string& style)
+void Writer::RectStyled(float x, float y, float w, float h, const std::string& style)
 {
     Rect(x, y, w, h);
     Out(style == "F" ? "f" : style == "DF" ? "B" : "S");
 }
 
-void Triangle(float x1, float y1, float x2, float y2, float x3, float y3, const std::string& style)
+void Writer::Triangle(float x1, float y1, float x2, float y2, float x3, float y3,
+                      const std::string& style)
 {
     MoveTo(x1, y1);
     LineTo(x2, y2);
@@ -84,7 +87,7 @@ void Triangle(float x1, float y1, float x2, float y2, float x3, float y3, const 
     PaintPath(style);
 }
 
-void Ellipse(float x, float y, float rx, float ry, const std::string& style)
+void Writer::Ellipse(float x, float y, float rx, float ry, const std::string& style)
 {
     const float kappa = (std::sqrt(2.0f) - 1) * kFourThirds;
     const float lx = kappa * rx;
@@ -97,12 +100,12 @@ void Ellipse(float x, float y, float rx, float ry, const std::string& style)
     PaintPath(style);
 }
 
-void Circle(float x, float y, float r, const std::string& style)
+void Writer::Circle(float x, float y, float r, const std::string& style)
 {
     Ellipse(x, y, r, r, style);
 }
 
-void RoundedRect(float x, float y, float w, float h, float r, const std::string& style)
+void Writer::RoundedRect(float x, float y, float w, float h, float r, const std::string& style)
 {
     MoveTo(x, y + r);
     CurveTo(x, y + r / 2, x + r / 2, y, x + r, y);
@@ -115,8 +118,8 @@ void RoundedRect(float x, float y, float w, float h, float r, const std::string&
     PaintPath(style);
 }
 
-void Sector(float xc, float yc, float rx, float ry, float a, float b, const std::string& style,
-            int cw, float o)
+void Writer::Sector(float xc, float yc, float rx, float ry, float a, float b,
+                    const std::string& style, int cw, float o)
 {
     float a1, b1;
     if (cw == 1) {
@@ -165,18 +168,18 @@ void Sector(float xc, float yc, float rx, float ry, float a, float b, const std:
     PaintPath(style);
 }
 
-void Transform(float a, float b, float c, float d, float e, float f)
+void Writer::Transform(float a, float b, float c, float d, float e, float f)
 {
     Out(FormatNumber(a, 3) + " " + FormatNumber(b, 3) + " " + FormatNumber(c, 3) + " " +
         FormatNumber(d, 3) + " " + FormatNumber(e, 3) + " " + FormatNumber(f, 3) + " cm");
 }
 
-void Translate(float tx, float ty)
+void Writer::Translate(float tx, float ty)
 {
     Transform(1, 0, 0, 1, tx, ty);
 }
 
-int Scale(float sx, float sy, float x, float y)
+int Writer::Scale(float sx, float sy, float x, float y)
 {
     if (x == -1)
         x = Doc.X;
@@ -192,7 +195,7 @@ int Scale(float sx, float sy, float x, float y)
     return 0;
 }
 
-int Skew(float ax, float ay, float x, float y)
+int Writer::Skew(float ax, float ay, float x, float y)
 {
     if (x == -1)
         x = Doc.X;
@@ -209,7 +212,7 @@ int Skew(float ax, float ay, float x, float y)
     return 0;
 }
 
-void Rotate(float angle, float x, float y)
+void Writer::Rotate(float angle, float x, float y)
 {
     if (x == -1)
         x = Doc.X;
@@ -230,7 +233,7 @@ void Rotate(float angle, float x, float y)
     Out("1 0 0 1 " + N2(-cx) + " " + N2(-cy) + " cm");
 }
 
-void EndPageRotation()
+void Writer::EndPageRotation()
 {
     if (Doc.RotationAngle != 0) {
         Doc.RotationAngle = 0;

@@ -5,9 +5,7 @@
 
 namespace Pdf {
 
-namespace {
-
-void WriteUnits(float h, const std::u16string& text, int link)
+void Writer::WriteUnits(float h, const std::u16string& text, int link)
 {
     float w = Doc.PageWidth - Doc.RightMargin - Doc.X;
     float wmax = (w - 2 * Doc.CellMargin) * 1000 / Doc.FontSize;
@@ -71,15 +69,14 @@ void WriteUnits(float h, const std::u16string& text, int link)
         CellImpl(static_cast<float>(l / 1000 * Doc.FontSize), h, piece(j, nb), 0, 0, "", 0, link);
 }
 
-} // namespace
-
-void Write(float h, const std::string& text, int link)
+void Writer::Write(float h, const std::string& text, int link)
 {
     WriteUnits(h, ToUtf16(text), link);
 }
 
-std::string CellSplit(float w, float h, const std::string& text, int border, float ln,
-                      const std::string& align, int fill, int link, const std::string& suffix)
+std::string Writer::CellSplit(float w, float h, const std::string& text, int border, float ln,
+                              const std::string& align, int fill, int link,
+                              const std::string& suffix)
 {
     const std::u16string units = ToUtf16(text);
     const std::u16string tail = ToUtf16(suffix);
@@ -104,8 +101,8 @@ std::string CellSplit(float w, float h, const std::string& text, int border, flo
     return ToUtf8(units.substr(n));
 }
 
-void LabelledMultiCell(float w, float h, const std::string& label, const std::string& text,
-                       int border, const std::string& align, int fill)
+void Writer::LabelledMultiCell(float w, float h, const std::string& label, const std::string& text,
+                               int border, const std::string& align, int fill)
 {
     const std::u16string labelUnits = ToUtf16(label);
     const float lw = static_cast<float>(StringWidth(labelUnits, 1)) + 2 * Doc.CellMargin;
@@ -115,7 +112,7 @@ void LabelledMultiCell(float w, float h, const std::string& label, const std::st
     SetXImpl(x);
 }
 
-void WriteShifted(float h, const std::string& text, int link, int size, float offset)
+void Writer::WriteShifted(float h, const std::string& text, int link, int size, float offset)
 {
     const int old = Doc.FontSizePt;
     SetFontSize(size);

@@ -95,7 +95,7 @@ bool ReadWholeFile(const std::string& path, std::int64_t maxSize, std::string& b
     return true;
 }
 
-bool CompressWithProc(Buffer& buffer)
+bool Writer::CompressWithProc(Buffer& buffer)
 {
     return Doc.CompressProc != nullptr && Doc.CompressProc(buffer) != 0;
 }

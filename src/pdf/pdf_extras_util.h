@@ -27,15 +27,4 @@ bool FillBuffer(Buffer& buffer, const void* bytes, std::int64_t size);
 // maxSize bytes.
 bool ReadWholeFile(const std::string& path, std::int64_t maxSize, std::string& bytes);
 
-// Compresses the buffer with the document's compressor when one is set; true when it did.
-bool CompressWithProc(Buffer& buffer);
-
-} // namespace Pdf
-
-namespace Pdf {
-
-// The kids object of the attached-files name tree while its names dictionary waits to be
-// written together with the document JavaScript (one /Names entry in the catalog); 0 otherwise.
-extern std::int64_t PendingEmbeddedFilesTree;
-
 } // namespace Pdf

@@ -34,7 +34,9 @@ constexpr CoreFont kCoreFonts[] = {
     {"SYMBOL", "Symbol", kSymbol},
 };
 
-void WriteFontSelection()
+} // namespace
+
+void Writer::WriteFontSelection()
 {
     const Font* font = CurrentFontRecord();
     if (font == nullptr)
@@ -47,9 +49,7 @@ void WriteFontSelection()
     Out(line);
 }
 
-} // namespace
-
-Font* CurrentFontRecord()
+Font* Writer::CurrentFontRecord()
 {
     if (Doc.CurrentFont < 0 || Doc.CurrentFont >= static_cast<int>(Fonts.size()))
         return nullptr;
@@ -64,7 +64,7 @@ void UseStandardSans(Font& font)
               font.Widths.begin());
 }
 
-bool AddFont(const std::string& family, const std::string& style, const std::string& key)
+bool Writer::AddFont(const std::string& family, const std::string& style, const std::string& key)
 {
     const int previous = Doc.CurrentFont;
     Fonts.emplace_back();
@@ -100,7 +100,7 @@ bool AddFont(const std::string& family, const std::string& style, const std::str
     return false;
 }
 
-void SetFontImpl(const std::string& familyArg, const std::string& styleArg, int sizeArg)
+void Writer::SetFontImpl(const std::string& familyArg, const std::string& styleArg, int sizeArg)
 {
     const int underlineBefore = Doc.Underline;
     const std::string upperFamily = UpperAscii(familyArg);
@@ -154,7 +154,7 @@ void SetFontImpl(const std::string& familyArg, const std::string& styleArg, int 
         WriteFontSelection();
 }
 
-void SetFontSize(int size)
+void Writer::SetFontSize(int size)
 {
     if (size == Doc.FontSizePt)
         return;
@@ -164,7 +164,7 @@ void SetFontSize(int size)
         WriteFontSelection();
 }
 
-std::int64_t UnscaledWidth(std::u16string_view text)
+std::int64_t Writer::UnscaledWidth(std::u16string_view text)
 {
     const Font* font = CurrentFontRecord();
     if (font == nullptr)
@@ -195,7 +195,7 @@ std::int64_t UnscaledWidth(std::u16string_view text)
     return sum;
 }
 
-double StringWidth(std::u16string_view text, int scaled)
+double Writer::StringWidth(std::u16string_view text, int scaled)
 {
     const std::int64_t sum = UnscaledWidth(text);
     if (scaled == 1)

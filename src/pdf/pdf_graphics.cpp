@@ -38,20 +38,22 @@ std::string CmykOp(float c, float m, float y, float k, const char* letter)
     return op;
 }
 
-void NoteTextColour()
+} // namespace
+
+void Writer::NoteTextColour()
 {
     if (Doc.FillColorOp != Doc.TextColorOp)
         Doc.TextColorDiffers = 1;
 }
 
-void SetDrawOp(std::string op)
+void Writer::SetDrawOp(std::string op)
 {
     Doc.DrawColorOp = std::move(op);
     if (Doc.CurrentPage > 0)
         Out(Doc.DrawColorOp);
 }
 
-void SetFillOp(std::string op)
+void Writer::SetFillOp(std::string op)
 {
     Doc.FillColorOp = std::move(op);
     NoteTextColour();
@@ -59,40 +61,38 @@ void SetFillOp(std::string op)
         Out(Doc.FillColorOp);
 }
 
-void SetTextOp(std::string op)
+void Writer::SetTextOp(std::string op)
 {
     Doc.TextColorOp = std::move(op);
     NoteTextColour();
 }
 
-} // namespace
-
-void SetDrawColor(float r, float g, float b)
+void Writer::SetDrawColor(float r, float g, float b)
 {
     SetDrawOp(ColourOp(r, g, b, " G", " RG"));
 }
-void SetFillColorImpl(float r, float g, float b)
+void Writer::SetFillColorImpl(float r, float g, float b)
 {
     SetFillOp(ColourOp(r, g, b, " g", " rg"));
 }
-void SetTextColorImpl(float r, float g, float b)
+void Writer::SetTextColorImpl(float r, float g, float b)
 {
     SetTextOp(ColourOp(r, g, b, " g", " rg"));
 }
-void SetDrawColorCmyk(float c, float m, float y, float k)
+void Writer::SetDrawColorCmyk(float c, float m, float y, float k)
 {
     SetDrawOp(CmykOp(c, m, y, k, "K"));
 }
-void SetFillColorCmyk(float c, float m, float y, float k)
+void Writer::SetFillColorCmyk(float c, float m, float y, float k)
 {
     SetFillOp(CmykOp(c, m, y, k, "k"));
 }
-void SetTextColorCmyk(float c, float m, float y, float k)
+void Writer::SetTextColorCmyk(float c, float m, float y, float k)
 {
     SetTextOp(CmykOp(c, m, y, k, "k"));
 }
 
-void SetLineWidth(float width)
+void Writer::SetLineWidth(float width)
 {
     Doc.LineWidth = width;
     if (Doc.CurrentPage > 0) {
@@ -103,7 +103,7 @@ void SetLineWidth(float width)
     }
 }
 
-void SetDash(int black, int white)
+void Writer::SetDash(int black, int white)
 {
     if (black != 0 && white != 0) {
         std::string line = "[";

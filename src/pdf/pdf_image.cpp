@@ -22,8 +22,10 @@ bool Take(Buffer& buffer, const std::vector<std::uint8_t>& bytes)
     return FillBuffer(buffer, bytes.data(), static_cast<std::int64_t>(bytes.size()));
 }
 
+} // namespace
+
 // Fills the entry from its bytes; 0 for the writer's error code on failure.
-int ParseImage(ImageInfo& image)
+int Writer::ParseImage(ImageInfo& image)
 {
     std::string fileBytes;
     const std::uint8_t* data = nullptr;
@@ -86,6 +88,8 @@ int ParseImage(ImageInfo& image)
     return 0;
 }
 
+namespace {
+
 std::string Six(float v)
 {
     return FormatNumber(v, 6);
@@ -93,8 +97,8 @@ std::string Six(float v)
 
 } // namespace
 
-void Image(const std::string& file, const void* memory, std::int64_t size, float x, float y,
-           float w, float h, int link)
+void Writer::Image(const std::string& file, const void* memory, std::int64_t size, float x, float y,
+                   float w, float h, int link)
 {
     const std::string key = file;
     ImageInfo* image = nullptr;
@@ -159,7 +163,7 @@ void Image(const std::string& file, const void* memory, std::int64_t size, float
         Link(x, y, w, h, link);
 }
 
-void PutImages()
+void Writer::PutImages()
 {
     // Every image is written whatever error code an earlier, recoverable failure left behind;
     // only lost bytes (out of memory) stop the writing, and then no file is saved at all.

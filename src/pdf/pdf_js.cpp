@@ -12,12 +12,12 @@ std::string Int(long long v)
 }
 } // namespace
 
-void SetJavaScript(const std::string& script)
+void Writer::SetJavaScript(const std::string& script)
 {
     Doc.JavaScriptText = script;
 }
 
-bool IncludeJavaScriptFile(const std::string& file)
+bool Writer::IncludeJavaScriptFile(const std::string& file)
 {
     // A script is small; the bound keeps an odd file from filling the memory.
     constexpr std::int64_t MaxScriptFileSize = 16 * 1024 * 1024;
@@ -35,7 +35,7 @@ bool IncludeJavaScriptFile(const std::string& file)
     return true;
 }
 
-void PutJavaScript()
+void Writer::PutJavaScript()
 {
     if (Doc.JavaScriptText.empty())
         return;
@@ -61,7 +61,7 @@ void PutJavaScript()
     }
 }
 
-void CatalogViewerPreferences()
+void Writer::CatalogViewerPreferences()
 {
     const std::string& prefs = Doc.ViewerPreferences;
     // The zoom mode may have set full screen already: one /PageMode only.
@@ -83,7 +83,7 @@ void CatalogViewerPreferences()
     Out(">>");
 }
 
-void CatalogJavaScript()
+void Writer::CatalogJavaScript()
 {
     // With attached files the script shares their names dictionary (the catalog's /Names).
     if (Doc.JavaScriptText.empty() || PendingEmbeddedFilesTree != 0)

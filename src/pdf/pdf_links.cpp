@@ -11,8 +11,6 @@
 
 namespace Pdf {
 
-std::int64_t PendingEmbeddedFilesTree = 0;
-
 namespace {
 
 constexpr std::int64_t kMaxAttachment = 256ll * 1024 * 1024;
@@ -39,12 +37,16 @@ std::string N2(float v)
     return FormatNumber(v, 2);
 }
 
-Annotation* Record(int n)
+} // namespace
+
+Annotation* Writer::Record(int n)
 {
     if (n <= 0 || n > static_cast<int>(Annotations.size()))
         return nullptr;
     return &Annotations[static_cast<std::size_t>(n - 1)];
 }
+
+namespace {
 
 bool Blank(const std::string& s)
 {
@@ -81,11 +83,15 @@ std::string FileIcon(const std::string& icon)
     return "GraphPushPin";
 }
 
+} // namespace
+
 // The date of a note: local time with the document's offset from universal time.
-std::string NoteDate(std::int64_t date)
+std::string Writer::NoteDate(std::int64_t date)
 {
     return PdfLocalDate(date) + Doc.TimeZoneSuffix;
 }
+
+namespace {
 
 // A file time in local time with the offset that was in force at that moment ("Z" only when
 // local time is universal time).
@@ -136,13 +142,13 @@ std::string NameKey(const std::string& name)
 
 } // namespace
 
-int AddLink()
+int Writer::AddLink()
 {
     Annotations.emplace_back();
     return static_cast<int>(Annotations.size());
 }
 
-void Link(float x, float y, float w, float h, int link)
+void Writer::Link(float x, float y, float w, float h, int link)
 {
     Annotation* a = Record(link);
     if (a == nullptr)
@@ -156,7 +162,7 @@ void Link(float x, float y, float w, float h, int link)
     a->AreaPage = Doc.CurrentPage;
 }
 
-void SetLink(int link, float y, int page, const std::string& target)
+void Writer::SetLink(int link, float y, int page, const std::string& target)
 {
     Annotation* a = Record(link);
     if (a == nullptr)
@@ -167,9 +173,9 @@ void SetLink(int link, float y, int page, const std::string& target)
     a->Text1 = target;
 }
 
-void AddLaunchAnnotation(int link, float y, int page, const std::string& file,
-                         const std::string& directory, const std::string& operation,
-                         const std::string& parameters)
+void Writer::AddLaunchAnnotation(int link, float y, int page, const std::string& file,
+                                 const std::string& directory, const std::string& operation,
+                                 const std::string& parameters)
 {
     Annotation* a = Record(link);
     if (a == nullptr)
@@ -184,9 +190,9 @@ void AddLaunchAnnotation(int link, float y, int page, const std::string& file,
     a->Text4 = parameters;
 }
 
-void AddNoteAnnotation(int link, float y, int page, const std::string& contents,
-                       const std::string& title, std::int64_t date, const std::string& icon,
-                       int flags)
+void Writer::AddNoteAnnotation(int link, float y, int page, const std::string& contents,
+                               const std::string& title, std::int64_t date, const std::string& icon,
+                               int flags)
 {
     Annotation* a = Record(link);
     if (a == nullptr)
@@ -201,9 +207,9 @@ void AddNoteAnnotation(int link, float y, int page, const std::string& contents,
     a->Text4 = NoteDate(date);
 }
 
-void AddPopupNoteAnnotation(int link, float y, int page, const std::string& contents,
-                            const std::string& title, float popupWidth, float popupHeight,
-                            std::int64_t date, const std::string& icon, int flags)
+void Writer::AddPopupNoteAnnotation(int link, float y, int page, const std::string& contents,
+                                    const std::string& title, float popupWidth, float popupHeight,
+                                    std::int64_t date, const std::string& icon, int flags)
 {
     Annotation* a = Record(link);
     if (a == nullptr)
@@ -214,9 +220,10 @@ void AddPopupNoteAnnotation(int link, float y, int page, const std::string& cont
     a->BoxHeight = popupHeight * Doc.ScaleFactor;
 }
 
-void AddFileAnnotation(int link, int fileNumber, float iconX, int page, const std::string& contents,
-                       const std::string& title, float iconWidth, float iconHeight,
-                       std::int64_t date, const std::string& icon, int flags)
+void Writer::AddFileAnnotation(int link, int fileNumber, float iconX, int page,
+                               const std::string& contents, const std::string& title,
+                               float iconWidth, float iconHeight, std::int64_t date,
+                               const std::string& icon, int flags)
 {
     Annotation* a = Record(link);
     if (a == nullptr || fileNumber == 0)
@@ -234,7 +241,7 @@ void AddFileAnnotation(int link, int fileNumber, float iconX, int page, const st
     a->Text4 = NoteDate(date);
 }
 
-int AttachFile(const std::string& file, const std::string& description)
+int Writer::AttachFile(const std::string& file, const std::string& description)
 {
     std::string bytes;
     if (!ReadWholeFile(file, kMaxAttachment, bytes) || bytes.empty()) {
@@ -262,7 +269,7 @@ int AttachFile(const std::string& file, const std::string& description)
     return static_cast<int>(EmbeddedFiles.size());
 }
 
-void PutEmbeddedFiles()
+void Writer::PutEmbeddedFiles()
 {
     PendingEmbeddedFilesTree = 0;
     if (EmbeddedFiles.empty())
@@ -344,7 +351,7 @@ void PutEmbeddedFiles()
     Out("endobj");
 }
 
-void PutPopupNotes()
+void Writer::PutPopupNotes()
 {
     for (Annotation& a : Annotations) {
         if (a.Kind != 4)
@@ -364,7 +371,7 @@ void PutPopupNotes()
     }
 }
 
-std::string PageAnnotations(int pageNumber)
+std::string Writer::PageAnnotations(int pageNumber)
 {
     std::string out;
     const int pageCount = static_cast<int>(Pages.size());

@@ -14,14 +14,14 @@ std::string Int(long long v)
     return std::to_string(v);
 }
 
-bool FullScreenMode()
+} // namespace
+
+bool Writer::FullScreenMode()
 {
     return Doc.ZoomMode == -4 || Doc.ViewerPreferences.find("FullScreen") != std::string::npos;
 }
 
-} // namespace
-
-void Bookmark(const std::string& title, int level, float y)
+void Writer::Bookmark(const std::string& title, int level, float y)
 {
     Outline item;
     item.Level = level;
@@ -31,7 +31,7 @@ void Bookmark(const std::string& title, int level, float y)
     Outlines.push_back(std::move(item));
 }
 
-void PutOutlines()
+void Writer::PutOutlines()
 {
     if (Outlines.empty())
         return;
@@ -107,7 +107,7 @@ void PutOutlines()
     Out("endobj");
 }
 
-void CatalogOutlines()
+void Writer::CatalogOutlines()
 {
     if (Outlines.empty())
         return;
@@ -119,13 +119,13 @@ void CatalogOutlines()
         Out("/ViewerPreferences<</NonFullScreenPageMode /UseOutlines>>");
 }
 
-void ClearOutlines()
+void Writer::ClearOutlines()
 {
     Outlines.clear();
     OutlineWorkList.clear();
 }
 
-void AddTocEntry(const std::string& text, int level)
+void Writer::AddTocEntry(const std::string& text, int level)
 {
     TocEntry entry;
     entry.Level = level;
@@ -134,8 +134,8 @@ void AddTocEntry(const std::string& text, int level)
     TocEntries.push_back(std::move(entry));
 }
 
-void InsertToc(int location, int labelSize, int entrySize, const std::string& font,
-               const std::string& label)
+void Writer::InsertToc(int location, int labelSize, int entrySize, const std::string& font,
+                       const std::string& label)
 {
     StopPageNums();
     if (!AddPageImpl(Doc.DefaultOrientation, ""))
@@ -183,28 +183,28 @@ void InsertToc(int location, int labelSize, int entrySize, const std::string& fo
     Doc.CurrentPage = location + count - 1;
 }
 
-void StartPageNums()
+void Writer::StartPageNums()
 {
     Doc.NumberingOn = 1;
     Doc.NumberingStarted = 1;
 }
-void StopPageNums()
+void Writer::StopPageNums()
 {
     Doc.NumberingOn = 0;
 }
-int GetNumPageNo()
+int Writer::GetNumPageNo()
 {
     return Doc.NumberedPageCount;
 }
-int GetNumberingFlag()
+int Writer::GetNumberingFlag()
 {
     return Doc.NumberingStarted;
 }
-void SetNumberingFlag(int flag)
+void Writer::SetNumberingFlag(int flag)
 {
     Doc.NumberingStarted = flag;
 }
-int GetNumberingOn()
+int Writer::GetNumberingOn()
 {
     return Doc.NumberingOn;
 }

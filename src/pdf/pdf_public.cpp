@@ -32,69 +32,70 @@ private:
 };
 } // namespace
 
-bool Create(const std::string& orientation, const std::string& unit, const std::string& format)
+bool Writer::Create(const std::string& orientation, const std::string& unit,
+                    const std::string& format)
 {
     return CreateImpl(orientation, unit, format);
 }
-void SetTitle(const std::string& text)
+void Writer::SetTitle(const std::string& text)
 {
     Doc.Title = text;
 }
-void SetSubject(const std::string& text)
+void Writer::SetSubject(const std::string& text)
 {
     Doc.Subject = text;
 }
-void SetAuthor(const std::string& text)
+void Writer::SetAuthor(const std::string& text)
 {
     Doc.Author = text;
 }
-void SetKeywords(const std::string& text)
+void Writer::SetKeywords(const std::string& text)
 {
     Doc.Keywords = text;
 }
-void SetCreator(const std::string& text)
+void Writer::SetCreator(const std::string& text)
 {
     Doc.Creator = text;
 }
-void SetAliasNbPages(const std::string& alias)
+void Writer::SetAliasNbPages(const std::string& alias)
 {
     Doc.TotalPagesAlias = alias;
 }
-void SetHeaderProc(PageProc proc, std::intptr_t param)
+void Writer::SetHeaderProc(PageProc proc, std::intptr_t param)
 {
     SetHeaderProcImpl(std::move(proc), param);
 }
-void SetFooterProc(PageProc proc, std::intptr_t param)
+void Writer::SetFooterProc(PageProc proc, std::intptr_t param)
 {
     SetFooterProcImpl(std::move(proc), param);
 }
-bool AddPage(const std::string& orientation, const std::string& format)
+bool Writer::AddPage(const std::string& orientation, const std::string& format)
 {
     return AddPageImpl(orientation, format);
 }
-void SetFont(const std::string& family, const std::string& style, int size)
+void Writer::SetFont(const std::string& family, const std::string& style, int size)
 {
     SetFontImpl(family, style, size);
 }
-void SetFillColor(float r, float g, float b)
+void Writer::SetFillColor(float r, float g, float b)
 {
     SetFillColorImpl(r, g, b);
 }
-void SetTextColor(float r, float g, float b)
+void Writer::SetTextColor(float r, float g, float b)
 {
     SetTextColorImpl(r, g, b);
 }
 
-void Cell(float w, float h, const std::string& text, int border, float ln, const std::string& align,
-          int fill, int link)
+void Writer::Cell(float w, float h, const std::string& text, int border, float ln,
+                  const std::string& align, int fill, int link)
 {
     const TextCopy units(text);
     const std::string alignCopy = align;
     CellImpl(w, h, units.view(), border, ln, alignCopy, fill, link);
 }
 
-std::string MultiCell(float w, float h, const std::string& text, int border,
-                      const std::string& align, int fill, int indent, int maxline)
+std::string Writer::MultiCell(float w, float h, const std::string& text, int border,
+                              const std::string& align, int fill, int indent, int maxline)
 {
     const TextCopy units(text);
     const std::string alignCopy = align;
@@ -102,92 +103,92 @@ std::string MultiCell(float w, float h, const std::string& text, int border,
                                 static_cast<float>(indent), maxline));
 }
 
-void Text(float x, float y, const std::string& text)
+void Writer::Text(float x, float y, const std::string& text)
 {
     TextImpl(x, y, ToUtf16(text));
 }
-void Ln(float h)
+void Writer::Ln(float h)
 {
     LnImpl(h);
 }
-void SetX(float x)
+void Writer::SetX(float x)
 {
     SetXImpl(x);
 }
-void SetY(float y)
+void Writer::SetY(float y)
 {
     SetYImpl(y);
 }
-void SetXY(float x, float y)
+void Writer::SetXY(float x, float y)
 {
     SetYImpl(y);
     SetXImpl(x);
 }
-float GetX()
+float Writer::GetX()
 {
     return Doc.X;
 }
-float GetY()
+float Writer::GetY()
 {
     return Doc.Y;
 }
-float GetPageWidth()
+float Writer::GetPageWidth()
 {
     return Doc.PageWidth;
 }
-float GetPageHeight()
+float Writer::GetPageHeight()
 {
     return Doc.PageHeight;
 }
-float GetLeftMargin()
+float Writer::GetLeftMargin()
 {
     return Doc.LeftMargin;
 }
-float GetRightMargin()
+float Writer::GetRightMargin()
 {
     return Doc.RightMargin;
 }
-float GetCellMargin()
+float Writer::GetCellMargin()
 {
     return Doc.CellMargin;
 }
-int PageNo()
+int Writer::PageNo()
 {
     return Doc.CurrentPage;
 }
-void Save(const std::string& fileName)
+void Writer::Save(const std::string& fileName)
 {
     SaveImpl(fileName);
 }
-int GetErrorCode()
+int Writer::GetErrorCode()
 {
     return Doc.ErrorCode;
 }
-void SetErrorCode(int code)
+void Writer::SetErrorCode(int code)
 {
     Doc.ErrorCode = code;
 }
-float GetScaleFactor()
+float Writer::GetScaleFactor()
 {
     return Doc.ScaleFactor;
 }
-float GetFontSize()
+float Writer::GetFontSize()
 {
     return Doc.FontSize;
 }
-int GetFontSizePt()
+int Writer::GetFontSizePt()
 {
     return Doc.FontSizePt;
 }
-float GetWordSpacing()
+float Writer::GetWordSpacing()
 {
     return Doc.WordSpacing;
 }
-void SetWordSpacing(float spacing)
+void Writer::SetWordSpacing(float spacing)
 {
     Doc.WordSpacing = spacing;
 }
-double GetStringWidth(const std::string& text, int scaled)
+double Writer::GetStringWidth(const std::string& text, int scaled)
 {
     return StringWidth(ToUtf16(text), scaled);
 }

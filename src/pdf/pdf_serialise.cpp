@@ -18,7 +18,9 @@ std::string Num(long long n)
     return std::to_string(n);
 }
 
-void RecordOffset(std::size_t index)
+} // namespace
+
+void Writer::RecordOffset(std::size_t index)
 {
     if (ObjectOffsets.size() <= index)
         ObjectOffsets.resize(index + 1, 0);
@@ -26,47 +28,49 @@ void RecordOffset(std::size_t index)
 }
 
 // Offers a stream to the compressor; true when it replaced the bytes by their Flate encoding.
-bool Compress(Buffer& stream)
+bool Writer::Compress(Buffer& stream)
 {
     if (Doc.CompressProc == nullptr)
         return false;
     return Doc.CompressProc(stream) != 0;
 }
 
+namespace {
+
 bool HasText(const std::string& text)
 {
     return text.find_first_not_of(' ') != std::string::npos;
 }
 
-void PutInfoEntry(std::string_view key, const std::string& text)
+} // namespace
+
+void Writer::PutInfoEntry(std::string_view key, const std::string& text)
 {
     Buffer bytes;
     if (BuildTextString(key, ")", ToUtf16(text), bytes, 1))
         OutBuffer(bytes);
 }
 
-} // namespace
-
-void NewObject()
+void Writer::NewObject()
 {
     ++Doc.ObjectCount;
     ObjectOffsets.push_back(static_cast<std::int32_t>(Doc.OutputBuffer.Length));
     Out(Num(Doc.ObjectCount) + " 0 obj");
 }
 
-int GetObjectCount()
+int Writer::GetObjectCount()
 {
     return Doc.ObjectCount;
 }
 
-void PutStream(const Buffer& data)
+void Writer::PutStream(const Buffer& data)
 {
     Out("stream");
     OutBuffer(data);
     Out("endstream");
 }
 
-void PutPages()
+void Writer::PutPages()
 {
     const int count = static_cast<int>(Pages.size());
     // The pages make up nearly all of the file: room for them at once spares copying the
@@ -130,7 +134,7 @@ void PutPages()
     Out("endobj");
 }
 
-void PutFonts()
+void Writer::PutFonts()
 {
     PutFontFiles();
     for (Font& font : Fonts) {
@@ -150,7 +154,7 @@ void PutFonts()
     }
 }
 
-void PutResources()
+void Writer::PutResources()
 {
     PutFonts();
     PutImages();
@@ -174,10 +178,10 @@ void PutResources()
     Out("endobj");
     for (std::size_t i = 0; i < ResourcesHooks.size(); ++i)
         if (ResourcesHooks[i] != nullptr)
-            ResourcesHooks[i]();
+            ResourcesHooks[i](Owner);
 }
 
-void PutInfo()
+void Writer::PutInfo()
 {
     PutInfoEntry("/Producer (", kProducer);
     const std::pair<const char*, const std::string*> entries[] = {
@@ -194,7 +198,7 @@ void PutInfo()
     Out(date);
 }
 
-void PutCatalog()
+void Writer::PutCatalog()
 {
     Out("/Type /Catalog");
     Out("/Pages 1 0 R");
@@ -222,10 +226,10 @@ void PutCatalog()
     Out("/PageLayout " + Doc.LayoutMode);
     for (std::size_t i = 0; i < CatalogHooks.size(); ++i)
         if (CatalogHooks[i] != nullptr)
-            CatalogHooks[i]();
+            CatalogHooks[i](Owner);
 }
 
-void PutTrailer()
+void Writer::PutTrailer()
 {
     const int n = Doc.ObjectCount;
     Out("/Size " + Num(n + 1));
@@ -233,7 +237,7 @@ void PutTrailer()
     Out("/Info " + Num(n - 1) + " 0 R");
 }
 
-void EndDocument()
+void Writer::EndDocument()
 {
     PutEmbeddedFiles();
     PutPages();
@@ -271,7 +275,7 @@ void EndDocument()
     Doc.State = 3;
     for (std::size_t i = 0; i < CloseHooks.size(); ++i)
         if (CloseHooks[i] != nullptr)
-            CloseHooks[i]();
+            CloseHooks[i](Owner);
 
     ResetDocumentLists();
     EndPageHooks.clear();

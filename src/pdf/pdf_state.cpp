@@ -11,24 +11,6 @@
 
 namespace Pdf {
 
-DocumentState Doc;
-std::vector<Page> Pages;
-std::vector<ImageInfo> Images;
-std::vector<Font> Fonts;
-std::vector<FontFile> FontFiles;
-std::vector<EmbeddedFile> EmbeddedFiles;
-std::vector<std::int32_t> ObjectOffsets;
-std::vector<Annotation> Annotations;
-std::vector<HookProc> EndPageHooks;
-std::vector<HookProc> CatalogHooks;
-std::vector<HookProc> ResourcesHooks;
-std::vector<HookProc> CloseHooks;
-std::vector<TocEntry> TocEntries;
-std::vector<Outline> Outlines;
-std::vector<std::int32_t> OutlineWorkList;
-
-ReallocProc Reallocate = &std::realloc;
-
 // --- Buffer ---
 
 Buffer::Buffer(Buffer&& other) noexcept
@@ -61,13 +43,11 @@ void FreeBuffer(Buffer& buffer)
     buffer.Length = 0;
 }
 
-namespace {
-void LoseBytes()
+void Writer::LoseBytes()
 {
     Doc.ErrorCode = kErrorOutOfMemory;
     Doc.BytesLost = true;
 }
-} // namespace
 
 namespace {
 // Blocks of finished documents, kept for the next document: every fresh block costs the system
@@ -104,7 +84,7 @@ void RecycleBuffer(Buffer& buffer)
     FreeBuffer(buffer);
 }
 
-bool GrowBuffer(Buffer& buffer, std::int64_t size)
+bool Writer::GrowBuffer(Buffer& buffer, std::int64_t size)
 {
     if (size < 0) {
         LoseBytes();
@@ -138,7 +118,7 @@ bool GrowBuffer(Buffer& buffer, std::int64_t size)
     return true;
 }
 
-bool AppendBytes(Buffer& target, const void* bytes, std::int64_t count)
+bool Writer::AppendBytes(Buffer& target, const void* bytes, std::int64_t count)
 {
     if (count <= 0)
         return true;
@@ -154,7 +134,7 @@ bool AppendBytes(Buffer& target, const void* bytes, std::int64_t count)
     return true;
 }
 
-bool AppendBuffer(Buffer& target, const Buffer& source)
+bool Writer::AppendBuffer(Buffer& target, const Buffer& source)
 {
     return AppendBytes(target, source.Data, source.Length);
 }
@@ -348,7 +328,7 @@ bool IsAscii(std::string_view text)
 }
 } // namespace
 
-bool AppendString(Buffer& buffer, std::string_view text, TextEncoding encoding)
+bool Writer::AppendString(Buffer& buffer, std::string_view text, TextEncoding encoding)
 {
     switch (encoding) {
     case TextEncoding::Utf8:
@@ -374,7 +354,7 @@ bool AppendString(Buffer& buffer, std::string_view text, TextEncoding encoding)
     return false;
 }
 
-bool ReplaceInBuffer(Buffer& buffer, std::string_view search, std::string_view replacement)
+bool Writer::ReplaceInBuffer(Buffer& buffer, std::string_view search, std::string_view replacement)
 {
     const std::int64_t n = static_cast<std::int64_t>(search.size());
     const std::int64_t m = static_cast<std::int64_t>(replacement.size());
@@ -433,14 +413,14 @@ bool ReplaceInBuffer(Buffer& buffer, std::string_view search, std::string_view r
 
 // --- Output ---
 
-Buffer& OutputTarget()
+Buffer& Writer::OutputTarget()
 {
     if (Doc.State == 2 && Doc.CurrentPage > 0 && Doc.CurrentPage <= static_cast<int>(Pages.size()))
         return Pages[static_cast<std::size_t>(Doc.CurrentPage - 1)].Content;
     return Doc.OutputBuffer;
 }
 
-void OutBytes(std::string_view bytes)
+void Writer::OutBytes(std::string_view bytes)
 {
     Buffer& target = OutputTarget();
     const std::int64_t needed = target.Length + static_cast<std::int64_t>(bytes.size()) + 1;
@@ -451,7 +431,7 @@ void OutBytes(std::string_view bytes)
     target.Length = needed;
 }
 
-void Out(std::string_view line)
+void Writer::Out(std::string_view line)
 {
     if (IsAscii(line)) {
         OutBytes(line);
@@ -462,7 +442,7 @@ void Out(std::string_view line)
     OutBytes(bytes);
 }
 
-void OutBuffer(const Buffer& bytes)
+void Writer::OutBuffer(const Buffer& bytes)
 {
     OutBytes(std::string_view(reinterpret_cast<const char*>(bytes.Data),
                               static_cast<std::size_t>(bytes.Length)));

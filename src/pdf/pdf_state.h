@@ -1,11 +1,12 @@
 #pragma once
 
-// The writer's one document state, its records and lists, and the internal operations the
-// writer's parts share. Only the writer itself includes this; callers use pdf.h.
+// A document's state, its records and lists, and the internal operations the writer's parts
+// share. Only the writer itself includes this; callers use pdf.h.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -204,43 +205,15 @@ struct DocumentState {
     std::int64_t Ascii85Column = 0;
 };
 
-// The one document state and the writer's lists.
-extern DocumentState Doc;
-extern std::vector<Page> Pages;
-extern std::vector<ImageInfo> Images;
-extern std::vector<Font> Fonts;
-extern std::vector<FontFile> FontFiles;
-extern std::vector<EmbeddedFile> EmbeddedFiles;
-extern std::vector<std::int32_t> ObjectOffsets;
-extern std::vector<Annotation> Annotations;
-extern std::vector<HookProc> EndPageHooks;
-extern std::vector<HookProc> CatalogHooks;
-extern std::vector<HookProc> ResourcesHooks;
-extern std::vector<HookProc> CloseHooks;
-extern std::vector<TocEntry> TocEntries;
-extern std::vector<Outline> Outlines;
-extern std::vector<std::int32_t> OutlineWorkList;
+// Allocates, resizes or frees a buffer block, as realloc does.
+using ReallocProc = void* (*)(void* block, std::size_t size);
 
 constexpr int kErrorOutOfMemory = 18;
 // A font file that cannot be read soundly: the font is not added.
 constexpr int kErrorFontFile = 20;
 
-// Every buffer block is (re)allocated through this; tests replace it to run out of memory.
-using ReallocProc = void* (*)(void* block, std::size_t size);
-extern ReallocProc Reallocate;
-
 // --- Byte output and numbers ---
 enum class TextEncoding { SingleByte, Utf8, Utf16 };
-bool GrowBuffer(Buffer& buffer, std::int64_t size);
-bool AppendBuffer(Buffer& target, const Buffer& source);
-bool AppendBytes(Buffer& target, const void* bytes, std::int64_t count);
-bool AppendString(Buffer& buffer, std::string_view text, TextEncoding encoding);
-bool ReplaceInBuffer(Buffer& buffer, std::string_view search, std::string_view replacement);
-// A line of text (UTF-8; written as Windows-1252) and a line feed, to the current target.
-void Out(std::string_view line);
-// Bytes unchanged, then a line feed.
-void OutBuffer(const Buffer& bytes);
-void OutBytes(std::string_view bytes);
 std::string FormatNumber(float value, int decimals);
 // Appends FormatNumber(value, decimals) to text.
 void AppendNumber(std::string& text, float value, int decimals);
@@ -248,7 +221,6 @@ std::string GetLocaleDecimal();
 std::int16_t Swap16(std::uint32_t value);
 std::uint32_t Swap32(std::uint32_t value);
 std::uint64_t Swap64(std::uint64_t value);
-Buffer& OutputTarget();
 
 // --- Text conversion ---
 // UTF-8 to UTF-16 code units; malformed bytes become U+FFFD.
@@ -260,92 +232,319 @@ std::string ToUtf8(std::u16string_view units);
 int WinAnsiByte(char16_t unit);
 
 // --- Document and pages ---
-bool CreateImpl(const std::string& orientation, const std::string& unit, const std::string& format);
-bool AddPageImpl(const std::string& orientation, const std::string& format);
-bool BeginPage(const std::string& orientation, const std::string& format);
-void EndPage();
-void BeginDocument();
-void SaveImpl(const std::string& fileName);
-extern bool LibraryReady;
-void ResetDocumentLists();
 
 // Upper case of ASCII letters only, whatever the locale.
 std::string UpperAscii(std::string text);
 // The text without blanks at either end.
 std::string TrimBlanks(const std::string& text);
-// All four hook lists back to the built-in hooks alone.
-void RegisterAllBuiltinHooks();
-void SetHeaderProcImpl(PageProc proc, std::intptr_t param);
-void SetFooterProcImpl(PageProc proc, std::intptr_t param);
 // "Z", or the offset from universal time as +hh'mm' / -hh'mm'.
 std::string TimeZoneSuffix(long offsetMinutes);
-// The moment that dates a document, from the clock seam or the system's local time.
-DateTime CurrentDateTime();
-int AcceptPageBreak();
-void SetXImpl(float x);
-void SetYImpl(float y);
-void LnImpl(float h);
-
-// --- File structure ---
-void NewObject();
-int GetObjectCount();
-void PutStream(const Buffer& data);
-void EndDocument();
-void PutCatalog();
-void PutTrailer();
-void PutPages();
-void PutResources();
-void PutFonts();
-void PutInfo();
 
 // --- Fonts and text ---
-void SetFontImpl(const std::string& family, const std::string& style, int size);
-Font* CurrentFontRecord();
-// Sum of the widths of the code units in the current font, thousandths of the em.
-std::int64_t UnscaledWidth(std::u16string_view text);
-// Width of UTF-16 code units in the current font, thousandths of the em (scaled 0) or user units.
-double StringWidth(std::u16string_view text, int scaled);
-bool BuildTextString(std::string_view prefix, std::string_view suffix, std::u16string_view text,
-                     Buffer& buffer, int unicode);
 std::string EscapeText(std::u16string_view text);
 std::string TextString(std::u16string_view text);
 std::string ToOctal(int n);
-void TextImpl(float x, float y, std::u16string_view text);
-std::string DrawUnderline(float x, float y, std::u16string_view text);
-void CellImpl(float w, float h, std::u16string_view text, int border, float ln,
-              std::string_view align, int fill, int link);
-std::u16string MultiCellImpl(float w, float h, std::u16string_view text, int border,
-                             std::string_view align, int fill, float indent, int maxline);
-
-// --- Colours ---
-void SetFillColorImpl(float r, float g, float b);
-void SetTextColorImpl(float r, float g, float b);
 
 // --- Hooks of the further facilities (pdf_extras_stubs.cpp until they are built) ---
-// Each writes nothing while its facility has nothing to write.
-void PutEmbeddedFiles();
-// Objects of popup notes, before the pages.
-void PutPopupNotes();
-// The /Annots entries of page pageNumber (1-based), each ending in a line feed; "" for none.
-std::string PageAnnotations(int pageNumber);
-// Embedded font files, before the font dictionaries.
-void PutFontFiles();
-// Objects of one TrueType font record (Kind 1); sets its ObjectNumber.
-void PutTrueTypeFont(Font& font);
-void PutImages();
-// Fills the just-appended record from a system font (family and style as passed). False when
-// the font's file is refused (unreadable or not a sound TrueType file); the record is then
-// left unfilled.
-bool AddSystemFont(Font& font, const std::string& family, const std::string& style, int underline);
 // Makes the record the standard sans-serif font (Helvetica with its widths).
 void UseStandardSans(Font& font);
-bool Ascii85Encode(Buffer& buffer, std::int64_t lineLength);
-void EndPageRotation();
-void PutOutlines();
-void CatalogOutlines();
-void ClearOutlines();
-void PutJavaScript();
-void CatalogViewerPreferences();
-void CatalogJavaScript();
+
+// One document's state and lists, and the operations the writer's parts share. A Document owns
+// one writer; every operation of the writer runs on it alone.
+class Writer {
+public:
+    explicit Writer(Document& owner);
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    // The document that hooks are handed.
+    Document& Owner;
+    DocumentState Doc;
+    std::vector<Page> Pages;
+    std::vector<ImageInfo> Images;
+    std::vector<Font> Fonts;
+    std::vector<FontFile> FontFiles;
+    std::vector<EmbeddedFile> EmbeddedFiles;
+    std::vector<std::int32_t> ObjectOffsets;
+    std::vector<Annotation> Annotations;
+    std::vector<HookProc> EndPageHooks;
+    std::vector<HookProc> CatalogHooks;
+    std::vector<HookProc> ResourcesHooks;
+    std::vector<HookProc> CloseHooks;
+    std::vector<TocEntry> TocEntries;
+    std::vector<Outline> Outlines;
+    std::vector<std::int32_t> OutlineWorkList;
+    // Every buffer block is (re)allocated through this; tests replace it to run out of memory.
+    ReallocProc Reallocate = &std::realloc;
+    // The kids object of the attached-files name tree while its names dictionary waits to be
+    // written together with the document JavaScript (one /Names entry in the catalog); 0 otherwise.
+    std::int64_t PendingEmbeddedFilesTree = 0;
+    // The clock that dates the document; nullptr for the system's local time.
+    ClockProc Clock = nullptr;
+
+    // --- The public operations (pdf.h), handed over by Document ---
+    bool Create(const std::string& orientation, const std::string& unit, const std::string& format);
+    void SetTitle(const std::string& text);
+    void SetSubject(const std::string& text);
+    void SetAuthor(const std::string& text);
+    void SetKeywords(const std::string& text);
+    void SetCreator(const std::string& text);
+    void SetAliasNbPages(const std::string& alias);
+    void SetHeaderProc(PageProc proc, std::intptr_t param);
+    void SetFooterProc(PageProc proc, std::intptr_t param);
+    void SetMargins(float left, float top, float right);
+    void SetAutoPageBreak(int autoBreak, float margin);
+    bool AddPage(const std::string& orientation, const std::string& format);
+    void SetFont(const std::string& family, const std::string& style, int size);
+    void SetFillColor(float r, float g, float b);
+    void Cell(float w, float h, const std::string& text, int border, float ln,
+              const std::string& align, int fill, int link);
+    std::string MultiCell(float w, float h, const std::string& text, int border,
+                          const std::string& align, int fill, int indent, int maxline);
+    void Ln(float h);
+    void SetX(float x);
+    void SetY(float y);
+    void SetXY(float x, float y);
+    float GetX();
+    float GetY();
+    float GetPageWidth();
+    float GetPageHeight();
+    float GetLeftMargin();
+    float GetRightMargin();
+    int PageNo();
+    void Save(const std::string& fileName);
+    void FreeOutput();
+    std::vector<std::string> WrapText(const std::string& text, float w);
+    std::string FitText(const std::string& text, float w);
+    int GetErrorCode();
+    void SetErrorCode(int code);
+    void Text(float x, float y, const std::string& text);
+    void SetTextColor(float r, float g, float b);
+    void Rotate(float angle, float x, float y);
+    void Close();
+    void SetDisplayMode(int zoom, const std::string& layout);
+    void SetCompressProc(CompressProcType proc);
+    std::string GetErrorMessage();
+    void AddEndPageHook(HookProc proc);
+    void AddResourcesHook(HookProc proc);
+    void AddCatalogHook(HookProc proc);
+    void AddCloseHook(HookProc proc);
+    void ClearResourcesHooks();
+    void ClearCatalogHooks();
+    void ClearCloseHooks();
+    void RegisterBuiltinHooks();
+    void SetLeftMargin(float margin);
+    void SetTopMargin(float margin);
+    void SetRightMargin(float margin);
+    void SetCellMargin(float margin);
+    float GetCellMargin();
+    void SetAcceptPageBreakProc(AcceptPageBreakProcType proc);
+    float GetScaleFactor();
+    float GetFontSize();
+    int GetFontSizePt();
+    float GetWordSpacing();
+    void SetWordSpacing(float spacing);
+    void SetFontSize(int size);
+    bool AddFont(const std::string& family, const std::string& style, const std::string& key);
+    double GetStringWidth(const std::string& text, int scaled);
+    void Write(float h, const std::string& text, int link);
+    std::string CellSplit(float w, float h, const std::string& text, int border, float ln,
+                          const std::string& align, int fill, int link, const std::string& suffix);
+    void LabelledMultiCell(float w, float h, const std::string& label, const std::string& text,
+                           int border, const std::string& align, int fill);
+    void WriteShifted(float h, const std::string& text, int link, int size, float offset);
+    void SetDrawColor(float r, float g, float b);
+    void SetDrawColorCmyk(float c, float m, float y, float k);
+    void SetFillColorCmyk(float c, float m, float y, float k);
+    void SetTextColorCmyk(float c, float m, float y, float k);
+    void SetLineWidth(float width);
+    void SetDash(int black, int white);
+    void Image(const std::string& file, const void* memory, std::int64_t size, float x, float y,
+               float w, float h, int link);
+    void Line(float x1, float y1, float x2, float y2);
+    void Rect(float x, float y, float w, float h);
+    void RectStyled(float x, float y, float w, float h, const std::string& style);
+    void RoundedRect(float x, float y, float w, float h, float r, const std::string& style);
+    void Triangle(float x1, float y1, float x2, float y2, float x3, float y3,
+                  const std::string& style);
+    void Ellipse(float x, float y, float rx, float ry, const std::string& style);
+    void Circle(float x, float y, float r, const std::string& style);
+    void Sector(float xc, float yc, float rx, float ry, float a, float b, const std::string& style,
+                int cw, float o);
+    void MoveTo(float x, float y);
+    void LineTo(float x, float y);
+    void CurveTo(float x1, float y1, float x2, float y2, float x3, float y3);
+    void PaintPath(const std::string& style);
+    void Transform(float a, float b, float c, float d, float e, float f);
+    void Translate(float tx, float ty);
+    int Scale(float sx, float sy, float x, float y);
+    int Skew(float ax, float ay, float x, float y);
+    int AddLink();
+    void SetLink(int link, float y, int page, const std::string& target);
+    void Link(float x, float y, float w, float h, int link);
+    void AddNoteAnnotation(int link, float y, int page, const std::string& contents,
+                           const std::string& title, std::int64_t date, const std::string& icon,
+                           int flags);
+    void AddPopupNoteAnnotation(int link, float y, int page, const std::string& contents,
+                                const std::string& title, float popupWidth, float popupHeight,
+                                std::int64_t date, const std::string& icon, int flags);
+    void AddFileAnnotation(int link, int fileNumber, float iconX, int page,
+                           const std::string& contents, const std::string& title, float iconWidth,
+                           float iconHeight, std::int64_t date, const std::string& icon, int flags);
+    void AddLaunchAnnotation(int link, float y, int page, const std::string& file,
+                             const std::string& directory, const std::string& operation,
+                             const std::string& parameters);
+    int AttachFile(const std::string& file, const std::string& description);
+    void Bookmark(const std::string& title, int level, float y);
+    void AddTocEntry(const std::string& text, int level);
+    void InsertToc(int location, int labelSize, int entrySize, const std::string& font,
+                   const std::string& label);
+    void StartPageNums();
+    void StopPageNums();
+    int GetNumPageNo();
+    int GetNumberingFlag();
+    void SetNumberingFlag(int flag);
+    int GetNumberingOn();
+    void SetJavaScript(const std::string& script);
+    bool IncludeJavaScriptFile(const std::string& file);
+    void SetClock(ClockProc clock);
+
+    // --- Byte output and numbers ---
+    bool GrowBuffer(Buffer& buffer, std::int64_t size);
+    bool AppendBuffer(Buffer& target, const Buffer& source);
+    bool AppendBytes(Buffer& target, const void* bytes, std::int64_t count);
+    bool AppendString(Buffer& buffer, std::string_view text, TextEncoding encoding);
+    bool ReplaceInBuffer(Buffer& buffer, std::string_view search, std::string_view replacement);
+    // A line of text (UTF-8; written as Windows-1252) and a line feed, to the current target.
+    void Out(std::string_view line);
+    // Bytes unchanged, then a line feed.
+    void OutBuffer(const Buffer& bytes);
+    void OutBytes(std::string_view bytes);
+    Buffer& OutputTarget();
+
+    // --- Document and pages ---
+    bool CreateImpl(const std::string& orientation, const std::string& unit,
+                    const std::string& format);
+    bool AddPageImpl(const std::string& orientation, const std::string& format);
+    bool BeginPage(const std::string& orientation, const std::string& format);
+    void EndPage();
+    void BeginDocument();
+    void SaveImpl(const std::string& fileName);
+    void ResetDocumentLists();
+
+    // All four hook lists back to the built-in hooks alone.
+    void RegisterAllBuiltinHooks();
+    void SetHeaderProcImpl(PageProc proc, std::intptr_t param);
+    void SetFooterProcImpl(PageProc proc, std::intptr_t param);
+    // The moment that dates a document, from the clock seam or the system's local time.
+    DateTime CurrentDateTime();
+    int AcceptPageBreak();
+    void SetXImpl(float x);
+    void SetYImpl(float y);
+    void LnImpl(float h);
+
+    // --- File structure ---
+    void NewObject();
+    int GetObjectCount();
+    void PutStream(const Buffer& data);
+    void EndDocument();
+    void PutCatalog();
+    void PutTrailer();
+    void PutPages();
+    void PutResources();
+    void PutFonts();
+    void PutInfo();
+
+    // --- Fonts and text ---
+    void SetFontImpl(const std::string& family, const std::string& style, int size);
+    Font* CurrentFontRecord();
+    // Sum of the widths of the code units in the current font, thousandths of the em.
+    std::int64_t UnscaledWidth(std::u16string_view text);
+    // Width of UTF-16 code units in the current font, thousandths of the em (scaled 0) or user
+    // units.
+    double StringWidth(std::u16string_view text, int scaled);
+    bool BuildTextString(std::string_view prefix, std::string_view suffix, std::u16string_view text,
+                         Buffer& buffer, int unicode);
+    void TextImpl(float x, float y, std::u16string_view text);
+    std::string DrawUnderline(float x, float y, std::u16string_view text);
+    void CellImpl(float w, float h, std::u16string_view text, int border, float ln,
+                  std::string_view align, int fill, int link);
+    std::u16string MultiCellImpl(float w, float h, std::u16string_view text, int border,
+                                 std::string_view align, int fill, float indent, int maxline);
+
+    // --- Colours ---
+    void SetFillColorImpl(float r, float g, float b);
+    void SetTextColorImpl(float r, float g, float b);
+
+    // --- Hooks of the further facilities (pdf_extras_stubs.cpp until they are built) ---
+    // Each writes nothing while its facility has nothing to write.
+    void PutEmbeddedFiles();
+    // Objects of popup notes, before the pages.
+    void PutPopupNotes();
+    // The /Annots entries of page pageNumber (1-based), each ending in a line feed; "" for none.
+    std::string PageAnnotations(int pageNumber);
+    // Embedded font files, before the font dictionaries.
+    void PutFontFiles();
+    // Objects of one TrueType font record (Kind 1); sets its ObjectNumber.
+    void PutTrueTypeFont(Font& font);
+    void PutImages();
+    // Fills the just-appended record from a system font (family and style as passed). False when
+    // the font's file is refused (unreadable or not a sound TrueType file); the record is then
+    // left unfilled.
+    bool AddSystemFont(Font& font, const std::string& family, const std::string& style,
+                       int underline);
+    bool Ascii85Encode(Buffer& buffer, std::int64_t lineLength);
+    // Compresses the buffer with the document's compressor when one is set; true when it did.
+    bool CompressWithProc(Buffer& buffer);
+    void EndPageRotation();
+    void PutOutlines();
+    void CatalogOutlines();
+    void ClearOutlines();
+    void PutJavaScript();
+    void CatalogViewerPreferences();
+    void CatalogJavaScript();
+
+    // --- Helpers of the writer's parts ---
+    // pdf_document.cpp
+    void ApplyOrientation(const std::string& orientation);
+    void WriteLineWidth();
+    // pdf_draw.cpp
+    std::string PX(float x);
+    std::string PY(float y);
+    std::string Point(float x, float y);
+    // pdf_extras_text.cpp
+    void WriteUnits(float h, const std::u16string& text, int link);
+    // pdf_fonts.cpp
+    void WriteFontSelection();
+    // pdf_graphics.cpp
+    void NoteTextColour();
+    void SetDrawOp(std::string op);
+    void SetFillOp(std::string op);
+    void SetTextOp(std::string op);
+    // pdf_image.cpp
+    int ParseImage(ImageInfo& image);
+    // pdf_links.cpp
+    Annotation* Record(int n);
+    std::string NoteDate(std::int64_t date);
+    // pdf_outline.cpp
+    bool FullScreenMode();
+    // pdf_serialise.cpp
+    void RecordOffset(std::size_t index);
+    bool Compress(Buffer& stream);
+    void PutInfoEntry(std::string_view key, const std::string& text);
+    // pdf_state.cpp
+    void LoseBytes();
+    // pdf_text_fit.cpp
+    double Room(float w);
+    double Width(char16_t u);
+    void WrapParagraph(std::u16string_view text, double room, std::vector<std::string>& lines);
+    // pdf_text_layout.cpp
+    bool TwoByteText(int unicode);
+    void WriteWordSpacing();
+    void ResetWordSpacing();
+    void AppendPoint(std::string& out, float x, float y);
+    // pdf_ttf.cpp
+    void PutFontStream(const unsigned char* bytes, std::int64_t size);
+};
 
 } // namespace Pdf

@@ -18,12 +18,14 @@ bool IsPathSeparator(char16_t u)
     return u == u'/' || u == u'\\';
 }
 
+} // namespace
+
 // The room for text inside a cell of width w (0 reaches the right margin), in thousandths of
 // the em of the current font. The writer sets a left-aligned text one cell margin in; the margin
 // on the far side may be taken before a word is broken, since the text still ends inside the
 // cell (the neighbour's text is a gap and its own margin away). Right-aligned and centred texts
 // of that width stay inside the cell too.
-double Room(float w)
+double Writer::Room(float w)
 {
     if (w == 0)
         w = Doc.PageWidth - Doc.RightMargin - Doc.X;
@@ -32,10 +34,14 @@ double Room(float w)
     return (static_cast<double>(w) - Doc.CellMargin) * 1000.0 / Doc.FontSize;
 }
 
+namespace {
+
 // Rounding of the positions in the content stream must not push a text that just fits out.
 constexpr double Slack = 0.5;
 
-double Width(char16_t u)
+} // namespace
+
+double Writer::Width(char16_t u)
 {
     return static_cast<double>(UnscaledWidth(std::u16string_view(&u, 1)));
 }
@@ -44,7 +50,7 @@ double Width(char16_t u)
 // stay, unless a word would have to be broken to keep them; a line ends at a blank (dropped with
 // the blanks around it) or after a path separator, and inside a word only when no such place is on
 // the line.
-void WrapParagraph(std::u16string_view text, double room, std::vector<std::string>& lines)
+void Writer::WrapParagraph(std::u16string_view text, double room, std::vector<std::string>& lines)
 {
     std::size_t start = 0;
     const std::size_t n = text.size();
@@ -104,9 +110,7 @@ void WrapParagraph(std::u16string_view text, double room, std::vector<std::strin
     }
 }
 
-} // namespace
-
-std::vector<std::string> WrapText(const std::string& text, float w)
+std::vector<std::string> Writer::WrapText(const std::string& text, float w)
 {
     const double room = Room(w);
     std::u16string units = ToUtf16(text);
@@ -130,7 +134,7 @@ std::vector<std::string> WrapText(const std::string& text, float w)
     return lines;
 }
 
-std::string FitText(const std::string& text, float w)
+std::string Writer::FitText(const std::string& text, float w)
 {
     const double room = Room(w) + Slack;
     std::u16string units = ToUtf16(text);

@@ -44,13 +44,17 @@ inline void AppendEscapedByte(std::string& out, unsigned char b)
     }
 }
 
-bool TwoByteText(int unicode)
+} // namespace
+
+bool Writer::TwoByteText(int unicode)
 {
     if (unicode == 1)
         return true;
     const Font* font = CurrentFontRecord();
     return font != nullptr && font->IsUnicode == 1;
 }
+
+namespace {
 
 // The bytes of a text inside a literal string: Windows-1252 for byte-encoded fonts, big-endian
 // code units for Unicode fonts.
@@ -99,7 +103,9 @@ int CountBlanks(std::u16string_view text)
     return n;
 }
 
-void WriteWordSpacing()
+} // namespace
+
+void Writer::WriteWordSpacing()
 {
     std::string line;
     AppendNumber(line, Doc.WordSpacing * Doc.ScaleFactor, 3);
@@ -107,7 +113,7 @@ void WriteWordSpacing()
     Out(line);
 }
 
-void ResetWordSpacing()
+void Writer::ResetWordSpacing()
 {
     if (Doc.WordSpacing > 0) {
         Doc.WordSpacing = 0;
@@ -115,17 +121,15 @@ void ResetWordSpacing()
     }
 }
 
-void AppendPoint(std::string& out, float x, float y)
+void Writer::AppendPoint(std::string& out, float x, float y)
 {
     AppendNumber(out, x * Doc.ScaleFactor, 2);
     out.push_back(' ');
     AppendNumber(out, (Doc.PageHeight - y) * Doc.ScaleFactor, 2);
 }
 
-} // namespace
-
-bool BuildTextString(std::string_view prefix, std::string_view suffix, std::u16string_view text,
-                     Buffer& buffer, int unicode)
+bool Writer::BuildTextString(std::string_view prefix, std::string_view suffix,
+                             std::u16string_view text, Buffer& buffer, int unicode)
 {
     const bool twoByte = TwoByteText(unicode);
     std::int64_t size =
@@ -229,7 +233,7 @@ std::string TextString(std::u16string_view text)
     return out;
 }
 
-std::string DrawUnderline(float x, float y, std::u16string_view text)
+std::string Writer::DrawUnderline(float x, float y, std::u16string_view text)
 {
     const float k = Doc.ScaleFactor;
     const float w = static_cast<float>(StringWidth(text, 1)) +
@@ -247,7 +251,7 @@ std::string DrawUnderline(float x, float y, std::u16string_view text)
     return out;
 }
 
-void TextImpl(float x, float y, std::u16string_view text)
+void Writer::TextImpl(float x, float y, std::u16string_view text)
 {
     if (text.empty())
         return;
@@ -273,8 +277,8 @@ void TextImpl(float x, float y, std::u16string_view text)
     OutBytes(line);
 }
 
-void CellImpl(float w, float h, std::u16string_view text, int border, float ln,
-              std::string_view align, int fill, int link)
+void Writer::CellImpl(float w, float h, std::u16string_view text, int border, float ln,
+                      std::string_view align, int fill, int link)
 {
     // Operators outside a page would land between the file's objects.
     if (Doc.State != 2 && (Doc.State == 3 || !AddPageImpl("", "")))
@@ -387,8 +391,8 @@ void CellImpl(float w, float h, std::u16string_view text, int border, float ln,
     }
 }
 
-std::u16string MultiCellImpl(float w, float h, std::u16string_view text, int border,
-                             std::string_view align, int fill, float indent, int maxline)
+std::u16string Writer::MultiCellImpl(float w, float h, std::u16string_view text, int border,
+                                     std::string_view align, int fill, float indent, int maxline)
 {
     if (w == 0)
         w = Doc.PageWidth - Doc.RightMargin - Doc.X;

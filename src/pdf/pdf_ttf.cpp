@@ -97,8 +97,10 @@ void TakeFace(Font& font, TtfFace& face)
     font.StyleName = face.StyleName;
 }
 
+} // namespace
+
 // The stream of a font file or glyph map: compressed when a compressor is set, else ASCII85.
-void PutFontStream(const unsigned char* bytes, std::int64_t size)
+void Writer::PutFontStream(const unsigned char* bytes, std::int64_t size)
 {
     Buffer stream;
     if (!FillBuffer(stream, bytes, size)) {
@@ -121,6 +123,8 @@ void PutFontStream(const unsigned char* bytes, std::int64_t size)
     Out(">>");
     PutStream(stream);
 }
+
+namespace {
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
@@ -145,7 +149,8 @@ std::string Int(std::int64_t v)
 
 } // namespace
 
-bool AddSystemFont(Font& font, const std::string& family, const std::string& style, int underline)
+bool Writer::AddSystemFont(Font& font, const std::string& family, const std::string& style,
+                           int underline)
 {
     int flags = StyleFlags(style);
     if (underline != 0)
@@ -189,7 +194,7 @@ bool AddSystemFont(Font& font, const std::string& family, const std::string& sty
     return true;
 }
 
-void PutFontFiles()
+void Writer::PutFontFiles()
 {
     for (FontFile& file : FontFiles) {
         NewObject();
@@ -202,7 +207,7 @@ void PutFontFiles()
     }
 }
 
-void PutTrueTypeFont(Font& font)
+void Writer::PutTrueTypeFont(Font& font)
 {
     const std::string name = PdfNameText(font.Name);
     int auxiliary = 0;

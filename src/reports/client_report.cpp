@@ -63,9 +63,10 @@ QString CustomCaption(const ReportContext& context, int n)
     return context.Text("Shared", keys[std::clamp(n, 1, 4) - 1]);
 }
 
-bool CreateClientReport(const QString& file, const std::vector<ClientRecord>& list,
-                        const QString& selection, const ReportContext& context)
+ReportOutput CreateClientReport(const QString& file, const std::vector<ClientRecord>& list,
+                                const QString& selection, const ReportContext& context)
 {
+    ReportDocument doc;
     const auto T = [&context](const char* group, const char* key) {
         return context.Text(group, key);
     };
@@ -74,15 +75,15 @@ bool CreateClientReport(const QString& file, const std::vector<ClientRecord>& li
     };
     const QString title =
         context.ClientNaming() ? T("Shared", "ReportTitleC") : T("Shared", "ReportTitleP");
-    if (!BeginListReport(title, selection, context))
-        return false;
+    if (!BeginListReport(doc, title, selection, context))
+        return Failed(doc, file);
     const bool address = Mentions(selection, "address", "adress");
     const bool communication = Mentions(selection, "communication", "kommunikation");
     const bool other = Mentions(selection, "other", "sonstige");
     const bool custom = Mentions(selection, "custom", "selbst");
-    const float half = ReportState.UsableWidth / 2;
+    const float half = doc.state.UsableWidth / 2;
     for (const ClientRecord& c : list) {
-        ++ReportState.RecordCounter;
+        ++doc.state.RecordCounter;
         const std::vector<RowCell> identity{{15, QString::number(c.ID)},
                                             {15, yesNo(c.Is_Active)},
                                             {80, c.FirstName},
@@ -91,16 +92,18 @@ bool CreateClientReport(const QString& file, const std::vector<ClientRecord>& li
                                                     {15, T("Shared", "Active")},
                                                     {80, T("Shared", "Firstname")},
                                                     {0, T("Shared", "Lastname")}};
-        Pdf::Ln(5);
-        KeepTogether(HeadingRowHeight(identityHeadings) + 2 + DataRowHeight(identity));
-        SetFillGrey(ReportState.RecordFillGrey);
-        HeadingRow(identityHeadings);
-        SetFillGrey(ReportState.FillGrey);
-        Pdf::Ln(2);
-        DataRow(identity);
-        Pdf::Ln(2);
+        doc.Ln(5);
+        KeepTogether(doc,
+                     HeadingRowHeight(doc, identityHeadings) + 2 + DataRowHeight(doc, identity));
+        SetFillGrey(doc, doc.state.RecordFillGrey);
+        HeadingRow(doc, identityHeadings);
+        SetFillGrey(doc, doc.state.FillGrey);
+        doc.Ln(2);
+        DataRow(doc, identity);
+        doc.Ln(2);
         if (address)
-            HeadedRows({{{100, T("Shared", "Address1")}, {0, T("Shared", "Address2")}},
+            HeadedRows(doc,
+                       {{{100, T("Shared", "Address1")}, {0, T("Shared", "Address2")}},
                         {{50, T("Shared", "City")},
                          {18, T("Shared", "ProvAbbr")},
                          {30, T("Shared", "Postal")},
@@ -108,7 +111,8 @@ bool CreateClientReport(const QString& file, const std::vector<ClientRecord>& li
                        {{{100, c.Address1}, {0, c.Address2}},
                         {{50, c.City}, {18, c.Province}, {30, c.PostalCode}, {0, c.Country}}});
         if (communication)
-            HeadedRows({{{70, T("Shared", "Homephone")},
+            HeadedRows(doc,
+                       {{{70, T("Shared", "Homephone")},
                          {15, T("Shared", "Safe")},
                          {70, T("Shared", "Workphone")},
                          {0, T("Shared", "Safe")}},
@@ -127,6 +131,7 @@ bool CreateClientReport(const QString& file, const std::vector<ClientRecord>& li
         if (other)
             // The data cells stand 1 mm off the headings' widths from the second on.
             HeadedRows(
+                doc,
                 {{{41, T("Shared", "BirthDate")},
                   {79, T("Shared", "Provider")},
                   {0, T("Shared", "ProvRefAbbr")}},
@@ -137,12 +142,13 @@ bool CreateClientReport(const QString& file, const std::vector<ClientRecord>& li
                 {{{40, c.BirthDate}, {80, c.Provider}, {0, c.BillToRef}},
                  {{24, c.Gender}, {15, c.Salutation}, {50, c.ReferredBy}, {0, c.Physician}}});
         if (custom)
-            HeadedRows({{{half, CustomCaption(context, 1)}, {0, CustomCaption(context, 2)}},
+            HeadedRows(doc,
+                       {{{half, CustomCaption(context, 1)}, {0, CustomCaption(context, 2)}},
                         {{half, CustomCaption(context, 3)}, {0, CustomCaption(context, 4)}}},
                        {{{half, c.Custom1}, {0, c.Custom2}}, {{half, c.Custom3}, {0, c.Custom4}}});
-        NoteWriterError();
+        NoteWriterError(doc);
     }
-    return FinishReport(file);
+    return FinishReport(doc, file);
 }
 
 } // namespace Reports

@@ -33,8 +33,9 @@ Reports::Outcome PrintReport(const Choices& choices, std::vector<ClientRecord>& 
 } // namespace ClientReport
 
 namespace Reports {
-bool CreateClientReport(const QString& file, const std::vector<ClientRecord>& list,
-                        const QString& selection, const ReportContext& context = CurrentContext());
+ReportOutput CreateClientReport(const QString& file, const std::vector<ClientRecord>& list,
+                                const QString& selection,
+                                const ReportContext& context = CurrentContext());
 // The caption of custom field n (1 to 4): the setting's first 20 characters, else the built-in.
 QString CustomCaption(const ReportContext& context, int n);
 } // namespace Reports

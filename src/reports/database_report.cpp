@@ -4,32 +4,34 @@
 
 namespace Reports {
 
-bool CreateDatabaseReport(const QString& file, const std::vector<DatabaseTableEntry>& tables,
-                          const QString& /*selection*/, const ReportContext& context)
+ReportOutput CreateDatabaseReport(const QString& file,
+                                  const std::vector<DatabaseTableEntry>& tables,
+                                  const QString& /*selection*/, const ReportContext& context)
 {
-    if (!BeginReport(context.Text("Reports", "DatabaseReport"), false, context))
-        return false;
-    Pdf::AddPage("", "");
-    SetDataFont("B");
-    Cell(50, 5, context.Text("Reports", "TableName"), 0, "L", true);
-    Gap();
-    Cell(30, 5, context.Text("Shared", "Records"), 0, "R", true);
-    Gap();
-    Cell(0, 5, context.Text("Shared", "Information"), 1, "L", true);
-    Pdf::Ln(5);
+    ReportDocument doc;
+    if (!BeginReport(doc, context.Text("Reports", "DatabaseReport"), false, context))
+        return Failed(doc, file);
+    doc.AddPage("", "");
+    SetDataFont(doc, "B");
+    Cell(doc, 50, 5, context.Text("Reports", "TableName"), 0, "L", true);
+    Gap(doc);
+    Cell(doc, 30, 5, context.Text("Shared", "Records"), 0, "R", true);
+    Gap(doc);
+    Cell(doc, 0, 5, context.Text("Shared", "Information"), 1, "L", true);
+    doc.Ln(5);
 
-    SetDataFont("");
+    SetDataFont(doc, "");
     for (const DatabaseTableEntry& table : tables) {
-        Cell(50, 5, table.TableName, 0);
-        Gap();
-        Cell(30, 5, table.RecordCount, 0, "R");
+        Cell(doc, 50, 5, table.TableName, 0);
+        Gap(doc);
+        Cell(doc, 30, 5, table.RecordCount, 0, "R");
         // The descriptions stand clear of the right-aligned counts.
-        Pdf::SetX(Pdf::GetX() + 10);
-        Paragraph(0, 5, table.Info, "L");
-        Pdf::Ln(5);
-        ++ReportState.RecordCounter;
+        doc.SetX(doc.GetX() + 10);
+        Paragraph(doc, 0, 5, table.Info, "L");
+        doc.Ln(5);
+        ++doc.state.RecordCounter;
     }
-    return FinishReport(file);
+    return FinishReport(doc, file);
 }
 
 Outcome PrintDatabaseReport(const std::vector<DatabaseTableEntry>& tables,
@@ -37,9 +39,8 @@ Outcome PrintDatabaseReport(const std::vector<DatabaseTableEntry>& tables,
 {
     const ReportContext context = CurrentContext();
     AppState.LastReportFile = ReportFile(context.Text("Database", "DBReport"));
-    const bool made = CreateDatabaseReport(AppState.LastReportFile, tables, QString(), context);
     return ReportResult(
-        made, AppState.LastReportFile,
+        CreateDatabaseReport(AppState.LastReportFile, tables, QString(), context),
         {QStringLiteral("DatabaseInfo"), QStringLiteral("PrintDatabaseReport"), false, status});
 }
 

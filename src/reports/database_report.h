@@ -19,8 +19,9 @@ struct DatabaseTableEntry {
 namespace Reports {
 
 // Writes the tables in list order; the selection text is not printed. True when written.
-bool CreateDatabaseReport(const QString& file, const std::vector<DatabaseTableEntry>& tables,
-                          const QString& selection, const ReportContext& context);
+ReportOutput CreateDatabaseReport(const QString& file,
+                                  const std::vector<DatabaseTableEntry>& tables,
+                                  const QString& selection, const ReportContext& context);
 
 // The database window's DB-Report: the report in the output folder, then the print outcome
 // (status text through status and the viewer; no warning box).

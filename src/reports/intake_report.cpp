@@ -44,8 +44,7 @@ Reports::Outcome PrintReport(const QString& idText, std::vector<ClientRecord>& l
             status(QLatin1Char(' ') + T("IntakeReport", "RecordNotFound") + file);
         return Reports::Outcome::NoRecords;
     }
-    return Reports::ReportResult(Reports::CreateIntakeReport(file, list, QString()), file,
-                                 protocol);
+    return Reports::ReportResult(Reports::CreateIntakeReport(file, list, QString()), protocol);
 }
 
 } // namespace IntakeReport
@@ -57,169 +56,172 @@ namespace {
 // One cell of a column: "next line" (1) or "below" (2). A text too wide for the cell may take
 // reach millimetres more on the side away from where it is aligned, room no neighbour of its row
 // uses; beyond that it is shortened. Width 0 reaches the right margin.
-void Item(float w, const QString& text, const char* align, float ln, float reach = 0)
+void Item(ReportDocument& doc, float w, const QString& text, const char* align, float ln,
+          float reach = 0)
 {
-    const float x = Pdf::GetX();
+    const float x = doc.GetX();
     const bool right = std::strcmp(align, "R") == 0;
     if (right)
-        Pdf::SetX(x - reach);
-    Cell(w == 0 ? 0 : w + reach, 5, text, ln, align);
+        doc.SetX(x - reach);
+    Cell(doc, w == 0 ? 0 : w + reach, 5, text, ln, align);
     if (ln == 2)
-        Pdf::SetX(x);
+        doc.SetX(x);
 }
 
 // A cell whose text must stay whole (a date cut short tells nothing): set a point or two
 // smaller until it fits its cell, down to 8 pt.
-void WholeItem(float w, const QString& text, const char* align, float ln)
+void WholeItem(ReportDocument& doc, float w, const QString& text, const char* align, float ln)
 {
-    const int size = Pdf::GetFontSizePt();
+    const int size = doc.GetFontSizePt();
     const std::string utf8 = text.toStdString();
-    for (int smaller = size; smaller > 8 && Pdf::FitText(utf8, w) != utf8;)
-        Pdf::SetFontSize(--smaller);
-    Item(w, text, align, ln);
-    Pdf::SetFontSize(size);
+    for (int smaller = size; smaller > 8 && doc.FitText(utf8, w) != utf8;)
+        doc.SetFontSize(--smaller);
+    Item(doc, w, text, align, ln);
+    doc.SetFontSize(size);
 }
 
 // Starts a column of a block at y, x.
-void Column(float y, float x, const char* style)
+void Column(ReportDocument& doc, float y, float x, const char* style)
 {
-    Pdf::SetY(y);
-    Pdf::SetX(x);
-    SetDataFont(style);
+    doc.SetY(y);
+    doc.SetX(x);
+    SetDataFont(doc, style);
 }
 
 // The break before a block, or a new page when the block's first rows would not fit.
-void BlockBreak(float gap, float height)
+void BlockBreak(ReportDocument& doc, float gap, float height)
 {
-    const float before = Pdf::GetY();
-    KeepTogether(gap + height);
-    if (Pdf::GetY() == before)
-        Pdf::Ln(gap);
+    const float before = doc.GetY();
+    KeepTogether(doc, gap + height);
+    if (doc.GetY() == before)
+        doc.Ln(gap);
     else
-        Pdf::SetX(Pdf::GetLeftMargin());
+        doc.SetX(doc.GetLeftMargin());
 }
 
 // A heading over the full width, filled, then the section's text or "No data found".
-void Section(const QString& heading, const QString& text, const ReportContext& context)
+void Section(ReportDocument& doc, const QString& heading, const QString& text,
+             const ReportContext& context)
 {
-    BlockBreak(10, 10);
-    SetDataFont("B");
-    Cell(0, 5, heading, 1, "L", true);
-    SetDataFont("");
-    Paragraph(0, 5, text.isEmpty() ? context.Text("Reports", "NoData") : text, "L");
+    BlockBreak(doc, 10, 10);
+    SetDataFont(doc, "B");
+    Cell(doc, 0, 5, heading, 1, "L", true);
+    SetDataFont(doc, "");
+    Paragraph(doc, 0, 5, text.isEmpty() ? context.Text("Reports", "NoData") : text, "L");
 }
 
 } // namespace
 
-bool CreateIntakeReport(const QString& file, const std::vector<ClientRecord>& list, const QString&,
-                        const ReportContext& context)
+ReportOutput CreateIntakeReport(const QString& file, const std::vector<ClientRecord>& list,
+                                const QString&, const ReportContext& context)
 {
+    ReportDocument doc;
     const auto T = [&context](const char* group, const char* key) {
         return context.Text(group, key);
     };
     const auto colon = [](const QString& text) { return text + QLatin1Char(':'); };
-    if (!BeginReport(T("Shared", "IntakeReport"), false, context))
-        return false;
-    Pdf::AddPage("", "");
-    SetDataFont("");
+    if (!BeginReport(doc, T("Shared", "IntakeReport"), false, context))
+        return Failed(doc, file);
+    doc.AddPage("", "");
+    SetDataFont(doc, "");
     for (const ClientRecord& c : list) {
-        ++ReportState.RecordCounter;
+        ++doc.state.RecordCounter;
         // The five identity rows stay on one page.
-        BlockBreak(0, 25);
-        const float L = Pdf::GetLeftMargin();
-        const float Y = Pdf::GetY();
-        Column(Y, L, "");
-        Item(25, colon(T("Shared", "ID")), "R", 1);
-        Item(25, QStringLiteral("DoB:"), "R", 1);
-        Pdf::Ln(5);
-        Item(25, colon(T("Shared", "ReferredBy")), "R", 1);
-        Item(25, colon(T("Shared", "Physician")), "R", 1);
-        Column(Y, L + 28, "B");
+        BlockBreak(doc, 0, 25);
+        const float L = doc.GetLeftMargin();
+        const float Y = doc.GetY();
+        Column(doc, Y, L, "");
+        Item(doc, 25, colon(T("Shared", "ID")), "R", 1);
+        Item(doc, 25, QStringLiteral("DoB:"), "R", 1);
+        doc.Ln(5);
+        Item(doc, 25, colon(T("Shared", "ReferredBy")), "R", 1);
+        Item(doc, 25, colon(T("Shared", "Physician")), "R", 1);
+        Column(doc, Y, L + 28, "B");
         // At least six digits, never cut.
-        Item(25, QString::number(c.ID).rightJustified(6, QLatin1Char('0')), "R", 2, 3);
-        Item(25, c.BirthDate, "R", 2, 3);
-        Pdf::Ln(5);
-        Pdf::SetX(L + 28);
+        Item(doc, 25, QString::number(c.ID).rightJustified(6, QLatin1Char('0')), "R", 2, 3);
+        Item(doc, 25, c.BirthDate, "R", 2, 3);
+        doc.Ln(5);
+        doc.SetX(L + 28);
         // Nothing else stands on the rows of the referral and of the last column.
-        Item(0, c.ReferredBy, "L", 2);
-        Column(Y, L + 57, "");
-        Item(20, colon(T("Shared", "Name")), "R", 2, 4);
-        Item(20, colon(T("Shared", "Gender")), "R", 2, 4);
-        Column(Y, L + 148, "");
-        Item(20, colon(T("Shared", "Active")), "R", 2, 3);
-        Item(20, colon(T("Shared", "Salutation")), "R", 2, 3);
-        Item(20, colon(T("Shared", "IntakeDate")), "R", 2, 68);
-        Column(Y, L + 80, "B");
-        Item(65, c.LastName.trimmed() + QStringLiteral(", ") + c.FirstName.trimmed(), "L", 2);
-        Item(30, c.Gender, "L", 2, 35);
-        Column(Y, L + 170, "B");
-        Item(0, c.Is_Active == 1 ? T("Shared", "Yes") : T("Shared", "No"), "L", 2);
-        Item(0, c.Salutation, "L", 2);
-        WholeItem(0, c.IntakeDate, "L", 2);
+        Item(doc, 0, c.ReferredBy, "L", 2);
+        Column(doc, Y, L + 57, "");
+        Item(doc, 20, colon(T("Shared", "Name")), "R", 2, 4);
+        Item(doc, 20, colon(T("Shared", "Gender")), "R", 2, 4);
+        Column(doc, Y, L + 148, "");
+        Item(doc, 20, colon(T("Shared", "Active")), "R", 2, 3);
+        Item(doc, 20, colon(T("Shared", "Salutation")), "R", 2, 3);
+        Item(doc, 20, colon(T("Shared", "IntakeDate")), "R", 2, 68);
+        Column(doc, Y, L + 80, "B");
+        Item(doc, 65, c.LastName.trimmed() + QStringLiteral(", ") + c.FirstName.trimmed(), "L", 2);
+        Item(doc, 30, c.Gender, "L", 2, 35);
+        Column(doc, Y, L + 170, "B");
+        Item(doc, 0, c.Is_Active == 1 ? T("Shared", "Yes") : T("Shared", "No"), "L", 2);
+        Item(doc, 0, c.Salutation, "L", 2);
+        WholeItem(doc, 0, c.IntakeDate, "L", 2);
         // The physician last: a text of several lines runs on below the block (and onto the
         // next page) instead of under the blocks that follow.
-        const int page = Pdf::PageNo();
-        Column(Y + 20, L + 28, "B");
-        Paragraph(0, 5, c.Physician, "L");
-        const float end = Pdf::PageNo() == page ? std::max(Y + 15, Pdf::GetY() - 10) : Pdf::GetY();
-        Pdf::SetY(end);
-        Pdf::SetX(L + 170);
+        const int page = doc.PageNo();
+        Column(doc, Y + 20, L + 28, "B");
+        Paragraph(doc, 0, 5, c.Physician, "L");
+        const float end = doc.PageNo() == page ? std::max(Y + 15, doc.GetY() - 10) : doc.GetY();
+        doc.SetY(end);
+        doc.SetX(L + 170);
 
         if (!c.HomePhone.isEmpty() || !c.WorkPhone.isEmpty() || !c.OtherPhone.isEmpty() ||
             !c.Email.isEmpty()) {
-            BlockBreak(20, 15);
-            SetDataFont("B");
-            Cell(0, 5, T("Shared", "Communication"), 1, "L", true);
-            const float Y1 = Pdf::GetY();
-            Column(Y1, L, "");
-            Item(27, colon(T("Shared", "HomePhone")), "R", 1);
-            Item(27, colon(T("Shared", "WorkPhone")), "R", 1);
-            Column(Y1, L + 80, "");
-            Item(25, colon(T("Shared", "OtherPhone")), "R", 2, 13);
-            Item(25, colon(T("Shared", "Email")), "R", 2, 13);
-            Column(Y1, L + 30, "B");
-            Item(25, c.HomePhone, "L", 2, 12);
-            Item(25, c.WorkPhone, "L", 2, 12);
-            Column(Y1, L + 110, "B");
-            Item(0, c.OtherPhone, "L", 2);
-            Item(0, c.Email, "L", 2);
+            BlockBreak(doc, 20, 15);
+            SetDataFont(doc, "B");
+            Cell(doc, 0, 5, T("Shared", "Communication"), 1, "L", true);
+            const float Y1 = doc.GetY();
+            Column(doc, Y1, L, "");
+            Item(doc, 27, colon(T("Shared", "HomePhone")), "R", 1);
+            Item(doc, 27, colon(T("Shared", "WorkPhone")), "R", 1);
+            Column(doc, Y1, L + 80, "");
+            Item(doc, 25, colon(T("Shared", "OtherPhone")), "R", 2, 13);
+            Item(doc, 25, colon(T("Shared", "Email")), "R", 2, 13);
+            Column(doc, Y1, L + 30, "B");
+            Item(doc, 25, c.HomePhone, "L", 2, 12);
+            Item(doc, 25, c.WorkPhone, "L", 2, 12);
+            Column(doc, Y1, L + 110, "B");
+            Item(doc, 0, c.OtherPhone, "L", 2);
+            Item(doc, 0, c.Email, "L", 2);
         }
         if (!c.Custom1.isEmpty() || !c.Custom2.isEmpty() || !c.Custom3.isEmpty() ||
             !c.Custom4.isEmpty()) {
-            BlockBreak(10, 15);
-            SetDataFont("B");
-            Cell(0, 5, T("Shared", "CustomFields"), 1, "L", true);
-            const float Y2 = Pdf::GetY();
-            Column(Y2, L, "");
-            Item(25, colon(CustomCaption(context, 1)), "R", 1);
-            Item(25, colon(CustomCaption(context, 2)), "R", 1);
-            Column(Y2, L + 80, "");
-            Item(25, colon(CustomCaption(context, 3)), "R", 2, 10);
-            Item(25, colon(CustomCaption(context, 4)), "R", 2, 10);
-            Column(Y2, L + 30, "B");
-            Item(30, c.Custom1, "L", 2, 10);
-            Item(30, c.Custom2, "L", 2, 10);
-            Column(Y2, L + 110, "B");
-            Item(80, c.Custom3, "L", 2);
-            Item(80, c.Custom4, "L", 2);
+            BlockBreak(doc, 10, 15);
+            SetDataFont(doc, "B");
+            Cell(doc, 0, 5, T("Shared", "CustomFields"), 1, "L", true);
+            const float Y2 = doc.GetY();
+            Column(doc, Y2, L, "");
+            Item(doc, 25, colon(CustomCaption(context, 1)), "R", 1);
+            Item(doc, 25, colon(CustomCaption(context, 2)), "R", 1);
+            Column(doc, Y2, L + 80, "");
+            Item(doc, 25, colon(CustomCaption(context, 3)), "R", 2, 10);
+            Item(doc, 25, colon(CustomCaption(context, 4)), "R", 2, 10);
+            Column(doc, Y2, L + 30, "B");
+            Item(doc, 30, c.Custom1, "L", 2, 10);
+            Item(doc, 30, c.Custom2, "L", 2, 10);
+            Column(doc, Y2, L + 110, "B");
+            Item(doc, 80, c.Custom3, "L", 2);
+            Item(doc, 80, c.Custom4, "L", 2);
         }
         const auto tab = [](const QString& setting, int n) {
             return setting.isEmpty() ? QStringLiteral("Tab #%1").arg(n) : setting;
         };
         const SettingsRecordData& s = context.settings;
-        Section(T("Shared", "Emergency"), c.Contacts, context);
-        Section(T("Shared", "Family"), c.Family, context);
-        Section(T("Shared", "Medical"), c.Medical, context);
-        Section(T("Shared", "Concerns"), c.Concerns, context);
-        Section(T("Shared", "IntakeIssues"), c.Issues, context);
-        Section(tab(s.NotesTab1, 1), c.Notes1, context);
-        Section(tab(s.NotesTab2, 2), c.Notes2, context);
-        Section(tab(s.NotesTab3, 3), c.Notes3, context);
-        Section(tab(s.NotesTab4, 4), c.Notes4, context);
-        Section(tab(s.NotesTab5, 5), c.Notes5, context);
-        NoteWriterError();
+        Section(doc, T("Shared", "Emergency"), c.Contacts, context);
+        Section(doc, T("Shared", "Family"), c.Family, context);
+        Section(doc, T("Shared", "Medical"), c.Medical, context);
+        Section(doc, T("Shared", "Concerns"), c.Concerns, context);
+        Section(doc, T("Shared", "IntakeIssues"), c.Issues, context);
+        Section(doc, tab(s.NotesTab1, 1), c.Notes1, context);
+        Section(doc, tab(s.NotesTab2, 2), c.Notes2, context);
+        Section(doc, tab(s.NotesTab3, 3), c.Notes3, context);
+        Section(doc, tab(s.NotesTab4, 4), c.Notes4, context);
+        Section(doc, tab(s.NotesTab5, 5), c.Notes5, context);
+        NoteWriterError(doc);
     }
-    return FinishReport(file);
+    return FinishReport(doc, file);
 }
 
 } // namespace Reports

@@ -24,6 +24,7 @@ Reports::Outcome PrintReport(const QString& idText, std::vector<ClientRecord>& l
 } // namespace IntakeReport
 
 namespace Reports {
-bool CreateIntakeReport(const QString& file, const std::vector<ClientRecord>& list,
-                        const QString& selection, const ReportContext& context = CurrentContext());
+ReportOutput CreateIntakeReport(const QString& file, const std::vector<ClientRecord>& list,
+                                const QString& selection,
+                                const ReportContext& context = CurrentContext());
 } // namespace Reports

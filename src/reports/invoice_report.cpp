@@ -91,16 +91,18 @@ Reports::Outcome PrintReport(const Choices& choices, std::vector<InvoicePrintHea
 
 namespace Reports {
 
-bool CreateInvoiceReport(const QString& file, const std::vector<InvoicePrintHeader>& list,
-                         const QString& selection, const ReportContext& context)
+ReportOutput CreateInvoiceReport(const QString& file, const std::vector<InvoicePrintHeader>& list,
+                                 const QString& selection, const ReportContext& context)
 {
+    ReportDocument doc;
     const auto T = [&context](const char* group, const char* key) {
         return context.Text(group, key);
     };
-    if (!BeginListReport(T("Shared", "InvoiceReport"), selection, context))
-        return false;
-    SetDataFont("B");
-    Row({{15, T("Reports", "InvoiceNr")},
+    if (!BeginListReport(doc, T("Shared", "InvoiceReport"), selection, context))
+        return Failed(doc, file);
+    SetDataFont(doc, "B");
+    Row(doc,
+        {{15, T("Reports", "InvoiceNr")},
          {23, T("Shared", "Date")},
          {60, T("Reports", "BillTo")},
          {60, context.ClientNaming() ? T("Shared", "Client") : T("Shared", "Patient")},
@@ -112,16 +114,16 @@ bool CreateInvoiceReport(const QString& file, const std::vector<InvoicePrintHead
                                   (encoded ? Crypto::Decode(h.Name2) : h.Name2);
         const QString client =
             Crypto::Decode(h.ClientFirstName) + QLatin1Char(' ') + Crypto::Decode(h.ClientLastName);
-        DataRow({{15, QString::number(h.InvoiceNumber)},
-                 {23, h.Date},
-                 {60, recipient},
-                 {60, client},
-                 {0, Lib::FormatCentsGrouped(h.TotalCents), "R"}});
-        Pdf::Ln(2);
-        ++ReportState.RecordCounter;
-        NoteWriterError();
+        DataRow(doc, {{15, QString::number(h.InvoiceNumber)},
+                      {23, h.Date},
+                      {60, recipient},
+                      {60, client},
+                      {0, Lib::FormatCentsGrouped(h.TotalCents), "R"}});
+        doc.Ln(2);
+        ++doc.state.RecordCounter;
+        NoteWriterError(doc);
     }
-    return FinishReport(file);
+    return FinishReport(doc, file);
 }
 
 } // namespace Reports

@@ -30,6 +30,7 @@ Reports::Outcome PrintReport(const Choices& choices, std::vector<InvoicePrintHea
 } // namespace InvoiceReport
 
 namespace Reports {
-bool CreateInvoiceReport(const QString& file, const std::vector<InvoicePrintHeader>& list,
-                         const QString& selection, const ReportContext& context = CurrentContext());
+ReportOutput CreateInvoiceReport(const QString& file, const std::vector<InvoicePrintHeader>& list,
+                                 const QString& selection,
+                                 const ReportContext& context = CurrentContext());
 } // namespace Reports

@@ -42,39 +42,42 @@ Reports::Outcome PrintReport(const Choices& choices, std::vector<ProviderRecord>
 
 namespace Reports {
 
-bool CreateProviderReport(const QString& file, const std::vector<ProviderRecord>& list,
-                          const QString& selection, const ReportContext& context)
+ReportOutput CreateProviderReport(const QString& file, const std::vector<ProviderRecord>& list,
+                                  const QString& selection, const ReportContext& context)
 {
+    ReportDocument doc;
     const auto T = [&context](const char* group, const char* key) {
         return context.Text(group, key);
     };
-    if (!BeginListReport(T("Shared", "ProviderReport"), selection, context))
-        return false;
+    if (!BeginListReport(doc, T("Shared", "ProviderReport"), selection, context))
+        return Failed(doc, file);
     const bool address = Mentions(selection, "address", "adress");
     const bool communication = Mentions(selection, "communication", "kommunikation");
     const bool notes = Mentions(selection, "notes", "notizen");
     for (const ProviderRecord& p : list) {
-        ++ReportState.RecordCounter;
+        ++doc.state.RecordCounter;
         const std::vector<std::vector<RowCell>> nameHeadings{
             {{15, T("Shared", "ID")}, {0, T("Shared", "Name1")}},
             {{100, T("Shared", "Name2")}, {0, T("Reports", "Attention")}}};
         const std::vector<std::vector<RowCell>> names{{{15, QString::number(p.ID)}, {0, p.Name1}},
                                                       {{100, p.Name2}, {0, p.CareOf}}};
         // The record's first headings in the darker grey.
-        Pdf::Ln(5);
-        KeepTogether(HeadingRowHeight(nameHeadings[0]) + 1 + HeadingRowHeight(nameHeadings[1]) + 2 +
-                     DataRowHeight(names[0]));
-        SetFillGrey(ReportState.RecordFillGrey);
-        HeadingRow(nameHeadings[0]);
-        Pdf::Ln(1);
-        HeadingRow(nameHeadings[1]);
-        Pdf::Ln(2);
-        SetFillGrey(ReportState.FillGrey);
-        DataRow(names[0]);
-        Pdf::Ln(2);
-        DataRow(names[1]);
+        doc.Ln(5);
+        KeepTogether(doc, HeadingRowHeight(doc, nameHeadings[0]) + 1 +
+                              HeadingRowHeight(doc, nameHeadings[1]) + 2 +
+                              DataRowHeight(doc, names[0]));
+        SetFillGrey(doc, doc.state.RecordFillGrey);
+        HeadingRow(doc, nameHeadings[0]);
+        doc.Ln(1);
+        HeadingRow(doc, nameHeadings[1]);
+        doc.Ln(2);
+        SetFillGrey(doc, doc.state.FillGrey);
+        DataRow(doc, names[0]);
+        doc.Ln(2);
+        DataRow(doc, names[1]);
         if (address)
-            HeadedRows({{{100, T("Shared", "Address1")}, {0, T("Shared", "Address2")}},
+            HeadedRows(doc,
+                       {{{100, T("Shared", "Address1")}, {0, T("Shared", "Address2")}},
                         {{50, T("Shared", "City")},
                          {18, T("Shared", "ProvinceAbbr")},
                          {30, T("Shared", "Postal")},
@@ -82,7 +85,8 @@ bool CreateProviderReport(const QString& file, const std::vector<ProviderRecord>
                        {{{100, p.Address1}, {0, p.Address2}},
                         {{50, p.City}, {18, p.Province}, {30, p.PostalCode}, {0, p.Country}}});
         if (communication)
-            HeadedRows({{{65, T("Shared", "Phone1")},
+            HeadedRows(doc,
+                       {{{65, T("Shared", "Phone1")},
                          {65, T("Shared", "Phone2")},
                          {0, T("Shared", "Fax")}},
                         {{65, T("Reports", "Web")},
@@ -91,18 +95,18 @@ bool CreateProviderReport(const QString& file, const std::vector<ProviderRecord>
                        {{{65, p.Phone1}, {65, p.Phone2}, {0, p.Fax}},
                         {{65, p.Website}, {34, p.UserName}, {0, p.Email}}});
         if (notes) {
-            Pdf::Ln(5);
+            doc.Ln(5);
             const std::vector<RowCell> heading{{0, T("Shared", "Notes")}};
             // The heading with the notes' first line.
-            KeepTogether(HeadingRowHeight(heading) + 2 + 5);
-            HeadingRow(heading);
-            Pdf::Ln(2);
-            SetDataFont("");
-            Paragraph(0, 5, p.Notes);
+            KeepTogether(doc, HeadingRowHeight(doc, heading) + 2 + 5);
+            HeadingRow(doc, heading);
+            doc.Ln(2);
+            SetDataFont(doc, "");
+            Paragraph(doc, 0, 5, p.Notes);
         }
-        NoteWriterError();
+        NoteWriterError(doc);
     }
-    return FinishReport(file);
+    return FinishReport(doc, file);
 }
 
 } // namespace Reports

@@ -30,7 +30,7 @@ Reports::Outcome PrintReport(const Choices& choices, std::vector<ProviderRecord>
 } // namespace ProviderReport
 
 namespace Reports {
-bool CreateProviderReport(const QString& file, const std::vector<ProviderRecord>& list,
-                          const QString& selection,
-                          const ReportContext& context = CurrentContext());
+ReportOutput CreateProviderReport(const QString& file, const std::vector<ProviderRecord>& list,
+                                  const QString& selection,
+                                  const ReportContext& context = CurrentContext());
 } // namespace Reports

@@ -18,18 +18,10 @@ namespace {
 constexpr int WriterDefaultSize = 12;
 constexpr float BottomMargin = 20;
 
-ReportContext current;
-FinishFailure lastFailure = FinishFailure::None;
-bool writerFailed = false;
-// Where the body of the current page begins (below its header), to know a page that holds
-// nothing yet.
-int bodyPage = 0;
-float bodyTop = 0;
-
-void NoteBodyTop()
+void NoteBodyTop(ReportDocument& doc)
 {
-    bodyPage = Pdf::PageNo();
-    bodyTop = Pdf::GetY();
+    doc.bodyPage = doc.PageNo();
+    doc.bodyTop = doc.GetY();
 }
 
 std::string Utf8(const QString& text)
@@ -69,151 +61,151 @@ QString OrientationText(int64_t pdfOrientation)
     return pdfOrientation == 0 ? QStringLiteral("P") : QStringLiteral("L");
 }
 
-bool BeginReport(const QString& title, bool noHeaderFooter, const ReportContext& context)
+bool BeginReport(ReportDocument& doc, const QString& title, bool noHeaderFooter,
+                 const ReportContext& context)
 {
-    current = context;
-    lastFailure = FinishFailure::None;
-    writerFailed = false;
-    ReportState.Title = title;
-    if (!Pdf::Create(Utf8(OrientationText(context.settings.PDFOrientation)), "mm",
-                     Utf8(FormatText(context.settings.PDFFormat)))) {
-        lastFailure = FinishFailure::Drawing;
+    doc.context = context;
+    doc.failure = FinishFailure::None;
+    doc.writerFailed = false;
+    doc.state.Title = title;
+    if (!doc.Create(Utf8(OrientationText(context.settings.PDFOrientation)), "mm",
+                    Utf8(FormatText(context.settings.PDFFormat)))) {
+        doc.failure = FinishFailure::Drawing;
         return false;
     }
-    Pdf::SetCreator(Utf8(ReportState.Creator));
-    Pdf::SetAuthor(Utf8(ReportState.Author));
-    Pdf::SetSubject(Utf8(ReportState.Subject));
-    Pdf::SetTitle(Utf8(ReportState.Title));
-    Pdf::SetKeywords(Utf8(ReportState.Keywords));
-    Pdf::SetAutoPageBreak(1, BottomMargin);
+    doc.SetCreator(Utf8(doc.state.Creator));
+    doc.SetAuthor(Utf8(doc.state.Author));
+    doc.SetSubject(Utf8(doc.state.Subject));
+    doc.SetTitle(Utf8(doc.state.Title));
+    doc.SetKeywords(Utf8(doc.state.Keywords));
+    doc.SetAutoPageBreak(1, BottomMargin);
     if (!noHeaderFooter) {
-        Pdf::SetHeaderProc([](std::intptr_t) { PageHeader(); }, 0);
-        Pdf::SetFooterProc([](std::intptr_t) { PageFooter(); }, 0);
-        Pdf::SetAliasNbPages("{nb}");
+        doc.SetHeaderProc([&doc](std::intptr_t) { PageHeader(doc); }, 0);
+        doc.SetFooterProc([&doc](std::intptr_t) { PageFooter(doc); }, 0);
+        doc.SetAliasNbPages("{nb}");
     }
-    SetFillGrey(ReportState.FillGrey);
-    ReportState.UsableWidth = Pdf::GetPageWidth() - (Pdf::GetRightMargin() + Pdf::GetLeftMargin());
-    ReportState.RecordCounter = 0;
-    bodyPage = 0;
+    SetFillGrey(doc, doc.state.FillGrey);
+    doc.state.UsableWidth = doc.GetPageWidth() - (doc.GetRightMargin() + doc.GetLeftMargin());
+    doc.state.RecordCounter = 0;
+    doc.bodyPage = 0;
     return true;
 }
 
-bool BeginListReport(const QString& title, const QString& selection, const ReportContext& context)
+bool BeginListReport(ReportDocument& doc, const QString& title, const QString& selection,
+                     const ReportContext& context)
 {
-    if (!BeginReport(title, false, context))
+    if (!BeginReport(doc, title, false, context))
         return false;
-    Pdf::AddPage("", "");
-    SetDataFont("");
-    SelectionParagraph(selection);
+    doc.AddPage("", "");
+    SetDataFont(doc, "");
+    SelectionParagraph(doc, selection);
     return true;
 }
 
-const ReportContext& Context()
+void PageHeader(ReportDocument& doc)
 {
-    return current;
-}
-
-void PageHeader()
-{
-    NoteWriterError();
-    const QString date = current.Text("Reports", "AsPer") +
-                         current.today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ');
-    SetFont("", current.settings.SmallFontSize);
-    const float dateWidth = static_cast<float>(Pdf::GetStringWidth(Utf8(date), 1));
-    SetFont("B", current.settings.TitleFontSize);
-    SetFillGrey(ReportState.FillGrey);
+    NoteWriterError(doc);
+    const QString date = doc.context.Text("Reports", "AsPer") +
+                         doc.context.today.toString(QStringLiteral("yyyy-MM-dd")) +
+                         QLatin1Char(' ');
+    SetFont(doc, "", doc.context.settings.SmallFontSize);
+    const float dateWidth = static_cast<float>(doc.GetStringWidth(Utf8(date), 1));
+    SetFont(doc, "B", doc.context.settings.TitleFontSize);
+    SetFillGrey(doc, doc.state.FillGrey);
     // The title bar spans the line; the title gives way to the date at its right end.
-    const float width = Pdf::GetPageWidth() - Pdf::GetRightMargin() - Pdf::GetX();
-    Pdf::Cell(0, 8, Pdf::FitText(Utf8(ReportState.Title), width - dateWidth - 2),
-              static_cast<int>(ReportState.CellBorder), 0, "L",
-              static_cast<int>(ReportState.HeadingFill), 0);
-    SetFont("", current.settings.SmallFontSize);
+    const float width = doc.GetPageWidth() - doc.GetRightMargin() - doc.GetX();
+    doc.Cell(0, 8, doc.FitText(Utf8(doc.state.Title), width - dateWidth - 2),
+             static_cast<int>(doc.state.CellBorder), 0, "L",
+             static_cast<int>(doc.state.HeadingFill), 0);
+    SetFont(doc, "", doc.context.settings.SmallFontSize);
     // A cell of no width at the right margin: the date ends there.
-    Pdf::Cell(0, 8, Utf8(date), static_cast<int>(ReportState.CellBorder), 0, "R", 0, 0);
-    Pdf::Ln(15);
-    NoteBodyTop();
+    doc.Cell(0, 8, Utf8(date), static_cast<int>(doc.state.CellBorder), 0, "R", 0, 0);
+    doc.Ln(15);
+    NoteBodyTop(doc);
 }
 
-void PageFooter()
+void PageFooter(ReportDocument& doc)
 {
-    NoteWriterError();
-    Pdf::SetY(-15);
-    SetFont("I", current.settings.SmallFontSize);
-    Cell(60, 10,
-         current.Text("Shared", "Records") + QStringLiteral(": ") +
-             QString::number(ReportState.RecordCounter),
+    NoteWriterError(doc);
+    doc.SetY(-15);
+    SetFont(doc, "I", doc.context.settings.SmallFontSize);
+    Cell(doc, 60, 10,
+         doc.context.Text("Shared", "Records") + QStringLiteral(": ") +
+             QString::number(doc.state.RecordCounter),
          0);
-    Cell(0, 10,
-         current.Text("Reports", "Page") + QString::number(Pdf::PageNo()) +
-             current.Text("Reports", "of") + QStringLiteral(" {nb}"),
+    Cell(doc, 0, 10,
+         doc.context.Text("Reports", "Page") + QString::number(doc.PageNo()) +
+             doc.context.Text("Reports", "of") + QStringLiteral(" {nb}"),
          0, "R");
 }
 
-void NoteWriterError()
+void NoteWriterError(ReportDocument& doc)
 {
-    if (Pdf::GetErrorCode() != 0)
-        writerFailed = true;
+    if (doc.GetErrorCode() != 0)
+        doc.writerFailed = true;
 }
 
-bool FinishReport(const QString& file)
+ReportOutput FinishReport(ReportDocument& doc, const QString& file)
 {
-    NoteWriterError();
-    if (writerFailed) {
+    NoteWriterError(doc);
+    if (doc.writerFailed) {
         // Not saved: an older file of that name must not pass for this document.
-        Pdf::FreeOutput();
-        lastFailure = FinishFailure::Drawing;
-        return false;
+        doc.FreeOutput();
+        doc.failure = FinishFailure::Drawing;
+        return {file, doc.failure, doc.state.RecordCounter};
     }
-    Pdf::SetErrorCode(0);
-    Pdf::Save(Utf8(file));
-    Pdf::FreeOutput();
-    const bool written = Pdf::GetErrorCode() == 0 && FileSize(file) > 0;
-    lastFailure = written ? FinishFailure::None : FinishFailure::Saving;
-    return written;
+    doc.SetErrorCode(0);
+    doc.Save(Utf8(file));
+    doc.FreeOutput();
+    const bool written = doc.GetErrorCode() == 0 && FileSize(file) > 0;
+    doc.failure = written ? FinishFailure::None : FinishFailure::Saving;
+    return {file, doc.failure, doc.state.RecordCounter};
 }
 
-FinishFailure LastFailure()
+ReportOutput Failed(const ReportDocument& doc, const QString& file)
 {
-    return lastFailure;
+    return {file, doc.failure == FinishFailure::None ? FinishFailure::Drawing : doc.failure,
+            doc.state.RecordCounter};
 }
 
 // ---- drawing helpers ----------------------------------------------------------------------
 
-void SetFont(const char* style, int64_t size)
+void SetFont(ReportDocument& doc, const char* style, int64_t size)
 {
     const int points =
         size > 0 ? static_cast<int>(std::min<int64_t>(size, 1000)) : WriterDefaultSize;
-    Pdf::SetFont("Arial", style, points);
+    doc.SetFont("Arial", style, points);
 }
 
-void SetDataFont(const char* style)
+void SetDataFont(ReportDocument& doc, const char* style)
 {
-    SetFont(style, current.settings.DataFontSize);
+    SetFont(doc, style, doc.context.settings.DataFontSize);
 }
 
-void SetFillGrey(int64_t grey)
+void SetFillGrey(ReportDocument& doc, int64_t grey)
 {
-    Pdf::SetFillColor(static_cast<float>(grey), -1, -1);
+    doc.SetFillColor(static_cast<float>(grey), -1, -1);
 }
 
 namespace {
 
 // A cell as the writer draws it, its text already fitted.
-void DrawCell(float w, float h, const QString& text, float ln, const char* align, bool fill)
+void DrawCell(ReportDocument& doc, float w, float h, const QString& text, float ln,
+              const char* align, bool fill)
 {
-    Pdf::Cell(w, h, Utf8(text), static_cast<int>(ReportState.CellBorder), ln, align,
-              fill ? static_cast<int>(ReportState.HeadingFill) : 0, 0);
+    doc.Cell(w, h, Utf8(text), static_cast<int>(doc.state.CellBorder), ln, align,
+             fill ? static_cast<int>(doc.state.HeadingFill) : 0, 0);
 }
 
-float RightEdge()
+float RightEdge(ReportDocument& doc)
 {
-    return Pdf::GetPageWidth() - Pdf::GetRightMargin();
+    return doc.GetPageWidth() - doc.GetRightMargin();
 }
 
 // The width a cell at x really has: 0 and anything beyond the right margin end there.
-float WidthAt(float x, float w)
+float WidthAt(ReportDocument& doc, float x, float w)
 {
-    const float room = RightEdge() - x;
+    const float room = RightEdge(doc) - x;
     if (w == 0 || (w > room && room > 0))
         return room;
     return w;
@@ -227,19 +219,19 @@ struct LaidColumn {
 };
 
 // The cells of a row from x on, each with the lines its text takes in the current font.
-std::vector<LaidColumn> LayColumns(float x, const std::vector<RowCell>& cells, bool gaps,
-                                   std::size_t* lineCount)
+std::vector<LaidColumn> LayColumns(ReportDocument& doc, float x, const std::vector<RowCell>& cells,
+                                   bool gaps, std::size_t* lineCount)
 {
     std::vector<LaidColumn> columns;
     *lineCount = 1;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         LaidColumn column;
         column.x = x;
-        column.width = WidthAt(x, cells[i].width);
+        column.width = WidthAt(doc, x, cells[i].width);
         // A cell that touches the next keeps its far margin too, so that their texts stay apart.
         const bool touching = !gaps && i + 1 < cells.size();
-        column.lines =
-            WrapLines(cells[i].text, touching ? column.width - Pdf::GetCellMargin() : column.width);
+        column.lines = WrapLines(doc, cells[i].text,
+                                 touching ? column.width - doc.GetCellMargin() : column.width);
         column.align = cells[i].align;
         *lineCount = std::max(*lineCount, column.lines.size());
         x += column.width + (gaps && i + 1 < cells.size() ? 1.0f : 0.0f);
@@ -250,14 +242,14 @@ std::vector<LaidColumn> LayColumns(float x, const std::vector<RowCell>& cells, b
 
 // Draws the columns line by line, so that they continue together across a page break; y ends
 // below the longest, x at the left margin.
-void DrawColumns(const std::vector<LaidColumn>& columns, std::size_t lineCount, float height,
-                 bool filled)
+void DrawColumns(ReportDocument& doc, const std::vector<LaidColumn>& columns, std::size_t lineCount,
+                 float height, bool filled)
 {
     for (std::size_t line = 0; line < lineCount; ++line) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const LaidColumn& column = columns[i];
-            Pdf::SetX(column.x);
-            DrawCell(column.width, height,
+            doc.SetX(column.x);
+            DrawCell(doc, column.width, height,
                      line < column.lines.size() ? column.lines[line] : QString(),
                      i + 1 == columns.size() ? 1 : 0, column.align, filled);
         }
@@ -266,42 +258,46 @@ void DrawColumns(const std::vector<LaidColumn>& columns, std::size_t lineCount, 
 
 } // namespace
 
-void Cell(float w, float h, const QString& text, float ln, const char* align, bool fill)
+void Cell(ReportDocument& doc, float w, float h, const QString& text, float ln, const char* align,
+          bool fill)
 {
-    const float width = WidthAt(Pdf::GetX(), w);
-    DrawCell(width, h, QString::fromStdString(Pdf::FitText(Utf8(text), width)), ln, align, fill);
+    const float width = WidthAt(doc, doc.GetX(), w);
+    DrawCell(doc, width, h, QString::fromStdString(doc.FitText(Utf8(text), width)), ln, align,
+             fill);
 }
 
-void Paragraph(float w, float h, const QString& text, const char* align, bool fill)
+void Paragraph(ReportDocument& doc, float w, float h, const QString& text, const char* align,
+               bool fill)
 {
     std::size_t lineCount = 0;
     const auto columns =
-        LayColumns(Pdf::GetX(), {{w, text, *align != 0 ? align : "L"}}, false, &lineCount);
-    DrawColumns(columns, lineCount, h, fill);
+        LayColumns(doc, doc.GetX(), {{w, text, *align != 0 ? align : "L"}}, false, &lineCount);
+    DrawColumns(doc, columns, lineCount, h, fill);
 }
 
-void Gap()
+void Gap(ReportDocument& doc)
 {
-    Pdf::SetX(Pdf::GetX() + 1);
+    doc.SetX(doc.GetX() + 1);
 }
 
-void Row(const std::vector<RowCell>& cells, float height, bool filled, bool gaps)
+void Row(ReportDocument& doc, const std::vector<RowCell>& cells, float height, bool filled,
+         bool gaps)
 {
     std::size_t lineCount = 0;
-    const float x = Pdf::GetX();
-    auto columns = LayColumns(x, cells, gaps, &lineCount);
+    const float x = doc.GetX();
+    auto columns = LayColumns(doc, x, cells, gaps, &lineCount);
     if (lineCount > 1) {
-        KeepTogether(static_cast<float>(lineCount) * height);
+        KeepTogether(doc, static_cast<float>(lineCount) * height);
         for (LaidColumn& column : columns) // a new page may have moved the row's start
-            column.x += Pdf::GetX() - x;
+            column.x += doc.GetX() - x;
     }
-    DrawColumns(columns, lineCount, height, filled);
+    DrawColumns(doc, columns, lineCount, height, filled);
 }
 
-float RowHeight(const std::vector<RowCell>& cells, float height, bool gaps)
+float RowHeight(ReportDocument& doc, const std::vector<RowCell>& cells, float height, bool gaps)
 {
     std::size_t lineCount = 0;
-    LayColumns(Pdf::GetX(), cells, gaps, &lineCount);
+    LayColumns(doc, doc.GetX(), cells, gaps, &lineCount);
     return static_cast<float>(lineCount) * height;
 }
 
@@ -317,87 +313,89 @@ std::vector<RowCell> Headed(const std::vector<RowCell>& cells)
 
 } // namespace
 
-void HeadingRow(const std::vector<RowCell>& cells)
+void HeadingRow(ReportDocument& doc, const std::vector<RowCell>& cells)
 {
-    SetDataFont("B");
-    Row(Headed(cells), 6, true);
+    SetDataFont(doc, "B");
+    Row(doc, Headed(cells), 6, true);
 }
 
-float HeadingRowHeight(const std::vector<RowCell>& cells)
+float HeadingRowHeight(ReportDocument& doc, const std::vector<RowCell>& cells)
 {
-    SetDataFont("B");
-    return RowHeight(Headed(cells), 6);
+    SetDataFont(doc, "B");
+    return RowHeight(doc, Headed(cells), 6);
 }
 
-void DataRow(const std::vector<RowCell>& cells)
+void DataRow(ReportDocument& doc, const std::vector<RowCell>& cells)
 {
-    SetDataFont("");
-    Row(cells, 5, false);
+    SetDataFont(doc, "");
+    Row(doc, cells, 5, false);
 }
 
-float DataRowHeight(const std::vector<RowCell>& cells)
+float DataRowHeight(ReportDocument& doc, const std::vector<RowCell>& cells)
 {
-    SetDataFont("");
-    return RowHeight(cells, 5);
+    SetDataFont(doc, "");
+    return RowHeight(doc, cells, 5);
 }
 
-void HeadedRows(const std::vector<std::vector<RowCell>>& headings,
+void HeadedRows(ReportDocument& doc, const std::vector<std::vector<RowCell>>& headings,
                 const std::vector<std::vector<RowCell>>& rows)
 {
-    Pdf::Ln(5);
-    float block = rows.empty() ? 0 : 2 + DataRowHeight(rows.front());
+    doc.Ln(5);
+    float block = rows.empty() ? 0 : 2 + DataRowHeight(doc, rows.front());
     for (const auto& heading : headings)
-        block += HeadingRowHeight(heading) + 1;
-    KeepTogether(block);
+        block += HeadingRowHeight(doc, heading) + 1;
+    KeepTogether(doc, block);
     for (std::size_t i = 0; i < headings.size(); ++i) {
-        HeadingRow(headings[i]);
-        Pdf::Ln(i + 1 < headings.size() ? 1 : 2);
+        HeadingRow(doc, headings[i]);
+        doc.Ln(i + 1 < headings.size() ? 1 : 2);
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0)
-            Pdf::Ln(2);
-        DataRow(rows[i]);
+            doc.Ln(2);
+        DataRow(doc, rows[i]);
     }
 }
 
-void SelectionParagraph(const QString& selection)
+void SelectionParagraph(ReportDocument& doc, const QString& selection)
 {
     if (selection.isEmpty())
         return;
-    Paragraph(0, 5, selection);
-    Pdf::Ln(5);
+    Paragraph(doc, 0, 5, selection);
+    doc.Ln(5);
 }
 
-std::vector<QString> WrapLines(const QString& text, float width)
+std::vector<QString> WrapLines(ReportDocument& doc, const QString& text, float width)
 {
     std::vector<QString> lines;
-    for (const std::string& line : Pdf::WrapText(Utf8(text), width))
+    for (const std::string& line : doc.WrapText(Utf8(text), width))
         lines.push_back(QString::fromStdString(line));
     return lines;
 }
 
-void KeepTogether(float height)
+void KeepTogether(ReportDocument& doc, float height)
 {
-    if (Pdf::PageNo() <= 0)
+    if (doc.PageNo() <= 0)
         return;
     // On a page that holds nothing yet a new page would not give the block more room.
-    if (Pdf::PageNo() == bodyPage && Pdf::GetY() <= bodyTop + 0.01f)
+    if (doc.PageNo() == doc.bodyPage && doc.GetY() <= doc.bodyTop + 0.01f)
         return;
-    if (Pdf::GetY() + height > Pdf::GetPageHeight() - BottomMargin) {
-        const float x = Pdf::GetX();
-        Pdf::AddPage("", "");
-        Pdf::SetX(x);
+    if (doc.GetY() + height > doc.GetPageHeight() - BottomMargin) {
+        const float x = doc.GetX();
+        doc.AddPage("", "");
+        doc.SetX(x);
     }
 }
 
-void SideBySide(float leftWidth, const QString& left, const QString& right, float lineHeight)
+void SideBySide(ReportDocument& doc, float leftWidth, const QString& left, const QString& right,
+                float lineHeight)
 {
-    const float leftMargin = Pdf::GetLeftMargin();
-    Pdf::SetX(leftMargin);
+    const float leftMargin = doc.GetLeftMargin();
+    doc.SetX(leftMargin);
     std::size_t lineCount = 0;
-    const auto columns = LayColumns(leftMargin, {{leftWidth, left}, {0, right}}, false, &lineCount);
-    DrawColumns(columns, lineCount, lineHeight, false);
-    Pdf::SetX(leftMargin);
+    const auto columns =
+        LayColumns(doc, leftMargin, {{leftWidth, left}, {0, right}}, false, &lineCount);
+    DrawColumns(doc, columns, lineCount, lineHeight, false);
+    doc.SetX(leftMargin);
 }
 
 // ---- files and the print protocol ---------------------------------------------------------
@@ -456,9 +454,10 @@ Outcome ReportNoRecords(const PrintProtocol& protocol)
     return Outcome::NoRecords;
 }
 
-Outcome ReportResult(bool made, const QString& file, const PrintProtocol& protocol)
+Outcome ReportResult(const ReportOutput& output, const PrintProtocol& protocol)
 {
-    if (made) {
+    const QString& file = output.file;
+    if (output.made()) {
         SetStatus(protocol, Languages::Language("Shared", "PDFCreated") + file);
         if (protocol.warningBox && SettingsRecord.PDFWarnings != 0)
             Platform::ShowMessage(Languages::Language("Shared", "Warning"),
@@ -469,7 +468,7 @@ Outcome ReportResult(bool made, const QString& file, const PrintProtocol& protoc
         return Outcome::Made;
     }
     Outcome outcome = Outcome::Error;
-    if (lastFailure == FinishFailure::Drawing || FileSize(file) <= 0) {
+    if (output.failure == FinishFailure::Drawing || FileSize(file) <= 0) {
         Lib::ReportFailure(Languages::Language("Shared", "PrintError"),
                            Languages::Language("Shared", "PDFFailure") + file,
                            {protocol.module, protocol.procedure});

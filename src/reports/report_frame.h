@@ -4,36 +4,40 @@
 // footer, the end of a document, the report file names, and the protocol by which a print
 // procedure tells the user what became of its document.
 //
-// A producer (plain C++, no widgets) draws one document within one call:
+// A producer (plain C++, no widgets) draws one document of its own within one call and returns
+// what it wrote:
 //
-//     bool Reports::CreateThingReport(const QString& file, const std::vector<Thing>& list,
-//                                     const QString& selection, const ReportContext& context)
+//     Reports::ReportOutput Reports::CreateThingReport(const QString& file,
+//                                                      const std::vector<Thing>& list,
+//                                                      const QString& selection,
+//                                                      const ReportContext& context)
 //     {
-//         if (!Reports::BeginReport(context.Text("Shared", "ProviderReport"), false, context))
-//             return false;
-//         Pdf::AddPage("", "");
-//         Reports::SetDataFont("");
-//         Reports::SelectionParagraph(selection);
+//         ReportDocument doc;
+//         if (!BeginListReport(doc, context.Text("Shared", "ProviderReport"), selection, context))
+//             return Failed(doc, file);
 //         for (const Thing& thing : list) {
-//             ++ReportState.RecordCounter;
-//             Reports::Cell(15, 5, QString::number(thing.ID), 0);
-//             Reports::Gap();
-//             Reports::Cell(0, 5, thing.Name, 1);
+//             ++doc.state.RecordCounter;
+//             Cell(doc, 15, 5, QString::number(thing.ID), 0);
+//             Gap(doc);
+//             Cell(doc, 0, 5, thing.Name, 1);
 //         }
-//         return Reports::FinishReport(file);
+//         return FinishReport(doc, file);
 //     }
 //
 // and a print procedure names the file, calls the producer and reports the outcome:
 //
-//     AppState.LastReportFile = Reports::ReportFile(Languages::Language("ProviderReport",
-//     "ReportTitle")); const Reports::PrintProtocol protocol{"ProviderReport", "PrintReport",
-//     false, setStatus}; if (loaded < 0) return Reports::ReportLoadFailure(AppState.LastReportFile,
-//     protocol); if (list.empty()) return Reports::ReportNoRecords(protocol); const bool made =
-//     Reports::CreateThingReport(AppState.LastReportFile, list, selection,
-//                                                  Reports::CurrentContext());
-//     return Reports::ReportResult(made, AppState.LastReportFile, protocol);
+//     const QString file =
+//         Reports::ReportFile(Languages::Language("ProviderReport", "ReportTitle"));
+//     const Reports::PrintProtocol protocol{"ProviderReport", "PrintReport", false, status};
+//     if (loaded < 0)
+//         return Reports::ReportLoadFailure(file, protocol);
+//     if (list.empty())
+//         return Reports::ReportNoRecords(protocol);
+//     return Reports::ReportResult(
+//         Reports::CreateThingReport(file, list, selection, Reports::CurrentContext()), protocol);
 
 #include "foundation/records.h"
+#include "pdf/pdf.h"
 #include "reports/reports.h"
 
 #include <QAnyStringView>
@@ -65,43 +69,67 @@ ReportContext CurrentContext();
 QString FormatText(int64_t pdfFormat);
 QString OrientationText(int64_t pdfOrientation);
 
+enum class FinishFailure { None, Drawing, Saving };
+
+// One document being drawn: the writer's document and what the frame keeps for it from
+// BeginReport to FinishReport.
+struct ReportDocument : Pdf::Document {
+    ReportContext context;
+    ReportStateRecord state = DefaultReportState();
+    FinishFailure failure = FinishFailure::None;
+    // An error the writer held at some step, latched so that no later step can hide it.
+    bool writerFailed = false;
+    // Where the body of the current page begins (below its header), to know a page that holds
+    // nothing yet.
+    int bodyPage = 0;
+    float bodyTop = 0;
+};
+
+// What a producer wrote: the file, and why it wrote none when it did not.
+struct ReportOutput {
+    QString file;
+    FinishFailure failure = FinishFailure::None;
+    int64_t records = 0; // the records the document counted
+    bool made() const { return failure == FinishFailure::None; }
+    explicit operator bool() const { return made(); }
+};
+
 // Opens a new document in the writer (no page yet). Only the invoice passes noHeaderFooter.
 // False when the writer could not start a document.
-bool BeginReport(const QString& title, bool noHeaderFooter, const ReportContext& context);
+bool BeginReport(ReportDocument& doc, const QString& title, bool noHeaderFooter,
+                 const ReportContext& context);
 // A list document: BeginReport with header and footer, its first page, the data font and the
 // selection text as its first paragraph.
-bool BeginListReport(const QString& title, const QString& selection, const ReportContext& context);
-// The context of the document being drawn (valid from BeginReport to FinishReport).
-const ReportContext& Context();
-void PageHeader();
-void PageFooter();
-// Saves and frees the document. True only when the file exists with bytes in it and the
+bool BeginListReport(ReportDocument& doc, const QString& title, const QString& selection,
+                     const ReportContext& context);
+void PageHeader(ReportDocument& doc);
+void PageFooter(ReportDocument& doc);
+// Saves and frees the document. Made only when the file exists with bytes in it and the
 // writer reported no error, neither while drawing nor while saving. A document whose
 // drawing failed is not saved at all, so an older file of that name stays as it was.
-bool FinishReport(const QString& file);
-
-enum class FinishFailure { None, Drawing, Saving };
-// Why the last FinishReport (or BeginReport) failed.
-FinishFailure LastFailure();
+ReportOutput FinishReport(ReportDocument& doc, const QString& file);
+// A document that could not be begun: nothing written.
+ReportOutput Failed(const ReportDocument& doc, const QString& file);
 // Latches an error the writer holds now, so that no later step can hide it.
-void NoteWriterError();
+void NoteWriterError(ReportDocument& doc);
 
 // ---- drawing helpers: "Arial", the border CellBorder, texts as QString --------------------
 
-void SetFont(const char* style, int64_t size);
-void SetDataFont(const char* style); // DataFontSize of the context
-void SetFillGrey(int64_t grey);
+void SetFont(ReportDocument& doc, const char* style, int64_t size);
+void SetDataFont(ReportDocument& doc, const char* style); // DataFontSize of the context
+void SetFillGrey(ReportDocument& doc, int64_t grey);
 // Every text stays inside its cell: a cell gives one line, so a text too wide for it is
 // shortened with an ellipsis; a paragraph and the cells of a row wrap within their width (at
 // blanks, after "/" or "\", inside a word only when nothing else fits). No cell reaches past
 // the right margin.
-void Cell(float w, float h, const QString& text, float ln, const char* align = "L",
-          bool fill = false);
+void Cell(ReportDocument& doc, float w, float h, const QString& text, float ln,
+          const char* align = "L", bool fill = false);
 // The text wrapped over lines of height h in width w (0 reaches the right margin), from x;
 // continues across page breaks; y ends below it, x at the left margin.
-void Paragraph(float w, float h, const QString& text, const char* align = "", bool fill = false);
+void Paragraph(ReportDocument& doc, float w, float h, const QString& text, const char* align = "",
+               bool fill = false);
 // x moves 1 mm to the right: the gap between the cells of a row.
-void Gap();
+void Gap(ReportDocument& doc);
 // One cell of a row; width 0 reaches the right margin.
 struct RowCell {
     float width;
@@ -111,30 +139,33 @@ struct RowCell {
 // A row of cells 1 mm apart (gaps) or touching, from x; the last cell ends the line. A text
 // too wide for its cell wraps within it and the row grows to the longest, every line of it
 // height tall and filled alike; a row of several lines starts a new page when it would not fit.
-void Row(const std::vector<RowCell>& cells, float height, bool filled, bool gaps = true);
+void Row(ReportDocument& doc, const std::vector<RowCell>& cells, float height, bool filled,
+         bool gaps = true);
 // The height Row would take, in the current font, from x.
-float RowHeight(const std::vector<RowCell>& cells, float height, bool gaps = true);
+float RowHeight(ReportDocument& doc, const std::vector<RowCell>& cells, float height,
+                bool gaps = true);
 // A list heading: bold cells 6 mm high, filled, each text after one blank, 1 mm apart.
-void HeadingRow(const std::vector<RowCell>& cells);
+void HeadingRow(ReportDocument& doc, const std::vector<RowCell>& cells);
 // A list data row: regular cells 5 mm high, 1 mm apart.
-void DataRow(const std::vector<RowCell>& cells);
+void DataRow(ReportDocument& doc, const std::vector<RowCell>& cells);
 // Their heights (each selects its font), to keep a heading with its first row.
-float HeadingRowHeight(const std::vector<RowCell>& cells);
-float DataRowHeight(const std::vector<RowCell>& cells);
+float HeadingRowHeight(ReportDocument& doc, const std::vector<RowCell>& cells);
+float DataRowHeight(ReportDocument& doc, const std::vector<RowCell>& cells);
 // A block of a list record: a 5 mm break, the heading rows 1 mm apart, 2 mm, the data rows 2 mm
 // apart. The headings move to a new page together with the first data row.
-void HeadedRows(const std::vector<std::vector<RowCell>>& headings,
+void HeadedRows(ReportDocument& doc, const std::vector<std::vector<RowCell>>& headings,
                 const std::vector<std::vector<RowCell>>& rows);
 // The selection text as the document's first paragraph, followed by a 5 mm break.
-void SelectionParagraph(const QString& selection);
+void SelectionParagraph(ReportDocument& doc, const QString& selection);
 // The text broken into the lines a cell of that width shows (current font).
-std::vector<QString> WrapLines(const QString& text, float width);
+std::vector<QString> WrapLines(ReportDocument& doc, const QString& text, float width);
 // Starts a new page when a block of that height would not fit above the page-break line, unless
 // nothing stands on the current page's body yet. Keeps a heading with its first row.
-void KeepTogether(float height);
+void KeepTogether(ReportDocument& doc, float height);
 // Paragraphs side by side from the left margin, drawn line by line so that both continue
 // across a page break together; y ends below the longer one, x at the left margin.
-void SideBySide(float leftWidth, const QString& left, const QString& right, float lineHeight);
+void SideBySide(ReportDocument& doc, float leftWidth, const QString& left, const QString& right,
+                float lineHeight);
 
 // ---- files and the print protocol ---------------------------------------------------------
 
@@ -170,7 +201,7 @@ Outcome ReportLoadFailure(const QString& file, const PrintProtocol& protocol);
 // The list is empty: the no-records status.
 Outcome ReportNoRecords(const PrintProtocol& protocol);
 // The producer's result: status, warning box, automatic opening, or the failure messages.
-Outcome ReportResult(bool made, const QString& file, const PrintProtocol& protocol);
+Outcome ReportResult(const ReportOutput& output, const PrintProtocol& protocol);
 // Opens the file with the PDF viewer; its own boxes when the file is missing or will not open.
 bool OpenPDF(const QString& file);
 

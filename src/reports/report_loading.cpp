@@ -20,13 +20,13 @@ int64_t RunLoader(const QString& module, const QString& procedure,
 }
 
 Outcome PrintLoaded(int64_t loaded, const QString& file, const PrintProtocol& protocol,
-                    const std::function<bool()>& produce)
+                    const std::function<ReportOutput()>& produce)
 {
     if (loaded < 0)
         return ReportLoadFailure(file, protocol);
     if (loaded == 0)
         return ReportNoRecords(protocol);
-    return ReportResult(produce(), file, protocol);
+    return ReportResult(produce(), protocol);
 }
 
 QString SortLine(const QString& sortText)

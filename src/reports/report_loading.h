@@ -21,7 +21,7 @@ int64_t RunLoader(const QString& module, const QString& procedure,
 // The print sequence after the load: a failed load (-1) and an empty list are told and write
 // nothing; otherwise the producer runs and its result goes through the print protocol.
 Outcome PrintLoaded(int64_t loaded, const QString& file, const PrintProtocol& protocol,
-                    const std::function<bool()>& produce);
+                    const std::function<ReportOutput()>& produce);
 
 // "Sort by: " + the chosen sort text, ending its line.
 QString SortLine(const QString& sortText);

@@ -1,17 +1,16 @@
 #include "reports/reports.h"
 #include "foundation/records.h"
 
-ReportStateRecord ReportState;
-
 namespace Reports {
 
-void InitDefaults()
+ReportStateRecord DefaultReportState()
 {
-    ReportState = ReportStateRecord{};
-    ReportState.Creator = QStringLiteral("Tandrevo PDF writer");
-    ReportState.Author = ProgramInfo().MakerName;
-    ReportState.Subject = QStringLiteral("PDF Report");
-    ReportState.Keywords = QStringLiteral("PDF, Report, ") + ProgramInfo().ProductName;
+    ReportStateRecord state;
+    state.Creator = QStringLiteral("Tandrevo PDF writer");
+    state.Author = ProgramInfo().MakerName;
+    state.Subject = QStringLiteral("PDF Report");
+    state.Keywords = QStringLiteral("PDF, Report, ") + ProgramInfo().ProductName;
+    return state;
 }
 
 } // namespace Reports

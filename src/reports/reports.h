@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// The report producers' shared page state.
+// The page state of one report document.
 struct ReportStateRecord {
     QString Title;
     int64_t HeadingFill = 1;      // the fill argument of heading cells
@@ -19,9 +19,7 @@ struct ReportStateRecord {
     int64_t RecordCounter = 0;
 };
 
-extern ReportStateRecord ReportState;
-
 namespace Reports {
-// Gives ReportState its start-up defaults.
-void InitDefaults();
+// The state a document starts with: the fills and the document information of this program.
+ReportStateRecord DefaultReportState();
 } // namespace Reports

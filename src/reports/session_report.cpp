@@ -157,16 +157,17 @@ Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>&
 
 namespace Reports {
 
-bool CreateSessionReport(const QString& file, const std::vector<SessionRecord>& list,
-                         const QString& selection, const ReportContext& context)
+ReportOutput CreateSessionReport(const QString& file, const std::vector<SessionRecord>& list,
+                                 const QString& selection, const ReportContext& context)
 {
+    ReportDocument doc;
     const auto T = [&context](const char* group, const char* key) {
         return context.Text(group, key);
     };
-    if (!BeginListReport(T("Shared", "SessionReport"), selection, context))
-        return false;
+    if (!BeginListReport(doc, T("Shared", "SessionReport"), selection, context))
+        return Failed(doc, file);
     for (const SessionRecord& s : list) {
-        ++ReportState.RecordCounter;
+        ++doc.state.RecordCounter;
         const QString clients = ClientsHeading(context, s.ClientCount);
         const QString therapists = TherapistsHeading(context, s.TherapistCount);
         const std::vector<RowCell> headings{{15, T("Shared", "ID")},
@@ -182,23 +183,23 @@ bool CreateSessionReport(const QString& file, const std::vector<SessionRecord>& 
                                         {30, QString::number(s.EndMinutes - s.StartMinutes)},
                                         {0, s.SessionType}};
         // The headings stay with the session's data row and the first line of its names.
-        float block = HeadingRowHeight(headings) + 1 + DataRowHeight(data) + 2 + 5;
-        SetDataFont("B");
-        block += RowHeight(names, 6) + 2;
-        KeepTogether(block);
-        HeadingRow(headings);
-        Pdf::Ln(1);
-        SetDataFont("B");
-        Row(names, 6, true);
-        Pdf::Ln(2);
-        DataRow(data);
-        Pdf::Ln(2);
+        float block = HeadingRowHeight(doc, headings) + 1 + DataRowHeight(doc, data) + 2 + 5;
+        SetDataFont(doc, "B");
+        block += RowHeight(doc, names, 6) + 2;
+        KeepTogether(doc, block);
+        HeadingRow(doc, headings);
+        doc.Ln(1);
+        SetDataFont(doc, "B");
+        Row(doc, names, 6, true);
+        doc.Ln(2);
+        DataRow(doc, data);
+        doc.Ln(2);
         // Both name lists continue together, so the next session starts below the longer.
-        SideBySide(77, s.Clients, s.Therapists, 5);
-        Pdf::Ln(5);
-        NoteWriterError();
+        SideBySide(doc, 77, s.Clients, s.Therapists, 5);
+        doc.Ln(5);
+        NoteWriterError(doc);
     }
-    return FinishReport(file);
+    return FinishReport(doc, file);
 }
 
 } // namespace Reports

@@ -41,6 +41,7 @@ Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>&
 } // namespace SessionReport
 
 namespace Reports {
-bool CreateSessionReport(const QString& file, const std::vector<SessionRecord>& list,
-                         const QString& selection, const ReportContext& context = CurrentContext());
+ReportOutput CreateSessionReport(const QString& file, const std::vector<SessionRecord>& list,
+                                 const QString& selection,
+                                 const ReportContext& context = CurrentContext());
 } // namespace Reports

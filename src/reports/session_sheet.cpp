@@ -22,51 +22,56 @@ namespace {
 
 // One session: headings, data row, the clients beside the therapists, then the notes, whose
 // heading stands notesGap below the longer of the two name columns.
-void DrawSessionBlock(const SessionRecord& s, float notesGap, const ReportContext& c)
+void DrawSessionBlock(ReportDocument& doc, const SessionRecord& s, float notesGap,
+                      const ReportContext& c)
 {
     // The heading texts stand bare, without the list reports' leading blank.
-    SetDataFont("B");
-    Row({{15, c.Text("Shared", "ID")},
+    SetDataFont(doc, "B");
+    Row(doc,
+        {{15, c.Text("Shared", "ID")},
          {30, c.Text("Shared", "Date")},
          {30, c.Text("Shared", "StartTime")},
          {30, c.Text("Shared", "Duration")},
          {0, c.Text("Shared", "SessionType")}},
         6, true);
-    Pdf::Ln(1);
-    Row({{77, ClientsHeading(c, s.ClientCount), "C"},
+    doc.Ln(1);
+    Row(doc,
+        {{77, ClientsHeading(c, s.ClientCount), "C"},
          {0, TherapistsHeading(c, s.TherapistCount), "C"}},
         6, true);
-    Pdf::Ln(2);
-    DataRow({{15, QString::number(s.ID)},
-             {30, s.Date},
-             {30, Lib::StartTimeText(s.StartMinutes)},
-             {30, QString::number(s.EndMinutes - s.StartMinutes)},
-             {0, s.SessionType}});
-    Pdf::Ln(2);
-    SideBySide(77, s.Clients, s.Therapists, 5);
-    Pdf::Ln(notesGap);
+    doc.Ln(2);
+    DataRow(doc, {{15, QString::number(s.ID)},
+                  {30, s.Date},
+                  {30, Lib::StartTimeText(s.StartMinutes)},
+                  {30, QString::number(s.EndMinutes - s.StartMinutes)},
+                  {0, s.SessionType}});
+    doc.Ln(2);
+    SideBySide(doc, 77, s.Clients, s.Therapists, 5);
+    doc.Ln(notesGap);
     // The notes heading stays with the notes' first line.
-    KeepTogether(6 + 5);
-    SetDataFont("B");
-    Cell(0, 6, c.Text("Shared", "SessionNotes"), 1, "L", true);
-    SetDataFont("");
-    Paragraph(0, 5, s.Notes, "L");
+    KeepTogether(doc, 6 + 5);
+    SetDataFont(doc, "B");
+    Cell(doc, 0, 6, c.Text("Shared", "SessionNotes"), 1, "L", true);
+    SetDataFont(doc, "");
+    Paragraph(doc, 0, 5, s.Notes, "L");
 }
 
 } // namespace
 
-bool CreateSessionSheet(const QString& file, const std::vector<SessionRecord>& sessions,
-                        int current, const QString& /*selection*/, const ReportContext& context)
+ReportOutput CreateSessionSheet(const QString& file, const std::vector<SessionRecord>& sessions,
+                                int current, const QString& /*selection*/,
+                                const ReportContext& context)
 {
+    ReportDocument doc;
     if (current < 0 || current >= static_cast<int>(sessions.size()))
-        return false;
-    if (!BeginReport(context.Text("Reports", "SessionSheet"), false, context))
-        return false;
-    Pdf::AddPage("", "");
-    DrawSessionBlock(sessions[static_cast<size_t>(current)], 10, context);
+        return Failed(doc, file);
+    if (!BeginReport(doc, context.Text("Reports", "SessionSheet"), false, context))
+        return Failed(doc, file);
+    doc.AddPage("", "");
+    DrawSessionBlock(doc, sessions[static_cast<size_t>(current)], 10, context);
     // Counted once the notes are drawn: a first page of long notes shows 0.
-    ++ReportState.RecordCounter;
-    return FinishReport(file);
+    ++doc.state.RecordCounter;
+    return FinishReport(doc, file);
 }
 
 bool ArchiveShowsInFull(const SessionRecord& s)
@@ -77,29 +82,30 @@ bool ArchiveShowsInFull(const SessionRecord& s)
     return true;
 }
 
-bool CreateArchiveReport(const QString& file, const std::vector<SessionRecord>& sessions,
-                         const QDate& cutOff, const ReportContext& context)
+ReportOutput CreateArchiveReport(const QString& file, const std::vector<SessionRecord>& sessions,
+                                 const QDate& cutOff, const ReportContext& context)
 {
+    ReportDocument doc;
     if (sessions.empty())
-        return false;
-    if (!BeginReport(context.Text("Reports", "ArchiveReport"), false, context))
-        return false;
+        return Failed(doc, file);
+    if (!BeginReport(doc, context.Text("Reports", "ArchiveReport"), false, context))
+        return Failed(doc, file);
     // The cut-off line heads the first session's page.
-    Pdf::AddPage("", "");
-    SetDataFont("");
-    Paragraph(0, 5,
+    doc.AddPage("", "");
+    SetDataFont(doc, "");
+    Paragraph(doc, 0, 5,
               context.Text("Shared", "CutOffDate") + QStringLiteral(": ") +
                   cutOff.toString(QStringLiteral("yyyy-MM-dd")),
               "L");
-    Pdf::Ln(5);
+    doc.Ln(5);
     for (size_t i = 0; i < sessions.size(); ++i) {
         if (i > 0)
-            Pdf::AddPage("", "");
+            doc.AddPage("", "");
         // Counted before drawing, so every page of the k-th session shows k.
-        ++ReportState.RecordCounter;
-        DrawSessionBlock(sessions[i], 5, context);
+        ++doc.state.RecordCounter;
+        DrawSessionBlock(doc, sessions[i], 5, context);
     }
-    return FinishReport(file);
+    return FinishReport(doc, file);
 }
 
 } // namespace Reports

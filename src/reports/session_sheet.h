@@ -20,8 +20,9 @@ QString TherapistsHeading(const ReportContext& context, int64_t therapistCount);
 
 // The sheet of sessions[current]. The selection text is not printed. False, writing nothing,
 // when current is not an element of the list.
-bool CreateSessionSheet(const QString& file, const std::vector<SessionRecord>& sessions,
-                        int current, const QString& selection, const ReportContext& context);
+ReportOutput CreateSessionSheet(const QString& file, const std::vector<SessionRecord>& sessions,
+                                int current, const QString& selection,
+                                const ReportContext& context);
 
 // True when the archive shows every text of the session as it is; the document's fonts lack
 // what Windows-1252 lacks.
@@ -29,7 +30,7 @@ bool ArchiveShowsInFull(const SessionRecord& session);
 
 // The cut-off line, then each session on a page of its own in list order. False, writing
 // nothing, for an empty list.
-bool CreateArchiveReport(const QString& file, const std::vector<SessionRecord>& sessions,
-                         const QDate& cutOff, const ReportContext& context);
+ReportOutput CreateArchiveReport(const QString& file, const std::vector<SessionRecord>& sessions,
+                                 const QDate& cutOff, const ReportContext& context);
 
 } // namespace Reports

@@ -131,75 +131,75 @@ std::vector<SettingsSheetSection> SettingsSheetSections(const QString& companyCo
     };
 }
 
-bool CreateSettingsSheet(const QString& file, const QString& companyCountry,
-                         const QString& defaultCountry, const ReportContext& context)
+ReportOutput CreateSettingsSheet(const QString& file, const QString& companyCountry,
+                                 const QString& defaultCountry, const ReportContext& context)
 {
+    ReportDocument doc;
     const auto sections = SettingsSheetSections(companyCountry, defaultCountry, context);
-    if (!BeginReport(context.Text("Reports", "SettingsReport"), false, context))
-        return false;
-    Pdf::AddPage("", "");
-    SetDataFont("");
-    Pdf::Ln(2);
-    ReportState.RecordCounter = 0;
-    const float valueWidth = std::round(ReportState.UsableWidth - 96.0f);
+    if (!BeginReport(doc, context.Text("Reports", "SettingsReport"), false, context))
+        return Failed(doc, file);
+    doc.AddPage("", "");
+    SetDataFont(doc, "");
+    doc.Ln(2);
+    doc.state.RecordCounter = 0;
+    const float valueWidth = std::round(doc.state.UsableWidth - 96.0f);
     const QString blank = QStringLiteral(" ");
 
     // A value too long for its cell wraps within it, the label's fill reaching down beside it.
     // A label too long for its cell wraps in the same way.
     const auto labelLines = [&](const SettingsSheetRow& row) {
-        SetDataFont("B");
-        return WrapLines(blank + row.Label, 95);
+        SetDataFont(doc, "B");
+        return WrapLines(doc, blank + row.Label, 95);
     };
     const auto valueLines = [&](const SettingsSheetRow& row) {
-        SetDataFont("");
-        const auto value = WrapLines(blank + row.Value, valueWidth);
+        SetDataFont(doc, "");
+        const auto value = WrapLines(doc, blank + row.Value, valueWidth);
         return static_cast<float>(std::max(value.size(), labelLines(row).size()));
     };
     for (size_t i = 0; i < sections.size(); ++i) {
         const SettingsSheetSection& section = sections[i];
         const bool lastSection = i + 1 == sections.size();
         if (!section.Rows.empty())
-            KeepTogether(10 + 6 * valueLines(section.Rows.front()));
-        SetDataFont("B");
-        Cell(ReportState.UsableWidth, 6, blank + section.Heading, 0, "L", true);
-        Pdf::Ln(10);
+            KeepTogether(doc, 10 + 6 * valueLines(section.Rows.front()));
+        SetDataFont(doc, "B");
+        Cell(doc, doc.state.UsableWidth, 6, blank + section.Heading, 0, "L", true);
+        doc.Ln(10);
         for (size_t r = 0; r < section.Rows.size(); ++r) {
             const SettingsSheetRow& row = section.Rows[r];
             const float lines = valueLines(row);
-            KeepTogether(6 * lines);
-            const float top = Pdf::GetY();
+            KeepTogether(doc, 6 * lines);
+            const float top = doc.GetY();
             const std::vector<QString> label = labelLines(row);
             for (std::size_t line = 0; line < static_cast<std::size_t>(lines); ++line)
-                Cell(95, 6, line < label.size() ? label[line] : QString(), 2, "L", true);
-            Pdf::SetY(top);
-            Pdf::SetX(Pdf::GetLeftMargin() + 96);
-            SetDataFont("");
+                Cell(doc, 95, 6, line < label.size() ? label[line] : QString(), 2, "L", true);
+            doc.SetY(top);
+            doc.SetX(doc.GetLeftMargin() + 96);
+            SetDataFont(doc, "");
             // As many lines as the label, the shorter side filled below.
             QString value = blank + row.Value;
-            const std::size_t valueCount = WrapLines(value, valueWidth).size();
+            const std::size_t valueCount = WrapLines(doc, value, valueWidth).size();
             if (valueCount < label.size()) // one line feed more: a last one ends the text
                 value += QString(static_cast<qsizetype>(label.size() - valueCount + 1),
                                  QLatin1Char('\n'));
-            Paragraph(valueWidth, 6, value, "L", true);
+            Paragraph(doc, valueWidth, 6, value, "L", true);
             // Rows advance by 5 from their last line, so that neighbouring 6 mm cells overlap;
             // sections by 10. The folders, paragraphs from the start, advance from below it.
             const bool lastRow = r + 1 == section.Rows.size();
-            Pdf::SetY(Pdf::GetY() - (section.WrapValues ? 0 : 6) +
-                      (lastRow && !lastSection ? 10 : 5));
-            ++ReportState.RecordCounter;
+            doc.SetY(doc.GetY() - (section.WrapValues ? 0 : 6) +
+                     (lastRow && !lastSection ? 10 : 5));
+            ++doc.state.RecordCounter;
         }
     }
-    return FinishReport(file);
+    return FinishReport(doc, file);
 }
 
 Outcome PrintSettingsSheet(const QString& companyCountry, const QString& defaultCountry,
                            const std::function<void(const QString&)>& status)
 {
     AppState.LastReportFile = ReportFile(QStringLiteral("SettingsSheet"));
-    const bool made = CreateSettingsSheet(AppState.LastReportFile, companyCountry, defaultCountry,
-                                          CurrentContext());
     return ReportResult(
-        made, AppState.LastReportFile,
+        CreateSettingsSheet(AppState.LastReportFile, companyCountry, defaultCountry,
+                            CurrentContext()),
         {QStringLiteral("Settings"), QStringLiteral("PrintSettingsSheet"), true, status});
 }
 

@@ -31,8 +31,8 @@ std::vector<SettingsSheetSection> SettingsSheetSections(const QString& companyCo
                                                         const ReportContext& context);
 
 // Writes the sheet to the file; true when it was written.
-bool CreateSettingsSheet(const QString& file, const QString& companyCountry,
-                         const QString& defaultCountry, const ReportContext& context);
+ReportOutput CreateSettingsSheet(const QString& file, const QString& companyCountry,
+                                 const QString& defaultCountry, const ReportContext& context);
 
 // The settings window's Print: SettingsSheet.PDF in the output folder, then the print outcome
 // (status text through status, the sensitive-data warning, the viewer).

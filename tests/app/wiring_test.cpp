@@ -8,7 +8,6 @@ namespace {
 TEST(Wiring, EveryUpwardCallAndTheRoutesAreInstalled)
 {
     const Master::Wiring wiring = App::MakeWiring();
-    EXPECT_TRUE(wiring.initReportDefaults);
     EXPECT_TRUE(wiring.openMainForm);
     EXPECT_TRUE(wiring.showHelp);
     EXPECT_TRUE(wiring.phrasesChanged);

@@ -2,7 +2,6 @@
 #include "invoicing_fixture.h"
 
 #include "foundation/languages.h"
-#include "reports/reports.h"
 
 #include <sys/stat.h>
 
@@ -16,7 +15,6 @@ protected:
     void SetUp() override
     {
         InvoicingTest::SetUp();
-        Reports::InitDefaults();
         header.InvoiceNumber = 42;
         header.Date = QStringLiteral("2024-03-15");
         header.Name1 = Crypto::Encode(QStringLiteral("Anna"));

@@ -4,7 +4,6 @@
 #include "invoicing_fixture.h"
 
 #include "foundation/languages.h"
-#include "reports/reports.h"
 
 namespace InvoicingTests {
 namespace {
@@ -21,7 +20,6 @@ protected:
     void SetUp() override
     {
         InvoicingTest::SetUp();
-        Reports::InitDefaults();
         SettingsRecord.Language = QString::fromLatin1(GetParam());
         Languages::LoadLanguage();
         SettingsRecord.UseClientNaming = 1;

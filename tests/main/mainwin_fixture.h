@@ -15,7 +15,6 @@
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/form_main_startup.h"
-#include "reports/reports.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -52,7 +51,6 @@ protected:
     // Prints into a fresh folder of its own (named after the test, numbered), on 10 May 2024.
     QString PrintIntoAFreshFolder(const QString& name)
     {
-        Reports::InitDefaults();
         desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(9, 0));
         static int counter = 0;
         const QString folder = TestSupport::MakeFolder(name + QString::number(++counter));

@@ -4,7 +4,6 @@
 #include "foundation/records.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/form_database.h"
-#include "reports/reports.h"
 #include "support/database.h"
 #include "support/fresh_tables.h"
 #include "support/pdf_check.h"
@@ -36,7 +35,6 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        Reports::InitDefaults();
         static int count = 0;
         outputFolder = MakeFolder(QStringLiteral("db-window%1").arg(++count));
         SettingsRecord.PDFOutputPath = outputFolder + QLatin1Char('/');

@@ -9,7 +9,6 @@
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 #include "maintenance/form_settings.h"
-#include "reports/reports.h"
 #include "support/database.h"
 #include "support/seed.h"
 #include "support/window_driver.h"
@@ -28,7 +27,6 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        Reports::InitDefaults();
         QCoreApplication::processEvents(); // nothing left over from an earlier test
         EventLoop::SetRoutes(
             {{EventLoop::EventCountriesChanged, Windows::Settings, Settings::LoadCountries},

@@ -9,30 +9,30 @@ protected:
     // Unit points, page height 842, position (50, 100), cell margin 2, Helvetica 10.
     void PointsPage()
     {
-        Pdf::Create("P", "pt", "595,842");
-        Pdf::AddPage("", "");
-        Pdf::SetFont("Helvetica", "", 10);
-        Pdf::SetCellMargin(2);
-        Pdf::SetXY(50, 100);
+        doc.Create("P", "pt", "595,842");
+        doc.AddPage("", "");
+        doc.SetFont("Helvetica", "", 10);
+        doc.SetCellMargin(2);
+        doc.SetXY(50, 100);
     }
-    std::string LastLine() { return ContentLines(Pdf::PageNo()).back(); }
+    std::string LastLine() { return ContentLines(doc.PageNo()).back(); }
     std::vector<std::string> LinesAfter(std::size_t skip)
     {
-        auto lines = ContentLines(Pdf::PageNo());
+        auto lines = ContentLines(doc.PageNo());
         return {lines.begin() + static_cast<std::ptrdiff_t>(skip), lines.end()};
     }
-    std::size_t Count() { return ContentLines(Pdf::PageNo()).size(); }
+    std::size_t Count() { return ContentLines(doc.PageNo()).size(); }
 };
 
 TEST_F(PdfCells, WorkedExamples)
 {
     PointsPage();
-    Pdf::Cell(200, 20, "Total", 1, 0, "R", 1, 0);
+    doc.Cell(200, 20, "Total", 1, 0, "R", 1, 0);
     EXPECT_EQ(LastLine(), "50.00 742.00 200.00 -20.00 re B BT 225.77 729.00 Td (Total) Tj ET");
-    EXPECT_FLOAT_EQ(Pdf::GetX(), 250);
-    EXPECT_FLOAT_EQ(Pdf::GetY(), 100);
-    Pdf::SetXY(50, 100);
-    Pdf::Cell(200, 20, "Total", -9, 0, "R", 0, 0);
+    EXPECT_FLOAT_EQ(doc.GetX(), 250);
+    EXPECT_FLOAT_EQ(doc.GetY(), 100);
+    doc.SetXY(50, 100);
+    doc.Cell(200, 20, "Total", -9, 0, "R", 0, 0);
     EXPECT_EQ(LastLine(), "50.00 742.00 m 50.00 722.00 l S 50.00 722.00 m 250.00 722.00 l S "
                           "BT 225.77 729.00 Td (Total) Tj ET");
     SaveChecked("worked.pdf");
@@ -68,15 +68,15 @@ TEST_F(PdfCells, CellVariants)
     };
     for (const Case& c : cases) {
         PointsPage();
-        Pdf::SetMargins(20, 20, 20);
-        Pdf::SetXY(50, 100);
+        doc.SetMargins(20, 20, 20);
+        doc.SetXY(50, 100);
         const auto before = Count();
-        Pdf::Cell(c.w, 20, c.text, c.border, c.ln, c.align, c.fill, 0);
+        doc.Cell(c.w, 20, c.text, c.border, c.ln, c.align, c.fill, 0);
         EXPECT_EQ(Count(), before + 1) << c.text;
         EXPECT_EQ(LastLine(), c.line) << c.text << " " << c.border << " " << c.align;
-        EXPECT_FLOAT_EQ(Pdf::GetX(), c.x) << c.text;
-        EXPECT_FLOAT_EQ(Pdf::GetY(), c.y) << c.text;
-        EXPECT_FLOAT_EQ(Pdf::Doc.LastCellHeight, 20);
+        EXPECT_FLOAT_EQ(doc.GetX(), c.x) << c.text;
+        EXPECT_FLOAT_EQ(doc.GetY(), c.y) << c.text;
+        EXPECT_FLOAT_EQ(doc.Internals().Doc.LastCellHeight, 20);
     }
 }
 
@@ -84,70 +84,70 @@ TEST_F(PdfCells, ForcedJustification)
 {
     PointsPage();
     auto before = Count();
-    Pdf::Cell(100, 20, "a b c", 0, 0, "FJ", 0, 0);
+    doc.Cell(100, 20, "a b c", 0, 0, "FJ", 0, 0);
     // spare width 96 - "a b c" (556 + 556 + 500 + 2 * 278 = 2168 -> 21.68) over two blanks
     EXPECT_EQ(LinesAfter(before),
               (std::vector<std::string>{"37.160 Tw", "BT 52.00 729.00 Td (a b c) Tj ET", "0 Tw"}));
     before = Count();
-    Pdf::Cell(100, 20, "abc", 0, 0, "FJ", 0, 0);
+    doc.Cell(100, 20, "abc", 0, 0, "FJ", 0, 0);
     EXPECT_EQ(LinesAfter(before)[0], "79.880 Tw");
     before = Count();
-    Pdf::Cell(100, 20, "", 0, 0, "FJ", 0, 0);
+    doc.Cell(100, 20, "", 0, 0, "FJ", 0, 0);
     EXPECT_EQ(LinesAfter(before), (std::vector<std::string>{"", "0 Tw"}));
-    EXPECT_EQ(Pdf::GetWordSpacing(), 0);
+    EXPECT_EQ(doc.GetWordSpacing(), 0);
 }
 
 TEST_F(PdfCells, PageBreakCarriesXAndWordSpacing)
 {
     PointsPage();
-    Pdf::SetXY(77, 800);
-    Pdf::SetWordSpacing(1.5f);
-    Pdf::Cell(100, 20, "moved", 0, 0, "", 0, 0);
-    EXPECT_EQ(Pdf::PageNo(), 2);
+    doc.SetXY(77, 800);
+    doc.SetWordSpacing(1.5f);
+    doc.Cell(100, 20, "moved", 0, 0, "", 0, 0);
+    EXPECT_EQ(doc.PageNo(), 2);
     EXPECT_EQ(ContentLines(1).back(), "0 Tw");
     const auto lines = ContentLines(2);
     EXPECT_EQ(lines[lines.size() - 2], "1.500 Tw");
     EXPECT_EQ(lines.back(), "BT 79.00 800.65 Td (moved) Tj ET");
-    EXPECT_FLOAT_EQ(Pdf::GetX(), 177);
+    EXPECT_FLOAT_EQ(doc.GetX(), 177);
 }
 
 TEST_F(PdfCells, TextColourWrapsTextOnly)
 {
     PointsPage();
-    Pdf::SetTextColor(255, 0, 0);
-    EXPECT_EQ(Pdf::Doc.TextColorDiffers, 1);
-    Pdf::Cell(100, 20, "red", 1, 0, "", 0, 0);
+    doc.SetTextColor(255, 0, 0);
+    EXPECT_EQ(doc.Internals().Doc.TextColorDiffers, 1);
+    doc.Cell(100, 20, "red", 1, 0, "", 0, 0);
     EXPECT_EQ(LastLine(), "50.00 742.00 100.00 -20.00 re S q 1.000 0.000 0.000 rg BT 52.00 "
                           "729.00 Td (red) Tj ET Q");
-    Pdf::Cell(100, 20, "", 1, 0, "", 0, 0);
+    doc.Cell(100, 20, "", 1, 0, "", 0, 0);
     EXPECT_EQ(LastLine().find("q "), std::string::npos);
-    Pdf::SetTextColor(0, 0, 0);
-    EXPECT_EQ(Pdf::Doc.TextColorOp, "0.000 g");
-    EXPECT_EQ(Pdf::Doc.TextColorDiffers, 1);
+    doc.SetTextColor(0, 0, 0);
+    EXPECT_EQ(doc.Internals().Doc.TextColorOp, "0.000 g");
+    EXPECT_EQ(doc.Internals().Doc.TextColorDiffers, 1);
     SaveChecked("colour.pdf");
 }
 
 TEST_F(PdfCells, TextAndUnderline)
 {
-    Pdf::Create("P", "pt", "595,842");
-    Pdf::AddPage("", "");
-    Pdf::SetFont("Helvetica", "", 12);
-    Pdf::Text(100, 50, "Hi");
+    doc.Create("P", "pt", "595,842");
+    doc.AddPage("", "");
+    doc.SetFont("Helvetica", "", 12);
+    doc.Text(100, 50, "Hi");
     EXPECT_EQ(ContentLines(1).back(), "BT 100.00 792.00 Td (Hi) Tj ET");
-    Pdf::SetFont("Helvetica", "U", 12);
-    Pdf::Text(100, 50, "Hi");
+    doc.SetFont("Helvetica", "U", 12);
+    doc.Text(100, 50, "Hi");
     EXPECT_EQ(ContentLines(1).back(),
               "BT 100.00 792.00 Td (Hi) Tj ET 100.00 790.80 11.33 -0.60 re f");
-    Pdf::SetFont("Helvetica", "BU", 12);
-    Pdf::Text(100, 50, "Hi");
+    doc.SetFont("Helvetica", "BU", 12);
+    doc.Text(100, 50, "Hi");
     // bold: thicker, and the width follows the bold widths
     EXPECT_EQ(ContentLines(1).back(),
               "BT 100.00 792.00 Td (Hi) Tj ET 100.00 790.80 12.00 -1.20 re f");
     const auto count = ContentLines(1).size();
-    Pdf::SetTextColor(0, 0, 255);
-    Pdf::Text(100, 50, "");
+    doc.SetTextColor(0, 0, 255);
+    doc.Text(100, 50, "");
     EXPECT_EQ(ContentLines(1).size(), count);
-    Pdf::Text(100, 50, "Hi");
+    doc.Text(100, 50, "Hi");
     EXPECT_EQ(ContentLines(1).back(), "q 0.000 0.000 1.000 rg BT 100.00 792.00 Td (Hi) Tj ET "
                                       "100.00 790.80 12.00 -1.20 re f Q");
     SaveChecked("text.pdf");
@@ -155,6 +155,7 @@ TEST_F(PdfCells, TextAndUnderline)
 
 TEST(PdfStrings, EscapesAndOctal)
 {
+    Pdf::Document doc;
     EXPECT_EQ(Pdf::EscapeText(u"é"), "\\351");
     EXPECT_EQ(Pdf::EscapeText(u"\u0100"), "\\400");
     EXPECT_EQ(Pdf::EscapeText(u"a(b)\\c\n"), "a\\(b\\)\\\\c\\n");
@@ -164,40 +165,40 @@ TEST(PdfStrings, EscapesAndOctal)
     EXPECT_EQ(Pdf::ToOctal(-4), "0");
     EXPECT_EQ(Pdf::ToOctal(511), "777");
     Pdf::Buffer bytes;
-    ASSERT_TRUE(Pdf::BuildTextString("(", ")", u"A(", bytes, 1));
+    ASSERT_TRUE(doc.Internals().BuildTextString("(", ")", u"A(", bytes, 1));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes.Data), bytes.Length),
               std::string("(\xFE\xFF\0A\0\\()", 9));
 }
 
 TEST_F(PdfCells, ColoursLineWidthAndDash)
 {
-    Pdf::Create("P", "pt", "");
-    Pdf::SetFillColor(240, -1, -1); // before the first page: kept, not written
-    Pdf::AddPage("", "");
+    doc.Create("P", "pt", "");
+    doc.SetFillColor(240, -1, -1); // before the first page: kept, not written
+    doc.AddPage("", "");
     EXPECT_EQ(ContentLines(1), (std::vector<std::string>{"2 J", "0.57 w", "0.941 g"}));
     struct Case {
         std::function<void()> call;
         std::string line;
     };
     const Case cases[] = {
-        {[] { Pdf::SetFillColor(180, -1, -1); }, "0.706 g"},
-        {[] { Pdf::SetFillColor(0, 0, 0); }, "0.000 g"},
-        {[] { Pdf::SetFillColor(255, 255, 255); }, "1.000 1.000 1.000 rg"},
-        {[] { Pdf::SetDrawColor(0, 0, 0); }, "0.000 G"},
-        {[] { Pdf::SetDrawColor(10, 20, 30); }, "0.039 0.078 0.118 RG"},
-        {[] { Pdf::SetDrawColorCmyk(0, 1, 0.5f, 0); }, "0.00 1.00 0.50 0.00  K"},
-        {[] { Pdf::SetFillColorCmyk(0, 0, 0, 1); }, "0.00 0.00 0.00 1.00  k"},
-        {[] { Pdf::SetLineWidth(0.5f); }, "0.50 w"},
-        {[] { Pdf::SetDash(3, 2); }, "[3.000 2.000] 0 d"},
-        {[] { Pdf::SetDash(3, 0); }, "[] 0 d"},
+        {[&] { doc.SetFillColor(180, -1, -1); }, "0.706 g"},
+        {[&] { doc.SetFillColor(0, 0, 0); }, "0.000 g"},
+        {[&] { doc.SetFillColor(255, 255, 255); }, "1.000 1.000 1.000 rg"},
+        {[&] { doc.SetDrawColor(0, 0, 0); }, "0.000 G"},
+        {[&] { doc.SetDrawColor(10, 20, 30); }, "0.039 0.078 0.118 RG"},
+        {[&] { doc.SetDrawColorCmyk(0, 1, 0.5f, 0); }, "0.00 1.00 0.50 0.00  K"},
+        {[&] { doc.SetFillColorCmyk(0, 0, 0, 1); }, "0.00 0.00 0.00 1.00  k"},
+        {[&] { doc.SetLineWidth(0.5f); }, "0.50 w"},
+        {[&] { doc.SetDash(3, 2); }, "[3.000 2.000] 0 d"},
+        {[&] { doc.SetDash(3, 0); }, "[] 0 d"},
     };
     for (const Case& c : cases) {
         c.call();
         EXPECT_EQ(ContentLines(1).back(), c.line);
     }
-    Pdf::SetTextColorCmyk(0, 0, 0, 1); // kept for text, nothing written
+    doc.SetTextColorCmyk(0, 0, 0, 1); // kept for text, nothing written
     EXPECT_EQ(ContentLines(1).back(), "[] 0 d");
-    Pdf::AddPage("", "");
+    doc.AddPage("", "");
     EXPECT_EQ(ContentLines(2), (std::vector<std::string>{"2 J", "0.50 w", "0.00 1.00 0.50 0.00  K",
                                                          "0.00 0.00 0.00 1.00  k"}));
     SaveChecked("colours.pdf");
@@ -239,7 +240,7 @@ TEST_F(PdfMultiCell, HelloWorldAgain)
 {
     PointsPage();
     const auto before = Count();
-    const std::string rest = Pdf::MultiCell(40, 10, "Hello world again", 1, "L", 0, 0, 0);
+    const std::string rest = doc.MultiCell(40, 10, "Hello world again", 1, "L", 0, 0, 0);
     EXPECT_EQ(rest, "");
     EXPECT_EQ(Texts(before), (std::vector<std::string>{"Hello", "world", "again"}));
     const auto lines = LinesAfter(before);
@@ -247,8 +248,8 @@ TEST_F(PdfMultiCell, HelloWorldAgain)
               "50.00 742.00 m 50.00 732.00 l S 50.00 742.00 m 90.00 742.00 l S "
               "90.00 742.00 m 90.00 732.00 l S ");
     EXPECT_EQ(Sides(before), (std::vector<int>{3, 2, 3}));
-    EXPECT_FLOAT_EQ(Pdf::GetY(), 130);
-    EXPECT_FLOAT_EQ(Pdf::GetX(), Pdf::GetLeftMargin());
+    EXPECT_FLOAT_EQ(doc.GetY(), 130);
+    EXPECT_FLOAT_EQ(doc.GetX(), doc.GetLeftMargin());
 }
 
 TEST_F(PdfMultiCell, LineBreaksAndEmptyLines)
@@ -270,14 +271,14 @@ TEST_F(PdfMultiCell, LineBreaksAndEmptyLines)
     for (const Case& c : cases) {
         PointsPage();
         const auto before = Count();
-        Pdf::MultiCell(40, 10, c.text, c.border, "", 0, 0, 0);
+        doc.MultiCell(40, 10, c.text, c.border, "", 0, 0, 0);
         EXPECT_EQ(Texts(before), c.texts) << c.text;
         EXPECT_EQ(Sides(before), c.sides) << c.text;
     }
     PointsPage();
-    Pdf::SetFont("Helvetica", "", 60); // one character wider than the column
+    doc.SetFont("Helvetica", "", 60); // one character wider than the column
     const auto before = Count();
-    Pdf::MultiCell(20, 10, "WiW", 0, "", 0, 0, 0);
+    doc.MultiCell(20, 10, "WiW", 0, "", 0, 0, 0);
     // nothing repeats or goes missing; the overflowing last character leaves an empty last line
     EXPECT_EQ(Texts(before), (std::vector<std::string>{"W", "i", "W", ""}));
 }
@@ -286,7 +287,7 @@ TEST_F(PdfMultiCell, JustifiedLinesGetWordSpacing)
 {
     PointsPage();
     const auto before = Count();
-    Pdf::MultiCell(60, 10, "aa bb cc dd ee ff gg\nhh ii", 0, "J", 0, 0, 0);
+    doc.MultiCell(60, 10, "aa bb cc dd ee ff gg\nhh ii", 0, "J", 0, 0, 0);
     const auto lines = LinesAfter(before);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "1.433 Tw"); // (5600 - 5170) / 1000 * 10 / 3 blanks
@@ -295,18 +296,18 @@ TEST_F(PdfMultiCell, JustifiedLinesGetWordSpacing)
     EXPECT_EQ(lines[2], "0 Tw");
     EXPECT_NE(lines[3].find("(ee ff gg) Tj"), std::string::npos);
     EXPECT_NE(lines[4].find("(hh ii) Tj"), std::string::npos);
-    EXPECT_EQ(Pdf::GetWordSpacing(), 0);
+    EXPECT_EQ(doc.GetWordSpacing(), 0);
 }
 
 TEST_F(PdfMultiCell, MaximumLinesReturnTheRest)
 {
     PointsPage();
     auto before = Count();
-    EXPECT_EQ(Pdf::MultiCell(100, 10, "l1\nl2\nl3\nl4\nl5", 1, "", 0, 0, 2), "l3\nl4\nl5");
+    EXPECT_EQ(doc.MultiCell(100, 10, "l1\nl2\nl3\nl4\nl5", 1, "", 0, 0, 2), "l3\nl4\nl5");
     EXPECT_EQ(Texts(before), (std::vector<std::string>{"l1", "l2"}));
     EXPECT_EQ(Sides(before), (std::vector<int>{3, 2})); // no bottom: the column stays open
     before = Count();
-    EXPECT_EQ(Pdf::MultiCell(40, 10, "Hello wörld again", 0, "", 0, 0, 1), "wörld again");
+    EXPECT_EQ(doc.MultiCell(40, 10, "Hello wörld again", 0, "", 0, 0, 1), "wörld again");
     EXPECT_EQ(Texts(before), (std::vector<std::string>{"Hello"}));
 }
 
@@ -316,7 +317,7 @@ TEST_F(PdfMultiCell, IndentMovesOnlyTheFirstLine)
     for (const std::string& text : texts) {
         PointsPage();
         const auto before = Count();
-        Pdf::MultiCell(50, 10, text, 1, "", 0, 10, 0);
+        doc.MultiCell(50, 10, text, 1, "", 0, 10, 0);
         const auto lines = LinesAfter(before);
         EXPECT_EQ(lines[0].substr(0, 30), "60.00 742.00 m 60.00 732.00 l ") << text;
         EXPECT_NE(lines[0].find("100.00 742.00 m 100.00 732.00 l S"), std::string::npos) << text;
@@ -324,38 +325,37 @@ TEST_F(PdfMultiCell, IndentMovesOnlyTheFirstLine)
             EXPECT_EQ(lines[1].substr(0, 30), "50.00 732.00 m 50.00 722.00 l ") << text;
             EXPECT_NE(lines[1].find("100.00 732.00 m 100.00 722.00 l S"), std::string::npos);
         }
-        EXPECT_FLOAT_EQ(Pdf::GetX(), Pdf::GetLeftMargin());
+        EXPECT_FLOAT_EQ(doc.GetX(), doc.GetLeftMargin());
     }
 }
 
 TEST_F(PdfMultiCell, LongTextsBreakPagesAndReadBack)
 {
-    Pdf::Create("P", "mm", "");
-    Pdf::SetAliasNbPages("{nb}");
-    Pdf::SetHeaderProc(
-        [](std::intptr_t) {
-            Pdf::SetFont("Arial", "B", 14);
-            Pdf::Cell(0, 10, "Verlaufsbericht", 0, 1, "C", 0, 0);
+    doc.Create("P", "mm", "");
+    doc.SetAliasNbPages("{nb}");
+    doc.SetHeaderProc(
+        [&](std::intptr_t) {
+            doc.SetFont("Arial", "B", 14);
+            doc.Cell(0, 10, "Verlaufsbericht", 0, 1, "C", 0, 0);
         },
         0);
-    Pdf::SetFooterProc(
-        [](std::intptr_t) {
-            Pdf::SetY(-15);
-            Pdf::SetFont("Arial", "I", 8);
-            Pdf::Cell(0, 10, "Seite " + std::to_string(Pdf::PageNo()) + " von {nb}", 0, 0, "C", 0,
-                      0);
+    doc.SetFooterProc(
+        [&](std::intptr_t) {
+            doc.SetY(-15);
+            doc.SetFont("Arial", "I", 8);
+            doc.Cell(0, 10, "Seite " + std::to_string(doc.PageNo()) + " von {nb}", 0, 0, "C", 0, 0);
         },
         0);
-    Pdf::AddPage("", "");
-    Pdf::SetFont("Arial", "", 11);
+    doc.AddPage("", "");
+    doc.SetFont("Arial", "", 11);
     std::string paragraph;
     for (int i = 0; i < 60; ++i)
         paragraph += "Sitzung " + std::to_string(i) + ": Übungen für Schultern und Rücken. ";
     for (int i = 0; i < 6; ++i) {
-        Pdf::MultiCell(0, 6, paragraph, 0, i % 2 ? "J" : "", i == 3, 0, 0);
-        Pdf::Ln(4);
+        doc.MultiCell(0, 6, paragraph, 0, i % 2 ? "J" : "", i == 3, 0, 0);
+        doc.Ln(4);
     }
-    const int pages = Pdf::PageNo();
+    const int pages = doc.PageNo();
     EXPECT_GE(pages, 4);
     SaveChecked("long.pdf");
     const std::string text = PdfToText(TempPath("long.pdf"));
@@ -370,27 +370,27 @@ TEST_F(PdfMultiCell, LongTextsBreakPagesAndReadBack)
 TEST_F(PdfCells, ShortTextsKeepTheirLettersWhenTheirCellBreaksThePage)
 {
     // Header and footer draw cells of their own while the cell that broke the page waits.
-    Pdf::Create("P", "mm", "");
-    Pdf::SetHeaderProc(
-        [](std::intptr_t) {
-            Pdf::SetFont("Arial", "B", 12);
-            Pdf::Cell(0, 8, "Items", 0, 1, "", 0, 0);
+    doc.Create("P", "mm", "");
+    doc.SetHeaderProc(
+        [&](std::intptr_t) {
+            doc.SetFont("Arial", "B", 12);
+            doc.Cell(0, 8, "Items", 0, 1, "", 0, 0);
         },
         0);
-    Pdf::SetFooterProc(
-        [](std::intptr_t) {
-            Pdf::SetY(-15);
-            Pdf::SetFont("Arial", "I", 8);
-            Pdf::Cell(0, 10, "p. " + std::to_string(Pdf::PageNo()), 0, 0, "R", 0, 0);
-            Pdf::SetX(Pdf::GetLeftMargin());
-            Pdf::Cell(0, 10, "Printed by the practice, confidential", 0, 0, "", 0, 0);
+    doc.SetFooterProc(
+        [&](std::intptr_t) {
+            doc.SetY(-15);
+            doc.SetFont("Arial", "I", 8);
+            doc.Cell(0, 10, "p. " + std::to_string(doc.PageNo()), 0, 0, "R", 0, 0);
+            doc.SetX(doc.GetLeftMargin());
+            doc.Cell(0, 10, "Printed by the practice, confidential", 0, 0, "", 0, 0);
         },
         0);
-    Pdf::AddPage("", "");
-    Pdf::SetFont("Arial", "", 10);
+    doc.AddPage("", "");
+    doc.SetFont("Arial", "", 10);
     for (int row = 1; row <= 120; ++row)
-        Pdf::Cell(40, 6, "Row " + std::to_string(row), 1, 1, "", 0, 0);
-    const int pages = Pdf::PageNo();
+        doc.Cell(40, 6, "Row " + std::to_string(row), 1, 1, "", 0, 0);
+    const int pages = doc.PageNo();
     ASSERT_GE(pages, 3);
     SaveChecked("short-breaks.pdf");
     const std::string text = PdfToText(TempPath("short-breaks.pdf"));

@@ -11,7 +11,7 @@ class PdfDocument : public WriterTest {};
 
 namespace {
 std::vector<std::string> calls;
-void RecordHook()
+void RecordHook(Pdf::Document&)
 {
     calls.push_back("hook");
 }
@@ -19,19 +19,20 @@ void RecordHook()
 
 TEST_F(PdfDocument, CreateSetsUnitsFormatsAndDefaults)
 {
-    ASSERT_TRUE(Pdf::Create("", "", ""));
-    EXPECT_FLOAT_EQ(Pdf::GetScaleFactor(), 72.0f / 25.4f);
-    EXPECT_FLOAT_EQ(Pdf::GetPageWidth(), 595.28f / (72.0f / 25.4f));
-    EXPECT_NEAR(Pdf::GetPageWidth(), 210.0016, 1e-4);
-    EXPECT_NEAR(Pdf::GetPageHeight(), 297.0001, 1e-4);
-    EXPECT_NEAR(Pdf::GetLeftMargin(), 10.00125, 1e-5);
-    EXPECT_NEAR(Pdf::GetRightMargin(), 10.00125, 1e-5);
-    EXPECT_NEAR(Pdf::Doc.TopMargin, 10.00125, 1e-5);
-    EXPECT_NEAR(Pdf::Doc.BottomMargin, 20.0025, 1e-5);
-    EXPECT_NEAR(Pdf::GetCellMargin(), 1.000125, 1e-6);
-    EXPECT_NEAR(Pdf::Doc.LineWidth, 0.200025, 1e-6);
-    EXPECT_FLOAT_EQ(Pdf::Doc.PageBreakY, Pdf::GetPageHeight() - Pdf::Doc.BottomMargin);
-    EXPECT_EQ(Pdf::Doc.DefaultOrientation, "P");
+    ASSERT_TRUE(doc.Create("", "", ""));
+    EXPECT_FLOAT_EQ(doc.GetScaleFactor(), 72.0f / 25.4f);
+    EXPECT_FLOAT_EQ(doc.GetPageWidth(), 595.28f / (72.0f / 25.4f));
+    EXPECT_NEAR(doc.GetPageWidth(), 210.0016, 1e-4);
+    EXPECT_NEAR(doc.GetPageHeight(), 297.0001, 1e-4);
+    EXPECT_NEAR(doc.GetLeftMargin(), 10.00125, 1e-5);
+    EXPECT_NEAR(doc.GetRightMargin(), 10.00125, 1e-5);
+    EXPECT_NEAR(doc.Internals().Doc.TopMargin, 10.00125, 1e-5);
+    EXPECT_NEAR(doc.Internals().Doc.BottomMargin, 20.0025, 1e-5);
+    EXPECT_NEAR(doc.GetCellMargin(), 1.000125, 1e-6);
+    EXPECT_NEAR(doc.Internals().Doc.LineWidth, 0.200025, 1e-6);
+    EXPECT_FLOAT_EQ(doc.Internals().Doc.PageBreakY,
+                    doc.GetPageHeight() - doc.Internals().Doc.BottomMargin);
+    EXPECT_EQ(doc.Internals().Doc.DefaultOrientation, "P");
 
     struct Unit {
         std::string word;
@@ -39,8 +40,8 @@ TEST_F(PdfDocument, CreateSetsUnitsFormatsAndDefaults)
     };
     for (const Unit& u : {Unit{"pt", 1.0f}, Unit{"cm", 72.0f / 2.54f}, Unit{"in", 72.0f},
                           Unit{"PT", 72.0f / 25.4f}, Unit{"Mm", 72.0f / 25.4f}}) {
-        Pdf::Create("P", u.word, "");
-        EXPECT_FLOAT_EQ(Pdf::GetScaleFactor(), u.factor) << u.word;
+        doc.Create("P", u.word, "");
+        EXPECT_FLOAT_EQ(doc.GetScaleFactor(), u.factor) << u.word;
     }
     struct Orientation {
         std::string given, kept;
@@ -49,46 +50,46 @@ TEST_F(PdfDocument, CreateSetsUnitsFormatsAndDefaults)
     for (const Orientation& o :
          {Orientation{"landscape", "L", 841.89f}, Orientation{"l", "L", 841.89f},
           Orientation{"Portrait", "P", 595.28f}, Orientation{"X", "P", 595.28f}}) {
-        Pdf::Create(o.given, "pt", "");
-        EXPECT_EQ(Pdf::Doc.DefaultOrientation, o.kept) << o.given;
-        EXPECT_FLOAT_EQ(Pdf::GetPageWidth(), o.width) << o.given;
+        doc.Create(o.given, "pt", "");
+        EXPECT_EQ(doc.Internals().Doc.DefaultOrientation, o.kept) << o.given;
+        EXPECT_FLOAT_EQ(doc.GetPageWidth(), o.width) << o.given;
     }
-    Pdf::Create("P", "pt", "300");
-    EXPECT_FLOAT_EQ(Pdf::GetPageWidth(), 300);
-    EXPECT_FLOAT_EQ(Pdf::GetPageHeight(), 0);
-    Pdf::Create("P", "in", "612,792,5");
-    EXPECT_FLOAT_EQ(Pdf::GetPageWidth(), 8.5f);
-    EXPECT_FLOAT_EQ(Pdf::GetPageHeight(), 11.0f);
-    Pdf::AddPage("", "");
+    doc.Create("P", "pt", "300");
+    EXPECT_FLOAT_EQ(doc.GetPageWidth(), 300);
+    EXPECT_FLOAT_EQ(doc.GetPageHeight(), 0);
+    doc.Create("P", "in", "612,792,5");
+    EXPECT_FLOAT_EQ(doc.GetPageWidth(), 8.5f);
+    EXPECT_FLOAT_EQ(doc.GetPageHeight(), 11.0f);
+    doc.AddPage("", "");
     const std::string bytes = SaveChecked("letter.pdf");
     EXPECT_NE(bytes.find("/MediaBox [0 0 612.00 792.00]"), std::string::npos);
 }
 
 TEST_F(PdfDocument, PagesRestartWithTheirStateAndUndoTheHeader)
 {
-    Pdf::Create("", "", "");
-    Pdf::SetFooterProc(
-        [](std::intptr_t) {
-            Pdf::SetFont("Times", "B", 8); // a footer's changes do not carry over
-            Pdf::SetFillColor(100, -1, -1);
-            Pdf::SetY(-15);
-            Pdf::Cell(0, 5, "Page " + std::to_string(Pdf::PageNo()) + "/{nb}", 0, 0, "C", 0, 0);
+    doc.Create("", "", "");
+    doc.SetFooterProc(
+        [&](std::intptr_t) {
+            doc.SetFont("Times", "B", 8); // a footer's changes do not carry over
+            doc.SetFillColor(100, -1, -1);
+            doc.SetY(-15);
+            doc.Cell(0, 5, "Page " + std::to_string(doc.PageNo()) + "/{nb}", 0, 0, "C", 0, 0);
         },
         0);
-    Pdf::SetHeaderProc(
-        [](std::intptr_t) {
-            Pdf::SetFont("Courier", "", 14);
-            Pdf::SetLineWidth(1);
-            Pdf::SetFillColor(0, 0, 255);
-            Pdf::SetDrawColor(255, 0, 0);
+    doc.SetHeaderProc(
+        [&](std::intptr_t) {
+            doc.SetFont("Courier", "", 14);
+            doc.SetLineWidth(1);
+            doc.SetFillColor(0, 0, 255);
+            doc.SetDrawColor(255, 0, 0);
         },
         0);
-    Pdf::SetAliasNbPages("{nb}");
-    Pdf::AddPage("", "");
-    Pdf::SetFont("Arial", "", 10);
-    Pdf::SetFillColor(240, -1, -1);
-    Pdf::Cell(0, 5, "Body", 0, 1, "", 1, 0);
-    Pdf::AddPage("", "");
+    doc.SetAliasNbPages("{nb}");
+    doc.AddPage("", "");
+    doc.SetFont("Arial", "", 10);
+    doc.SetFillColor(240, -1, -1);
+    doc.Cell(0, 5, "Body", 0, 1, "", 1, 0);
+    doc.AddPage("", "");
     const auto lines = ContentLines(2);
     const std::vector<std::string> expected = {
         "2 J", "0.57 w", "BT /F2 10.00 Tf ET", "0.941 g",
@@ -108,32 +109,34 @@ TEST_F(PdfDocument, HeaderAndFooterGetTheirParameter)
 {
     static std::vector<std::intptr_t> seen;
     seen.clear();
-    Pdf::SetHeaderProc([](std::intptr_t p) { seen.push_back(p); }, 7); // before Create: dropped
-    Pdf::Create("", "", "");
-    Pdf::AddPage("", "");
+    doc.SetHeaderProc([&](std::intptr_t p) { seen.push_back(p); }, 7); // before Create: dropped
+    doc.Create("", "", "");
+    doc.AddPage("", "");
     EXPECT_TRUE(seen.empty());
-    Pdf::SetHeaderProc([](std::intptr_t p) { seen.push_back(p); }, 42);
-    Pdf::SetFooterProc([](std::intptr_t p) { seen.push_back(-1 - p); }, 0);
-    Pdf::AddPage("", "");
-    Pdf::Close();
+    doc.SetHeaderProc([&](std::intptr_t p) { seen.push_back(p); }, 42);
+    doc.SetFooterProc([&](std::intptr_t p) { seen.push_back(-1 - p); }, 0);
+    doc.AddPage("", "");
+    doc.Close();
     EXPECT_EQ(seen, (std::vector<std::intptr_t>{-1, 42, -1}));
 }
 
 TEST_F(PdfDocument, OrientationAndFormatOfSinglePages)
 {
-    Pdf::Create("P", "mm", "");
-    Pdf::AddPage("", "");
-    Pdf::AddPage("L", "");
-    EXPECT_EQ(Pdf::Pages.back().OwnLayout, 1);
-    EXPECT_NEAR(Pdf::GetPageWidth(), 297.0001, 1e-4);
-    EXPECT_FLOAT_EQ(Pdf::Doc.PageBreakY, Pdf::GetPageHeight() - Pdf::Doc.BottomMargin);
-    Pdf::AddPage("", "");
-    EXPECT_EQ(Pdf::Pages.back().OwnLayout, 0);
-    EXPECT_NEAR(Pdf::GetPageWidth(), 210.0016, 1e-4);
-    Pdf::AddPage("", "419.53,595.28"); // A5 becomes the default from here on
-    Pdf::AddPage("", "");
-    EXPECT_FLOAT_EQ(Pdf::Pages.back().WidthPt, 419.53f);
-    EXPECT_FLOAT_EQ(Pdf::Doc.PageBreakY, Pdf::GetPageHeight() - Pdf::Doc.BottomMargin);
+    doc.Create("P", "mm", "");
+    doc.AddPage("", "");
+    doc.AddPage("L", "");
+    EXPECT_EQ(doc.Internals().Pages.back().OwnLayout, 1);
+    EXPECT_NEAR(doc.GetPageWidth(), 297.0001, 1e-4);
+    EXPECT_FLOAT_EQ(doc.Internals().Doc.PageBreakY,
+                    doc.GetPageHeight() - doc.Internals().Doc.BottomMargin);
+    doc.AddPage("", "");
+    EXPECT_EQ(doc.Internals().Pages.back().OwnLayout, 0);
+    EXPECT_NEAR(doc.GetPageWidth(), 210.0016, 1e-4);
+    doc.AddPage("", "419.53,595.28"); // A5 becomes the default from here on
+    doc.AddPage("", "");
+    EXPECT_FLOAT_EQ(doc.Internals().Pages.back().WidthPt, 419.53f);
+    EXPECT_FLOAT_EQ(doc.Internals().Doc.PageBreakY,
+                    doc.GetPageHeight() - doc.Internals().Doc.BottomMargin);
     const std::string bytes = SaveChecked("mixed.pdf");
     EXPECT_NE(bytes.find("/MediaBox [0 0 841.89 595.28]"), std::string::npos);
     EXPECT_NE(bytes.find("/MediaBox [0 0 419.53 595.28]"), std::string::npos);
@@ -145,24 +148,24 @@ TEST_F(PdfDocument, OrientationAndFormatOfSinglePages)
 TEST_F(PdfDocument, HooksRunPerDocumentAndBuiltinsReturn)
 {
     calls.clear();
-    EXPECT_EQ(Pdf::EndPageHooks.size(), 1u);
-    EXPECT_EQ(Pdf::ResourcesHooks.size(), 2u);
-    EXPECT_EQ(Pdf::CatalogHooks.size(), 3u);
-    EXPECT_EQ(Pdf::CloseHooks.size(), 1u);
-    Pdf::Create("", "", "");
-    Pdf::AddEndPageHook(&RecordHook);
-    Pdf::AddCatalogHook([] { Pdf::Out("/Lang (de-DE)"); });
-    Pdf::AddPage("", "");
-    Pdf::AddPage("", "");
+    EXPECT_EQ(doc.Internals().EndPageHooks.size(), 1u);
+    EXPECT_EQ(doc.Internals().ResourcesHooks.size(), 2u);
+    EXPECT_EQ(doc.Internals().CatalogHooks.size(), 3u);
+    EXPECT_EQ(doc.Internals().CloseHooks.size(), 1u);
+    doc.Create("", "", "");
+    doc.AddEndPageHook(&RecordHook);
+    doc.AddCatalogHook([](Pdf::Document& d) { d.Internals().Out("/Lang (de-DE)"); });
+    doc.AddPage("", "");
+    doc.AddPage("", "");
     const std::string bytes = SaveChecked("hooks.pdf");
     EXPECT_EQ(calls.size(), 2u);
     EXPECT_NE(bytes.find("/PageLayout /OneColumn\n/Lang (de-DE)\n>>"), std::string::npos);
-    EXPECT_EQ(Pdf::EndPageHooks.size(), 1u);
-    EXPECT_EQ(Pdf::CatalogHooks.size(), 3u);
+    EXPECT_EQ(doc.Internals().EndPageHooks.size(), 1u);
+    EXPECT_EQ(doc.Internals().CatalogHooks.size(), 3u);
 
     calls.clear();
-    Pdf::Create("", "", "");
-    Pdf::AddPage("", "");
+    doc.Create("", "", "");
+    doc.AddPage("", "");
     const std::string second = SaveChecked("hooks2.pdf");
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(second.find("/Lang"), std::string::npos);
@@ -170,73 +173,73 @@ TEST_F(PdfDocument, HooksRunPerDocumentAndBuiltinsReturn)
 
 TEST_F(PdfDocument, AliasIsReplacedOnlyWhenSet)
 {
-    Pdf::Create("", "pt", "");
-    Pdf::SetFont("Helvetica", "", 10);
+    doc.Create("", "pt", "");
+    doc.SetFont("Helvetica", "", 10);
     for (int i = 0; i < 10; ++i) {
-        Pdf::AddPage("", "");
-        Pdf::Cell(100, 10, "{nb} and {nb}", 0, 0, "", 0, 0);
+        doc.AddPage("", "");
+        doc.Cell(100, 10, "{nb} and {nb}", 0, 0, "", 0, 0);
     }
-    const auto before = Pdf::Pages[0].Content.Length;
-    Pdf::SetAliasNbPages("{nb}");
-    Pdf::Close();
-    const std::string bytes(reinterpret_cast<const char*>(Pdf::Doc.OutputBuffer.Data),
-                            Pdf::Doc.OutputBuffer.Length);
+    const auto before = doc.Internals().Pages[0].Content.Length;
+    doc.SetAliasNbPages("{nb}");
+    doc.Close();
+    const std::string bytes(reinterpret_cast<const char*>(doc.Internals().Doc.OutputBuffer.Data),
+                            doc.Internals().Doc.OutputBuffer.Length);
     EXPECT_NE(bytes.find("(10 and 10) Tj"), std::string::npos);
     EXPECT_NE(bytes.find("<</Length " + std::to_string(before - 4) + ">>"), std::string::npos);
 
-    Pdf::Create("", "pt", "");
-    Pdf::SetAliasNbPages("");
-    Pdf::SetFont("Helvetica", "", 10);
-    Pdf::AddPage("", "");
-    Pdf::Cell(100, 10, "{nb}", 0, 0, "", 0, 0);
+    doc.Create("", "pt", "");
+    doc.SetAliasNbPages("");
+    doc.SetFont("Helvetica", "", 10);
+    doc.AddPage("", "");
+    doc.Cell(100, 10, "{nb}", 0, 0, "", 0, 0);
     const std::string kept = SaveChecked("noalias.pdf");
     EXPECT_NE(kept.find("({nb}) Tj"), std::string::npos);
 }
 
 TEST_F(PdfDocument, PositionAndMargins)
 {
-    Pdf::Create("", "", "");
-    Pdf::SetX(5); // before the first page: plain setters
-    Pdf::SetLeftMargin(30);
-    EXPECT_FLOAT_EQ(Pdf::GetX(), 5);
-    Pdf::SetMargins(10.00125f, 10.00125f, -1);
-    Pdf::AddPage("", "");
-    EXPECT_FLOAT_EQ(Pdf::GetX(), Pdf::GetLeftMargin());
-    EXPECT_FLOAT_EQ(Pdf::GetY(), Pdf::Doc.TopMargin);
-    Pdf::SetX(-20);
-    EXPECT_NEAR(Pdf::GetX(), 190.0016, 1e-4);
-    Pdf::SetY(-15);
-    EXPECT_FLOAT_EQ(Pdf::GetY(), Pdf::GetPageHeight() - 15);
-    EXPECT_FLOAT_EQ(Pdf::GetX(), Pdf::GetLeftMargin());
-    Pdf::SetXY(50, 60);
-    EXPECT_FLOAT_EQ(Pdf::GetX(), 50);
-    EXPECT_FLOAT_EQ(Pdf::GetY(), 60);
-    Pdf::SetY(60);
-    EXPECT_FLOAT_EQ(Pdf::GetX(), Pdf::GetLeftMargin());
-    Pdf::SetFont("Arial", "", 10);
-    Pdf::Cell(20, 5, "", 0, 0, "", 0, 0);
-    Pdf::Ln(-1);
-    EXPECT_FLOAT_EQ(Pdf::GetY(), 65);
-    Pdf::SetX(40);
-    Pdf::Ln(0);
-    EXPECT_FLOAT_EQ(Pdf::GetY(), 65);
-    EXPECT_FLOAT_EQ(Pdf::GetX(), Pdf::GetLeftMargin());
-    Pdf::SetMargins(15, 20, -1);
-    EXPECT_FLOAT_EQ(Pdf::GetRightMargin(), 15);
-    Pdf::SetMargins(15, 20, -2);
-    EXPECT_FLOAT_EQ(Pdf::GetRightMargin(), -2);
-    Pdf::SetX(10);
-    Pdf::SetLeftMargin(30);
-    EXPECT_FLOAT_EQ(Pdf::GetX(), 30);
-    Pdf::SetX(40);
-    Pdf::SetLeftMargin(30);
-    EXPECT_FLOAT_EQ(Pdf::GetX(), 40);
-    Pdf::SetTopMargin(25);
-    Pdf::SetRightMargin(12);
-    Pdf::SetCellMargin(2);
-    EXPECT_FLOAT_EQ(Pdf::Doc.TopMargin, 25);
-    EXPECT_FLOAT_EQ(Pdf::GetRightMargin(), 12);
-    EXPECT_FLOAT_EQ(Pdf::GetCellMargin(), 2);
+    doc.Create("", "", "");
+    doc.SetX(5); // before the first page: plain setters
+    doc.SetLeftMargin(30);
+    EXPECT_FLOAT_EQ(doc.GetX(), 5);
+    doc.SetMargins(10.00125f, 10.00125f, -1);
+    doc.AddPage("", "");
+    EXPECT_FLOAT_EQ(doc.GetX(), doc.GetLeftMargin());
+    EXPECT_FLOAT_EQ(doc.GetY(), doc.Internals().Doc.TopMargin);
+    doc.SetX(-20);
+    EXPECT_NEAR(doc.GetX(), 190.0016, 1e-4);
+    doc.SetY(-15);
+    EXPECT_FLOAT_EQ(doc.GetY(), doc.GetPageHeight() - 15);
+    EXPECT_FLOAT_EQ(doc.GetX(), doc.GetLeftMargin());
+    doc.SetXY(50, 60);
+    EXPECT_FLOAT_EQ(doc.GetX(), 50);
+    EXPECT_FLOAT_EQ(doc.GetY(), 60);
+    doc.SetY(60);
+    EXPECT_FLOAT_EQ(doc.GetX(), doc.GetLeftMargin());
+    doc.SetFont("Arial", "", 10);
+    doc.Cell(20, 5, "", 0, 0, "", 0, 0);
+    doc.Ln(-1);
+    EXPECT_FLOAT_EQ(doc.GetY(), 65);
+    doc.SetX(40);
+    doc.Ln(0);
+    EXPECT_FLOAT_EQ(doc.GetY(), 65);
+    EXPECT_FLOAT_EQ(doc.GetX(), doc.GetLeftMargin());
+    doc.SetMargins(15, 20, -1);
+    EXPECT_FLOAT_EQ(doc.GetRightMargin(), 15);
+    doc.SetMargins(15, 20, -2);
+    EXPECT_FLOAT_EQ(doc.GetRightMargin(), -2);
+    doc.SetX(10);
+    doc.SetLeftMargin(30);
+    EXPECT_FLOAT_EQ(doc.GetX(), 30);
+    doc.SetX(40);
+    doc.SetLeftMargin(30);
+    EXPECT_FLOAT_EQ(doc.GetX(), 40);
+    doc.SetTopMargin(25);
+    doc.SetRightMargin(12);
+    doc.SetCellMargin(2);
+    EXPECT_FLOAT_EQ(doc.Internals().Doc.TopMargin, 25);
+    EXPECT_FLOAT_EQ(doc.GetRightMargin(), 12);
+    EXPECT_FLOAT_EQ(doc.GetCellMargin(), 2);
 }
 
 TEST_F(PdfDocument, AutomaticPageBreak)
@@ -252,39 +255,39 @@ TEST_F(PdfDocument, AutomaticPageBreak)
         {1, 267.5f, 0, 1}, {0, 267.5f, 1, 2},  {1, 267.5f, 2, 1},
     };
     for (const Case& c : cases) {
-        Pdf::Create("P", "pt", "210,297"); // a page 297 units high
-        Pdf::SetAutoPageBreak(c.autoBreak, 20);
-        EXPECT_FLOAT_EQ(Pdf::Doc.PageBreakY, 277);
+        doc.Create("P", "pt", "210,297"); // a page 297 units high
+        doc.SetAutoPageBreak(c.autoBreak, 20);
+        EXPECT_FLOAT_EQ(doc.Internals().Doc.PageBreakY, 277);
         if (c.acceptResult >= 0) {
             const int result = c.acceptResult;
-            Pdf::SetAcceptPageBreakProc([result] { return result; });
+            doc.SetAcceptPageBreakProc([result] { return result; });
         }
-        Pdf::AddPage("", "");
-        Pdf::SetFont("Helvetica", "", 10);
-        Pdf::SetXY(33, c.y);
-        Pdf::Cell(50, 10, "x", 0, 0, "", 0, 0);
-        EXPECT_EQ(Pdf::PageNo(), c.pages) << c.autoBreak << " " << c.y << " " << c.acceptResult;
+        doc.AddPage("", "");
+        doc.SetFont("Helvetica", "", 10);
+        doc.SetXY(33, c.y);
+        doc.Cell(50, 10, "x", 0, 0, "", 0, 0);
+        EXPECT_EQ(doc.PageNo(), c.pages) << c.autoBreak << " " << c.y << " " << c.acceptResult;
         if (c.pages == 2) {
-            EXPECT_FLOAT_EQ(Pdf::GetX(), 33 + 50);
-            EXPECT_FLOAT_EQ(Pdf::GetY(), Pdf::Doc.TopMargin);
+            EXPECT_FLOAT_EQ(doc.GetX(), 33 + 50);
+            EXPECT_FLOAT_EQ(doc.GetY(), doc.Internals().Doc.TopMargin);
         }
     }
 }
 
 TEST_F(PdfDocument, NoPageBreakInsideTheFooter)
 {
-    Pdf::Create("", "", "");
-    Pdf::SetFooterProc(
-        [](std::intptr_t) {
-            Pdf::SetY(-5);
-            Pdf::Cell(0, 10, "Footer", 0, 0, "C", 0, 0);
+    doc.Create("", "", "");
+    doc.SetFooterProc(
+        [&](std::intptr_t) {
+            doc.SetY(-5);
+            doc.Cell(0, 10, "Footer", 0, 0, "C", 0, 0);
         },
         0);
-    Pdf::AddPage("", "");
-    Pdf::SetFont("Arial", "", 10);
+    doc.AddPage("", "");
+    doc.SetFont("Arial", "", 10);
     for (int i = 0; i < 200; ++i)
-        Pdf::Cell(0, 6, "Line " + std::to_string(i), 0, 1, "", 0, 0);
-    EXPECT_EQ(Pdf::PageNo(), 5);
+        doc.Cell(0, 6, "Line " + std::to_string(i), 0, 1, "", 0, 0);
+    EXPECT_EQ(doc.PageNo(), 5);
     SaveChecked("footer.pdf");
     QString info;
     TestSupport::Run("pdfinfo", {QString::fromStdString(TempPath("footer.pdf"))}, &info);
@@ -295,7 +298,7 @@ TEST_F(PdfDocument, NoPageBreakInsideTheFooter)
 
 TEST_F(PdfDocument, ErrorMessages)
 {
-    Pdf::Create("", "", "");
+    doc.Create("", "", "");
     struct Case {
         int code;
         std::string text;
@@ -304,24 +307,24 @@ TEST_F(PdfDocument, ErrorMessages)
          {Case{0, ""}, Case{13, ""}, Case{15, "Filename is not correct."},
           Case{16, "Error creating file."}, Case{18, "Out of memory."}, Case{19, "Bookmark Error"},
           Case{1, "16-bit depth PNG not supported."}, Case{99, ""}, Case{-3, ""}}) {
-        Pdf::SetErrorCode(c.code);
-        EXPECT_EQ(Pdf::GetErrorMessage(), c.text) << c.code;
+        doc.SetErrorCode(c.code);
+        EXPECT_EQ(doc.GetErrorMessage(), c.text) << c.code;
     }
 }
 
 TEST_F(PdfDocument, TextBeforeTheFirstPageBeginsOne)
 {
-    Pdf::Create("", "", "");
-    Pdf::SetFont("Arial", "", 10);
-    Pdf::Cell(40, 5, "Early", 0, 1, "", 0, 0);
-    EXPECT_EQ(Pdf::PageNo(), 1);
+    doc.Create("", "", "");
+    doc.SetFont("Arial", "", 10);
+    doc.Cell(40, 5, "Early", 0, 1, "", 0, 0);
+    EXPECT_EQ(doc.PageNo(), 1);
     EXPECT_NE(Content(1).find("(Early) Tj"), std::string::npos);
-    Pdf::Close();
-    Pdf::Cell(40, 5, "Late", 0, 1, "", 0, 0); // a closed document takes nothing more
-    Pdf::Text(10, 10, "Late");
-    EXPECT_FALSE(Pdf::AddPage("", ""));
-    const std::string bytes(reinterpret_cast<const char*>(Pdf::Doc.OutputBuffer.Data),
-                            Pdf::Doc.OutputBuffer.Length);
+    doc.Close();
+    doc.Cell(40, 5, "Late", 0, 1, "", 0, 0); // a closed document takes nothing more
+    doc.Text(10, 10, "Late");
+    EXPECT_FALSE(doc.AddPage("", ""));
+    const std::string bytes(reinterpret_cast<const char*>(doc.Internals().Doc.OutputBuffer.Data),
+                            doc.Internals().Doc.OutputBuffer.Length);
     EXPECT_EQ(bytes.find("Late"), std::string::npos);
     EXPECT_EQ(bytes.substr(bytes.size() - 6), "%%EOF\n");
 }
@@ -349,15 +352,15 @@ TEST_F(PdfDocument, MarginsAndUnitsLandWhereAReaderSeesThem)
     };
     int n = 0;
     for (const Case& c : cases) {
-        Pdf::Create(c.orientation, c.unit, c.format);
-        Pdf::SetMargins(c.left, c.left, c.right);
-        Pdf::AddPage("", "");
-        Pdf::SetFont("Helvetica", "", 12);
-        Pdf::Cell(0, 20 / Pdf::GetScaleFactor(), "Links", 0, 1, "", 0, 0);
-        Pdf::Cell(0, 20 / Pdf::GetScaleFactor(), "Rechts", 0, 1, "R", 0, 0);
-        const float k = Pdf::GetScaleFactor();
-        const float widthPt = Pdf::GetPageWidth() * k;
-        const float cellMarginPt = Pdf::GetCellMargin() * k;
+        doc.Create(c.orientation, c.unit, c.format);
+        doc.SetMargins(c.left, c.left, c.right);
+        doc.AddPage("", "");
+        doc.SetFont("Helvetica", "", 12);
+        doc.Cell(0, 20 / doc.GetScaleFactor(), "Links", 0, 1, "", 0, 0);
+        doc.Cell(0, 20 / doc.GetScaleFactor(), "Rechts", 0, 1, "R", 0, 0);
+        const float k = doc.GetScaleFactor();
+        const float widthPt = doc.GetPageWidth() * k;
+        const float cellMarginPt = doc.GetCellMargin() * k;
         const std::string name = "units" + std::to_string(n++) + ".pdf";
         SaveChecked(name);
         const QString html = QString::fromStdString(PdfToText(TempPath(name), {"-bbox"}));
@@ -371,4 +374,63 @@ TEST_F(PdfDocument, MarginsAndUnitsLandWhereAReaderSeesThem)
                     0.02)
             << c.unit;
     }
+}
+
+// One step of a test document: each step draws on the document it is given only.
+void DocumentStep(Pdf::Document& doc, const std::string& who, int step)
+{
+    if (step == 0) {
+        doc.SetClock(&FixedClock);
+        doc.Create(who == "A" ? "P" : "L", "mm", "");
+        doc.SetTitle("Document " + who);
+        doc.SetAliasNbPages("{nb}");
+        doc.SetHeaderProc(
+            [&doc, who](std::intptr_t) {
+                doc.SetFont("Arial", "B", 14);
+                doc.Cell(0, 8, who + " page " + std::to_string(doc.PageNo()) + " of {nb}", 0, 1,
+                         "L", 0, 0);
+            },
+            0);
+        doc.AddPage("", "");
+        doc.Bookmark("Start " + who, 0, -1);
+        return;
+    }
+    doc.SetFont(step % 2 == 0 ? "Times" : "Courier", "", 9 + step % 5);
+    doc.SetFillColor(static_cast<float>(step * 7 % 255), -1, -1);
+    doc.Cell(0, 6, who + " row " + std::to_string(step) + " – Größe", 1, 1, "L", step % 2, 0);
+    if (step % 40 == 0)
+        doc.MultiCell(0, 5, "A paragraph of " + who + " that wraps over several lines of the page.",
+                      0, "J", 0, 0, 0);
+}
+
+TEST(PdfDocuments, TwoDocumentsBuiltInterleavedEqualTheSameBuiltOneAfterTheOther)
+{
+    constexpr int steps = 200;
+    const auto save = [](Pdf::Document& doc, const std::string& name) {
+        const std::string path = TempPath(name);
+        doc.Save(path);
+        EXPECT_EQ(doc.GetErrorCode(), 0) << doc.GetErrorMessage();
+        EXPECT_EQ(QpdfCheck(path), 0) << name;
+        return ReadFile(path);
+    };
+    std::string alone[2];
+    for (int d = 0; d < 2; ++d) {
+        Pdf::Document doc;
+        for (int step = 0; step < steps; ++step)
+            DocumentStep(doc, d == 0 ? "A" : "B", step);
+        alone[d] = save(doc, d == 0 ? "alone-a.pdf" : "alone-b.pdf");
+    }
+    Pdf::Document a;
+    Pdf::Document b;
+    for (int step = 0; step < steps; ++step) {
+        DocumentStep(a, "A", step);
+        DocumentStep(b, "B", step);
+    }
+    const std::string interleavedB = save(b, "interleaved-b.pdf");
+    const std::string interleavedA = save(a, "interleaved-a.pdf");
+    EXPECT_GT(alone[0].size(), 5000u);
+    EXPECT_NE(alone[0], alone[1]);
+    EXPECT_EQ(interleavedA, alone[0]);
+    EXPECT_EQ(interleavedB, alone[1]);
+    EXPECT_NE(PdfToText(TempPath("interleaved-a.pdf")).find("A page 2 of"), std::string::npos);
 }

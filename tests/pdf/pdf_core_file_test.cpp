@@ -97,7 +97,7 @@ class PdfFile : public WriterTest {};
 
 TEST_F(PdfFile, SmallestDocumentIsByteExact)
 {
-    ASSERT_TRUE(Pdf::Create("", "", ""));
+    ASSERT_TRUE(doc.Create("", "", ""));
     const std::string bytes = SaveChecked("smallest.pdf");
     EXPECT_EQ(bytes.size(), 738u);
     EXPECT_EQ(bytes, SmallestDocument());
@@ -105,18 +105,18 @@ TEST_F(PdfFile, SmallestDocumentIsByteExact)
 
 TEST_F(PdfFile, CloseWithoutCreateGivesTheSmallestDocument)
 {
-    Pdf::Close();
-    const Pdf::Buffer& out = Pdf::Doc.OutputBuffer;
+    doc.Close();
+    const Pdf::Buffer& out = doc.Internals().Doc.OutputBuffer;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.Data), out.Length), SmallestDocument());
-    Pdf::Close(); // a second Close changes nothing
-    EXPECT_EQ(Pdf::Doc.OutputBuffer.Length, 738);
+    doc.Close(); // a second Close changes nothing
+    EXPECT_EQ(doc.Internals().Doc.OutputBuffer.Length, 738);
 }
 
 TEST_F(PdfFile, OneFontComesBetweenRootAndResources)
 {
-    Pdf::Create("P", "mm", "");
-    Pdf::AddPage("", "");
-    Pdf::SetFont("Arial", "", 10);
+    doc.Create("P", "mm", "");
+    doc.AddPage("", "");
+    doc.SetFont("Arial", "", 10);
     const std::string bytes = SaveChecked("font.pdf");
     const auto root = bytes.find("1 0 obj\n");
     const auto font = bytes.find("5 0 obj\n<</Type /Font\n/BaseFont /Helvetica\n/Subtype /Type1\n"
@@ -135,10 +135,10 @@ TEST_F(PdfFile, OneFontComesBetweenRootAndResources)
 TEST_F(PdfFile, PagesTakeTwoNumbersEachAndSecondDocumentStartsAgain)
 {
     for (int round = 0; round < 2; ++round) {
-        Pdf::Create("", "", "");
-        Pdf::SetFont("Times", "B", 12);
+        doc.Create("", "", "");
+        doc.SetFont("Times", "B", 12);
         for (int i = 0; i < 3; ++i)
-            Pdf::AddPage(i == 1 ? "L" : "", "");
+            doc.AddPage(i == 1 ? "L" : "", "");
         const std::string bytes = SaveChecked("pages" + std::to_string(round) + ".pdf");
         EXPECT_NE(bytes.find("/Kids [3 0 R 5 0 R 7 0 R]\n/Count 3\n"), std::string::npos);
         EXPECT_NE(bytes.find("8 0 obj\n<</Length"), std::string::npos);
@@ -181,8 +181,8 @@ TEST_F(PdfFile, DisplayModes)
     };
     int n = 0;
     for (const Case& c : cases) {
-        Pdf::Create("", "", "");
-        Pdf::SetDisplayMode(c.zoom, c.layout);
+        doc.Create("", "", "");
+        doc.SetDisplayMode(c.zoom, c.layout);
         const std::string bytes = SaveChecked("zoom" + std::to_string(n++) + ".pdf");
         EXPECT_NE(bytes.find(c.expected), std::string::npos) << c.zoom;
         if (!c.absent.empty()) {
@@ -193,12 +193,12 @@ TEST_F(PdfFile, DisplayModes)
 
 TEST_F(PdfFile, InformationEntriesAreUtf16WithEscapedBytes)
 {
-    Pdf::Create("", "", "");
-    Pdf::SetTitle("A(B)");
-    Pdf::SetSubject("   ");
-    Pdf::SetAuthor("Jürgen Müßig");
-    Pdf::SetKeywords("€");
-    Pdf::SetCreator("Tandrevo");
+    doc.Create("", "", "");
+    doc.SetTitle("A(B)");
+    doc.SetSubject("   ");
+    doc.SetAuthor("Jürgen Müßig");
+    doc.SetKeywords("€");
+    doc.SetCreator("Tandrevo");
     const std::string bytes = SaveChecked("info.pdf");
     EXPECT_NE(bytes.find(std::string("/Title (\xFE\xFF\0A\0\\(\0B\0\\)", 20) + ")\n"),
               std::string::npos);
@@ -226,14 +226,14 @@ TEST_F(PdfFile, InformationEntriesAreUtf16WithEscapedBytes)
 
 TEST_F(PdfFile, InformationTextsAreCopiedAndKeptAcrossDocuments)
 {
-    Pdf::Create("", "", "");
+    doc.Create("", "", "");
     {
         std::string title = "Invoice";
-        Pdf::SetTitle(title);
+        doc.SetTitle(title);
         title = "changed";
     }
     SaveChecked("first.pdf");
-    Pdf::Create("", "", "");
+    doc.Create("", "", "");
     const std::string bytes = SaveChecked("second.pdf");
     EXPECT_NE(bytes.find("/Title (\xFE\xFF" + Utf16Be("Invoice") + ")"), std::string::npos);
 }

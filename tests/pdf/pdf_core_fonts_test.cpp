@@ -52,20 +52,20 @@ TEST(PdfCoreWidths, AgreeWithThePublishedMetrics)
 
 TEST_F(PdfFonts, MeasuresTheQuotedTexts)
 {
-    Pdf::Create("P", "pt", "");
-    Pdf::SetFont("Helvetica", "", 10);
-    EXPECT_EQ(Pdf::GetStringWidth("Wa", 0), 1500);
-    EXPECT_EQ(Pdf::GetStringWidth("Total", 0), 2223);
+    doc.Create("P", "pt", "");
+    doc.SetFont("Helvetica", "", 10);
+    EXPECT_EQ(doc.GetStringWidth("Wa", 0), 1500);
+    EXPECT_EQ(doc.GetStringWidth("Total", 0), 2223);
     // Measured on the bytes written: the euro sign is byte 128 of Windows-1252.
-    EXPECT_EQ(Pdf::GetStringWidth("€", 0), 556);
-    EXPECT_EQ(Pdf::GetStringWidth("é", 0), 556);
-    EXPECT_EQ(Pdf::GetStringWidth("中", 0), Pdf::GetStringWidth("?", 0));
-    EXPECT_NEAR(Pdf::GetStringWidth("Total", 1), 22.23, 1e-4);
-    Pdf::SetFont("Courier", "BI", 10);
-    EXPECT_EQ(Pdf::GetStringWidth("iiii WWW", 0), 8 * 600);
-    Pdf::Create("P", "mm", "");
-    Pdf::SetFont("Arial", "", 10);
-    EXPECT_NEAR(Pdf::GetStringWidth("Wa", 1), 1500 * (10 / (72 / 25.4)) / 1000, 1e-4);
+    EXPECT_EQ(doc.GetStringWidth("€", 0), 556);
+    EXPECT_EQ(doc.GetStringWidth("é", 0), 556);
+    EXPECT_EQ(doc.GetStringWidth("中", 0), doc.GetStringWidth("?", 0));
+    EXPECT_NEAR(doc.GetStringWidth("Total", 1), 22.23, 1e-4);
+    doc.SetFont("Courier", "BI", 10);
+    EXPECT_EQ(doc.GetStringWidth("iiii WWW", 0), 8 * 600);
+    doc.Create("P", "mm", "");
+    doc.SetFont("Arial", "", 10);
+    EXPECT_NEAR(doc.GetStringWidth("Wa", 1), 1500 * (10 / (72 / 25.4)) / 1000, 1e-4);
 }
 
 TEST(PdfCoreEncoding, TellsWhichTextsTheCoreFontsShowInFull)
@@ -89,14 +89,14 @@ TEST(PdfCoreEncoding, TellsWhichTextsTheCoreFontsShowInFull)
 
 TEST_F(PdfFonts, SelectionKeysStylesAndNumbers)
 {
-    Pdf::Create("", "", "");
-    Pdf::SetFont("Arial", "", 10); // before the first page: nothing written
-    Pdf::AddPage("", "");
+    doc.Create("", "", "");
+    doc.SetFont("Arial", "", 10); // before the first page: nothing written
+    doc.AddPage("", "");
     EXPECT_EQ(ContentLines(1), (std::vector<std::string>{"2 J", "0.57 w", "BT /F1 10.00 Tf ET"}));
-    ASSERT_EQ(Pdf::Fonts.size(), 1u);
-    EXPECT_EQ(Pdf::Fonts[0].Name, "Helvetica");
-    EXPECT_EQ(Pdf::Fonts[0].Key, "___+HELVETICA");
-    Pdf::SetFont("Helvetica", "", 10);
+    ASSERT_EQ(doc.Internals().Fonts.size(), 1u);
+    EXPECT_EQ(doc.Internals().Fonts[0].Name, "Helvetica");
+    EXPECT_EQ(doc.Internals().Fonts[0].Key, "___+HELVETICA");
+    doc.SetFont("Helvetica", "", 10);
     EXPECT_EQ(ContentLines(1).size(), 3u); // the same font: nothing written
 
     struct Case {
@@ -116,34 +116,34 @@ TEST_F(PdfFonts, SelectionKeysStylesAndNumbers)
         {"ZapfDingbats", "BI", 9, "ZapfDingbats", "___+ZAPFDINGBATS", 7, 0, ""},
     };
     for (const Case& c : cases) {
-        Pdf::SetFont(c.family, c.style, c.size);
-        const Pdf::Font* font = Pdf::CurrentFontRecord();
+        doc.SetFont(c.family, c.style, c.size);
+        const Pdf::Font* font = doc.Internals().CurrentFontRecord();
         ASSERT_NE(font, nullptr);
         EXPECT_EQ(font->Key, c.key) << c.family << c.style;
         EXPECT_EQ(font->Number, c.number) << c.family << c.style;
-        EXPECT_EQ(Pdf::Doc.Underline, c.underline) << c.family << c.style;
-        EXPECT_EQ(Pdf::Doc.FontStyle, c.style_) << c.family << c.style;
+        EXPECT_EQ(doc.Internals().Doc.Underline, c.underline) << c.family << c.style;
+        EXPECT_EQ(doc.Internals().Doc.FontStyle, c.style_) << c.family << c.style;
         if (c.key != "__I+SYMBOL") {
             EXPECT_EQ(font->Name, c.name);
         }
     }
     // Underline switched off by an otherwise equal selection, which writes nothing.
-    Pdf::SetFont("Arial", "BU", 10);
+    doc.SetFont("Arial", "BU", 10);
     const auto lines = ContentLines(1).size();
-    Pdf::SetFont("Arial", "B", 10);
-    EXPECT_EQ(Pdf::Doc.Underline, 0);
+    doc.SetFont("Arial", "B", 10);
+    EXPECT_EQ(doc.Internals().Doc.Underline, 0);
     EXPECT_EQ(ContentLines(1).size(), lines);
     SaveChecked("fonts.pdf");
 }
 
 TEST_F(PdfFonts, SymbolAndDingbatsHaveNoEncodingLine)
 {
-    Pdf::Create("", "", "");
-    Pdf::AddPage("", "");
-    Pdf::SetFont("Symbol", "", 10);
-    Pdf::Cell(20, 5, "abc", 0, 0, "", 0, 0);
-    Pdf::SetFont("ZapfDingbats", "", 10);
-    Pdf::Cell(20, 5, "abc", 0, 0, "", 0, 0);
+    doc.Create("", "", "");
+    doc.AddPage("", "");
+    doc.SetFont("Symbol", "", 10);
+    doc.Cell(20, 5, "abc", 0, 0, "", 0, 0);
+    doc.SetFont("ZapfDingbats", "", 10);
+    doc.Cell(20, 5, "abc", 0, 0, "", 0, 0);
     const std::string bytes = SaveChecked("symbol.pdf");
     EXPECT_NE(bytes.find("/BaseFont /Symbol\n/Subtype /Type1\n>>"), std::string::npos);
     EXPECT_NE(bytes.find("/BaseFont /ZapfDingbats\n/Subtype /Type1\n>>"), std::string::npos);
@@ -164,14 +164,14 @@ TEST_F(PdfFonts, WidthsAgreeWithAnIndependentReader)
         {"Courier", "", "Courier"},        {"Helvetica", "", "€1.234,56"},
         {"Times", "", "„Zitat“"},          {"Helvetica", "", "Fee–Total"},
     };
-    Pdf::Create("P", "pt", "");
-    Pdf::AddPage("", "");
+    doc.Create("P", "pt", "");
+    doc.AddPage("", "");
     std::map<std::string, double> expected;
     float y = 60;
     for (const Sample& s : samples) {
-        Pdf::SetFont(s.family, s.style, 20);
-        expected[s.word] = Pdf::GetStringWidth(s.word, 1);
-        Pdf::Text(40, y, s.word);
+        doc.SetFont(s.family, s.style, 20);
+        expected[s.word] = doc.GetStringWidth(s.word, 1);
+        doc.Text(40, y, s.word);
         y += 40;
     }
     SaveChecked("bbox.pdf");

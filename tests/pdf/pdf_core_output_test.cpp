@@ -17,10 +17,10 @@ class PdfOutput : public WriterTest {};
 
 namespace {
 
-std::string OutputBytes()
+std::string OutputBytes(Pdf::Document& doc)
 {
-    return std::string(reinterpret_cast<const char*>(Pdf::Doc.OutputBuffer.Data),
-                       static_cast<std::size_t>(Pdf::Doc.OutputBuffer.Length));
+    return std::string(reinterpret_cast<const char*>(doc.Internals().Doc.OutputBuffer.Data),
+                       static_cast<std::size_t>(doc.Internals().Doc.OutputBuffer.Length));
 }
 
 int FileCount(const fs::path& folder)
@@ -32,35 +32,34 @@ int FileCount(const fs::path& folder)
 }
 
 // A document with something of every kind the core writes.
-std::string RichDocument()
+std::string RichDocument(Pdf::Document& doc)
 {
-    Pdf::InitLibrary();
-    Pdf::Create("P", "mm", "");
-    Pdf::SetTitle("Rechnung 2024 – März");
-    Pdf::SetAliasNbPages("{nb}");
-    Pdf::SetFooterProc(
-        [](std::intptr_t) {
-            Pdf::SetY(-15);
-            Pdf::SetFont("Arial", "I", 8);
-            Pdf::Cell(0, 10, "Seite " + std::to_string(Pdf::PageNo()) + "/{nb}", 0, 0, "C", 0, 0);
+    doc.Create("P", "mm", "");
+    doc.SetTitle("Rechnung 2024 – März");
+    doc.SetAliasNbPages("{nb}");
+    doc.SetFooterProc(
+        [&](std::intptr_t) {
+            doc.SetY(-15);
+            doc.SetFont("Arial", "I", 8);
+            doc.Cell(0, 10, "Seite " + std::to_string(doc.PageNo()) + "/{nb}", 0, 0, "C", 0, 0);
         },
         0);
-    Pdf::AddPage("", "");
-    Pdf::SetFont("Arial", "", 10);
-    Pdf::SetFillColor(240, -1, -1);
-    Pdf::SetTextColor(200, 10, 10);
-    Pdf::SetLineWidth(0.3f);
-    Pdf::SetDash(1, 2);
+    doc.AddPage("", "");
+    doc.SetFont("Arial", "", 10);
+    doc.SetFillColor(240, -1, -1);
+    doc.SetTextColor(200, 10, 10);
+    doc.SetLineWidth(0.3f);
+    doc.SetDash(1, 2);
     for (int i = 0; i < 80; ++i) {
-        Pdf::Cell(33.3f, 6.5f, "€ " + std::to_string(i * 3) + " Cent", 1, 0, "R", 1, 0);
-        Pdf::Cell(0, 6.5f, "Größe -0.001 " + std::to_string(-i), -15, 1, "FJ", 0, 0);
+        doc.Cell(33.3f, 6.5f, "€ " + std::to_string(i * 3) + " Cent", 1, 0, "R", 1, 0);
+        doc.Cell(0, 6.5f, "Größe -0.001 " + std::to_string(-i), -15, 1, "FJ", 0, 0);
     }
-    Pdf::MultiCell(120, 5,
-                   "Ein längerer Absatz, der umbrochen und im Blocksatz gesetzt wird, "
-                   "damit Wortabstände mit drei Nachkommastellen entstehen.",
-                   1, "J", 0, 7, 0);
-    Pdf::Close();
-    return OutputBytes();
+    doc.MultiCell(120, 5,
+                  "Ein längerer Absatz, der umbrochen und im Blocksatz gesetzt wird, "
+                  "damit Wortabstände mit drei Nachkommastellen entstehen.",
+                  1, "J", 0, 7, 0);
+    doc.Close();
+    return OutputBytes(doc);
 }
 
 } // namespace
@@ -105,26 +104,27 @@ void* FreshRealloc(void* block, std::size_t size)
 
 TEST(PdfBuffers, GrowAppendReplaceSwap)
 {
+    Pdf::Document doc;
     Pdf::Buffer b;
-    Pdf::Reallocate = &FreshRealloc;
+    doc.Internals().Reallocate = &FreshRealloc;
     for (auto [asked, kept] : {std::pair{1, 2048}, {2048, 2048}, {2049, 4096}}) {
-        EXPECT_TRUE(Pdf::GrowBuffer(b, asked));
+        EXPECT_TRUE(doc.Internals().GrowBuffer(b, asked));
         EXPECT_EQ(b.Capacity, kept);
     }
-    Pdf::Reallocate = &std::realloc;
+    doc.Internals().Reallocate = &std::realloc;
     const std::string text = "Page 3 of {nb}";
     Pdf::Buffer page;
-    Pdf::AppendBytes(page, text.data(), static_cast<std::int64_t>(text.size()));
-    ASSERT_TRUE(Pdf::ReplaceInBuffer(page, "{nb}", "12"));
+    doc.Internals().AppendBytes(page, text.data(), static_cast<std::int64_t>(text.size()));
+    ASSERT_TRUE(doc.Internals().ReplaceInBuffer(page, "{nb}", "12"));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(page.Data), page.Length), "Page 3 of 12");
     Pdf::Buffer two;
     const std::string twice = "{nb}/{nb}{nb";
-    Pdf::AppendBytes(two, twice.data(), static_cast<std::int64_t>(twice.size()));
-    ASSERT_TRUE(Pdf::ReplaceInBuffer(two, "{nb}", "123"));
+    doc.Internals().AppendBytes(two, twice.data(), static_cast<std::int64_t>(twice.size()));
+    ASSERT_TRUE(doc.Internals().ReplaceInBuffer(two, "{nb}", "123"));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(two.Data), two.Length), "123/123{nb");
     Pdf::Buffer overlap;
-    Pdf::AppendBytes(overlap, "aaa", 3);
-    Pdf::ReplaceInBuffer(overlap, "aa", "b");
+    doc.Internals().AppendBytes(overlap, "aaa", 3);
+    doc.Internals().ReplaceInBuffer(overlap, "aa", "b");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(overlap.Data), overlap.Length), "ab");
 
     const unsigned char fffe[] = {0xFF, 0xFE};
@@ -136,24 +136,24 @@ TEST(PdfBuffers, GrowAppendReplaceSwap)
 
 TEST_F(PdfOutput, OutputGoesToTheOpenPage)
 {
-    Pdf::Create("", "", "");
-    const auto start = Pdf::Doc.OutputBuffer.Length;
-    Pdf::AddPage("", "");
-    Pdf::AddPage("", "");
-    Pdf::Out("q");
+    doc.Create("", "", "");
+    const auto start = doc.Internals().Doc.OutputBuffer.Length;
+    doc.AddPage("", "");
+    doc.AddPage("", "");
+    doc.Internals().Out("q");
     EXPECT_EQ(Content(2).substr(Content(2).size() - 2), "q\n");
     EXPECT_EQ(Content(1).find("q\n"), std::string::npos);
-    EXPECT_EQ(Pdf::Doc.OutputBuffer.Length, start);
+    EXPECT_EQ(doc.Internals().Doc.OutputBuffer.Length, start);
 }
 
 TEST_F(PdfOutput, WindowsAnsiTextPrintsCorrectly)
 {
     const std::string text = "€ äöüß „Zitat“ – ok";
-    Pdf::Create("", "", "");
-    Pdf::AddPage("", "");
-    Pdf::SetFont("Arial", "", 12);
-    Pdf::Cell(0, 10, text, 0, 1, "", 0, 0);
-    Pdf::Cell(0, 10, "中文 ok", 0, 1, "", 0, 0);
+    doc.Create("", "", "");
+    doc.AddPage("", "");
+    doc.SetFont("Arial", "", 12);
+    doc.Cell(0, 10, text, 0, 1, "", 0, 0);
+    doc.Cell(0, 10, "中文 ok", 0, 1, "", 0, 0);
     EXPECT_NE(Content(1).find("(\x80 \xE4\xF6\xFC\xDF \x84Zitat\x93 \x96 ok) Tj"),
               std::string::npos);
     EXPECT_NE(Content(1).find("(?? ok) Tj"), std::string::npos);
@@ -168,19 +168,19 @@ TEST_F(PdfOutput, SaveRefusesBadNamesAndLeavesNoFile)
     const fs::path folder = TempPath("bad");
     fs::create_directories(folder);
     for (const std::string name : {"", "a?b.pdf", "x:y.pdf", "tab\t.pdf", "quote\".pdf"}) {
-        Pdf::Create("", "", "");
-        Pdf::Save(name.empty() ? (folder / "").string() : (folder / name).string());
-        EXPECT_EQ(Pdf::GetErrorCode(), 15) << name;
-        EXPECT_EQ(Pdf::Doc.OutputBuffer.Data, nullptr);
+        doc.Create("", "", "");
+        doc.Save(name.empty() ? (folder / "").string() : (folder / name).string());
+        EXPECT_EQ(doc.GetErrorCode(), 15) << name;
+        EXPECT_EQ(doc.Internals().Doc.OutputBuffer.Data, nullptr);
     }
-    Pdf::Create("", "", "");
-    Pdf::Save("");
-    EXPECT_EQ(Pdf::GetErrorCode(), 0); // no name: nothing written, no code
+    doc.Create("", "", "");
+    doc.Save("");
+    EXPECT_EQ(doc.GetErrorCode(), 0); // no name: nothing written, no code
     EXPECT_EQ(FileCount(folder), 0);
 
-    Pdf::Create("", "", "");
-    Pdf::Save((folder / "missing" / "x.pdf").string());
-    EXPECT_EQ(Pdf::GetErrorCode(), 16);
+    doc.Create("", "", "");
+    doc.Save((folder / "missing" / "x.pdf").string());
+    EXPECT_EQ(doc.GetErrorCode(), 16);
     EXPECT_EQ(FileCount(folder), 0);
 }
 
@@ -189,9 +189,9 @@ TEST_F(PdfOutput, FailedWriteKeepsTheOldFileAndLeavesNoPart)
     const fs::path folder = TempPath("full");
     fs::create_directories(folder);
     const std::string path = (folder / "report.pdf").string();
-    Pdf::Create("", "", "");
-    Pdf::Save(path);
-    ASSERT_EQ(Pdf::GetErrorCode(), 0);
+    doc.Create("", "", "");
+    doc.Save(path);
+    ASSERT_EQ(doc.GetErrorCode(), 0);
     const std::string old = ReadFile(path);
 
     // A file-size limit makes the write itself fail half-way.
@@ -201,12 +201,12 @@ TEST_F(PdfOutput, FailedWriteKeepsTheOldFileAndLeavesNoPart)
     rlimit small = saved;
     small.rlim_cur = 300;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    Pdf::Create("", "", "");
-    Pdf::SetTitle("A much longer document that does not fit");
-    Pdf::Save(path);
+    doc.Create("", "", "");
+    doc.SetTitle("A much longer document that does not fit");
+    doc.Save(path);
     setrlimit(RLIMIT_FSIZE, &saved);
 
-    EXPECT_EQ(Pdf::GetErrorCode(), 16);
+    EXPECT_EQ(doc.GetErrorCode(), 16);
     EXPECT_EQ(ReadFile(path), old);
     EXPECT_EQ(FileCount(folder), 1);
     EXPECT_EQ(QpdfCheck(path), 0);
@@ -219,12 +219,12 @@ TEST_F(PdfOutput, SaveReplacesAnExistingFile)
         std::ofstream junk(path);
         junk << "junk";
     }
-    Pdf::Create("", "", "");
-    Pdf::Save(path);
-    EXPECT_EQ(Pdf::GetErrorCode(), 0);
+    doc.Create("", "", "");
+    doc.Save(path);
+    EXPECT_EQ(doc.GetErrorCode(), 0);
     EXPECT_EQ(ReadFile(path).substr(0, 8), "%PDF-1.3");
-    Pdf::Save(path); // the bytes are gone: a second save reports instead of writing nothing
-    EXPECT_EQ(Pdf::GetErrorCode(), 16);
+    doc.Save(path); // the bytes are gone: a second save reports instead of writing nothing
+    EXPECT_EQ(doc.GetErrorCode(), 16);
     EXPECT_EQ(QpdfCheck(path), 0);
 }
 
@@ -243,9 +243,9 @@ TEST_F(PdfOutput, SavedFilesArePrivateAndOnTheDiskWithTheirFolder)
     for (const std::string& path : {fresh, older}) {
         SCOPED_TRACE(path);
         TestSupport::ClearSyncedPaths();
-        Pdf::Create("", "", "");
-        Pdf::Save(path);
-        EXPECT_EQ(Pdf::GetErrorCode(), 0);
+        doc.Create("", "", "");
+        doc.Save(path);
+        EXPECT_EQ(doc.GetErrorCode(), 0);
         EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, fs::perms(0600));
         const QStringList synced = TestSupport::SyncedPaths();
         ASSERT_EQ(synced.size(), 2);
@@ -265,39 +265,39 @@ void* FailingRealloc(void* block, std::size_t size)
 TEST_F(PdfOutput, LostBytesMakeSaveFailEvenWhenTheCodeWasCleared)
 {
     const std::string path = TempPath("lost.pdf");
-    Pdf::Create("", "", "");
-    Pdf::AddPage("", "");
-    Pdf::SetFont("Arial", "", 10);
+    doc.Create("", "", "");
+    doc.AddPage("", "");
+    doc.SetFont("Arial", "", 10);
     failAbove = 4096;
-    Pdf::Reallocate = &FailingRealloc;
+    doc.Internals().Reallocate = &FailingRealloc;
     for (int i = 0; i < 200; ++i)
-        Pdf::Cell(0, 1, "A line that will not fit into the page any more", 0, 1, "", 0, 0);
-    Pdf::Reallocate = &std::realloc;
-    EXPECT_EQ(Pdf::GetErrorCode(), 18);
-    Pdf::SetErrorCode(0); // a caller resets the code, as the reports do before saving
-    Pdf::Save(path);
-    EXPECT_EQ(Pdf::GetErrorCode(), 18);
+        doc.Cell(0, 1, "A line that will not fit into the page any more", 0, 1, "", 0, 0);
+    doc.Internals().Reallocate = &std::realloc;
+    EXPECT_EQ(doc.GetErrorCode(), 18);
+    doc.SetErrorCode(0); // a caller resets the code, as the reports do before saving
+    doc.Save(path);
+    EXPECT_EQ(doc.GetErrorCode(), 18);
     EXPECT_FALSE(fs::exists(path));
 
-    Pdf::Create("", "", ""); // the next document is whole again
-    Pdf::Save(path);
-    EXPECT_EQ(Pdf::GetErrorCode(), 0);
+    doc.Create("", "", ""); // the next document is whole again
+    doc.Save(path);
+    EXPECT_EQ(doc.GetErrorCode(), 0);
     EXPECT_EQ(QpdfCheck(path), 0);
 }
 
 TEST_F(PdfOutput, CreateDiscardsAnUnfinishedDocument)
 {
-    Pdf::Create("", "", "");
-    Pdf::AddPage("", "");
-    Pdf::SetFont("Times", "B", 12);
-    Pdf::Cell(0, 10, "Client Alpha", 0, 1, "", 0, 0);
-    Pdf::AddPage("", ""); // never closed
-    Pdf::Rotate(30, 50, 50);
+    doc.Create("", "", "");
+    doc.AddPage("", "");
+    doc.SetFont("Times", "B", 12);
+    doc.Cell(0, 10, "Client Alpha", 0, 1, "", 0, 0);
+    doc.AddPage("", ""); // never closed
+    doc.Rotate(30, 50, 50);
 
-    Pdf::Create("", "", "");
-    Pdf::AddPage("", "");
-    Pdf::SetFont("Arial", "", 12);
-    Pdf::Cell(0, 10, "Client Beta", 0, 1, "", 0, 0);
+    doc.Create("", "", "");
+    doc.AddPage("", "");
+    doc.SetFont("Arial", "", 12);
+    doc.Cell(0, 10, "Client Beta", 0, 1, "", 0, 0);
     const std::string bytes = SaveChecked("second.pdf");
     const std::string text = PdfToText(TempPath("second.pdf"));
     EXPECT_EQ(text.find("Alpha"), std::string::npos);
@@ -309,16 +309,17 @@ TEST_F(PdfOutput, CreateDiscardsAnUnfinishedDocument)
 
 TEST(PdfLocale, DocumentBytesDoNotFollowTheLocale)
 {
-    Pdf::SetClock(&FixedClock);
+    Pdf::Document doc;
+    doc.SetClock(&FixedClock);
     ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
-    const std::string plain = RichDocument();
+    const std::string plain = RichDocument(doc);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-    const std::string german = RichDocument();
+    const std::string german = RichDocument(doc);
     std::setlocale(LC_ALL, "C");
     EXPECT_TRUE(plain == german);
     EXPECT_NE(plain.find(" Tw\n"), std::string::npos);
     EXPECT_EQ(plain.find("0,"), std::string::npos);
-    Pdf::FreeOutput();
+    doc.FreeOutput();
 }
 
 // The second registration of these tests runs them under a decimal-comma locale; make sure that
@@ -326,11 +327,11 @@ TEST(PdfLocale, DocumentBytesDoNotFollowTheLocale)
 TEST_F(PdfOutput, DecimalCommaRunReallyHasADecimalComma)
 {
     const char* all = std::getenv("LC_ALL");
-    Pdf::Create("", "", "");
+    doc.Create("", "", "");
     if (all != nullptr && std::string(all) == "de_DE.UTF-8") {
-        EXPECT_EQ(Pdf::Doc.LocaleDecimalSeparator, ",");
+        EXPECT_EQ(doc.Internals().Doc.LocaleDecimalSeparator, ",");
     }
-    Pdf::AddPage("", "");
-    Pdf::SetLineWidth(0.35f);
+    doc.AddPage("", "");
+    doc.SetLineWidth(0.35f);
     EXPECT_EQ(ContentLines(1).back(), "0.99 w");
 }

@@ -49,50 +49,44 @@ inline std::string PdfToText(const std::string& path, const QStringList& options
     return output.toStdString();
 }
 
-// Saves the open document and checks it with qpdf; returns the file's bytes.
-inline std::string SaveChecked(const std::string& name)
-{
-    const std::string path = TempPath(name);
-    Pdf::SetErrorCode(0);
-    Pdf::Save(path);
-    EXPECT_EQ(Pdf::GetErrorCode(), 0) << Pdf::GetErrorMessage();
-    QString output;
-    EXPECT_EQ(QpdfCheck(path, &output), 0) << output.toStdString();
-    return ReadFile(path);
-}
-
-// The content stream of a page of the open document so far.
-inline std::string Content(int page)
-{
-    const Pdf::Buffer& b = Pdf::Pages.at(static_cast<std::size_t>(page - 1)).Content;
-    return std::string(reinterpret_cast<const char*>(b.Data), static_cast<std::size_t>(b.Length));
-}
-
-// The lines of a page's content stream.
-inline std::vector<std::string> ContentLines(int page)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(Content(page));
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
-// Starts each test with a fresh writer and the fixed clock.
+// Starts each test with a fresh document of its own, dated by the fixed clock.
 class WriterTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { doc.SetClock(&FixedClock); }
+    void TearDown() override { doc.FreeOutput(); }
+
+    // Saves the open document and checks it with qpdf; returns the file's bytes.
+    std::string SaveChecked(const std::string& name)
     {
-        Pdf::Doc = Pdf::DocumentState{}; // as at program start
-        Pdf::InitLibrary();
-        Pdf::SetClock(&FixedClock);
+        const std::string path = TempPath(name);
+        doc.SetErrorCode(0);
+        doc.Save(path);
+        EXPECT_EQ(doc.GetErrorCode(), 0) << doc.GetErrorMessage();
+        QString output;
+        EXPECT_EQ(QpdfCheck(path, &output), 0) << output.toStdString();
+        return ReadFile(path);
     }
-    void TearDown() override
+
+    // The content stream of a page of the open document so far.
+    std::string Content(int page)
     {
-        Pdf::FreeOutput();
-        Pdf::SetClock(nullptr);
+        const Pdf::Buffer& b = doc.Internals().Pages.at(static_cast<std::size_t>(page - 1)).Content;
+        return std::string(reinterpret_cast<const char*>(b.Data),
+                           static_cast<std::size_t>(b.Length));
     }
+
+    // The lines of a page's content stream.
+    std::vector<std::string> ContentLines(int page)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(Content(page));
+        std::string line;
+        while (std::getline(in, line))
+            lines.push_back(line);
+        return lines;
+    }
+
+    Pdf::Document doc;
 };
 
 } // namespace PdfTest

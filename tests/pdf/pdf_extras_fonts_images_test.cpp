@@ -44,19 +44,19 @@ class PdfTrueType : public WriterTest {};
 
 TEST_F(PdfTrueType, EmbedsDejaVuSansAndShowsItsText)
 {
-    Pdf::Create("P", "mm", "");
-    Pdf::AddPage("", "");
-    Pdf::SetFont("DejaVu Sans", "", 14);
-    Pdf::Cell(0, 10, "Łódź ŁŽ€ naïve", 0, 1, "", 0, 0);
-    Pdf::SetFont("DejaVu Sans", "B", 14);
-    Pdf::Cell(0, 10, "Bold ŁŽ€", 0, 1, "", 0, 0);
-    ASSERT_EQ(Pdf::Fonts.size(), 2u);
-    EXPECT_EQ(Pdf::Fonts[0].Kind, 1);
-    EXPECT_EQ(Pdf::Fonts[0].Name, "DejaVu Sans");
-    EXPECT_EQ(Pdf::Fonts[0].IsUnicode, 1);
-    EXPECT_EQ(Pdf::Fonts[1].StemV, 120);
-    ASSERT_EQ(Pdf::FontFiles.size(), 2u);
-    EXPECT_EQ(Pdf::FontFiles[1].Flags, 256);
+    doc.Create("P", "mm", "");
+    doc.AddPage("", "");
+    doc.SetFont("DejaVu Sans", "", 14);
+    doc.Cell(0, 10, "Łódź ŁŽ€ naïve", 0, 1, "", 0, 0);
+    doc.SetFont("DejaVu Sans", "B", 14);
+    doc.Cell(0, 10, "Bold ŁŽ€", 0, 1, "", 0, 0);
+    ASSERT_EQ(doc.Internals().Fonts.size(), 2u);
+    EXPECT_EQ(doc.Internals().Fonts[0].Kind, 1);
+    EXPECT_EQ(doc.Internals().Fonts[0].Name, "DejaVu Sans");
+    EXPECT_EQ(doc.Internals().Fonts[0].IsUnicode, 1);
+    EXPECT_EQ(doc.Internals().Fonts[1].StemV, 120);
+    ASSERT_EQ(doc.Internals().FontFiles.size(), 2u);
+    EXPECT_EQ(doc.Internals().FontFiles[1].Flags, 256);
     const std::string path = TempPath("dejavu.pdf");
     const std::string bytes = SaveChecked("dejavu.pdf");
     EXPECT_NE(bytes.find("/BaseFont /DejaVu#20Sans-UCS"), std::string::npos);
@@ -78,13 +78,13 @@ TEST_F(PdfTrueType, EmbedsDejaVuSansAndShowsItsText)
 
 TEST_F(PdfTrueType, AnUnderlinedSelectionReusesTheRegularFile)
 {
-    Pdf::Create("P", "mm", "");
-    Pdf::AddPage("", "");
-    Pdf::SetFont("DejaVu Sans", "", 12);
-    Pdf::SetFont("DejaVu Sans", "U", 12);
-    Pdf::Cell(0, 10, "underlined", 0, 1, "", 0, 0);
-    EXPECT_EQ(Pdf::Fonts.size(), 1u);
-    EXPECT_EQ(Pdf::FontFiles.size(), 1u);
+    doc.Create("P", "mm", "");
+    doc.AddPage("", "");
+    doc.SetFont("DejaVu Sans", "", 12);
+    doc.SetFont("DejaVu Sans", "U", 12);
+    doc.Cell(0, 10, "underlined", 0, 1, "", 0, 0);
+    EXPECT_EQ(doc.Internals().Fonts.size(), 1u);
+    EXPECT_EQ(doc.Internals().FontFiles.size(), 1u);
     SaveChecked("underline.pdf");
 }
 
@@ -151,7 +151,7 @@ protected:
                  at = std::search(at, end, from.begin(), from.end()))
                 at = std::copy(to.begin(), to.end(), at);
         };
-        auto utf16 = [](const std::string& text) {
+        auto utf16 = [&](const std::string& text) {
             std::string wide;
             for (char c : text)
                 wide += std::string{'\0', c};
@@ -175,21 +175,21 @@ TEST_F(PdfRefusedFonts, AreNotAddedAndTheTextKeepsRealWidths)
     };
     const std::vector<Case> cases = {
         {"Broken Mtx1", // more metrics than glyphs
-         [](Bytes& f) {
+         [&](Bytes& f) {
              const std::size_t glyphs =
                  (f[Find(f, "maxp").offset + 4] << 8) | f[Find(f, "maxp").offset + 5];
              PutBe16(f, Find(f, "hhea").offset + 34, unsigned(glyphs + 1));
          }},
         {"Broken Tbl2", // a table past the end of the file
-         [](Bytes& f) { PutBe32(f, Find(f, "kern").record + 8, std::uint32_t(f.size() + 100)); }},
+         [&](Bytes& f) { PutBe32(f, Find(f, "kern").record + 8, std::uint32_t(f.size() + 100)); }},
         {"Broken Cmp3", // every character map past the end of its table
-         [](Bytes& f) {
+         [&](Bytes& f) {
              const Table cmap = Find(f, "cmap");
              const std::size_t maps = (f[cmap.offset + 2] << 8) | f[cmap.offset + 3];
              for (std::size_t i = 0; i < maps; ++i)
                  PutBe32(f, cmap.offset + 4 + 8 * i + 4, std::uint32_t(cmap.length + 10));
          }},
-        {"Broken Cut4", [](Bytes& f) { f.resize(f.size() - 1000); }}, // truncated
+        {"Broken Cut4", [&](Bytes& f) { f.resize(f.size() - 1000); }}, // truncated
     };
     PdfFixtures::WriteFile(folder + "/DejaVuSans.ttf", good);
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -199,33 +199,33 @@ TEST_F(PdfRefusedFonts, AreNotAddedAndTheTextKeepsRealWidths)
     }
     ASSERT_TRUE(FcInitReinitialize());
 
-    Pdf::Create("P", "mm", "");
-    Pdf::AddPage("", "");
+    doc.Create("P", "mm", "");
+    doc.AddPage("", "");
     // With no font in use yet, the standard sans-serif font stands in for a refused one.
-    Pdf::SetFont(cases[0].family, "B", 12);
-    EXPECT_EQ(Pdf::GetErrorCode(), 20);
-    EXPECT_EQ(Pdf::GetErrorMessage(), "Font file not supported.");
-    ASSERT_EQ(Pdf::Fonts.size(), 1u);
-    EXPECT_EQ(Pdf::Fonts[0].Name, "Helvetica");
-    Pdf::Cell(0, 8, "Helvetica stands in", 0, 1, "", 0, 0);
+    doc.SetFont(cases[0].family, "B", 12);
+    EXPECT_EQ(doc.GetErrorCode(), 20);
+    EXPECT_EQ(doc.GetErrorMessage(), "Font file not supported.");
+    ASSERT_EQ(doc.Internals().Fonts.size(), 1u);
+    EXPECT_EQ(doc.Internals().Fonts[0].Name, "Helvetica");
+    doc.Cell(0, 8, "Helvetica stands in", 0, 1, "", 0, 0);
 
-    Pdf::SetErrorCode(0);
-    Pdf::SetFont("DejaVu Sans", "", 12);
-    ASSERT_EQ(Pdf::GetErrorCode(), 0);
-    ASSERT_EQ(Pdf::Fonts.size(), 2u);
-    ASSERT_EQ(Pdf::FontFiles.size(), 1u);
+    doc.SetErrorCode(0);
+    doc.SetFont("DejaVu Sans", "", 12);
+    ASSERT_EQ(doc.GetErrorCode(), 0);
+    ASSERT_EQ(doc.Internals().Fonts.size(), 2u);
+    ASSERT_EQ(doc.Internals().FontFiles.size(), 1u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
-        Pdf::SetErrorCode(0);
-        Pdf::SetFont(c.family, "U", 16);
-        EXPECT_EQ(Pdf::GetErrorCode(), 20);
+        doc.SetErrorCode(0);
+        doc.SetFont(c.family, "U", 16);
+        EXPECT_EQ(doc.GetErrorCode(), 20);
         // Not added, not embedded: the font in use stays, with its size and no underline.
-        EXPECT_EQ(Pdf::Fonts.size(), 2u);
-        EXPECT_EQ(Pdf::FontFiles.size(), 1u);
-        EXPECT_EQ(Pdf::Fonts[1].Name, "DejaVu Sans");
-        EXPECT_EQ(Pdf::GetFontSizePt(), 12);
-        EXPECT_EQ(Pdf::Doc.Underline, 0);
-        Pdf::Cell(0, 8, std::string("Kept after ") + c.family, 0, 1, "", 0, 0);
+        EXPECT_EQ(doc.Internals().Fonts.size(), 2u);
+        EXPECT_EQ(doc.Internals().FontFiles.size(), 1u);
+        EXPECT_EQ(doc.Internals().Fonts[1].Name, "DejaVu Sans");
+        EXPECT_EQ(doc.GetFontSizePt(), 12);
+        EXPECT_EQ(doc.Internals().Doc.Underline, 0);
+        doc.Cell(0, 8, std::string("Kept after ") + c.family, 0, 1, "", 0, 0);
     }
     const std::string path = TempPath("refused.pdf");
     SaveChecked("refused.pdf");
@@ -271,17 +271,17 @@ TEST_F(PdfImages, PlacesPngJpegAndJpeg2000WithTheirSizesAndColourSpaces)
     ASSERT_TRUE(picture.save(QString::fromStdString(jpeg), "JPEG"));
     const PdfFixtures::Bytes j2k = PdfFixtures::MakeJpeg2000(64, 48);
 
-    Pdf::Create("P", "mm", "");
-    Pdf::AddPage("", "");
-    Pdf::Image(rgb, nullptr, 0, 10, 20, 50, 0, 0);
+    doc.Create("P", "mm", "");
+    doc.AddPage("", "");
+    doc.Image(rgb, nullptr, 0, 10, 20, 50, 0, 0);
     EXPECT_EQ(ContentLines(1).back(), "q 141.73 0 0 94.49 28.35 690.71 cm /I1 Do Q");
-    Pdf::Image(indexed, nullptr, 0, 10, 80, 0, 0, 0);
-    Pdf::Image(grey, nullptr, 0, 10, 100, 0, 10, 0);
-    Pdf::Image(jpeg, nullptr, 0, 80, 20, 40, 0, 0);
-    Pdf::Image("codestream", j2k.data(), static_cast<std::int64_t>(j2k.size()), 80, 80, 30, 0, 0);
-    Pdf::Image(rgb, nullptr, 0, 10, 150, 20, 0, 0); // the same file again: one object
+    doc.Image(indexed, nullptr, 0, 10, 80, 0, 0, 0);
+    doc.Image(grey, nullptr, 0, 10, 100, 0, 10, 0);
+    doc.Image(jpeg, nullptr, 0, 80, 20, 40, 0, 0);
+    doc.Image("codestream", j2k.data(), static_cast<std::int64_t>(j2k.size()), 80, 80, 30, 0, 0);
+    doc.Image(rgb, nullptr, 0, 10, 150, 20, 0, 0); // the same file again: one object
     EXPECT_EQ(ContentLines(1).back().substr(ContentLines(1).back().size() - 8), "/I1 Do Q");
-    ASSERT_EQ(Pdf::Images.size(), 5u);
+    ASSERT_EQ(doc.Internals().Images.size(), 5u);
     const std::string path = TempPath("images.pdf");
     const std::string bytes = SaveChecked("images.pdf");
     EXPECT_NE(bytes.find("/ColorSpace [/Indexed /DeviceRGB 15 "), std::string::npos);
@@ -321,27 +321,27 @@ TEST_F(PdfImages, FailuresLeaveTheirCodeAndLaterPicturesStayCorrect)
     const std::string rgb = Write("ok.png", PdfFixtures::MakePng(8, 8, 2, 8, 0));
     const std::string alpha = Write("alpha.png", PdfFixtures::MakePng(8, 8, 6, 8, 0));
     const std::string garbage = Write("garbage.bin", PdfFixtures::Bytes{'G', 'I', 'F', '8', '9'});
-    Pdf::Create("P", "mm", "");
-    Pdf::AddPage("", "");
+    doc.Create("P", "mm", "");
+    doc.AddPage("", "");
     const std::pair<std::string, int> failures[] = {
         {TempPath("missing.png"), 8}, {alpha, 2}, {garbage, 14}, {TempPath(""), 8}};
     for (const auto& [file, code] : failures) {
-        Pdf::SetErrorCode(0);
-        Pdf::Image(file, nullptr, 0, 10, 10, 10, 10, 0);
-        EXPECT_EQ(Pdf::GetErrorCode(), code) << file;
+        doc.SetErrorCode(0);
+        doc.Image(file, nullptr, 0, 10, 10, 10, 10, 0);
+        EXPECT_EQ(doc.GetErrorCode(), code) << file;
     }
-    Pdf::SetErrorCode(0);
-    Pdf::Image("empty", reinterpret_cast<const void*>(""), 0, 10, 10, 10, 10, 0);
-    EXPECT_EQ(Pdf::GetErrorCode(), 8);
-    EXPECT_TRUE(Pdf::Images.empty());
+    doc.SetErrorCode(0);
+    doc.Image("empty", reinterpret_cast<const void*>(""), 0, 10, 10, 10, 10, 0);
+    EXPECT_EQ(doc.GetErrorCode(), 8);
+    EXPECT_TRUE(doc.Internals().Images.empty());
     EXPECT_EQ(ContentLines(1).size(), 2u); // nothing placed
     // The error is left set: the next picture still takes number 1 and is written.
-    Pdf::Image(rgb, nullptr, 0, 10, 10, 10, 10, 0);
-    ASSERT_EQ(Pdf::Images.size(), 1u);
-    EXPECT_EQ(Pdf::Images[0].Number, 1);
-    Pdf::Close();
-    const std::string bytes(reinterpret_cast<const char*>(Pdf::Doc.OutputBuffer.Data),
-                            static_cast<std::size_t>(Pdf::Doc.OutputBuffer.Length));
+    doc.Image(rgb, nullptr, 0, 10, 10, 10, 10, 0);
+    ASSERT_EQ(doc.Internals().Images.size(), 1u);
+    EXPECT_EQ(doc.Internals().Images[0].Number, 1);
+    doc.Close();
+    const std::string bytes(reinterpret_cast<const char*>(doc.Internals().Doc.OutputBuffer.Data),
+                            static_cast<std::size_t>(doc.Internals().Doc.OutputBuffer.Length));
     EXPECT_EQ(bytes.find(" 0 0 R"), std::string::npos);
     EXPECT_NE(bytes.find("/Subtype /Image"), std::string::npos);
 }
@@ -359,9 +359,9 @@ TEST_F(PdfImages, MetafileBecomesAFormXObject)
     wmf.Record(0x0817, {500, 1500, 500, 1500, 900, 1900, 100, 1100});
     wmf.Record(0x0000, {});
     const std::string file = Write("drawing.wmf", wmf.bytes);
-    Pdf::Create("P", "pt", "");
-    Pdf::AddPage("", "");
-    Pdf::Image(file, nullptr, 0, 50, 60, 0, 0, 0);
+    doc.Create("P", "pt", "");
+    doc.AddPage("", "");
+    doc.Image(file, nullptr, 0, 50, 60, 0, 0, 0);
     EXPECT_EQ(ContentLines(1).back(), "q 0.050000 0 0 -0.050000 50.000000 781.890015 cm /FO1 Do Q");
     const std::string path = TempPath("wmf.pdf");
     const std::string bytes = SaveChecked("wmf.pdf");
@@ -371,11 +371,11 @@ TEST_F(PdfImages, MetafileBecomesAFormXObject)
     PdfFixtures::Wmf empty;
     empty.Record(0x020C, {10, 10});
     empty.Record(0x0000, {});
-    Pdf::Create("P", "pt", "");
-    Pdf::AddPage("", "");
-    Pdf::Image(Write("empty.wmf", empty.bytes), nullptr, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(Pdf::GetErrorCode(), 13);
-    EXPECT_TRUE(Pdf::Images.empty());
+    doc.Create("P", "pt", "");
+    doc.AddPage("", "");
+    doc.Image(Write("empty.wmf", empty.bytes), nullptr, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(doc.GetErrorCode(), 13);
+    EXPECT_TRUE(doc.Internals().Images.empty());
 }
 
 } // namespace

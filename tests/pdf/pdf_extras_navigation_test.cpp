@@ -51,29 +51,29 @@ int Count(const std::string& text, const std::string& what)
     return n;
 }
 
-std::string Written()
+std::string Written(Pdf::Document& doc)
 {
-    return std::string(reinterpret_cast<const char*>(Pdf::Doc.OutputBuffer.Data),
-                       static_cast<std::size_t>(Pdf::Doc.OutputBuffer.Length));
+    return std::string(reinterpret_cast<const char*>(doc.Internals().Doc.OutputBuffer.Data),
+                       static_cast<std::size_t>(doc.Internals().Doc.OutputBuffer.Length));
 }
 
 class PdfLinks : public WriterTest {};
 
 TEST_F(PdfLinks, InternalLinksUseTheTargetPageAndRefuseAMissingOne)
 {
-    Pdf::Create("P", "pt", "");
-    Pdf::AddPage("", "");
-    const int toLandscape = Pdf::AddLink();
-    const int toNowhere = Pdf::AddLink();
-    const int toWeb = Pdf::AddLink();
+    doc.Create("P", "pt", "");
+    doc.AddPage("", "");
+    const int toLandscape = doc.AddLink();
+    const int toNowhere = doc.AddLink();
+    const int toWeb = doc.AddLink();
     EXPECT_EQ(toWeb, 3);
-    Pdf::Link(10, 10, 100, 20, toLandscape);
-    Pdf::Link(10, 40, 100, 20, toNowhere);
-    Pdf::Link(10, 70, 100, 20, toWeb);
-    Pdf::SetLink(toNowhere, 0, 7, "");
-    Pdf::SetLink(toWeb, 0, -1, "https://example.org/a(b)");
-    Pdf::AddPage("L", "");
-    Pdf::SetLink(toLandscape, 100, -1, "   ");
+    doc.Link(10, 10, 100, 20, toLandscape);
+    doc.Link(10, 40, 100, 20, toNowhere);
+    doc.Link(10, 70, 100, 20, toWeb);
+    doc.SetLink(toNowhere, 0, 7, "");
+    doc.SetLink(toWeb, 0, -1, "https://example.org/a(b)");
+    doc.AddPage("L", "");
+    doc.SetLink(toLandscape, 100, -1, "   ");
     const std::string path = TempPath("links.pdf");
     const std::string bytes = SaveChecked("links.pdf");
     // Page 2 is landscape: 595.28 high, the link lands 100 pt below its top.
@@ -86,18 +86,18 @@ TEST_F(PdfLinks, InternalLinksUseTheTargetPageAndRefuseAMissingOne)
 
 TEST_F(PdfLinks, NotesAndPopupsCarryUnicodeTextsAndLocalDates)
 {
-    Pdf::Create("P", "mm", "");
-    Pdf::AddPage("", "");
-    const int note = Pdf::AddLink();
-    const int popup = Pdf::AddLink();
-    Pdf::Link(20, 20, 10, 10, note);
-    Pdf::Link(20, 50, 10, 10, popup);
+    doc.Create("P", "mm", "");
+    doc.AddPage("", "");
+    const int note = doc.AddLink();
+    const int popup = doc.AddLink();
+    doc.Link(20, 20, 10, 10, note);
+    doc.Link(20, 50, 10, 10, popup);
     // 15 March 2024 10:20:30 local time.
     const std::int64_t date = 1710498030;
-    Pdf::AddNoteAnnotation(note, -1, -1, "Zažívání ŁŽ€ (note)", "Łukasz", date, "help", 0);
-    Pdf::AddPopupNoteAnnotation(popup, -1, -1, "Plain", "Title", 60, 30, date, "Pin", 4);
-    EXPECT_EQ(Pdf::Annotations[0].Text1, "Help");
-    EXPECT_EQ(Pdf::Annotations[1].Text1, "Note");
+    doc.AddNoteAnnotation(note, -1, -1, "Zažívání ŁŽ€ (note)", "Łukasz", date, "help", 0);
+    doc.AddPopupNoteAnnotation(popup, -1, -1, "Plain", "Title", 60, 30, date, "Pin", 4);
+    EXPECT_EQ(doc.Internals().Annotations[0].Text1, "Help");
+    EXPECT_EQ(doc.Internals().Annotations[1].Text1, "Note");
     const std::string path = TempPath("notes.pdf");
     const std::string bytes = SaveChecked("notes.pdf");
     EXPECT_NE(bytes.find("/M (D:20240315102030" + std::string("Z") + ")"), std::string::npos);
@@ -123,17 +123,17 @@ TEST_F(PdfLinks, AttachedFilesAreListedSortedAndDatedInLocalTime)
     const std::string apple = TempPath("apple(1).txt");
     PdfFixtures::WriteFile(zebra, {'z', 'e', 'b', 'r', 'a'});
     PdfFixtures::WriteFile(apple, PdfFixtures::Bytes(300, 0));
-    Pdf::Create("P", "mm", "");
-    Pdf::AddPage("", "");
-    EXPECT_EQ(Pdf::AttachFile(zebra, "Stripes"), 1);
-    EXPECT_EQ(Pdf::AttachFile(apple, "Owoc: jabłko"), 2);
-    Pdf::SetErrorCode(0);
-    EXPECT_EQ(Pdf::AttachFile(TempPath("none.txt"), "x"), 0);
-    EXPECT_EQ(Pdf::GetErrorCode(), 17);
-    EXPECT_EQ(Pdf::EmbeddedFiles[1].FileName, "apple\\(1\\).txt");
-    const int clip = Pdf::AddLink();
-    Pdf::Link(20, 20, 10, 10, clip);
-    Pdf::AddFileAnnotation(clip, 1, -1, -1, "See the file", "Zebra", 5, 8, 0, "paperclip", 0);
+    doc.Create("P", "mm", "");
+    doc.AddPage("", "");
+    EXPECT_EQ(doc.AttachFile(zebra, "Stripes"), 1);
+    EXPECT_EQ(doc.AttachFile(apple, "Owoc: jabłko"), 2);
+    doc.SetErrorCode(0);
+    EXPECT_EQ(doc.AttachFile(TempPath("none.txt"), "x"), 0);
+    EXPECT_EQ(doc.GetErrorCode(), 17);
+    EXPECT_EQ(doc.Internals().EmbeddedFiles[1].FileName, "apple\\(1\\).txt");
+    const int clip = doc.AddLink();
+    doc.Link(20, 20, 10, 10, clip);
+    doc.AddFileAnnotation(clip, 1, -1, -1, "See the file", "Zebra", 5, 8, 0, "paperclip", 0);
     const std::string path = TempPath("attached.pdf");
     const std::string bytes = SaveChecked("attached.pdf");
     unsetenv("TZ");
@@ -159,14 +159,14 @@ class PdfOutlines : public WriterTest {};
 
 TEST_F(PdfOutlines, BookmarksFormATreeWithUnicodeTitles)
 {
-    Pdf::Create("P", "mm", "");
-    Pdf::Bookmark("Before any page", 0, 0);
-    Pdf::AddPage("", "");
-    Pdf::Bookmark("Chapter Ł", 0, -1);
-    Pdf::SetY(100);
-    Pdf::Bookmark("Section", 1, -1);
-    Pdf::AddPage("", "");
-    Pdf::Bookmark("Chapter 2", 0, 20);
+    doc.Create("P", "mm", "");
+    doc.Bookmark("Before any page", 0, 0);
+    doc.AddPage("", "");
+    doc.Bookmark("Chapter Ł", 0, -1);
+    doc.SetY(100);
+    doc.Bookmark("Section", 1, -1);
+    doc.AddPage("", "");
+    doc.Bookmark("Chapter 2", 0, 20);
     const std::string path = TempPath("outlines.pdf");
     const std::string bytes = SaveChecked("outlines.pdf");
     EXPECT_EQ(Count(bytes, "/PageMode"), 1);
@@ -185,31 +185,31 @@ TEST_F(PdfOutlines, ALevelGapOrANegativeLevelSetsTheBookmarkError)
 {
     for (const std::vector<int>& levels :
          {std::vector<int>{0, 2}, std::vector<int>{-1}, std::vector<int>{0, 1, -3, 0}}) {
-        Pdf::Create("P", "mm", "");
-        Pdf::AddPage("", "");
+        doc.Create("P", "mm", "");
+        doc.AddPage("", "");
         for (int level : levels)
-            Pdf::Bookmark("Level " + std::to_string(level), level, -1);
-        Pdf::Close();
-        EXPECT_EQ(Pdf::GetErrorCode(), 19) << levels.size();
-        EXPECT_EQ(Count(Written(), "/Title "), static_cast<int>(levels.size()));
+            doc.Bookmark("Level " + std::to_string(level), level, -1);
+        doc.Close();
+        EXPECT_EQ(doc.GetErrorCode(), 19) << levels.size();
+        EXPECT_EQ(Count(Written(doc), "/Title "), static_cast<int>(levels.size()));
     }
 }
 
 TEST_F(PdfOutlines, ContentsPagesMoveToTheirPlaceAndCountNumberedPages)
 {
-    Pdf::Create("P", "mm", "");
-    Pdf::SetFont("Helvetica", "", 12);
-    Pdf::AddPage("", ""); // cover, not counted
-    Pdf::Cell(0, 10, "Cover", 0, 1, "", 0, 0);
-    Pdf::StartPageNums();
+    doc.Create("P", "mm", "");
+    doc.SetFont("Helvetica", "", 12);
+    doc.AddPage("", ""); // cover, not counted
+    doc.Cell(0, 10, "Cover", 0, 1, "", 0, 0);
+    doc.StartPageNums();
     for (int i = 1; i <= 3; ++i) {
-        Pdf::AddPage("", "");
-        Pdf::AddTocEntry("Part " + std::to_string(i), i == 2 ? 1 : 0);
-        Pdf::Cell(0, 10, "Body " + std::to_string(i), 0, 1, "", 0, 0);
+        doc.AddPage("", "");
+        doc.AddTocEntry("Part " + std::to_string(i), i == 2 ? 1 : 0);
+        doc.Cell(0, 10, "Body " + std::to_string(i), 0, 1, "", 0, 0);
     }
-    EXPECT_EQ(Pdf::GetNumPageNo(), 4);
-    Pdf::InsertToc(2, 16, 11, "Times", "Contents");
-    EXPECT_EQ(Pdf::GetNumberingOn(), 0);
+    EXPECT_EQ(doc.GetNumPageNo(), 4);
+    doc.InsertToc(2, 16, 11, "Times", "Contents");
+    EXPECT_EQ(doc.GetNumberingOn(), 0);
     const std::string path = TempPath("toc.pdf");
     SaveChecked("toc.pdf");
     const std::string page2 = PdfToText(path, {"-f", "2", "-l", "2"});
@@ -221,21 +221,21 @@ TEST_F(PdfOutlines, ContentsPagesMoveToTheirPlaceAndCountNumberedPages)
 
 TEST_F(PdfOutlines, EveryPageKeepsOneFooterWhenTheContentsMoveForward)
 {
-    Pdf::Create("P", "mm", "");
-    Pdf::SetFooterProc(
-        [](std::intptr_t) {
-            Pdf::SetY(-15);
-            Pdf::SetFont("Helvetica", "I", 8);
-            Pdf::Cell(0, 10, "Folio " + std::to_string(Pdf::PageNo()), 0, 0, "C", 0, 0);
+    doc.Create("P", "mm", "");
+    doc.SetFooterProc(
+        [&](std::intptr_t) {
+            doc.SetY(-15);
+            doc.SetFont("Helvetica", "I", 8);
+            doc.Cell(0, 10, "Folio " + std::to_string(doc.PageNo()), 0, 0, "C", 0, 0);
         },
         0);
-    Pdf::SetFont("Helvetica", "", 12);
+    doc.SetFont("Helvetica", "", 12);
     for (int i = 1; i <= 3; ++i) {
-        Pdf::AddPage("", "");
-        Pdf::AddTocEntry("Part " + std::to_string(i), 0);
-        Pdf::Cell(0, 10, "Body " + std::to_string(i), 0, 1, "", 0, 0);
+        doc.AddPage("", "");
+        doc.AddTocEntry("Part " + std::to_string(i), 0);
+        doc.Cell(0, 10, "Body " + std::to_string(i), 0, 1, "", 0, 0);
     }
-    Pdf::InsertToc(1, 16, 11, "Times", "Contents");
+    doc.InsertToc(1, 16, 11, "Times", "Contents");
     const std::string path = TempPath("toc-footers.pdf");
     SaveChecked("toc-footers.pdf");
     const std::string contents = PdfToText(path, {"-f", "1", "-l", "1"});
@@ -253,9 +253,9 @@ class PdfScripts : public WriterTest {};
 
 TEST_F(PdfScripts, ScriptIsShownByTheReader)
 {
-    Pdf::Create("P", "mm", "");
-    Pdf::AddPage("", "");
-    Pdf::SetJavaScript("app.alert('Grüße (1)');");
+    doc.Create("P", "mm", "");
+    doc.AddPage("", "");
+    doc.SetJavaScript("app.alert('Grüße (1)');");
     const std::string path = TempPath("script.pdf");
     const std::string bytes = SaveChecked("script.pdf");
     EXPECT_NE(bytes.find("/JS (app.alert\\('Gr\\374\\337e \\(1\\)'\\);)"), std::string::npos);
@@ -269,13 +269,13 @@ TEST_F(PdfScripts, FileScriptWithAttachmentsAndPreferencesWritesEachKeyOnce)
     PdfFixtures::WriteFile(script, {'v', 'a', 'r', ' ', 'x', '=', '1', ';', 0xE9, '\n'});
     const std::string data = TempPath("data.txt");
     PdfFixtures::WriteFile(data, {'1', '2', '3'});
-    Pdf::Create("P", "mm", "");
-    Pdf::AddPage("", "");
-    EXPECT_TRUE(Pdf::IncludeJavaScriptFile(script));
-    EXPECT_FALSE(Pdf::IncludeJavaScriptFile(TempPath("missing.js")));
-    EXPECT_EQ(Pdf::AttachFile(data, "Numbers"), 1);
-    Pdf::Bookmark("Start", 0, -1);
-    Pdf::Doc.ViewerPreferences = "FitWindow HideToolbar FullScreen";
+    doc.Create("P", "mm", "");
+    doc.AddPage("", "");
+    EXPECT_TRUE(doc.IncludeJavaScriptFile(script));
+    EXPECT_FALSE(doc.IncludeJavaScriptFile(TempPath("missing.js")));
+    EXPECT_EQ(doc.AttachFile(data, "Numbers"), 1);
+    doc.Bookmark("Start", 0, -1);
+    doc.Internals().Doc.ViewerPreferences = "FitWindow HideToolbar FullScreen";
     const std::string path = TempPath("combined.pdf");
     const std::string bytes = SaveChecked("combined.pdf");
     const std::size_t catalog = bytes.rfind("/Type /Catalog");

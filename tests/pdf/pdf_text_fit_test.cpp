@@ -13,11 +13,11 @@ protected:
     void SetUp() override
     {
         WriterTest::SetUp();
-        Pdf::Create("P", "pt", "595,842");
-        Pdf::AddPage("", "");
-        Pdf::SetFont("Courier", "", 10);
-        Pdf::SetCellMargin(0);
-        Pdf::SetX(50);
+        doc.Create("P", "pt", "595,842");
+        doc.AddPage("", "");
+        doc.SetFont("Courier", "", 10);
+        doc.SetCellMargin(0);
+        doc.SetX(50);
     }
 };
 
@@ -45,20 +45,20 @@ TEST_F(PdfTextFit, LinesBreakAtBlanksAndPathSeparatorsAndInsideAWordOnlyWhenNoth
         {" abcdefghij", {"abcdefghij"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Pdf::WrapText(c.text, 60), c.lines) << c.text;
+        EXPECT_EQ(doc.WrapText(c.text, 60), c.lines) << c.text;
 }
 
 TEST_F(PdfTextFit, WidthZeroReachesTheRightMarginAndTheCellMarginsAreKept)
 {
-    Pdf::SetRightMargin(595 - 50 - 60);
-    EXPECT_EQ(Pdf::WrapText("one two three four", 0),
+    doc.SetRightMargin(595 - 50 - 60);
+    EXPECT_EQ(doc.WrapText("one two three four", 0),
               (std::vector<std::string>{"one two", "three four"}));
     // The text starts one margin in and may end at the cell's edge: nine characters.
-    Pdf::SetCellMargin(6);
-    EXPECT_EQ(Pdf::WrapText("one two three four", 60),
+    doc.SetCellMargin(6);
+    EXPECT_EQ(doc.WrapText("one two three four", 60),
               (std::vector<std::string>{"one two", "three", "four"}));
-    EXPECT_EQ(Pdf::WrapText("abcdefghij", 60), (std::vector<std::string>{"abcdefghi", "j"}));
-    EXPECT_EQ(Pdf::FitText("abcdefghij", 60), "abcdefgh\u2026");
+    EXPECT_EQ(doc.WrapText("abcdefghij", 60), (std::vector<std::string>{"abcdefghi", "j"}));
+    EXPECT_EQ(doc.FitText("abcdefghij", 60), "abcdefgh\u2026");
 }
 
 TEST_F(PdfTextFit, OneLineIsShortenedWithAnEllipsis)
@@ -75,9 +75,9 @@ TEST_F(PdfTextFit, OneLineIsShortenedWithAnEllipsis)
         {"Übergröße Ärztin", "Übergröße\u2026"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Pdf::FitText(c.text, 60), c.fitted) << c.text;
-    EXPECT_EQ(Pdf::FitText("abcdefghijk", 6), "\u2026");
-    EXPECT_EQ(Pdf::FitText("abcdefghijk", 5), "");
+        EXPECT_EQ(doc.FitText(c.text, 60), c.fitted) << c.text;
+    EXPECT_EQ(doc.FitText("abcdefghijk", 6), "\u2026");
+    EXPECT_EQ(doc.FitText("abcdefghijk", 5), "");
 }
 
 } // namespace

@@ -57,33 +57,44 @@ TEST_F(PrivatePdfs, EveryKindOfDocumentIsPrivateUnderAnOpenUmask)
     invoice.Date = QStringLiteral("2019-09-30");
     invoice.Name1 = QStringLiteral("Anna Zeller");
     const Reports::ReportContext context = Reports::CurrentContext();
-    const std::vector<std::pair<const char*, std::function<bool(const QString&)>>> kinds = {
-        {"Session sheet",
-         [&](const QString& f) {
-             return Reports::CreateSessionSheet(f, {Session()}, 0, QString(), context);
-         }},
-        {"Archive",
-         [&](const QString& f) {
-             return Reports::CreateArchiveReport(f, {Session()}, QDate(2020, 1, 1), context);
-         }},
-        {"Intake form",
-         [&](const QString& f) { return Reports::CreateIntakeReport(f, {Client()}, QString()); }},
-        {"Client list",
-         [&](const QString& f) { return Reports::CreateClientReport(f, {Client()}, QString()); }},
-        {"Provider list",
-         [&](const QString& f) { return Reports::CreateProviderReport(f, {provider}, QString()); }},
-        {"Session list",
-         [&](const QString& f) { return Reports::CreateSessionReport(f, {Session()}, QString()); }},
-        {"Invoice list",
-         [&](const QString& f) { return Reports::CreateInvoiceReport(f, {invoice}, QString()); }},
-        {"Settings sheet",
-         [&](const QString& f) { return Reports::CreateSettingsSheet(f, "", "", context); }},
-        {"Database report",
-         [&](const QString& f) {
-             return Reports::CreateDatabaseReport(f, {{"Sessions", "1", "Session data"}}, QString(),
-                                                  context);
-         }},
-    };
+    const std::vector<std::pair<const char*, std::function<Reports::ReportOutput(const QString&)>>>
+        kinds = {
+            {"Session sheet",
+             [&](const QString& f) {
+                 return Reports::CreateSessionSheet(f, {Session()}, 0, QString(), context);
+             }},
+            {"Archive",
+             [&](const QString& f) {
+                 return Reports::CreateArchiveReport(f, {Session()}, QDate(2020, 1, 1), context);
+             }},
+            {"Intake form",
+             [&](const QString& f) {
+                 return Reports::CreateIntakeReport(f, {Client()}, QString());
+             }},
+            {"Client list",
+             [&](const QString& f) {
+                 return Reports::CreateClientReport(f, {Client()}, QString());
+             }},
+            {"Provider list",
+             [&](const QString& f) {
+                 return Reports::CreateProviderReport(f, {provider}, QString());
+             }},
+            {"Session list",
+             [&](const QString& f) {
+                 return Reports::CreateSessionReport(f, {Session()}, QString());
+             }},
+            {"Invoice list",
+             [&](const QString& f) {
+                 return Reports::CreateInvoiceReport(f, {invoice}, QString());
+             }},
+            {"Settings sheet",
+             [&](const QString& f) { return Reports::CreateSettingsSheet(f, "", "", context); }},
+            {"Database report",
+             [&](const QString& f) {
+                 return Reports::CreateDatabaseReport(f, {{"Sessions", "1", "Session data"}},
+                                                      QString(), context);
+             }},
+        };
     for (const auto& [kind, create] : kinds) {
         SCOPED_TRACE(kind);
         const QString file = outputFolder + "/" + kind + ".PDF";

@@ -16,19 +16,24 @@ namespace {
 
 class ReportFrameTest : public ReportTest {};
 
-// A list document of `records` rows, each counted.
-bool WriteRows(const QString& file, int records, const Reports::ReportContext& context,
-               const QString& title = QStringLiteral("Test Report"))
+// A list document of `records` rows, each counted; *usableWidth gets its usable width.
+Reports::ReportOutput WriteRows(const QString& file, int records,
+                                const Reports::ReportContext& context,
+                                const QString& title = QStringLiteral("Test Report"),
+                                float* usableWidth = nullptr)
 {
-    if (!Reports::BeginReport(title, false, context))
-        return false;
-    Pdf::AddPage("", "");
-    Reports::SetDataFont("");
+    Reports::ReportDocument doc;
+    if (!Reports::BeginReport(doc, title, false, context))
+        return Reports::Failed(doc, file);
+    if (usableWidth != nullptr)
+        *usableWidth = doc.state.UsableWidth;
+    doc.AddPage("", "");
+    Reports::SetDataFont(doc, "");
     for (int i = 1; i <= records; ++i) {
-        ++ReportState.RecordCounter;
-        Reports::Cell(0, 5, QStringLiteral("Row%1").arg(i), 1);
+        ++doc.state.RecordCounter;
+        Reports::Cell(doc, 0, 5, QStringLiteral("Row%1").arg(i), 1);
     }
-    return Reports::FinishReport(file);
+    return Reports::FinishReport(doc, file);
 }
 
 struct PageCase {
@@ -51,8 +56,10 @@ TEST_F(ReportFrameTest, PageFormatsAndOrientationsComeFromTheSettings)
         SettingsRecord.PDFFormat = c.format;
         SettingsRecord.PDFOrientation = c.orientation;
         const QString file = outputFolder + QStringLiteral("/page.PDF");
-        ASSERT_TRUE(WriteRows(file, 1, Reports::CurrentContext()));
-        EXPECT_NEAR(ReportState.UsableWidth, c.usableWidth, 0.1);
+        float usableWidth = 0;
+        ASSERT_TRUE(WriteRows(file, 1, Reports::CurrentContext(), QStringLiteral("Test Report"),
+                              &usableWidth));
+        EXPECT_NEAR(usableWidth, c.usableWidth, 0.1);
         CheckedPdfText(file);
         const auto info = PdfInfo(file);
         EXPECT_EQ(info.value("Page size"), c.pageSize);
@@ -143,12 +150,14 @@ TEST_F(ReportFrameTest, ADocumentWithoutHeaderAndFooterHasNeitherAfterAListRepor
 {
     const QString list = outputFolder + QStringLiteral("/list.PDF");
     ASSERT_TRUE(WriteRows(list, 2, Reports::CurrentContext()));
-    ASSERT_TRUE(Reports::BeginReport(QStringLiteral("Invoice"), true, Reports::CurrentContext()));
-    Pdf::AddPage("", "");
-    Reports::SetDataFont("");
-    Reports::Cell(0, 5, QStringLiteral("Body {nb}"), 1);
+    Reports::ReportDocument doc;
+    ASSERT_TRUE(
+        Reports::BeginReport(doc, QStringLiteral("Invoice"), true, Reports::CurrentContext()));
+    doc.AddPage("", "");
+    Reports::SetDataFont(doc, "");
+    Reports::Cell(doc, 0, 5, QStringLiteral("Body {nb}"), 1);
     const QString invoice = outputFolder + QStringLiteral("/invoice.PDF");
-    ASSERT_TRUE(Reports::FinishReport(invoice));
+    ASSERT_TRUE(Reports::FinishReport(doc, invoice));
     const QString text = CheckedPdfText(invoice);
     EXPECT_TRUE(text.contains(QStringLiteral("Body {nb}"))); // no alias either
     EXPECT_FALSE(text.contains(QStringLiteral("Page")));
@@ -197,8 +206,8 @@ protected:
     }
     Reports::Outcome Print(const QString& file, bool warningBox = true)
     {
-        const bool made = WriteRows(file, 2, Reports::CurrentContext());
-        return Reports::ReportResult(made, file, Protocol(warningBox));
+        return Reports::ReportResult(WriteRows(file, 2, Reports::CurrentContext()),
+                                     Protocol(warningBox));
     }
 };
 
@@ -273,14 +282,16 @@ TEST_F(PrintProtocolTest, ADrawingErrorIsNotMadeEvenWhenALaterStepClearedIt)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("earlier report");
     }
-    ASSERT_TRUE(Reports::BeginReport(QStringLiteral("T"), false, Reports::CurrentContext()));
-    Pdf::AddPage("", "");
-    Pdf::SetErrorCode(18); // memory ran out while drawing page 1
-    Pdf::AddPage("", "");  // the next page's footer and header see it
-    Pdf::SetErrorCode(0);  // and a later step clears the code
-    EXPECT_FALSE(Reports::FinishReport(file));
-    EXPECT_EQ(Reports::LastFailure(), Reports::FinishFailure::Drawing);
-    EXPECT_EQ(Reports::ReportResult(false, file, Protocol(true)), Reports::Outcome::Error);
+    Reports::ReportDocument doc;
+    ASSERT_TRUE(Reports::BeginReport(doc, QStringLiteral("T"), false, Reports::CurrentContext()));
+    doc.AddPage("", "");
+    doc.SetErrorCode(18); // memory ran out while drawing page 1
+    doc.AddPage("", "");  // the next page's footer and header see it
+    doc.SetErrorCode(0);  // and a later step clears the code
+    const Reports::ReportOutput output = Reports::FinishReport(doc, file);
+    EXPECT_FALSE(output);
+    EXPECT_EQ(output.failure, Reports::FinishFailure::Drawing);
+    EXPECT_EQ(Reports::ReportResult(output, Protocol(true)), Reports::Outcome::Error);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].title, "Application error");
     QFile old(file);

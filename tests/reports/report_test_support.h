@@ -1,14 +1,12 @@
 #pragma once
 
-// The base of the report tests: a fresh database, the report defaults, a fixed day and an
-// output folder of its own.
+// The base of the report tests: a fresh database, a fixed day and an output folder of its own.
 
 #include "support/database.h"
 #include "support/pdf_check.h"
 
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "reports/reports.h"
 
 #include <QDateTime>
 
@@ -21,7 +19,6 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        Reports::InitDefaults();
         desktop->clock = QDateTime(QDate(2024, 3, 15), QTime(10, 30));
         static int counter = 0;
         outputFolder = MakeFolder(QStringLiteral("out%1").arg(++counter));

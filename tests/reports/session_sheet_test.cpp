@@ -40,8 +40,8 @@ protected:
     QString File(const QString& name) { return outputFolder + QLatin1Char('/') + name; }
     bool Sheet(const QString& file, const SessionRecord& session)
     {
-        return Reports::CreateSessionSheet(file, {session}, 0, QString(),
-                                           Reports::CurrentContext());
+        return Reports::CreateSessionSheet(file, {session}, 0, QString(), Reports::CurrentContext())
+            .made();
     }
     // The top of the notes heading less the top of the first heading row, on page 1.
     static double NotesHeadingOffset(const QString& file)
@@ -208,7 +208,8 @@ protected:
     bool Archive(const QString& file, const std::vector<SessionRecord>& sessions)
     {
         return Reports::CreateArchiveReport(file, sessions, QDate(2018, 9, 6),
-                                            Reports::CurrentContext());
+                                            Reports::CurrentContext())
+            .made();
     }
 };
 

@@ -128,8 +128,10 @@ TEST_F(SettingsSheetTest, TheDocumentCountsItsRows)
 {
     SettingsRecord.CompanyName = QStringLiteral("Quiet Harbour Therapy");
     SettingsRecord.TaxRate = 1900;
-    ASSERT_TRUE(Reports::CreateSettingsSheet(File(), "Canada", "", Reports::CurrentContext()));
-    EXPECT_EQ(ReportState.RecordCounter, 44);
+    const Reports::ReportOutput output =
+        Reports::CreateSettingsSheet(File(), "Canada", "", Reports::CurrentContext());
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output.records, 44);
     const QString text = CheckedPdfText(File());
     for (const char* expected :
          {"Settings Report", "Company data", "Quiet Harbour Therapy", "Tax rate %", "19.00",

@@ -5,7 +5,6 @@
 #include "foundation/records.h"
 #include "foundation/ui/deflicker.h"
 #include "foundation/upward_calls.h"
-#include "pdf/pdf_init.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -80,10 +79,7 @@ void Initialise(const QStringList& arguments, const Wiring& wiring)
     SettingsRecord.Language = QStringLiteral("EN");
     Languages::LoadLanguage();
     Deflicker::Init();
-    Pdf::InitLibrary();
     SetWiring(wiring);
-    if (wiring.initReportDefaults)
-        wiring.initReportDefaults();
     AppState.FontNormal = MakeFont(11, false, QStringLiteral("Could not load font: Arial, size: "));
     AppState.FontBold =
         MakeFont(11, true, QStringLiteral("Could not load bold font: Arial, size: "));

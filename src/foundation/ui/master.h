@@ -16,11 +16,10 @@
 namespace Master {
 
 // What the layers above the foundation hand to the start-up: the routing table of the
-// notification events, the report defaults, the main window's start-up, and the calls that a
-// lower layer makes of a higher one (a lower layer never includes a higher one).
+// notification events, the main window's start-up, and the calls that a lower layer makes of a
+// higher one (a lower layer never includes a higher one).
 struct Wiring {
     std::vector<EventLoop::Route> routes;
-    std::function<void()> initReportDefaults;
     std::function<void()> openMainForm;
     // Opens the help window on the topic's page.
     std::function<void(const QString& topic)> showHelp;
