@@ -140,6 +140,15 @@ public:
     QByteArrayView Utf8(const QString& column) const { return Utf8(Column(column)); }
     // The names of the select list, in its order (empty when the query is not valid).
     const QStringList& ColumnNames() const;
+    // A column found by its name once, for readers of many rows and the column maps.
+    struct Found {
+        int index = -1;
+    };
+    Found Find(const QString& name) const { return Found{Column(name)}; }
+    bool IsNull(Found column) const { return IsNull(column.index); }
+    QString Text(Found column) const { return Text(column.index); }
+    int64_t Integer(Found column) const { return Integer(column.index); }
+    QByteArrayView Utf8(Found column) const { return Utf8(column.index); }
     const QString& Sql() const { return sql_; }
 
 private:
