@@ -94,7 +94,7 @@ public:
             const Column<R>& column = columns[i];
             if (const auto* text = std::get_if<QString R::*>(&column.member)) {
                 const QString value = query_.Text(found_[i]);
-                record.**text = column.stored == Scrambled ? Crypto::Decode(value) : value;
+                record.** text = column.stored == Scrambled ? Crypto::Decode(value) : value;
             } else {
                 record.*std::get<int64_t R::*>(column.member) = query_.Integer(found_[i]);
             }

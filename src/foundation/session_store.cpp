@@ -4,6 +4,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/session_record.h"
 
 namespace Main {
 
@@ -22,10 +23,6 @@ const QString InsertSessionSql = QStringLiteral(
 const QString UpdateSessionSql = QStringLiteral(
     "update Sessions set Date = ?, StartMinutes = ?, EndMinutes = ?, SessionTypeID = ?, "
     "Notes = ?, Modified_By = ? where ID = ? and trim(coalesce(InvoiceDate, '')) = ''");
-const QString InsertClientSql = QStringLiteral(
-    "insert into SessionClients(SessionID, ClientID, FeeCents, Notes) values (?, ?, ?, '')");
-const QString InsertTherapistSql =
-    QStringLiteral("insert into SessionTherapists(SessionID, TherapistID) values (?, ?)");
 const QString DeleteClientsSql = QStringLiteral("delete from SessionClients where SessionID = ?");
 const QString DeleteTherapistsSql =
     QStringLiteral("delete from SessionTherapists where SessionID = ?");
@@ -37,12 +34,20 @@ using DBLib::UnitOfWork;
 bool InsertPeople(UnitOfWork& work, int64_t id, const SessionWrite& session)
 {
     for (const SessionPerson& client : session.clients) {
-        if (work.Exec(InsertClientSql, {Value::Integer(id), Value::Integer(client.id),
-                                        Value::Integer(client.feeCents)}) != 1)
+        SessionClientRecord row;
+        row.SessionID = id;
+        row.ClientID = client.id;
+        row.FeeCents = client.feeCents;
+        if (work.Exec(SessionClientColumns().InsertSql(),
+                      SessionClientColumns().InsertParams(row)) != 1)
             return false;
     }
     for (const SessionPerson& therapist : session.therapists) {
-        if (work.Exec(InsertTherapistSql, {Value::Integer(id), Value::Integer(therapist.id)}) != 1)
+        SessionTherapistRecord row;
+        row.SessionID = id;
+        row.TherapistID = therapist.id;
+        if (work.Exec(SessionTherapistColumns().InsertSql(),
+                      SessionTherapistColumns().InsertParams(row)) != 1)
             return false;
     }
     return true;
@@ -151,19 +156,19 @@ QString StoredSessionNames(int64_t connection, int64_t sessionId, bool clients)
 std::optional<QString> ReadSessionNames(int64_t connection, int64_t sessionId, bool clients)
 {
     const QString sql =
-        clients ? QStringLiteral("select sc.ClientID, c.FirstName, c.LastName from "
+        clients ? QStringLiteral("select sc.ClientID as PersonID, c.FirstName, c.LastName from "
                                  "SessionClients sc join Clients c on (sc.ClientID = c.ID) "
                                  "where sc.SessionID = ? order by sc.ID")
-                : QStringLiteral("select st.TherapistID, t.FirstName, t.LastName from "
-                                 "SessionTherapists st join Therapists t on "
+                : QStringLiteral("select st.TherapistID as PersonID, t.FirstName, t.LastName "
+                                 "from SessionTherapists st join Therapists t on "
                                  "(st.TherapistID = t.ID) where st.SessionID = ? order by st.ID");
     DBLib::Query query(connection, sql, {Value::Integer(sessionId)});
     std::vector<SessionPerson> people;
     while (query.Next()) {
         SessionPerson person;
-        person.id = query.Integer(0);
-        person.firstName = query.Text(1);
-        person.lastName = query.Text(2);
+        person.id = query.Integer("PersonID");
+        person.firstName = query.Text("FirstName");
+        person.lastName = query.Text("LastName");
         if (clients) {
             person.firstName = Crypto::Decode(person.firstName);
             person.lastName = Crypto::Decode(person.lastName);

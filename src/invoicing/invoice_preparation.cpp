@@ -3,6 +3,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/session_record.h"
 #include "invoicing/invoicing_state.h"
 #include "platform/platform.h"
 
@@ -35,9 +36,9 @@ std::optional<Recipient> ProviderRecipient(int64_t providerId)
                        "where P.ID = ?"),
         {Value::Integer(providerId)});
     if (query.Next()) {
-        return Recipient{query.Text(1), query.Text(2),  query.Text(4),
-                         query.Text(5), query.Text(6),  query.Text(7),
-                         query.Text(8), query.Text(10), 0};
+        return Recipient{query.Text("Name1"),      query.Text("Name2"),   query.Text("Address1"),
+                         query.Text("Address2"),   query.Text("City"),    query.Text("Province"),
+                         query.Text("PostalCode"), query.Text("Country"), 0};
     }
     if (query.Failed())
         ReportFailure(T("Invoicing", "InvoiceDetailsMissing"), QString(), "LoadTempTables");
@@ -45,32 +46,41 @@ std::optional<Recipient> ProviderRecipient(int64_t providerId)
 }
 
 // Adds the invoices of one session; false after the report when its clients cannot be read.
-bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64_t currencyId,
+bool AddSessionInvoices(const SessionRecord& session, const QString& today, int64_t currencyId,
                         int64_t& number, Batch& batch)
 {
-    const int64_t sessionId = session.Integer(0);
-    const int64_t minutes = std::llabs(session.Integer(3) - session.Integer(2));
+    const int64_t minutes = std::llabs(session.EndMinutes - session.StartMinutes);
     const int64_t multiple =
         DBLib::RecordCount(
             AppState.SecondDatabaseNumber,
             QStringLiteral("select count(*) from SessionClients where SessionID = ?"),
-            {Value::Integer(sessionId)}) > 1
+            {Value::Integer(session.ID)}) > 1
             ? 1
             : 0;
     DBLib::Query clients(
         AppState.SecondDatabaseNumber,
-        QStringLiteral("select sc.ID, sc.SessionID, sc.ClientID, sc.FeeCents, c.FirstName, "
-                       "c.LastName, c.Address1, c.Address2, c.City, c.Province, c.PostalCode, "
-                       "c.CountryID, c.BillToID, c.BillToRef, l.Description as CountryName from "
-                       "SessionClients sc join Clients c on (sc.ClientID = c.ID), Lookups l on "
-                       "(c.CountryID = l.ID) where SessionID = ? and ((sc.InvoiceNumber is NULL) "
-                       "or (sc.InvoiceNumber = ''))"),
-        {Value::Integer(sessionId)});
+        QStringLiteral("select %1, c.FirstName, c.LastName, c.Address1, c.Address2, c.City, "
+                       "c.Province, c.PostalCode, c.CountryID, c.BillToID, c.BillToRef, "
+                       "l.Description as CountryName from SessionClients sc join Clients c on "
+                       "(sc.ClientID = c.ID), Lookups l on (c.CountryID = l.ID) where SessionID = "
+                       "? and ((sc.InvoiceNumber is NULL) or (sc.InvoiceNumber = ''))")
+            .arg(SessionClientColumns().SelectList(QStringLiteral("sc"))),
+        {Value::Integer(session.ID)});
+    const auto link = SessionClientColumns().Reader(clients);
     while (clients.Next()) {
-        Recipient recipient{clients.Text(4),  clients.Text(5),  clients.Text(6),
-                            clients.Text(7),  clients.Text(8),  clients.Text(9),
-                            clients.Text(10), clients.Text(14), 1};
-        const int64_t billTo = clients.Integer(12);
+        const SessionClientRecord client = link.Record();
+        const QString firstName = clients.Text("FirstName");
+        const QString lastName = clients.Text("LastName");
+        Recipient recipient{firstName,
+                            lastName,
+                            clients.Text("Address1"),
+                            clients.Text("Address2"),
+                            clients.Text("City"),
+                            clients.Text("Province"),
+                            clients.Text("PostalCode"),
+                            clients.Text("CountryName"),
+                            1};
+        const int64_t billTo = clients.Integer("BillToID");
         if (billTo > 0 && SettingsRecord.BillProviders != 0) {
             if (const std::optional<Recipient> provider = ProviderRecipient(billTo))
                 recipient = *provider;
@@ -84,7 +94,7 @@ bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64
                             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
              {Value::Integer(number),
               Value::Text(today),
-              Value::Integer(clients.Integer(2)),
+              Value::Integer(client.ClientID),
               Value::Text(recipient.name1),
               Value::Text(recipient.name2),
               Value::Text(recipient.address1),
@@ -95,9 +105,9 @@ bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64
               Value::Text(recipient.country),
               Value::Integer(1),
               Value::Integer(billTo > 0 ? billTo : 0),
-              Value::Text(clients.Text(13)),
-              Value::Text(clients.Text(4)),
-              Value::Text(clients.Text(5)),
+              Value::Text(clients.Text("BillToRef")),
+              Value::Text(firstName),
+              Value::Text(lastName),
               Value::Text(QString()),
               Value::Integer(multiple),
               Value::Integer(currencyId),
@@ -107,9 +117,9 @@ bool AddSessionInvoices(const DBLib::Query& session, const QString& today, int64
                  "insert into TempInvoiceDetails (SessionID, InvoiceID, SessionDate, "
                  "SessionMinutes, SessionTypeID, SessionType, FeeCents) values (?, ?, ?, "
                  "?, ?, ?, ?)"),
-             {Value::Integer(sessionId), Value::Integer(number), Value::Text(session.Text(1)),
-              Value::Integer(minutes), Value::Integer(session.Integer(4)),
-              Value::Text(session.Text(5)), Value::Integer(clients.Integer(3))}});
+             {Value::Integer(session.ID), Value::Integer(number), Value::Text(session.Date),
+              Value::Integer(minutes), Value::Integer(session.SessionTypeID),
+              Value::Text(session.SessionType), Value::Integer(client.FeeCents)}});
     }
     if (clients.Failed()) {
         ReportFailure(T("Shared", "QueryError"), clients.Error(), "LoadTempTables");
@@ -126,14 +136,16 @@ bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch)
     int64_t number = 0;
     DBLib::Query sessions(
         AppState.DatabaseNumber,
-        QStringLiteral(
-            "select s.ID, s.Date, s.StartMinutes, s.EndMinutes, s.SessionTypeID, "
-            "l.Description as SessionType, s.Notes, s.InvoiceDate from Sessions s join "
-            "Lookups l on (s.SessionTypeID = l.ID) where s.Date <= ? and ((s.InvoiceDate "
-            "is NULL)  or (s.InvoiceDate = '')) order by s.Date"),
+        QStringLiteral("select %1, l.Description as SessionType from Sessions s join Lookups l "
+                       "on (s.SessionTypeID = l.ID) where s.Date <= ? and ((s.InvoiceDate is "
+                       "NULL)  or (s.InvoiceDate = '')) order by s.Date")
+            .arg(SessionColumns().SelectList(QStringLiteral("s"))),
         {Value::Text(cutoff)});
+    const auto row = SessionColumns().Reader(sessions);
     while (sessions.Next()) {
-        if (!AddSessionInvoices(sessions, today, currencyId, number, batch))
+        SessionRecord session = row.Record();
+        session.SessionType = sessions.Text("SessionType");
+        if (!AddSessionInvoices(session, today, currencyId, number, batch))
             return false;
     }
     if (sessions.Failed()) {

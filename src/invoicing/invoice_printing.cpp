@@ -32,89 +32,42 @@ QString T(const char* group, const char* key)
 bool ReadPendingInvoices(int64_t next, const QString& today, const QString& currency,
                          PrintList& list, Batch& batch)
 {
-    DBLib::Query headers(
-        AppState.DatabaseNumber,
-        QStringLiteral("select t.ID, t.Date, t.ClientID, t.Name1, t.Name2, t.Address1, "
-                       "t.Address2, t.City, t.Province, t.Postal, t.Country, t.Taxable, "
-                       "t.ProvReference, t.ClientFirstName, t.ClientLastName, t.Comment, "
-                       "t.CurrencyID, t.Encrypted, L.Description from TempInvoiceHeaders t left "
-                       "join Lookups L on (L.ID = t.CurrencyID) order by t.ID"));
+    DBLib::Query headers(AppState.DatabaseNumber,
+                         QStringLiteral("select %1, L.Description as Currency from "
+                                        "TempInvoiceHeaders t left join Lookups L on (L.ID = "
+                                        "t.CurrencyID) order by t.ID")
+                             .arg(TempInvoiceHeaderColumns().SelectList(QStringLiteral("t"))));
+    const auto headerRow = TempInvoiceHeaderColumns().Reader(headers);
     while (headers.Next()) {
-        InvoicePrintHeader header;
+        InvoicePrintHeader header = headerRow.Record();
+        const int64_t tempId = header.ID;
+        // An issued invoice is not stored yet, names no provider and is addressed as prepared.
+        header.ID = -1;
         header.InvoiceNumber = next;
-        header.Date = headers.Text(1);
-        header.ClientID = headers.Integer(2);
-        header.Name1 = headers.Text(3);
-        header.Name2 = headers.Text(4);
-        header.Address1 = headers.Text(5);
-        header.Address2 = headers.Text(6);
-        header.City = headers.Text(7);
-        header.Province = headers.Text(8);
-        header.Postal = headers.Text(9);
-        header.Country = headers.Text(10);
-        header.Taxable = headers.Integer(11);
-        header.ProvReference = headers.Text(12);
-        header.ClientFirstName = headers.Text(13);
-        header.ClientLastName = headers.Text(14);
-        header.Comment = headers.Text(15);
-        header.CurrencyID = headers.Integer(16);
-        header.Encrypted = headers.Integer(17);
+        header.CareOf.clear();
+        header.ProviderID = 0;
+        header.MultipleClients = 0;
         // The currency the invoice is stored with, which its reprint names too; the window's
         // may have changed since the invoice was prepared.
-        header.Currency = headers.IsNull(18) ? currency : headers.Text(18);
+        header.Currency = headers.IsNull("Currency") ? currency : headers.Text("Currency");
         // Stored with the invoice, so every reprint shows the sums of this first print.
         header.Tax = IssuedTax{SettingsRecord.TaxRate, SettingsRecord.TaxName};
         list.headers.push_back(header);
-        batch.push_back(
-            {QStringLiteral("insert into InvoiceHeaders (InvoiceNumber, Date, ClientID, Name1, "
-                            "Name2, Address1, Address2, City, Province, Postal, Country, Taxable, "
-                            "ProvReference, ClientFirstName, ClientLastName, Comment, CurrencyID, "
-                            "Encrypted, TaxRate, TaxName) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {Value::Integer(next),
-              Value::Text(header.Date),
-              Value::Integer(header.ClientID),
-              Value::Text(header.Name1),
-              Value::Text(header.Name2),
-              Value::Text(header.Address1),
-              Value::Text(header.Address2),
-              Value::Text(header.City),
-              Value::Text(header.Province),
-              Value::Text(header.Postal),
-              Value::Text(header.Country),
-              Value::Integer(header.Taxable),
-              Value::Text(header.ProvReference),
-              Value::Text(header.ClientFirstName),
-              Value::Text(header.ClientLastName),
-              Value::Text(header.Comment),
-              Value::Integer(header.CurrencyID),
-              Value::Integer(header.Encrypted),
-              Value::Integer(header.Tax->Rate),
-              Value::Text(header.Tax->Name)}});
+        batch.push_back({InsertIssuedInvoiceSql(), InsertIssuedInvoiceParams(header)});
 
         DBLib::Query lines(AppState.SecondDatabaseNumber,
-                           QStringLiteral("select ID, InvoiceID, SessionID, SessionDate, "
-                                          "SessionMinutes, SessionTypeID, SessionType, FeeCents "
-                                          "from TempInvoiceDetails where InvoiceID = ?"),
-                           {Value::Integer(headers.Integer(0))});
+                           QStringLiteral("select %1 from TempInvoiceDetails where InvoiceID = ?")
+                               .arg(TempInvoiceDetailColumns().SelectList()),
+                           {Value::Integer(tempId)});
+        const auto lineRow = TempInvoiceDetailColumns().Reader(lines);
         while (lines.Next()) {
-            InvoicePrintDetail line;
+            InvoicePrintDetail line = lineRow.Record();
+            line.ID = -1;
+            line.InvoiceID = 0;
             line.InvoiceNumber = next;
-            line.SessionID = lines.Integer(2);
-            line.SessionDate = lines.Text(3);
-            line.SessionMinutes = lines.Integer(4);
-            line.SessionTypeID = lines.Integer(5);
-            line.SessionType = lines.Text(6);
-            line.FeeCents = lines.Integer(7);
             list.details.push_back(line);
             batch.push_back(
-                {QStringLiteral("insert into InvoiceDetails (InvoiceNumber, SessionID, "
-                                "SessionDate, SessionMinutes, SessionTypeID, SessionType, "
-                                "FeeCents) values (?, ?, ?, ?, ?, ?, ?)"),
-                 {Value::Integer(next), Value::Integer(line.SessionID),
-                  Value::Text(line.SessionDate), Value::Integer(line.SessionMinutes),
-                  Value::Integer(line.SessionTypeID), Value::Text(line.SessionType),
-                  Value::Integer(line.FeeCents)}});
+                {InvoiceDetailColumns().InsertSql(), InvoiceDetailColumns().InsertParams(line)});
             batch.push_back({QStringLiteral("update Sessions set InvoiceDate = ? where ID = ?"),
                              {Value::Text(today), Value::Integer(line.SessionID)}});
         }

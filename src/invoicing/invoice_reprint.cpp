@@ -26,41 +26,25 @@ QString T(const char* group, const char* key)
 
 bool LoadStoredHeader(int64_t number, InvoicePrintHeader& h)
 {
-    DBLib::Query query(
-        AppState.DatabaseNumber,
-        QStringLiteral("select i.ID, i.InvoiceNumber, i.Date, i.ClientID, i.Name1, i.Name2, "
-                       "i.Address1, i.Address2, i.City, i.Province, i.Postal, i.Country, "
-                       "i.Taxable, i.ProvReference, i.ClientFirstName, i.ClientLastName, "
-                       "i.Comment, i.CurrencyID, L.Description as Currency, Encrypted, "
-                       "i.TaxRate, i.TaxName from InvoiceHeaders i join Lookups L on (L.ID = "
-                       "i.CurrencyID) where i.InvoiceNumber = ?"),
-        {Value::Integer(number)});
+    DBLib::Query query(AppState.DatabaseNumber,
+                       QStringLiteral("select %1, L.Description as Currency, i.TaxRate, "
+                                      "i.TaxName from InvoiceHeaders i join Lookups L on (L.ID = "
+                                      "i.CurrencyID) where i.InvoiceNumber = ?")
+                           .arg(InvoiceHeaderColumns().SelectList(QStringLiteral("i"))),
+                       {Value::Integer(number)});
     if (query.Next()) {
+        // What the invoice document does not read stays as it was.
+        const InvoicePrintHeader kept = h;
+        h = InvoiceHeaderColumns().Reader(query).Record();
+        h.ID = kept.ID;
+        h.ProviderID = kept.ProviderID;
+        h.TotalCents = kept.TotalCents;
+        h.MultipleClients = kept.MultipleClients;
         h.InvoiceNumber = number;
-        h.Date = query.Text(2);
-        h.ClientID = query.Integer(3);
-        h.Name1 = query.Text(4);
-        h.Name2 = query.Text(5);
         h.CareOf.clear();
-        h.Address1 = query.Text(6);
-        h.Address2 = query.Text(7);
-        h.City = query.Text(8);
-        h.Province = query.Text(9);
-        h.Postal = query.Text(10);
-        h.Country = query.Text(11);
-        h.Taxable = query.Integer(12);
-        h.ProvReference = query.Text(13);
-        h.ClientFirstName = query.Text(14);
-        h.ClientLastName = query.Text(15);
-        h.Comment = query.Text(16);
-        h.CurrencyID = query.Integer(17);
-        h.Currency = query.Text(18);
-        h.Encrypted = query.Integer(19);
+        h.Currency = query.Text("Currency");
         // An invoice stored before its tax was kept prints with the tax of the settings.
-        if (query.IsNull(20))
-            h.Tax.reset();
-        else
-            h.Tax = IssuedTax{query.Integer(20), query.Text(21)};
+        h.Tax = IssuedTaxOf(query);
         return true;
     }
     if (query.Failed()) {
@@ -74,17 +58,16 @@ bool LoadStoredHeader(int64_t number, InvoicePrintHeader& h)
 bool LoadStoredLine(int64_t number, InvoicePrintDetail& d)
 {
     DBLib::Query query(AppState.DatabaseNumber,
-                       QStringLiteral("select ID, InvoiceNumber, SessionID, SessionDate, "
-                                      "SessionMinutes, SessionType, FeeCents from InvoiceDetails "
-                                      "where InvoiceNumber = ?"),
+                       QStringLiteral("select %1 from InvoiceDetails where InvoiceNumber = ?")
+                           .arg(InvoiceDetailColumns().SelectList()),
                        {Value::Integer(number)});
     if (query.Next()) {
+        const InvoicePrintDetail kept = d;
+        d = InvoiceDetailColumns().Reader(query).Record();
+        d.ID = kept.ID;
+        d.SessionTypeID = kept.SessionTypeID;
+        d.InvoiceID = kept.InvoiceID;
         d.InvoiceNumber = number;
-        d.SessionID = query.Integer(2);
-        d.SessionDate = query.Text(3);
-        d.SessionMinutes = query.Integer(4);
-        d.SessionType = query.Text(5);
-        d.FeeCents = query.Integer(6);
         return true;
     }
     if (query.Failed())

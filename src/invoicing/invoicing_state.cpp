@@ -21,8 +21,8 @@ std::optional<InvoicingData> LoadInvoicingData()
                                       "and T.Language = ? order by L.DisplayOrder"),
                        {DBLib::Value::Text(SettingsRecord.Language)});
     if (query.Next()) {
-        data.currencyId = query.Integer(0);
-        data.currency = query.Text(1);
+        data.currencyId = query.Integer("ID");
+        data.currency = query.Text("Description");
     } else if (query.Failed()) {
         ReportFailure(Languages::Language("Invoicing", "InvoiceDetailsMissing"), QString(),
                       "OpenForm_Invoicing");

@@ -2,6 +2,7 @@
 
 #include "foundation/crypto.h"
 #include "foundation/error_report.h"
+#include "foundation/invoice_records.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -31,6 +32,39 @@ QString Stored(const QString& text, bool encoded)
     return encoded ? Crypto::Encode(text) : text;
 }
 
+// The review's record of a prepared invoice: the recipient's texts decoded where the invoice is
+// encrypted, the client's names always.
+TempInvoiceHeaderRecord Decoded(const InvoicePrintHeader& stored)
+{
+    const bool encoded = stored.Encrypted == 1;
+    const auto recipient = [encoded](const QString& text) {
+        return encoded ? Crypto::Decode(text) : text;
+    };
+    TempInvoiceHeaderRecord r;
+    r.ID = stored.ID;
+    r.Date = stored.Date;
+    r.ClientID = stored.ClientID;
+    r.Name1 = recipient(stored.Name1);
+    r.Name2 = recipient(stored.Name2);
+    r.CareOf = stored.CareOf;
+    r.Address1 = recipient(stored.Address1);
+    r.Address2 = recipient(stored.Address2);
+    r.City = stored.City;
+    r.Province = stored.Province;
+    r.Postal = recipient(stored.Postal);
+    r.Country = stored.Country;
+    r.Taxable = stored.Taxable;
+    r.CurrencyID = stored.CurrencyID;
+    r.ProviderID = stored.ProviderID;
+    r.ProvReference = stored.ProvReference;
+    r.ClientFirstName = Crypto::Decode(stored.ClientFirstName);
+    r.ClientLastName = Crypto::Decode(stored.ClientLastName);
+    r.Comment = stored.Comment;
+    r.MultipleClients = stored.MultipleClients;
+    r.Encrypted = stored.Encrypted;
+    return r;
+}
+
 } // namespace
 
 int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records)
@@ -40,37 +74,11 @@ int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records)
     if (!work.Open())
         return 0;
     DBLib::Query query(work.Connection(),
-                       QStringLiteral("select ID, Date, ClientID, Name1, Name2, Address1, "
-                                      "Address2, City, Province, Postal, Country, Taxable, "
-                                      "ProviderID, ProvReference, ClientFirstName, ClientLastName, "
-                                      "Comment, MultipleClients, Encrypted from TempInvoiceHeaders "
-                                      "order by ClientID, Date"));
-    while (query.Next()) {
-        TempInvoiceHeaderRecord r;
-        r.Encrypted = query.Integer(18);
-        const auto recipient = [&](int column) {
-            return r.Encrypted == 1 ? Crypto::Decode(query.Text(column)) : query.Text(column);
-        };
-        r.ID = query.Integer(0);
-        r.Date = query.Text(1);
-        r.ClientID = query.Integer(2);
-        r.Name1 = recipient(3);
-        r.Name2 = recipient(4);
-        r.Address1 = recipient(5);
-        r.Address2 = recipient(6);
-        r.City = query.Text(7);
-        r.Province = query.Text(8);
-        r.Postal = recipient(9);
-        r.Country = query.Text(10);
-        r.Taxable = query.Integer(11);
-        r.ProviderID = query.Integer(12);
-        r.ProvReference = query.Text(13);
-        r.ClientFirstName = Crypto::Decode(query.Text(14));
-        r.ClientLastName = Crypto::Decode(query.Text(15));
-        r.Comment = query.Text(16);
-        r.MultipleClients = query.Integer(17);
-        records.push_back(r);
-    }
+                       QStringLiteral("select %1 from TempInvoiceHeaders order by ClientID, Date")
+                           .arg(TempInvoiceHeaderColumns().SelectList()));
+    const auto row = TempInvoiceHeaderColumns().Reader(query);
+    while (query.Next())
+        records.push_back(Decoded(row.Record()));
     if (query.Failed()) {
         work.Report(T("Shared", "QueryError"), query.Error());
         return 0;
@@ -85,13 +93,11 @@ int64_t LoadDetailRecords(std::vector<TempInvoiceDetailRecord>& records)
     if (!work.Open())
         return 0;
     DBLib::Query query(work.Connection(),
-                       QStringLiteral("select ID, InvoiceID, SessionID, SessionDate, "
-                                      "SessionMinutes, SessionType, FeeCents from "
-                                      "TempInvoiceDetails order by InvoiceID"));
-    while (query.Next()) {
-        records.push_back({query.Integer(0), query.Integer(1), query.Integer(2), query.Text(3),
-                           query.Integer(4), query.Text(5), query.Integer(6)});
-    }
+                       QStringLiteral("select %1 from TempInvoiceDetails order by InvoiceID")
+                           .arg(TempInvoiceDetailColumns().SelectList()));
+    const auto row = TempInvoiceDetailColumns().Reader(query);
+    while (query.Next())
+        records.push_back(row.Record());
     if (query.Failed()) {
         work.Report(T("Shared", "QueryError"), query.Error());
         return 0;
@@ -214,7 +220,7 @@ int64_t LineSessionTypeId(int64_t connection, int64_t lineId)
                                       "(L.LookupTypeID = T.ID) where D.ID = ? and T.LookupType = "
                                       "'SET' order by L.ID = D.SessionTypeID desc, L.ID limit 1"),
                        {Value::Integer(lineId)});
-    return query.Next() ? query.Integer(0) : 0;
+    return query.Next() ? query.Integer("ID") : 0;
 }
 
 bool StoreDetail(int64_t lineId, const DetailInput& input, const DetailCheck& checked)

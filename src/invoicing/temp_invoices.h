@@ -3,6 +3,8 @@
 // The prepared (temporary) invoices as the review window and its editors see them: loading
 // them decoded, deleting invoices and lines, storing edits, and checking an editor's input.
 
+#include "foundation/invoice_records.h"
+
 #include <QDate>
 #include <QString>
 
@@ -26,15 +28,8 @@ struct TempInvoiceHeaderRecord {
     int64_t Encrypted = 0;
 };
 
-struct TempInvoiceDetailRecord {
-    int64_t ID = 0;
-    int64_t InvoiceID = 0;
-    int64_t SessionID = 0;
-    QString SessionDate;
-    int64_t SessionMinutes = 0;
-    QString SessionType;
-    int64_t FeeCents = 0;
-};
+// A prepared line as the review holds it (InvoiceID names its prepared invoice).
+using TempInvoiceDetailRecord = InvoicePrintDetail;
 
 // Each opens and closes the main connection; the number of records, 0 after a reported
 // failure (the records read so far stay).

@@ -132,12 +132,12 @@ namespace {
 // system. The table is one of ours.
 size_t ExpectedRows(int64_t connection, const QString& table)
 {
-    DBLib::Query range(connection, QStringLiteral("select (select min(ID) from %1), "
-                                                  "(select max(ID) from %1)")
+    DBLib::Query range(connection, QStringLiteral("select (select min(ID) from %1) as Low, "
+                                                  "(select max(ID) from %1) as High")
                                        .arg(table));
-    if (!range.Next() || range.IsNull(0))
+    if (!range.Next() || range.IsNull("Low"))
         return 0;
-    const int64_t span = range.Integer(1) - range.Integer(0) + 1;
+    const int64_t span = range.Integer("High") - range.Integer("Low") + 1;
     return static_cast<size_t>(std::clamp<int64_t>(span, 0, int64_t{1} << 20));
 }
 
@@ -295,11 +295,13 @@ bool SessionRows::LoadTypes(int64_t connection, std::unordered_map<int64_t, uint
     DBLib::Query types(connection, QStringLiteral("select ID, Description from Lookups"));
     if (!types.IsValid())
         return false;
+    const auto id = types.Find("ID");
+    const auto description = types.Find("Description");
     while (types.Next()) {
         const auto [it, fresh] =
-            typeOfId.try_emplace(types.Integer(0), static_cast<uint32_t>(types_.size()));
+            typeOfId.try_emplace(types.Integer(id), static_cast<uint32_t>(types_.size()));
         if (fresh)
-            types_.push_back({types.Integer(0), types.Text(1)});
+            types_.push_back({types.Integer(id), types.Text(description)});
     }
     return !types.Failed();
 }
@@ -315,12 +317,19 @@ bool SessionRows::LoadSessions(int64_t connection)
                                                      "order by ID"));
     if (!sessions.IsValid())
         return false;
+    // The names are found once; the rows are many.
+    const auto id = sessions.Find("ID");
+    const auto date = sessions.Find("Date");
+    const auto start = sessions.Find("StartMinutes");
+    const auto end = sessions.Find("EndMinutes");
+    const auto sessionType = sessions.Find("SessionTypeID");
+    const auto invoiceDate = sessions.Find("InvoiceDate");
     // Most sessions share a few types.
     int64_t lastTypeId = 0;
     uint32_t lastType = None;
     bool haveLast = false;
     while (sessions.Next()) {
-        const int64_t typeId = sessions.Integer(4);
+        const int64_t typeId = sessions.Integer(sessionType);
         if (!haveLast || typeId != lastTypeId) {
             const auto type = typeOfId.find(typeId);
             lastTypeId = typeId;
@@ -331,12 +340,12 @@ bool SessionRows::LoadSessions(int64_t connection)
             continue; // its type is gone
         Row& row = rows_.emplace_back();
         row.type = lastType;
-        row.id = sessions.Integer(0);
-        const QByteArrayView date = sessions.Utf8(1);
-        row.date = DateOf(std::string_view(date.data(), static_cast<size_t>(date.size())));
-        row.start = sessions.Integer(2);
-        row.end = sessions.Integer(3);
-        const QByteArrayView invoiced = sessions.Utf8(5);
+        row.id = sessions.Integer(id);
+        const QByteArrayView dated = sessions.Utf8(date);
+        row.date = DateOf(std::string_view(dated.data(), static_cast<size_t>(dated.size())));
+        row.start = sessions.Integer(start);
+        row.end = sessions.Integer(end);
+        const QByteArrayView invoiced = sessions.Utf8(invoiceDate);
         row.invoiceDate =
             DateOf(std::string_view(invoiced.data(), static_cast<size_t>(invoiced.size())));
     }
@@ -351,6 +360,9 @@ bool SessionRows::LoadPeople(int64_t connection, bool clients)
                                : QStringLiteral("select ID, FirstName, LastName from Therapists"));
     if (!query.IsValid())
         return false;
+    const auto id = query.Find("ID");
+    const auto firstName = query.Find("FirstName");
+    const auto lastName = query.Find("LastName");
     const size_t from = people_.size();
     const size_t expected = ExpectedRows(connection, clients ? QStringLiteral("Clients")
                                                              : QStringLiteral("Therapists"));
@@ -358,10 +370,10 @@ bool SessionRows::LoadPeople(int64_t connection, bool clients)
     storedNames_.reserve(storedNames_.size() + expected * 40); // two scrambled names
     while (query.Next()) {
         Person& p = people_.emplace_back();
-        p.id = query.Integer(0);
+        p.id = query.Integer(id);
         p.at = static_cast<uint32_t>(storedNames_.size());
-        const QByteArrayView first = query.Utf8(1);
-        const QByteArrayView last = query.Utf8(2);
+        const QByteArrayView first = query.Utf8(firstName);
+        const QByteArrayView last = query.Utf8(lastName);
         storedNames_.insert(storedNames_.end(), first.begin(), first.end());
         storedNames_.insert(storedNames_.end(), last.begin(), last.end());
         p.firstSize = static_cast<uint32_t>(first.size());
@@ -395,13 +407,16 @@ SessionRows::Members SessionRows::ReadMembers(int64_t connection, bool clients, 
     const QString order =
         bySession ? QStringLiteral(" order by SessionID, ID") : QStringLiteral(" order by ID");
     DBLib::Query query(connection,
-                       (clients ? QStringLiteral("select SessionID, ClientID, FeeCents from "
-                                                 "SessionClients")
-                                : QStringLiteral("select SessionID, TherapistID, 0 from "
-                                                 "SessionTherapists")) +
+                       (clients ? QStringLiteral("select SessionID, ClientID as PersonID, "
+                                                 "FeeCents from SessionClients")
+                                : QStringLiteral("select SessionID, TherapistID as PersonID, 0 "
+                                                 "as FeeCents from SessionTherapists")) +
                            order);
     if (!query.IsValid())
         return Members::Failed;
+    const auto session = query.Find("SessionID");
+    const auto personId = query.Find("PersonID");
+    const auto fee = query.Find("FeeCents");
     const PersonIndex& index = clients ? clientIndex_ : therapistIndex_;
     Lib::LargeArray<uint32_t>& members = clients ? clientMembers_ : therapistMembers_;
     members.reserve(ExpectedRows(connection, clients ? QStringLiteral("SessionClients")
@@ -409,7 +424,7 @@ SessionRows::Members SessionRows::ReadMembers(int64_t connection, bool clients, 
     size_t hint = 0;
     size_t runRow = rows_.size(); // the session whose rows come now
     while (query.Next()) {
-        const int64_t sessionId = query.Integer(0);
+        const int64_t sessionId = query.Integer(session);
         // Rows come mostly in session order: try the last session and its successor first.
         if (hint >= rows_.size() || rows_[hint].id != sessionId) {
             if (hint + 1 < rows_.size() && rows_[hint + 1].id == sessionId) {
@@ -433,11 +448,11 @@ SessionRows::Members SessionRows::ReadMembers(int64_t connection, bool clients, 
             runRow = hint;
         }
         ++linkRows;
-        const uint32_t person = index.Find(query.Integer(1));
+        const uint32_t person = index.Find(query.Integer(personId));
         if (person == None)
             continue;
         if (clients && count == 0)
-            row.feeCents = query.Integer(2);
+            row.feeCents = query.Integer(fee);
         ++count;
         members.push_back(person);
     }
@@ -540,8 +555,10 @@ QString SessionRows::NotesOfRow(uint32_t row, int position, bool* read) const
     bool done = false;
     if (db.TryOpen()) {
         DBLib::Query query(db.Connection(), sql, params);
+        const auto id = query.Find("ID");
+        const auto notes = query.Find("Notes");
         while (query.Next())
-            notes_[query.Integer(0)] = Support::Decode(query.Text(1));
+            notes_[query.Integer(id)] = Support::Decode(query.Text(notes));
         done = !query.Failed();
     }
     if (!done) {

@@ -15,17 +15,21 @@ namespace {
 
 using DBLib::Value;
 
-const char* const SessionsSql =
-    "select s.ID, s.Date, s.StartMinutes, s.EndMinutes, s.SessionTypeID, s.InvoiceDate, "
-    "s.Notes, l.Description as SessionType, sc.ClientID, sc.FeeCents, st.TherapistID, "
-    "group_concat(distinct(' ' || t.FirstName || ' ' || t.LastName)) as Therapists, "
-    "(select count(*) from SessionClients where (SessionID = s.ID)) as ClientCount, "
-    "(select count(*) from SessionTherapists where (SessionID = s.ID)) as TherapistCount "
-    "from Sessions s join Lookups l on (s.SessionTypeID = l.ID) "
-    "join SessionClients sc on (s.ID = sc.SessionID) join Clients c on (c.ID = sc.ClientID) "
-    "join SessionTherapists st on (s.ID = st.SessionID) "
-    "join Therapists t on (t.ID = st.TherapistID) "
-    "where s.Date < ? group by s.ID order by s.Date, s.StartMinutes";
+// Sessions with a type, a client and a therapist, their first ones and the counts of all.
+QString SessionsSql()
+{
+    return QStringLiteral(
+               "select %1, l.Description as SessionType, sc.ClientID, sc.FeeCents, "
+               "st.TherapistID, group_concat(distinct(' ' || t.FirstName || ' ' || t.LastName)) "
+               "as Therapists, (select count(*) from SessionClients where (SessionID = s.ID)) as "
+               "ClientCount, (select count(*) from SessionTherapists where (SessionID = s.ID)) as "
+               "TherapistCount from Sessions s join Lookups l on (s.SessionTypeID = l.ID) "
+               "join SessionClients sc on (s.ID = sc.SessionID) join Clients c on (c.ID = "
+               "sc.ClientID) join SessionTherapists st on (s.ID = st.SessionID) "
+               "join Therapists t on (t.ID = st.TherapistID) "
+               "where s.Date < ? group by s.ID order by s.Date, s.StartMinutes")
+        .arg(SessionColumns().SelectList(QStringLiteral("s")));
+}
 
 QString DateText(const QDate& date)
 {
@@ -74,26 +78,10 @@ int64_t LoadRecords(const QDate& cutOff, std::vector<SessionRecord>& list)
     if (!work.Open())
         return -1;
     {
-        DBLib::Query query(work.Connection(), QString::fromLatin1(SessionsSql),
-                           {Value::Text(DateText(cutOff))});
-        while (query.Next()) {
-            SessionRecord s;
-            s.ID = query.Integer(0);
-            s.Date = query.Text(1);
-            s.StartMinutes = query.Integer(2);
-            s.EndMinutes = query.Integer(3);
-            s.SessionTypeID = query.Integer(4);
-            s.InvoiceDate = query.Text(5);
-            s.Notes = Crypto::Decode(query.Text(6));
-            s.SessionType = query.Text(7);
-            s.ClientID = query.Integer(8);
-            s.FeeCents = query.Integer(9);
-            s.TherapistID = query.Integer(10);
-            s.Therapists = query.Text(11);
-            s.ClientCount = query.Integer(12);
-            s.TherapistCount = query.Integer(13);
-            list.push_back(std::move(s));
-        }
+        DBLib::Query query(work.Connection(), SessionsSql(), {Value::Text(DateText(cutOff))});
+        const ListedSessionReader row(query);
+        while (query.Next())
+            list.push_back(row.Record());
         if (!query.IsValid() || query.Failed()) {
             work.Report(Languages::Language("Archiving", "ErrorLSessions"), QString());
             list.clear();

@@ -21,28 +21,16 @@ QString BuildSelectionText(const Choices& choices)
 int64_t LoadDataRecords(const Choices& choices, std::vector<InvoicePrintHeader>& list)
 {
     const QString sql =
-        QStringLiteral("select ID, InvoiceNumber, Date, ClientID, Name1, Name2, ClientFirstName, "
-                       "ClientLastName, ProvReference, Taxable, Encrypted from InvoiceHeaders "
-                       "where Date <= ? order by ") +
-        (choices.sort == 0 ? QStringLiteral("InvoiceNumber") : QStringLiteral("Date"));
+        QStringLiteral("select %1 from InvoiceHeaders where Date <= ? order by %2")
+            .arg(InvoiceHeaderColumns().SelectList(),
+                 choices.sort == 0 ? QStringLiteral("InvoiceNumber") : QStringLiteral("Date"));
     return Reports::RunLoader("InvoiceReport", "LoadDataRecords",
                               [&](int64_t connection, QString* error) -> int64_t {
                                   DBLib::Query q(connection, sql, {Value::Text(choices.cutoff)});
+                                  const auto row = InvoiceHeaderColumns().Reader(q);
                                   int64_t count = 0;
                                   while (q.Next()) {
-                                      InvoicePrintHeader h;
-                                      h.ID = q.Integer(0);
-                                      h.InvoiceNumber = q.Integer(1);
-                                      h.Date = q.Text(2);
-                                      h.ClientID = q.Integer(3);
-                                      h.Name1 = q.Text(4);
-                                      h.Name2 = q.Text(5);
-                                      h.ClientFirstName = q.Text(6);
-                                      h.ClientLastName = q.Text(7);
-                                      h.ProvReference = q.Text(8);
-                                      h.Taxable = q.Integer(9);
-                                      h.Encrypted = q.Integer(10);
-                                      list.push_back(std::move(h));
+                                      list.push_back(row.Record());
                                       ++count;
                                   }
                                   if (q.Failed() || !q.IsValid()) {
@@ -60,11 +48,12 @@ bool LoadInvoiceTotals(std::vector<InvoicePrintHeader>& list)
                                   for (InvoicePrintHeader& h : list) {
                                       DBLib::Query q(
                                           connection,
-                                          QStringLiteral("select sum(FeeCents) from InvoiceDetails "
-                                                         "where InvoiceNumber = ?"),
+                                          QStringLiteral("select sum(FeeCents) as TotalCents "
+                                                         "from InvoiceDetails where "
+                                                         "InvoiceNumber = ?"),
                                           {Value::Integer(h.InvoiceNumber)});
                                       if (q.Next())
-                                          h.TotalCents = q.Integer(0);
+                                          h.TotalCents = q.Integer("TotalCents");
                                       if (q.Failed() || !q.IsValid()) {
                                           *error = q.Error();
                                           return -1;

@@ -19,21 +19,22 @@ using DBLib::Value;
 BoundQuery BuildQuery(const Choices& choices)
 {
     BoundQuery query;
-    query.sql = QStringLiteral(
-        "select S.ID, S.Date, S.StartMinutes, S.EndMinutes, S.SessionTypeID, "
-        "L.Description as SessionType, SC.ClientID, SC.FeeCents, '' as Clients, ST.TherapistID, "
-        "group_concat(distinct ' ' || T.LastName || ', ' || T.FirstName) as Therapists, "
-        "CC.Number as ClientCount, TC.Number as TherapistCount, C.FirstName, C.LastName "
-        "from Sessions S join SessionClients SC on (SC.SessionID = S.ID) "
-        "join SessionTherapists ST on (ST.SessionID = S.ID) "
-        "join Clients C on (C.ID = SC.ClientID) join Therapists T on (T.ID = ST.TherapistID) "
-        "join Lookups L on (L.ID = S.SessionTypeID) "
-        // Every client and therapist of a session counts, whatever the filters keep.
-        "join (select SessionID, count(*) as Number from SessionClients group by SessionID) CC "
-        "on (CC.SessionID = S.ID) "
-        "join (select SessionID, count(*) as Number from SessionTherapists group by SessionID) "
-        "TC on (TC.SessionID = S.ID) "
-        "where S.Date between ? and ? ");
+    query.sql =
+        QStringLiteral(
+            "select %1, L.Description as SessionType, SC.ClientID, SC.FeeCents, ST.TherapistID, "
+            "group_concat(distinct ' ' || T.LastName || ', ' || T.FirstName) as Therapists, "
+            "CC.Number as ClientCount, TC.Number as TherapistCount, C.FirstName, C.LastName "
+            "from Sessions S join SessionClients SC on (SC.SessionID = S.ID) "
+            "join SessionTherapists ST on (ST.SessionID = S.ID) "
+            "join Clients C on (C.ID = SC.ClientID) join Therapists T on (T.ID = ST.TherapistID) "
+            "join Lookups L on (L.ID = S.SessionTypeID) "
+            // Every client and therapist of a session counts, whatever the filters keep.
+            "join (select SessionID, count(*) as Number from SessionClients group by SessionID) CC "
+            "on (CC.SessionID = S.ID) "
+            "join (select SessionID, count(*) as Number from SessionTherapists group by SessionID) "
+            "TC on (TC.SessionID = S.ID) "
+            "where S.Date between ? and ? ")
+            .arg(SessionColumns().SelectList(QStringLiteral("S")));
     query.params = {Value::Text(choices.from), Value::Text(choices.to)};
     if (choices.clientId != 0) {
         query.sql += QStringLiteral("and SC.ClientID = ? ");
@@ -79,22 +80,11 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list
             const std::size_t first = list.size();
             {
                 DBLib::Query q(connection, query.sql, query.params);
+                const ListedSessionReader row(q);
                 while (q.Next()) {
-                    SessionRecord s;
-                    s.ID = q.Integer(0);
-                    s.Date = q.Text(1);
-                    s.StartMinutes = q.Integer(2);
-                    s.EndMinutes = q.Integer(3);
-                    s.SessionTypeID = q.Integer(4);
-                    s.SessionType = q.Text(5);
-                    s.ClientID = q.Integer(6);
-                    s.FeeCents = q.Integer(7);
-                    s.TherapistID = q.Integer(9);
-                    s.Therapists = q.Text(10);
-                    s.ClientCount = q.Integer(11);
-                    s.TherapistCount = q.Integer(12);
-                    s.ClientFirstName = Crypto::Decode(q.Text(13));
-                    s.ClientLastName = Crypto::Decode(q.Text(14));
+                    SessionRecord s = row.Record();
+                    s.ClientFirstName = Crypto::Decode(q.Text("FirstName"));
+                    s.ClientLastName = Crypto::Decode(q.Text("LastName"));
                     list.push_back(std::move(s));
                 }
                 if (q.Failed() || !q.IsValid()) {
@@ -113,11 +103,11 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list
                                               "order by SC.ID"),
                                {Value::Text(choices.from), Value::Text(choices.to)});
                 while (q.Next()) {
-                    QString& joined = names[q.Integer(0)];
+                    QString& joined = names[q.Integer("SessionID")];
                     if (!joined.isEmpty())
                         joined += QStringLiteral(", ");
-                    joined +=
-                        Crypto::Decode(q.Text(1)) + QLatin1Char(' ') + Crypto::Decode(q.Text(2));
+                    joined += Crypto::Decode(q.Text("FirstName")) + QLatin1Char(' ') +
+                              Crypto::Decode(q.Text("LastName"));
                 }
                 // Sessions shown without their clients would pass for the record: no list.
                 if (q.Failed() || !q.IsValid()) {
