@@ -1,6 +1,5 @@
 #include "forms/audit_view.h"
 
-#include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
@@ -36,7 +35,7 @@ QLabel* Heading(QWidget* parent, const char* name, const char* key)
 {
     auto* label = new QLabel(Languages::Language("Shared", key), parent);
     label->setObjectName(QLatin1String(name));
-    label->setFont(BoldLargeFont());
+    label->setFont(Lib::FontBoldLarge());
     label->setGeometry(20, 10, 300, 20);
     return label;
 }
@@ -46,12 +45,12 @@ QLineEdit* LabelledField(QWidget* frame, const char* labelName, const char* labe
 {
     auto* label = new QLabel(Languages::Language("Shared", labelKey), frame);
     label->setObjectName(QLatin1String(labelName));
-    label->setFont(NormalFont());
+    label->setFont(Lib::FontNormal());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(20, y + 3, 200, 25);
     auto* field = new QLineEdit(frame);
     field->setObjectName(QLatin1String(fieldName));
-    field->setFont(NormalFont());
+    field->setFont(Lib::FontNormal());
     field->setReadOnly(true);
     field->setGeometry(230, y, 250, 25);
     return field;
@@ -96,7 +95,7 @@ void MakeReportList(QTreeView* list)
     list->setSortingEnabled(false);
     list->header()->setStretchLastSection(true);
     list->header()->setSectionsMovable(false);
-    list->setFont(NormalFont());
+    list->setFont(Lib::FontNormal());
     Lib::StyleList(list, false, false);
 }
 

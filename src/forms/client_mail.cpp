@@ -1,6 +1,5 @@
 #include "forms/client_mail.h"
 
-#include "forms/record_form_fonts.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
@@ -28,7 +27,7 @@ public:
         setObjectName(QLatin1String(MailDialogName));
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(Languages::Language("Clients", "SendMail"));
-        setFont(RecordForm::NormalFont());
+        setFont(Lib::FontNormal());
         setFixedSize(510, 510);
         Lib::CentreOnScreen(this, 510, 510);
 
@@ -42,7 +41,7 @@ public:
         message_->setObjectName(QStringLiteral("MessageEditor"));
         message_->setAcceptRichText(false);
         message_->setLineWrapMode(QTextEdit::WidgetWidth);
-        message_->setFont(RecordForm::BoldFont());
+        message_->setFont(Lib::FontBold());
         message_->setGeometry(30, 185, 455, 280);
         send_ = new QPushButton(Shared("Send"), this);
         send_->setObjectName(QStringLiteral("SendButton"));
@@ -65,7 +64,7 @@ private:
     {
         auto* field = new QLineEdit(text, this);
         field->setObjectName(QLatin1String(name));
-        field->setFont(RecordForm::BoldFont());
+        field->setFont(Lib::FontBold());
         field->setGeometry(125, y, 360, 25);
         return field;
     }

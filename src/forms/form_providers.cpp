@@ -6,6 +6,7 @@
 #include "foundation/provider_record.h"
 #include "foundation/secret_store.h"
 #include "foundation/ui/eventloop.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -233,7 +234,7 @@ private:
         auto* button = new QPushButton(text, FormFrame());
         button->setObjectName(QLatin1String(name));
         button->setToolTip(tooltip);
-        button->setFont(AppState.FontNormal.value_or(button->font()));
+        button->setFont(Lib::FontNormal());
         button->setGeometry(at);
         connect(button, &QPushButton::clicked, this, std::move(clicked));
         return button;

@@ -1,7 +1,6 @@
 #include "forms/form_templates.h"
 
 #include "forms/audit_view.h"
-#include "forms/record_form_fonts.h"
 #include "forms/record_table.h"
 #include "forms/template_records.h"
 #include "foundation/languages.h"
@@ -39,7 +38,7 @@ using Languages::Shared;
 // The normal font on a bold group: the weight is set, not inherited.
 QFont PlainFont()
 {
-    QFont font = NormalFont();
+    QFont font = Lib::FontNormal();
     font.setBold(false);
     return font;
 }
@@ -306,7 +305,7 @@ private:
         const QString name = QLatin1String(kind);
         p.group = new QGroupBox(title, FormFrame());
         p.group->setObjectName(name + QStringLiteral("Group"));
-        p.group->setFont(BoldFont());
+        p.group->setFont(Lib::FontBold());
         p.grid = new QTreeWidget(p.group);
         p.grid->setObjectName(name + QStringLiteral("Grid"));
         MakeReportList(p.grid);

@@ -1,11 +1,11 @@
 #include "forms/form_therapists.h"
 
-#include "forms/record_form_fonts.h"
 #include "forms/record_table.h"
 #include "forms/therapist_records.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -144,7 +144,7 @@ public:
         Heading()->setText(Own("ThInformation"));
         QLabel* signatures =
             AddLabel("SignaturesHeading", Own("Signatures"), 20, Signatures + 10, 300, 25, false);
-        signatures->setFont(BoldLargeFont());
+        signatures->setFont(Lib::FontBoldLarge());
         AddLabel("PasswordLabel", Shared("Password"), 365, 153, 100, 25);
         PasswordEdit()->setEchoMode(QLineEdit::Password);
         // Edit and New begin at the first name, not at the salutation beside the ID.
@@ -154,7 +154,7 @@ public:
         auto* file = new QPushButton(Own("SignatureFile"), FormFrame());
         file->setObjectName(QStringLiteral("SignatureFileButton"));
         file->setToolTip(Own("HintSignatureFile"));
-        file->setFont(NormalFont());
+        file->setFont(Lib::FontNormal());
         file->setGeometry(165, Signatures + 200, 120, 25);
         connect(file, &QPushButton::clicked, this, [] { SelectSignatureFile(); });
 

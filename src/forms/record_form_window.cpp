@@ -3,7 +3,6 @@
 
 #include "forms/form_entries.h"
 #include "forms/form_lookups.h"
-#include "forms/record_form_fonts.h"
 #include "foundation/audit_log.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
@@ -133,7 +132,7 @@ Window::Window(Cursor& records, int number, const QString& module, int width, in
     setAttribute(Qt::WA_DeleteOnClose);
     caption_ = caption.isEmpty() ? Languages::Language(module, "WindowCaption") : caption;
     setWindowTitle(caption_);
-    setFont(NormalFont());
+    setFont(Lib::FontNormal());
     setFixedSize(width, height);
     if (SettingsRecord.StickyWindows == 1)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -141,8 +140,7 @@ Window::Window(Cursor& records, int number, const QString& module, int width, in
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width / 2, height / 2));
     }
-    Windows::Register(number, this);
-    ++AppState.OpenWindowCount;
+    Windows::RegisterCounted(number, this);
 
     BuildStatusBar();
     BuildButtonBar();
@@ -197,7 +195,6 @@ Window::~Window()
 {
     if (!closed_) {
         closed_ = true;
-        --AppState.OpenWindowCount;
     }
     if (Windows::Find(number_) == this)
         Windows::Unregister(number_);
@@ -213,7 +210,6 @@ void Window::closeEvent(QCloseEvent* event)
     }
     if (!closed_) {
         closed_ = true;
-        --AppState.OpenWindowCount;
         Windows::Unregister(number_);
         OnClose();
     }
@@ -268,7 +264,7 @@ void Window::BuildPanel()
     formFrame_ = frame;
     heading_ = new QLabel(caption_, formFrame_);
     heading_->setObjectName(QStringLiteral("HeadingLabel"));
-    heading_->setFont(BoldLargeFont());
+    heading_->setFont(Lib::FontBoldLarge());
     heading_->setGeometry(20, 10, 300, 25);
     modeImage_ = new QLabel(formFrame_);
     modeImage_->setObjectName(QStringLiteral("ModeImage"));
@@ -317,7 +313,7 @@ QLabel* Window::AddLabel(const char* name, const QString& text, int x, int y, in
 {
     auto* label = new QLabel(text, parent ? parent : formFrame_);
     label->setObjectName(QLatin1String(name));
-    label->setFont(NormalFont());
+    label->setFont(Lib::FontNormal());
     label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     label->setGeometry(x, y, w, h);
     // A label's box may reach under a control beside its text (the templates window's ID label
@@ -336,7 +332,7 @@ namespace {
 template <class W> W* Place(W* control, const QString& name, const QRect& at)
 {
     control->setObjectName(name);
-    control->setFont(BoldFont());
+    control->setFont(Lib::FontBold());
     control->setGeometry(at);
     return control;
 }
@@ -388,7 +384,7 @@ QPushButton* Window::AddButton(const QString& name, const QRect& at, const QStri
     auto* button = new QPushButton(text, parent ? parent : formFrame_);
     button->setObjectName(name);
     button->setToolTip(tooltip);
-    button->setFont(NormalFont());
+    button->setFont(Lib::FontNormal());
     button->setGeometry(at);
     connect(button, &QPushButton::clicked, button, std::move(clicked));
     return button;

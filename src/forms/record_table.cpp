@@ -1,6 +1,5 @@
 #include "forms/record_table.h"
 
-#include "forms/record_form_fonts.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
@@ -77,7 +76,7 @@ void TableWindowBase::BuildGroups(const std::vector<Group>& groups)
         if (group.caption.IsSet()) {
             auto* caption = new QLabel(group.caption.Text(), frame);
             caption->setObjectName(QLatin1String(group.name) + QStringLiteral("Caption"));
-            caption->setFont(BoldLargeFont());
+            caption->setFont(Lib::FontBoldLarge());
             caption->setGeometry(20, 10, 300, 25);
         }
         groups_.push_back({frame, group.height});

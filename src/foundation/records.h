@@ -3,7 +3,6 @@
 // The global records that live for the whole run. Plain data: every module reads the fields
 // directly, and each field has one writer.
 
-#include <QFont>
 #include <QMap>
 #include <QString>
 
@@ -22,11 +21,7 @@ struct AppStateRecord {
     QString PreferencesFile;
     QString UpdateVersionFile = QStringLiteral("updates/tandrevo_version.txt");
     QString CurrentUser;
-    int64_t OpenWindowCount = 0;
     QString AuditTableName;
-    std::optional<QFont> FontNormal;    // Arial 11
-    std::optional<QFont> FontBold;      // Arial 11 bold
-    std::optional<QFont> FontBoldLarge; // Arial 13 bold
     int64_t ExpectedApplicationID = 1002;
     int64_t ExpectedVendorID = 140258;
     QString LastReportFile;

@@ -3,7 +3,6 @@
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/form_prepare_invoices_state.h"
 
-#include "forms/record_form_fonts.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -73,7 +72,7 @@ QDateEdit* MakeDate(QWidget* panel, const QString& name, int x, int y)
     date->setGeometry(x, y, 105, 25);
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date->setCalendarPopup(true);
-    date->setFont(RecordForm::BoldFont());
+    date->setFont(Lib::FontBold());
     return date;
 }
 
@@ -82,13 +81,13 @@ QLineEdit* MakeEdit(QWidget* panel, const QString& name, int x, int y, int w, co
     auto* edit = new QLineEdit(text, panel);
     edit->setObjectName(name);
     edit->setGeometry(x, y, w, 25);
-    edit->setFont(RecordForm::BoldFont());
+    edit->setFont(Lib::FontBold());
     return edit;
 }
 
 void Label(QWidget* panel, const QString& name, const QString& text, int x, int y, int w)
 {
-    Invoicing::MakeLabel(panel, name, text, x, y, w, 25, RecordForm::NormalFont(), true);
+    Invoicing::MakeLabel(panel, name, text, x, y, w, 25, Lib::FontNormal(), true);
 }
 
 // The Save button.
@@ -120,7 +119,7 @@ bool OpenHeaderWindow(int, int, int width, int height)
                                 CloseHeaderWindow, header.window);
     Invoicing::MakeLabel(panel, QStringLiteral("HeaderEditorTitle"),
                          T("PrepareInvoices", "InvoiceHeader"), 20, 10, 300, 25,
-                         RecordForm::BoldLargeFont());
+                         Lib::FontBoldLarge());
     const bool clients = SettingsRecord.UseClientNaming == 1;
     struct Row {
         const char* name;
@@ -166,7 +165,7 @@ bool OpenHeaderWindow(int, int, int width, int height)
     header.comment = new QTextEdit(panel);
     header.comment->setObjectName(QStringLiteral("Comment"));
     header.comment->setGeometry(180, 560, 225, 70);
-    header.comment->setFont(RecordForm::BoldFont());
+    header.comment->setFont(Lib::FontBold());
     header.comment->setLineWrapMode(QTextEdit::WidgetWidth);
     Buttons(panel, 220, 315, 645, CloseHeaderWindow, SaveHeader);
     return true;
@@ -201,13 +200,13 @@ bool OpenDetailWindow(int, int, int width, int height)
                                 T("PrepareInvoices", "DetailWindowCaption"), width, height,
                                 CloseDetailWindow, detail.window);
     Invoicing::MakeLabel(panel, QStringLiteral("DetailEditorTitle"), T("Shared", "InvoiceDetails"),
-                         20, 10, 300, 25, RecordForm::BoldLargeFont());
+                         20, 10, 300, 25, Lib::FontBoldLarge());
     detail.date = MakeDate(panel, QStringLiteral("SessionDate"), 185, 80);
     detail.duration = MakeEdit(panel, QStringLiteral("Duration"), 185, 135, 180, QString());
     detail.sessionType = new QComboBox(panel);
     detail.sessionType->setObjectName(QStringLiteral("SessionType"));
     detail.sessionType->setGeometry(185, 190, 180, 25);
-    detail.sessionType->setFont(RecordForm::BoldFont());
+    detail.sessionType->setFont(Lib::FontBold());
     detail.fee = MakeEdit(panel, QStringLiteral("SessionFee"), 185, 240, 180, QString());
     detail.fee->setAlignment(Qt::AlignRight);
     const int bottom = height - 20;

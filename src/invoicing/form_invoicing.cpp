@@ -1,9 +1,9 @@
 #include "invoicing/form_invoicing.h"
 
-#include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 #include "invoicing/form_prepare_invoices.h"
@@ -45,7 +45,6 @@ void Forget()
     if (!controls.window)
         return;
     Windows::Unregister(Windows::Invoicing);
-    --AppState.OpenWindowCount;
     controls = {};
 }
 
@@ -56,7 +55,7 @@ QDateEdit* MakeDatePicker(QWidget* panel, const QString& name)
     picker->setGeometry(260, 40, 105, 25);
     picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     picker->setCalendarPopup(true);
-    picker->setFont(RecordForm::BoldFont());
+    picker->setFont(Lib::FontBold());
     return picker;
 }
 
@@ -68,9 +67,9 @@ QWidget* MakeActionPanel(QWidget* parent, const QString& prefix, int y, int heig
     QWidget* panel =
         MakePanel(parent, prefix + QStringLiteral("Panel"), 10, y, parent->width() - 20, height);
     MakeLabel(panel, prefix + QStringLiteral("Title"), title, 20, 10, 300, 25,
-              RecordForm::BoldLargeFont());
-    MakeLabel(panel, prefix + QStringLiteral("Label"), label, 30, 43, 220, 25,
-              RecordForm::NormalFont(), true);
+              Lib::FontBoldLarge());
+    MakeLabel(panel, prefix + QStringLiteral("Label"), label, 30, 43, 220, 25, Lib::FontNormal(),
+              true);
     QPushButton* run =
         MakeButton(panel, prefix + QStringLiteral("Button"), button, tooltip, 380, 40, 190, 25);
     QObject::connect(run, &QPushButton::clicked, run, [action] { action(); });
@@ -92,8 +91,7 @@ void BuildWindow(int, int, int width, int height)
     QWidget* window = MakeWindow(QStringLiteral("InvoicingWindow"), T("Invoicing", "WindowCaption"),
                                  width, height, Windows::Find(Windows::Main));
     controls.window = window;
-    Windows::Register(Windows::Invoicing, window);
-    ++AppState.OpenWindowCount;
+    Windows::RegisterCounted(Windows::Invoicing, window);
     OnClose(window, Forget);
 
     controls.status = MakeStatusBar(window, 3, 300);
@@ -119,7 +117,7 @@ void BuildWindow(int, int, int width, int height)
     auto* number = new QLineEdit(reprint);
     number->setObjectName(QStringLiteral("ReprintNumber"));
     number->setGeometry(260, 40, 105, 25);
-    number->setFont(RecordForm::BoldFont());
+    number->setFont(Lib::FontBold());
     controls.reprintNumber = number;
 
     auto* buttonBar = new QWidget(window);

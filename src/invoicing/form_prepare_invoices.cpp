@@ -1,11 +1,11 @@
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/form_prepare_invoices_state.h"
 
-#include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 #include "invoicing/invoicing_state.h"
@@ -57,7 +57,6 @@ void Forget()
         return;
     CloseEditors();
     Windows::Unregister(Windows::PrepareInvoices);
-    --AppState.OpenWindowCount;
     shown = {};
 }
 
@@ -143,8 +142,7 @@ void BuildWindow(int, int, int width, int height)
     QWidget* window = Invoicing::MakeWindow(QStringLiteral("PrepareInvoicesWindow"),
                                             T("PrepareInvoices", "WindowCaption"), width, height);
     shown.window = window;
-    Windows::Register(Windows::PrepareInvoices, window);
-    ++AppState.OpenWindowCount;
+    Windows::RegisterCounted(Windows::PrepareInvoices, window);
     Invoicing::OnClose(window, Forget);
     shown.status = Invoicing::MakeStatusBar(window, 1);
     Invoicing::SetStatus(shown.status, 0, QStringLiteral(" ..."));
@@ -152,7 +150,7 @@ void BuildWindow(int, int, int width, int height)
     QWidget* upper =
         Invoicing::MakePanel(window, QStringLiteral("HeaderPanel"), 10, 10, width - 20, 240);
     Invoicing::MakeLabel(upper, QStringLiteral("HeaderTitle"), T("Shared", "Invoices"), 20, 10, 300,
-                         25, RecordForm::BoldLargeFont());
+                         25, Lib::FontBoldLarge());
     const QString person =
         SettingsRecord.UseClientNaming == 1 ? T("Shared", "Client") : T("Shared", "Patient");
     shown.headerList = MakeList(upper, QStringLiteral("HeaderList"), 200,
@@ -177,7 +175,7 @@ void BuildWindow(int, int, int width, int height)
     QWidget* lower =
         Invoicing::MakePanel(window, QStringLiteral("DetailPanel"), 10, 260, width - 20, 210);
     Invoicing::MakeLabel(lower, QStringLiteral("DetailTitle"), T("Shared", "InvoiceDetails"), 20,
-                         10, 300, 25, RecordForm::BoldLargeFont());
+                         10, 300, 25, Lib::FontBoldLarge());
     shown.detailList = MakeList(lower, QStringLiteral("DetailList"), 170,
                                 {{T("Shared", "SessionID"), 100},
                                  {T("PrepareInvoices", "InvoiceNumber"), 100},

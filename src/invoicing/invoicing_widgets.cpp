@@ -1,6 +1,5 @@
 #include "invoicing/invoicing_widgets.h"
 
-#include "forms/record_form_fonts.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
@@ -52,7 +51,7 @@ QWidget* MakeWindow(const QString& name, const QString& caption, int width, int 
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(caption);
     window->setFixedSize(width, height);
-    window->setFont(RecordForm::NormalFont());
+    window->setFont(Lib::FontNormal());
     Paint(window, QColor(222, 222, 222));
     if (SettingsRecord.StickyWindows != 0)
         window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -88,7 +87,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
     button->setObjectName(name);
     button->setGeometry(x, y, w, h);
     button->setToolTip(tooltip);
-    button->setFont(RecordForm::NormalFont());
+    button->setFont(Lib::FontNormal());
     return button;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "main/startup_trace.h"
 #include "platform/platform.h"
@@ -69,8 +70,7 @@ LoginWindow::LoginWindow()
     setFixedSize(300, 150);
     setWindowTitle(ProgramInfo().ProductName + QStringLiteral(" - ") +
                    Languages::Language("Main", "LoginCaption"));
-    if (AppState.FontNormal)
-        setFont(*AppState.FontNormal);
+    setFont(Lib::FontNormal());
 
     picture = new LoginPicture(this);
     picture->setObjectName(QStringLiteral("LoginImage"));
@@ -152,8 +152,7 @@ void OpenForm_Login()
 {
     auto* window = new LoginWindow;
     current = window;
-    Windows::Register(Windows::Login, window);
-    ++AppState.OpenWindowCount;
+    Windows::RegisterCounted(Windows::Login, window);
 
     window->show();
     window->raise();
@@ -162,7 +161,6 @@ void OpenForm_Login()
     qCInfo(StartupTrace) << "login window open";
     window->loop.exec();
 
-    --AppState.OpenWindowCount;
     Windows::Unregister(Windows::Login);
     current = nullptr;
     window->hide();

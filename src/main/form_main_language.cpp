@@ -8,6 +8,7 @@
 #include "foundation/records.h"
 #include "foundation/settings_store.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
 #include <QAction>
@@ -47,7 +48,7 @@ void SetLanguageMarks()
 
 void MenuLanguage(const QString& code)
 {
-    if (AppState.OpenWindowCount > 0) {
+    if (Windows::OpenCount() > 0) {
         Platform::ShowMessage(T("Shared", "Information"), T("Main", "SwitchDisabled"),
                               Platform::Icon::Information);
     } else if (Platform::ShowMessage(T("Shared", "Warning"), T("Main", "SwitchWarning"),

@@ -187,7 +187,6 @@ void LoadSessions()
 void OpenForm_Main()
 {
     TherapistList.clear();
-    AppState.OpenWindowCount = 0;
     AppState.AuditTableName = QStringLiteral("sessions");
     AppState.PreferencesFile = PreferencesFilePath();
 

@@ -190,8 +190,7 @@ void BuildWindow(int x, int y, int width, int height)
     window->setGeometry(x, y, width, height);
     window->setFixedSize(width, height);
     Lib::CentreOnScreen(window, width, height);
-    Windows::Register(Windows::PersonPicker, window);
-    ++AppState.OpenWindowCount;
+    Windows::RegisterCounted(Windows::PersonPicker, window);
     window->setFont(Lib::FontNormal());
 
     const bool clients = picker.kind == Clients;
@@ -373,7 +372,6 @@ void CloseForm()
     if (!picker.open)
         return;
     picker.open = false;
-    --AppState.OpenWindowCount;
     picker.people.clear();
     // What the receiver holds (its window) is not kept past the picker.
     picker.receiver = {};

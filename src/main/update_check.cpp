@@ -1,6 +1,7 @@
 #include "main/update_check.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "main/download.h"
 #include "platform/platform.h"
@@ -195,8 +196,7 @@ void ShowUpdateInfo(const QString& notes)
     window->setObjectName(QStringLiteral("UpdateInfoWindow"));
     window->setWindowTitle(Languages::Language("Main", "UpdateInfo"));
     window->setFixedSize(600, 300);
-    if (AppState.FontNormal)
-        window->setFont(*AppState.FontNormal);
+    window->setFont(Lib::FontNormal());
 
     auto* area = new QScrollArea(window);
     area->setObjectName(QStringLiteral("UpdateNotesArea"));

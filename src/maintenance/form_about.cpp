@@ -1,6 +1,5 @@
 #include "maintenance/form_about.h"
 
-#include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
@@ -35,7 +34,7 @@ public:
     LinkLabel(const QString& address, std::function<void()> open, QWidget* parent)
         : QLabel(address, parent), open_(std::move(open))
     {
-        QFont font = RecordForm::NormalFont();
+        QFont font = Lib::FontNormal();
         font.setUnderline(true);
         setFont(font);
         QPalette palette = this->palette();
@@ -103,13 +102,12 @@ AboutWindow::AboutWindow(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Language("About", "WindowCaption"));
     setFixedSize(Width, Height);
-    setFont(RecordForm::NormalFont());
+    setFont(Lib::FontNormal());
     Lib::CentreOnScreen(this, Width, Height);
     Lib::CloseOnEscape(this);
-    ++AppState.OpenWindowCount;
     if (SettingsRecord.StickyWindows == 1)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    Windows::Register(Windows::About, this);
+    Windows::RegisterCounted(Windows::About, this);
 
     auto* frame = new QGroupBox(Language("About", "VersionInfo"), this);
     frame->setObjectName(QStringLiteral("VersionFrame"));
@@ -120,9 +118,9 @@ AboutWindow::AboutWindow(QWidget* owner)
     logo->setPixmap(Images::Pixmap(100));
     logo->setGeometry(30, 45, 64, 64);
     Label(this, "ProductName", ProgramInfo().ProductName, QRect(110, 50, 200, 25),
-          RecordForm::BoldLargeFont());
+          Lib::FontBoldLarge());
     Label(this, "ProductInfo", Language("About", "ProductInfo"), QRect(110, 80, 280, 25),
-          RecordForm::BoldFont());
+          Lib::FontBold());
 
     // A white card with a grey shadow on its right and bottom.
     const QRect card(40, 120, Width - 80, Height - 20 - 120);
@@ -146,7 +144,7 @@ AboutWindow::AboutWindow(QWidget* owner)
 
     // The lines reach to the card's border: the version line and the product's address are
     // wider than a narrower column would show.
-    const QFont normal = RecordForm::NormalFont();
+    const QFont normal = Lib::FontNormal();
     const int line = card.width() - 30 - 2;
     Label(panel, "MakerName", ProgramInfo().MakerName, QRect(30, 20, line, 25), normal);
     Label(panel, "RightsLine", RightsLine(), QRect(30, 50, line, 25), normal);
@@ -176,7 +174,6 @@ void AboutWindow::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
         closed_ = true;
-        --AppState.OpenWindowCount;
         Windows::Unregister(Windows::About);
     }
     event->accept();

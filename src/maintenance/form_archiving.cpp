@@ -3,11 +3,11 @@
 #include "maintenance/form_help.h"
 #include "maintenance/maintenance_window.h"
 
-#include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 #include "reports/session_sheet.h"
@@ -67,7 +67,7 @@ ArchivingWindow::ArchivingWindow(int width, int height)
     cutOff_->setGeometry(50, 305, 105, 25);
     cutOff_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     cutOff_->setCalendarPopup(true);
-    cutOff_->setFont(RecordForm::BoldFont());
+    cutOff_->setFont(Lib::FontBold());
 
     QWidget* bar = AddPanel(Body(), "ButtonBar", QRect(10, height - s - 45, width - 20, 35));
     AddButton(bar, "HelpButton", Language("Shared", "Help"), Language("Shared", "HintHelp"),

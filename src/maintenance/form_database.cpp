@@ -4,7 +4,6 @@
 #include "maintenance/form_help.h"
 #include "maintenance/maintenance_window.h"
 
-#include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
@@ -90,7 +89,7 @@ DatabaseWindow::DatabaseWindow()
     const int h = Height - s - 55;
     QWidget* panel = AddPanel(Body(), "MainPanel", QRect(10, 10, 580, h));
     AddLabel(panel, "TitleLabel", Language("Database", "WindowCaption"), QRect(20, 10, 300, 25))
-        ->setFont(RecordForm::BoldLargeFont());
+        ->setFont(Lib::FontBoldLarge());
     list_ = TableList(panel, QRect(20, 40, 540, h - 105));
     connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { ShowTableInfo(); });
     description_ = new QPlainTextEdit(panel);

@@ -2,6 +2,7 @@
 #include "foundation/images.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/notice_window.h"
 
@@ -89,8 +90,7 @@ void AddBlock(QWidget* window, const Block& block, int top, int bottom)
 
     auto* heading = new QLabel(block.heading, window);
     heading->setObjectName(QStringLiteral("Heading") + suffix);
-    if (AppState.FontBoldLarge)
-        heading->setFont(*AppState.FontBoldLarge);
+    heading->setFont(Lib::FontBoldLarge());
     const int headingLeft = Margin + flagWidth + Gap;
     heading->setGeometry(headingLeft, top, Width - Margin - headingLeft, 25);
 
@@ -98,8 +98,7 @@ void AddBlock(QWidget* window, const Block& block, int top, int bottom)
     text->setObjectName(QStringLiteral("Text") + suffix);
     text->setReadOnly(true);
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    if (AppState.FontNormal)
-        text->setFont(*AppState.FontNormal);
+    text->setFont(Lib::FontNormal());
     for (const QString& line : block.lines)
         text->appendPlainText(line);
     text->moveCursor(QTextCursor::Start);

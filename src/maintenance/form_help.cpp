@@ -1,7 +1,6 @@
 #include "maintenance/form_help.h"
 #include "maintenance/help_pages.h"
 
-#include "forms/record_form_fonts.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
@@ -21,8 +20,8 @@ namespace {
 constexpr int Width = 800;
 constexpr int Height = 800;
 
-// Window 221: one page of the guide in a browser, owned by the main window, counted in
-// OpenWindowCount while open.
+// Window 221: one page of the guide in a browser, owned by the main window, counted as open
+// while open.
 class HelpWindow final : public QWidget {
 public:
     explicit HelpWindow(const QString& page);
@@ -45,14 +44,13 @@ HelpWindow::HelpWindow(const QString& page) : QWidget(Windows::Find(Windows::Mai
     setObjectName(QStringLiteral("HelpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Languages::Language("Shared", "Help"));
-    setFont(RecordForm::NormalFont());
+    setFont(Lib::FontNormal());
     resize(Width, Height);
     setMinimumSize(600, 400);
     Lib::CentreOnScreen(this, Width, Height);
-    ++AppState.OpenWindowCount;
     if (SettingsRecord.StickyWindows != 0)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    Windows::Register(Windows::Help, this);
+    Windows::RegisterCounted(Windows::Help, this);
 
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("HelpBrowser"));
@@ -83,7 +81,6 @@ void HelpWindow::Closed()
     if (closed_)
         return;
     closed_ = true;
-    --AppState.OpenWindowCount;
     if (Windows::Find(Windows::Help) == this)
         Windows::Unregister(Windows::Help);
 }

@@ -4,7 +4,6 @@
 #include "maintenance/maintenance_window.h"
 #include "maintenance/restore_copy.h"
 
-#include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
@@ -40,14 +39,14 @@ RestoreWindow::RestoreWindow(int width, int height)
     const int s = StatusHeight();
     QWidget* panel = AddPanel(Body(), "Frame", QRect(10, 10, width - 20, height - s - 65));
     AddLabel(panel, "TitleLabel", Language("Restore", "SelectBackup"), QRect(20, 10, 300, 25))
-        ->setFont(RecordForm::BoldLargeFont());
+        ->setFont(Lib::FontBoldLarge());
     AddLabel(panel, "FileLabel", Language("Restore", "BackupFile"), QRect(50, 90, 250, 25));
     AddButton(panel, "FileButton", QStringLiteral("..."), Language("Restore", "HintSelectFile"),
               QRect(505, 120, 40, 25), [this] { SelectFile(); });
     file_ = new QLineEdit(panel);
     file_->setObjectName(QStringLiteral("FileField"));
     file_->setGeometry(50, 120, 450, 25);
-    file_->setFont(RecordForm::BoldFont());
+    file_->setFont(Lib::FontBold());
     Lib::MakeReadOnly(file_);
 
     QWidget* bar = AddPanel(Body(), "ButtonBar", QRect(10, height - s - 45, width - 20, 35));

@@ -4,7 +4,6 @@
 #include "maintenance/settings_values.h"
 
 #include "forms/form_lookups.h"
-#include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
@@ -51,7 +50,7 @@ QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, cons
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setFont(RecordForm::NormalFont());
+    label->setFont(Lib::FontNormal());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(at);
     return label;
@@ -61,7 +60,7 @@ QLineEdit* AddField(QWidget* parent, const QString& name, const QRect& at)
 {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
-    field->setFont(RecordForm::BoldFont());
+    field->setFont(Lib::FontBold());
     field->setGeometry(at);
     return field;
 }
@@ -80,7 +79,7 @@ QComboBox* AddList(QWidget* parent, const QString& name, const QStringList& entr
 {
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
-    list->setFont(RecordForm::BoldFont());
+    list->setFont(Lib::FontBold());
     list->setGeometry(at);
     list->addItems(entries);
     list->setCurrentIndex(-1);
@@ -92,7 +91,7 @@ QCheckBox* AddCheck(QWidget* parent, const QString& name, const QString& text, c
 {
     auto* box = new QCheckBox(QLatin1Char(' ') + text, parent);
     box->setObjectName(name);
-    box->setFont(RecordForm::NormalFont());
+    box->setFont(Lib::FontNormal());
     box->setGeometry(at);
     return box;
 }
@@ -102,7 +101,7 @@ QPushButton* AddButton(QWidget* parent, const QString& name, const QString& text
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setFont(RecordForm::NormalFont());
+    button->setFont(Lib::FontNormal());
     button->setToolTip(tooltip);
     button->setGeometry(at);
     QObject::connect(button, &QPushButton::clicked, button, std::move(action));
@@ -117,7 +116,7 @@ QWidget* AddSection(QWidget* page, const QString& name, const QString& title, co
     section->setGeometry(at);
     auto* heading = new QLabel(title, section);
     heading->setObjectName(name + QStringLiteral("Title"));
-    heading->setFont(RecordForm::BoldLargeFont());
+    heading->setFont(Lib::FontBoldLarge());
     heading->setGeometry(20, 10, at.width() - 40, 25);
     return section;
 }
@@ -171,20 +170,17 @@ SettingsWindow::SettingsWindow(QWidget* owner, int width, int height)
     setObjectName(QStringLiteral("SettingsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(T("Settings", "WindowCaption"));
-    setFont(RecordForm::NormalFont());
+    setFont(Lib::FontNormal());
     setFixedSize(width, height);
     Lib::CentreOnScreen(this, width, height);
     if (SettingsRecord.StickyWindows == 1)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    Windows::Register(Windows::Settings, this);
-    ++AppState.OpenWindowCount;
+    Windows::RegisterCounted(Windows::Settings, this);
     BuildFrame(width, height);
 }
 
 SettingsWindow::~SettingsWindow()
 {
-    if (!closed_)
-        --AppState.OpenWindowCount;
     if (Windows::Find(Windows::Settings) == this)
         Windows::Unregister(Windows::Settings);
 }
@@ -194,7 +190,6 @@ void SettingsWindow::closeEvent(QCloseEvent* event)
     // Unsaved changes are dropped without a question.
     if (!closed_) {
         closed_ = true;
-        --AppState.OpenWindowCount;
         Windows::Unregister(Windows::Settings);
     }
     event->accept();

@@ -4,7 +4,6 @@
 #include "maintenance/form_settings_window.h"
 #include "maintenance/settings_values.h"
 
-#include "forms/record_form_fonts.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
@@ -74,7 +73,7 @@ TestMailWindow::TestMailWindow(QWidget* owner, const QString& sender)
     setObjectName(QStringLiteral("TestMailWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Language("Settings", "SendTestMail"));
-    setFont(RecordForm::NormalFont());
+    setFont(Lib::FontNormal());
     setFixedSize(Width, Height);
     Lib::CentreOnScreen(this, Width, Height);
     // Not counted and never on top: it belongs to the settings window.
@@ -90,7 +89,7 @@ TestMailWindow::TestMailWindow(QWidget* owner, const QString& sender)
     const int buttonTop = Height - Margin - 25;
     body_ = new QTextEdit(this);
     body_->setObjectName(QStringLiteral("BodyEditor"));
-    body_->setFont(RecordForm::BoldFont());
+    body_->setFont(Lib::FontBold());
     body_->setAcceptRichText(false);
     body_->setLineWrapMode(QTextEdit::WidgetWidth);
     body_->setGeometry(Margin, bodyTop, Width - 2 * Margin, buttonTop - 10 - bodyTop);
@@ -115,7 +114,7 @@ QLineEdit* TestMailWindow::AddRow(int row, const char* name, const QString& labe
     text->setGeometry(Margin, y, 100, 25);
     auto* field = new QLineEdit(this);
     field->setObjectName(QLatin1String(name));
-    field->setFont(RecordForm::BoldFont());
+    field->setFont(Lib::FontBold());
     field->setGeometry(Margin + 110, y, Width - 2 * Margin - 110, 25);
     return field;
 }

@@ -1,7 +1,6 @@
 #include "maintenance/maintenance_window.h"
 
 #include "forms/record_form_bars.h"
-#include "forms/record_form_fonts.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
@@ -27,12 +26,11 @@ ToolWindow::ToolWindow(int number, const QString& name, const QString& caption, 
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
     setFixedSize(width, height);
-    setFont(RecordForm::NormalFont());
+    setFont(Lib::FontNormal());
     Lib::CentreOnScreen(this, width, height);
     if (SettingsRecord.StickyWindows != 0)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    ++AppState.OpenWindowCount;
-    Windows::Register(number, this);
+    Windows::RegisterCounted(number, this);
 
     const RecordForm::ToolWindowFrame frame = RecordForm::AddStatusBarAndBody(this, width, height);
     statusBar_ = frame.statusBar;
@@ -42,8 +40,6 @@ ToolWindow::ToolWindow(int number, const QString& name, const QString& caption, 
 
 ToolWindow::~ToolWindow()
 {
-    if (!closed_)
-        --AppState.OpenWindowCount;
     if (Windows::Find(number_) == this)
         Windows::Unregister(number_);
 }
@@ -52,7 +48,6 @@ void ToolWindow::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
         closed_ = true;
-        --AppState.OpenWindowCount;
         Windows::Unregister(number_);
     }
     event->accept();
@@ -109,13 +104,13 @@ ToolWindow::Destination ToolWindow::AddDestination(const DestinationTexts& texts
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(QLatin1String(name));
         edit->setGeometry(at);
-        edit->setFont(RecordForm::BoldFont());
+        edit->setFont(Lib::FontBold());
         return edit;
     };
     Destination d;
     d.frame = AddPanel(body_, "Frame", QRect(10, 10, width() - 20, height() - StatusHeight() - 65));
     AddLabel(d.frame, "TitleLabel", texts.title, QRect(20, 10, 300, 25))
-        ->setFont(RecordForm::BoldLargeFont());
+        ->setFont(Lib::FontBoldLarge());
     const int w = texts.labelWidth;
     AddLabel(d.frame, "FolderLabel", Language("Shared", "Folder"), QRect(50, 80, w, 25));
     AddLabel(d.frame, "FileLabel", texts.fileLabel, QRect(50, 160, w, 25));
@@ -133,7 +128,7 @@ ToolWindow::Destination ToolWindow::AddDestination(const DestinationTexts& texts
                   folder->setText(chosen);
                   folder->setToolTip(chosen);
               })
-        ->setFont(RecordForm::BoldFont());
+        ->setFont(Lib::FontBold());
     d.file = field(d.frame, "FileField", QRect(50, 180, 450, 25));
     return d;
 }

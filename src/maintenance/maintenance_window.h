@@ -1,8 +1,8 @@
 #pragma once
 
 // The frame that the database, backup and restore windows share: a fixed-size window owned by
-// no window, centred, on top when StickyWindows is set, counted in OpenWindowCount while open,
-// with a status bar of one field and the grey body above it.
+// no window, centred, on top when StickyWindows is set, counted as open while open, with a
+// status bar of one field and the grey body above it.
 
 #include <QString>
 #include <QWidget>

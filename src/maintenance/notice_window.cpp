@@ -2,6 +2,7 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 
 #include <QCloseEvent>
@@ -18,15 +19,13 @@ NoticeWindow::NoticeWindow(int number, int width, int height) : number_(number)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(width, height);
     setWindowTitle(Languages::Language("Shared", "Information"));
-    Windows::Register(number, this);
-    ++AppState.OpenWindowCount;
+    Windows::RegisterCounted(number, this);
 }
 
 void NoticeWindow::closeEvent(QCloseEvent* event)
 {
     if (Windows::Find(number_) == this) {
         Windows::Unregister(number_);
-        --AppState.OpenWindowCount;
     }
     event->accept();
 }
@@ -63,8 +62,7 @@ void OpenLanguageNotice(int number, int flagImage)
 
     auto* text = new QLabel(Languages::Language("Shared", "FutureFeature"), window);
     text->setObjectName(QStringLiteral("MessageLabel"));
-    if (AppState.FontBold)
-        text->setFont(*AppState.FontBold);
+    text->setFont(Lib::FontBold());
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setGeometry(20, flag->geometry().bottom() + 1 + 20, window->width() - 40, 50);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The small information windows of this subsystem: owned by no window, always on top, fixed
-// in size, counted in OpenWindowCount from opening to closing.
+// in size, counted as open from opening to closing.
 
 #include <QWidget>
 

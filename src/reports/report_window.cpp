@@ -1,7 +1,6 @@
 #include "reports/report_window.h"
 
 #include "forms/record_form_bars.h"
-#include "forms/record_form_fonts.h"
 #include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
@@ -46,11 +45,10 @@ ReportWindow::ReportWindow(int number, const QString& module, const QString& cap
     setWindowTitle(caption);
     setFixedSize(width, height);
     Lib::CentreOnScreen(this, width, height);
-    ++AppState.OpenWindowCount;
-    Windows::Register(number, this);
+    Windows::RegisterCounted(number, this);
     if (SettingsRecord.StickyWindows != 0)
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setFont(RecordForm::NormalFont());
+    setFont(Lib::FontNormal());
 
     const RecordForm::ToolWindowFrame frame = RecordForm::AddStatusBarAndBody(this, width, height);
     statusBar_ = frame.statusBar;
@@ -83,8 +81,6 @@ ReportWindow::ReportWindow(int number, const QString& module, const QString& cap
 
 ReportWindow::~ReportWindow()
 {
-    if (!closed_)
-        --AppState.OpenWindowCount;
     if (Windows::Find(number_) == this)
         Windows::Unregister(number_);
 }
@@ -93,7 +89,6 @@ void ReportWindow::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
         closed_ = true;
-        --AppState.OpenWindowCount;
         Windows::Unregister(number_);
     }
     event->accept();
@@ -144,7 +139,7 @@ QWidget* ReportWindow::AddPanel(const char* name, int x, int y, int w, int h,
         QLabel* label = AddLabel(panel, "", heading, 20, 10, 300, 25);
         label->setObjectName(QLatin1String(name) + QStringLiteral("Heading"));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        label->setFont(RecordForm::BoldLargeFont());
+        label->setFont(Lib::FontBoldLarge());
     }
     return panel;
 }
@@ -164,7 +159,7 @@ QComboBox* ReportWindow::AddCombo(QWidget* parent, const char* name, int x, int 
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QLatin1String(name));
     combo->setGeometry(x, y, w, h);
-    combo->setFont(RecordForm::BoldFont());
+    combo->setFont(Lib::FontBold());
     return combo;
 }
 
@@ -183,7 +178,7 @@ QDateEdit* ReportWindow::AddDate(QWidget* parent, const char* name, int x, int y
     date->setGeometry(x, y, 105, 25);
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date->setCalendarPopup(true);
-    date->setFont(RecordForm::BoldFont());
+    date->setFont(Lib::FontBold());
     return date;
 }
 
@@ -192,7 +187,7 @@ QLineEdit* ReportWindow::AddField(QWidget* parent, const char* name, int x, int 
     auto* field = new QLineEdit(parent);
     field->setObjectName(QLatin1String(name));
     field->setGeometry(x, y, w, 25);
-    field->setFont(RecordForm::BoldFont());
+    field->setFont(Lib::FontBold());
     return field;
 }
 

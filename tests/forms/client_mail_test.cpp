@@ -181,7 +181,7 @@ TEST_F(ClientMail, TheDialogSharesItsNumberWithTheTestMail)
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(testMailOpen());
     // Neither is counted nor found as the window of that number.
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     EXPECT_FALSE(Windows::IsOpen(Windows::MailToClient));
 
     // A second opening replaces the client's dialog only.

@@ -586,9 +586,9 @@ TEST_F(ClientsTest, ClosingTellsThePickerAndClosesTheMailDialog)
     EventLoop::SetRoutes({{EventLoop::EventPersonFormClosed, Windows::TemplatePicker,
                            [&] { seen.push_back(EventLoop::CurrentEvent()); }}});
     Open();
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     driver.Close();
     QApplication::processEvents();
     EXPECT_EQ(seen, std::vector<int>{EventLoop::EventPersonFormClosed});
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }

@@ -157,16 +157,16 @@ TEST_F(LookupsTest, FilteredOpeningShowsOneTypeAndClearsTheFilter)
               TypeId("COU"));
 
     // Opening the same type again brings it forward; another type reopens it; the menu, all.
-    const int count = static_cast<int>(AppState.OpenWindowCount);
+    const int count = Windows::OpenCount();
     Open(QStringLiteral("COU"));
-    EXPECT_EQ(AppState.OpenWindowCount, count);
+    EXPECT_EQ(Windows::OpenCount(), count);
     Open(QStringLiteral("GEN"));
-    EXPECT_EQ(AppState.OpenWindowCount, count);
+    EXPECT_EQ(Windows::OpenCount(), count);
     driver.ShowTab(1);
     EXPECT_EQ(driver.Column(3), QStringList{QStringLiteral("female")});
     Open();
     EXPECT_GT(driver.Find<QComboBox>("TypeCombo")->count(), 1);
-    EXPECT_EQ(AppState.OpenWindowCount, count);
+    EXPECT_EQ(Windows::OpenCount(), count);
 
     // A window holding entries not yet saved is brought forward with them, not replaced.
     QWidget* editing = driver.Window();
@@ -179,7 +179,7 @@ TEST_F(LookupsTest, FilteredOpeningShowsOneTypeAndClearsTheFilter)
     driver.Click("CancelButton");
     Open(QStringLiteral("SAL"));
     EXPECT_EQ(driver.Find<QComboBox>("TypeCombo")->count(), 1);
-    EXPECT_EQ(AppState.OpenWindowCount, count);
+    EXPECT_EQ(Windows::OpenCount(), count);
 }
 
 TEST_F(LookupsTest, TypeChangeChecksTheOldTypeAndNotifiesBoth)

@@ -97,7 +97,7 @@ protected:
     void TearDown() override
     {
         delete window;
-        EXPECT_EQ(AppState.OpenWindowCount, 0);
+        EXPECT_EQ(Windows::OpenCount(), 0);
     }
     MemoryWindow* Open(std::vector<Item> items)
     {
@@ -193,18 +193,18 @@ TEST_F(RecordWindowTest, ListRowsAlternateAndFollowTheRecords)
     EXPECT_EQ(window->name->text(), QStringLiteral("three"));
 }
 
-TEST_F(RecordWindowTest, OpenWindowCountCountsTheWindowOnce)
+TEST_F(RecordWindowTest, TheOpenCountCountsTheWindowOnce)
 {
     Open({});
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     EXPECT_TRUE(RecordForm::BringToFront(Windows::Providers));
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     window->close();
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
     EXPECT_FALSE(RecordForm::BringToFront(Windows::Providers));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window = nullptr;
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
 TEST_F(RecordWindowTest, LeavingAFieldTidiesItOnlyWhileTheSettingIsOn)

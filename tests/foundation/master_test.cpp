@@ -1,8 +1,12 @@
 #include "foundation/error_report.h"
 #include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/master.h"
 #include "foundation/upward_calls.h"
 #include "support/fixtures.h"
+
+#include <QApplication>
+#include <QFont>
 
 namespace {
 
@@ -28,8 +32,10 @@ TEST_F(StartUp, InitialiseGivesDefaultsAndFonts)
     EXPECT_EQ(AppState.ExpectedVendorID, 140258);
     EXPECT_EQ(ProgramInfo().ProductVersion, "1.0.0");
     EXPECT_TRUE(AppState.HelpFolder.endsWith("/help/"));
-    ASSERT_TRUE(AppState.FontNormal.has_value());
-    EXPECT_EQ(AppState.FontBoldLarge->pointSize(), 13);
+    EXPECT_EQ(QApplication::font(), Lib::FontNormal());
+    EXPECT_EQ(Lib::FontNormal().pointSize(), 11);
+    EXPECT_EQ(Lib::FontBoldLarge().pointSize(), 13);
+    EXPECT_TRUE(Lib::FontBoldLarge().bold());
     EXPECT_TRUE(desktop->boxes.empty());
 }
 

@@ -76,7 +76,7 @@ protected:
 TEST_F(WindowsTest, PreparingOpensTheReviewWithAlternatingRowsAndYellowZeroFees)
 {
     OpenAndPrepare();
-    EXPECT_EQ(AppState.OpenWindowCount, 2);
+    EXPECT_EQ(Windows::OpenCount(), 2);
     QTreeWidget* headers = Headers();
     ASSERT_EQ(headers->topLevelItemCount(), 3);
     // Ordered by client, then date: Anna's two invoices first.
@@ -103,7 +103,7 @@ TEST_F(WindowsTest, PreparingOpensTheReviewWithAlternatingRowsAndYellowZeroFees)
 
     PrepareInvoices::CloseForm();
     Invoicing::CloseForm();
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
 TEST_F(WindowsTest, DeletingTheOnlyLineDeletesItsInvoiceAndTheLastOneClosesTheWindow)
@@ -122,7 +122,7 @@ TEST_F(WindowsTest, DeletingTheOnlyLineDeletesItsInvoiceAndTheLastOneClosesTheWi
     EXPECT_TRUE(BoxShown(QStringLiteral("No invoices to work on - form will close.")));
     QApplication::processEvents();
     EXPECT_EQ(Windows::Find(Windows::PrepareInvoices), nullptr);
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
 }
 
 TEST_F(WindowsTest, DeletingAnInvoiceThatIsGoneIsReportedAndTheViewsReload)
@@ -343,7 +343,7 @@ TEST_F(WindowsTest, PreparingAgainClosesAnOpenEditorBeforeTheInvoicesAreNumbered
     EXPECT_EQ(Crypto::Decode(QueryTestValue(
                   QStringLiteral("select Name1 from TempInvoiceHeaders where ID = 1"))),
               QStringLiteral("Ben"));
-    EXPECT_EQ(AppState.OpenWindowCount, 2);
+    EXPECT_EQ(Windows::OpenCount(), 2);
 }
 
 TEST_F(WindowsTest, ReprintFromTheWindowShowsItsStatus)

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QWidget>
 
 using namespace MainWindowTesting;
 
@@ -124,7 +125,8 @@ TEST_F(LanguageSwitchTest, RefusedWhileAWindowIsOpen)
     AddSessions();
     OpenMainWindow();
     const Snapshot before = Take();
-    AppState.OpenWindowCount = 1;
+    QWidget about; // an open sub window
+    Windows::RegisterCounted(Windows::About, &about);
     for (int number : {Main::MenuGermanItem, Main::MenuEnglishItem}) {
         desktop->boxes.clear();
         desktop->answers = {Platform::Answer::Yes};
@@ -144,7 +146,7 @@ TEST_F(LanguageSwitchTest, ARealWindowBlocksTheSwitchUntilItCloses)
     Item(Windows::Phrases)->trigger();
     QWidget* phrases = Windows::Find(Windows::Phrases);
     ASSERT_NE(phrases, nullptr);
-    ASSERT_EQ(AppState.OpenWindowCount, 1);
+    ASSERT_EQ(Windows::OpenCount(), 1);
     desktop->boxes.clear();
     desktop->answers = {Platform::Answer::Yes};
     Item(Main::MenuGermanItem)->trigger();
@@ -155,7 +157,7 @@ TEST_F(LanguageSwitchTest, ARealWindowBlocksTheSwitchUntilItCloses)
 
     phrases->close();
     QCoreApplication::processEvents();
-    ASSERT_EQ(AppState.OpenWindowCount, 0);
+    ASSERT_EQ(Windows::OpenCount(), 0);
     desktop->boxes.clear();
     desktop->answers = {Platform::Answer::Yes};
     Item(Main::MenuGermanItem)->trigger();
@@ -178,7 +180,7 @@ TEST_F(LanguageSwitchTest, FrenchAndSpanishShowTheirNoticeAndBlockTheSwitch)
         EXPECT_EQ(notice->findChild<QLabel*>("MessageLabel")->text(),
                   "Future feature - not yet implemented.");
         EXPECT_FALSE(Item(c.item)->isCheckable());
-        EXPECT_EQ(AppState.OpenWindowCount, 1);
+        EXPECT_EQ(Windows::OpenCount(), 1);
 
         desktop->boxes.clear();
         desktop->answers = {Platform::Answer::Yes};
@@ -189,7 +191,7 @@ TEST_F(LanguageSwitchTest, FrenchAndSpanishShowTheirNoticeAndBlockTheSwitch)
 
         notice->close();
         QCoreApplication::processEvents();
-        EXPECT_EQ(AppState.OpenWindowCount, 0);
+        EXPECT_EQ(Windows::OpenCount(), 0);
     }
 }
 
@@ -520,7 +522,7 @@ TEST_F(LanguageSwitchTest, UpdateCheckFromTheHelpMenuSpeaksGerman)
     EXPECT_EQ(window->windowTitle(), "Informationen zur neuesten Version");
     EXPECT_EQ(window->parentWidget(), Main::Ui().window.data());
     EXPECT_EQ(window->findChild<QLabel*>("UpdateNotesLabel")->text(), "Schnellere Listen.");
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
     Main::CloseUpdateInfoWindow();
 }
 

@@ -73,9 +73,9 @@ TEST_F(PersonPickerTest, SortsByNameAfterNameSortOrderWithItsMarks)
         EXPECT_EQ(PickerGrid()->columnWidth(1), 210);
         EXPECT_TRUE(PickerGrid()->isColumnHidden(3));
         EXPECT_EQ(PickerGrid()->currentIndex().row(), 0);
-        EXPECT_EQ(AppState.OpenWindowCount, 1);
+        EXPECT_EQ(Windows::OpenCount(), 1);
         Picker()->close();
-        EXPECT_EQ(AppState.OpenWindowCount, 0);
+        EXPECT_EQ(Windows::OpenCount(), 0);
         EXPECT_EQ(Picker(), nullptr);
     }
 }
@@ -100,9 +100,9 @@ TEST_F(PersonPickerTest, FilterOfTheIntakeReport)
         EXPECT_EQ(PickerColumn(1), c.firstNames) << c.filter;
     }
     // A second opening replaced the first: one window counted.
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     Picker()->close();
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
 TEST_F(PersonPickerTest, SelectIntoTheIntakeFieldsOnlyWhileThatWindowIsOpen)
@@ -166,7 +166,7 @@ TEST_F(PersonPickerTest, ASelectionForAFormNoLongerEditingDoesNothing)
     ASSERT_NE(Picker(), nullptr);
     Picker()->close();
 
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
 TEST_F(PersonPickerTest, TheChosenPersonIsHandedOnAsAValue)
@@ -220,7 +220,7 @@ TEST_F(PersonPickerTest, TheChosenPersonIsHandedOnAsAValue)
     EXPECT_EQ(handed[0].ID, tom);
     EXPECT_EQ(handed[0].LastName, "Wood");
     EXPECT_TRUE(handed[0].FeeText.isEmpty());
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
 TEST_F(PersonPickerTest, AReleasedListGetsNothingMore)
@@ -238,7 +238,7 @@ TEST_F(PersonPickerTest, AReleasedListGetsNothingMore)
     ASSERT_NE(Picker(), nullptr);
     SelectPerson::ReleaseTarget(&owner);
     EXPECT_EQ(Picker(), nullptr);
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
     SelectPerson::SelectRecord(); // too late: nothing is handed on
     EXPECT_EQ(handed, 0);
 
@@ -333,7 +333,7 @@ TEST_F(PersonPickerTest, AListThatCannotBeReadToTheEndIsReported)
     EXPECT_TRUE(desktop->boxes.empty());
     EXPECT_EQ(PickerGrid()->model()->rowCount(), 3);
     Picker()->close();
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
 TEST_F(PersonPickerTest, PatientWordingAndMaintenanceButton)
@@ -349,9 +349,9 @@ TEST_F(PersonPickerTest, PatientWordingAndMaintenanceButton)
     // The picker made way for the clients window, which alone is counted.
     QWidget* clients = Windows::Find(Windows::Clients);
     ASSERT_NE(clients, nullptr);
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     clients->close();
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
 TEST_F(PersonPickerTest, RemovingAPerson)

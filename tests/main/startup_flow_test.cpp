@@ -497,7 +497,7 @@ TEST_F(StartupFlow, CancelledLoginEndsWithZero)
     EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Information"));
     EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Main", "LoginCanceled"));
     EXPECT_FALSE(Windows::IsOpen(Windows::Main));
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
 TEST_F(StartupFlow, ClosingTheLoginWindowCancels)

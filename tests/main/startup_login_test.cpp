@@ -81,7 +81,7 @@ TEST_F(StartupLogin, WindowLayout)
                   "Tandrevo - " + Languages::Language("Main", "LoginCaption"));
         EXPECT_TRUE(login->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_EQ((login->windowFlags() & Qt::WindowType_Mask), Qt::Tool);
-        EXPECT_EQ(AppState.OpenWindowCount, 1);
+        EXPECT_EQ(Windows::OpenCount(), 1);
         EXPECT_EQ(login->findChild<QLabel*>("LoginImage")->geometry(), QRect(20, 55, 48, 48));
         EXPECT_EQ(Field(login, "UserNameField")->geometry(), QRect(160, 30, 110, 25));
         EXPECT_EQ(Field(login, "PasswordField")->geometry(), QRect(160, 70, 110, 25));
@@ -100,7 +100,7 @@ TEST_F(StartupLogin, WindowLayout)
         Click(login, "CancelButton");
     }});
     EXPECT_EQ(Main::LoginResult, 0);
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
     EXPECT_FALSE(Windows::IsOpen(Windows::Login));
 }
 

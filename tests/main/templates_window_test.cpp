@@ -569,7 +569,7 @@ TEST_F(TemplatesWindowTest, ThePickerOnlyServesTheRecordItWasOpenedFor)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     driver.Close();
     EXPECT_FALSE(Windows::IsOpen(Windows::PersonPicker));
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
 TEST_F(TemplatesWindowTest, ClosingTellsAnOpenTemplatePicker)

@@ -84,7 +84,7 @@ TEST_F(AboutWindow, ShowsWhatTheProgramIsInBothLanguages)
         SettingsRecord.Language = c.language;
         Languages::LoadLanguage();
         Open();
-        EXPECT_EQ(AppState.OpenWindowCount, 1);
+        EXPECT_EQ(Windows::OpenCount(), 1);
         EXPECT_EQ(AppState.BitnessText, QString::fromUtf8(c.bitness));
         EXPECT_EQ(driver.Window()->windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_EQ(driver.Window()->size(), QSize(450, 320));
@@ -110,9 +110,9 @@ TEST_F(AboutWindow, ShowsWhatTheProgramIsInBothLanguages)
 
         // A second menu choice brings the open window forward.
         About::OpenForm_About();
-        EXPECT_EQ(AppState.OpenWindowCount, 1);
+        EXPECT_EQ(Windows::OpenCount(), 1);
         driver.Close();
-        EXPECT_EQ(AppState.OpenWindowCount, 0);
+        EXPECT_EQ(Windows::OpenCount(), 0);
         EXPECT_FALSE(Windows::IsOpen(Windows::About));
     }
     // The word size stays as the last opening set it.

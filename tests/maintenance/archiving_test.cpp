@@ -145,7 +145,7 @@ TEST_F(ArchivingWindow, ArchivesThenDeletesExactlyTheSessionsBeforeTheCutOff)
 {
     const QString invoices = TableSnapshot("InvoiceHeaders") + TableSnapshot("InvoiceDetails");
     Open();
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     EXPECT_EQ(driver.Find<QDateEdit>("CutOffDate")->date(), QDate(2023, 6, 15));
     Destination(folder + "/", "old sessions.Pdf");
     Run(Platform::Answer::Yes);
@@ -188,7 +188,7 @@ TEST_F(ArchivingWindow, ArchivesThenDeletesExactlyTheSessionsBeforeTheCutOff)
 
     CloseAndDeliver();
     EXPECT_EQ(sessionsChanged, 1);
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
 TEST_F(ArchivingWindow, TheArchiveIsOnTheDiskBeforeTheSessionsAreDeleted)

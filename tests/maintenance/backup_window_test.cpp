@@ -83,7 +83,7 @@ TEST_F(MaintenanceWindows, BackupWindowOpensOnceAndIsCounted)
 {
     Open(Backup::OpenForm_Backup, Windows::Backup);
     Backup::OpenForm_Backup();
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     EXPECT_EQ(driver.Window()->windowTitle(), "Backup");
     EXPECT_EQ(driver.Window()->size(), QSize(600, 400));
     EXPECT_EQ(driver.Text("ExtensionLabel"), "Mandatory extension: .DB3");
@@ -91,7 +91,7 @@ TEST_F(MaintenanceWindows, BackupWindowOpensOnceAndIsCounted)
     EXPECT_EQ(driver.Status(0), " ...");
     Shot("backup_en");
     driver.Close();
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
     EXPECT_FALSE(Windows::IsOpen(Windows::Backup));
 
     SettingsRecord.SuggestFilenames = 1;
@@ -199,7 +199,7 @@ TEST_F(MaintenanceWindows, RestoreWindowAsksThenReplacesAndReloadsTheSessions)
     const QByteArray live = Bytes(databaseFile);
 
     Open(Restore::OpenForm_Restore, Windows::Restore);
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     EXPECT_EQ(driver.Window()->windowTitle(), "Restore");
     desktop->fileAnswers.push_back(backup);
     driver.Click("FileButton");

@@ -74,7 +74,7 @@ TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts)
     Open();
     EXPECT_EQ(driver.Window()->windowTitle(), "Database");
     EXPECT_EQ(driver.Window()->size(), QSize(600, 650));
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     EXPECT_EQ(driver.Column(0, "TableList"), FreshTables);
     QStringList counts;
     for (const QString& table : FreshTables)
@@ -122,9 +122,9 @@ TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts)
 
     // A second menu choice brings the open window forward.
     DatabaseInfo::OpenForm_Database();
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     driver.Close();
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
     EXPECT_FALSE(Windows::IsOpen(Windows::Database));
 }
 

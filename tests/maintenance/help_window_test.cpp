@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QWidget>
 
 using namespace TestSupport;
 
@@ -261,24 +262,27 @@ TEST_F(HelpWindow, AMissingPageThatCannotBeWrittenIsTold)
     EXPECT_EQ(browser->source().toLocalFile(), boxes[0].text.section(QStringLiteral("\r\n"), 1));
     EXPECT_FALSE(QFileInfo::exists(browser->source().toLocalFile()));
     // The window opened all the same, and closes normally.
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     driver.Close();
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
 TEST_F(HelpWindow, ANewTopicReplacesTheOpenWindowWhichCountsOnce)
 {
-    AppState.OpenWindowCount = 2; // other windows are open
+    // Two other sub windows are open.
+    QWidget backup, restore;
+    Windows::RegisterCounted(Windows::Backup, &backup);
+    Windows::RegisterCounted(Windows::Restore, &restore);
     ASSERT_NE(Show("Index"), nullptr);
     QWidget* first = driver.Window();
     QTextBrowser* browser = Show("Backup");
     ASSERT_NE(browser, nullptr);
     EXPECT_NE(driver.Window(), first);
     EXPECT_TRUE(browser->source().toLocalFile().endsWith("/EN/Backup.html"));
-    EXPECT_EQ(AppState.OpenWindowCount, 3);
+    EXPECT_EQ(Windows::OpenCount(), 3);
     driver.Close();
     QCoreApplication::processEvents();
-    EXPECT_EQ(AppState.OpenWindowCount, 2);
+    EXPECT_EQ(Windows::OpenCount(), 2);
     EXPECT_FALSE(Windows::IsOpen(Windows::Help));
 }
 

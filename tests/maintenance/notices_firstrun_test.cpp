@@ -60,7 +60,7 @@ TEST_F(FirstRunNotice, LayoutInBothLanguagesWhateverTheSetting)
     EXPECT_EQ(window->pos(), QPoint(30, 30));
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(window->windowTitle(), Languages::Language("Shared", "Information"));
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
 
     EXPECT_EQ(window->findChild<QLabel*>("HeadingEN")->text(), "Important note");
     EXPECT_EQ(window->findChild<QLabel*>("HeadingDE")->text(), "Wichtiger Hinweis");
@@ -77,7 +77,7 @@ TEST_F(FirstRunNotice, LayoutInBothLanguagesWhateverTheSetting)
 
     FirstRun::CloseForm();
     EXPECT_FALSE(Windows::IsOpen(Windows::FirstRun));
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
 TEST_F(FirstRunNotice, ClosesWithItsButtonOrEnter)
@@ -91,14 +91,14 @@ TEST_F(FirstRunNotice, ClosesWithItsButtonOrEnter)
         ASSERT_NE(close, nullptr);
         EXPECT_EQ(close->text(), "OK");
         EXPECT_TRUE(close->isDefault());
-        ASSERT_EQ(AppState.OpenWindowCount, 1);
+        ASSERT_EQ(Windows::OpenCount(), 1);
         if (byKey)
             QTest::keyClick(close, Qt::Key_Return);
         else
             QTest::mouseClick(close, Qt::LeftButton);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(Windows::IsOpen(Windows::FirstRun)) << byKey;
-        EXPECT_EQ(AppState.OpenWindowCount, 0) << byKey;
+        EXPECT_EQ(Windows::OpenCount(), 0) << byKey;
     }
 }
 

@@ -36,7 +36,7 @@ TEST_F(LanguageNotices, ShowFlagAndFutureFeatureWhileCounted)
         EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
         EXPECT_EQ(window->windowTitle(), Languages::Language("Shared", "Information"));
         EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0xDE, 0xDE, 0xDE));
-        EXPECT_EQ(AppState.OpenWindowCount, 1);
+        EXPECT_EQ(Windows::OpenCount(), 1);
 
         auto* flag = window->findChild<QLabel*>("FlagImage");
         auto* text = window->findChild<QLabel*>("MessageLabel");
@@ -48,12 +48,12 @@ TEST_F(LanguageNotices, ShowFlagAndFutureFeatureWhileCounted)
 
         // A second click does not count a second window.
         c.open();
-        EXPECT_EQ(AppState.OpenWindowCount, 1);
+        EXPECT_EQ(Windows::OpenCount(), 1);
 
         c.close();
         QApplication::processEvents();
         EXPECT_FALSE(Windows::IsOpen(c.number));
-        EXPECT_EQ(AppState.OpenWindowCount, 0);
+        EXPECT_EQ(Windows::OpenCount(), 0);
     }
 }
 
@@ -61,9 +61,9 @@ TEST_F(LanguageNotices, ClosingByTheWindowLowersTheCount)
 {
     French::OpenForm_French();
     Spanish::OpenForm_Spanish();
-    EXPECT_EQ(AppState.OpenWindowCount, 2);
+    EXPECT_EQ(Windows::OpenCount(), 2);
     Windows::Find(Windows::Spanish)->close();
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     EXPECT_TRUE(Windows::IsOpen(Windows::French));
 }
 

@@ -1,4 +1,5 @@
 // The test mail of the settings window against a real SMTP server on 127.0.0.1.
+#include "foundation/ui/windows.h"
 #include "maintenance/settings_window_fixture.h"
 
 #include "support/smtp_server.h"
@@ -56,7 +57,7 @@ TEST_F(TestMail, SendsWithTheShownSettingsFromTheSettingsSender)
     // A password keeps its blanks.
     OpenWith(server.Port(), "praxis", " geheim 1 ");
     ASSERT_NE(OpenMail(), nullptr);
-    EXPECT_EQ(AppState.OpenWindowCount, 1); // not counted
+    EXPECT_EQ(Windows::OpenCount(), 1); // not counted
     EXPECT_FALSE(Windows::IsOpen(Windows::MailToClient));
     EXPECT_EQ(mail.Window()->windowTitle(), "Send test mail");
     EXPECT_EQ(mail.Window()->size(), QSize(500, 450));

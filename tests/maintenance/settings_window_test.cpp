@@ -3,6 +3,7 @@
 #include "maintenance/settings_window_fixture.h"
 
 #include "foundation/settings_store.h"
+#include "foundation/ui/windows.h"
 #include "maintenance/settings_values.h"
 #include "support/pdf_check.h"
 
@@ -24,7 +25,7 @@ TEST_F(SettingsWindowTest, OpensOnceCountedWithItsTabsAndStatus)
 {
     Open();
     Settings::OpenForm_Settings();
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     EXPECT_EQ(driver.Window()->windowTitle(), "Settings");
     EXPECT_EQ(driver.Window()->size(), QSize(850, 530));
     auto* panel = driver.Find<QTabWidget>("Panel");
@@ -46,7 +47,7 @@ TEST_F(SettingsWindowTest, OpensOnceCountedWithItsTabsAndStatus)
               " Use propercasing");
     EXPECT_EQ(driver.Text("DefaultDBPathField"), QFileInfo(databaseFile).absolutePath() + "/");
     driver.Close();
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
     EXPECT_FALSE(Windows::IsOpen(Windows::Settings));
 }
 

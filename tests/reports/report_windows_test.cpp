@@ -73,15 +73,15 @@ TEST_F(ReportWindowsTest, EachWindowOpensOnceAndCountsOnce)
             SCOPED_TRACE(o.name);
             QWidget* window = Open(o.open, o.number);
             ASSERT_NE(window, nullptr);
-            EXPECT_EQ(AppState.OpenWindowCount, 1);
+            EXPECT_EQ(Windows::OpenCount(), 1);
             EXPECT_EQ(window->size(), QSize(o.width, o.height));
             EXPECT_EQ(driver.Status(0), " ...");
             o.open(); // the open window comes to the front
             EXPECT_EQ(Windows::Find(o.number), window);
-            EXPECT_EQ(AppState.OpenWindowCount, 1);
+            EXPECT_EQ(Windows::OpenCount(), 1);
             Shot(window, QStringLiteral("%1_%2").arg(o.name, german ? "de" : "en"));
             driver.Close();
-            EXPECT_EQ(AppState.OpenWindowCount, 0);
+            EXPECT_EQ(Windows::OpenCount(), 0);
             EXPECT_FALSE(Windows::IsOpen(o.number));
         }
     }

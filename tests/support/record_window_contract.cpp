@@ -369,20 +369,20 @@ TEST_P(RecordWindowContract, ARefusedWriteKeepsTheModeAndTheEntries)
 
 TEST_P(RecordWindowContract, OpeningTwiceShowsTheOpenWindowAndCountsItOnce)
 {
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
     Open();
     QWidget* first = driver.Window();
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     window.open();
     EXPECT_EQ(Windows::Find(window.number), first);
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
     EXPECT_EQ(QApplication::topLevelWidgets().count(first), 1);
 
     driver.Close();
-    EXPECT_EQ(AppState.OpenWindowCount, 0);
+    EXPECT_EQ(Windows::OpenCount(), 0);
     EXPECT_FALSE(Windows::IsOpen(window.number));
     Open();
-    EXPECT_EQ(AppState.OpenWindowCount, 1);
+    EXPECT_EQ(Windows::OpenCount(), 1);
 }
 
 TEST_P(RecordWindowContract, AnEditWritesOneAuditRowPerChangedColumn)

@@ -1,6 +1,5 @@
 // Texts that fit their controls: a smaller font where a text is wider than its control, the
 // whole text as the tooltip of a list cell that cuts it.
-#include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
 
 #include <QAbstractItemView>
@@ -36,7 +35,7 @@ const char* const DesignFontProperty = "LibDesignFont";
 const char* const FittedFontProperty = "LibFittedFont";
 const char* const HookedProperty = "LibFitHooked";
 
-QFont Fallback(int pointSize, bool bold)
+QFont Arial(int pointSize, bool bold)
 {
     return QFont(QStringLiteral("Arial"), pointSize, bold ? QFont::Bold : QFont::Normal);
 }
@@ -436,15 +435,15 @@ void KeepCaptionClearOfControlsBelow(QLabel* label)
 
 QFont FontNormal()
 {
-    return AppState.FontNormal.value_or(Fallback(11, false));
+    return Arial(11, false);
 }
 QFont FontBold()
 {
-    return AppState.FontBold.value_or(Fallback(11, true));
+    return Arial(11, true);
 }
 QFont FontBoldLarge()
 {
-    return AppState.FontBoldLarge.value_or(Fallback(13, true));
+    return Arial(13, true);
 }
 
 std::optional<TextRoom> TextRoomOf(const QWidget* control, const QFont& font)

@@ -74,8 +74,8 @@ void CloseOnEscape(QWidget* window);
 // Moves a window of the given size to the centre of the primary screen.
 void CentreOnScreen(QWidget* window, int width, int height);
 
-// The program's three window fonts (Arial 11, Arial 11 bold, Arial 13 bold); the same family
-// and size from the system when the start-up could not make them.
+// The program's three window fonts (Arial 11, Arial 11 bold, Arial 13 bold); where Arial is
+// missing the system draws them in its nearest family at the same size.
 QFont FontNormal();
 QFont FontBold();
 QFont FontBoldLarge();

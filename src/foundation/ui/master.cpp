@@ -4,6 +4,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/ui/deflicker.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/upward_calls.h"
 #include "platform/platform.h"
 
@@ -42,15 +43,16 @@ void StartNetwork()
     }
 }
 
-std::optional<QFont> MakeFont(int pointSize, bool bold, const QString& failureText)
+// False, after telling the user, when the system cannot draw the font.
+bool FontLoads(const QFont& font, const QString& failureText)
 {
-    QFont font(QStringLiteral("Arial"), pointSize, bold ? QFont::Bold : QFont::Normal);
     if (QFontDatabase::families().isEmpty() || QFontInfo(font).family().isEmpty()) {
         Platform::ShowMessage(QStringLiteral("Font error"),
-                              failureText + QString::number(pointSize), Platform::Icon::Warning);
-        return std::nullopt;
+                              failureText + QString::number(font.pointSize()),
+                              Platform::Icon::Warning);
+        return false;
     }
-    return font;
+    return true;
 }
 
 } // namespace
@@ -80,14 +82,14 @@ void Initialise(const QStringList& arguments, const Wiring& wiring)
     Languages::LoadLanguage();
     Deflicker::Init();
     SetWiring(wiring);
-    AppState.FontNormal = MakeFont(11, false, QStringLiteral("Could not load font: Arial, size: "));
-    AppState.FontBold =
-        MakeFont(11, true, QStringLiteral("Could not load bold font: Arial, size: "));
-    AppState.FontBoldLarge =
-        MakeFont(13, true, QStringLiteral("Could not load bold large font: Arial, size: "));
+    const bool normalLoads =
+        FontLoads(Lib::FontNormal(), QStringLiteral("Could not load font: Arial, size: "));
+    FontLoads(Lib::FontBold(), QStringLiteral("Could not load bold font: Arial, size: "));
+    FontLoads(Lib::FontBoldLarge(),
+              QStringLiteral("Could not load bold large font: Arial, size: "));
     // Boxes, dialogs and every window without a font of its own draw in the normal font.
-    if (AppState.FontNormal)
-        QApplication::setFont(*AppState.FontNormal);
+    if (normalLoads)
+        QApplication::setFont(Lib::FontNormal());
     AppState.DebugFlag = DebugFlagFromArguments(arguments);
     AppState.HelpFolder = Platform::ProgramFolder() + QStringLiteral("/help/");
 }

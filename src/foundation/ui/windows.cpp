@@ -13,9 +13,14 @@
 namespace Windows {
 
 namespace {
-std::map<int, QPointer<QWidget>>& Open()
+struct OpenWindow {
+    QPointer<QWidget> window;
+    bool counted = false;
+};
+
+std::map<int, OpenWindow>& Open()
 {
-    static std::map<int, QPointer<QWidget>> open;
+    static std::map<int, OpenWindow> open;
     return open;
 }
 
@@ -71,8 +76,22 @@ void FitOnEveryShow(QWidget* window)
 
 void Register(int number, QWidget* window)
 {
-    Open()[number] = window;
+    Open()[number] = {window, false};
     FitOnEveryShow(window);
+}
+
+void RegisterCounted(int number, QWidget* window)
+{
+    Open()[number] = {window, true};
+    FitOnEveryShow(window);
+}
+
+int OpenCount()
+{
+    // A destroyed window no longer counts, whether or not it unregistered.
+    return static_cast<int>(std::count_if(Open().begin(), Open().end(), [](const auto& entry) {
+        return entry.second.counted && !entry.second.window.isNull();
+    }));
 }
 
 void Unregister(int number)
@@ -86,11 +105,11 @@ QWidget* Find(int number)
     const auto it = open.find(number);
     if (it == open.end())
         return nullptr;
-    if (it->second.isNull()) {
+    if (it->second.window.isNull()) {
         open.erase(it);
         return nullptr;
     }
-    return it->second.data();
+    return it->second.window.data();
 }
 
 bool IsOpen(int number)

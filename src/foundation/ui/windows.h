@@ -49,7 +49,12 @@ enum Number : int {
 // shown (Lib::FitTexts), its drop-downs open as lists of reasonable height (Lib::StyleCombo),
 // and on its first show it is fitted to the screen (FitToScreen).
 void Register(int number, QWidget* window);
+// The same for one of the program's sub windows, which counts as open from here until it
+// unregisters or is destroyed (the main window and its small helpers do not count).
+void RegisterCounted(int number, QWidget* window);
 void Unregister(int number);
+// How many sub windows are open (the language switch waits for none).
+int OpenCount();
 // The same fitting for a window that carries no number (the invoice editors).
 void FitOnEveryShow(QWidget* window);
 
