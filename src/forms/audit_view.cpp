@@ -4,6 +4,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/list_setup.h"
 
 #include <QBrush>
 #include <QColor>
@@ -86,17 +87,8 @@ void PaintRow(QTreeWidgetItem* item, int row)
 
 void MakeReportList(QTreeView* list)
 {
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setAllColumnsShowFocus(true);
-    list->setSortingEnabled(false);
-    list->header()->setStretchLastSection(true);
-    list->header()->setSectionsMovable(false);
+    Lib::SetUpList(list);
     list->setFont(Lib::FontNormal());
-    Lib::StyleList(list, false, false);
 }
 
 AuditView* BuildAuditView(Page* page)

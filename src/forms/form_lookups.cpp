@@ -238,7 +238,7 @@ void OpenFiltered(const QString& lookupType)
         // Open for others: opened anew.
         if (open->Filter() == WindowFilter || open->Mode() != BrowseMode) {
             WindowFilter = open->Filter();
-            BringToFront(Windows::Lookups);
+            Windows::BringToFront(Windows::Lookups);
             return;
         }
         open->close();

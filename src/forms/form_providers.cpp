@@ -6,6 +6,7 @@
 #include "foundation/provider_record.h"
 #include "foundation/secret_store.h"
 #include "foundation/ui/eventloop.h"
+#include "foundation/ui/field_tidying.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
@@ -129,9 +130,9 @@ public:
     {
         for (const char* name : {"Name1Field", "Name2Field", "Address1Field", "Address2Field",
                                  "CareOfField", "CityField"})
-            BindPropercase(Edit(name));
+            Lib::BindPropercase(Edit(name));
         for (const char* name : {"Phone1Field", "Phone2Field", "FaxField"})
-            BindPhoneFormat(Edit(name));
+            Lib::BindPhoneFormat(Edit(name));
         QLineEdit* website = Edit("WebsiteField");
         connect(website, &QLineEdit::textChanged, website,
                 [website](const QString& text) { website->setToolTip(text); });

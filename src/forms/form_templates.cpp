@@ -6,6 +6,7 @@
 #include "foundation/languages.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/list_setup.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 #include "platform/platform.h"
@@ -308,10 +309,8 @@ private:
         p.group->setFont(Lib::FontBold());
         p.grid = new QTreeWidget(p.group);
         p.grid->setObjectName(name + QStringLiteral("Grid"));
-        MakeReportList(p.grid);
+        Lib::SetUpList(p.grid, {.gridLines = true, .stretchLastColumn = false});
         p.grid->setFont(PlainFont());
-        Lib::StyleList(p.grid, false, true);
-        p.grid->header()->setStretchLastSection(false);
         p.grid->setHeaderLabels({idTitle, Shared("Firstname"), Shared("Lastname")});
         p.remove = new QPushButton(Text("Del"), p.group);
         p.remove->setObjectName(name + QStringLiteral("RemoveButton"));

@@ -142,26 +142,4 @@ void AddStatusFields(QStatusBar* bar, QLabel*& messages, QLabel*& mode)
     bar->addPermanentWidget(mode);
 }
 
-ToolWindowFrame AddStatusBarAndBody(QWidget* window, int width, int height)
-{
-    auto* statusBar = new QStatusBar(window);
-    statusBar->setObjectName(QStringLiteral("StatusBar"));
-    statusBar->setSizeGripEnabled(false);
-    auto* status = new QLabel(QStringLiteral(" ..."), statusBar);
-    status->setObjectName(QStringLiteral("StatusField0"));
-    Lib::KeepStatusFieldWidth(status);
-    statusBar->addWidget(status, 1);
-    const int s = statusBar->sizeHint().height();
-    statusBar->setGeometry(0, height - s, width, s);
-
-    auto* body = new QWidget(window);
-    body->setObjectName(QStringLiteral("Background"));
-    body->setGeometry(0, 0, width, height - s);
-    body->setAutoFillBackground(true);
-    QPalette grey = body->palette();
-    grey.setColor(QPalette::Window, QColor(0xDE, 0xDE, 0xDE));
-    body->setPalette(grey);
-    return {statusBar, status, body};
-}
-
 } // namespace RecordForm

@@ -51,13 +51,4 @@ struct ButtonBar {
 // The status bar's two fields: messages, and (300 pixels wide) the mode.
 void AddStatusFields(QStatusBar* bar, QLabel*& messages, QLabel*& mode);
 
-// A tool window's foot: the status bar with its one field " ...", and the grey body above it
-// that holds the window's controls.
-struct ToolWindowFrame {
-    QStatusBar* statusBar;
-    QLabel* status;
-    QWidget* body;
-};
-ToolWindowFrame AddStatusBarAndBody(QWidget* window, int width, int height);
-
 } // namespace RecordForm

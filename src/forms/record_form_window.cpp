@@ -13,107 +13,21 @@
 #include "foundation/ui/windows.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
-#include <QValidator>
 
 namespace RecordForm {
-
-bool BringToFront(int number)
-{
-    QWidget* window = Windows::Find(number);
-    if (!window)
-        return false;
-    window->show();
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
-    return true;
-}
-
-void PropercaseField(QLineEdit* field)
-{
-    if (field && SettingsRecord.PropercaseStrings == 1) {
-        const QSignalBlocker blocker(field);
-        field->setText(Lib::ProperCase(field->text()));
-    }
-}
-
-void FormatPhoneField(QLineEdit* field)
-{
-    if (field && SettingsRecord.FormatPhoneNumbers == 1) {
-        const QSignalBlocker blocker(field);
-        field->setText(Lib::FormatPhoneNumber(field->text()));
-    }
-}
-
-namespace {
-
-class FocusOutFilter final : public QObject {
-public:
-    FocusOutFilter(QLineEdit* field, void (*tidy)(QLineEdit*)) : QObject(field), tidy_(tidy)
-    {
-        field->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusOut)
-            tidy_(static_cast<QLineEdit*>(watched));
-        return false;
-    }
-
-private:
-    void (*tidy_)(QLineEdit*);
-};
-
-class UpperCaseValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
-} // namespace
-
-void BindPropercase(QLineEdit* field)
-{
-    new FocusOutFilter(field, PropercaseField);
-}
-
-void BindLostFocus(QLineEdit* field, void (*tidy)(QLineEdit*))
-{
-    new FocusOutFilter(field, tidy);
-}
-
-void MakeUpperCase(QLineEdit* field)
-{
-    field->setValidator(new UpperCaseValidator(field));
-}
-
-void BindPhoneFormat(QLineEdit* field)
-{
-    new FocusOutFilter(field, FormatPhoneField);
-}
 
 void Page::resizeEvent(QResizeEvent* event)
 {
@@ -122,27 +36,27 @@ void Page::resizeEvent(QResizeEvent* event)
         onResize(width(), height());
 }
 
+namespace {
+
+QString CaptionOf(const QString& module, const QString& caption)
+{
+    return caption.isEmpty() ? Languages::Language(module, "WindowCaption") : caption;
+}
+
+} // namespace
+
 Window::Window(Cursor& records, int number, const QString& module, int width, int height,
                bool withAudit, const QString& caption)
-    : QWidget(Windows::Find(Windows::Main), Qt::Window | Qt::CustomizeWindowHint |
-                                                Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      Form(records), number_(number), module_(module), withAudit_(withAudit)
+    : Frame({.number = number,
+             .name = module + QStringLiteral("Window"),
+             .caption = CaptionOf(module, caption),
+             .width = width,
+             .height = height,
+             .onTop = Windows::OnTop::WhenStickyIsOne}),
+      Form(records), module_(module), caption_(CaptionOf(module, caption)), withAudit_(withAudit)
 {
-    setObjectName(module + QStringLiteral("Window"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    caption_ = caption.isEmpty() ? Languages::Language(module, "WindowCaption") : caption;
-    setWindowTitle(caption_);
-    setFont(Lib::FontNormal());
-    setFixedSize(width, height);
-    if (SettingsRecord.StickyWindows == 1)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width / 2, height / 2));
-    }
-    Windows::RegisterCounted(number, this);
-
-    BuildStatusBar();
+    AddStatusBar(2, 300);
+    SetStatus(ModeStatusText(BrowseMode), 1);
     BuildButtonBar();
     BuildPanel();
     LayoutFrame();
@@ -164,8 +78,8 @@ void Window::LayoutFrame()
 {
     const int w = width();
     const int h = height();
-    const int statusHeight = statusBar_->sizeHint().height();
-    statusBar_->setGeometry(0, h - statusHeight, w, statusHeight);
+    const int statusHeight = StatusHeight();
+    PlaceStatusBar();
     bar_.Place(QRect(0, h - statusHeight - 35, w, 35));
     // On a screen smaller than the window the panel keeps its size and scrolls.
     const QSize body = Windows::LaidOutSize(this);
@@ -186,47 +100,17 @@ void Window::ResizeForm()
         LayoutFrame();
         return;
     }
-    Deflicker::BeginUpdate(number_);
+    Deflicker::BeginUpdate(Number());
     LayoutFrame();
     Deflicker::EndUpdate(true);
 }
 
 Window::~Window()
 {
-    if (!closed_) {
-        closed_ = true;
-    }
-    if (Windows::Find(number_) == this)
-        Windows::Unregister(number_);
     delete audit_;
 }
 
-void Window::closeEvent(QCloseEvent* event)
-{
-    // Typed entries are not closed away unasked.
-    if (!closed_ && !MayClose()) {
-        event->ignore();
-        return;
-    }
-    if (!closed_) {
-        closed_ = true;
-        Windows::Unregister(number_);
-        OnClose();
-    }
-    event->accept();
-}
-
 // --- building ---
-
-void Window::BuildStatusBar()
-{
-    statusBar_ = new QStatusBar(this);
-    statusBar_->setObjectName(QStringLiteral("StatusBar"));
-    statusBar_->setSizeGripEnabled(false);
-    AddStatusFields(statusBar_, statusFields_[0], statusFields_[1]);
-    statusFields_[0]->setText(QStringLiteral(" ..."));
-    statusFields_[1]->setText(ModeStatusText(BrowseMode));
-}
 
 void Window::BuildButtonBar()
 {
@@ -431,11 +315,6 @@ void Window::ShowModificationFields(const QString& modifiedOn, const QString& mo
     audit_->modifiedBy->setText(modifiedBy);
 }
 
-QString Window::StatusText(int field) const
-{
-    return field >= 0 && field < 2 ? statusFields_[field]->text() : QString();
-}
-
 QPushButton* Window::Button(const char* name) const
 {
     return bar_.bar->findChild<QPushButton*>(QLatin1String(name));
@@ -445,7 +324,7 @@ QPushButton* Window::Button(const char* name) const
 
 void Window::ApplyMode(int mode, const ButtonStates& buttons)
 {
-    statusFields_[1]->setText(ModeStatusText(mode));
+    SetStatus(ModeStatusText(mode), 1);
     // Locking the outer frame of the form makes every field of it inert.
     Lib::LockGadgets({QPointer<QWidget>(formContainer_)},
                      (mode == EditMode || mode == InsertMode) ? 0 : 1);
@@ -500,7 +379,7 @@ void Window::FocusFirstField()
 
 void Window::SetStatusText(const QString& text)
 {
-    statusFields_[0]->setText(text);
+    SetStatus(text);
 }
 
 void Window::SetRecordCount(int count)

@@ -1,14 +1,15 @@
 #pragma once
 
-// The widgets of the record-form pattern for the maintenance windows: the window frame, the
-// status bar, the button bar, the tab panel with the form, list and audit views. A window
-// derives from RecordForm::Window, puts its own controls on FormFrame() and supplies the data
-// procedures of RecordForm::Form.
+// The widgets of the record-form pattern for the maintenance windows on the window frame: the
+// status bar's two fields, the button bar, the tab panel with the form, list and audit views. A
+// window derives from RecordForm::Window, puts its own controls on FormFrame() and supplies the
+// data procedures of RecordForm::Form.
 
 #include "forms/audit_view.h"
 #include "forms/record_form_bars.h"
 #include "forms/record_form_engine.h"
 #include "forms/record_list_model.h"
+#include "foundation/ui/window_frame.h"
 
 #include <QPointer>
 #include <QRect>
@@ -25,16 +26,11 @@ class QLabel;
 class QLineEdit;
 class QTextEdit;
 class QPushButton;
-class QStatusBar;
 class QTabWidget;
 class QTreeView;
 class QTreeWidget;
 
 namespace RecordForm {
-
-// When the window is open: raises it, activates it and gives true (a second opening shows the
-// window that is there, so it is counted once).
-bool BringToFront(int number);
 
 // A tab page that lays out its fixed-position children whenever its size is known or changes.
 class Page final : public QWidget {
@@ -47,25 +43,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 };
 
-// The tidying of a field the user just left: Lib::ProperCase of its text while
-// PropercaseStrings is 1, Lib::FormatPhoneNumber while FormatPhoneNumbers is 1. Neither trims.
-void PropercaseField(QLineEdit* field);
-void FormatPhoneField(QLineEdit* field);
-// Binds them to the field's loss of focus (names and addresses; phone and fax numbers).
-void BindPropercase(QLineEdit* field);
-void BindPhoneFormat(QLineEdit* field);
-// Binds any tidying to the field's loss of focus.
-void BindLostFocus(QLineEdit* field, void (*tidy)(QLineEdit*));
-// The field turns every letter typed or pasted into its upper-case form (provinces, postal
-// codes).
-void MakeUpperCase(QLineEdit* field);
-
 struct ListColumn {
     QString title;
     int width; // -1: the width that is left
 };
 
-class Window : public QWidget, public Form {
+class Window : public Windows::Frame, public Form {
     Q_OBJECT
 public:
     // withAudit: the window has the audit view (third tab) and audits its changes. caption:
@@ -74,7 +57,6 @@ public:
            bool withAudit, const QString& caption = {});
     ~Window() override;
 
-    int Number() const { return number_; }
     // Windows that the user may size (the clients window): the frame follows the size; the
     // window's own resize handler moves its controls.
     void AllowResize(int minimumWidth, int minimumHeight);
@@ -93,8 +75,7 @@ public:
     QTreeView* ListView() const { return list_; }
     QTreeWidget* AuditGrid() const { return audit_ ? audit_->grid : nullptr; }
     const AuditView* AuditControls() const { return audit_; }
-    QStatusBar* StatusBar() const { return statusBar_; }
-    QString StatusText(int field) const;
+    QString StatusText(int field) const { return Status(field); }
     QPushButton* Button(const char* name) const;
 
     // --- helpers for the window's own controls on the form frame (or on `parent`, a
@@ -164,7 +145,8 @@ protected:
     void ShowAuditSubject() override;
     QStringList FormEntries() const override;
 
-    void closeEvent(QCloseEvent* event) override;
+    bool MayCloseFrame() override { return MayClose(); }
+    void FrameClosed() override { OnClose(); }
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -172,17 +154,13 @@ private:
     // controls with the repaint suspended and is painted once.
     void ResizeForm();
     void LayoutFrame();
-    void BuildStatusBar();
     void BuildButtonBar();
     void BuildPanel();
 
-    int number_;
     QString module_;
     QString caption_;
     bool withAudit_;
     QWidget* firstField_ = nullptr;
-    QStatusBar* statusBar_ = nullptr;
-    QLabel* statusFields_[2] = {nullptr, nullptr};
     ButtonBar bar_;
     QTabWidget* panel_ = nullptr;
     QWidget* formContainer_ = nullptr;
@@ -195,7 +173,6 @@ private:
     std::vector<AuditRecord> auditRecords_; // the history the audit tab shows
     int shownModePicture_ = 0;
     bool suppressTabEvent_ = false;
-    bool closed_ = false;
     bool panelToButtonBar_ = false;
 };
 

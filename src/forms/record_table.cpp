@@ -4,6 +4,7 @@
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/ui/db_combos.h"
+#include "foundation/ui/field_tidying.h"
 #include "foundation/ui/lib_widgets.h"
 #include "platform/platform.h"
 
@@ -125,9 +126,9 @@ void TableWindowBase::BuildFields()
                 edit->setValidator(new QRegularExpressionValidator(
                     QRegularExpression(QStringLiteral("[0-9]*")), edit));
             if (f.flags & Propercase)
-                BindPropercase(edit);
+                Lib::BindPropercase(edit);
             if (f.flags & Phone)
-                BindPhoneFormat(edit);
+                Lib::BindPhoneFormat(edit);
             if (f.flags & UpperCase)
                 connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
                     const int cursor = edit->cursorPosition();

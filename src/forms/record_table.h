@@ -607,7 +607,7 @@ private:
 // The pattern's opener: a second opening brings the open window to the front.
 template <class W, class R> void Open(const Definition<R>& definition)
 {
-    if (BringToFront(definition.number))
+    if (Windows::BringToFront(definition.number))
         return;
     if (!definition.auditTable.isEmpty())
         AppState.AuditTableName = definition.auditTable;

@@ -59,7 +59,7 @@ DetailEditor detail;
 QWidget* MakeEditor(const QString& name, const QString& caption, int width, int height,
                     void (*onClose)(), QPointer<QWidget>& window)
 {
-    window = Invoicing::MakeWindow(name, caption, width, height);
+    window = Invoicing::MakeWindow(0, name, caption, width, height);
     Invoicing::OnClose(window, onClose);
     return Invoicing::MakePanel(window, QStringLiteral("InnerPanel"), 10, 10, width - 20,
                                 height - 20);

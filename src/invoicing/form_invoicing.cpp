@@ -1,6 +1,5 @@
 #include "invoicing/form_invoicing.h"
 
-#include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
@@ -44,7 +43,6 @@ void Forget()
 {
     if (!controls.window)
         return;
-    Windows::Unregister(Windows::Invoicing);
     controls = {};
 }
 
@@ -80,7 +78,7 @@ QWidget* MakeActionPanel(QWidget* parent, const QString& prefix, int y, int heig
 
 void OpenForm_Invoicing()
 {
-    if (RecordForm::BringToFront(Windows::Invoicing))
+    if (Windows::BringToFront(Windows::Invoicing))
         return;
     BuildWindow(0, 0, 600, 360);
     controls.data = LoadInvoicingData().value_or(InvoicingData());
@@ -88,10 +86,9 @@ void OpenForm_Invoicing()
 
 void BuildWindow(int, int, int width, int height)
 {
-    QWidget* window = MakeWindow(QStringLiteral("InvoicingWindow"), T("Invoicing", "WindowCaption"),
-                                 width, height, Windows::Find(Windows::Main));
+    Windows::Frame* window = MakeWindow(Windows::Invoicing, QStringLiteral("InvoicingWindow"),
+                                        T("Invoicing", "WindowCaption"), width, height, true);
     controls.window = window;
-    Windows::RegisterCounted(Windows::Invoicing, window);
     OnClose(window, Forget);
 
     controls.status = MakeStatusBar(window, 3, 300);

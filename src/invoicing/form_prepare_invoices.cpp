@@ -1,7 +1,6 @@
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/form_prepare_invoices_state.h"
 
-#include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
@@ -56,7 +55,6 @@ void Forget()
     if (!shown.window)
         return;
     CloseEditors();
-    Windows::Unregister(Windows::PrepareInvoices);
     shown = {};
 }
 
@@ -125,7 +123,7 @@ void EnableChangeButtons(bool enabled)
 void OpenForm_PrepareInvoices()
 {
     // A second preparation while the window is open shows the new invoices in it.
-    if (RecordForm::BringToFront(Windows::PrepareInvoices)) {
+    if (Windows::BringToFront(Windows::PrepareInvoices)) {
         // The new invoices are numbered from 1 again: an editor left open would write its
         // input into whichever invoice now carries the number it was opened for.
         CloseEditors();
@@ -139,10 +137,10 @@ void OpenForm_PrepareInvoices()
 
 void BuildWindow(int, int, int width, int height)
 {
-    QWidget* window = Invoicing::MakeWindow(QStringLiteral("PrepareInvoicesWindow"),
-                                            T("PrepareInvoices", "WindowCaption"), width, height);
+    Windows::Frame* window =
+        Invoicing::MakeWindow(Windows::PrepareInvoices, QStringLiteral("PrepareInvoicesWindow"),
+                              T("PrepareInvoices", "WindowCaption"), width, height);
     shown.window = window;
-    Windows::RegisterCounted(Windows::PrepareInvoices, window);
     Invoicing::OnClose(window, Forget);
     shown.status = Invoicing::MakeStatusBar(window, 1);
     Invoicing::SetStatus(shown.status, 0, QStringLiteral(" ..."));

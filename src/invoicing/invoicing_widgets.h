@@ -2,6 +2,8 @@
 
 // The few controls the invoicing windows build, each at its fixed place with its name.
 
+#include "foundation/ui/window_frame.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,10 +16,10 @@ class QWidget;
 
 namespace Invoicing {
 
-// A grey (222, 222, 222) top-level window of the given inner size, centred, without resizing,
-// above other windows while StickyWindows is on. owner may be null.
-QWidget* MakeWindow(const QString& name, const QString& caption, int width, int height,
-                    QWidget* owner = nullptr);
+// A grey window frame of the given inner size without resizing; number 0 for the editors,
+// which carry none.
+Windows::Frame* MakeWindow(int number, const QString& name, const QString& caption, int width,
+                           int height, bool ownedByMain = false);
 // A borderless container in the system's window colour.
 QWidget* MakePanel(QWidget* parent, const QString& name, int x, int y, int w, int h);
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
@@ -25,7 +27,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
                         const QString& tooltip, int x, int y, int w, int h);
 // A status bar along the bottom of the window; its fields are labels named StatusField0....
-QStatusBar* MakeStatusBar(QWidget* window, int fields, int lastFieldWidth = 0);
+QStatusBar* MakeStatusBar(Windows::Frame* window, int fields, int lastFieldWidth = 0);
 void SetStatus(QStatusBar* bar, int field, const QString& text);
 // Runs the action when the window closes, by its close box or from the program.
 void OnClose(QWidget* window, std::function<void()> action);

@@ -4,18 +4,17 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/window_frame.h"
 #include "foundation/ui/windows.h"
 #include "main/startup_trace.h"
 #include "platform/platform.h"
 
-#include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace Main {
@@ -37,7 +36,7 @@ protected:
     }
 };
 
-class LoginWindow final : public QWidget {
+class LoginWindow final : public Windows::Frame {
 public:
     LoginWindow();
 
@@ -49,11 +48,7 @@ public:
     QPushButton* cancel = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->accept();
-        loop.quit();
-    }
+    void FrameClosed() override { loop.quit(); }
 
 private:
     void OnLogIn();
@@ -63,15 +58,18 @@ private:
 QPointer<LoginWindow> current;
 
 LoginWindow::LoginWindow()
+    : Frame({.number = Windows::Login,
+             .name = QStringLiteral("LoginWindow"),
+             .caption = ProgramInfo().ProductName + QStringLiteral(" - ") +
+                        Languages::Language("Main", "LoginCaption"),
+             .width = 300,
+             .height = 150,
+             .ownedByMain = false,
+             .flags = Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                      Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
+             .onTop = Windows::OnTop::Always,
+             .deleteOnClose = false})
 {
-    setObjectName(QStringLiteral("LoginWindow"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(300, 150);
-    setWindowTitle(ProgramInfo().ProductName + QStringLiteral(" - ") +
-                   Languages::Language("Main", "LoginCaption"));
-    setFont(Lib::FontNormal());
-
     picture = new LoginPicture(this);
     picture->setObjectName(QStringLiteral("LoginImage"));
     picture->setGeometry(20, 55, 48, 48);
@@ -116,11 +114,6 @@ LoginWindow::LoginWindow()
             if (logIn->isEnabled())
                 OnLogIn();
         });
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
 }
 
 void LoginWindow::OnLogIn()
@@ -152,7 +145,6 @@ void OpenForm_Login()
 {
     auto* window = new LoginWindow;
     current = window;
-    Windows::RegisterCounted(Windows::Login, window);
 
     window->show();
     window->raise();
@@ -161,7 +153,6 @@ void OpenForm_Login()
     qCInfo(StartupTrace) << "login window open";
     window->loop.exec();
 
-    Windows::Unregister(Windows::Login);
     current = nullptr;
     window->hide();
     delete window;

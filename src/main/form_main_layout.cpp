@@ -1,6 +1,7 @@
 // Window 200: layout, menus, texts and the resize handler.
 #include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/list_setup.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/window_entry_points.h"
@@ -101,14 +102,9 @@ QPushButton* Button(QWidget* parent, const char* name, int x, int y, int w, int 
 QTreeWidget* PersonGrid(QWidget* parent, const char* name, int x, bool clients)
 {
     auto* grid = Make<QTreeWidget>(parent, name, x, 45, 350, 140);
-    grid->setRootIsDecorated(false);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setAllColumnsShowFocus(true);
+    Lib::SetUpList(grid, {.gridLines = true, .stretchLastColumn = false, .movableColumns = true});
     grid->setColumnCount(clients ? 4 : 3);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    Lib::StyleList(grid, false, true);
-    grid->header()->setStretchLastSection(false);
     const int w = grid->width() - 4;
     grid->setColumnWidth(0, w * 20 / 100);
     const int r = w - grid->columnWidth(0);

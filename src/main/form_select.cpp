@@ -9,17 +9,16 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/list_setup.h"
+#include "foundation/ui/window_frame.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
 #include <QAbstractTableModel>
-#include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeView>
 
 #include <algorithm>
@@ -84,16 +83,22 @@ public:
     }
 };
 
-class PickerWindow final : public QWidget {
+class PickerWindow final : public Windows::Frame {
 public:
-    PickerWindow() : QWidget(nullptr, Qt::Window) {}
+    PickerWindow(const QString& caption, int width, int height)
+        : Frame({.number = Windows::PersonPicker,
+                 .name = QStringLiteral("SelectPersonWindow"),
+                 .caption = caption,
+                 .width = width,
+                 .height = height,
+                 .ownedByMain = false,
+                 .flags = Qt::Window,
+                 .deleteOnClose = false})
+    {
+    }
 
 protected:
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->accept();
-        CloseForm();
-    }
+    void FrameClosed() override { CloseForm(); }
 };
 
 struct PickerState {
@@ -180,31 +185,17 @@ QString PersonNoun()
     return SettingsRecord.UseClientNaming != 0 ? T("Shared", "Client") : T("Shared", "Patient");
 }
 
-void BuildWindow(int x, int y, int width, int height)
+void BuildWindow(int, int, int width, int height)
 {
-    auto* window = new PickerWindow;
+    auto* window = new PickerWindow(T("Shared", "SelectA") + PersonNoun(), width, height);
     picker.window = window;
-    window->setObjectName(QStringLiteral("SelectPersonWindow"));
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setWindowTitle(T("Shared", "SelectA") + PersonNoun());
-    window->setGeometry(x, y, width, height);
-    window->setFixedSize(width, height);
-    Lib::CentreOnScreen(window, width, height);
-    Windows::RegisterCounted(Windows::PersonPicker, window);
-    window->setFont(Lib::FontNormal());
 
     const bool clients = picker.kind == Clients;
     auto* grid = new QTreeView(window);
     grid->setObjectName(QStringLiteral("PickerGrid"));
     grid->setGeometry(10, 10, 530, 355);
-    grid->setRootIsDecorated(false);
-    grid->setUniformRowHeights(true);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setAllColumnsShowFocus(true);
+    Lib::SetUpList(grid, {.stretchLastColumn = false, .movableColumns = true});
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Lib::StyleList(grid, false, false);
-    grid->header()->setStretchLastSection(false);
     auto* model = new PickerModel(grid);
     model->clients = clients;
     const bool firstPrimary = SettingsRecord.NameSortOrder == 0;
@@ -253,8 +244,6 @@ void BuildWindow(int x, int y, int width, int height)
     // Enter picks the highlighted person.
     Lib::PressOnEnter(window, select);
 
-    if (SettingsRecord.StickyWindows != 0)
-        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     window->show();
     LoadGridFromDatabase();
 }

@@ -1,6 +1,7 @@
 #include "main/template_picker.h"
 #include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/list_setup.h"
 
 #include "forms/form_templates.h"
 #include "foundation/languages.h"
@@ -67,14 +68,8 @@ void BuildGrid()
     grid->setObjectName(QStringLiteral("TemplateGrid"));
     grid->setGeometry(Margin, Margin, WindowWidth - 2 * Margin,
                       WindowHeight - (2 * Margin + ButtonHeight));
-    grid->setRootIsDecorated(false);
-    grid->setUniformRowHeights(true);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setAllColumnsShowFocus(true);
+    Lib::SetUpList(grid, {.gridLines = true, .stretchLastColumn = false, .movableColumns = true});
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Lib::StyleList(grid, false, true);
-    grid->header()->setStretchLastSection(false);
     grid->header()->setSectionsClickable(false);
     grid->setHeaderLabels({T("Shared", "ID"), T("Shared", "Name") + QStringLiteral(" *"),
                            T("Shared", "SessionType"), T("Shared", "StartTime"),

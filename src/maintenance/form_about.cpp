@@ -1,15 +1,14 @@
 #include "maintenance/form_about.h"
 
-#include "forms/record_form_window.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/window_frame.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -64,17 +63,9 @@ private:
     std::function<void()> open_;
 };
 
-class AboutWindow final : public QWidget {
+class AboutWindow final : public Windows::Frame {
 public:
-    explicit AboutWindow(QWidget* owner);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    QLabel* Label(QWidget* parent, const char* name, const QString& text, const QRect& at,
-                  const QFont& font);
-    bool closed_ = false;
+    AboutWindow();
 };
 
 QString BuildKind()
@@ -94,20 +85,17 @@ QString RightsLine()
            Language("About", "OriginCountry");
 }
 
-AboutWindow::AboutWindow(QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+AboutWindow::AboutWindow()
+    : Frame({.number = Windows::About,
+             .name = QStringLiteral("AboutWindow"),
+             .caption = Language("About", "WindowCaption"),
+             .width = Width,
+             .height = Height,
+             .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint,
+             .onTop = Windows::OnTop::WhenStickyIsOne})
 {
-    setObjectName(QStringLiteral("AboutWindow"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Language("About", "WindowCaption"));
-    setFixedSize(Width, Height);
-    setFont(Lib::FontNormal());
-    Lib::CentreOnScreen(this, Width, Height);
     Lib::CloseOnEscape(this);
-    if (SettingsRecord.StickyWindows == 1)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    Windows::RegisterCounted(Windows::About, this);
 
     auto* frame = new QGroupBox(Language("About", "VersionInfo"), this);
     frame->setObjectName(QStringLiteral("VersionFrame"));
@@ -117,10 +105,10 @@ AboutWindow::AboutWindow(QWidget* owner)
     logo->setObjectName(QStringLiteral("Logo"));
     logo->setPixmap(Images::Pixmap(100));
     logo->setGeometry(30, 45, 64, 64);
-    Label(this, "ProductName", ProgramInfo().ProductName, QRect(110, 50, 200, 25),
-          Lib::FontBoldLarge());
-    Label(this, "ProductInfo", Language("About", "ProductInfo"), QRect(110, 80, 280, 25),
-          Lib::FontBold());
+    AddLabel(this, "ProductName", ProgramInfo().ProductName, QRect(110, 50, 200, 25),
+             Lib::FontBoldLarge());
+    AddLabel(this, "ProductInfo", Language("About", "ProductInfo"), QRect(110, 80, 280, 25),
+             Lib::FontBold());
 
     // A white card with a grey shadow on its right and bottom.
     const QRect card(40, 120, Width - 80, Height - 20 - 120);
@@ -146,12 +134,12 @@ AboutWindow::AboutWindow(QWidget* owner)
     // wider than a narrower column would show.
     const QFont normal = Lib::FontNormal();
     const int line = card.width() - 30 - 2;
-    Label(panel, "MakerName", ProgramInfo().MakerName, QRect(30, 20, line, 25), normal);
-    Label(panel, "RightsLine", RightsLine(), QRect(30, 50, line, 25), normal);
-    Label(panel, "VersionLine",
-          Language("About", "Version") + ProgramInfo().ProductVersion + QStringLiteral(" (") +
-              BuildKind() + QStringLiteral("), ") + AppState.BitnessText,
-          QRect(30, 80, line, 25), normal);
+    AddLabel(panel, "MakerName", ProgramInfo().MakerName, QRect(30, 20, line, 25), normal);
+    AddLabel(panel, "RightsLine", RightsLine(), QRect(30, 50, line, 25), normal);
+    AddLabel(panel, "VersionLine",
+             Language("About", "Version") + ProgramInfo().ProductVersion + QStringLiteral(" (") +
+                 BuildKind() + QStringLiteral("), ") + AppState.BitnessText,
+             QRect(30, 80, line, 25), normal);
     auto* company = new LinkLabel(ProgramInfo().MakerURL, OpenCompanyLink, panel);
     company->setObjectName(QStringLiteral("CompanyLink"));
     company->setGeometry(30, 110, line, 25);
@@ -160,33 +148,14 @@ AboutWindow::AboutWindow(QWidget* owner)
     product->setGeometry(30, 135, line, 25);
 }
 
-QLabel* AboutWindow::Label(QWidget* parent, const char* name, const QString& text, const QRect& at,
-                           const QFont& font)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(at);
-    label->setFont(font);
-    return label;
-}
-
-void AboutWindow::closeEvent(QCloseEvent* event)
-{
-    if (!closed_) {
-        closed_ = true;
-        Windows::Unregister(Windows::About);
-    }
-    event->accept();
-}
-
 } // namespace
 
 void OpenForm_About()
 {
     AppState.BitnessText = Language("About", "64bit");
-    if (RecordForm::BringToFront(Windows::About))
+    if (Windows::BringToFront(Windows::About))
         return;
-    auto* window = new AboutWindow(Windows::Find(Windows::Main));
+    auto* window = new AboutWindow;
     window->show();
 }
 

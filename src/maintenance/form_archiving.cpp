@@ -3,7 +3,6 @@
 #include "maintenance/form_help.h"
 #include "maintenance/maintenance_window.h"
 
-#include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
@@ -156,7 +155,7 @@ bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
 
 void OpenForm_Archiving()
 {
-    if (RecordForm::BringToFront(Windows::Archiving))
+    if (Windows::BringToFront(Windows::Archiving))
         return;
     auto* window = new ArchivingWindow(600, 450);
     window->show();

@@ -4,7 +4,6 @@
 #include "maintenance/form_help.h"
 #include "maintenance/maintenance_window.h"
 
-#include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
@@ -122,7 +121,7 @@ void BackupWindow::BackupDatabase()
 
 void OpenForm_Backup()
 {
-    if (RecordForm::BringToFront(Windows::Backup))
+    if (Windows::BringToFront(Windows::Backup))
         return;
     auto* window = new BackupWindow(600, 400);
     window->show();

@@ -4,10 +4,10 @@
 #include "maintenance/form_help.h"
 #include "maintenance/maintenance_window.h"
 
-#include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/list_setup.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 #include "reports/database_report.h"
@@ -63,21 +63,13 @@ QTreeWidget* TableList(QWidget* parent, const QRect& at)
     list->setColumnCount(3);
     list->setHeaderLabels(
         {Language("Database", "TableName"), Language("Shared", "Records"), QString()});
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setAllColumnsShowFocus(true);
-    list->header()->setStretchLastSection(false);
-    list->header()->setSectionsMovable(false);
+    Lib::SetUpList(list, {.stretchLastColumn = false});
     const int half = (at.width() - 4) / 2;
     list->setColumnWidth(0, half);
     list->setColumnWidth(1, half);
     // The description rides along with its row, unseen.
     list->setColumnWidth(2, 0);
     list->setColumnHidden(2, true);
-    Lib::StyleList(list, false, false);
     return list;
 }
 
@@ -197,7 +189,7 @@ void DatabaseWindow::PrintDatabaseReport()
 
 void OpenForm_Database()
 {
-    if (RecordForm::BringToFront(Windows::Database))
+    if (Windows::BringToFront(Windows::Database))
         return;
     auto* window = new DatabaseWindow;
     // A failure has been reported; the window opens with an empty list all the same.

@@ -112,8 +112,8 @@ void OpenForm_FirstRun()
 {
     if (Windows::IsOpen(Windows::FirstRun))
         return;
-    auto* window = new Notices::NoticeWindow(Windows::FirstRun, Width, Height);
-    window->setObjectName(QStringLiteral("FirstRunNotice"));
+    auto* window = new Notices::NoticeWindow(Windows::FirstRun, QStringLiteral("FirstRunNotice"),
+                                             Width, Height);
     window->move(30, 30);
 
     const MakeDB::InitialAccount account = ShownAccount();

@@ -5,9 +5,9 @@
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/window_frame.h"
 #include "foundation/ui/windows.h"
 
-#include <QCloseEvent>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTextBrowser>
@@ -20,37 +20,31 @@ namespace {
 constexpr int Width = 800;
 constexpr int Height = 800;
 
-// Window 221: one page of the guide in a browser, owned by the main window, counted as open
-// while open.
-class HelpWindow final : public QWidget {
+// Window 221: one page of the guide in a browser, owned by the main window, the one sub window
+// the user may size.
+class HelpWindow final : public Windows::Frame {
 public:
     explicit HelpWindow(const QString& page);
-    ~HelpWindow() override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Follow(const QUrl& link);
-    void Closed();
 
     QTextBrowser* browser_ = nullptr;
-    bool closed_ = false;
 };
 
-HelpWindow::HelpWindow(const QString& page) : QWidget(Windows::Find(Windows::Main), Qt::Window)
+HelpWindow::HelpWindow(const QString& page)
+    : Frame({.number = Windows::Help,
+             .name = QStringLiteral("HelpWindow"),
+             .caption = Languages::Language("Shared", "Help"),
+             .width = Width,
+             .height = Height,
+             .flags = Qt::Window,
+             .fixedSize = false})
 {
-    setObjectName(QStringLiteral("HelpWindow"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Languages::Language("Shared", "Help"));
-    setFont(Lib::FontNormal());
-    resize(Width, Height);
     setMinimumSize(600, 400);
-    Lib::CentreOnScreen(this, Width, Height);
-    if (SettingsRecord.StickyWindows != 0)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    Windows::RegisterCounted(Windows::Help, this);
 
     browser_ = new QTextBrowser(this);
     browser_->setObjectName(QStringLiteral("HelpBrowser"));
@@ -62,11 +56,6 @@ HelpWindow::HelpWindow(const QString& page) : QWidget(Windows::Find(Windows::Mai
     browser_->setSource(QUrl::fromLocalFile(page), QTextDocument::HtmlResource);
 }
 
-HelpWindow::~HelpWindow()
-{
-    Closed();
-}
-
 void HelpWindow::Follow(const QUrl& link)
 {
     const QUrl target = browser_->source().resolved(link);
@@ -76,25 +65,10 @@ void HelpWindow::Follow(const QUrl& link)
         Lib::OpenURL(target.toString());
 }
 
-void HelpWindow::Closed()
-{
-    if (closed_)
-        return;
-    closed_ = true;
-    if (Windows::Find(Windows::Help) == this)
-        Windows::Unregister(Windows::Help);
-}
-
 void HelpWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     browser_->setGeometry(20, 20, width() - 20, height() - 20);
-}
-
-void HelpWindow::closeEvent(QCloseEvent* event)
-{
-    Closed();
-    event->accept();
 }
 
 } // namespace

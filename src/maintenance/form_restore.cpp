@@ -4,7 +4,6 @@
 #include "maintenance/maintenance_window.h"
 #include "maintenance/restore_copy.h"
 
-#include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
@@ -133,7 +132,7 @@ QString DialogFilter(const QString& pairs)
 
 void OpenForm_Restore()
 {
-    if (RecordForm::BringToFront(Windows::Restore))
+    if (Windows::BringToFront(Windows::Restore))
         return;
     auto* window = new RestoreWindow(600, 400);
     window->show();

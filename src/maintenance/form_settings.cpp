@@ -4,22 +4,20 @@
 #include "maintenance/settings_values.h"
 
 #include "forms/form_lookups.h"
-#include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
+#include "foundation/ui/field_tidying.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 #include "reports/settings_sheet.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTabWidget>
 
 #include <functional>
@@ -46,14 +44,10 @@ int RowY(int row)
     return 50 + 50 * row;
 }
 
-QLabel* AddLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at)
+QLabel* RightLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(Lib::FontNormal());
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(at);
-    return label;
+    return Windows::Frame::AddLabel(parent, name, text, at, Lib::FontNormal(),
+                                    Qt::AlignRight | Qt::AlignVCenter);
 }
 
 QLineEdit* AddField(QWidget* parent, const QString& name, const QRect& at)
@@ -69,8 +63,8 @@ QLineEdit* AddField(QWidget* parent, const QString& name, const QRect& at)
 QLineEdit* AddLabelledField(QWidget* parent, const QString& name, const QString& label, int labelX,
                             int fieldX, int row, int width)
 {
-    AddLabel(parent, name + QStringLiteral("Label"), label,
-             QRect(labelX, RowY(row) + 3, fieldX - labelX - 10, 25));
+    RightLabel(parent, name + QStringLiteral("Label"), label,
+               QRect(labelX, RowY(row) + 3, fieldX - labelX - 10, 25));
     return AddField(parent, name, QRect(fieldX, RowY(row), width, 25));
 }
 
@@ -96,18 +90,6 @@ QCheckBox* AddCheck(QWidget* parent, const QString& name, const QString& text, c
     return box;
 }
 
-QPushButton* AddButton(QWidget* parent, const QString& name, const QString& text,
-                       const QString& tooltip, const QRect& at, std::function<void()> action)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFont(Lib::FontNormal());
-    button->setToolTip(tooltip);
-    button->setGeometry(at);
-    QObject::connect(button, &QPushButton::clicked, button, std::move(action));
-    return button;
-}
-
 // A section: a borderless container with its title at the top left in the large bold font.
 QWidget* AddSection(QWidget* page, const QString& name, const QString& title, const QRect& at)
 {
@@ -123,7 +105,7 @@ QWidget* AddSection(QWidget* page, const QString& name, const QString& title, co
 
 void PropercaseOnLeaving(QLineEdit* field)
 {
-    RecordForm::BindPropercase(field);
+    Lib::BindPropercase(field);
 }
 
 // The tax rate is shown again as the rate it was read as, in the separator chosen in the window
@@ -163,46 +145,18 @@ SettingsWindow* OpenWindow()
     return dynamic_cast<SettingsWindow*>(Windows::Find(Windows::Settings));
 }
 
-SettingsWindow::SettingsWindow(QWidget* owner, int width, int height)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+SettingsWindow::SettingsWindow(int width, int height)
+    : Frame({.number = Windows::Settings,
+             .name = QStringLiteral("SettingsWindow"),
+             .caption = T("Settings", "WindowCaption"),
+             .width = width,
+             .height = height,
+             .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint,
+             .onTop = Windows::OnTop::WhenStickyIsOne})
 {
-    setObjectName(QStringLiteral("SettingsWindow"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(T("Settings", "WindowCaption"));
-    setFont(Lib::FontNormal());
-    setFixedSize(width, height);
-    Lib::CentreOnScreen(this, width, height);
-    if (SettingsRecord.StickyWindows == 1)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    Windows::RegisterCounted(Windows::Settings, this);
+    // Unsaved changes are dropped without a question when it closes.
     BuildFrame(width, height);
-}
-
-SettingsWindow::~SettingsWindow()
-{
-    if (Windows::Find(Windows::Settings) == this)
-        Windows::Unregister(Windows::Settings);
-}
-
-void SettingsWindow::closeEvent(QCloseEvent* event)
-{
-    // Unsaved changes are dropped without a question.
-    if (!closed_) {
-        closed_ = true;
-        Windows::Unregister(Windows::Settings);
-    }
-    event->accept();
-}
-
-void SettingsWindow::SetStatus(const QString& text)
-{
-    status_[0]->setText(text);
-}
-
-QString SettingsWindow::Status() const
-{
-    return status_[0]->text();
 }
 
 void SettingsWindow::ShowField(QWidget* field)
@@ -216,24 +170,9 @@ void SettingsWindow::ShowField(QWidget* field)
 
 void SettingsWindow::BuildFrame(int width, int height)
 {
-    auto* statusBar = new QStatusBar(this);
-    statusBar->setObjectName(QStringLiteral("StatusBar"));
-    statusBar->setSizeGripEnabled(false);
-    for (int i = 0; i < 3; ++i) {
-        status_[i] = new QLabel(statusBar);
-        status_[i]->setObjectName(QStringLiteral("StatusField%1").arg(i));
-    }
-    status_[2]->setFixedWidth(300);
-    Lib::KeepStatusFieldWidth(status_[0]);
-    Lib::KeepStatusFieldWidth(status_[1]);
-    statusBar->addWidget(status_[0], 1);
-    statusBar->addWidget(status_[1], 1);
-    statusBar->addPermanentWidget(status_[2]);
-    status_[0]->setText(QStringLiteral(" ..."));
-    // The window has no modes to show.
-    status_[1]->clear();
-    const int statusHeight = statusBar->sizeHint().height();
-    statusBar->setGeometry(0, height - statusHeight, width, statusHeight);
+    // The middle field stays empty: the window has no modes to show.
+    AddStatusBar(3, 300);
+    const int statusHeight = StatusHeight();
 
     const int barY = height - statusHeight - 35;
     auto* bar = new QWidget(this);
@@ -298,9 +237,9 @@ void SettingsWindow::BuildCompanyTab(QWidget* page)
                                     440, 550, 1, 250);
     for (QLineEdit* field : {companyName, companyAddress, companyCity})
         PropercaseOnLeaving(field);
-    RecordForm::BindPhoneFormat(companyPhone);
-    RecordForm::MakeUpperCase(companyProvince);
-    RecordForm::MakeUpperCase(companyPostal);
+    Lib::BindPhoneFormat(companyPhone);
+    Lib::MakeUpperCase(companyProvince);
+    Lib::MakeUpperCase(companyPostal);
 }
 
 void SettingsWindow::BuildInvoicesTab(QWidget* page)
@@ -319,7 +258,7 @@ void SettingsWindow::BuildInvoicesTab(QWidget* page)
     for (int i = 0; i < 3; ++i)
         tagLines[i] = AddLabelledField(s, QStringLiteral("TagLine%1Field").arg(i + 1),
                                        T("Settings", tagKeys[i]), 20, 130, 4 + i, 650);
-    RecordForm::BindLostFocus(taxRate, FormatTaxRateField);
+    Lib::BindLostFocus(taxRate, FormatTaxRateField);
 }
 
 void SettingsWindow::BuildReportsTab(QWidget* page)
@@ -328,8 +267,8 @@ void SettingsWindow::BuildReportsTab(QWidget* page)
                             QRect(10, 10, SectionWidth, 400));
     auto labelledList = [s](const char* name, const char* key, const QStringList& entries,
                             int row) {
-        AddLabel(s, QLatin1String(name) + QStringLiteral("Label"), T("Settings", key),
-                 QRect(20, RowY(row) + 3, 160, 25));
+        RightLabel(s, QLatin1String(name) + QStringLiteral("Label"), T("Settings", key),
+                   QRect(20, RowY(row) + 3, 160, 25));
         return AddList(s, QLatin1String(name), entries, QRect(190, RowY(row), 150, 25));
     };
     titleFontSize =
@@ -365,7 +304,7 @@ void SettingsWindow::BuildMiscellaneousTab(QWidget* page)
               [this] { ClearSelection(defaultCountry); });
     defaultProvince = AddLabelledField(s, QStringLiteral("DefaultProvinceField"),
                                        T("Shared", "Province"), 20, 130, 2, 40);
-    RecordForm::MakeUpperCase(defaultProvince);
+    Lib::MakeUpperCase(defaultProvince);
     AddButton(s, QStringLiteral("SessionTypeButton"), T("Shared", "SessionType"),
               T("Settings", "HintSessionType"), QRect(430, RowY(0), 110, 25),
               [] { Lookups::OpenForm_LookupType(QStringLiteral("SET")); });
@@ -374,8 +313,8 @@ void SettingsWindow::BuildMiscellaneousTab(QWidget* page)
     AddButton(s, QStringLiteral("ClearSessionTypeButton"), QStringLiteral("X"),
               T("Settings", "HintClearType"), QRect(775, RowY(0), 25, 25),
               [this] { ClearSelection(defaultSessionType); });
-    AddLabel(s, QStringLiteral("DefaultDurationLabel"), T("Shared", "Duration"),
-             QRect(420, RowY(1) + 3, 120, 25));
+    RightLabel(s, QStringLiteral("DefaultDurationLabel"), T("Shared", "Duration"),
+               QRect(420, RowY(1) + 3, 120, 25));
     defaultDuration = AddList(s, QStringLiteral("DefaultDurationCombo"), DurationEntries(),
                               QRect(550, RowY(1), 80, 25));
 
@@ -394,8 +333,8 @@ void SettingsWindow::BuildMiscellaneousTab(QWidget* page)
         AddList(m, QStringLiteral("GUIFontSizeCombo"), {"11", "12"}, QRect(30, 140, 60, 25));
     guiFontSize->setCurrentIndex(0);
     guiFontSize->setEnabled(false);
-    AddLabel(m, QStringLiteral("GUIFontSizeLabel"), T("Settings", "GUIFontsize"),
-             QRect(100, 143, 250, 25))
+    RightLabel(m, QStringLiteral("GUIFontSizeLabel"), T("Settings", "GUIFontsize"),
+               QRect(100, 143, 250, 25))
         ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     billProviders = AddCheck(m, QStringLiteral("BillProvidersCheck"),
                              T("Settings", "BillProviders"), checkAt(410, 416, 0));
@@ -407,14 +346,14 @@ void SettingsWindow::BuildMiscellaneousTab(QWidget* page)
                                   T("Settings", "UsePhraseNames"), checkAt(410, 416, 3));
     decimalSeparator = AddList(m, QStringLiteral("DecimalSeparatorCombo"), {"1,234.50", "1.234,50"},
                                QRect(410, 140, 120, 25));
-    AddLabel(m, QStringLiteral("DecimalSeparatorLabel"), T("Settings", "DecimalSeparator"),
-             QRect(540, 143, 270, 25))
+    RightLabel(m, QStringLiteral("DecimalSeparatorLabel"), T("Settings", "DecimalSeparator"),
+               QRect(540, 143, 270, 25))
         ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     nameSortOrder =
         AddList(m, QStringLiteral("NameSortOrderCombo"),
                 {T("Shared", "Firstname"), T("Shared", "Lastname")}, QRect(410, 172, 120, 25));
-    AddLabel(m, QStringLiteral("NameSortOrderLabel"), T("Shared", "NameSort"),
-             QRect(540, 175, 270, 25))
+    RightLabel(m, QStringLiteral("NameSortOrderLabel"), T("Shared", "NameSort"),
+               QRect(540, 175, 270, 25))
         ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
@@ -509,9 +448,9 @@ void SelectFolder(QLineEdit* field, const char* titleKey)
 
 void OpenForm_Settings()
 {
-    if (RecordForm::BringToFront(Windows::Settings))
+    if (Windows::BringToFront(Windows::Settings))
         return;
-    auto* window = new SettingsWindow(Windows::Find(Windows::Main), WindowWidth, WindowHeight);
+    auto* window = new SettingsWindow(WindowWidth, WindowHeight);
     LoadCountries();
     LoadSessionTypes();
     SettingsToForm();

@@ -2,8 +2,9 @@
 
 // The controls of the settings window, shared by the files that build, fill and read it.
 
+#include "foundation/ui/window_frame.h"
+
 #include <QString>
-#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -14,13 +15,10 @@ class QTabWidget;
 
 namespace Settings {
 
-class SettingsWindow final : public QWidget {
+class SettingsWindow final : public Windows::Frame {
 public:
-    SettingsWindow(QWidget* owner, int width, int height);
-    ~SettingsWindow() override;
+    SettingsWindow(int width, int height);
 
-    void SetStatus(const QString& text);
-    QString Status() const;
     // Brings the field's tab to the front and puts the cursor in the field.
     void ShowField(QWidget* field);
 
@@ -81,9 +79,6 @@ public:
     QLineEdit* smtpUser = nullptr;
     QLineEdit* smtpPassword = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void BuildFrame(int width, int height);
     void BuildCompanyTab(QWidget* page);
@@ -95,9 +90,7 @@ private:
     void BuildEmailTab(QWidget* page);
     QWidget* AddPage(const char* name, const QString& caption);
 
-    bool closed_ = false;
     QTabWidget* panel_ = nullptr;
-    QLabel* status_[3] = {};
 };
 
 // The open settings window; nullptr when it is closed.

@@ -1,100 +1,28 @@
 #include "maintenance/maintenance_window.h"
 
-#include "forms/record_form_bars.h"
 #include "foundation/languages.h"
-#include "foundation/lib.h"
-#include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
-#include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 
 namespace Maintenance {
 
 ToolWindow::ToolWindow(int number, const QString& name, const QString& caption, int width,
                        int height)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      number_(number)
+    : Frame({.number = number,
+             .name = name,
+             .caption = caption,
+             .width = width,
+             .height = height,
+             .ownedByMain = false,
+             .flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint})
 {
-    setObjectName(name);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(caption);
-    setFixedSize(width, height);
-    setFont(Lib::FontNormal());
-    Lib::CentreOnScreen(this, width, height);
-    if (SettingsRecord.StickyWindows != 0)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    Windows::RegisterCounted(number, this);
-
-    const RecordForm::ToolWindowFrame frame = RecordForm::AddStatusBarAndBody(this, width, height);
-    statusBar_ = frame.statusBar;
-    status_ = frame.status;
-    body_ = frame.body;
-}
-
-ToolWindow::~ToolWindow()
-{
-    if (Windows::Find(number_) == this)
-        Windows::Unregister(number_);
-}
-
-void ToolWindow::closeEvent(QCloseEvent* event)
-{
-    if (!closed_) {
-        closed_ = true;
-        Windows::Unregister(number_);
-    }
-    event->accept();
-}
-
-void ToolWindow::SetStatus(const QString& text)
-{
-    status_->setText(text);
-}
-
-QString ToolWindow::Status() const
-{
-    return status_->text();
-}
-
-int ToolWindow::StatusHeight() const
-{
-    return statusBar_->sizeHint().height();
-}
-
-QWidget* ToolWindow::AddPanel(QWidget* parent, const char* name, const QRect& at)
-{
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setGeometry(at);
-    return panel;
-}
-
-QLabel* ToolWindow::AddLabel(QWidget* parent, const char* name, const QString& text,
-                             const QRect& at)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(at);
-    return label;
-}
-
-QPushButton* ToolWindow::AddButton(QWidget* parent, const char* name, const QString& text,
-                                   const QString& tooltip, const QRect& at,
-                                   const std::function<void()>& action)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(at);
-    button->setToolTip(tooltip);
-    connect(button, &QPushButton::clicked, this, action);
-    return button;
+    AddStatusBar();
+    AddBody();
 }
 
 ToolWindow::Destination ToolWindow::AddDestination(const DestinationTexts& texts)
@@ -108,7 +36,8 @@ ToolWindow::Destination ToolWindow::AddDestination(const DestinationTexts& texts
         return edit;
     };
     Destination d;
-    d.frame = AddPanel(body_, "Frame", QRect(10, 10, width() - 20, height() - StatusHeight() - 65));
+    d.frame =
+        AddPanel(Body(), "Frame", QRect(10, 10, width() - 20, height() - StatusHeight() - 65));
     AddLabel(d.frame, "TitleLabel", texts.title, QRect(20, 10, 300, 25))
         ->setFont(Lib::FontBoldLarge());
     const int w = texts.labelWidth;

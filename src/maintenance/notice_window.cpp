@@ -1,33 +1,24 @@
 #include "maintenance/notice_window.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 namespace Notices {
 
-NoticeWindow::NoticeWindow(int number, int width, int height) : number_(number)
+NoticeWindow::NoticeWindow(int number, const QString& name, int width, int height)
+    : Frame({.number = number,
+             .name = name,
+             .caption = Languages::Language("Shared", "Information"),
+             .width = width,
+             .height = height,
+             .ownedByMain = false,
+             .flags = Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
+                      Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint,
+             .onTop = Windows::OnTop::Always})
 {
-    setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(width, height);
-    setWindowTitle(Languages::Language("Shared", "Information"));
-    Windows::RegisterCounted(number, this);
-}
-
-void NoticeWindow::closeEvent(QCloseEvent* event)
-{
-    if (Windows::Find(number_) == this) {
-        Windows::Unregister(number_);
-    }
-    event->accept();
 }
 
 void CloseWindow(int number)
@@ -44,13 +35,11 @@ void OpenLanguageNotice(int number, int flagImage)
         open->activateWindow();
         return;
     }
-    auto* window = new NoticeWindow(number, 250, 180);
-    window->setObjectName(number == Windows::French ? QStringLiteral("FrenchNotice")
-                                                    : QStringLiteral("SpanishNotice"));
-    window->setAutoFillBackground(true);
-    QPalette palette = window->palette();
-    palette.setColor(QPalette::Window, QColor(0xDE, 0xDE, 0xDE));
-    window->setPalette(palette);
+    auto* window = new NoticeWindow(number,
+                                    number == Windows::French ? QStringLiteral("FrenchNotice")
+                                                              : QStringLiteral("SpanishNotice"),
+                                    250, 180);
+    window->PaintGrey();
 
     auto* flag = new QLabel(window);
     flag->setObjectName(QStringLiteral("FlagImage"));
@@ -67,10 +56,6 @@ void OpenLanguageNotice(int number, int flagImage)
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setGeometry(20, flag->geometry().bottom() + 1 + 20, window->width() - 40, 50);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-    }
     window->show();
     window->raise();
     flag->setFocus();

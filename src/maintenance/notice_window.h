@@ -3,19 +3,13 @@
 // The small information windows of this subsystem: owned by no window, always on top, fixed
 // in size, counted as open from opening to closing.
 
-#include <QWidget>
+#include "foundation/ui/window_frame.h"
 
 namespace Notices {
 
-class NoticeWindow final : public QWidget {
+class NoticeWindow final : public Windows::Frame {
 public:
-    NoticeWindow(int number, int width, int height);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    int number_;
+    NoticeWindow(int number, const QString& name, int width, int height);
 };
 
 // Closes the open window of that number (its close event lowers the count).

@@ -104,7 +104,7 @@ void SetPersonSearch(PersonSearch search)
 
 void OpenForm_IntakeReport()
 {
-    if (ReportWindows::BringToFront(Windows::IntakeReport))
+    if (Windows::BringToFront(Windows::IntakeReport))
         return;
     (new Window)->show();
 }

@@ -75,7 +75,7 @@ private:
 
 void OpenForm_ProviderReport()
 {
-    if (ReportWindows::BringToFront(Windows::ProviderReport))
+    if (Windows::BringToFront(Windows::ProviderReport))
         return;
     (new Window)->show();
 }
@@ -125,7 +125,7 @@ private:
 
 void OpenForm_InvoiceReport()
 {
-    if (ReportWindows::BringToFront(Windows::InvoiceReport))
+    if (Windows::BringToFront(Windows::InvoiceReport))
         return;
     (new Window)->show();
 }
@@ -187,7 +187,7 @@ private:
 
 void OpenForm_ClientReport()
 {
-    if (ReportWindows::BringToFront(Windows::ClientReport))
+    if (Windows::BringToFront(Windows::ClientReport))
         return;
     (new Window)->show();
 }

@@ -152,7 +152,7 @@ private:
 
 void OpenForm_SessionReport()
 {
-    if (ReportWindows::BringToFront(Windows::SessionReport))
+    if (Windows::BringToFront(Windows::SessionReport))
         return;
     (new Window)->show();
 }

@@ -1,29 +1,19 @@
 #include "reports/report_window.h"
 
-#include "forms/record_form_bars.h"
-#include "forms/record_form_window.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
-#include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 
 namespace ReportWindows {
-
-bool BringToFront(int number)
-{
-    return RecordForm::BringToFront(number);
-}
 
 void ToggleAll(int& flag, const std::vector<QCheckBox*>& boxes)
 {
@@ -36,27 +26,18 @@ void ToggleAll(int& flag, const std::vector<QCheckBox*>& boxes)
 
 ReportWindow::ReportWindow(int number, const QString& module, const QString& caption, int width,
                            int height, bool toggleAll)
-    : QWidget(Windows::Find(Windows::Main), Qt::Window | Qt::CustomizeWindowHint |
-                                                Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      module_(module), number_(number)
+    : Frame({.number = number,
+             .name = module + QStringLiteral("Window"),
+             .caption = caption,
+             .width = width,
+             .height = height}),
+      module_(module)
 {
-    setObjectName(module + QStringLiteral("Window"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(caption);
-    setFixedSize(width, height);
-    Lib::CentreOnScreen(this, width, height);
-    Windows::RegisterCounted(number, this);
-    if (SettingsRecord.StickyWindows != 0)
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setFont(Lib::FontNormal());
-
-    const RecordForm::ToolWindowFrame frame = RecordForm::AddStatusBarAndBody(this, width, height);
-    statusBar_ = frame.statusBar;
-    status_ = frame.status;
-    body_ = frame.body;
+    AddStatusBar();
+    AddBody();
     const int s = StatusHeight();
 
-    auto* bar = new QWidget(body_);
+    auto* bar = new QWidget(Body());
     bar->setObjectName(QStringLiteral("ButtonBar"));
     bar->setGeometry(10, height - s - 45, width - 20, 35);
     bar->setAutoFillBackground(true);
@@ -79,35 +60,10 @@ ReportWindow::ReportWindow(int number, const QString& module, const QString& cap
             [this] { PrintReport(); });
 }
 
-ReportWindow::~ReportWindow()
-{
-    if (Windows::Find(number_) == this)
-        Windows::Unregister(number_);
-}
-
-void ReportWindow::closeEvent(QCloseEvent* event)
-{
-    if (!closed_) {
-        closed_ = true;
-        Windows::Unregister(number_);
-    }
-    event->accept();
-}
-
-int ReportWindow::StatusHeight() const
-{
-    return statusBar_->sizeHint().height();
-}
-
 void ReportWindow::NameReportFile()
 {
     file_ = Reports::ReportFile(ReportTitle());
     AppState.LastReportFile = file_;
-}
-
-void ReportWindow::SetStatus(const QString& text)
-{
-    status_->setText(text);
 }
 
 std::function<void(const QString&)> ReportWindow::StatusSink()
@@ -130,28 +86,19 @@ void ReportWindow::ShowHelp()
 QWidget* ReportWindow::AddPanel(const char* name, int x, int y, int w, int h,
                                 const QString& heading)
 {
-    auto* panel = new QWidget(body_);
-    panel->setObjectName(QLatin1String(name));
-    panel->setGeometry(x, y, w, h);
+    QWidget* panel = Frame::AddPanel(Body(), QLatin1String(name), QRect(x, y, w, h));
     panel->setAutoFillBackground(true);
     panel->setPalette(QPalette(palette().color(QPalette::Window)));
-    if (!heading.isEmpty()) {
-        QLabel* label = AddLabel(panel, "", heading, 20, 10, 300, 25);
-        label->setObjectName(QLatin1String(name) + QStringLiteral("Heading"));
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        label->setFont(Lib::FontBoldLarge());
-    }
+    if (!heading.isEmpty())
+        AddHeading(panel, QLatin1String(name) + QStringLiteral("Heading"), heading);
     return panel;
 }
 
 QLabel* ReportWindow::AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y,
                                int w, int h)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(x, y, w, h);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
+    return Frame::AddLabel(parent, QLatin1String(name), text, QRect(x, y, w, h), std::nullopt,
+                           Qt::AlignRight | Qt::AlignVCenter);
 }
 
 QComboBox* ReportWindow::AddCombo(QWidget* parent, const char* name, int x, int y, int w, int h)

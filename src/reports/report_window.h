@@ -1,14 +1,13 @@
 #pragma once
 
-// The skeleton every report window shares: the centred, fixed-size window owned by the main
-// window, the status bar, the grey body, the panels with their headings, and the button bar
-// with Open, Help, Print (and Toggle all). A window reads its controls into its report's
+// What every report window adds to the window frame: the panels with their headings, and the
+// button bar with Open, Help, Print (and Toggle all). A window reads its controls into its report's
 // Choices, and Print runs the report's print sequence; Open opens this window's own file.
 
+#include "foundation/ui/window_frame.h"
 #include "reports/report_frame.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -18,22 +17,19 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QStatusBar;
 
 namespace ReportWindows {
 
-class ReportWindow : public QWidget {
+class ReportWindow : public Windows::Frame {
 public:
     // module: the text group and help topic; reportTitle: the name of the report's file.
     ReportWindow(int number, const QString& module, const QString& caption, int width, int height,
                  bool toggleAll);
-    ~ReportWindow() override;
 
     // The file this window writes and opens: the output folder and its report's name as they
     // are now (also AppState.LastReportFile).
     void NameReportFile();
     const QString& ReportFile() const { return file_; }
-    void SetStatus(const QString& text);
     std::function<void(const QString&)> StatusSink();
 
     virtual void PrintReport() = 0;
@@ -42,12 +38,9 @@ public:
     void ShowHelp();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     // The name of this window's report file (from the text tables, in the current language).
     virtual QString ReportTitle() const = 0;
 
-    int StatusHeight() const;
-    QWidget* Body() const { return body_; }
     // A borderless panel on the body, with its heading in the large bold font at (20, 10).
     QWidget* AddPanel(const char* name, int x, int y, int w, int h, const QString& heading);
     QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
@@ -67,16 +60,8 @@ protected:
     QString module_;
 
 private:
-    int number_;
-    bool closed_ = false;
     QString file_;
-    QStatusBar* statusBar_ = nullptr;
-    QLabel* status_ = nullptr;
-    QWidget* body_ = nullptr;
 };
-
-// Brings an open window of that number to the front; false when none is open.
-bool BringToFront(int number);
 
 // Toggle all: flips the module's flag (0 and -1, kept for the whole run) and sets every box
 // after it without raising their change signals.

@@ -88,6 +88,36 @@ TEST(Layers, NoFileIncludesAHeaderOfAHigherLayer)
     EXPECT_TRUE(violations.isEmpty()) << violations.join('\n');
 }
 
+// The record windows' own headers stay with the record windows: every other window stands on the
+// ui kit's window frame. The main window's session form alone runs on the record-form engine and
+// its button bar.
+TEST(Layers, OnlyTheRecordWindowsIncludeTheirHeaders)
+{
+    const QDir src(QStringLiteral(TANDREVO_SOURCE_DIR "/src"));
+    static const QRegularExpression recordHeader(
+        QStringLiteral(R"re(^\s*#\s*include\s*"forms/(record_form_\w+|record_table)\.h")re"),
+        QRegularExpression::MultilineOption);
+    const std::set<QString> sessionForm = {"forms/record_form_engine.h",
+                                           "forms/record_form_bars.h"};
+    QStringList violations;
+    QDirIterator it(src.path(), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = src.relativeFilePath(it.next());
+        if (LayerOf(file) == QLatin1String("forms"))
+            continue;
+        QFile source(src.filePath(file));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file;
+        const QString text = QString::fromUtf8(source.readAll());
+        for (auto m = recordHeader.globalMatch(text); m.hasNext();) {
+            const QString header = QStringLiteral("forms/") + m.next().captured(1) + ".h";
+            if (LayerOf(file) == QLatin1String("main") && sessionForm.count(header))
+                continue;
+            violations << file + " includes " + header;
+        }
+    }
+    EXPECT_TRUE(violations.isEmpty()) << violations.join('\n');
+}
+
 TEST(Layers, TheTableKnowsTheOrder)
 {
     // A sample of what the table must refuse, so that a slip in it cannot pass everything.

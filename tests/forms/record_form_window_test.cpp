@@ -5,6 +5,8 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
+#include "foundation/ui/field_tidying.h"
+#include "foundation/ui/window_frame.h"
 #include "foundation/ui/windows.h"
 #include "support/fixtures.h"
 #include "support/window_driver.h"
@@ -197,11 +199,11 @@ TEST_F(RecordWindowTest, TheOpenCountCountsTheWindowOnce)
 {
     Open({});
     EXPECT_EQ(Windows::OpenCount(), 1);
-    EXPECT_TRUE(RecordForm::BringToFront(Windows::Providers));
+    EXPECT_TRUE(Windows::BringToFront(Windows::Providers));
     EXPECT_EQ(Windows::OpenCount(), 1);
     window->close();
     EXPECT_EQ(Windows::OpenCount(), 0);
-    EXPECT_FALSE(RecordForm::BringToFront(Windows::Providers));
+    EXPECT_FALSE(Windows::BringToFront(Windows::Providers));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window = nullptr;
     EXPECT_EQ(Windows::OpenCount(), 0);
@@ -212,8 +214,8 @@ TEST_F(RecordWindowTest, LeavingAFieldTidiesItOnlyWhileTheSettingIsOn)
     Open({{1, QStringLiteral("one")}});
     auto* address = new QLineEdit(window->FormFrame());
     auto* phone = new QLineEdit(window->FormFrame());
-    RecordForm::BindPropercase(address);
-    RecordForm::BindPhoneFormat(phone);
+    Lib::BindPropercase(address);
+    Lib::BindPhoneFormat(phone);
     auto leave = [](QLineEdit* field) {
         QFocusEvent event(QEvent::FocusOut);
         QApplication::sendEvent(field, &event);
