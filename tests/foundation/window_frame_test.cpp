@@ -22,7 +22,10 @@ class WindowFrame : public TestSupport::ProgramTest {};
 
 FrameSpec Spec(int number, int width = 400, int height = 300)
 {
-    return {.number = number, .name = "TestWindow", .caption = "Test", .width = width,
+    return {.number = number,
+            .name = "TestWindow",
+            .caption = "Test",
+            .width = width,
             .height = height};
 }
 

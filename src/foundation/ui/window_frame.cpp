@@ -157,8 +157,8 @@ QWidget* Frame::AddPanel(QWidget* parent, const QString& name, const QRect& at,
     return panel;
 }
 
-QLabel* Frame::AddLabel(QWidget* parent, const QString& name, const QString& text,
-                        const QRect& at, std::optional<QFont> font, Qt::Alignment alignment)
+QLabel* Frame::AddLabel(QWidget* parent, const QString& name, const QString& text, const QRect& at,
+                        std::optional<QFont> font, Qt::Alignment alignment)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);

@@ -39,8 +39,8 @@ struct FrameSpec {
     // The main window owns it unless it stands alone (then `owner`, or none).
     bool ownedByMain = true;
     QWidget* owner = nullptr;
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags =
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     OnTop onTop = OnTop::WhenSticky;
     // A window the user may size keeps only its starting size.
     bool fixedSize = true;
