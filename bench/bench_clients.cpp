@@ -5,6 +5,7 @@
 #include "bench_support.h"
 #include "forms/form_clients.h"
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
@@ -143,7 +144,9 @@ int main(int argc, char** argv)
     SettingsRecord.Language = QStringLiteral("EN");
 
     const QString path = QDir(home.path()).filePath("Tandrevo.DB3");
-    if (!MakeDB::CreateDatabase(path) || (AppState.DatabaseFile = path, !Fill(path))) {
+    const DBLib::Database benchDatabase(path);
+    const DBLib::Lend lent(benchDatabase);
+    if (!MakeDB::CreateDatabase(path) || !Fill(path)) {
         std::fprintf(stderr, "could not build the benchmark database\n");
         return 1;
     }

@@ -2,6 +2,7 @@
 // (each with its clients and therapist) through scripts run in one transaction each, the way
 // the session form saves. Prints rows per second.
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
     Languages::LoadLanguage();
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("Tandrevo.DB3"));
-    const int64_t db = AppState.DatabaseNumber;
+    const int64_t db = DBLib::MainConnection;
 
     QElapsedTimer timer;
     timer.start();

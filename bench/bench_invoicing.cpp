@@ -1,6 +1,7 @@
 // Invoicing a busy month: 1,000 sessions prepared into temporary invoices, then numbered,
 // stored and printed as 1,000 invoice PDFs.
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
@@ -102,7 +103,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not build the benchmark database\n");
         return 1;
     }
-    AppState.DatabaseFile = path;
+    const DBLib::Database benchDatabase(path);
+    const DBLib::Lend lent(benchDatabase);
     QDir(folder.path()).mkdir(QStringLiteral("out"));
     SettingsRecord.PDFOutputPath = folder.path() + QStringLiteral("/out/");
     SettingsRecord.DataFontSize = 10;

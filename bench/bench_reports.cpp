@@ -4,6 +4,7 @@
 // are the best of three runs.
 #include "bench_support.h"
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
@@ -178,7 +179,8 @@ int main()
         std::fprintf(stderr, "could not build the practice\n");
         return 1;
     }
-    AppState.DatabaseFile = database;
+    const DBLib::Database benchDatabase(database);
+    const DBLib::Lend lent(benchDatabase);
     SettingsRecord.UseClientNaming = 1;
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
 

@@ -7,6 +7,7 @@
 #include "app/wiring.h"
 #include "bench_support.h"
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
@@ -319,7 +320,8 @@ void FillPlain(const QString& path, PlainModel& model)
 // Prints the process's resident memory before the list and its peak with it, in KiB.
 int MeasureMemory(const QString& what, const QString& path)
 {
-    AppState.DatabaseFile = path;
+    const DBLib::Database benchDatabase(path);
+    const DBLib::Lend lent(benchDatabase);
     std::unique_ptr<QTableView> table;
     PlainModel model;
     if (what == QLatin1String("list")) {
@@ -394,7 +396,8 @@ void ReportMemory(const QString& path)
 // number of sessions listed.
 int MeasureFresh(const QString& step, const QString& path)
 {
-    AppState.DatabaseFile = path;
+    const DBLib::Database benchDatabase(path);
+    const DBLib::Lend lent(benchDatabase);
     if (step == QLatin1String("select")) {
         const double cpuBefore = Bench::CpuSeconds();
         const double seconds = RawSelect(path, true, 1);
@@ -496,7 +499,8 @@ int main(int argc, char** argv)
     std::printf("%d sessions, %d clients; nproc %d, load average %.2f\n", SessionCount, ClientCount,
                 QThread::idealThreadCount(), Bench::LoadAverage());
 
-    AppState.DatabaseFile = path;
+    const DBLib::Database benchDatabase(path);
+    const DBLib::Lend lent(benchDatabase);
     Main::BuildWindow(0, 0, 1200, 820);
     Main::LoadSessionTypeCombo();
     Main::ShowLoadedSessions(Main::LoadRecords());

@@ -5,6 +5,7 @@
 #include "app/wiring.h"
 #include "bench_support.h"
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
@@ -56,7 +57,7 @@ bool BuildPractice(const QString& databaseFile)
 {
     if (!MakeDB::CreateDatabase(databaseFile))
         return false;
-    const int64_t c = AppState.SecondDatabaseNumber;
+    const int64_t c = DBLib::SecondConnection;
     if (!DBLib::OpenDatabase(c, databaseFile))
         return false;
     bool ok = Exec(c, "begin transaction");

@@ -1,3 +1,4 @@
+#include "foundation/database.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
@@ -23,7 +24,7 @@ void ShowReport(const QString& message, const QString& detail, const Origin& ori
     if (kind == Kind::Database) {
         text += separator + DBLib::LastEngineError();
         text += separator + Languages::Language("Shared", "Database") + QStringLiteral(": ") +
-                AppState.DatabaseFile;
+                DBLib::Current().Path();
         title = Languages::Language("Shared", "DatabaseError");
     }
     if (!origin.module.trimmed().isEmpty())

@@ -1,3 +1,4 @@
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
@@ -527,7 +528,7 @@ bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column
     const int64_t id = it == AuditColumnMap.end() ? 0 : it->second;
     if (id < 1)
         return false;
-    return DBExec(AppState.DatabaseNumber,
+    return DBExec(DBLib::MainConnection,
                   QStringLiteral("insert into AuditLog (DataRecordID, AuditColumnID, OldContent, "
                                  "NewContent, Timestamp, User) values (?, ?, ?, ?, ?, ?)"),
                   {Value::Integer(recordId), Value::Integer(id), Value::Text(oldContent),
@@ -596,7 +597,7 @@ bool Authenticate(const QString& userName, const QString& password)
         work.Report(Text("Shared", "DBOpenError"), QString(), Lib::Ending::Shutdown);
         return false;
     }
-    Query query(AppState.DatabaseNumber,
+    Query query(DBLib::MainConnection,
                 QStringLiteral("select PasswordHash, Salt, Is_Active from Therapists "
                                "where UserName = ?"),
                 {Value::Text(Crypto::Encode(userName))});

@@ -2,7 +2,7 @@
 
 // The one way to the SQLite database file.
 //
-// Connections are addressed by number (AppState.DatabaseNumber for ordinary units of work).
+// Connections are addressed by number (DBLib::MainConnection for ordinary units of work).
 // A unit of work (UnitOfWork, at the end) opens its number, runs statements and queries, and
 // closes it; opening a number that is still open closes the old connection first. Only existing
 // files are opened.
@@ -14,7 +14,7 @@
 // The helpers show their own "Database error" box on failure and return their failure value.
 // For row-by-row reads use Query:
 //
-//     DBLib::Query query(AppState.DatabaseNumber,
+//     DBLib::Query query(DBLib::MainConnection,
 //                        "select ID, Name from Templates where SessionTypeID = ? order by Name",
 //                        {DBLib::Value::Integer(typeId)});
 //     if (!query.IsValid()) { query.ShowFailure(Languages::Language("Shared", "QueryError"));
@@ -207,7 +207,7 @@ bool ExecInTransaction(int64_t connection, const std::vector<Statement>& stateme
 int64_t LoadStringsFromTable(int64_t connection, const QString& table, const QString& column,
                              const QString& orderBy, std::vector<IDTextEntry>& list);
 
-// One AuditLog row on AppState.DatabaseNumber; false when the pair is not audited or the
+// One AuditLog row on DBLib::MainConnection; false when the pair is not audited or the
 // insert failed.
 bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column,
                    const QString& oldContent, const QString& newContent, const QString& timestamp,
@@ -233,7 +233,7 @@ struct TableCountRange {
 // file (IsBusy tells the caller so).
 bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
                            int64_t expectedUserVersion, TableCountRange expectedTables);
-// Opens AppState.DatabaseFile under AppState.DatabaseNumber and leaves it open. True when an
+// Opens the lent database (foundation/database.h) under MainConnection and leaves it open. True when an
 // active therapist has this user name (exactly) and password.
 bool Authenticate(const QString& userName, const QString& password);
 
@@ -259,7 +259,7 @@ public:
         ReadOnly,  // opens the number anew on a file that must not change (a chosen backup)
     };
 
-    // The ordinary connection: AppState.DatabaseNumber on AppState.DatabaseFile.
+    // The ordinary connection: MainConnection on the lent database (foundation/database.h).
     explicit UnitOfWork(Lib::Origin origin, Opening opening = Opening::Fresh);
     UnitOfWork(int64_t connection, const QString& path, Lib::Origin origin,
                Opening opening = Opening::Fresh);

@@ -1,3 +1,4 @@
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -7,7 +8,7 @@
 namespace DBLib {
 
 UnitOfWork::UnitOfWork(Lib::Origin origin, Opening opening)
-    : UnitOfWork(AppState.DatabaseNumber, AppState.DatabaseFile, std::move(origin), opening)
+    : UnitOfWork(MainConnection, Current().Path(), std::move(origin), opening)
 {
 }
 

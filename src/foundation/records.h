@@ -12,10 +12,6 @@
 #include <vector>
 
 struct AppStateRecord {
-    QString DatabaseFile;
-    int64_t DatabaseNumber = 1234;
-    int64_t SecondDatabaseNumber = 4321;
-    int64_t ThirdDatabaseNumber = 0;
     int64_t DebugFlag = 0;
     QString HelpFolder;
     QString PreferencesFile;

@@ -1,3 +1,4 @@
+#include "foundation/database.h"
 #include "foundation/settings_loader.h"
 #include "foundation/crypto.h"
 #include "foundation/error_report.h"
@@ -27,7 +28,7 @@ bool ReadTherapists(int64_t connection, std::vector<TherapistEntry>& therapists)
 std::vector<TherapistEntry> LoadTherapistList()
 {
     std::vector<TherapistEntry> therapists;
-    if (!ReadTherapists(AppState.DatabaseNumber, therapists)) {
+    if (!ReadTherapists(DBLib::MainConnection, therapists)) {
         Lib::ReportDatabaseError(Languages::Language("Main", "LoadErrorTherapists"), QString(),
                                  {QStringLiteral("Main"), QStringLiteral("LoadTherapistList")},
                                  Lib::Ending::Shutdown);
@@ -81,7 +82,7 @@ void LoadSettings()
 void LoadAuditColumns()
 {
     AuditColumnMap.clear();
-    DBLib::Query query(AppState.DatabaseNumber,
+    DBLib::Query query(DBLib::MainConnection,
                        QStringLiteral("select ID, TableName, ColumnName from AuditColumns "
                                       "order by TableName, ColumnName"));
     while (query.IsValid() && query.Next()) {

@@ -22,7 +22,7 @@ struct TherapistEntry {
     QString Salt;
 };
 
-// Needs AppState.DatabaseNumber open. The therapists, in the engine's order. A list that cannot
+// Needs DBLib::MainConnection open. The therapists, in the engine's order. A list that cannot
 // be loaded ends the program: without it nobody could be asked to log in.
 std::vector<TherapistEntry> LoadTherapistList();
 // The list read again on the open connection; nothing, after the report, when it cannot be read.
@@ -34,7 +34,7 @@ std::vector<PersonEntry> SoleTherapistCandidates(const std::vector<TherapistEntr
 // Opens and closes the database itself; fills SettingsRecord, each key with its default.
 void LoadSettings();
 
-// Needs AppState.DatabaseNumber open. Fills AuditColumnMap; without audited columns the audit
+// Needs DBLib::MainConnection open. Fills AuditColumnMap; without audited columns the audit
 // of changes is off for the run.
 void LoadAuditColumns();
 

@@ -1,5 +1,6 @@
 #include "invoicing/invoice_preparation.h"
 
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -29,7 +30,7 @@ struct Recipient {
 std::optional<Recipient> ProviderRecipient(int64_t providerId)
 {
     DBLib::Query query(
-        AppState.ThirdDatabaseNumber,
+        DBLib::ThirdConnection,
         QStringLiteral("select P.ID, Name1, Name2, CareOf, Address1, Address2, City, "
                        "Province, PostalCode, CountryID, L.Description as Country "
                        "from Providers P left join Lookups L on (CountryID = L.ID) "
@@ -52,13 +53,13 @@ bool AddSessionInvoices(const SessionRecord& session, const QString& today, int6
     const int64_t minutes = std::llabs(session.EndMinutes - session.StartMinutes);
     const int64_t multiple =
         DBLib::RecordCount(
-            AppState.SecondDatabaseNumber,
+            DBLib::SecondConnection,
             QStringLiteral("select count(*) from SessionClients where SessionID = ?"),
             {Value::Integer(session.ID)}) > 1
             ? 1
             : 0;
     DBLib::Query clients(
-        AppState.SecondDatabaseNumber,
+        DBLib::SecondConnection,
         QStringLiteral("select %1, c.FirstName, c.LastName, c.Address1, c.Address2, c.City, "
                        "c.Province, c.PostalCode, c.CountryID, c.BillToID, c.BillToRef, "
                        "l.Description as CountryName from SessionClients sc join Clients c on "
@@ -135,7 +136,7 @@ bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch)
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     int64_t number = 0;
     DBLib::Query sessions(
-        AppState.DatabaseNumber,
+        DBLib::MainConnection,
         QStringLiteral("select %1, l.Description as SessionType from Sessions s join Lookups l "
                        "on (s.SessionTypeID = l.ID) where s.Date <= ? and ((s.InvoiceDate is "
                        "NULL)  or (s.InvoiceDate = '')) order by s.Date")
@@ -159,7 +160,7 @@ bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch)
 PrepareResult Prepare(const QString& cutoff, int64_t currencyId)
 {
     // A failed look (-1) must not pass for "nothing prepared": the user's edits would go unasked.
-    const int existing = DBLib::HaveRecordsFor(AppState.DatabaseNumber,
+    const int existing = DBLib::HaveRecordsFor(DBLib::MainConnection,
                                                QStringLiteral("select ID from TempInvoiceHeaders"));
     if (existing < 0)
         return PrepareResult::Stopped;
@@ -181,7 +182,7 @@ PrepareResult Prepare(const QString& cutoff, int64_t currencyId)
     }
     Batch batch = ClearTempTablesBatch();
     batch.insert(batch.end(), inserts.begin(), inserts.end());
-    if (RunBatch(AppState.DatabaseNumber, batch) != BatchResult::Committed) {
+    if (RunBatch(DBLib::MainConnection, batch) != BatchResult::Committed) {
         ReportFailure(T("Invoicing", "LoadFailed"), QString(), "LoadTempTables");
         return PrepareResult::Stopped;
     }
@@ -198,7 +199,7 @@ Batch ClearTempTablesBatch()
 
 bool ClearTempTables()
 {
-    return RunBatch(AppState.DatabaseNumber, ClearTempTablesBatch()) == BatchResult::Committed;
+    return RunBatch(DBLib::MainConnection, ClearTempTablesBatch()) == BatchResult::Committed;
 }
 
 PrepareResult PrepareInvoicesUpTo(const QString& cutoff, int64_t currencyId)
@@ -206,8 +207,8 @@ PrepareResult PrepareInvoicesUpTo(const QString& cutoff, int64_t currencyId)
     // The sessions, their clients and a bill-to provider are read side by side.
     const Lib::Origin origin(QStringLiteral("Invoicing"), QStringLiteral("PrepareInvoices"));
     DBLib::UnitOfWork sessions(origin);
-    DBLib::UnitOfWork clients(AppState.SecondDatabaseNumber, AppState.DatabaseFile, origin);
-    DBLib::UnitOfWork providers(AppState.ThirdDatabaseNumber, AppState.DatabaseFile, origin);
+    DBLib::UnitOfWork clients(DBLib::SecondConnection, DBLib::Current().Path(), origin);
+    DBLib::UnitOfWork providers(DBLib::ThirdConnection, DBLib::Current().Path(), origin);
     if (!sessions.Open() || !clients.Open() || !providers.Open())
         return PrepareResult::Stopped;
     return Prepare(cutoff, currencyId);

@@ -1,5 +1,6 @@
 #include "invoicing/invoice_printing.h"
 
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -32,7 +33,7 @@ QString T(const char* group, const char* key)
 bool ReadPendingInvoices(int64_t next, const QString& today, const QString& currency,
                          PrintList& list, Batch& batch)
 {
-    DBLib::Query headers(AppState.DatabaseNumber,
+    DBLib::Query headers(DBLib::MainConnection,
                          QStringLiteral("select %1, L.Description as Currency from "
                                         "TempInvoiceHeaders t left join Lookups L on (L.ID = "
                                         "t.CurrencyID) order by t.ID")
@@ -55,7 +56,7 @@ bool ReadPendingInvoices(int64_t next, const QString& today, const QString& curr
         list.headers.push_back(header);
         batch.push_back({InsertIssuedInvoiceSql(), InsertIssuedInvoiceParams(header)});
 
-        DBLib::Query lines(AppState.SecondDatabaseNumber,
+        DBLib::Query lines(DBLib::SecondConnection,
                            QStringLiteral("select %1 from TempInvoiceDetails where InvoiceID = ?")
                                .arg(TempInvoiceDetailColumns().SelectList()),
                            {Value::Integer(tempId)});
@@ -117,7 +118,7 @@ PrintOutcome StoreAndPrint(const InvoicingData& data)
 {
     PrintOutcome outcome;
     const int64_t largest = DBLib::GetDBInteger(
-        AppState.DatabaseNumber,
+        DBLib::MainConnection,
         QStringLiteral("select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders"), 0);
     // -1 is a failed read (its box has been shown): numbering from 0 would reuse numbers.
     if (largest < 0)
@@ -129,7 +130,7 @@ PrintOutcome StoreAndPrint(const InvoicingData& data)
         return outcome;
     const Batch clear = ClearTempTablesBatch();
     batch.insert(batch.end(), clear.begin(), clear.end());
-    if (RunBatch(AppState.DatabaseNumber, batch) != BatchResult::Committed) {
+    if (RunBatch(DBLib::MainConnection, batch) != BatchResult::Committed) {
         ReportFailure(T("Shared", "DBInsertFailed"), BatchText(batch), "PrintPendingInvoices");
         return outcome;
     }
@@ -172,7 +173,7 @@ PrintOutcome PrintPendingInvoices(const InvoicingData& data)
         const Lib::Origin origin(QStringLiteral("Invoicing"),
                                  QStringLiteral("PrintPendingInvoices"));
         DBLib::UnitOfWork headers(origin);
-        DBLib::UnitOfWork lines(AppState.SecondDatabaseNumber, AppState.DatabaseFile, origin);
+        DBLib::UnitOfWork lines(DBLib::SecondConnection, DBLib::Current().Path(), origin);
         if (!headers.Open() || !lines.Open())
             return outcome;
         outcome = StoreAndPrint(data);

@@ -1,5 +1,6 @@
 #include "invoicing/invoice_reprint.h"
 
+#include "foundation/database.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
@@ -26,7 +27,7 @@ QString T(const char* group, const char* key)
 
 bool LoadStoredHeader(int64_t number, InvoicePrintHeader& h)
 {
-    DBLib::Query query(AppState.DatabaseNumber,
+    DBLib::Query query(DBLib::MainConnection,
                        QStringLiteral("select %1, L.Description as Currency, i.TaxRate, "
                                       "i.TaxName from InvoiceHeaders i join Lookups L on (L.ID = "
                                       "i.CurrencyID) where i.InvoiceNumber = ?")
@@ -57,7 +58,7 @@ bool LoadStoredHeader(int64_t number, InvoicePrintHeader& h)
 
 bool LoadStoredLine(int64_t number, InvoicePrintDetail& d)
 {
-    DBLib::Query query(AppState.DatabaseNumber,
+    DBLib::Query query(DBLib::MainConnection,
                        QStringLiteral("select %1 from InvoiceDetails where InvoiceNumber = ?")
                            .arg(InvoiceDetailColumns().SelectList()),
                        {Value::Integer(number)});

@@ -1,5 +1,6 @@
 #include "invoicing/invoicing_state.h"
 
+#include "foundation/database.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
@@ -33,7 +34,7 @@ std::optional<InvoicingData> LoadInvoicingData()
 QString LoadCompanyCountryName()
 {
     const int64_t id = SettingsRecord.CompanyCountryID > 0 ? SettingsRecord.CompanyCountryID : -1;
-    return DBLib::GetDBString(AppState.DatabaseNumber,
+    return DBLib::GetDBString(DBLib::MainConnection,
                               QStringLiteral("select Description from Lookups where ID = ?"),
                               QString(), {DBLib::Value::Integer(id)});
 }

@@ -1,6 +1,7 @@
 // The road from the start-up to the open main window, and the main window's close.
 #include "main/form_main_startup.h"
 #include "forms/window_entry_points.h"
+#include "foundation/database.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
@@ -34,6 +35,18 @@ std::vector<TherapistEntry> TherapistList;
 namespace {
 
 const QString ModuleName = QStringLiteral("Main");
+
+// The run's database: its file is decided here at start-up, and it is lent to every layer
+// for the rest of the run.
+DBLib::Database runDatabase;
+std::optional<DBLib::Lend> runDatabaseLent;
+
+void UseDatabase(const QString& path)
+{
+    runDatabaseLent.reset();
+    runDatabase = DBLib::Database(path);
+    runDatabaseLent.emplace(runDatabase);
+}
 const QString EmptyLine = QStringLiteral("\r\n\r\n");
 
 [[noreturn]] void EndWith(int64_t exitCode)
@@ -48,27 +61,27 @@ void CreateNewDatabase(BootNotices& notices)
 {
     notices.Add(BootNoDatabase);
 
-    AppState.DatabaseFile = DatabaseFileIn(PreferencesFolder());
+    UseDatabase(DatabaseFileIn(PreferencesFolder()));
     // An empty file holds nothing and is taken for a missing database: make room for the new.
-    const QFileInfo existing(AppState.DatabaseFile);
+    const QFileInfo existing(DBLib::Current().Path());
     if (existing.isFile() && existing.size() == 0)
-        QFile::remove(AppState.DatabaseFile);
+        QFile::remove(DBLib::Current().Path());
 
-    if (!MakeDB::CreateDatabase(AppState.DatabaseFile)) {
+    if (!MakeDB::CreateDatabase(DBLib::Current().Path())) {
         notices.Show(Languages::Language("Main", "Important"));
-        Lib::ReportDatabaseError(BilingualNotice(BootDatabaseNotCreated), AppState.DatabaseFile,
+        Lib::ReportDatabaseError(BilingualNotice(BootDatabaseNotCreated), DBLib::Current().Path(),
                                  {ModuleName, QStringLiteral("OpenForm_Main")},
                                  Lib::Ending::Shutdown);
     }
-    StoreDatabaseFolder(AppState.DatabaseFile);
-    notices.Add(BootDatabaseCreated, AppState.DatabaseFile);
+    StoreDatabaseFolder(DBLib::Current().Path());
+    notices.Add(BootDatabaseCreated, DBLib::Current().Path());
 }
 
 // The data folder, the preferences and the database with its journals are for their user
 // alone, also in an installation made before they were; gives what could not be tightened.
 QStringList MakeDataPrivate()
 {
-    const QString& database = AppState.DatabaseFile;
+    const QString& database = DBLib::Current().Path();
     const QStringList paths = {PreferencesFolder(),
                                AppState.PreferencesFile,
                                database,
@@ -115,16 +128,16 @@ int64_t OpenAndIdentifyDatabase()
     // A file that another program holds may well be sound: it must not be taken for a damaged
     // one (which invites a restore over it). Every report ends the program, the file closed.
     if (busy) {
-        Lib::ReportFailure(Languages::Language("Shared", "DBInUse"), AppState.DatabaseFile,
+        Lib::ReportFailure(Languages::Language("Shared", "DBInUse"), DBLib::Current().Path(),
                            {ModuleName, QStringLiteral("OpenForm_Main")}, Lib::Ending::Shutdown);
     }
     // Without the upgrade, invoices could be neither printed nor reprinted.
     if (ours) {
         Lib::ReportDatabaseError(
-            AppState.DatabaseFile, Languages::Language("Main", "DatabaseNotUpgraded"),
+            DBLib::Current().Path(), Languages::Language("Main", "DatabaseNotUpgraded"),
             {ModuleName, QStringLiteral("OpenForm_Main")}, Lib::Ending::Shutdown);
     }
-    Lib::ReportDatabaseError(AppState.DatabaseFile, Languages::Language("Shared", "DBInvalid"),
+    Lib::ReportDatabaseError(DBLib::Current().Path(), Languages::Language("Shared", "DBInvalid"),
                              {ModuleName, QStringLiteral("OpenForm_Main")}, Lib::Ending::Shutdown);
     return 0;
 }
@@ -194,8 +207,8 @@ void OpenForm_Main()
     BootNotices notices;
     CreateDefaultPreferencesFileIfMissing(notices);
     const int64_t firstRun = ReadFirstRunFlag();
-    AppState.DatabaseFile = DetermineDatabaseFilename();
-    const bool created = AppState.DatabaseFile.isEmpty();
+    UseDatabase(DetermineDatabaseFilename());
+    const bool created = DBLib::Current().Path().isEmpty();
     if (created)
         CreateNewDatabase(notices);
     notices.Show(created ? Languages::Language("Main", "Important")
@@ -203,7 +216,7 @@ void OpenForm_Main()
     const QStringList notPrivate = MakeDataPrivate();
 
     const int64_t therapists = OpenAndIdentifyDatabase();
-    qCInfo(StartupTrace) << "database" << AppState.DatabaseFile << "therapists" << therapists;
+    qCInfo(StartupTrace) << "database" << DBLib::Current().Path() << "therapists" << therapists;
 
     LoadSettings();
     Languages::LoadLanguage();
@@ -212,7 +225,7 @@ void OpenForm_Main()
     GuardSingleInstance();
     // Only without another instance, whose copy may be under way.
     if (HoldsInstanceLock())
-        Restore::RemoveInterruptedCopies(AppState.DatabaseFile);
+        Restore::RemoveInterruptedCopies(DBLib::Current().Path());
 
     if (firstRun != 0) {
         qCInfo(StartupTrace) << "first-run notice";

@@ -2,6 +2,7 @@
 #include "maintenance/backup_copy.h"
 
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -73,7 +74,7 @@ QString GetSessionClients(int64_t connection, int64_t sessionId)
 int64_t LoadRecords(const QDate& cutOff, std::vector<SessionRecord>& list)
 {
     list.clear();
-    DBLib::UnitOfWork work(AppState.SecondDatabaseNumber, AppState.DatabaseFile,
+    DBLib::UnitOfWork work(DBLib::SecondConnection, DBLib::Current().Path(),
                            {QStringLiteral("Archiving"), QStringLiteral("LoadRecords")});
     if (!work.Open())
         return -1;

@@ -1,6 +1,7 @@
 #include "maintenance/backup_copy.h"
 #include "maintenance/database_files.h"
 
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
@@ -74,7 +75,7 @@ QString SuggestFilename()
 {
     return ProgramInfo().ProductName + QLatin1Char('_') + Languages::Language("Shared", "Backup") +
            QLatin1Char('_') + Platform::Today().toString(QStringLiteral("yyyy-MM-dd")) +
-           QLatin1Char('.') + DatabaseExtension(AppState.DatabaseFile);
+           QLatin1Char('.') + DatabaseExtension(DBLib::Current().Path());
 }
 
 InputProblem CheckInput(const QString& folder, const QString& fileName, const QString& databaseFile)

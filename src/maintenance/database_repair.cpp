@@ -2,6 +2,7 @@
 #include "maintenance/database_files.h"
 #include "maintenance/database_soundness.h"
 
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
@@ -35,7 +36,7 @@ bool KeepCopy(const fs::path& database, const fs::path& copy, fs::perms permissi
 // them (a failure there is met again, and told, by the next start).
 bool FinishAndCheck(const QString& rebuilt, const Tables& before)
 {
-    DBLib::UnitOfWork work(AppState.SecondDatabaseNumber, rebuilt, Origin);
+    DBLib::UnitOfWork work(DBLib::SecondConnection, rebuilt, Origin);
     if (!work.TryOpen())
         return false;
     const int64_t db = work.Connection();
@@ -65,7 +66,7 @@ QString RepairCopyPath(const QString& databaseFile)
 
 RepairResult Repair()
 {
-    const QString databaseFile = AppState.DatabaseFile;
+    const QString databaseFile = DBLib::Current().Path();
     const fs::path database = ToPath(databaseFile);
     const QString copy = RepairCopyPath(databaseFile);
     DBLib::CloseAllDatabases();

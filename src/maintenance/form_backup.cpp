@@ -42,7 +42,7 @@ BackupWindow::BackupWindow(int width, int height)
     const Destination destination =
         AddDestination({Language("Backup", "BackupDest"), Language("Backup", "DBFile"),
                         Language("Shared", "Extension") + QLatin1Char('.') +
-                            DatabaseExtension(AppState.DatabaseFile),
+                            DatabaseExtension(DBLib::Current().Path()),
                         Language("Shared", "DestinationFolder"), 300});
     folder_ = destination.folder;
     file_ = destination.file;
@@ -60,7 +60,7 @@ BackupWindow::BackupWindow(int width, int height)
 bool BackupWindow::ValidateInput(const QString& folder, const QString& file)
 {
     QString text;
-    switch (CheckInput(folder, file, AppState.DatabaseFile)) {
+    switch (CheckInput(folder, file, DBLib::Current().Path())) {
     case InputProblem::None:
         return true;
     case InputProblem::MissingData:
@@ -71,7 +71,7 @@ bool BackupWindow::ValidateInput(const QString& folder, const QString& file)
         break;
     case InputProblem::WrongExtension:
         text = Language("Backup", "WrongDBExtension") + QLatin1Char('.') +
-               DatabaseExtension(AppState.DatabaseFile);
+               DatabaseExtension(DBLib::Current().Path());
         break;
     case InputProblem::UnusablePath:
         text = Language("Shared", "UnusablePath");
@@ -92,7 +92,7 @@ void BackupWindow::BackupDatabase()
     }
     const QString destination = QDir(folder).filePath(file);
     if (DatabaseFiles::SameFile(DatabaseFiles::ToPath(destination),
-                                DatabaseFiles::ToPath(AppState.DatabaseFile))) {
+                                DatabaseFiles::ToPath(DBLib::Current().Path()))) {
         SetStatus(QLatin1Char(' ') + Language("Backup", "NoSelfBackup"));
         return;
     }
@@ -104,7 +104,7 @@ void BackupWindow::BackupDatabase()
         return;
     }
     const char* key = "BackupBad";
-    switch (CopyDatabase(AppState.DatabaseFile, destination)) {
+    switch (CopyDatabase(DBLib::Current().Path(), destination)) {
     case CopyOutcome::Done:
         key = "BackupGood";
         break;

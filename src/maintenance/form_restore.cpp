@@ -59,7 +59,7 @@ RestoreWindow::RestoreWindow(int width, int height)
 void RestoreWindow::SelectFile()
 {
     QString pairs = Language("Restore", "FileFilter");
-    pairs.replace(QLatin1Char('@'), Backup::DatabaseExtension(AppState.DatabaseFile));
+    pairs.replace(QLatin1Char('@'), Backup::DatabaseExtension(DBLib::Current().Path()));
     const QString chosen = Platform::Get().OpenFileDialog(Language("Restore", "SelectBackup"),
                                                           QString(), DialogFilter(pairs));
     if (chosen.isEmpty())
@@ -73,7 +73,7 @@ void RestoreWindow::RestoreDatabase()
     SetStatus(QStringLiteral(" ..."));
     const QString backup = file_->text().trimmed();
     QString refusal;
-    switch (CheckBackup(backup, AppState.DatabaseFile)) {
+    switch (CheckBackup(backup, DBLib::Current().Path())) {
     case Problem::None:
         break;
     case Problem::NoBackupFile:
@@ -102,7 +102,7 @@ void RestoreWindow::RestoreDatabase()
         SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreCancelled"));
         return;
     }
-    if (!ReplaceDatabase(backup, AppState.DatabaseFile)) {
+    if (!ReplaceDatabase(backup, DBLib::Current().Path())) {
         SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreBad"));
         return;
     }

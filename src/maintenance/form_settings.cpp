@@ -373,7 +373,7 @@ void SettingsWindow::BuildFoldersTab(QWidget* page)
                   [field, titleKey] { SelectFolder(field, titleKey); });
     };
     defaultDBPath = folderField("DefaultDBPathField", "DefaultDBPath", 0);
-    defaultDBPath->setText(FolderOf(AppState.DatabaseFile));
+    defaultDBPath->setText(FolderOf(DBLib::Current().Path()));
     defaultDBPath->setToolTip(defaultDBPath->text());
     dbOverridePath = folderField("DBOverridePathField", "OverrideDBPath", 1);
     selectButton("SelectDBFolderButton", 1, dbOverridePath, "SelectDBFolder");

@@ -3,6 +3,7 @@
 #include "maintenance/database_files.h"
 #include "maintenance/database_soundness.h"
 
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
@@ -28,7 +29,7 @@ const char* const CompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 // after.
 Problem CheckFile(const QString& path)
 {
-    DBLib::UnitOfWork work(AppState.DatabaseNumber, path,
+    DBLib::UnitOfWork work(DBLib::MainConnection, path,
                            {QStringLiteral("Restore"), QStringLiteral("CheckBackup")},
                            DBLib::UnitOfWork::Opening::ReadOnly);
     if (!work.TryOpen())
@@ -47,7 +48,7 @@ fs::path WithSuffix(const fs::path& path, const char* suffix)
 // here is met again, and told, by the next start).
 void UpgradeRestoredFile(const QString& databaseFile)
 {
-    DBLib::UnitOfWork work(AppState.DatabaseNumber, databaseFile,
+    DBLib::UnitOfWork work(DBLib::MainConnection, databaseFile,
                            {QStringLiteral("Restore"), QStringLiteral("ReplaceDatabase")});
     if (!work.TryOpen())
         return;

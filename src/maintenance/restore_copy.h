@@ -15,7 +15,7 @@ enum class Problem {
     InvalidDB,     // not a sound database of this program
 };
 
-// Checks the chosen file, opened read-only under AppState.DatabaseNumber and closed again:
+// Checks the chosen file, opened read-only under DBLib::MainConnection and closed again:
 // the program's identity, nothing cut off its end, the full integrity check and every table
 // read to its end. The identity check shows its own box when the
 // file is not a database of the engine at all.

@@ -1,5 +1,6 @@
 #include "reports/settings_sheet.h"
 
+#include "foundation/database.h"
 #include "foundation/lib.h"
 #include "pdf/pdf.h"
 
@@ -55,7 +56,7 @@ private:
 // The database file's folder with its closing separator.
 QString DatabaseFolder()
 {
-    const QString& file = AppState.DatabaseFile;
+    const QString& file = DBLib::Current().Path();
     const auto cut =
         std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
     return file.left(cut + 1);

@@ -2,6 +2,7 @@
 // rule, and the references that keep a client from being deleted.
 
 #include "forms/client_rules.h"
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "support/database.h"
@@ -127,13 +128,13 @@ TEST_F(ClientReferences, EachReferringTableKeepsTheClient)
         const int64_t client = TestSupport::Seed::Client("Anna", table).Add();
         const int64_t other = TestSupport::Seed::Client("Otto", table).Add();
         TestSupport::InsertReferringRow(QLatin1String(table), QLatin1String(column), client);
-        EXPECT_FALSE(Clients::NothingRefersTo(AppState.DatabaseNumber, client)) << table;
-        EXPECT_TRUE(Clients::NothingRefersTo(AppState.DatabaseNumber, other)) << table;
+        EXPECT_FALSE(Clients::NothingRefersTo(DBLib::MainConnection, client)) << table;
+        EXPECT_TRUE(Clients::NothingRefersTo(DBLib::MainConnection, other)) << table;
     }
     // A check that cannot run counts as a reference.
     TestSupport::ExecTestSQL(QStringLiteral("drop table InvoiceHeaders"));
     const int64_t lone = TestSupport::Seed::Client("Lone", "Client").Add();
-    EXPECT_FALSE(Clients::NothingRefersTo(AppState.DatabaseNumber, lone));
+    EXPECT_FALSE(Clients::NothingRefersTo(DBLib::MainConnection, lone));
     EXPECT_FALSE(desktop->boxes.empty());
 }
 

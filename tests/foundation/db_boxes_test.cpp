@@ -1,4 +1,5 @@
 // The exact wording of the database helpers' failure boxes.
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
@@ -21,7 +22,7 @@ protected:
     {
         DatabaseTest::SetUp();
         OpenDatabase();
-        db = AppState.DatabaseNumber;
+        db = DBLib::MainConnection;
     }
     // The one box shown since the last call.
     QString OnlyBox()

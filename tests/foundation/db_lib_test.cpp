@@ -1,6 +1,7 @@
 // The database helpers on a real file: connections, statements, single values, loaders,
 // the audit-log writer and the quoting of script literals.
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -27,7 +28,7 @@ protected:
     {
         DatabaseTest::SetUp();
         OpenDatabase();
-        db = AppState.DatabaseNumber;
+        db = DBLib::MainConnection;
     }
     // The last box, which must be a database error box.
     QString LastDatabaseBox() const
@@ -67,10 +68,10 @@ TEST_F(DBLibTest, OpeningANumberAgainReplacesItsConnection)
 
     DBLib::CloseDatabase(db); // nothing open: nothing happens
     ASSERT_TRUE(DBLib::OpenDatabase(db, databaseFile));
-    ASSERT_TRUE(DBLib::OpenDatabase(AppState.SecondDatabaseNumber, databaseFile));
+    ASSERT_TRUE(DBLib::OpenDatabase(DBLib::SecondConnection, databaseFile));
     DBLib::CloseAllDatabases();
     EXPECT_FALSE(DBLib::IsDatabaseOpen(db));
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.SecondDatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::SecondConnection));
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
@@ -326,9 +327,9 @@ TEST(DBLibQuoting, QuotesForScriptLiterals)
 TEST_F(DBLibTest, ShutdownClosesEveryConnection)
 {
     Master::Initialise({}, Master::Wiring{});
-    ASSERT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, databaseFile));
-    ASSERT_TRUE(DBLib::OpenDatabase(AppState.SecondDatabaseNumber, databaseFile));
+    ASSERT_TRUE(DBLib::OpenDatabase(DBLib::MainConnection, databaseFile));
+    ASSERT_TRUE(DBLib::OpenDatabase(DBLib::SecondConnection, databaseFile));
     EXPECT_PROGRAM_ENDS(Master::Shutdown(), 0);
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.SecondDatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::SecondConnection));
 }

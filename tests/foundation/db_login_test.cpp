@@ -1,5 +1,6 @@
 // The identity check of a database file and the login check.
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
@@ -17,8 +18,8 @@ class IdentityTest : public DatabaseTest {
 protected:
     bool Check(const QString& path)
     {
-        EXPECT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, path));
-        return MakeDB::CheckIdentity(AppState.DatabaseNumber);
+        EXPECT_TRUE(DBLib::OpenDatabase(DBLib::MainConnection, path));
+        return MakeDB::CheckIdentity(DBLib::MainConnection);
     }
     QString Copy(const QString& name)
     {
@@ -36,7 +37,7 @@ TEST_F(IdentityTest, NewFilePasses)
 {
     EXPECT_TRUE(Check(databaseFile));
     EXPECT_TRUE(desktop->boxes.empty());
-    EXPECT_TRUE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_TRUE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 }
 
 TEST_F(IdentityTest, AlteredFilesFailWithoutABox)
@@ -53,7 +54,7 @@ TEST_F(IdentityTest, AlteredFilesFailWithoutABox)
     };
     for (const Case& c : cases) {
         const QString path = Copy(c.name);
-        AppState.DatabaseFile = path;
+        UseDatabaseFile(path);
         ExecTestSQL(c.change);
         EXPECT_FALSE(Check(path)) << c.name;
     }
@@ -73,12 +74,12 @@ TEST_F(IdentityTest, FileHeldByAnotherProgramIsBusyNotInvalid)
         TestSupport::ExclusiveHolder other(databaseFile);
         ASSERT_TRUE(other.IsHeld());
         EXPECT_FALSE(Check(databaseFile));
-        EXPECT_TRUE(DBLib::IsBusy(AppState.DatabaseNumber));
+        EXPECT_TRUE(DBLib::IsBusy(DBLib::MainConnection));
         // The caller tells the user: the check's own failure boxes are for damaged files.
         EXPECT_TRUE(desktop->boxes.empty());
     }
     EXPECT_TRUE(Check(databaseFile));
-    EXPECT_FALSE(DBLib::IsBusy(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsBusy(DBLib::MainConnection));
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
@@ -86,7 +87,7 @@ TEST_F(IdentityTest, ForeignSQLiteFileFails)
 {
     const QString path = TestSupport::HomeFolder() + "/foreign.DB3";
     QFile(path).open(QIODevice::WriteOnly);
-    AppState.DatabaseFile = path;
+    UseDatabaseFile(path);
     ExecTestSQL("PRAGMA application_id = 1002; create table A (x); create table B (y)");
     EXPECT_FALSE(Check(path));
     EXPECT_TRUE(desktop->boxes.empty());
@@ -120,11 +121,11 @@ TEST_F(AuthenticateTest, ChecksUserNameAndPasswordExactly)
     for (const Case& c : cases) {
         EXPECT_EQ(DBLib::Authenticate(c.user, c.password), c.accepted)
             << c.user << " / " << c.password;
-        EXPECT_TRUE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+        EXPECT_TRUE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
     }
     EXPECT_TRUE(desktop->boxes.empty());
     // The connection it left open is replaced by the next unit of work.
-    EXPECT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, databaseFile));
+    EXPECT_TRUE(DBLib::OpenDatabase(DBLib::MainConnection, databaseFile));
 }
 
 TEST_F(AuthenticateTest, InactiveTherapistIsRefused)
@@ -152,7 +153,7 @@ TEST_F(AuthenticateTest, BrokenDatabaseShowsTheErrorBox)
 
 TEST_F(AuthenticateTest, UnopenableFileEndsTheProgram)
 {
-    AppState.DatabaseFile = TestSupport::HomeFolder() + "/gone.DB3";
+    UseDatabaseFile(TestSupport::HomeFolder() + "/gone.DB3");
     EXPECT_PROGRAM_ENDS(DBLib::Authenticate("tulip", "tulip"), -1);
     ASSERT_FALSE(desktop->boxes.empty());
     EXPECT_EQ(desktop->boxes.back().title, "Database error");

@@ -1,6 +1,7 @@
 // A new database file: schema, first rows, identity numbers, constraints, update stamps and
 // the refusal to overwrite or to leave a half-built file.
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
@@ -129,7 +130,7 @@ TEST_F(MakeDBTest, NewFileHoldsTheFirstRowsAndSequences)
 TEST_F(MakeDBTest, ConstraintsRefuseBadRows)
 {
     OpenDatabase();
-    const int64_t db = AppState.DatabaseNumber;
+    const int64_t db = DBLib::MainConnection;
     struct Case {
         const char* sql;
         bool accepted;
@@ -243,6 +244,7 @@ TEST_F(MakeDBTest, InitialAccountComesFromTheEnvironment)
     qunsetenv("TANDREVO_INITIAL_USER");
     qunsetenv("TANDREVO_INITIAL_PASSWORD");
     ASSERT_FALSE(path.isEmpty());
+    UseDatabaseFile(path);
     EXPECT_EQ(MakeDB::InitialAccountUsed().userName, "anna");
     EXPECT_EQ(MakeDB::InitialAccountUsed().password, "Long pass phrase");
     EXPECT_EQ(Crypto::Decode(QueryTestValue("select Username from Therapists")), "anna");
@@ -287,7 +289,7 @@ constexpr int64_t UpgradeConnection = 9998;
 
 // Runs the schema steps the file lacks on a connection of its own, as start-up, restore and
 // repair do.
-bool UpgradeOnce(const QString& path = AppState.DatabaseFile)
+bool UpgradeOnce(const QString& path = DBLib::Current().Path())
 {
     EXPECT_TRUE(DBLib::OpenDatabase(UpgradeConnection, path));
     const bool done = MakeDB::UpgradeFile(UpgradeConnection);
@@ -321,12 +323,14 @@ QString MakeFileOfSteps(size_t steps)
 // Everything the engine keeps of the file's schema except where it put it, one line each.
 QString Master(const QString& path)
 {
-    const QString kept = AppState.DatabaseFile;
-    AppState.DatabaseFile = path;
-    const QString master = QueryTestValue(
+    constexpr int64_t connection = 9998;
+    EXPECT_TRUE(DBLib::OpenDatabase(connection, path));
+    const QString master = DBLib::GetDBString(
+        connection,
         "select group_concat(line, char(10)) from (select type || ' ' || name || ' ' || "
-        "tbl_name || ' ' || ifnull(sql, '-') as line from sqlite_master order by type, name)");
-    AppState.DatabaseFile = kept;
+        "tbl_name || ' ' || ifnull(sql, '-') as line from sqlite_master order by type, name)",
+        QString());
+    DBLib::CloseDatabase(connection);
     return master;
 }
 
@@ -379,7 +383,7 @@ TEST_F(MakeDBTest, AFileOfTheOldShapeIsUpgradedOnceToTheShapeOfANewFile)
     const QString old = TestSupport::SchemaShape();
     ASSERT_NE(old, fresh);
     // The old shape is still taken for one of ours.
-    EXPECT_TRUE(IsOurs(AppState.DatabaseFile));
+    EXPECT_TRUE(IsOurs(DBLib::Current().Path()));
 
     EXPECT_TRUE(UpgradeOnce());
     EXPECT_EQ(TestSupport::SchemaShape(), fresh);
@@ -405,7 +409,7 @@ TEST_F(MakeDBTest, AnUpgradeThatFailsHalfwayLeavesTheFileAsItWas)
     const QString old = TestSupport::SchemaShape();
     DBLib::SetBusyTimeout(50);
     {
-        TestSupport::ExclusiveHolder holder(AppState.DatabaseFile);
+        TestSupport::ExclusiveHolder holder(DBLib::Current().Path());
         EXPECT_TRUE(holder.IsHeld());
         EXPECT_FALSE(UpgradeOnce());
     }

@@ -1,4 +1,5 @@
 // Scripts run in one transaction: all of their statements or none.
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "support/database.h"
@@ -16,7 +17,7 @@ protected:
     {
         DatabaseTest::SetUp();
         OpenDatabase();
-        db = AppState.DatabaseNumber;
+        db = DBLib::MainConnection;
     }
     static QString Lookups()
     {
@@ -110,10 +111,10 @@ TEST_F(ExecScriptTest, FailedCommitRollsBackAndFails)
 TEST_F(ExecScriptTest, BusyDatabaseFailsAfterTheWait)
 {
     // Another connection holds the write lock; the script fails as a whole.
-    ASSERT_TRUE(DBLib::OpenDatabase(AppState.SecondDatabaseNumber, databaseFile));
+    ASSERT_TRUE(DBLib::OpenDatabase(DBLib::SecondConnection, databaseFile));
     sqlite3_busy_timeout(DBLib::Handle(db), 50);
-    ASSERT_TRUE(DBLib::ExecSilently(AppState.SecondDatabaseNumber, "begin immediate"));
+    ASSERT_TRUE(DBLib::ExecSilently(DBLib::SecondConnection, "begin immediate"));
     EXPECT_FALSE(DBLib::ExecScript(db, Insert("aaa")));
-    ASSERT_TRUE(DBLib::ExecSilently(AppState.SecondDatabaseNumber, "rollback"));
+    ASSERT_TRUE(DBLib::ExecSilently(DBLib::SecondConnection, "rollback"));
     EXPECT_EQ(Lookups(), "");
 }

@@ -1,5 +1,6 @@
 // The unit of work: opening and closing its connection, the transaction it rolls back unless
 // committed, the ID an insert gave, and reports that name the reporting line.
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "support/database.h"
@@ -35,10 +36,10 @@ TEST_F(UnitOfWorkTest, OpensTheOrdinaryConnectionAndClosesItAtTheEnd)
         EXPECT_FALSE(work.IsOpen());
         ASSERT_TRUE(work.Open());
         EXPECT_TRUE(work.IsOpen());
-        EXPECT_EQ(work.Connection(), AppState.DatabaseNumber);
-        EXPECT_TRUE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+        EXPECT_EQ(work.Connection(), DBLib::MainConnection);
+        EXPECT_TRUE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
     }
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
@@ -85,8 +86,8 @@ TEST_F(UnitOfWorkTest, WorkNotCommittedIsRolledBackAtTheEnd)
         ASSERT_EQ(work.Exec(InsertPhrase, {Value::Text("lost too")}), 1);
     }
     EXPECT_EQ(PhraseNames(), "");
-    ASSERT_TRUE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
-    EXPECT_EQ(DBLib::DBExec(AppState.DatabaseNumber, InsertPhrase, {Value::Text("c")}), 1);
+    ASSERT_TRUE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
+    EXPECT_EQ(DBLib::DBExec(DBLib::MainConnection, InsertPhrase, {Value::Text("c")}), 1);
     EXPECT_EQ(PhraseNames(), "c"); // no transaction was left behind
 }
 
@@ -108,7 +109,7 @@ TEST_F(UnitOfWorkTest, AFailedStatementIsReportedWithItsLineAndNothingStays)
     EXPECT_TRUE(text.contains("Module: Main\r\n\r\nProcedure: InsertRecord\r\n\r\nLine: " +
                               QString::number(line)))
         << text;
-    EXPECT_TRUE(text.contains("Database: " + AppState.DatabaseFile)) << text;
+    EXPECT_TRUE(text.contains("Database: " + DBLib::Current().Path())) << text;
     EXPECT_EQ(PhraseNames(), ""); // rolled back at once
 }
 
@@ -116,7 +117,7 @@ TEST_F(UnitOfWorkTest, AFileThatCannotBeOpenedIsReportedOrLeftToTheCaller)
 {
     const QString missing = TestSupport::HomeFolder() + "/none.DB3";
     {
-        UnitOfWork work(AppState.SecondDatabaseNumber, missing, {"Lookups", "LoadLookups"});
+        UnitOfWork work(DBLib::SecondConnection, missing, {"Lookups", "LoadLookups"});
         const int line = __LINE__ + 1;
         EXPECT_FALSE(work.Open());
         const QString text = OnlyBox();
@@ -126,7 +127,7 @@ TEST_F(UnitOfWorkTest, AFileThatCannotBeOpenedIsReportedOrLeftToTheCaller)
         EXPECT_FALSE(work.IsOpen());
     }
     desktop->boxes.clear();
-    UnitOfWork work(AppState.SecondDatabaseNumber, missing, {"Lookups", "LoadLookups"});
+    UnitOfWork work(DBLib::SecondConnection, missing, {"Lookups", "LoadLookups"});
     EXPECT_FALSE(work.TryOpen());
     EXPECT_TRUE(desktop->boxes.empty());
     EXPECT_EQ(work.Exec("select 1"), -1); // no connection: the helper's box, no crash
@@ -136,15 +137,15 @@ TEST_F(UnitOfWorkTest, AFileThatCannotBeOpenedIsReportedOrLeftToTheCaller)
 TEST_F(UnitOfWorkTest, ReuseJoinsTheCallersConnectionAndLeavesItOpen)
 {
     OpenDatabase();
-    ASSERT_TRUE(DBLib::ExecSilently(AppState.DatabaseNumber, "create temp table Mark (x)"));
+    ASSERT_TRUE(DBLib::ExecSilently(DBLib::MainConnection, "create temp table Mark (x)"));
     {
         UnitOfWork inner({"Main", "Test"}, UnitOfWork::Opening::ReuseOpen);
         ASSERT_TRUE(inner.Open());
         // The same connection: its temporary table is still there.
         EXPECT_EQ(inner.Exec("insert into Mark values (1)"), 1);
     }
-    ASSERT_TRUE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
-    EXPECT_EQ(DBLib::GetDBInteger(AppState.DatabaseNumber, "select count(*) from Mark", 0), 1);
+    ASSERT_TRUE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
+    EXPECT_EQ(DBLib::GetDBInteger(DBLib::MainConnection, "select count(*) from Mark", 0), 1);
 
     // A fresh unit replaces the caller's connection, as every unit of work does.
     {
@@ -152,14 +153,14 @@ TEST_F(UnitOfWorkTest, ReuseJoinsTheCallersConnectionAndLeavesItOpen)
         ASSERT_TRUE(fresh.Open());
         EXPECT_EQ(DBLib::ExecSilently(fresh.Connection(), "select * from Mark"), false);
     }
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 
     // Nothing open to join: the unit opens its own and closes it again.
     {
         UnitOfWork own({"Main", "Test"}, UnitOfWork::Opening::ReuseOpen);
         ASSERT_TRUE(own.Open());
     }
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 }
 
 TEST_F(UnitOfWorkTest, ReportsOutsideAUnitNameTheirLine)

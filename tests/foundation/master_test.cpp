@@ -1,3 +1,4 @@
+#include "foundation/database.h"
 #include "foundation/error_report.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
@@ -26,8 +27,8 @@ TEST_F(StartUp, InitialiseGivesDefaultsAndFonts)
 {
     Master::Initialise({"-d"}, Master::Wiring{});
     EXPECT_EQ(AppState.DebugFlag, 1);
-    EXPECT_EQ(AppState.DatabaseNumber, 1234);
-    EXPECT_EQ(AppState.SecondDatabaseNumber, 4321);
+    EXPECT_EQ(DBLib::MainConnection, 1234);
+    EXPECT_EQ(DBLib::SecondConnection, 4321);
     EXPECT_EQ(AppState.ExpectedApplicationID, 1002);
     EXPECT_EQ(AppState.ExpectedVendorID, 140258);
     EXPECT_EQ(ProgramInfo().ProductVersion, "1.0.0");
@@ -53,7 +54,7 @@ TEST_F(ErrorReport, ComposesThePartsInOrder)
                           "application and retry. If the error persists, contact support, "
                           "providing the information below:";
     const QString sep = "\r\n\r\n";
-    AppState.DatabaseFile = "/data/Tandrevo.DB3";
+    UseDatabaseFile("/data/Tandrevo.DB3");
     struct Case {
         QString detail, module, procedure;
         int line, withDb;

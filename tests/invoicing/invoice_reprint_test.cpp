@@ -3,6 +3,7 @@
 #include "invoicing/invoice_reprint.h"
 #include "invoicing_fixture.h"
 
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 
@@ -204,7 +205,7 @@ TEST_F(ReprintTest, InvoicesOfAnUpgradedOldFileStillReprint)
     PrintTwo();
     TestSupport::MakeOldInvoiceShape();
     constexpr int64_t connection = 9997;
-    ASSERT_TRUE(DBLib::OpenDatabase(connection, AppState.DatabaseFile));
+    ASSERT_TRUE(DBLib::OpenDatabase(connection, DBLib::Current().Path()));
     EXPECT_TRUE(MakeDB::UpgradeFile(connection));
     DBLib::CloseDatabase(connection);
     EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from InvoiceHeaders where TaxRate "

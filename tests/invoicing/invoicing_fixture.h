@@ -4,6 +4,7 @@
 // straight into the file, and readers of what the invoicing code wrote.
 
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "invoicing/invoicing_state.h"
@@ -127,7 +128,7 @@ protected:
     static QString Snapshot()
     {
         constexpr int64_t connection = 9999;
-        EXPECT_TRUE(DBLib::OpenDatabase(connection, AppState.DatabaseFile));
+        EXPECT_TRUE(DBLib::OpenDatabase(connection, DBLib::Current().Path()));
         QString all;
         for (const char* table : {"TempInvoiceHeaders", "TempInvoiceDetails", "InvoiceHeaders",
                                   "InvoiceDetails", "Sessions", "SessionClients"}) {

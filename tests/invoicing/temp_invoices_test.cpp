@@ -2,6 +2,7 @@
 #include "invoicing/temp_invoices.h"
 #include "invoicing_fixture.h"
 
+#include "foundation/database.h"
 #include "foundation/languages.h"
 
 namespace InvoicingTests {
@@ -104,7 +105,7 @@ TEST_F(TempInvoicesTest, LoadsRecipientsDecodedOnlyWhereStoredEncoded)
     std::vector<TempInvoiceDetailRecord> lines;
     ASSERT_EQ(LoadDetailRecords(lines), 2);
     EXPECT_EQ(lines[1].FeeCents, 123450);
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 }
 
 TEST_F(TempInvoicesTest, DeletingRemovesAnInvoiceWithItsLinesOrNothing)

@@ -1,6 +1,7 @@
 // The language switch of window 200, its relabelling and the client-or-patient wording.
 #include "mainwin_fixture.h"
 
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/settings_loader.h"
@@ -426,7 +427,7 @@ TEST_F(LanguageSwitchTest, FailedStoreIsReportedAndTheSwitchStands)
     EXPECT_EQ(SettingsRecord.Language, "DE");
     EXPECT_EQ(Find<QPushButton>("NewButton")->text(), "Neu");
     EXPECT_TRUE(GermanMarked());
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 }
 
 TEST_F(LanguageSwitchTest, ARowStoredInOtherCaseIsReplacedAndReadBackAfterARestart)
@@ -446,18 +447,18 @@ TEST_F(LanguageSwitchTest, ARowStoredInOtherCaseIsReplacedAndReadBackAfterAResta
     Main::LoadSettings();
     EXPECT_EQ(SettingsRecord.Language, "DE");
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Settings"), "1");
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 }
 
 TEST_F(LanguageSwitchTest, UnopenableDatabaseSwitchesOnlyTheTexts)
 {
     AddSessions();
     OpenMainWindow();
-    const QString file = AppState.DatabaseFile;
-    AppState.DatabaseFile = file + ".gone";
+    const QString file = DBLib::Current().Path();
+    UseDatabaseFile(file + ".gone");
     desktop->answers = {Platform::Answer::Yes};
     Main::MenuGerman();
-    AppState.DatabaseFile = file;
+    UseDatabaseFile(file);
 
     EXPECT_NE(BoxWith({L("Shared", "DBOpenError"), file + ".gone", "SwitchLanguage"}), nullptr);
     EXPECT_EQ(Find<QPushButton>("NewButton")->text(), "Neu");

@@ -1,6 +1,7 @@
 // The person picker (window 225) and the session's people: adding, removing, fees.
 #include "mainwin_fixture.h"
 
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
@@ -308,7 +309,7 @@ TEST_F(PersonPickerTest, AListThatCannotBeReadToTheEndIsReported)
     // The connection stays open with the schema read, so only reading the rows can fail.
     DBLib::SetBusyTimeout(50);
     OpenDatabase();
-    ASSERT_EQ(DBLib::RecordCount(AppState.DatabaseNumber, "select count(*) from Clients"), 3);
+    ASSERT_EQ(DBLib::RecordCount(DBLib::MainConnection, "select count(*) from Clients"), 3);
     for (int kind : {SelectPerson::Clients, SelectPerson::Therapists}) {
         desktop->boxes.clear();
         {

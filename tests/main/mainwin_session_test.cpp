@@ -2,6 +2,7 @@
 // modes, sorting and the refresh receivers.
 #include "mainwin_fixture.h"
 
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/settings_loader.h"
 
@@ -71,7 +72,7 @@ protected:
         OpenMainWindow();
         DBLib::SetBusyTimeout(50);
         OpenDatabase();
-        EXPECT_GT(DBLib::RecordCount(AppState.DatabaseNumber, "select count(*) from Sessions"), 0);
+        EXPECT_GT(DBLib::RecordCount(DBLib::MainConnection, "select count(*) from Sessions"), 0);
         return last;
     }
 };
@@ -294,7 +295,7 @@ TEST_F(MainSessionTest, NewWithTheSoleTherapist)
     OpenDatabase();
     Main::TherapistList = Main::LoadTherapistList();
     ASSERT_EQ(Main::TherapistList.size(), 1u);
-    DBLib::CloseDatabase(AppState.DatabaseNumber);
+    DBLib::CloseDatabase(DBLib::MainConnection);
     // One added after the start-up counts only from the next start.
     Seed::Therapist("Tom", "Wood").Add();
     OpenMainWindow();
@@ -472,7 +473,7 @@ TEST_F(MainSessionTest, PersonGridsThatCannotBeReadToTheEndAreReported)
     // The connection stays open with the schema read, so only reading the rows can fail.
     DBLib::SetBusyTimeout(50);
     OpenDatabase();
-    ASSERT_EQ(DBLib::RecordCount(AppState.DatabaseNumber, "select count(*) from Sessions"), 3);
+    ASSERT_EQ(DBLib::RecordCount(DBLib::MainConnection, "select count(*) from Sessions"), 3);
     desktop->boxes.clear();
     {
         TestSupport::ExclusiveHolder other(databaseFile);

@@ -3,6 +3,7 @@
 #include "main/phrase_boxes.h"
 #include "session_test_data.h"
 
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -54,7 +55,7 @@ TEST_F(PhraseTest, RowsComeInCategoryAndPhraseOrderAndEachCategoryChangeMovesThe
     EXPECT_EQ(rows[1].name, "F2");
     EXPECT_EQ(rows[2].phrase, "later one");
     EXPECT_EQ(Main::PhraseColourIndices(rows), (std::vector<int>{1, 1, 2}));
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 
     // Six categories: the fifth gets colour 0, the sixth colour 1 again.
     std::vector<Main::PhraseRow> six;
@@ -77,7 +78,7 @@ TEST_F(PhraseTest, FailuresAreReportedAndLeaveNoRows)
     EXPECT_TRUE(desktop->boxes.back().text.contains("LoadPhrases"));
 
     desktop->boxes.clear();
-    AppState.DatabaseFile = TestSupport::HomeFolder() + "/missing.DB3";
+    UseDatabaseFile(TestSupport::HomeFolder() + "/missing.DB3");
     EXPECT_FALSE(Main::LoadPhraseRows(rows));
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_TRUE(desktop->boxes[0].text.contains("Error opening database: "));

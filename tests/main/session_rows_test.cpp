@@ -4,6 +4,7 @@
 // and a reload.
 #include "mainwin_fixture.h"
 
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "platform/platform.h"
@@ -70,7 +71,7 @@ QString Joined(const People& people)
 std::vector<SessionRecord> StraightforwardLoad()
 {
     std::vector<SessionRecord> list;
-    EXPECT_TRUE(DBLib::OpenDatabase(Reference, AppState.DatabaseFile));
+    EXPECT_TRUE(DBLib::OpenDatabase(Reference, DBLib::Current().Path()));
     DBLib::Query query(Reference,
                        "select s.ID, s.Date, s.StartMinutes, s.EndMinutes, s.SessionTypeID, "
                        "s.InvoiceDate, s.Notes, l.Description from Sessions s join Lookups l "

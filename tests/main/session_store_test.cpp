@@ -1,5 +1,6 @@
 // Writing sessions on a real database: insert and update round trips, the exact replacement
 // of the child rows, delete, the invoice-date reset and failures in the middle of a save.
+#include "foundation/database.h"
 #include "foundation/session_store.h"
 #include "session_test_data.h"
 
@@ -263,7 +264,7 @@ TEST_F(SessionStoreTest, ResettingAnUnknownSessionIsReported)
 
 TEST_F(SessionStoreTest, AnUnreadableDatabaseIsReportedAndNothingIsWritten)
 {
-    AppState.DatabaseFile = TestSupport::HomeFolder() + "/missing.DB3";
+    UseDatabaseFile(TestSupport::HomeFolder() + "/missing.DB3");
     EXPECT_EQ(Main::InsertSession(Session()), 0);
     ExpectReport("Error opening database: ", "InsertRecord");
     EXPECT_FALSE(Main::UpdateSession(1, Session()));
@@ -281,6 +282,6 @@ TEST_F(SessionStoreTest, NamesAreJoinedInTheGridsOrder)
               "Anna Berg, Carl Dahl");
     const int64_t id = Main::InsertSession(Session());
     OpenDatabase();
-    EXPECT_EQ(Main::StoredSessionNames(AppState.DatabaseNumber, id, true), "Anna Berg, Carl Dahl");
-    EXPECT_EQ(Main::StoredSessionNames(AppState.DatabaseNumber, id, false), "Tom Grau");
+    EXPECT_EQ(Main::StoredSessionNames(DBLib::MainConnection, id, true), "Anna Berg, Carl Dahl");
+    EXPECT_EQ(Main::StoredSessionNames(DBLib::MainConnection, id, false), "Tom Grau");
 }

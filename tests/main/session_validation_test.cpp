@@ -3,6 +3,7 @@
 #include "main/session_validation.h"
 #include "session_test_data.h"
 
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 
@@ -301,7 +302,7 @@ TEST_F(SessionValidationTest, OverlapBoundsAreInclusiveAndCountEveryTherapist)
         EXPECT_EQ(Main::SessionOverlaps(c.id, date, c.start, c.end), c.overlaps);
     }
     EXPECT_TRUE(desktop->boxes.empty());
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 
     // A date text with a quote is a value, not SQL.
     EXPECT_FALSE(Main::SessionOverlaps(-1, "2024-03-05' or '1'='1", 540, 600));
@@ -310,7 +311,7 @@ TEST_F(SessionValidationTest, OverlapBoundsAreInclusiveAndCountEveryTherapist)
 
 TEST_F(SessionValidationTest, AnUnopenableDatabaseIsReportedAndPassesTheOverlapTest)
 {
-    AppState.DatabaseFile = TestSupport::HomeFolder() + "/missing.DB3";
+    UseDatabaseFile(TestSupport::HomeFolder() + "/missing.DB3");
     EXPECT_FALSE(Main::SessionOverlaps(-1, "2024-03-05", 540, 600));
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_TRUE(desktop->boxes[0].text.contains("Error opening database: "));

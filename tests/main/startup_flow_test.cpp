@@ -1,4 +1,5 @@
 // The whole start-up road through Main::OpenForm_Main, in a temporary home, and back out.
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
@@ -115,7 +116,7 @@ protected:
         ASSERT_TRUE(ini.Save(preferences, Main::IniFile::Style::Compact));
         QDir().mkpath(databaseFolder);
         ASSERT_TRUE(MakeDB::CreateDatabase(databaseFolder + "Tandrevo.DB3"));
-        AppState.DatabaseFile = databaseFolder + "Tandrevo.DB3";
+        UseDatabaseFile(databaseFolder + "Tandrevo.DB3");
         desktop->boxes.clear();
     }
 
@@ -171,10 +172,10 @@ TEST_F(StartupFlow, FirstStartCreatesEverythingAndShowsTheNoticesInOrder)
     EXPECT_EQ(Main::ReadFirstRunFlag(), 0);
 
     EXPECT_EQ(AppState.PreferencesFile, preferences);
-    EXPECT_EQ(AppState.DatabaseFile, database);
-    ASSERT_TRUE(DBLib::OpenDatabase(AppState.SecondDatabaseNumber, database));
-    EXPECT_TRUE(MakeDB::CheckIdentity(AppState.SecondDatabaseNumber));
-    DBLib::CloseDatabase(AppState.SecondDatabaseNumber);
+    EXPECT_EQ(DBLib::Current().Path(), database);
+    ASSERT_TRUE(DBLib::OpenDatabase(DBLib::SecondConnection, database));
+    EXPECT_TRUE(MakeDB::CheckIdentity(DBLib::SecondConnection));
+    DBLib::CloseDatabase(DBLib::SecondConnection);
 
     // One box says it all: every English notice with its path, then every German one.
     const QString gap = "\r\n\r\n";
@@ -218,7 +219,7 @@ TEST_F(StartupFlow, SecondStartFindsItAllWithoutNotices)
     EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text;
     EXPECT_FALSE(Windows::IsOpen(Windows::FirstRun));
     EXPECT_TRUE(Windows::IsOpen(Windows::Main));
-    EXPECT_EQ(AppState.DatabaseFile, database);
+    EXPECT_EQ(DBLib::Current().Path(), database);
     EXPECT_EQ(ReadBytes(preferences), prefs);
     EXPECT_EQ(QFileInfo(database).size(), db.size());
 }
@@ -271,7 +272,7 @@ TEST_F(StartupFlow, DeletedPreferencesShowTheFirstRunNoticeAgainWithTheSameDatab
     EXPECT_EQ(BoxTexts(), std::vector<QString>{
                               Main::BilingualNotice(Main::BootPreferencesCreated, preferences)});
     EXPECT_TRUE(Windows::IsOpen(Windows::FirstRun));
-    EXPECT_EQ(AppState.DatabaseFile, database);
+    EXPECT_EQ(DBLib::Current().Path(), database);
 }
 
 TEST_F(StartupFlow, DamagedPreferencesEndTheProgram)
@@ -316,7 +317,7 @@ TEST_F(StartupFlow, MissingDatabaseFolderFallsBackToANewDefaultDatabase)
     const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
     WhenLoginOpens({Type(account.userName, account.password)});
     Main::OpenForm_Main();
-    EXPECT_EQ(AppState.DatabaseFile, database);
+    EXPECT_EQ(DBLib::Current().Path(), database);
     EXPECT_GT(QFileInfo(database).size(), 0);
     Main::IniFile stored;
     ASSERT_TRUE(stored.Load(preferences));
@@ -384,7 +385,7 @@ TEST_F(StartupFlow, SessionsAreShownAndTheAuditSwitchFollowsTheAuditedColumns)
     EXPECT_EQ(SettingsRecord.LogChanges, 1);
 
     Restart();
-    AppState.DatabaseFile = database;
+    UseDatabaseFile(database);
     TestSupport::ExecTestSQL("DELETE FROM AuditColumns");
     WhenLoginOpens({Type(account.userName, account.password)});
     Main::OpenForm_Main();
@@ -428,7 +429,7 @@ TEST_F(StartupFlow, AFileFromBeforeTheStoredTaxIsUpgradedOnceWhenOpened)
     EXPECT_EQ(TestSupport::SchemaShape(), fresh);
 
     Restart();
-    AppState.DatabaseFile = database;
+    UseDatabaseFile(database);
     WhenLoginOpens({Type(account.userName, account.password)});
     Main::OpenForm_Main();
     EXPECT_TRUE(Windows::IsOpen(Windows::Main));
@@ -550,7 +551,7 @@ TEST_F(StartupFlow, FirstStartKeepsTheDataPrivateToItsUser)
     EXPECT_EQ(TestSupport::FileMode(database), 0600);
 
     // The engine's journal of a write under way.
-    const int64_t other = AppState.SecondDatabaseNumber;
+    const int64_t other = DBLib::SecondConnection;
     ASSERT_TRUE(DBLib::OpenDatabase(other, database));
     ASSERT_TRUE(DBLib::ExecSilently(
         other, "begin; insert into Settings (KeyStr, ValueStr) values ('Probe', '1')"));

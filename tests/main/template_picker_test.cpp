@@ -165,7 +165,7 @@ TEST_F(TemplatePickerTest, AFailedLoadIsReportedAndLeavesTheGridEmpty)
     EXPECT_EQ(Main::TemplateGrid()->topLevelItemCount(), 0);
 
     desktop->boxes.clear();
-    AppState.DatabaseFile = TestSupport::HomeFolder() + "/missing.DB3";
+    UseDatabaseFile(TestSupport::HomeFolder() + "/missing.DB3");
     Main::LoadSessionTemplateGrid();
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_TRUE(desktop->boxes[0].text.contains("Error opening database: "));

@@ -4,6 +4,7 @@
 #include "mainwin_fixture.h"
 
 #include "forms/window_entry_points.h"
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/settings_loader.h"
 #include "reports/reports.h"
@@ -40,7 +41,7 @@ protected:
         OpenDatabase();
         Main::TherapistList = Main::LoadTherapistList();
         EXPECT_EQ(Main::TherapistList.size(), 1u);
-        DBLib::CloseDatabase(AppState.DatabaseNumber);
+        DBLib::CloseDatabase(DBLib::MainConnection);
         OpenMainWindow();
     }
     void TearDown() override

@@ -1,5 +1,6 @@
 // Backup and restore on real database files: the copies, the refusals and the failures part
 // way, each leaving the files that were there as they were.
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -121,7 +122,7 @@ TEST_F(BackupRestore, BackupThenRestoreBringsTheOldStateBackAndKeepsASafetyCopy)
     EXPECT_EQ(Restore::CheckBackup(backup, databaseFile), Problem::None);
     ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
 
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
     EXPECT_EQ(Mark(), "original");
     EXPECT_EQ(Bytes(Restore::SafetyCopyPath(databaseFile)), changed);
     EXPECT_EQ(Entries(QFileInfo(databaseFile).path()),
@@ -137,7 +138,7 @@ TEST_F(BackupRestore, ABackupFromBeforeTheSessionIndexesGetsThemWhenRestored)
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from sqlite_master where type = "
                                           "'index' and name like 'Session%BySession'"),
               "2");
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
     EXPECT_EQ(Entries(QFileInfo(databaseFile).path()),
               QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRestore.DB3"}));
 }
@@ -150,7 +151,7 @@ TEST_F(BackupRestore, ABackupFromBeforeTheStoredTaxGetsTheColumnsWhenRestored)
                    "ALTER TABLE InvoiceHeaders DROP COLUMN TaxRate");
     ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
     EXPECT_EQ(TestSupport::SchemaShape(), fresh);
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
@@ -161,7 +162,7 @@ TEST_F(BackupRestore, BackupReplacesAnOlderBackupAndIsPrivate)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     ASSERT_EQ(Backup::CopyDatabase(databaseFile, path), CopyOutcome::Done);
     EXPECT_EQ(Permissions(path), fs::perms::owner_read | fs::perms::owner_write);
-    AppState.DatabaseFile = path;
+    UseDatabaseFile(path);
     EXPECT_EQ(Mark(), "original");
     EXPECT_EQ(TestSupport::QueryTestValue("pragma integrity_check"), "ok");
 }

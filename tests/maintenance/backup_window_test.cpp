@@ -127,14 +127,14 @@ TEST_F(MaintenanceWindows, BackupWindowCopiesAndAsksBeforeReplacing)
     EXPECT_EQ(driver.Status(0), " Destination exists - user aborted operation");
     ASSERT_EQ(driver.Boxes("Confirmation request").size(), 1u);
     EXPECT_EQ(driver.Boxes("Confirmation request")[0].preselected, Platform::Answer::No);
-    AppState.DatabaseFile = folder + "/copy.db3";
+    UseDatabaseFile(folder + "/copy.db3");
     EXPECT_EQ(Mark(), "original");
-    AppState.DatabaseFile = databaseFile;
+    UseDatabaseFile(databaseFile);
 
     driver.Answer(Platform::Answer::Yes);
     driver.Click("StartButton");
     EXPECT_EQ(driver.Status(0), " Backup completed successfully");
-    AppState.DatabaseFile = folder + "/copy.db3";
+    UseDatabaseFile(folder + "/copy.db3");
     EXPECT_EQ(Mark(), "changed");
 }
 
@@ -167,7 +167,7 @@ TEST_F(MaintenanceWindows, AFileSizeLimitEndsInBackupFailedWithTheOldBackupIntac
     // The signal a write beyond the limit raises would end the program, as it does by default.
     std::signal(SIGXFSZ, SIG_DFL);
     Master::Initialise({}, Master::Wiring{});
-    AppState.DatabaseFile = databaseFile;
+    UseDatabaseFile(databaseFile);
     const QString old = folder + "/old.DB3";
     QFile file(old);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

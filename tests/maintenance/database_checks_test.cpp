@@ -1,4 +1,5 @@
 // The database window's integrity check and rebuild on real database files.
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "maintenance/database_checks.h"
@@ -59,7 +60,7 @@ class DatabaseChecks : public TestSupport::DatabaseTest {};
 TEST_F(DatabaseChecks, SoundFileAnswersOk)
 {
     EXPECT_EQ(DatabaseInfo::IntegrityCheck(), std::optional<QString>("ok"));
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
@@ -95,7 +96,7 @@ TEST_F(DatabaseChecks, RebuildFreesTheEmptyPagesAndKeepsTheRecords)
     EXPECT_EQ(TestSupport::QueryTestValue("pragma integrity_check"), "ok");
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Settings"), settings);
     EXPECT_LT(QFile(databaseFile).size(), before);
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
@@ -135,16 +136,16 @@ TEST_F(DatabaseChecks, ARepairOfADamagedSessionsPageLosesNoReadableRowAndSaysWha
         ASSERT_TRUE(after.count(id)) << "session " << id << " was lost";
         EXPECT_EQ(after.at(id), row);
     }
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
 TEST_F(DatabaseChecks, AMissingFileIsReportedByBoth)
 {
-    AppState.DatabaseFile = databaseFile + ".gone";
+    UseDatabaseFile(databaseFile + ".gone");
     EXPECT_FALSE(DatabaseInfo::IntegrityCheck().has_value());
     EXPECT_EQ(DatabaseInfo::Repair().outcome, DatabaseInfo::RepairOutcome::Failed);
-    EXPECT_FALSE(QFileInfo::exists(DatabaseInfo::RepairCopyPath(AppState.DatabaseFile)));
+    EXPECT_FALSE(QFileInfo::exists(DatabaseInfo::RepairCopyPath(DBLib::Current().Path())));
     ASSERT_EQ(desktop->boxes.size(), 2u);
     for (const auto& box : desktop->boxes) {
         EXPECT_TRUE(box.text.contains("Error opening database: ")) << box.text;

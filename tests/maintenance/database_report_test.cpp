@@ -5,6 +5,7 @@
 #include "maintenance/database_tables.h"
 #include "reports/database_report.h"
 
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "support/fresh_tables.h"
 
@@ -34,7 +35,7 @@ TEST_F(DatabaseReportTest, TheTablesOfAFreshDatabase)
     EXPECT_EQ(tables.back().RecordCount, "1"); // the built-in account
     EXPECT_EQ(tables[3].RecordCount, "0");
     EXPECT_EQ(tables[0].Info, "Tables and columns participating in data auditing");
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 
     ASSERT_TRUE(
         Reports::CreateDatabaseReport(File(), tables, QString(), Reports::CurrentContext()));
@@ -114,7 +115,7 @@ TEST_F(DatabaseReportTest, GermanReport)
 TEST_F(DatabaseReportTest, AFileThatCannotBeOpenedIsReportedAndLeavesTheListEmpty)
 {
     std::vector<DatabaseTableEntry> tables = {{"Old", "1", "x"}};
-    AppState.DatabaseFile = outputFolder + QStringLiteral("/missing.DB3");
+    UseDatabaseFile(outputFolder + QStringLiteral("/missing.DB3"));
     EXPECT_FALSE(DatabaseInfo::LoadTableList(tables));
     EXPECT_TRUE(tables.empty());
     ASSERT_EQ(desktop->boxes.size(), 1u);

@@ -1,5 +1,6 @@
 // The database window on the offscreen platform over a real database file: the table list,
 // the integrity check, the rebuild and the report.
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/windows.h"
@@ -86,7 +87,7 @@ TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts)
     EXPECT_EQ(Description(), "Tables and columns participating in data auditing");
     EXPECT_EQ(driver.Status(0), " ...");
     EXPECT_TRUE(desktop->boxes.empty());
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 
     auto* list = driver.Find<QTreeWidget>("TableList");
     EXPECT_EQ(list->headerItem()->text(0), "Table name");
@@ -197,7 +198,7 @@ TEST_F(DatabaseWindow, IntegrityCheckShowsTheEnginesFirstAnswer)
     driver.Click("CheckDBButton");
     EXPECT_EQ(driver.Status(0), " Integrity check returned: ok");
     EXPECT_TRUE(driver.Enabled("CheckDBButton"));
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 
     ASSERT_TRUE(DamageSettingsIndex());
     const QString first = QueryTestValue("pragma integrity_check");
@@ -274,7 +275,7 @@ TEST_F(DatabaseWindow, ActionsThatFailLeaveTheStatusWaiting)
     ASSERT_EQ(desktop->boxes.size(), 2u);
     EXPECT_TRUE(desktop->boxes[0].text.contains("Error executing DB query: "))
         << desktop->boxes[0].text;
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(AppState.DatabaseNumber));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 
     // The report cannot be written into a folder that is not there.
     desktop->boxes.clear();
@@ -288,7 +289,7 @@ TEST_F(DatabaseWindow, ActionsThatFailLeaveTheStatusWaiting)
 
 TEST_F(DatabaseWindow, AFileThatCannotBeOpenedGivesAnEmptyList)
 {
-    AppState.DatabaseFile = outputFolder + "/missing.DB3";
+    UseDatabaseFile(outputFolder + "/missing.DB3");
     Open();
     EXPECT_EQ(driver.Column(0, "TableList"), QStringList());
     EXPECT_EQ(driver.Text("CountField"), "0");

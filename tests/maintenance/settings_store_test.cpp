@@ -1,4 +1,5 @@
 // The settings record against the Settings table: defaults, the store, the mail password.
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -21,9 +22,9 @@ class SettingsStore : public TestSupport::DatabaseTest {
 protected:
     bool Store(const SettingsRecordData& record)
     {
-        EXPECT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile));
-        const bool stored = Settings::StoreSettings(AppState.DatabaseNumber, record);
-        DBLib::CloseDatabase(AppState.DatabaseNumber);
+        EXPECT_TRUE(DBLib::OpenDatabase(DBLib::MainConnection, DBLib::Current().Path()));
+        const bool stored = Settings::StoreSettings(DBLib::MainConnection, record);
+        DBLib::CloseDatabase(DBLib::MainConnection);
         return stored;
     }
     static SettingsRecordData Loaded()
@@ -297,7 +298,7 @@ TEST_F(SettingsStore, AnUnreadableMailPasswordOutlivesASaveUntilTheKeyIsMended)
 
 TEST_F(SettingsStore, UnopenableDatabaseKeepsTheStartUpValues)
 {
-    AppState.DatabaseFile = TestSupport::HomeFolder() + "/missing.DB3";
+    UseDatabaseFile(TestSupport::HomeFolder() + "/missing.DB3");
     Main::LoadSettings();
     EXPECT_EQ(SettingsRecord.Language, "EN");
     EXPECT_EQ(SettingsRecord.GUIFontSize, 0);

@@ -2,6 +2,7 @@
 // tidying, the folders, the lookup lists and their events, the save and the print.
 #include "maintenance/settings_window_fixture.h"
 
+#include "foundation/database.h"
 #include "foundation/settings_store.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/settings_values.h"
@@ -406,7 +407,7 @@ TEST_F(SettingsWindowTest, LookupEventsKeepOrClearTheSelections)
 
 TEST_F(SettingsWindowTest, ListsStayEmptyWhenTheDatabaseCannotBeOpened)
 {
-    AppState.DatabaseFile = HomeFolder() + "/missing.DB3";
+    UseDatabaseFile(HomeFolder() + "/missing.DB3");
     Open();
     EXPECT_EQ(driver.Find<QComboBox>("CompanyCountryCombo")->count(), 0);
     EXPECT_EQ(driver.Find<QComboBox>("DefaultSessionTypeCombo")->count(), 0);
@@ -453,10 +454,10 @@ TEST_F(SettingsWindowTest, ASeparatorChangeTheTableRefusedKeepsTheTaxRate)
         std::function<void()> breakStore;
         std::function<void()> mendStore;
     };
-    const QString database = AppState.DatabaseFile;
+    const QString database = DBLib::Current().Path();
     const std::vector<Case> cases = {
-        {"database cannot be opened", [] { AppState.DatabaseFile = HomeFolder() + "/missing.DB3"; },
-         [database] { AppState.DatabaseFile = database; }},
+        {"database cannot be opened", [this] { UseDatabaseFile(HomeFolder() + "/missing.DB3"); },
+         [this, database] { UseDatabaseFile(database); }},
         {"store fails",
          [] {
              ExecTestSQL("CREATE TRIGGER refuse BEFORE INSERT ON Settings WHEN NEW.KeyStr = "

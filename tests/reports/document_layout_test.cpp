@@ -132,7 +132,7 @@ protected:
         if (QString::fromLatin1(GetParam()) == QLatin1String("DE"))
             UseGerman();
         SettingsRecord.UseClientNaming = 1;
-        AppState.DatabaseFile = Path + Compound + QStringLiteral("/praxis.db");
+        UseDatabaseFile(Path + Compound + QStringLiteral("/praxis.db"));
     }
 
     QString File(const char* name)

@@ -7,6 +7,7 @@
 
 #include "foundation/client_record.h"
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/provider_record.h"
 #include "support/seed.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        ASSERT_TRUE(DBLib::OpenDatabase(Seeding, AppState.DatabaseFile));
+        ASSERT_TRUE(DBLib::OpenDatabase(Seeding, DBLib::Current().Path()));
     }
     void TearDown() override
     {

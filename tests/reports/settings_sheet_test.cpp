@@ -2,6 +2,7 @@
 #include "reports/report_test_support.h"
 
 #include "reports/settings_sheet.h"
+#include "foundation/database.h"
 
 #include <cmath>
 
@@ -119,7 +120,7 @@ TEST_F(SettingsSheetTest, GivenAndFolderRows)
     // The database row shows the folder of the file in use, with its closing separator.
     const QString folder = databaseFile.left(databaseFile.lastIndexOf('/') + 1);
     EXPECT_EQ(sections[4].Rows[0].Value, folder);
-    AppState.DatabaseFile.clear();
+    UseDatabaseFile(QString());
     EXPECT_EQ(Reports::SettingsSheetSections({}, {}, Reports::CurrentContext())[4].Rows[0].Value,
               "");
 }

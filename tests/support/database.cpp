@@ -1,4 +1,5 @@
 #include "support/database.h"
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
@@ -19,9 +20,9 @@ struct DirectConnection {
     sqlite3* db = nullptr;
     DirectConnection()
     {
-        if (sqlite3_open_v2(QFile::encodeName(AppState.DatabaseFile).constData(), &db,
+        if (sqlite3_open_v2(QFile::encodeName(DBLib::Current().Path()).constData(), &db,
                             SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            ADD_FAILURE() << "cannot open " << AppState.DatabaseFile.toStdString();
+            ADD_FAILURE() << "cannot open " << DBLib::Current().Path().toStdString();
         sqlite3_busy_timeout(db, 20000);
     }
     ~DirectConnection() { sqlite3_close_v2(db); }
@@ -58,7 +59,6 @@ QString CreateTestDatabase(const QString& fileName)
     const QString path = QDir(folder).filePath(fileName);
     if (!MakeDB::CreateDatabase(path))
         return {};
-    AppState.DatabaseFile = path;
     return path;
 }
 
@@ -137,7 +137,7 @@ QString SchemaShape()
 void InsertReferringRow(const QString& table, const QString& column, int64_t id)
 {
     const int64_t db = 77;
-    ASSERT_TRUE(DBLib::OpenDatabase(db, AppState.DatabaseFile));
+    ASSERT_TRUE(DBLib::OpenDatabase(db, DBLib::Current().Path()));
     QStringList columns{column};
     QStringList values{QString::number(id)};
     {
@@ -165,7 +165,7 @@ bool DamageSettingsIndex()
                                        "'index' and tbl_name = 'Settings'")
                             .toLongLong();
     const qint64 size = QueryTestValue("pragma page_size").toLongLong();
-    QFile file(AppState.DatabaseFile);
+    QFile file(DBLib::Current().Path());
     if (page <= 0 || size <= 0 || !file.open(QIODevice::ReadWrite))
         return false;
     const qint64 at = page * size - 1;
@@ -181,7 +181,7 @@ bool DamageRowsPage(const QString& table, int offset)
                                        {DBLib::Value::Text(table)})
                             .toLongLong();
     const qint64 size = QueryTestValue("pragma page_size").toLongLong();
-    QFile file(AppState.DatabaseFile);
+    QFile file(DBLib::Current().Path());
     const qint64 at = (page - 1) * size + offset;
     if (page <= 0 || size <= 0 || !file.open(QIODevice::ReadWrite) || !file.seek(at))
         return false;
@@ -284,6 +284,7 @@ void DatabaseTest::SetUp()
     ProgramTest::SetUp();
     databaseFile = CreateTestDatabase();
     ASSERT_FALSE(databaseFile.isEmpty()) << "the test database could not be created";
+    UseDatabaseFile(databaseFile);
     ASSERT_TRUE(desktop->boxes.empty());
 }
 
@@ -294,7 +295,7 @@ void DatabaseTest::TearDown()
 
 void DatabaseTest::OpenDatabase()
 {
-    ASSERT_TRUE(DBLib::OpenDatabase(AppState.DatabaseNumber, AppState.DatabaseFile));
+    ASSERT_TRUE(DBLib::OpenDatabase(DBLib::MainConnection, DBLib::Current().Path()));
 }
 
 } // namespace TestSupport

@@ -4,6 +4,7 @@
 
 #include "support/fixtures.h"
 
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
 
 #include <QString>
@@ -15,8 +16,7 @@ struct sqlite3;
 namespace TestSupport {
 
 // Creates a new database file in a fresh folder of the temporary home with
-// MakeDB::CreateDatabase and points AppState.DatabaseFile at it. Returns its path; empty when
-// the creation failed.
+// MakeDB::CreateDatabase. Returns its path; empty when the creation failed.
 QString CreateTestDatabase(const QString& fileName = QStringLiteral("Tandrevo.DB3"));
 
 // Runs SQL on a connection of its own (for preparing test data and reading it back without
@@ -31,10 +31,10 @@ int64_t ExecTestInsert(const QString& sql, const DBLib::Params& params = {});
 // was written).
 QString TableSnapshot(const QString& table);
 
-// Gives the file at AppState.DatabaseFile the shape of a file made before invoices kept the
+// Gives the file at the test's database the shape of a file made before invoices kept the
 // tax they were issued with: InvoiceHeaders without TaxRate and TaxName (their values go).
 void MakeOldInvoiceShape();
-// The shape of the file at AppState.DatabaseFile: every table with its columns (name, type,
+// The shape of the file at the test's database: every table with its columns (name, type,
 // not null, default, key) in order, then every index and trigger by name, one line each.
 QString SchemaShape();
 
@@ -42,12 +42,12 @@ QString SchemaShape();
 // columns that must hold something get a placeholder (checks are off for this statement).
 void InsertReferringRow(const QString& table, const QString& column, int64_t id);
 
-// Damages the database file at AppState.DatabaseFile where its rows stay readable: a byte of
+// Damages the database file at the test's database where its rows stay readable: a byte of
 // the index that keeps the Settings keys unique is flipped, so the engine's integrity check
 // finds that index out of step with the rows. False when that could not be done.
 bool DamageSettingsIndex();
 
-// Damages the database file at AppState.DatabaseFile in the rows of a table: four bytes at the
+// Damages the database file at the test's database in the rows of a table: four bytes at the
 // offset into the table's first leaf page are changed. False when that could not be done.
 bool DamageRowsPage(const QString& table, int offset);
 
@@ -79,13 +79,13 @@ public:
     UnreadableColumn& operator=(const UnreadableColumn&) = delete;
 };
 
-// ProgramTest with a fresh database at AppState.DatabaseFile; every connection is closed
+// ProgramTest with a fresh database at the test's database; every connection is closed
 // after the test.
 class DatabaseTest : public ProgramTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Opens AppState.DatabaseNumber on the test database (asserting success).
+    // Opens DBLib::MainConnection on the test database (asserting success).
     void OpenDatabase();
     QString databaseFile;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/database.h"
 #include "platform/scripted_services.h"
 #include "support/home.h"
 
@@ -7,12 +8,19 @@
 
 namespace TestSupport {
 
-// The base of most tests: global records and the therapist list at their defaults, the scripted
-// desktop installed, the English texts loaded.
+// The base of most tests: global records at their defaults, a database of the test's own lent
+// to the code under test (without a file until the test names one), the scripted desktop
+// installed, the English texts loaded.
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Points the test's database at the file.
+    void UseDatabaseFile(const QString& path) { testDatabase = DBLib::Database(path); }
     Platform::ScriptedServices* desktop = nullptr;
+
+private:
+    DBLib::Database testDatabase;
+    DBLib::Lend lentDatabase{testDatabase};
 };
 
 } // namespace TestSupport

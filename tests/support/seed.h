@@ -1,7 +1,7 @@
 #pragma once
 
 // Seeding builders: one per table, every value bound, each Add() inserts one row into the test
-// database (AppState.DatabaseFile) on a connection of its own and gives the row's ID.
+// database (the lent one) on a connection of its own and gives the row's ID.
 //
 //     using namespace TestSupport::Seed;
 //     const int64_t type = SessionType("Individual").Order(1).Add();     // lookup of type SET

@@ -1,0 +1,43 @@
+#include "foundation/database.h"
+
+namespace DBLib {
+
+namespace {
+
+const Database* lent = nullptr;
+
+} // namespace
+
+UnitOfWork Database::Work(Lib::Origin origin, UnitOfWork::Opening opening) const
+{
+    return UnitOfWork(MainConnection, path_, std::move(origin), opening);
+}
+
+UnitOfWork Database::SecondWork(Lib::Origin origin) const
+{
+    return UnitOfWork(SecondConnection, path_, std::move(origin));
+}
+
+UnitOfWork Database::ThirdWork(Lib::Origin origin) const
+{
+    return UnitOfWork(ThirdConnection, path_, std::move(origin));
+}
+
+const Database& Current()
+{
+    static const Database none;
+    return lent ? *lent : none;
+}
+
+Lend::Lend(const Database& database) : database_(&database)
+{
+    lent = database_;
+}
+
+Lend::~Lend()
+{
+    if (lent == database_)
+        lent = nullptr;
+}
+
+} // namespace DBLib

@@ -1,0 +1,55 @@
+#pragma once
+
+// The database file of the run and its connections. Its owner (the start-up, or a test's
+// fixture) creates it and lends it while it lives; the core's units of work that name no file
+// work on the lent one.
+
+#include "foundation/lib_db.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace DBLib {
+
+// The numbered connections to the file: the ordinary one, and two more for reads that run
+// beside it (an invoice's lines, a session's clients and providers).
+inline constexpr int64_t MainConnection = 1234;
+inline constexpr int64_t SecondConnection = 4321;
+inline constexpr int64_t ThirdConnection = 0;
+
+class Database {
+public:
+    Database() = default;
+    explicit Database(QString path) : path_(std::move(path)) {}
+
+    const QString& Path() const { return path_; }
+
+    // A unit of work on one of the connections to the file.
+    UnitOfWork Work(Lib::Origin origin,
+                    UnitOfWork::Opening opening = UnitOfWork::Opening::Fresh) const;
+    UnitOfWork SecondWork(Lib::Origin origin) const;
+    UnitOfWork ThirdWork(Lib::Origin origin) const;
+
+private:
+    QString path_;
+};
+
+// The database lent last and still lent; one without a file while none is.
+const Database& Current();
+
+// Lends a database from its owner to every layer while it lives: the start-up lends the run's,
+// a test's fixture its own. A lending that ends leaves nothing lent, unless another was lent
+// since.
+class Lend {
+public:
+    explicit Lend(const Database& database);
+    ~Lend();
+    Lend(const Lend&) = delete;
+    Lend& operator=(const Lend&) = delete;
+
+private:
+    const Database* database_;
+};
+
+} // namespace DBLib
