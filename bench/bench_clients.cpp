@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     SettingsRecord.Language = QStringLiteral("EN");
 
     const QString path = QDir(home.path()).filePath("Tandrevo.DB3");
-    const DBLib::Database benchDatabase(path);
+    DBLib::Database benchDatabase(path);
     const DBLib::Lend lent(benchDatabase);
     if (!MakeDB::CreateDatabase(path) || !Fill(path)) {
         std::fprintf(stderr, "could not build the benchmark database\n");

@@ -103,7 +103,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not build the benchmark database\n");
         return 1;
     }
-    const DBLib::Database benchDatabase(path);
+    DBLib::Database benchDatabase(path);
     const DBLib::Lend lent(benchDatabase);
     QDir(folder.path()).mkdir(QStringLiteral("out"));
     SettingsRecord.PDFOutputPath = folder.path() + QStringLiteral("/out/");

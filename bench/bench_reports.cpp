@@ -179,7 +179,7 @@ int main()
         std::fprintf(stderr, "could not build the practice\n");
         return 1;
     }
-    const DBLib::Database benchDatabase(database);
+    DBLib::Database benchDatabase(database);
     const DBLib::Lend lent(benchDatabase);
     SettingsRecord.UseClientNaming = 1;
     std::printf("cores: %u\n", std::thread::hardware_concurrency());

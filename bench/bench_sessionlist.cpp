@@ -320,7 +320,7 @@ void FillPlain(const QString& path, PlainModel& model)
 // Prints the process's resident memory before the list and its peak with it, in KiB.
 int MeasureMemory(const QString& what, const QString& path)
 {
-    const DBLib::Database benchDatabase(path);
+    DBLib::Database benchDatabase(path);
     const DBLib::Lend lent(benchDatabase);
     std::unique_ptr<QTableView> table;
     PlainModel model;
@@ -396,7 +396,7 @@ void ReportMemory(const QString& path)
 // number of sessions listed.
 int MeasureFresh(const QString& step, const QString& path)
 {
-    const DBLib::Database benchDatabase(path);
+    DBLib::Database benchDatabase(path);
     const DBLib::Lend lent(benchDatabase);
     if (step == QLatin1String("select")) {
         const double cpuBefore = Bench::CpuSeconds();
@@ -499,7 +499,7 @@ int main(int argc, char** argv)
     std::printf("%d sessions, %d clients; nproc %d, load average %.2f\n", SessionCount, ClientCount,
                 QThread::idealThreadCount(), Bench::LoadAverage());
 
-    const DBLib::Database benchDatabase(path);
+    DBLib::Database benchDatabase(path);
     const DBLib::Lend lent(benchDatabase);
     Main::BuildWindow(0, 0, 1200, 820);
     Main::LoadSessionTypeCombo();

@@ -4,7 +4,7 @@ namespace DBLib {
 
 namespace {
 
-const Database* lent = nullptr;
+Database* lent = nullptr;
 
 } // namespace
 
@@ -23,13 +23,17 @@ UnitOfWork Database::ThirdWork(Lib::Origin origin) const
     return UnitOfWork(ThirdConnection, path_, std::move(origin));
 }
 
-const Database& Current()
+Database& Current()
 {
-    static const Database none;
-    return lent ? *lent : none;
+    // Nothing lent: a database without a file, which every opening refuses.
+    static Database none;
+    if (lent)
+        return *lent;
+    none = Database();
+    return none;
 }
 
-Lend::Lend(const Database& database) : database_(&database)
+Lend::Lend(Database& database) : database_(&database)
 {
     lent = database_;
 }

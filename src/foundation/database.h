@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 
 namespace DBLib {
 
@@ -25,6 +26,10 @@ public:
 
     const QString& Path() const { return path_; }
 
+    // The audited columns of the file: lower-case(table + "-" + column) -> AuditColumns.ID.
+    const std::map<QString, int64_t>& AuditColumns() const { return auditColumns_; }
+    void SetAuditColumns(std::map<QString, int64_t> columns) { auditColumns_ = std::move(columns); }
+
     // A unit of work on one of the connections to the file.
     UnitOfWork Work(Lib::Origin origin,
                     UnitOfWork::Opening opening = UnitOfWork::Opening::Fresh) const;
@@ -33,23 +38,24 @@ public:
 
 private:
     QString path_;
+    std::map<QString, int64_t> auditColumns_;
 };
 
 // The database lent last and still lent; one without a file while none is.
-const Database& Current();
+Database& Current();
 
 // Lends a database from its owner to every layer while it lives: the start-up lends the run's,
 // a test's fixture its own. A lending that ends leaves nothing lent, unless another was lent
 // since.
 class Lend {
 public:
-    explicit Lend(const Database& database);
+    explicit Lend(Database& database);
     ~Lend();
     Lend(const Lend&) = delete;
     Lend& operator=(const Lend&) = delete;
 
 private:
-    const Database* database_;
+    Database* database_;
 };
 
 } // namespace DBLib

@@ -1,5 +1,5 @@
-#include "foundation/database.h"
 #include "foundation/error_report.h"
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"

@@ -1,6 +1,6 @@
-#include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
@@ -524,8 +524,9 @@ bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column
                    const QString& userName)
 {
     const QString key = (table + QLatin1Char('-') + column).toLower();
-    const auto it = AuditColumnMap.find(key);
-    const int64_t id = it == AuditColumnMap.end() ? 0 : it->second;
+    const std::map<QString, int64_t>& audited = Current().AuditColumns();
+    const auto it = audited.find(key);
+    const int64_t id = it == audited.end() ? 0 : it->second;
     if (id < 1)
         return false;
     return DBExec(DBLib::MainConnection,

@@ -233,8 +233,8 @@ struct TableCountRange {
 // file (IsBusy tells the caller so).
 bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
                            int64_t expectedUserVersion, TableCountRange expectedTables);
-// Opens the lent database (foundation/database.h) under MainConnection and leaves it open. True when an
-// active therapist has this user name (exactly) and password.
+// Opens the lent database (foundation/database.h) under MainConnection and leaves it open. True
+// when an active therapist has this user name (exactly) and password.
 bool Authenticate(const QString& userName, const QString& password);
 
 // ---- the unit of work ----

@@ -4,7 +4,6 @@
 
 AppStateRecord AppState;
 SettingsRecordData SettingsRecord;
-std::map<QString, int64_t> AuditColumnMap;
 
 namespace {
 // The maker's and product's addresses; the environment may point them elsewhere (a test
@@ -32,7 +31,6 @@ void ResetDefaults()
 {
     AppState = AppStateRecord{};
     SettingsRecord = SettingsRecordData{};
-    AuditColumnMap.clear();
 }
 
 } // namespace Records

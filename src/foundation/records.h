@@ -115,9 +115,6 @@ extern AppStateRecord AppState;
 ProgramInfoRecord ProgramInfo();
 extern SettingsRecordData SettingsRecord;
 
-// lower-case(table + "-" + column) -> AuditColumns.ID
-extern std::map<QString, int64_t> AuditColumnMap;
-
 namespace Records {
 // Gives every global record its start-up defaults (also used by tests between cases).
 void ResetDefaults();

@@ -1,6 +1,6 @@
-#include "foundation/database.h"
 #include "foundation/settings_loader.h"
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
@@ -81,17 +81,18 @@ void LoadSettings()
 
 void LoadAuditColumns()
 {
-    AuditColumnMap.clear();
+    std::map<QString, int64_t> columns;
     DBLib::Query query(DBLib::MainConnection,
                        QStringLiteral("select ID, TableName, ColumnName from AuditColumns "
                                       "order by TableName, ColumnName"));
     while (query.IsValid() && query.Next()) {
         const QString key =
             (query.Text("TableName") + QLatin1Char('-') + query.Text("ColumnName")).toLower();
-        AuditColumnMap[key] = query.Integer("ID");
+        columns[key] = query.Integer("ID");
     }
-    if (AuditColumnMap.empty())
+    if (columns.empty())
         SettingsRecord.LogChanges = 0;
+    DBLib::Current().SetAuditColumns(std::move(columns));
 }
 
 } // namespace Main

@@ -34,8 +34,8 @@ std::vector<PersonEntry> SoleTherapistCandidates(const std::vector<TherapistEntr
 // Opens and closes the database itself; fills SettingsRecord, each key with its default.
 void LoadSettings();
 
-// Needs DBLib::MainConnection open. Fills AuditColumnMap; without audited columns the audit
-// of changes is off for the run.
+// Needs DBLib::MainConnection open. Gives the lent database its audited columns; without audited
+// columns the audit of changes is off for the run.
 void LoadAuditColumns();
 
 } // namespace Main

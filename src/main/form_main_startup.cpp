@@ -258,7 +258,7 @@ bool ReadyToClose()
 void CloseForm_Main()
 {
     TherapistList.clear();
-    AuditColumnMap.clear();
+    runDatabase.SetAuditColumns({});
 
     if (QWidget* window = Windows::Find(Windows::Main)) {
         Windows::Unregister(Windows::Main);

@@ -295,8 +295,7 @@ TEST_F(DBLibTest, LoadStringsFromTableFillsOrEmptiesTheList)
 
 TEST_F(DBLibTest, WriteAuditLogWritesOnlyAuditedColumns)
 {
-    AuditColumnMap["providers-careof"] = 5;
-    AuditColumnMap["templates-name"] = 21;
+    DBLib::Current().SetAuditColumns({{"providers-careof", 5}, {"templates-name", 21}});
     EXPECT_TRUE(DBLib::WriteAuditLog(7, "Providers", "CareOf", "old", "new", "2024-03-01 10:00:00",
                                      "anna"));
     EXPECT_TRUE(

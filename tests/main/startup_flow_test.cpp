@@ -201,7 +201,7 @@ TEST_F(StartupFlow, FirstStartCreatesEverythingAndShowsTheNoticesInOrder)
     // A new database has no sessions: the count says 0 and the form is in browse mode.
     EXPECT_EQ(RecordCount(), "0");
     EXPECT_EQ(Main::CurrentMode(), 0);
-    EXPECT_FALSE(AuditColumnMap.empty());
+    EXPECT_FALSE(DBLib::Current().AuditColumns().empty());
 }
 
 TEST_F(StartupFlow, SecondStartFindsItAllWithoutNotices)

@@ -313,17 +313,17 @@ TEST_F(SettingsStore, AuditColumnsAndTheirSwitch)
     SettingsRecord.LogChanges = 1;
     OpenDatabase();
     Main::LoadAuditColumns();
-    EXPECT_FALSE(AuditColumnMap.empty());
+    EXPECT_FALSE(DBLib::Current().AuditColumns().empty());
     EXPECT_EQ(SettingsRecord.LogChanges, 1);
-    for (const auto& [key, id] : AuditColumnMap) {
+    for (const auto& [key, id] : DBLib::Current().AuditColumns()) {
         EXPECT_EQ(key, key.toLower());
         EXPECT_GT(id, 0);
     }
-    EXPECT_EQ(AuditColumnMap.count("providers-careof"), 1u);
+    EXPECT_EQ(DBLib::Current().AuditColumns().count("providers-careof"), 1u);
 
     TestSupport::ExecTestSQL("DELETE FROM AuditColumns");
     Main::LoadAuditColumns();
-    EXPECT_TRUE(AuditColumnMap.empty());
+    EXPECT_TRUE(DBLib::Current().AuditColumns().empty());
     EXPECT_EQ(SettingsRecord.LogChanges, 0);
 }
 

@@ -193,7 +193,7 @@ bool DamageRowsPage(const QString& table, int offset)
 
 void LoadAuditColumnMap()
 {
-    AuditColumnMap.clear();
+    std::map<QString, int64_t> columns;
     DirectConnection connection;
     sqlite3_stmt* stmt = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(connection.db,
@@ -205,9 +205,10 @@ void LoadAuditColumnMap()
             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))) +
             QLatin1Char('-') +
             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
-        AuditColumnMap[key.toLower()] = sqlite3_column_int64(stmt, 0);
+        columns[key.toLower()] = sqlite3_column_int64(stmt, 0);
     }
     sqlite3_finalize(stmt);
+    DBLib::Current().SetAuditColumns(std::move(columns));
 }
 
 int64_t ExecTestInsert(const QString& sql, const DBLib::Params& params)

@@ -51,7 +51,7 @@ bool DamageSettingsIndex();
 // offset into the table's first leaf page are changed. False when that could not be done.
 bool DamageRowsPage(const QString& table, int offset);
 
-// Reads the AuditColumns table into AuditColumnMap, as the program does at start.
+// Reads the AuditColumns table into the lent database, as the program does at start.
 void LoadAuditColumnMap();
 
 // Another program holding the database file: a connection of its own in an exclusive

@@ -15,7 +15,12 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
     // Points the test's database at the file.
-    void UseDatabaseFile(const QString& path) { testDatabase = DBLib::Database(path); }
+    void UseDatabaseFile(const QString& path)
+    {
+        const std::map<QString, int64_t> audited = testDatabase.AuditColumns();
+        testDatabase = DBLib::Database(path);
+        testDatabase.SetAuditColumns(audited);
+    }
     Platform::ScriptedServices* desktop = nullptr;
 
 private:
