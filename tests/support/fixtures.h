@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 namespace TestSupport {
 
 // The base of most tests: global records at their defaults, a database of the test's own lent
@@ -14,18 +17,21 @@ namespace TestSupport {
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
-    // Points the test's database at the file.
+    // Points the test's database at the file and lends it again (after a start-up lent the
+    // run's).
     void UseDatabaseFile(const QString& path)
     {
         const std::map<QString, int64_t> audited = testDatabase.AuditColumns();
         testDatabase = DBLib::Database(path);
         testDatabase.SetAuditColumns(audited);
+        lentDatabase.reset();
+        lentDatabase.emplace(testDatabase);
     }
     Platform::ScriptedServices* desktop = nullptr;
 
 private:
     DBLib::Database testDatabase;
-    DBLib::Lend lentDatabase{testDatabase};
+    std::optional<DBLib::Lend> lentDatabase{std::in_place, testDatabase};
 };
 
 } // namespace TestSupport
