@@ -4,6 +4,7 @@
 #include "maintenance/form_help.h"
 #include "maintenance/maintenance_window.h"
 
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"

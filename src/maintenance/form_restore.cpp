@@ -4,6 +4,7 @@
 #include "maintenance/maintenance_window.h"
 #include "maintenance/restore_copy.h"
 
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/eventloop.h"

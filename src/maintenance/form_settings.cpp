@@ -4,6 +4,7 @@
 #include "maintenance/settings_values.h"
 
 #include "forms/form_lookups.h"
+#include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"

@@ -1,6 +1,7 @@
 // The column maps of sessions and invoices on a real database file: what each writes in its
 // stored form and what the readers give back, the issued tax beside the invoice header's map.
 #include "foundation/crypto.h"
+#include "foundation/database.h"
 #include "foundation/invoice_records.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -73,7 +74,7 @@ TEST_F(SessionInvoiceColumnsTest, SessionsAndTheirPeopleGoThroughTheirMaps)
                              key),
               "1");
 
-    DBLib::Query query(AppState.DatabaseNumber,
+    DBLib::Query query(DBLib::MainConnection,
                        "select " + SessionColumns().SelectList("s") +
                            ", l.Description as SessionType, sc.ClientID, sc.FeeCents, "
                            "st.TherapistID, 'Tom Grau' as Therapists, 1 as ClientCount, "
@@ -143,7 +144,7 @@ TEST_F(SessionInvoiceColumnsTest, IssuedInvoicesKeepTheirTaxBesideTheHeaderColum
                                  key),
                   "1");
 
-        DBLib::Query query(AppState.DatabaseNumber,
+        DBLib::Query query(DBLib::MainConnection,
                            "select " + InvoiceHeaderColumns().SelectList() +
                                ", TaxRate, TaxName from InvoiceHeaders where InvoiceNumber = ?",
                            key);
@@ -196,9 +197,9 @@ TEST_F(SessionInvoiceColumnsTest, PreparedInvoicesAndLinesGoThroughTheirMaps)
     line.InvoiceNumber = 41;
     Insert(InvoiceDetailColumns(), line);
 
-    DBLib::Query headers(AppState.DatabaseNumber, "select " +
-                                                      TempInvoiceHeaderColumns().SelectList() +
-                                                      " from TempInvoiceHeaders");
+    DBLib::Query headers(DBLib::MainConnection, "select " +
+                                                    TempInvoiceHeaderColumns().SelectList() +
+                                                    " from TempInvoiceHeaders");
     const auto headerRow = TempInvoiceHeaderColumns().Reader(headers);
     ASSERT_TRUE(headers.Next());
     const InvoicePrintHeader readHeader = headerRow.Record();
@@ -213,7 +214,7 @@ TEST_F(SessionInvoiceColumnsTest, PreparedInvoicesAndLinesGoThroughTheirMaps)
     } tables[] = {{TempInvoiceDetailColumns(), invoice, 0}, {InvoiceDetailColumns(), 0, 41}};
     for (const auto& t : tables) {
         SCOPED_TRACE(t.map.Table().toStdString());
-        DBLib::Query lines(AppState.DatabaseNumber,
+        DBLib::Query lines(DBLib::MainConnection,
                            "select " + t.map.SelectList() + " from " + t.map.Table());
         const auto row = t.map.Reader(lines);
         ASSERT_TRUE(lines.Next());
