@@ -4,6 +4,7 @@
 #include "app/wiring.h"
 #include "bench_support.h"
 #include "forms/form_clients.h"
+#include "foundation/client_record.h"
 #include "foundation/crypto.h"
 #include "foundation/database.h"
 #include "foundation/images.h"
@@ -35,20 +36,6 @@ constexpr double OpenGoal = 0.25;
 // The window may take at most this many times the raw SELECT of its columns.
 constexpr double SelectFactor = 2.0;
 
-// The columns and joins the clients window loads.
-const char* const ClientColumns =
-    "select C.ID, C.SalutationID, L1.Description, C.FirstName, C.LastName, C.Address1, "
-    "C.Address2, C.City, C.Province, C.PostalCode, C.CountryID, L2.Description, C.HomePhone, "
-    "C.HomePhoneSafe, C.WorkPhone, C.WorkPhoneSafe, C.OtherPhone, C.OtherPhoneSafe, C.Email, "
-    "C.EmailOptedIn, C.Birthdate, C.Intakedate, C.ReferredBy, C.Physician, C.Custom1, "
-    "C.Custom2, C.Custom3, C.Custom4, C.GenderID, L3.Description, C.Family, C.Contacts, "
-    "C.Concerns, C.Medical, C.Issues, C.Notes1, C.Notes2, C.Notes3, C.Notes4, C.Notes5, "
-    "C.BillToID, P.Name1, C.BillToRef, C.Fee1Cents, C.Fee2Cents, C.Fee3Cents, C.Is_Active "
-    "from Clients C left outer join Lookups L1 on (C.SalutationID = L1.ID) "
-    "left outer join Lookups L2 on (C.CountryID = L2.ID) "
-    "left outer join Lookups L3 on (C.GenderID = L3.ID) "
-    "left outer join Providers P on (C.BillToID = P.ID)";
-
 // Every row and column of the window's query read as the engine gives it, nothing decoded:
 // the floor under the window's opening. The number of rows read.
 int RawSelect(const QString& path)
@@ -58,7 +45,9 @@ int RawSelect(const QString& path)
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, ClientColumns, -1, &stmt, nullptr) == SQLITE_OK) {
+        // The columns and joins the clients window loads.
+        const QByteArray sql = Clients::ClientsSelect(Clients::LookupJoin::Optional).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
             const int columns = sqlite3_column_count(stmt);
             size_t bytes = 0;
             while (sqlite3_step(stmt) == SQLITE_ROW) {

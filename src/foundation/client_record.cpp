@@ -80,12 +80,16 @@ ClientRecord ReadRow(const DBLib::Query& q)
 
 } // namespace
 
+QString ClientsSelect(LookupJoin lookups)
+{
+    return QLatin1String(Select).arg(lookups == LookupJoin::Optional ? QStringLiteral("left outer")
+                                                                     : QString());
+}
+
 int64_t LoadClients(int64_t connection, const QString& where, const DBLib::Params& params,
                     std::vector<ClientRecord>& list, QString* error, LookupJoin lookups)
 {
-    const QString select = QLatin1String(Select).arg(
-        lookups == LookupJoin::Optional ? QStringLiteral("left outer") : QString());
-    DBLib::Query query(connection, select + where, params);
+    DBLib::Query query(connection, ClientsSelect(lookups) + where, params);
     int64_t count = 0;
     while (query.Next()) {
         list.push_back(ReadRow(query));

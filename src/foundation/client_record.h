@@ -77,6 +77,8 @@ enum class LookupJoin { Required, Optional };
 int64_t LoadClients(int64_t connection, const QString& where, const DBLib::Params& params,
                     std::vector<ClientRecord>& list, QString* error = nullptr,
                     LookupJoin lookups = LookupJoin::Required);
+// The query LoadClients runs, up to its condition.
+QString ClientsSelect(LookupJoin lookups);
 
 // Orders by last name then first name (lastNameFirst) or by first name then last name;
 // letter case is ignored character by character, equal clients keep their order.
