@@ -120,10 +120,11 @@ TEST_F(WindowFit, AWindowLargerThanTheScreenKeepsSaveAndItsStatusOnScreenAndItsF
             const auto controls = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
             for (const QWidget* one : controls)
                 for (const QWidget* other : controls)
-                    if (one < other && one->isVisible() && other->isVisible())
+                    if (one < other && one->isVisible() && other->isVisible()) {
                         EXPECT_FALSE(one->geometry().intersects(other->geometry()))
                             << one->objectName().toStdString() << " and "
                             << other->objectName().toStdString();
+                    }
             const auto bars = window->findChildren<QStatusBar*>();
             ASSERT_FALSE(bars.isEmpty());
             EXPECT_TRUE(OnScreen(window, bars.first()));
@@ -134,9 +135,10 @@ TEST_F(WindowFit, AWindowLargerThanTheScreenKeepsSaveAndItsStatusOnScreenAndItsF
                 auto* panel = area->widget()->findChild<QTabWidget*>();
                 ASSERT_NE(panel, nullptr);
                 EXPECT_GE(area->widget()->height(), panel->geometry().bottom());
-                if (built.height() > screen.height())
+                if (built.height() > screen.height()) {
                     EXPECT_GT(area->verticalScrollBar()->maximum(), 0)
                         << area->height() << " " << area->widget()->height();
+                }
                 EXPECT_LE(area->geometry().bottom(), bar->mapTo(window, QPoint(0, 0)).y());
             }
             if (c.number != Windows::Main)
@@ -144,8 +146,9 @@ TEST_F(WindowFit, AWindowLargerThanTheScreenKeepsSaveAndItsStatusOnScreenAndItsF
             QApplication::processEvents();
         }
         // Opened anew below: the main window stays cut to the last screen.
-        if (screen == Laptop)
+        if (screen == Laptop) {
             EXPECT_EQ(Main::Ui().window->frameGeometry().height(), 768);
+        }
     }
 }
 

@@ -243,7 +243,6 @@ TEST_F(RecordWindowTest, AResizableWindowsFrameFollowsItsSize)
     window->AllowResize(600, 400);
     window->resize(1000, 700);
     QApplication::processEvents();
-    const int statusHeight = Control<QStatusBar>("StatusBar")->height();
     EXPECT_EQ(Control<QStatusBar>("StatusBar")->geometry().bottom(), 699);
     EXPECT_EQ(Control<QTabWidget>("Panel")->geometry(), QRect(0, 10, 1000, 700 - 70));
     EXPECT_EQ(Control<QPushButton>("SaveButton")->geometry(), QRect(910, 5, 80, 25));
