@@ -3,6 +3,8 @@
 // writer's own plain text pages (1,000 pages of 64 lines, as in bench_pdf). Writing times
 // are the best of three runs.
 #include "bench_support.h"
+#include "documents/client_report.h"
+#include "documents/session_report.h"
 #include "foundation/crypto.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
@@ -10,8 +12,6 @@
 #include "foundation/records.h"
 #include "pdf/pdf.h"
 #include "platform/scripted_services.h"
-#include "reports/client_report.h"
-#include "reports/session_report.h"
 
 #include <QDir>
 #include <QElapsedTimer>

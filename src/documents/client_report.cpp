@@ -1,8 +1,8 @@
-#include "reports/client_report.h"
+#include "documents/client_report.h"
 
+#include "documents/report_loading.h"
 #include "foundation/languages.h"
 #include "pdf/pdf.h"
-#include "reports/report_loading.h"
 
 namespace ClientReport {
 

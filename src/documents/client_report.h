@@ -3,8 +3,8 @@
 // The client (patient) list: what the client report window chooses, its loader, selection
 // text, print sequence and producer. No widgets.
 
+#include "documents/report_frame.h"
 #include "foundation/client_record.h"
-#include "reports/report_frame.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "reports/database_report.h"
+#include "documents/database_report.h"
 
 #include "pdf/pdf.h"
 

@@ -2,7 +2,7 @@
 
 // The database report: the database's tables with their record counts and descriptions.
 
-#include "reports/report_frame.h"
+#include "documents/report_frame.h"
 
 #include <QString>
 

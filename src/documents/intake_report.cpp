@@ -1,11 +1,11 @@
-#include "reports/intake_report.h"
+#include "documents/intake_report.h"
 
+#include "documents/client_report.h"
+#include "documents/report_loading.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "pdf/pdf.h"
 #include "platform/platform.h"
-#include "reports/client_report.h"
-#include "reports/report_loading.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 
 // The intake form of one client: its loader, print sequence and producer. No widgets.
 
+#include "documents/report_frame.h"
 #include "foundation/client_record.h"
-#include "reports/report_frame.h"
 
 #include <QString>
 

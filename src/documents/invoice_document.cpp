@@ -1,10 +1,10 @@
-#include "invoicing/invoice_document.h"
+#include "documents/invoice_document.h"
 
+#include "documents/invoice_numbers.h"
+#include "documents/report_frame.h"
 #include "foundation/crypto.h"
 #include "foundation/lib.h"
-#include "invoicing/invoice_numbers.h"
 #include "pdf/pdf.h"
-#include "reports/report_frame.h"
 
 #include <algorithm>
 

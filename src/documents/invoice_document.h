@@ -2,8 +2,8 @@
 
 // The one-page invoice PDF.
 
+#include "documents/report_frame.h"
 #include "foundation/invoice_records.h"
-#include "reports/report_frame.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "invoicing/invoice_numbers.h"
+#include "documents/invoice_numbers.h"
 
 #include <limits>
 

@@ -1,11 +1,11 @@
-#include "reports/invoice_report.h"
+#include "documents/invoice_report.h"
 
+#include "documents/report_loading.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "pdf/pdf.h"
-#include "reports/report_loading.h"
 
 namespace InvoiceReport {
 

@@ -3,8 +3,8 @@
 // The invoice list: what the invoice report window chooses, its loaders, selection text,
 // print sequence and producer. No widgets.
 
+#include "documents/report_frame.h"
 #include "foundation/invoice_records.h"
-#include "reports/report_frame.h"
 
 #include <QString>
 

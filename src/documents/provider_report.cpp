@@ -1,8 +1,8 @@
-#include "reports/provider_report.h"
+#include "documents/provider_report.h"
 
+#include "documents/report_loading.h"
 #include "foundation/languages.h"
 #include "pdf/pdf.h"
-#include "reports/report_loading.h"
 
 namespace ProviderReport {
 

@@ -3,8 +3,8 @@
 // The provider list: what the provider report window chooses, its loader, selection text,
 // print sequence and producer. No widgets.
 
+#include "documents/report_frame.h"
 #include "foundation/provider_record.h"
-#include "reports/report_frame.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "reports/report_frame.h"
+#include "documents/report_frame.h"
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"

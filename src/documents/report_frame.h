@@ -36,9 +36,9 @@
 //     return Reports::ReportResult(
 //         Reports::CreateThingReport(file, list, selection, Reports::CurrentContext()), protocol);
 
+#include "documents/reports.h"
 #include "foundation/records.h"
 #include "pdf/pdf.h"
-#include "reports/reports.h"
 
 #include <QAnyStringView>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "reports/report_loading.h"
+#include "documents/report_loading.h"
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"

@@ -2,7 +2,7 @@
 
 // What the report windows' loaders and print sequences share.
 
-#include "reports/report_frame.h"
+#include "documents/report_frame.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "reports/reports.h"
+#include "documents/reports.h"
 #include "foundation/records.h"
 
 namespace Reports {

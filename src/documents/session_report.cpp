@@ -1,12 +1,12 @@
-#include "reports/session_report.h"
+#include "documents/session_report.h"
 
+#include "documents/report_loading.h"
+#include "documents/session_sheet.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/session_store.h"
 #include "pdf/pdf.h"
-#include "reports/report_loading.h"
-#include "reports/session_sheet.h"
 
 #include <QHash>
 

@@ -3,9 +3,9 @@
 // The session list: what the session report window chooses, its query, loader, selection
 // text, print sequence and producer. No widgets.
 
+#include "documents/report_frame.h"
 #include "foundation/lib_db.h"
 #include "foundation/session_record.h"
-#include "reports/report_frame.h"
 
 #include <QString>
 

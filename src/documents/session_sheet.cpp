@@ -1,4 +1,4 @@
-#include "reports/session_sheet.h"
+#include "documents/session_sheet.h"
 
 #include "foundation/lib.h"
 #include "pdf/pdf.h"

@@ -3,8 +3,8 @@
 // The one-session documents: the session sheet printed from the main window and the archive
 // of the sessions that archiving is about to delete (one session per page, laid out alike).
 
+#include "documents/report_frame.h"
 #include "foundation/session_record.h"
-#include "reports/report_frame.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "reports/settings_sheet.h"
+#include "documents/settings_sheet.h"
 
 #include "foundation/database.h"
 #include "foundation/lib.h"

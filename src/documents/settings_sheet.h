@@ -2,7 +2,7 @@
 
 // The settings sheet: the practice's settings as labelled rows in six sections.
 
-#include "reports/report_frame.h"
+#include "documents/report_frame.h"
 
 #include <QString>
 

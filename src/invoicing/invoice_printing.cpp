@@ -1,5 +1,7 @@
 #include "invoicing/invoice_printing.h"
 
+#include "documents/invoice_document.h"
+#include "documents/report_frame.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
@@ -7,11 +9,9 @@
 #include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
 #include "invoicing/invoice_batch.h"
-#include "invoicing/invoice_document.h"
 #include "invoicing/invoice_preparation.h"
 #include "invoicing/invoicing_state.h"
 #include "platform/platform.h"
-#include "reports/report_frame.h"
 
 #include <QStringList>
 

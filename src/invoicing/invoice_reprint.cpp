@@ -1,16 +1,16 @@
 #include "invoicing/invoice_reprint.h"
 
+#include "documents/invoice_document.h"
+#include "documents/invoice_numbers.h"
+#include "documents/report_frame.h"
 #include "foundation/database.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
-#include "invoicing/invoice_document.h"
-#include "invoicing/invoice_numbers.h"
 #include "invoicing/invoicing_state.h"
 #include "platform/platform.h"
-#include "reports/report_frame.h"
 
 #include <QFileInfo>
 

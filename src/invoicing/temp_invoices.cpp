@@ -1,5 +1,6 @@
 #include "invoicing/temp_invoices.h"
 
+#include "documents/invoice_numbers.h"
 #include "foundation/crypto.h"
 #include "foundation/error_report.h"
 #include "foundation/invoice_records.h"
@@ -8,7 +9,6 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "invoicing/invoice_batch.h"
-#include "invoicing/invoice_numbers.h"
 
 namespace PrepareInvoices {
 

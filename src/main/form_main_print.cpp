@@ -1,10 +1,10 @@
 // The session sheet of the session the form shows.
+#include "documents/session_sheet.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/session_store.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
-#include "reports/session_sheet.h"
 
 namespace Main {
 

@@ -1,6 +1,7 @@
 #include "maintenance/archive_sessions.h"
 #include "maintenance/backup_copy.h"
 
+#include "documents/session_sheet.h"
 #include "foundation/crypto.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
@@ -8,7 +9,6 @@
 #include "foundation/records.h"
 #include "foundation/session_store.h"
 #include "platform/platform.h"
-#include "reports/session_sheet.h"
 
 namespace Archiving {
 

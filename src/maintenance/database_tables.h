@@ -3,7 +3,7 @@
 // The database window's table list: every table of the file with its record count and
 // description, as counted when the window opens.
 
-#include "reports/database_report.h"
+#include "documents/database_report.h"
 
 #include <vector>
 

@@ -3,13 +3,13 @@
 #include "maintenance/form_help.h"
 #include "maintenance/maintenance_window.h"
 
+#include "documents/session_sheet.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
-#include "reports/session_sheet.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>

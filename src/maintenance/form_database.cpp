@@ -4,13 +4,13 @@
 #include "maintenance/form_help.h"
 #include "maintenance/maintenance_window.h"
 
+#include "documents/database_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/list_setup.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
-#include "reports/database_report.h"
 
 #include <QDir>
 #include <QHeaderView>

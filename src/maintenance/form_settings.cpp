@@ -3,6 +3,7 @@
 #include "maintenance/form_settings_window.h"
 #include "maintenance/settings_values.h"
 
+#include "documents/settings_sheet.h"
 #include "forms/form_lookups.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
@@ -12,7 +13,6 @@
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
-#include "reports/settings_sheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>

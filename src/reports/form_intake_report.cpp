@@ -1,5 +1,5 @@
 // The intake report window: a client chosen by ID (typed or found with the person picker).
-#include "reports/intake_report.h"
+#include "documents/intake_report.h"
 #include "reports/report_window.h"
 #include "reports/report_windows.h"
 

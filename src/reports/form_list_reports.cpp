@@ -1,8 +1,8 @@
 // The provider, invoice and client report windows: sort and include choices, read into the
 // report's Choices when Print is pressed.
-#include "reports/client_report.h"
-#include "reports/invoice_report.h"
-#include "reports/provider_report.h"
+#include "documents/client_report.h"
+#include "documents/invoice_report.h"
+#include "documents/provider_report.h"
 #include "reports/report_window.h"
 #include "reports/report_windows.h"
 

@@ -1,7 +1,7 @@
 // The session report window: client, therapist and session type, the date range and the sort.
+#include "documents/session_report.h"
 #include "reports/report_window.h"
 #include "reports/report_windows.h"
-#include "reports/session_report.h"
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"

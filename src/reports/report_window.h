@@ -4,8 +4,8 @@
 // button bar with Open, Help, Print (and Toggle all). A window reads its controls into its report's
 // Choices, and Print runs the report's print sequence; Open opens this window's own file.
 
+#include "documents/report_frame.h"
 #include "foundation/ui/window_frame.h"
-#include "reports/report_frame.h"
 
 #include <QString>
 

@@ -28,11 +28,14 @@ const std::map<QString, Layers>& Allowed()
         a["mail"] = {"mail"};
         a["foundation"] = {"foundation", "platform", "resources"};
         a["foundation/ui"] = a["foundation"];
-        a["foundation/ui"].insert({"foundation/ui", "pdf"});
+        a["foundation/ui"].insert("foundation/ui");
+        // The documents the program writes stand on the core and the PDF writer, without widgets.
+        a["documents"] = a["foundation"];
+        a["documents"].insert({"documents", "pdf"});
         a["forms"] = a["foundation/ui"];
         a["forms"].insert({"forms", "mail"});
         a["reports"] = a["forms"];
-        a["reports"].insert("reports");
+        a["reports"].insert({"reports", "documents", "pdf"});
         for (const char* layer : {"invoicing", "maintenance"}) {
             a[layer] = a["reports"];
             a[layer].insert(layer);
@@ -125,6 +128,10 @@ TEST(Layers, TheTableKnowsTheOrder)
         {"foundation", "foundation/ui"},
         {"foundation", "forms"},
         {"foundation/ui", "forms"},
+        {"foundation/ui", "pdf"},
+        {"documents", "foundation/ui"},
+        {"documents", "forms"},
+        {"documents", "reports"},
         {"forms", "main"},
         {"forms", "maintenance"},
         {"reports", "invoicing"},
@@ -138,6 +145,7 @@ TEST(Layers, TheTableKnowsTheOrder)
         EXPECT_FALSE(Allowed().at(layer).count(below)) << layer << " may include " << below;
     EXPECT_TRUE(Allowed().at("main").count("forms"));
     EXPECT_TRUE(Allowed().at("invoicing").count("reports"));
+    EXPECT_TRUE(Allowed().at("invoicing").count("documents"));
 }
 
 } // namespace

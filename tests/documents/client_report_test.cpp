@@ -1,7 +1,7 @@
 // The client (patient) list: loader and sorting, selection text, print and document.
-#include "reports/practice_fixture.h"
+#include "documents/practice_fixture.h"
 
-#include "reports/client_report.h"
+#include "documents/client_report.h"
 
 #include <QFile>
 

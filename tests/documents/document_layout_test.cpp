@@ -1,16 +1,16 @@
 // Every document with long texts in every field, in English and German: no two texts overlap
 // or touch and none stands outside the margins; the cases that once overprinted, by name.
-#include "reports/report_test_support.h"
+#include "documents/report_test_support.h"
 
+#include "documents/client_report.h"
+#include "documents/database_report.h"
+#include "documents/intake_report.h"
+#include "documents/invoice_report.h"
+#include "documents/provider_report.h"
+#include "documents/session_report.h"
+#include "documents/session_sheet.h"
+#include "documents/settings_sheet.h"
 #include "foundation/crypto.h"
-#include "reports/client_report.h"
-#include "reports/database_report.h"
-#include "reports/intake_report.h"
-#include "reports/invoice_report.h"
-#include "reports/provider_report.h"
-#include "reports/session_report.h"
-#include "reports/session_sheet.h"
-#include "reports/settings_sheet.h"
 
 #include <QDir>
 #include <QFile>

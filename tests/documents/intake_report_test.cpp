@@ -1,7 +1,7 @@
 // The intake form of one client.
-#include "reports/practice_fixture.h"
+#include "documents/practice_fixture.h"
 
-#include "reports/intake_report.h"
+#include "documents/intake_report.h"
 
 #include <QFile>
 #include <QRegularExpression>

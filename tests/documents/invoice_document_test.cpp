@@ -1,5 +1,5 @@
-#include "invoicing/invoice_document.h"
-#include "invoicing_fixture.h"
+#include "documents/invoice_document.h"
+#include "documents/invoice_fixture.h"
 
 #include "foundation/languages.h"
 
@@ -10,11 +10,11 @@ namespace {
 
 constexpr double Tolerance = 1.5; // mm
 
-class DocumentTest : public InvoicingTest {
+class DocumentTest : public InvoicePracticeTest {
 protected:
     void SetUp() override
     {
-        InvoicingTest::SetUp();
+        InvoicePracticeTest::SetUp();
         header.InvoiceNumber = 42;
         header.Date = QStringLiteral("2024-03-15");
         header.Name1 = Crypto::Encode(QStringLiteral("Anna"));

@@ -1,7 +1,7 @@
 // The invoice with long texts in every field, in English and German: no two texts overlap or
 // touch and none stands outside the margins.
-#include "invoicing/invoice_document.h"
-#include "invoicing_fixture.h"
+#include "documents/invoice_document.h"
+#include "documents/invoice_fixture.h"
 
 #include "foundation/languages.h"
 
@@ -15,11 +15,12 @@ QString Long(int n)
         .arg(n);
 }
 
-class InvoiceLayoutTest : public InvoicingTest, public testing::WithParamInterface<const char*> {
+class InvoiceLayoutTest : public InvoicePracticeTest,
+                          public testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
     {
-        InvoicingTest::SetUp();
+        InvoicePracticeTest::SetUp();
         SettingsRecord.Language = QString::fromLatin1(GetParam());
         Languages::LoadLanguage();
         SettingsRecord.UseClientNaming = 1;

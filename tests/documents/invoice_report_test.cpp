@@ -1,7 +1,7 @@
 // The invoice list: headers up to a day, their totals, and the document.
-#include "reports/practice_fixture.h"
+#include "documents/practice_fixture.h"
 
-#include "reports/invoice_report.h"
+#include "documents/invoice_report.h"
 
 #include <QFile>
 

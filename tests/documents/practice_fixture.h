@@ -3,7 +3,7 @@
 // A small practice written into the test database with bound values: lookups, providers,
 // clients (stored scrambled, as the program stores them), therapists and sessions.
 
-#include "reports/report_test_support.h"
+#include "documents/report_test_support.h"
 
 #include "foundation/client_record.h"
 #include "foundation/crypto.h"

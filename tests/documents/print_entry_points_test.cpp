@@ -1,9 +1,9 @@
 // The print entry points of the settings window and the database window: file name, status
 // text, warning box (settings sheet only), viewer and the failure report.
-#include "reports/report_test_support.h"
+#include "documents/report_test_support.h"
 
-#include "reports/database_report.h"
-#include "reports/settings_sheet.h"
+#include "documents/database_report.h"
+#include "documents/settings_sheet.h"
 
 using namespace TestSupport;
 

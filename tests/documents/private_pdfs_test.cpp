@@ -1,15 +1,15 @@
 // Every kind of document the reports write holds a practice's data: whatever the umask, the
 // file is its user's alone (0600), as the data folder and the backups are.
-#include "reports/report_test_support.h"
+#include "documents/report_test_support.h"
 
-#include "reports/client_report.h"
-#include "reports/database_report.h"
-#include "reports/intake_report.h"
-#include "reports/invoice_report.h"
-#include "reports/provider_report.h"
-#include "reports/session_report.h"
-#include "reports/session_sheet.h"
-#include "reports/settings_sheet.h"
+#include "documents/client_report.h"
+#include "documents/database_report.h"
+#include "documents/intake_report.h"
+#include "documents/invoice_report.h"
+#include "documents/provider_report.h"
+#include "documents/session_report.h"
+#include "documents/session_sheet.h"
+#include "documents/settings_sheet.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 // The provider list: loader, selection text, print and document.
-#include "reports/practice_fixture.h"
+#include "documents/practice_fixture.h"
 
-#include "reports/provider_report.h"
+#include "documents/provider_report.h"
 
 #include <QFile>
 #include <QRegularExpression>

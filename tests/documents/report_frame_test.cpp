@@ -1,11 +1,11 @@
 // The frame shared by every document: page set-up from the settings, header and footer, file
 // names, and what a print procedure tells the user about its document.
-#include "reports/report_test_support.h"
+#include "documents/report_test_support.h"
 
+#include "documents/report_frame.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "pdf/pdf.h"
-#include "reports/report_frame.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The session list: query with its bounds and filters, names, selection text and document.
-#include "reports/practice_fixture.h"
+#include "documents/practice_fixture.h"
 
-#include "reports/session_report.h"
+#include "documents/session_report.h"
 
 #include <QFile>
 #include <QRegularExpression>

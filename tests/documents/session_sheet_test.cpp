@@ -1,8 +1,8 @@
 // The session sheet and the archive report: one session block per sheet or archive page, the
 // headings by the counts, the footer's record count and notes that run over several pages.
-#include "reports/report_test_support.h"
+#include "documents/report_test_support.h"
 
-#include "reports/session_sheet.h"
+#include "documents/session_sheet.h"
 
 #include <QFile>
 

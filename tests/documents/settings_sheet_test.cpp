@@ -1,8 +1,8 @@
 // The settings sheet: its 44 rows in six sections, the value of each kind, and the document.
-#include "reports/report_test_support.h"
+#include "documents/report_test_support.h"
 
+#include "documents/settings_sheet.h"
 #include "foundation/database.h"
-#include "reports/settings_sheet.h"
 
 #include <cmath>
 

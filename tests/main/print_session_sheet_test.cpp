@@ -2,9 +2,9 @@
 // session shown, the status bar, the warning, the viewer and the failures.
 #include "mainwin_fixture.h"
 
+#include "documents/reports.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "reports/reports.h"
 #include "support/pdf_check.h"
 
 #include <QDir>

@@ -3,11 +3,11 @@
 // stored.
 #include "mainwin_fixture.h"
 
+#include "documents/reports.h"
 #include "forms/window_entry_points.h"
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/settings_loader.h"
-#include "reports/reports.h"
 #include "support/pdf_check.h"
 
 #include <QComboBox>

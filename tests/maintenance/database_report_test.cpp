@@ -1,9 +1,9 @@
 // The database report: the table list of a fresh database as the database window loads it,
 // long descriptions, failed counts and the empty list.
-#include "reports/report_test_support.h"
+#include "documents/report_test_support.h"
 
+#include "documents/database_report.h"
 #include "maintenance/database_tables.h"
-#include "reports/database_report.h"
 
 #include "foundation/database.h"
 #include "foundation/lib_db.h"

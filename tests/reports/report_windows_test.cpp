@@ -1,7 +1,7 @@
 // The report windows on the offscreen platform: opening once, the count of open windows,
 // Toggle all, printing through the window, Open on the window's own file, the session
 // window's choices and the intake window's search.
-#include "reports/practice_fixture.h"
+#include "documents/practice_fixture.h"
 
 #include "foundation/ui/windows.h"
 #include "reports/report_windows.h"

@@ -7,7 +7,6 @@
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
-#include "invoicing/invoicing_state.h"
 #include "support/database.h"
 #include "support/pdf_check.h"
 #include "support/seed.h"
@@ -41,7 +40,7 @@ using TestSupport::PdfWord;
 using TestSupport::PdfWords;
 using TestSupport::QpdfCheck;
 
-class InvoicingTest : public TestSupport::DatabaseTest {
+class InvoicePracticeTest : public TestSupport::DatabaseTest {
 protected:
     void SetUp() override
     {
@@ -63,14 +62,6 @@ protected:
         SettingsRecord.TaxID = QStringLiteral("TX-4711");
         SettingsRecord.TaxName = QStringLiteral("HST");
         SettingsRecord.TaxRate = 1900;
-    }
-
-    // Loads the invoicing data as the window does when it opens.
-    void OpenInvoicing()
-    {
-        const std::optional<Invoicing::InvoicingData> loaded = Invoicing::LoadInvoicingData();
-        ASSERT_TRUE(loaded);
-        invoicing = *loaded;
     }
 
     int64_t AddLookup(const char* type, const QString& description, int64_t order = 0,
@@ -156,7 +147,6 @@ protected:
 
     QString Pdf(const QString& name) const { return outputFolder + QLatin1Char('/') + name; }
 
-    Invoicing::InvoicingData invoicing; // as the invoicing window holds it
     int64_t canada = 0, germany = 0, therapy = 0, currency = 0;
     QString outputFolder;
     static inline int folderCounter = 0;
