@@ -1,6 +1,6 @@
-// The clients window over a large practice: 20,000 clients read, decoded and listed when the
-// window opens, beside a raw SELECT of the same columns, then sorted by each order of its sort
-// choice.
+// The clients window over a large practice: 20,000 clients listed (what the list shows read and
+// decoded) when the window opens, beside a raw SELECT of the same columns, then sorted by each
+// order of its sort choice.
 #include "app/wiring.h"
 #include "bench_support.h"
 #include "forms/form_clients.h"
@@ -45,8 +45,8 @@ int RawSelect(const QString& path)
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
-        // The columns and joins the clients window loads.
-        const QByteArray sql = Clients::ClientsSelect(Clients::LookupJoin::Optional).toUtf8();
+        // The columns the clients window reads when it opens.
+        const QByteArray sql = Clients::ClientListSelect().toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
             const int columns = sqlite3_column_count(stmt);
             size_t bytes = 0;

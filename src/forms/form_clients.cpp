@@ -275,17 +275,33 @@ protected:
             if (!work.Open())
                 return 0;
             QString error;
-            // Joined loosely, so that a client whose lookup is gone can still be mended.
-            if (LoadClients(work.Connection(), {}, {}, loaded, &error, LookupJoin::Optional) < 0) {
+            // Only what the list shows and sorts by: a long list opens at once, and a client
+            // is read whole when it is shown or edited.
+            if (LoadClientList(work.Connection(), loaded, &error) < 0) {
                 work.Report(Shared("QueryError"), error);
                 return 0;
             }
         }
         List().Records() = std::move(loaded);
+        HoldPartRecords();
         List().StableSort(StandardOrder());
         const QSignalBlocker blocker(sortCombo_);
         sortCombo_->setCurrentIndex(LastNameOrder);
         return List().Count();
+    }
+
+    bool LoadWholeRecord(R& record) override
+    {
+        DBLib::UnitOfWork work({ModuleName(), QStringLiteral("DisplayRecord")},
+                               DBLib::UnitOfWork::Opening::ReuseOpen);
+        if (!work.Open())
+            return false;
+        QString error;
+        // Joined loosely, so that a client whose lookup is gone can still be mended.
+        const int64_t found = LoadClient(work.Connection(), record.ID, record, &error);
+        if (found < 0)
+            work.Report(Shared("QueryError"), error);
+        return found == 1;
     }
 
     void DisplayRecord() override

@@ -52,6 +52,7 @@
 #include <cstdint>
 #include <functional>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -322,6 +323,31 @@ protected:
         return true;
     }
 
+    // A long list opens faster holding only what it shows and sorts by: a window's
+    // LoadRecords reads such part records and calls HoldPartRecords(); each record is then
+    // read whole by LoadWholeRecord (by its ID, into the record) before it is shown or
+    // edited. False when it could not be read (the window has said why).
+    virtual bool LoadWholeRecord(R& record)
+    {
+        (void)record;
+        return true;
+    }
+    void HoldPartRecords()
+    {
+        partRecords_ = true;
+        wholeIds_.clear();
+    }
+    // Reads the record whole when the list holds it in part; false when that failed.
+    bool MakeWhole(R& record)
+    {
+        if (!partRecords_ || wholeIds_.count(record.ID))
+            return true;
+        if (!LoadWholeRecord(record))
+            return false;
+        wholeIds_.insert(record.ID);
+        return true;
+    }
+
     int64_t CurrentRecordID() const override
     {
         const R* record = list_.CurrentRecord();
@@ -336,6 +362,7 @@ protected:
     int LoadRecords() override
     {
         list_.Clear();
+        partRecords_ = false;
         QStringList selects;
         for (const auto& loaded : loaded_)
             selects << loaded.first;
@@ -373,11 +400,13 @@ protected:
 
     void DisplayRecord() override
     {
-        const R* record = list_.CurrentRecord();
+        R* record = list_.CurrentRecord();
         if (!record) {
             ClearForm();
             return;
         }
+        // A record that could not be read whole is shown in part; EditRecord refuses it.
+        MakeWhole(*record);
         ShowValues(Values(*record));
         if constexpr (requires { record->Created_On; })
             ShowCreation(record->Created_On, record->Created_By);
@@ -406,6 +435,8 @@ protected:
             record.Created_On = record.Modified_On = NowTimestamp();
             record.Created_By = record.Modified_By = AppState.CurrentUser;
         }
+        if (partRecords_)
+            wholeIds_.insert(id);
         list_.InsertAfterCurrent(std::move(record));
         list_.StableSort(def_.sort);
         FinishInsert();
@@ -415,7 +446,8 @@ protected:
     bool UpdateRecord() override
     {
         R* current = list_.CurrentRecord();
-        if (!current)
+        // Written over a part record, the columns the form does not show would be lost.
+        if (!current || !MakeWhole(*current))
             return false;
         R record = *current;
         QStringList columns;
@@ -452,7 +484,20 @@ protected:
                 ShowModificationFields(record->Modified_On, record->Modified_By);
     }
 
-    void TakeBeforeImage() override { list_.TakeBeforeImage(); }
+    // Only a record read whole is edited.
+    void EditRecord() override
+    {
+        if (R* record = list_.CurrentRecord(); record && !MakeWhole(*record))
+            return;
+        TableWindowBase::EditRecord();
+    }
+
+    void TakeBeforeImage() override
+    {
+        if (R* record = list_.CurrentRecord())
+            MakeWhole(*record);
+        list_.TakeBeforeImage();
+    }
     void InvalidateBeforeImage() override { list_.InvalidateBeforeImage(); }
 
     bool LogChanges() override
@@ -602,6 +647,8 @@ private:
     RecordList<R> list_;
     std::vector<std::pair<QString, Member<R>>> loaded_;
     std::vector<int> listFields_; // the field each list column shows; -1: the column's own text
+    bool partRecords_ = false;    // the list holds records in part (HoldPartRecords)
+    std::unordered_set<int64_t> wholeIds_; // of those, the records read whole since
 };
 
 // The pattern's opener: a second opening brings the open window to the front.

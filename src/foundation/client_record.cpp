@@ -21,6 +21,10 @@ const char* const Select =
     "%1 join Lookups L2 on (C.CountryID = L2.ID) %1 join Lookups L3 on (C.GenderID = L3.ID) "
     "left outer join Providers P on (C.BillToID = P.ID) ";
 
+// What the clients window's list shows and sorts by; no join, so every client is read.
+const char* const ListSelect = "select C.ID, C.FirstName, C.LastName, C.Address1, C.City, "
+                               "C.Province, C.PostalCode, C.Email from Clients C";
+
 ClientRecord ReadRow(const DBLib::Query& q)
 {
     int c = 0;
@@ -96,6 +100,65 @@ int64_t LoadClients(int64_t connection, const QString& where, const DBLib::Param
         ++count;
     }
     if (query.Failed() || !query.IsValid()) {
+        if (error)
+            *error = query.Error();
+        return -1;
+    }
+    return count;
+}
+
+int64_t LoadClient(int64_t connection, int64_t id, ClientRecord& client, QString* error)
+{
+    std::vector<ClientRecord> found;
+    const int64_t count =
+        LoadClients(connection, QStringLiteral("where C.ID = ?"), {DBLib::Value::Integer(id)},
+                    found, error, LookupJoin::Optional);
+    if (count <= 0)
+        return count;
+    client = std::move(found.front());
+    return 1;
+}
+
+QString ClientListSelect()
+{
+    return QLatin1String(ListSelect);
+}
+
+int64_t LoadClientList(int64_t connection, std::vector<ClientRecord>& list, QString* error)
+{
+    DBLib::Query query(connection, ClientListSelect());
+    if (!query.IsValid()) {
+        if (error)
+            *error = query.Error();
+        return -1;
+    }
+    const auto id = query.Find(QStringLiteral("ID"));
+    const auto firstName = query.Find(QStringLiteral("FirstName"));
+    const auto lastName = query.Find(QStringLiteral("LastName"));
+    const auto address1 = query.Find(QStringLiteral("Address1"));
+    const auto city = query.Find(QStringLiteral("City"));
+    const auto province = query.Find(QStringLiteral("Province"));
+    const auto postalCode = query.Find(QStringLiteral("PostalCode"));
+    const auto email = query.Find(QStringLiteral("Email"));
+    // Room for them all at once: a list that grows moves its large records again and again.
+    const int64_t expected =
+        DBLib::RecordCount(connection, QStringLiteral("select count(*) from Clients"));
+    if (expected > 0)
+        list.reserve(list.size() + static_cast<size_t>(expected));
+    int64_t count = 0;
+    while (query.Next()) {
+        ClientRecord& r = list.emplace_back();
+        r.ID = query.Integer(id);
+        r.FirstName = Crypto::DecodeUtf8(query.Utf8(firstName));
+        r.LastName = Crypto::DecodeUtf8(query.Utf8(lastName));
+        r.Address1 = Crypto::DecodeUtf8(query.Utf8(address1));
+        r.City = query.Text(city);
+        r.Province = query.Text(province);
+        r.PostalCode = Crypto::DecodeUtf8(query.Utf8(postalCode));
+        r.Email = Crypto::DecodeUtf8(query.Utf8(email));
+        ++count;
+    }
+    if (query.Failed()) {
         if (error)
             *error = query.Error();
         return -1;

@@ -79,6 +79,17 @@ int64_t LoadClients(int64_t connection, const QString& where, const DBLib::Param
                     LookupJoin lookups = LookupJoin::Required);
 // The query LoadClients runs, up to its condition.
 QString ClientsSelect(LookupJoin lookups);
+// One client by its ID, whole, its lookups joined loosely: 1 when read, 0 when there is no
+// such client, -1 when the query failed (its error returned through error).
+int64_t LoadClient(int64_t connection, int64_t id, ClientRecord& client, QString* error = nullptr);
+
+// Every client with only what the clients window's list shows and sorts by: the ID, first and
+// last name, first address line, city, province, postal code and e-mail (the other members
+// left empty). Appends; the number appended, or -1 as LoadClients.
+int64_t LoadClientList(int64_t connection, std::vector<ClientRecord>& list,
+                       QString* error = nullptr);
+// The query LoadClientList runs.
+QString ClientListSelect();
 
 // Orders by last name then first name (lastNameFirst) or by first name then last name;
 // letter case is ignored character by character, equal clients keep their order.

@@ -170,6 +170,64 @@ TEST_F(ClientsTest, ClientsWithMissingLookupsAreListedAndCanBeMended)
     EXPECT_EQ(Stored("GenderID", gone), QString::number(lookups.gender));
 }
 
+// The list holds only what it shows and sorts by; a client is read whole on each way to the
+// form, and an edit writes back what the form shows beyond the list.
+TEST_F(ClientsTest, AClientIsShownAndEditedWhole)
+{
+    const int64_t payer = Seed::Provider("Payer").Add();
+    auto add = [&](const char* first, const char* last, const char* notes) {
+        return Seed::Client(first, last)
+            .Country(lookups.country)
+            .Gender(lookups.gender)
+            .Salutation(lookups.salutation)
+            .IntakeDate("2020-01-02")
+            .BirthDate("1970-03-04")
+            .BillTo(payer, "REF-1")
+            .Fee2(1250)
+            .Scrambled("Custom2", QString::fromUtf8("zweites Feld"))
+            .Scrambled("Notes3", QString::fromUtf8(notes))
+            .Add();
+    };
+    const int64_t adams = add("Ada", "Adams", "Notiz von Ada");
+    const int64_t baker = add("Bea", "Baker", "Notiz von Bea");
+    const int64_t clark = add("Cleo", "Clark", "Notiz von Cleo");
+    Open();
+    auto expectWhole = [&](int64_t id, const char* notes) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(driver.Text("IDField"), QString::number(id));
+        EXPECT_EQ(driver.Text("Notes3Editor"), QString::fromUtf8(notes));
+        EXPECT_EQ(driver.Text("Custom2Field"), QString::fromUtf8("zweites Feld"));
+        EXPECT_EQ(driver.Text("BirthDateField"), "1970-03-04");
+        EXPECT_EQ(driver.Text("AgeField"), "56");
+        EXPECT_EQ(driver.Text("BillToCombo"), "Payer");
+        EXPECT_EQ(driver.Text("BillToRefField"), "REF-1");
+        EXPECT_EQ(driver.Text("Fee2Field"), "12.50");
+        EXPECT_EQ(driver.Text("CountryCombo"), "Canada");
+    };
+    expectWhole(adams, "Notiz von Ada");
+    driver.Click("LastButton");
+    expectWhole(clark, "Notiz von Cleo");
+    driver.ShowTab(1);
+    driver.DoubleClickRow(1);
+    expectWhole(baker, "Notiz von Bea");
+    driver.Click("PriorButton");
+    expectWhole(adams, "Notiz von Ada");
+
+    // A change of the name alone keeps every column the list does not hold.
+    driver.Click("NextButton");
+    driver.Click("EditButton");
+    driver.Type("FirstNameField", "Beatrice");
+    driver.Click("SaveButton");
+    EXPECT_EQ(driver.Status(1), " " + Text("Shared", "BrowseMode"));
+    EXPECT_EQ(Crypto::Decode(Stored("FirstName", baker)), "Beatrice");
+    EXPECT_EQ(Crypto::Decode(Stored("Notes3", baker)), QString::fromUtf8("Notiz von Bea"));
+    EXPECT_EQ(Crypto::Decode(Stored("Custom2", baker)), QString::fromUtf8("zweites Feld"));
+    EXPECT_EQ(Crypto::Decode(Stored("Birthdate", baker)), "1970-03-04");
+    EXPECT_EQ(Stored("BillToID || '/' || BillToRef || '/' || Fee2Cents", baker),
+              QString::number(payer) + "/REF-1/1250");
+    EXPECT_EQ(driver.Column(2), QStringList({"Ada", "Beatrice", "Cleo"}));
+}
+
 TEST_F(ClientsTest, SortOrdersWithTheirMarks)
 {
     struct Person {
