@@ -61,15 +61,17 @@ protected:
         QApplication::processEvents();
     }
 
-    static QWidget* Open(const WindowCase& c)
+    // Opens the window and attaches the driver to it.
+    QWidget* Open(const WindowCase& c)
     {
         if (c.number != Windows::Main)
             c.open();
         QApplication::processEvents();
-        QWidget* window = Windows::Find(c.number);
+        QWidget* window = opened.AttachWindow(c.number);
         EXPECT_NE(window, nullptr) << c.name;
         return window;
     }
+    TestSupport::WindowDriver opened{desktop};
 
     // The control lies wholly inside the window, where the window shows it.
     static bool OnScreen(QWidget* window, const QWidget* control)
@@ -110,14 +112,14 @@ TEST_F(WindowFit, AWindowLargerThanTheScreenKeepsSaveAndItsStatusOnScreenAndItsF
                 << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
                 << window->frameGeometry().width() << "x" << window->frameGeometry().height()
                 << " built " << built.width() << "x" << built.height();
-            auto* bar = window->findChild<QWidget*>("ButtonBar");
+            auto* bar = opened.Find("ButtonBar");
             ASSERT_NE(bar, nullptr);
             EXPECT_TRUE(OnScreen(window, bar));
-            for (QPushButton* button : bar->findChildren<QPushButton*>())
+            for (QPushButton* button : opened.All<QPushButton>({}, "ButtonBar"))
                 EXPECT_TRUE(OnScreen(window, button)) << button->objectName().toStdString();
             // No control of the bar lies over another (the clients' sort box under Help, the
             // main window's Signature over the record count, say).
-            const auto controls = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            const auto controls = opened.All({}, "ButtonBar", true);
             for (const QWidget* one : controls)
                 for (const QWidget* other : controls)
                     if (one < other && one->isVisible() && other->isVisible()) {
@@ -125,14 +127,16 @@ TEST_F(WindowFit, AWindowLargerThanTheScreenKeepsSaveAndItsStatusOnScreenAndItsF
                             << one->objectName().toStdString() << " and "
                             << other->objectName().toStdString();
                     }
-            const auto bars = window->findChildren<QStatusBar*>();
+            const auto bars = opened.All<QStatusBar>();
             ASSERT_FALSE(bars.isEmpty());
             EXPECT_TRUE(OnScreen(window, bars.first()));
-            auto* area = window->findChild<QScrollArea*>("ScreenFitArea");
+            auto* area =
+                opened.Has("ScreenFitArea") ? opened.Find<QScrollArea>("ScreenFitArea") : nullptr;
             if (built.height() > screen.height() || built.width() > screen.width()) {
                 ASSERT_NE(area, nullptr);
                 // The whole form is reached by scrolling: its panel keeps its built size.
-                auto* panel = area->widget()->findChild<QTabWidget*>();
+                const auto panels = TestSupport::WindowDriver::Inside<QTabWidget>(area->widget());
+                auto* panel = panels.isEmpty() ? nullptr : panels.first();
                 ASSERT_NE(panel, nullptr);
                 EXPECT_GE(area->widget()->height(), panel->geometry().bottom());
                 if (built.height() > screen.height()) {
@@ -162,7 +166,7 @@ TEST_F(WindowFit, OnALargeScreenEveryWindowKeepsItsGeometryAndNeverStartsAboveTh
         Windows::FitToScreen(window, Desktop);
         EXPECT_EQ(window->size(), built) << c.name;
         EXPECT_EQ(window->pos(), QPoint(100, 0)) << c.name;
-        EXPECT_EQ(window->findChild<QScrollArea*>("ScreenFitArea"), nullptr) << c.name;
+        EXPECT_FALSE(opened.Has("ScreenFitArea")) << c.name;
     }
 }
 
@@ -185,9 +189,8 @@ TEST_F(WindowFit, TheOpenedDurationListIsTwentyRowsNotTheScreen)
 TEST_F(WindowFit, TheTemplatesDurationBoxTakesTheClickNotTheLabelBesideIt)
 {
     Templates::OpenForm_Templates();
-    QWidget* window = Windows::Find(Windows::Templates);
-    ASSERT_NE(window, nullptr);
-    auto* duration = window->findChild<QComboBox*>("DurationCombo");
+    ASSERT_NE(opened.AttachWindow(Windows::Templates), nullptr);
+    auto* duration = opened.Find<QComboBox>("DurationCombo");
     ASSERT_NE(duration, nullptr);
     QWidget* frame = duration->parentWidget();
     for (const QPoint at :
@@ -220,9 +223,8 @@ TEST_F(WindowFit, EnterInThePersonPickerSelectsTheHighlightedPerson)
                                        return PersonTaken::Added;
                                    }},
                                   {}, nullptr, nullptr, nullptr);
-    QWidget* picker = Windows::Find(Windows::PersonPicker);
-    ASSERT_NE(picker, nullptr);
-    auto* grid = picker->findChild<QTreeView*>("PickerGrid");
+    ASSERT_NE(picker.AttachWindow(Windows::PersonPicker), nullptr);
+    auto* grid = picker.Find<QTreeView>("PickerGrid");
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->model()->rowCount(), 2);
     grid->setCurrentIndex(grid->model()->index(1, 0));

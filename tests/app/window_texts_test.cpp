@@ -40,6 +40,7 @@
 namespace {
 
 namespace Seed = TestSupport::Seed;
+using Driver = TestSupport::WindowDriver;
 
 QString Shown(QString text)
 {
@@ -83,7 +84,7 @@ QStringList CutTexts(QWidget* window)
                        .arg(needed)
                        .arg(room);
     };
-    for (QWidget* control : window->findChildren<QWidget*>()) {
+    for (QWidget* control : Driver::Inside(window)) {
         if (control->window() != window || HiddenByTheWindow(control, window))
             continue;
         const QFontMetrics metrics(control->font());
@@ -106,7 +107,7 @@ QStringList CutTexts(QWidget* window)
             check(control, combo->currentText(), metrics.horizontalAdvance(combo->currentText()),
                   combo->width() - 20);
         } else if (auto* box = qobject_cast<QAbstractSpinBox*>(control)) {
-            const QString text = box->findChild<QLineEdit*>()->displayText();
+            const QString text = box->text(); // what its line edit displays
             check(control, text, metrics.horizontalAdvance(text), box->width() - 20);
         } else if (auto* header = qobject_cast<QHeaderView*>(control)) {
             for (int section = 0; section < header->count(); ++section) {
@@ -158,13 +159,13 @@ QString Where(const QRect& r)
 QStringList Overlaps(QWidget* window)
 {
     QStringList overlaps;
-    QList<QWidget*> parents = window->findChildren<QWidget*>();
+    QList<QWidget*> parents = Driver::Inside(window);
     parents.prepend(window);
     for (QWidget* parent : parents) {
         if (parent->window() != window || !parent->isVisible())
             continue;
         QList<QWidget*> controls;
-        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        for (QWidget* child : Driver::Inside(parent, {}, true))
             if (!child->isHidden() && !child->isWindow() && IsControl(child))
                 controls << child;
         for (qsizetype i = 0; i < controls.size(); ++i)
@@ -181,7 +182,7 @@ QStringList Overlaps(QWidget* window)
 QStringList ForeignFonts(QWidget* window)
 {
     QStringList foreign;
-    QList<QWidget*> controls = window->findChildren<QWidget*>();
+    QList<QWidget*> controls = Driver::Inside(window);
     controls.prepend(window);
     for (QWidget* control : controls) {
         if (control->window() != window)
@@ -235,7 +236,7 @@ protected:
                                    << cut.join(QStringLiteral("\n  ")).toStdString();
         // Every page of a tab panel as the user turns to it.
         QStringList overlaps = Overlaps(window);
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        for (QTabWidget* tabs : Driver::Inside<QTabWidget>(window)) {
             const int shown = tabs->currentIndex();
             for (int page = 0; page < tabs->count(); ++page) {
                 tabs->setCurrentIndex(page);
@@ -270,15 +271,14 @@ TEST_P(WindowTexts, EveryCaptionFitsItsControlInTheProgramsFont)
     }
     // The review of prepared invoices opens from the invoicing window.
     Invoicing::OpenForm_Invoicing();
-    QWidget* invoicing = Windows::Find(Windows::Invoicing);
-    ASSERT_NE(invoicing, nullptr);
-    invoicing->findChild<QDateEdit*>(QStringLiteral("PrepareDate"))->setDate(QDate(2024, 3, 15));
-    QTest::mouseClick(invoicing->findChild<QPushButton*>(QStringLiteral("PrepareButton")),
-                      Qt::LeftButton);
-    for (const auto& box : desktop->boxes)
+    Driver invoicing(desktop);
+    ASSERT_NE(invoicing.AttachWindow(Windows::Invoicing), nullptr);
+    invoicing.SetDate("PrepareDate", QDate(2024, 3, 15));
+    invoicing.Click("PrepareButton");
+    for (const auto& box : invoicing.Boxes())
         ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
-    QWidget* prepared = Windows::Find(Windows::PrepareInvoices);
-    Expect(prepared, "prepared invoices");
+    Driver prepared(desktop);
+    Expect(prepared.AttachWindow(Windows::PrepareInvoices), "prepared invoices");
     // Its two editors, which carry no window number.
     const struct {
         const char* list;
@@ -287,15 +287,9 @@ TEST_P(WindowTexts, EveryCaptionFitsItsControlInTheProgramsFont)
     } editors[] = {{"HeaderList", "ModifyHeaderButton", "HeaderEditorWindow"},
                    {"DetailList", "ModifyDetailButton", "DetailEditorWindow"}};
     for (const auto& e : editors) {
-        auto* list = prepared->findChild<QTreeWidget*>(QLatin1String(e.list));
-        ASSERT_NE(list, nullptr) << e.list;
-        list->setCurrentItem(list->topLevelItem(0));
-        QTest::mouseClick(prepared->findChild<QPushButton*>(QLatin1String(e.button)),
-                          Qt::LeftButton);
-        QWidget* editor = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String(e.editor))
-                editor = w;
+        prepared.SetCurrentRow(0, QLatin1String(e.list));
+        prepared.Click(QLatin1String(e.button));
+        QWidget* editor = Driver::TopLevel(QLatin1String(e.editor));
         Expect(editor, e.editor);
         if (editor)
             editor->close();
@@ -311,8 +305,7 @@ class TextsThatFit : public WindowTexts {};
 // fits again; a drop-down refits when its entries change.
 TEST_P(TextsThatFit, FontsFollowTheTextsTheyShow)
 {
-    QPushButton* clipboard =
-        Main::Ui().window->findChild<QPushButton*>(QStringLiteral("ClipboardButton"));
+    QPushButton* clipboard = Find<QPushButton>("ClipboardButton");
     ASSERT_NE(clipboard, nullptr);
     const QFont normal = Lib::FontNormal();
     const auto fits = [](QPushButton* button) {
@@ -332,7 +325,7 @@ TEST_P(TextsThatFit, FontsFollowTheTextsTheyShow)
     // and is shown the way a record shows it, without a signal of the box.
     const int64_t family = Seed::SessionType("Family counselling session").Order(2).Add();
     Main::LoadSessionTypeCombo();
-    auto* types = Main::Ui().window->findChild<QComboBox*>(QStringLiteral("SessionTypeCombo"));
+    auto* types = Find<QComboBox>("SessionTypeCombo");
     ASSERT_NE(types, nullptr);
     ASSERT_TRUE(Lib::SelectItemByData(types, family));
     types->repaint();
@@ -374,11 +367,12 @@ TEST_P(TextsThatFit, AFilledFieldShowsTheStartOfItsText)
     Seed::Therapist("Maximiliane", "Schwarzenberger-Lindqvist").Add();
     Seed::Therapist("Bartholomew", "Featherstonehaugh-Montgomery").Add();
     Therapists::OpenForm_Therapists();
-    QWidget* window = Windows::Find(Windows::Therapists);
+    Driver therapists(desktop);
+    QWidget* window = therapists.AttachWindow(Windows::Therapists);
     ASSERT_NE(window, nullptr);
     window->show();
     QApplication::processEvents();
-    auto* last = window->findChild<QLineEdit*>(QStringLiteral("LastNameField"));
+    auto* last = therapists.Find<QLineEdit>("LastNameField");
     ASSERT_NE(last, nullptr);
     QStringList seen;
     for (int step = 0; step < 5; ++step) {
@@ -387,7 +381,7 @@ TEST_P(TextsThatFit, AFilledFieldShowsTheStartOfItsText)
         if (QFontMetrics(last->font()).horizontalAdvance(last->text()) > last->width()) {
             EXPECT_EQ(last->cursorPosition(), 0) << last->text().toStdString();
         }
-        window->findChild<QAbstractButton*>(QStringLiteral("NextButton"))->click();
+        therapists.Press("NextButton");
         QApplication::processEvents();
     }
     // Both long names were among the records shown.

@@ -371,11 +371,11 @@ TEST_F(TherapistsTest, TextsFitInBothLanguages)
         Open();
         driver.Window()->show();
         // Every label and button shows its whole text.
-        for (QLabel* label : driver.Find("FormFrame")->findChildren<QLabel*>()) {
+        for (QLabel* label : driver.All<QLabel>({}, "FormFrame")) {
             EXPECT_LE(label->sizeHint().width(), label->width())
                 << language << " " << label->objectName().toStdString();
         }
-        for (QPushButton* button : driver.Find("FormFrame")->findChildren<QPushButton*>()) {
+        for (QPushButton* button : driver.All<QPushButton>({}, "FormFrame")) {
             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
                 << language << " " << button->objectName().toStdString();
         }

@@ -4,6 +4,7 @@
 #include "foundation/records.h"
 #include "platform/qt_services.h"
 #include "support/fixtures.h"
+#include "support/window_driver.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -29,7 +30,8 @@ bool GermanCatalogueInstalled()
 QStringList ButtonTexts(const QWidget* dialog)
 {
     QStringList texts;
-    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    for (const QAbstractButton* button :
+         TestSupport::WindowDriver::Inside<QAbstractButton>(dialog)) {
         if (!qobject_cast<const QDialogButtonBox*>(button->parentWidget()))
             continue;
         texts << QString(button->text()).remove(QLatin1Char('&'));

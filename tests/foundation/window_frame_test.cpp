@@ -5,6 +5,7 @@
 #include "foundation/ui/window_frame.h"
 #include "foundation/ui/windows.h"
 #include "support/fixtures.h"
+#include "support/window_driver.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -80,8 +81,10 @@ TEST_F(WindowFrame, StatusBarAlongTheBottomAndTheBodyAboveIt)
     EXPECT_EQ(frame.Status(0), " ...");
     EXPECT_EQ(frame.Status(1), "");
     frame.SetStatus(" done", 1);
-    EXPECT_EQ(frame.findChild<QLabel*>("StatusField1")->text(), " done");
-    EXPECT_EQ(frame.findChild<QLabel*>("StatusField2")->width(), 300);
+    TestSupport::WindowDriver driver(desktop);
+    driver.Attach(&frame);
+    EXPECT_EQ(driver.Text("StatusField1"), " done");
+    EXPECT_EQ(driver.Find<QLabel>("StatusField2")->width(), 300);
 }
 
 // The count follows the frames: up on opening, down on closing or destruction, once per

@@ -2,6 +2,7 @@
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/form_prepare_invoices_state.h"
 #include "invoicing_fixture.h"
+#include "support/window_driver.h"
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
@@ -18,20 +19,6 @@
 
 namespace InvoicingTests {
 namespace {
-
-template <typename T> T* Find(int window, const char* name)
-{
-    QWidget* top = Windows::Find(window);
-    return top ? top->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-}
-
-QWidget* Editor(const char* name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(name) && w->isVisible())
-            return w;
-    return nullptr;
-}
 
 class WindowsTest : public InvoicingTest {
 protected:
@@ -55,22 +42,30 @@ protected:
     void OpenAndPrepare()
     {
         Invoicing::OpenForm_Invoicing();
-        ASSERT_NE(Windows::Find(Windows::Invoicing), nullptr);
-        Find<QDateEdit>(Windows::Invoicing, "PrepareDate")->setDate(QDate(2024, 3, 15));
-        QTest::mouseClick(Find<QPushButton>(Windows::Invoicing, "PrepareButton"), Qt::LeftButton);
-        ASSERT_NE(Windows::Find(Windows::PrepareInvoices), nullptr);
+        ASSERT_NE(invoicingWindow.AttachWindow(Windows::Invoicing), nullptr);
+        invoicingWindow.SetDate("PrepareDate", QDate(2024, 3, 15));
+        invoicingWindow.Click("PrepareButton");
+        ASSERT_NE(review.AttachWindow(Windows::PrepareInvoices), nullptr);
     }
 
-    QTreeWidget* Headers() { return Find<QTreeWidget>(Windows::PrepareInvoices, "HeaderList"); }
-    QTreeWidget* Lines() { return Find<QTreeWidget>(Windows::PrepareInvoices, "DetailList"); }
-    void Click(int window, const char* name)
+    QTreeWidget* Headers() { return review.Find<QTreeWidget>("HeaderList"); }
+    QTreeWidget* Lines() { return review.Find<QTreeWidget>("DetailList"); }
+    // Opens the editor of the current header or line with its button.
+    QWidget* Modify(const char* button, const char* window)
     {
-        QPushButton* button = Find<QPushButton>(window, name);
-        ASSERT_NE(button, nullptr) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
+        review.Click(QLatin1String(button));
+        return editor.AttachTopLevel(QLatin1String(window));
+    }
+    static QWidget* Editor(const char* name)
+    {
+        return TestSupport::WindowDriver::TopLevel(QLatin1String(name));
     }
 
     int64_t anna = 0, ben = 0;
+    // The invoicing window, the review of prepared invoices and one of its editors.
+    TestSupport::WindowDriver invoicingWindow{desktop};
+    TestSupport::WindowDriver review{desktop};
+    TestSupport::WindowDriver editor{desktop};
 };
 
 TEST_F(WindowsTest, PreparingOpensTheReviewWithAlternatingRowsAndYellowZeroFees)
@@ -113,9 +108,9 @@ TEST_F(WindowsTest, DeletingTheOnlyLineDeletesItsInvoiceAndTheLastOneClosesTheWi
         QTreeWidget* lines = Lines();
         ASSERT_NE(lines, nullptr);
         lines->setCurrentItem(lines->topLevelItem(0));
-        desktop->answers.push_back(Platform::Answer::Yes);
+        review.Answer(Platform::Answer::Yes);
         desktop->boxes.clear();
-        Click(Windows::PrepareInvoices, "DeleteDetailButton");
+        review.Click("DeleteDetailButton");
         EXPECT_TRUE(desktop->boxes.front().text.contains(QStringLiteral("related header")));
         EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), left - 1);
     }
@@ -131,8 +126,8 @@ TEST_F(WindowsTest, DeletingAnInvoiceThatIsGoneIsReportedAndTheViewsReload)
     ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails where InvoiceID = 1; delete from "
                                "TempInvoiceHeaders where ID = 1"));
     Headers()->setCurrentItem(Headers()->topLevelItem(0));
-    desktop->answers.push_back(Platform::Answer::Yes);
-    Click(Windows::PrepareInvoices, "DeleteHeaderButton");
+    review.Answer(Platform::Answer::Yes);
+    review.Click("DeleteHeaderButton");
     EXPECT_TRUE(BoxShown(QStringLiteral("Deletion of invoice header failed")));
     EXPECT_EQ(Headers()->topLevelItemCount(), 2);
 }
@@ -141,26 +136,22 @@ TEST_F(WindowsTest, TheLineEditorKeepsCentsAcrossASeparatorChange)
 {
     OpenAndPrepare();
     Lines()->setCurrentItem(Lines()->topLevelItem(0));
-    Click(Windows::PrepareInvoices, "ModifyDetailButton");
-    QWidget* editor = Editor("DetailEditorWindow");
-    ASSERT_NE(editor, nullptr);
-    EXPECT_FALSE(Find<QPushButton>(Windows::PrepareInvoices, "DeleteHeaderButton")->isEnabled());
-    auto* fee = editor->findChild<QLineEdit*>(QStringLiteral("SessionFee"));
+    ASSERT_NE(Modify("ModifyDetailButton", "DetailEditorWindow"), nullptr);
+    EXPECT_FALSE(review.Enabled("DeleteHeaderButton"));
+    auto* fee = editor.Find<QLineEdit>("SessionFee");
     EXPECT_EQ(fee->text(), QStringLiteral("1,234.50"));
-    EXPECT_EQ(editor->findChild<QComboBox*>(QStringLiteral("SessionType"))->currentText(),
-              QStringLiteral("Individual therapy"));
+    EXPECT_EQ(editor.Text("SessionType"), QStringLiteral("Individual therapy"));
 
     SettingsRecord.DecimalSeparator = 1;
     PrepareInvoices::RefreshDetailList();
     EXPECT_EQ(fee->text(), QStringLiteral("1.234,50"));
-    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("SaveButton")),
-                      Qt::LeftButton);
+    editor.Click("SaveButton");
     EXPECT_EQ(QueryTestValue(QStringLiteral("select FeeCents from TempInvoiceDetails where "
                                             "InvoiceID = 1")),
               QStringLiteral("123450"));
     QApplication::processEvents();
     EXPECT_EQ(Editor("DetailEditorWindow"), nullptr);
-    EXPECT_TRUE(Find<QPushButton>(Windows::PrepareInvoices, "DeleteHeaderButton")->isEnabled());
+    EXPECT_TRUE(review.Enabled("DeleteHeaderButton"));
 }
 
 // Sessions typed in English and invoiced after a switch to German: the line editor shows each
@@ -202,10 +193,8 @@ TEST_F(WindowsTest, TheLineEditorKeepsASessionTypeOfTheOtherLanguage)
                           Case{1, QStringLiteral("Couple therapy (EN)")}, Case{2, QString()}}) {
         Headers()->setCurrentItem(Headers()->topLevelItem(c.row));
         Lines()->setCurrentItem(Lines()->topLevelItem(0));
-        Click(Windows::PrepareInvoices, "ModifyDetailButton");
-        QWidget* editor = Editor("DetailEditorWindow");
-        ASSERT_NE(editor, nullptr) << c.row;
-        auto* types = editor->findChild<QComboBox*>(QStringLiteral("SessionType"));
+        ASSERT_NE(Modify("ModifyDetailButton", "DetailEditorWindow"), nullptr) << c.row;
+        auto* types = editor.Find<QComboBox>("SessionType");
         EXPECT_EQ(types->currentText(), c.shown) << c.row;
         EXPECT_EQ(types->itemText(0), QStringLiteral("Einzeltherapie"));
         EXPECT_EQ(types->count(), c.shown.isEmpty() ? 2 : 3) << c.row;
@@ -217,16 +206,11 @@ TEST_F(WindowsTest, TheLineEditorKeepsASessionTypeOfTheOtherLanguage)
     for (int round = 0; round < 2; ++round) {
         Headers()->setCurrentItem(Headers()->topLevelItem(0));
         Lines()->setCurrentItem(Lines()->topLevelItem(0));
-        Click(Windows::PrepareInvoices, "ModifyDetailButton");
-        QWidget* editor = Editor("DetailEditorWindow");
-        ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->findChild<QComboBox*>(QStringLiteral("SessionType"))->currentText(),
-                  QStringLiteral("Individual therapy (EN)"));
-        editor->findChild<QLineEdit*>(QStringLiteral("Duration"))
-            ->setText(QString::number(45 + round));
+        ASSERT_NE(Modify("ModifyDetailButton", "DetailEditorWindow"), nullptr);
+        EXPECT_EQ(editor.Text("SessionType"), QStringLiteral("Individual therapy (EN)"));
+        editor.SetText("Duration", QString::number(45 + round));
         desktop->boxes.clear();
-        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("SaveButton")),
-                          Qt::LeftButton);
+        editor.Click("SaveButton");
         EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
         EXPECT_EQ(lineOf(0, "SessionMinutes"), QString::number(45 + round));
         EXPECT_EQ(lineOf(0, "SessionType"), QStringLiteral("Individual therapy"));
@@ -237,12 +221,9 @@ TEST_F(WindowsTest, TheLineEditorKeepsASessionTypeOfTheOtherLanguage)
 
     // The user's own choice replaces the text (the identifier stays, as for any new type).
     Lines()->setCurrentItem(Lines()->topLevelItem(0));
-    Click(Windows::PrepareInvoices, "ModifyDetailButton");
-    QWidget* editor = Editor("DetailEditorWindow");
-    ASSERT_NE(editor, nullptr);
-    editor->findChild<QComboBox*>(QStringLiteral("SessionType"))->setCurrentIndex(1);
-    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("SaveButton")),
-                      Qt::LeftButton);
+    ASSERT_NE(Modify("ModifyDetailButton", "DetailEditorWindow"), nullptr);
+    editor.SetIndex("SessionType", 1);
+    editor.Click("SaveButton");
     EXPECT_EQ(lineOf(0, "SessionType"), QStringLiteral("Paartherapie"));
     EXPECT_EQ(lineOf(0, "SessionTypeID"), therapyId);
 }
@@ -255,18 +236,15 @@ TEST_F(WindowsTest, ASavedLineReselectsTheInvoiceSelectedInTheHeaderView)
     };
     for (const Case c : {Case{true, 1}, Case{false, 0}}) {
         if (Count(QStringLiteral("TempInvoiceHeaders")) > 0)
-            desktop->answers.push_back(Platform::Answer::Yes);
+            review.Answer(Platform::Answer::Yes);
         OpenAndPrepare();
         Headers()->setCurrentItem(Headers()->topLevelItem(1));
         Lines()->setCurrentItem(Lines()->topLevelItem(0));
-        Click(Windows::PrepareInvoices, "ModifyDetailButton");
-        QWidget* editor = Editor("DetailEditorWindow");
-        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(Modify("ModifyDetailButton", "DetailEditorWindow"), nullptr);
         if (!c.headerSelected)
             Headers()->clearSelection();
-        editor->findChild<QLineEdit*>(QStringLiteral("Duration"))->setText(QStringLiteral("45"));
-        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("SaveButton")),
-                          Qt::LeftButton);
+        editor.SetText("Duration", QStringLiteral("45"));
+        editor.Click("SaveButton");
         const QTreeWidgetItem* row = Headers()->topLevelItem(c.rowAfterSave);
         EXPECT_TRUE(row->isSelected()) << c.headerSelected;
         ASSERT_EQ(Lines()->topLevelItemCount(), 1);
@@ -281,13 +259,10 @@ TEST_F(WindowsTest, TheLineEditorRefusesANegativeFeeAndKeepsTheInput)
 {
     OpenAndPrepare();
     Lines()->setCurrentItem(Lines()->topLevelItem(0));
-    Click(Windows::PrepareInvoices, "ModifyDetailButton");
-    QWidget* editor = Editor("DetailEditorWindow");
-    ASSERT_NE(editor, nullptr);
-    auto* fee = editor->findChild<QLineEdit*>(QStringLiteral("SessionFee"));
+    ASSERT_NE(Modify("ModifyDetailButton", "DetailEditorWindow"), nullptr);
+    auto* fee = editor.Find<QLineEdit>("SessionFee");
     fee->setText(QStringLiteral("-80"));
-    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("SaveButton")),
-                      Qt::LeftButton);
+    editor.Click("SaveButton");
     EXPECT_TRUE(BoxShown(QStringLiteral("Fee must be an amount of 0 or more")));
     EXPECT_EQ(fee->text(), QStringLiteral("-80.00"));
     EXPECT_NE(Editor("DetailEditorWindow"), nullptr);
@@ -301,15 +276,11 @@ TEST_F(WindowsTest, TheHeaderEditorWritesToTheInvoiceItWasOpenedFor)
     OpenAndPrepare();
     Headers()->setCurrentItem(Headers()->topLevelItem(1));
     const QString id = Headers()->topLevelItem(1)->text(0);
-    Click(Windows::PrepareInvoices, "ModifyHeaderButton");
-    QWidget* editor = Editor("HeaderEditorWindow");
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("Name1"))->text(),
-              QStringLiteral("Anna"));
+    ASSERT_NE(Modify("ModifyHeaderButton", "HeaderEditorWindow"), nullptr);
+    EXPECT_EQ(editor.Text("Name1"), QStringLiteral("Anna"));
     Headers()->setCurrentItem(Headers()->topLevelItem(2));
-    editor->findChild<QLineEdit*>(QStringLiteral("Name1"))->setText(QStringLiteral(" Annie "));
-    QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("SaveButton")),
-                      Qt::LeftButton);
+    editor.SetText("Name1", QStringLiteral(" Annie "));
+    editor.Click("SaveButton");
     EXPECT_EQ(Crypto::Decode(QueryTestValue(
                   QStringLiteral("select Name1 from TempInvoiceHeaders where ID = %1").arg(id))),
               QStringLiteral("Annie"));
@@ -327,18 +298,16 @@ TEST_F(WindowsTest, PreparingAgainClosesAnOpenEditorBeforeTheInvoicesAreNumbered
                           {"DetailList", "ModifyDetailButton", "DetailEditorWindow", "2024-02-19"}};
     OpenAndPrepare();
     for (const Case& c : cases) {
-        auto* list = Find<QTreeWidget>(Windows::PrepareInvoices, c.list);
+        auto* list = review.Find<QTreeWidget>(QLatin1String(c.list));
         list->setCurrentItem(list->topLevelItem(0));
-        Click(Windows::PrepareInvoices, c.modify);
-        QWidget* editor = Editor(c.editor);
-        ASSERT_NE(editor, nullptr) << c.editor;
+        ASSERT_NE(Modify(c.modify, c.editor), nullptr) << c.editor;
         // An earlier session now comes first: temporary invoice 1 is another client's.
         AddSession(QString::fromLatin1(c.earlierSession), 600, 660, {{ben, 4000}});
-        desktop->answers.push_back(Platform::Answer::Yes);
-        Click(Windows::Invoicing, "PrepareButton");
+        review.Answer(Platform::Answer::Yes);
+        invoicingWindow.Click("PrepareButton");
         QApplication::processEvents();
         EXPECT_EQ(Editor(c.editor), nullptr) << c.editor;
-        EXPECT_TRUE(Find<QPushButton>(Windows::PrepareInvoices, c.modify)->isEnabled()) << c.editor;
+        EXPECT_TRUE(review.Enabled(QLatin1String(c.modify))) << c.editor;
     }
     EXPECT_EQ(Crypto::Decode(QueryTestValue(
                   QStringLiteral("select Name1 from TempInvoiceHeaders where ID = 1"))),
@@ -350,12 +319,12 @@ TEST_F(WindowsTest, ReprintFromTheWindowShowsItsStatus)
 {
     OpenAndPrepare();
     PrepareInvoices::CloseForm();
-    Click(Windows::Invoicing, "PrintButton");
+    invoicingWindow.Click("PrintButton");
     EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 3);
     SettingsRecord.AutoOpenReports = 1;
-    Find<QLineEdit>(Windows::Invoicing, "ReprintNumber")->setText(QStringLiteral(" 2 "));
-    Click(Windows::Invoicing, "ReprintButton");
-    EXPECT_EQ(Find<QLabel>(Windows::Invoicing, "StatusField0")->text(),
+    invoicingWindow.SetText("ReprintNumber", QStringLiteral(" 2 "));
+    invoicingWindow.Click("ReprintButton");
+    EXPECT_EQ(invoicingWindow.Text("StatusField0"),
               QStringLiteral(" PDF created: ") + Pdf(QStringLiteral("InvoiceReprint_2.PDF")));
 }
 

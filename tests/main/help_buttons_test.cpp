@@ -40,13 +40,13 @@ protected:
         MainWindowTest::TearDown();
     }
     // The page the help window shows, relative to the help folder ("" when none is open).
-    static QString ShownPage()
+    QString ShownPage()
     {
         QCoreApplication::processEvents();
-        QWidget* help = Windows::Find(Windows::Help);
-        auto* browser = help ? help->findChild<QTextBrowser*>("HelpBrowser") : nullptr;
-        if (!browser)
+        picker.Attach(Windows::Find(Windows::Help));
+        if (!picker.Has("HelpBrowser"))
             return QString();
+        auto* browser = picker.Find<QTextBrowser>("HelpBrowser");
         return browser->source().toLocalFile().remove(AppState.HelpFolder);
     }
     void ClickHelpIn(int window)

@@ -176,10 +176,9 @@ TEST_F(LanguageSwitchTest, FrenchAndSpanishShowTheirNoticeAndBlockTheSwitch)
     for (const Case c :
          {Case{Windows::French, Windows::French}, Case{Windows::Spanish, Windows::Spanish}}) {
         Item(c.item)->trigger();
-        QWidget* notice = Windows::Find(c.window);
-        ASSERT_NE(notice, nullptr) << c.window;
-        EXPECT_EQ(notice->findChild<QLabel*>("MessageLabel")->text(),
-                  "Future feature - not yet implemented.");
+        TestSupport::WindowDriver notice(desktop);
+        ASSERT_NE(notice.AttachWindow(c.window), nullptr) << c.window;
+        EXPECT_EQ(notice.Text("MessageLabel"), "Future feature - not yet implemented.");
         EXPECT_FALSE(Item(c.item)->isCheckable());
         EXPECT_EQ(Windows::OpenCount(), 1);
 
@@ -190,7 +189,7 @@ TEST_F(LanguageSwitchTest, FrenchAndSpanishShowTheirNoticeAndBlockTheSwitch)
         EXPECT_EQ(desktop->boxes[0].text, L("Main", "SwitchDisabled"));
         EXPECT_TRUE(EnglishMarked());
 
-        notice->close();
+        notice.Window()->close();
         QCoreApplication::processEvents();
         EXPECT_EQ(Windows::OpenCount(), 0);
     }
@@ -518,11 +517,12 @@ TEST_F(LanguageSwitchTest, UpdateCheckFromTheHelpMenuSpeaksGerman)
     Item(Main::MenuUpdateCheck)->trigger();
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].text, "Eine Programmaktualisierung ist verfügbar");
-    QWidget* window = Windows::Find(Windows::UpdateInformation);
+    TestSupport::WindowDriver update(desktop);
+    QWidget* window = update.AttachWindow(Windows::UpdateInformation);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Informationen zur neuesten Version");
     EXPECT_EQ(window->parentWidget(), Main::Ui().window.data());
-    EXPECT_EQ(window->findChild<QLabel*>("UpdateNotesLabel")->text(), "Schnellere Listen.");
+    EXPECT_EQ(update.Text("UpdateNotesLabel"), "Schnellere Listen.");
     EXPECT_EQ(Windows::OpenCount(), 0);
     Main::CloseUpdateInfoWindow();
 }

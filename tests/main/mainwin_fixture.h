@@ -88,6 +88,8 @@ protected:
     bool Enabled(const char* name) { return Find<QWidget>(name)->isEnabled(); }
 
     TestSupport::WindowDriver driver{desktop};
+    // A driver for a window the main window opens (a picker, a notice).
+    TestSupport::WindowDriver picker{desktop};
 
     // Delivers the posted notifications.
     static void Process() { QCoreApplication::processEvents(); }
@@ -111,17 +113,11 @@ protected:
             Main::SelectClient();
         else
             Main::SelectTherapist();
-        ASSERT_NE(Picker(), nullptr);
-        auto* grid = Picker()->findChild<QTreeView*>("PickerGrid");
-        for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            if (grid->model()->index(row, 1).data().toString() == firstName) {
-                grid->setCurrentIndex(grid->model()->index(row, 0));
-                QTest::mouseClick(Picker()->findChild<QPushButton*>("SelectButton"),
-                                  Qt::LeftButton);
-                return;
-            }
-        }
-        FAIL() << "no " << firstName.toStdString() << " in the picker";
+        ASSERT_NE(picker.AttachWindow(Windows::PersonPicker), nullptr);
+        const qsizetype row = picker.Column(1, "PickerGrid").indexOf(firstName);
+        ASSERT_GE(row, 0) << "no " << firstName.toStdString() << " in the picker";
+        picker.SetCurrentRow(int(row), "PickerGrid");
+        picker.Click("SelectButton");
     }
     static void SelectRow(QTreeWidget* grid, int row)
     {

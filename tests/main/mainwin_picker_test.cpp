@@ -33,19 +33,21 @@ protected:
         session =
             Seed::Session("2020-03-01", 600, 650, type).Client(bert, 5000).Therapist(tom).Add();
     }
-    QTreeView* PickerGrid() { return Picker()->findChild<QTreeView*>("PickerGrid"); }
+    QTreeView* PickerGrid()
+    {
+        picker.AttachWindow(Windows::PersonPicker);
+        return picker.Find<QTreeView>("PickerGrid");
+    }
     QStringList PickerColumn(int column)
     {
-        QStringList texts;
-        QAbstractItemModel* model = PickerGrid()->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            texts << model->index(row, column).data().toString();
-        return texts;
+        picker.AttachWindow(Windows::PersonPicker);
+        return picker.Column(column, "PickerGrid");
     }
     void PickRow(int row)
     {
-        PickerGrid()->setCurrentIndex(PickerGrid()->model()->index(row, 0));
-        QTest::mouseClick(Picker()->findChild<QPushButton*>("SelectButton"), Qt::LeftButton);
+        picker.AttachWindow(Windows::PersonPicker);
+        picker.SetCurrentRow(row, "PickerGrid");
+        picker.Click("SelectButton");
     }
     QTreeWidget* Clients() { return Find<QTreeWidget>("ClientGrid"); }
 };
@@ -149,7 +151,8 @@ TEST_F(PersonPickerTest, AddsClientsAndTherapistsRefusesDuplicatesAndResorts)
     const int64_t zoe = Seed::Therapist("Abe", "Zorn").Add();
     Main::SelectTherapist();
     EXPECT_EQ(Picker()->windowTitle(), "Select a Therapist");
-    EXPECT_EQ(Picker()->findChild<QPushButton*>("MaintenanceButton")->text(), "Therapists");
+    picker.AttachWindow(Windows::PersonPicker);
+    EXPECT_EQ(picker.Text("MaintenanceButton"), "Therapists");
     PickRow(0);
     EXPECT_EQ(Rows(Find<QTreeWidget>("TherapistGrid")),
               (std::vector<QStringList>{{QString::number(zoe), "Abe", "Zorn"},
@@ -342,7 +345,8 @@ TEST_F(PersonPickerTest, PatientWordingAndMaintenanceButton)
     SettingsRecord.UseClientNaming = 0;
     SelectPerson::OpenForm_Select(1, {}, {}, nullptr, nullptr, nullptr);
     EXPECT_EQ(Picker()->windowTitle(), "Select a Patient");
-    auto* maintenance = Picker()->findChild<QPushButton*>("MaintenanceButton");
+    picker.AttachWindow(Windows::PersonPicker);
+    auto* maintenance = picker.Find<QPushButton>("MaintenanceButton");
     EXPECT_EQ(maintenance->text(), "Patients");
     EXPECT_EQ(maintenance->toolTip(), "Maintain patients");
     QTest::mouseClick(maintenance, Qt::LeftButton);

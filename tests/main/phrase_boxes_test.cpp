@@ -2,6 +2,7 @@
 // the signature, and the copy of the notes.
 #include "main/phrase_boxes.h"
 #include "session_test_data.h"
+#include "support/window_driver.h"
 
 #include "foundation/database.h"
 #include "foundation/languages.h"
@@ -31,8 +32,8 @@ protected:
 std::vector<QPlainTextEdit*> Boxes(QWidget* inner)
 {
     std::vector<QPlainTextEdit*> boxes;
-    for (QPlainTextEdit* box : inner->findChildren<QPlainTextEdit*>(QStringLiteral("PhraseBox"),
-                                                                    Qt::FindDirectChildrenOnly))
+    for (QPlainTextEdit* box : TestSupport::WindowDriver::Inside<QPlainTextEdit>(
+             inner, QStringLiteral("PhraseBox"), true))
         boxes.push_back(box);
     std::sort(boxes.begin(), boxes.end(),
               [](QPlainTextEdit* a, QPlainTextEdit* b) { return a->y() < b->y(); });

@@ -48,7 +48,8 @@ protected:
     }
     std::vector<QPlainTextEdit*> Boxes()
     {
-        auto list = Main::Ui().PhraseAreaInner->findChildren<QPlainTextEdit*>("PhraseBox");
+        auto list = TestSupport::WindowDriver::Inside<QPlainTextEdit>(Main::Ui().PhraseAreaInner,
+                                                                      "PhraseBox");
         std::vector<QPlainTextEdit*> boxes(list.begin(), list.end());
         std::sort(boxes.begin(), boxes.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
         return boxes;

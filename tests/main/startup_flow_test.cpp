@@ -7,6 +7,7 @@
 #include "foundation/secret_store.h"
 #include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
+#include "login_steps.h"
 #include "main/form_main.h"
 #include "main/ini_file.h"
 #include "main/instance_lock.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -66,45 +66,20 @@ protected:
         Main::ReleaseInstanceLock();
     }
 
-    // Runs each step once the login window is open (checked every few milliseconds inside the
-    // login's own event loop); a step that leaves the window open lets the next one run.
-    void WhenLoginOpens(std::vector<std::function<void(QWidget*)>> steps)
+    // Runs each step once the login window is open (inside the login's own event loop); a
+    // step that leaves the window open lets the next one run.
+    void WhenLoginOpens(std::vector<TestSupport::WindowSteps::Step> steps)
     {
-        auto* timer = new QTimer;
-        auto remaining =
-            std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
-        QObject::connect(timer, &QTimer::timeout, [timer, remaining] {
-            QWidget* login = Windows::Find(Windows::Login);
-            if (!login || !login->isVisible())
-                return;
-            if (remaining->empty()) {
-                timer->deleteLater();
-                return;
-            }
-            auto step = remaining->front();
-            remaining->erase(remaining->begin());
-            step(login);
-        });
-        timer->start(5);
+        loginSteps.Run(Windows::Login, std::move(steps));
     }
 
-    static std::function<void(QWidget*)> Type(const QString& user, const QString& password,
-                                              const char* button = "LoginButton")
+    static TestSupport::WindowSteps::Step Type(const QString& user, const QString& password,
+                                               const char* button = "LoginButton")
     {
-        return [=](QWidget* login) {
-            login->findChild<QLineEdit*>("UserNameField")->setText(user);
-            login->findChild<QLineEdit*>("PasswordField")->setText(password);
-            login->findChild<QPushButton*>(button)->click();
-        };
+        return LoginSteps::Enter(user, password, button);
     }
 
-    std::vector<QString> BoxTexts() const
-    {
-        std::vector<QString> texts;
-        for (const auto& box : desktop->boxes)
-            texts.push_back(box.text);
-        return texts;
-    }
+    std::vector<QString> BoxTexts() const { return driver.BoxTexts(); }
 
     // A prepared installation: preferences that point at a database made by the program.
     void Install(const QString& databaseFolder)
@@ -147,16 +122,20 @@ protected:
         EXPECT_FALSE(Windows::IsOpen(Windows::Main));
     }
 
-    static QString RecordCount()
+    QString RecordCount()
     {
-        QWidget* main = Windows::Find(Windows::Main);
-        auto* field = main ? main->findChild<QLineEdit*>("RecordCountField") : nullptr;
-        return field ? field->text() : QStringLiteral("(no field)");
+        if (!Windows::Find(Windows::Main))
+            return QStringLiteral("(no field)");
+        driver.AttachWindow(Windows::Main);
+        return driver.Has("RecordCountField") ? driver.Text("RecordCountField")
+                                              : QStringLiteral("(no field)");
     }
 
     QString folder;
     QString preferences;
     QString database;
+    TestSupport::WindowDriver driver{desktop};
+    TestSupport::WindowSteps loginSteps{desktop};
 };
 
 TEST_F(StartupFlow, FirstStartCreatesEverythingAndShowsTheNoticesInOrder)
@@ -504,7 +483,7 @@ TEST_F(StartupFlow, CancelledLoginEndsWithZero)
 TEST_F(StartupFlow, ClosingTheLoginWindowCancels)
 {
     Install(folder);
-    WhenLoginOpens({[](QWidget* login) { login->close(); }});
+    WhenLoginOpens({[](TestSupport::WindowDriver& login) { login.Window()->close(); }});
     EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), 0);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Main", "LoginCanceled"));
@@ -515,8 +494,8 @@ TEST_F(StartupFlow, WrongLoginStaysOpenUntilARightOne)
     Install(folder);
     const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
     bool stillOpen = false;
-    WhenLoginOpens({Type(account.userName, "wrong"), [&](QWidget* login) {
-                        stillOpen = login->isVisible();
+    WhenLoginOpens({Type(account.userName, "wrong"), [&](TestSupport::WindowDriver& login) {
+                        stillOpen = login.Window()->isVisible();
                         // Blanks around both entries do not matter.
                         Type("  " + account.userName + " ", " " + account.password + "  ")(login);
                     }});

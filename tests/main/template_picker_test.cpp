@@ -1,6 +1,7 @@
 // The template picker's window and list (window 213).
 #include "main/template_picker.h"
 #include "session_test_data.h"
+#include "support/window_driver.h"
 
 #include "foundation/records.h"
 #include "foundation/ui/windows.h"
@@ -38,6 +39,7 @@ protected:
         return texts;
     }
     int64_t type = 0, group = 0;
+    TestSupport::WindowDriver picker{desktop};
 };
 
 } // namespace
@@ -98,7 +100,8 @@ TEST_F(TemplatePickerTest, ListsTemplatesByNameInCharacterCodeOrder)
          {ButtonCase{"TemplatesButton", "Templates", "Open templates form", 240},
           ButtonCase{"HelpButton", "Help", "Display topic help", 340},
           ButtonCase{"SelectButton", "Select", "Select highlighted record", 440}}) {
-        auto* button = window->findChild<QPushButton*>(b.name);
+        picker.Attach(window);
+        auto* button = picker.Find<QPushButton>(b.name);
         ASSERT_NE(button, nullptr) << b.name;
         EXPECT_EQ(button->text(), b.caption);
         EXPECT_EQ(button->toolTip(), b.tip);

@@ -53,7 +53,8 @@ protected:
     }
     void Select()
     {
-        QTest::mouseClick(Picker()->findChild<QPushButton*>("SelectButton"), Qt::LeftButton);
+        picker.AttachWindow(Windows::TemplatePicker);
+        picker.Click("SelectButton");
         QApplication::processEvents();
     }
     QString Combo(const char* name) { return Find<QComboBox>(name)->currentText(); }

@@ -3,6 +3,7 @@
 #include "main/update_check.h"
 #include "support/fixtures.h"
 #include "support/http_server.h"
+#include "support/window_driver.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,17 +51,18 @@ protected:
             texts << box.text;
         return texts;
     }
-    QString ShownNotes() const
+    QString ShownNotes()
     {
-        QWidget* window = Windows::Find(Windows::UpdateInformation);
-        if (!window)
+        if (!Windows::Find(Windows::UpdateInformation))
             return "(no window)";
-        return window->findChild<QLabel*>("UpdateNotesLabel")->text();
+        driver.AttachWindow(Windows::UpdateInformation);
+        return driver.Text("UpdateNotesLabel");
     }
     static bool TemporaryFolderIsClean()
     {
         return QDir(QDir::tempPath()).entryList({"tandrevo_version*"}, QDir::Files).isEmpty();
     }
+    TestSupport::WindowDriver driver{desktop};
 };
 
 TEST_F(UpdateCheck, NewerVersionOffersTheUpdateWithTheNotesOfTheLanguage)

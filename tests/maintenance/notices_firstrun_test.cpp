@@ -5,6 +5,7 @@
 #include "foundation/ui/windows.h"
 #include "maintenance/form_firstrun.h"
 #include "support/database.h"
+#include "support/window_driver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,10 +17,12 @@ namespace {
 
 class FirstRunNotice : public TestSupport::ProgramTest {
 protected:
-    static QString Text(const char* name)
+    QString Text(const char* name)
     {
-        return Windows::Find(Windows::FirstRun)->findChild<QPlainTextEdit*>(name)->toPlainText();
+        driver.AttachWindow(Windows::FirstRun);
+        return driver.Text(QLatin1String(name));
     }
+    TestSupport::WindowDriver driver{desktop};
 };
 
 TEST_F(FirstRunNotice, ShowsTheAccountTheNewDatabaseWasSeededWith)
@@ -53,7 +56,7 @@ TEST_F(FirstRunNotice, LayoutInBothLanguagesWhateverTheSetting)
     SettingsRecord.Language = "DE";
     Languages::LoadLanguage();
     FirstRun::OpenForm_FirstRun();
-    QWidget* window = Windows::Find(Windows::FirstRun);
+    QWidget* window = driver.AttachWindow(Windows::FirstRun);
     ASSERT_NE(window, nullptr);
     // The blocks keep their 600 x 660; the OK button's row lies below them.
     EXPECT_EQ(window->size(), QSize(600, 695));
@@ -62,16 +65,16 @@ TEST_F(FirstRunNotice, LayoutInBothLanguagesWhateverTheSetting)
     EXPECT_EQ(window->windowTitle(), Languages::Language("Shared", "Information"));
     EXPECT_EQ(Windows::OpenCount(), 1);
 
-    EXPECT_EQ(window->findChild<QLabel*>("HeadingEN")->text(), "Important note");
-    EXPECT_EQ(window->findChild<QLabel*>("HeadingDE")->text(), "Wichtiger Hinweis");
-    EXPECT_EQ(window->findChild<QLabel*>("FlagEN")->pos(), QPoint(30, 20));
-    EXPECT_EQ(window->findChild<QLabel*>("FlagDE")->pos(), QPoint(30, 350));
-    const QRect english = window->findChild<QPlainTextEdit*>("TextEN")->geometry();
-    const QRect german = window->findChild<QPlainTextEdit*>("TextDE")->geometry();
+    EXPECT_EQ(driver.Find<QLabel>("HeadingEN")->text(), "Important note");
+    EXPECT_EQ(driver.Find<QLabel>("HeadingDE")->text(), "Wichtiger Hinweis");
+    EXPECT_EQ(driver.Find<QLabel>("FlagEN")->pos(), QPoint(30, 20));
+    EXPECT_EQ(driver.Find<QLabel>("FlagDE")->pos(), QPoint(30, 350));
+    const QRect english = driver.Find<QPlainTextEdit>("TextEN")->geometry();
+    const QRect german = driver.Find<QPlainTextEdit>("TextDE")->geometry();
     EXPECT_EQ(english, QRect(30, 121, 540, 209));
     EXPECT_EQ(german, QRect(30, 451, 540, 189));
-    EXPECT_EQ(window->findChild<QPushButton*>("CloseButton")->geometry(), QRect(470, 650, 100, 25));
-    EXPECT_TRUE(window->findChild<QPlainTextEdit*>("TextEN")->isReadOnly());
+    EXPECT_EQ(driver.Find<QPushButton>("CloseButton")->geometry(), QRect(470, 650, 100, 25));
+    EXPECT_TRUE(driver.Find<QPlainTextEdit>("TextEN")->isReadOnly());
     const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
     EXPECT_TRUE(Text("TextEN").contains("Username: " + account.userName));
 
@@ -85,9 +88,8 @@ TEST_F(FirstRunNotice, ClosesWithItsButtonOrEnter)
     ASSERT_FALSE(TestSupport::CreateTestDatabase().isEmpty());
     for (bool byKey : {false, true}) {
         FirstRun::OpenForm_FirstRun();
-        QWidget* window = Windows::Find(Windows::FirstRun);
-        ASSERT_NE(window, nullptr);
-        auto* close = window->findChild<QPushButton*>("CloseButton");
+        ASSERT_NE(driver.AttachWindow(Windows::FirstRun), nullptr);
+        auto* close = driver.Find<QPushButton>("CloseButton");
         ASSERT_NE(close, nullptr);
         EXPECT_EQ(close->text(), "OK");
         EXPECT_TRUE(close->isDefault());

@@ -5,13 +5,17 @@
 #include "maintenance/form_french.h"
 #include "maintenance/form_spanish.h"
 #include "support/fixtures.h"
+#include "support/window_driver.h"
 
 #include <QApplication>
 #include <QLabel>
 
 namespace {
 
-class LanguageNotices : public TestSupport::ProgramTest {};
+class LanguageNotices : public TestSupport::ProgramTest {
+protected:
+    TestSupport::WindowDriver driver{desktop};
+};
 
 struct NoticeCase {
     const char* name;
@@ -29,7 +33,7 @@ TEST_F(LanguageNotices, ShowFlagAndFutureFeatureWhileCounted)
     for (const NoticeCase& c : cases) {
         SCOPED_TRACE(c.name);
         c.open();
-        QWidget* window = Windows::Find(c.number);
+        QWidget* window = driver.AttachWindow(c.number);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(window->size(), QSize(250, 180));
@@ -38,8 +42,8 @@ TEST_F(LanguageNotices, ShowFlagAndFutureFeatureWhileCounted)
         EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0xDE, 0xDE, 0xDE));
         EXPECT_EQ(Windows::OpenCount(), 1);
 
-        auto* flag = window->findChild<QLabel*>("FlagImage");
-        auto* text = window->findChild<QLabel*>("MessageLabel");
+        auto* flag = driver.Find<QLabel>("FlagImage");
+        auto* text = driver.Find<QLabel>("MessageLabel");
         ASSERT_TRUE(flag && text);
         EXPECT_EQ(flag->pos(), QPoint(20, 20));
         EXPECT_EQ(text->text(), Languages::Language("Shared", "FutureFeature"));
@@ -72,8 +76,8 @@ TEST_F(LanguageNotices, GermanInterface)
     SettingsRecord.Language = "DE";
     Languages::LoadLanguage();
     French::OpenForm_French();
-    auto* text = Windows::Find(Windows::French)->findChild<QLabel*>("MessageLabel");
-    EXPECT_EQ(text->text(), Languages::Language("Shared", "FutureFeature"));
+    ASSERT_NE(driver.AttachWindow(Windows::French), nullptr);
+    EXPECT_EQ(driver.Text("MessageLabel"), Languages::Language("Shared", "FutureFeature"));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "support/window_driver.h"
 
+#include "foundation/ui/windows.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,28 @@
 #include <optional>
 
 namespace TestSupport {
+
+QWidget* WindowDriver::AttachWindow(int number)
+{
+    window_ = Windows::Find(number);
+    EXPECT_NE(window_, nullptr) << "window " << number << " is not open";
+    return window_;
+}
+
+QWidget* WindowDriver::AttachTopLevel(const QString& name)
+{
+    window_ = TopLevel(name);
+    EXPECT_NE(window_, nullptr) << "no window " << name.toStdString() << " is shown";
+    return window_;
+}
+
+QWidget* WindowDriver::TopLevel(const QString& name)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == name && window->isVisible())
+            return window;
+    return nullptr;
+}
 
 bool WindowDriver::Has(const QString& name) const
 {
@@ -34,6 +59,42 @@ void WindowDriver::Click(const QString& name)
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled()) << name.toStdString() << " is disabled";
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowDriver::Press(const QString& name)
+{
+    auto* button = Find<QAbstractButton>(name);
+    ASSERT_NE(button, nullptr);
+    button->click();
+}
+
+void WindowDriver::Key(const QString& name, Qt::Key key)
+{
+    QWidget* control = name.isEmpty() ? window_.data() : Find(name);
+    ASSERT_NE(control, nullptr);
+    QTest::keyClick(control, key);
+}
+
+void WindowDriver::SetText(const QString& name, const QString& text)
+{
+    auto* edit = Find<QLineEdit>(name);
+    ASSERT_NE(edit, nullptr);
+    edit->setText(text);
+}
+
+void WindowDriver::SetDate(const QString& name, const QDate& date)
+{
+    auto* edit = Find<QDateEdit>(name);
+    ASSERT_NE(edit, nullptr);
+    edit->setDate(date);
+}
+
+void WindowDriver::SetIndex(const QString& name, int index)
+{
+    auto* combo = Find<QComboBox>(name);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_LT(index, combo->count()) << name.toStdString() << " has no item " << index;
+    combo->setCurrentIndex(index);
 }
 
 void WindowDriver::Type(const QString& name, const QString& text)
@@ -154,6 +215,15 @@ void WindowDriver::ClearSelection(const QString& list)
         view->clearSelection();
 }
 
+void WindowDriver::SetCurrentRow(int row, const QString& list)
+{
+    auto* view = Find<QAbstractItemView>(list);
+    ASSERT_NE(view, nullptr);
+    const QModelIndex index = view->model()->index(row, 0);
+    ASSERT_TRUE(index.isValid()) << list.toStdString() << " has no row " << row;
+    view->setCurrentIndex(index);
+}
+
 namespace {
 
 // Where a click on the row lands: the middle of its first cell, scrolled into sight.
@@ -196,6 +266,27 @@ std::vector<Platform::ScriptedServices::ShownBox> WindowDriver::Boxes(const QStr
     return found;
 }
 
+std::vector<QString> WindowDriver::BoxTexts() const
+{
+    std::vector<QString> texts;
+    for (const auto& box : desktop_->boxes)
+        texts.push_back(box.text);
+    return texts;
+}
+
+bool WindowDriver::BoxShown(const QString& part) const
+{
+    for (const auto& box : desktop_->boxes)
+        if (box.text.contains(part))
+            return true;
+    return false;
+}
+
+void WindowDriver::ForgetBoxes()
+{
+    desktop_->boxes.clear();
+}
+
 void WindowDriver::Answer(Platform::Answer answer)
 {
     desktop_->answers.push_back(answer);
@@ -213,6 +304,26 @@ void WindowDriver::Close()
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         window_ = nullptr;
     }
+}
+
+void WindowSteps::Run(int number, std::vector<Step> steps)
+{
+    steps_ = std::move(steps);
+    timer_ = std::make_unique<QTimer>();
+    QObject::connect(timer_.get(), &QTimer::timeout, [this, number] {
+        QWidget* window = Windows::Find(number);
+        if (!window || !window->isVisible())
+            return;
+        if (steps_.empty()) {
+            timer_->stop();
+            return;
+        }
+        const Step step = steps_.front();
+        steps_.erase(steps_.begin());
+        driver_.Attach(window);
+        step(driver_);
+    });
+    timer_->start(5);
 }
 
 } // namespace TestSupport
