@@ -215,7 +215,9 @@ private:
                                               "LookupTypes where Language = ?"),
                                {DBLib::Value::Text(SettingsRecord.Language)});
             while (query.Next())
-                types_[query.Integer(0)] = {query.Text(1), query.Text(2)};
+                types_[query.Integer(QStringLiteral("ID"))] = {
+                    query.Text(QStringLiteral("LookupType")),
+                    query.Text(QStringLiteral("Description"))};
         }
         if (!filter_.isEmpty()) {
             combo->setCurrentIndex(combo->count() == 1 ? 0 : -1);

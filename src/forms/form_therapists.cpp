@@ -124,7 +124,7 @@ const Definition<R> Table = {
                 .name = {"Therapists", "PasswordInfo"}},
                {.column = "PasswordHash", .member = &R::PasswordHash},
                {.column = "Salt", .member = &R::Salt},
-               {.column = "Is_Active", .member = &R::IsActive}},
+               {.column = "Is_Active", .member = &R::Is_Active}},
     .list = {{{"Shared", "ID"}, "", 60, "ID"},
              {{"Shared", "FirstName"}, "", 120, "FirstName"},
              {{"Shared", "LastName"}, "", 130, "LastName"},

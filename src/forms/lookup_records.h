@@ -1,26 +1,14 @@
 #pragma once
 
-// Lookups as the lookups window holds them, and what hangs on each lookup type: the change
-// event other windows reload on, and the tables that refer to a lookup of that type.
+// What hangs on each lookup type: the change event other windows reload on, and the tables
+// that refer to a lookup of that type.
+
+#include "foundation/lookup_record.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <vector>
-
-struct LookupRecord {
-    int64_t ID = 0;
-    int64_t LookupTypeID = 0;
-    QString Description;
-    int64_t DisplayOrder = 0;
-    int64_t Is_Active = 0;
-    QString Created_On;
-    QString Created_By;
-    QString Modified_On;
-    QString Modified_By;
-    QString LookupType;      // the three-letter code
-    QString TypeDescription; // the type's name in the interface language
-};
 
 namespace Lookups {
 

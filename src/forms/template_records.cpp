@@ -1,6 +1,5 @@
 #include "forms/template_records.h"
 
-#include "foundation/crypto.h"
 #include "foundation/languages.h"
 
 namespace Templates {
@@ -82,23 +81,17 @@ std::optional<std::vector<PersonEntry>> LoadPersons(Persons persons, int64_t tem
         {QStringLiteral("Templates"), QStringLiteral("LoadListIconFromExpression")});
     if (!work.Open())
         return std::nullopt;
+    const PersonKind kind = clients ? PersonKind::Client : PersonKind::Therapist;
     DBLib::Query query(
         work.Connection(),
-        clients ? QStringLiteral("select c.ID, c.FirstName, c.LastName from TemplateClients tc "
-                                 "join Clients c on (tc.ClientID = c.ID) where tc.TemplateID = ?")
-                : QStringLiteral("select t.ID, t.FirstName, t.LastName from TemplateTherapists tt "
-                                 "join Therapists t on (tt.TherapistID = t.ID) where "
-                                 "tt.TemplateID = ? order by t.LastName, t.FirstName"),
+        (clients ? QStringLiteral("select %1 from TemplateClients tc join Clients c on "
+                                  "(tc.ClientID = c.ID) where tc.TemplateID = ?")
+                 : QStringLiteral("select %1 from TemplateTherapists tt join Therapists c on "
+                                  "(tt.TherapistID = c.ID) where tt.TemplateID = ? order by "
+                                  "c.LastName, c.FirstName"))
+            .arg(PersonSelectList(kind, QStringLiteral("c"))),
         {DBLib::Value::Integer(templateId)});
-    std::vector<PersonEntry> rows;
-    while (query.Next()) {
-        PersonEntry row{query.Integer(0), query.Text(1).trimmed(), query.Text(2).trimmed(), {}};
-        if (clients) {
-            row.FirstName = Crypto::Decode(row.FirstName);
-            row.LastName = Crypto::Decode(row.LastName);
-        }
-        rows.push_back(std::move(row));
-    }
+    std::vector<PersonEntry> rows = ReadPersons(kind, query);
     if (!query.IsValid() || query.Failed()) {
         work.Report(Languages::Language("Shared", "QueryError"), query.Error());
         return std::nullopt;

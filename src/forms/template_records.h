@@ -5,6 +5,7 @@
 
 #include "foundation/lib_db.h"
 #include "foundation/person_entry.h"
+#include "foundation/template_record.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,24 +15,6 @@
 #include <vector>
 
 namespace Templates {
-
-struct TemplateRecord {
-    int64_t ID = 0;
-    QString Name;
-    int64_t SessionTypeID = 0;
-    int64_t DurationMinutes = 0;
-    int64_t StartMinutes = 0;
-    QString Description;
-    int64_t Is_Active = 0;
-    QString Created_On;
-    QString Created_By;
-    QString Modified_On;
-    QString Modified_By;
-    // The ID lists of the client and therapist lists when the record was shown or saved: what
-    // the audit compares (the persons themselves are the window's lists).
-    QString AssignedClients;
-    QString AssignedTherapists;
-};
 
 // IDs in their order, each trimmed, joined by "-": "12-5-31"; "" for none.
 QString GridIDList(const QStringList& ids);

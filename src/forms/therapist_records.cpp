@@ -104,7 +104,7 @@ bool AnotherActiveTherapist(int64_t id)
 
 bool KeepsAnActiveTherapist(const TherapistRecord& stored, const TherapistRecord& saved)
 {
-    if (stored.IsActive == 0 || saved.IsActive != 0)
+    if (stored.Is_Active == 0 || saved.Is_Active != 0)
         return true;
     return AnotherActiveTherapist(saved.ID);
 }

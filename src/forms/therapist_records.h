@@ -1,34 +1,15 @@
 #pragma once
 
-// Therapists as the therapists window holds them, and the rules of their login accounts:
-// stored forms, validation of the entries, passwords, and what keeps a therapist from going.
+// The rules of the therapists' login accounts: stored forms, validation of the entries,
+// passwords, and what keeps a therapist from going.
 
 #include "foundation/lib_db.h"
+#include "foundation/therapist_record.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-
-struct TherapistRecord {
-    int64_t ID = 0;
-    int64_t SalutationID = 0; // 0: none
-    QString FirstName;
-    QString LastName;
-    QString SignatureLine1;
-    QString SignatureLine2;
-    QString SignatureLine3;
-    QString UserName; // plain, as typed (trimmed)
-    QString PasswordHash;
-    QString Salt;
-    int64_t IsActive = 0;
-    QString Created_On;
-    QString Created_By;
-    QString Modified_On;
-    QString Modified_By;
-    // What the password field shows: the placeholder for a stored password; never a password.
-    QString Password;
-};
 
 namespace Therapists {
 

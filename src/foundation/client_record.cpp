@@ -1,102 +1,127 @@
 #include "foundation/client_record.h"
 
-#include "foundation/crypto.h"
-
 #include <algorithm>
 
 namespace Clients {
 
 namespace {
 
-// The columns in the order ReadRow takes them.
-const char* const Select =
-    "select C.ID, C.SalutationID, L1.Description, C.FirstName, C.LastName, C.Address1, "
-    "C.Address2, C.City, C.Province, C.PostalCode, C.CountryID, L2.Description, C.HomePhone, "
-    "C.HomePhoneSafe, C.WorkPhone, C.WorkPhoneSafe, C.OtherPhone, C.OtherPhoneSafe, C.Email, "
-    "C.EmailOptedIn, C.Birthdate, C.Intakedate, C.ReferredBy, C.Physician, C.Custom1, "
-    "C.Custom2, C.Custom3, C.Custom4, C.GenderID, L3.Description, C.Family, C.Contacts, "
-    "C.Concerns, C.Medical, C.Issues, C.Notes1, C.Notes2, C.Notes3, C.Notes4, C.Notes5, "
-    "C.BillToID, P.Name1, C.BillToRef, C.Fee1Cents, C.Fee2Cents, C.Fee3Cents, C.Is_Active "
-    "from Clients C %1 join Lookups L1 on (C.SalutationID = L1.ID) "
+// The lookup texts and the provider's name, joined to the client's columns.
+const char* const Joined =
+    ", L1.Description as Salutation, L2.Description as Country, L3.Description as Gender, "
+    "P.Name1 as Provider from Clients C %1 join Lookups L1 on (C.SalutationID = L1.ID) "
     "%1 join Lookups L2 on (C.CountryID = L2.ID) %1 join Lookups L3 on (C.GenderID = L3.ID) "
     "left outer join Providers P on (C.BillToID = P.ID) ";
 
 // What the clients window's list shows and sorts by; no join, so every client is read.
-const char* const ListSelect = "select C.ID, C.FirstName, C.LastName, C.Address1, C.City, "
-                               "C.Province, C.PostalCode, C.Email from Clients C";
+const QStringList ListColumns = {QStringLiteral("FirstName"), QStringLiteral("LastName"),
+                                 QStringLiteral("Address1"),  QStringLiteral("City"),
+                                 QStringLiteral("Province"),  QStringLiteral("PostalCode"),
+                                 QStringLiteral("Email")};
 
-ClientRecord ReadRow(const DBLib::Query& q)
+QString Select(LookupJoin lookups, const QString& columns)
 {
-    int c = 0;
-    auto integer = [&] { return q.Integer(c++); };
-    auto text = [&] { return q.Text(c++); };
-    auto decoded = [&] { return Crypto::DecodeUtf8(q.Utf8(c++)); };
-    ClientRecord r;
-    r.ID = integer();
-    r.SalutationID = integer();
-    r.Salutation = text();
-    r.FirstName = decoded();
-    r.LastName = decoded();
-    r.Address1 = decoded();
-    r.Address2 = decoded();
-    r.City = text();
-    r.Province = text();
-    r.PostalCode = decoded();
-    r.CountryID = integer();
-    r.Country = text();
-    r.HomePhone = decoded();
-    r.HomePhoneSafe = integer();
-    r.WorkPhone = decoded();
-    r.WorkPhoneSafe = integer();
-    r.OtherPhone = decoded();
-    r.OtherPhoneSafe = integer();
-    r.Email = decoded();
-    r.EmailOptedIn = integer();
-    r.BirthDate = decoded();
-    r.IntakeDate = text();
-    r.ReferredBy = decoded();
-    r.Physician = decoded();
-    r.Custom1 = decoded();
-    r.Custom2 = decoded();
-    r.Custom3 = decoded();
-    r.Custom4 = decoded();
-    r.GenderID = integer();
-    r.Gender = text();
-    r.Family = decoded();
-    r.Contacts = decoded();
-    r.Concerns = decoded();
-    r.Medical = decoded();
-    r.Issues = decoded();
-    r.Notes1 = decoded();
-    r.Notes2 = decoded();
-    r.Notes3 = decoded();
-    r.Notes4 = decoded();
-    r.Notes5 = decoded();
-    r.BillToID = integer();
-    r.Provider = text();
-    r.BillToRef = text();
-    r.Fee1Cents = integer();
-    r.Fee2Cents = integer();
-    r.Fee3Cents = integer();
-    r.Is_Active = integer();
-    return r;
+    return QStringLiteral("select ") + columns +
+           QLatin1String(Joined).arg(lookups == LookupJoin::Optional ? QStringLiteral("left outer")
+                                                                     : QString());
 }
 
 } // namespace
 
+const Columns::Map<ClientRecord>& ClientColumns()
+{
+    using R = ClientRecord;
+    using Columns::Cents, Columns::NullWhenEmpty, Columns::Scrambled;
+    static const Columns::Map<R> map(
+        "Clients",
+        {{"SalutationID", &R::SalutationID, NullWhenEmpty},
+         {"FirstName", &R::FirstName, Scrambled},
+         {"LastName", &R::LastName, Scrambled},
+         {"Address1", &R::Address1, Scrambled},
+         {"Address2", &R::Address2, Scrambled},
+         {"City", &R::City},
+         {"Province", &R::Province},
+         {"PostalCode", &R::PostalCode, Scrambled},
+         {"CountryID", &R::CountryID, NullWhenEmpty},
+         {"HomePhone", &R::HomePhone, Scrambled},
+         {"HomePhoneSafe", &R::HomePhoneSafe},
+         {"WorkPhone", &R::WorkPhone, Scrambled},
+         {"WorkPhoneSafe", &R::WorkPhoneSafe},
+         {"OtherPhone", &R::OtherPhone, Scrambled},
+         {"OtherPhoneSafe", &R::OtherPhoneSafe},
+         {"Email", &R::Email, Scrambled},
+         {"EmailOptedIn", &R::EmailOptedIn},
+         {"Birthdate", &R::BirthDate, Scrambled},
+         {"Intakedate", &R::IntakeDate},
+         {"ReferredBy", &R::ReferredBy, Scrambled},
+         {"Physician", &R::Physician, Scrambled},
+         {"Custom1", &R::Custom1, Scrambled},
+         {"Custom2", &R::Custom2, Scrambled},
+         {"Custom3", &R::Custom3, Scrambled},
+         {"Custom4", &R::Custom4, Scrambled},
+         {"GenderID", &R::GenderID, NullWhenEmpty},
+         {"Family", &R::Family, Scrambled},
+         {"Contacts", &R::Contacts, Scrambled},
+         {"Concerns", &R::Concerns, Scrambled},
+         {"Medical", &R::Medical, Scrambled},
+         {"Issues", &R::Issues, Scrambled},
+         {"Notes1", &R::Notes1, Scrambled},
+         {"Notes2", &R::Notes2, Scrambled},
+         {"Notes3", &R::Notes3, Scrambled},
+         {"Notes4", &R::Notes4, Scrambled},
+         {"Notes5", &R::Notes5, Scrambled},
+         {"BillToID", &R::BillToID, NullWhenEmpty},
+         {"BillToRef", &R::BillToRef},
+         {"Fee1Cents", &R::Fee1Cents, Cents},
+         {"Fee2Cents", &R::Fee2Cents, Cents},
+         {"Fee3Cents", &R::Fee3Cents, Cents},
+         {"Is_Active", &R::Is_Active}},
+        {"SalutationID",  "FirstName",    "LastName",      "Address1",   "Address2",
+         "City",          "Province",     "PostalCode",    "CountryID",  "HomePhone",
+         "HomePhoneSafe", "WorkPhone",    "WorkPhoneSafe", "OtherPhone", "OtherPhoneSafe",
+         "Email",         "EmailOptedIn", "BirthDate",     "IntakeDate", "ReferredBy",
+         "Physician",     "Custom1",      "Custom2",       "Custom3",    "Custom4",
+         "GenderID",      "Family",       "Contacts",      "Concerns",   "Medical",
+         "Issues",        "Notes1",       "Notes2",        "Notes3",     "Notes4",
+         "Notes5",        "BillToID",     "BillToRef",     "Fee1Cents",  "Fee2Cents",
+         "Fee3Cents",     "Is_Active"});
+    return map;
+}
+
 QString ClientsSelect(LookupJoin lookups)
 {
-    return QLatin1String(Select).arg(lookups == LookupJoin::Optional ? QStringLiteral("left outer")
-                                                                     : QString());
+    return Select(lookups, ClientColumns().SelectList(QStringLiteral("C")));
+}
+
+QString ClientsSelect(LookupJoin lookups, const QStringList& only)
+{
+    return Select(lookups, ClientColumns().SelectList(QStringLiteral("C"), only));
+}
+
+QString ClientListSelect()
+{
+    return QStringLiteral("select ") +
+           ClientColumns().SelectList(QStringLiteral("C"), ListColumns) +
+           QStringLiteral(" from Clients C");
 }
 
 int64_t LoadClients(int64_t connection, const QString& where, const DBLib::Params& params,
                     std::vector<ClientRecord>& list, QString* error, LookupJoin lookups)
 {
     DBLib::Query query(connection, ClientsSelect(lookups) + where, params);
+    const auto row = ClientColumns().Reader(query);
+    const DBLib::Query::Found salutation = query.Find(QStringLiteral("Salutation"));
+    const DBLib::Query::Found country = query.Find(QStringLiteral("Country"));
+    const DBLib::Query::Found gender = query.Find(QStringLiteral("Gender"));
+    const DBLib::Query::Found provider = query.Find(QStringLiteral("Provider"));
     int64_t count = 0;
     while (query.Next()) {
-        list.push_back(ReadRow(query));
+        ClientRecord r = row.Record();
+        r.Salutation = query.Text(salutation);
+        r.Country = query.Text(country);
+        r.Gender = query.Text(gender);
+        r.Provider = query.Text(provider);
+        list.push_back(std::move(r));
         ++count;
     }
     if (query.Failed() || !query.IsValid()) {
@@ -119,11 +144,6 @@ int64_t LoadClient(int64_t connection, int64_t id, ClientRecord& client, QString
     return 1;
 }
 
-QString ClientListSelect()
-{
-    return QLatin1String(ListSelect);
-}
-
 int64_t LoadClientList(int64_t connection, std::vector<ClientRecord>& list, QString* error)
 {
     DBLib::Query query(connection, ClientListSelect());
@@ -132,14 +152,7 @@ int64_t LoadClientList(int64_t connection, std::vector<ClientRecord>& list, QStr
             *error = query.Error();
         return -1;
     }
-    const auto id = query.Find(QStringLiteral("ID"));
-    const auto firstName = query.Find(QStringLiteral("FirstName"));
-    const auto lastName = query.Find(QStringLiteral("LastName"));
-    const auto address1 = query.Find(QStringLiteral("Address1"));
-    const auto city = query.Find(QStringLiteral("City"));
-    const auto province = query.Find(QStringLiteral("Province"));
-    const auto postalCode = query.Find(QStringLiteral("PostalCode"));
-    const auto email = query.Find(QStringLiteral("Email"));
+    const auto row = ClientColumns().Reader(query, ListColumns);
     // Room for them all at once: a list that grows moves its large records again and again.
     const int64_t expected =
         DBLib::RecordCount(connection, QStringLiteral("select count(*) from Clients"));
@@ -147,15 +160,7 @@ int64_t LoadClientList(int64_t connection, std::vector<ClientRecord>& list, QStr
         list.reserve(list.size() + static_cast<size_t>(expected));
     int64_t count = 0;
     while (query.Next()) {
-        ClientRecord& r = list.emplace_back();
-        r.ID = query.Integer(id);
-        r.FirstName = Crypto::DecodeUtf8(query.Utf8(firstName));
-        r.LastName = Crypto::DecodeUtf8(query.Utf8(lastName));
-        r.Address1 = Crypto::DecodeUtf8(query.Utf8(address1));
-        r.City = query.Text(city);
-        r.Province = query.Text(province);
-        r.PostalCode = Crypto::DecodeUtf8(query.Utf8(postalCode));
-        r.Email = Crypto::DecodeUtf8(query.Utf8(email));
+        row.Fill(list.emplace_back());
         ++count;
     }
     if (query.Failed()) {

@@ -3,6 +3,7 @@
 // One client as the clients window and the client and intake reports hold it, and the loader
 // that reads clients with their lookup texts and provider name. Texts are held decoded.
 
+#include "foundation/column_map.h"
 #include "foundation/lib_db.h"
 
 #include <QString>
@@ -66,6 +67,9 @@ struct ClientRecord {
 
 namespace Clients {
 
+// The Clients table's columns (the joined lookup texts and provider name are not among them).
+const Columns::Map<ClientRecord>& ClientColumns();
+
 // How the salutation, country and gender are joined: Required leaves out a client whose
 // lookup is missing; Optional reads every client, a missing lookup's text empty.
 enum class LookupJoin { Required, Optional };
@@ -79,6 +83,8 @@ int64_t LoadClients(int64_t connection, const QString& where, const DBLib::Param
                     LookupJoin lookups = LookupJoin::Required);
 // The query LoadClients runs, up to its condition.
 QString ClientsSelect(LookupJoin lookups);
+// The same reading only the named columns of the map (ID always) and the joined texts.
+QString ClientsSelect(LookupJoin lookups, const QStringList& only);
 // One client by its ID, whole, its lookups joined loosely: 1 when read, 0 when there is no
 // such client, -1 when the query failed (its error returned through error).
 int64_t LoadClient(int64_t connection, int64_t id, ClientRecord& client, QString* error = nullptr);

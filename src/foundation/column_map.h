@@ -19,6 +19,10 @@
 //     work.Exec(NoteColumns.InsertSql(), NoteColumns.InsertParams(note));
 //     work.Exec(NoteColumns.UpdateSql(), NoteColumns.UpdateParams(note));
 //
+// A reader of part of the columns (a list that shows a few of them) names them: the select list
+// and the reader of the same names, SelectList("N", {"Title"}) and Reader(query, {"Title"}); ID is
+// always among them.
+//
 // "ID" is the key: always selected and read, never written. The record's bookkeeping members
 // (Created_On, Created_By, Modified_On, Modified_By, Is_Active), where it has them, are read
 // without being declared; they are written only when declared (Is_Active of a table whose
@@ -32,9 +36,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -80,21 +86,24 @@ template <class R> class Map;
 // The map's columns found in one query; Record() reads the current row.
 template <class R> class RowReader {
 public:
-    RowReader(const Map<R>& map, const DBLib::Query& query) : map_(map), query_(query)
+    RowReader(const Map<R>& map, const DBLib::Query& query, std::vector<size_t> which)
+        : map_(map), query_(query), which_(std::move(which))
     {
-        for (const Column<R>& column : map.ReadColumns())
-            found_.push_back(query.Find(QLatin1String(column.name)));
+        for (size_t i : which_)
+            found_.push_back(query.Find(QLatin1String(map.ReadColumns()[i].name)));
     }
 
-    // Fills the record's mapped members from the current row (other members keep their values).
+    // Fills the record's members of the columns read from the current row (other members keep
+    // their values).
     void Fill(R& record) const
     {
         const std::vector<Column<R>>& columns = map_.ReadColumns();
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const Column<R>& column = columns[i];
+        for (size_t i = 0; i < which_.size(); ++i) {
+            const Column<R>& column = columns[which_[i]];
             if (const auto* text = std::get_if<QString R::*>(&column.member)) {
-                const QString value = query_.Text(found_[i]);
-                record.** text = column.stored == Scrambled ? Crypto::Decode(value) : value;
+                record.** text = column.stored == Scrambled
+                                     ? Crypto::DecodeUtf8(query_.Utf8(found_[i]))
+                                     : query_.Text(found_[i]);
             } else {
                 record.*std::get<int64_t R::*>(column.member) = query_.Integer(found_[i]);
             }
@@ -111,6 +120,7 @@ public:
 private:
     const Map<R>& map_;
     const DBLib::Query& query_;
+    std::vector<size_t> which_; // indexes into the map's ReadColumns
     std::vector<DBLib::Query::Found> found_;
 };
 
@@ -162,7 +172,28 @@ public:
         return names.join(QStringLiteral(", "));
     }
 
-    RowReader<R> Reader(const DBLib::Query& query) const { return RowReader<R>(*this, query); }
+    RowReader<R> Reader(const DBLib::Query& query) const
+    {
+        std::vector<size_t> all(read_.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        return RowReader<R>(*this, query, std::move(all));
+    }
+
+    // The same for only the named columns (ID among them whether named or not). A name the map
+    // does not have is a programming error: it ends the program with a message.
+    QString SelectList(const QString& alias, const QStringList& only) const
+    {
+        const QString prefix = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+        QStringList names;
+        for (size_t i : Picked(only))
+            names << prefix + QLatin1String(read_[i].name);
+        return names.join(QStringLiteral(", "));
+    }
+    RowReader<R> Reader(const DBLib::Query& query, const QStringList& only) const
+    {
+        return RowReader<R>(*this, query, Picked(only));
+    }
 
     // The declared columns, as insert and update write them.
     QStringList WrittenNames() const
@@ -219,6 +250,20 @@ public:
     }
 
 private:
+    std::vector<size_t> Picked(const QStringList& only) const
+    {
+        std::vector<size_t> picked{0}; // ID
+        for (const QString& name : only) {
+            const Column<R>* column = Find(name);
+            if (!column)
+                qFatal("Column %s is not in the map of %s", qPrintable(name), qPrintable(table_));
+            const size_t i = static_cast<size_t>(column - read_.data());
+            if (std::find(picked.begin(), picked.end(), i) == picked.end())
+                picked.push_back(i);
+        }
+        return picked;
+    }
+
     QString table_;
     std::vector<Column<R>> columns_;
     std::vector<const char*> audited_;

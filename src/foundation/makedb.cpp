@@ -1,9 +1,16 @@
 #include "foundation/makedb.h"
+#include "foundation/client_record.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
+#include "foundation/lookup_record.h"
+#include "foundation/phrase_record.h"
+#include "foundation/provider_record.h"
 #include "foundation/records.h"
+#include "foundation/session_record.h"
+#include "foundation/template_record.h"
+#include "foundation/therapist_record.h"
 #include "platform/platform.h"
 
 #include <QFile>
@@ -53,31 +60,24 @@ QString KindName(SchemaObject::Kind kind)
     return QString();
 }
 
-// The audited table and column pairs; their IDs (1 to 92) follow this order.
-struct AuditedColumns {
-    const char* table;
-    const char* columns;
+// The audited table and column pairs from the column maps; their IDs follow this order, which
+// the first release's files have, so a new file numbers its rows alike.
+struct AuditedTable {
+    QString table;
+    QStringList columns;
 };
 
-const AuditedColumns AuditedColumnRows[] = {
-    {"Providers", "Name1, Name2, Address1, Address2, CareOf, City, Province, PostalCode, "
-                  "CountryID, Phone1, Phone2, Fax, Email, Website, Username, Password, Notes, "
-                  "Is_Active"},
-    {"Templates", "SessionTypeID, DurationMinutes, Name, Description, AssignedClients, "
-                  "AssignedTherapists"},
-    {"Phrases", "CategoryID, Phrase, DisplayOrder, Description"},
-    {"Therapists", "SalutationID, FirstName, LastName, SignatureLine1, SignatureLine2, "
-                   "SignatureLine3, UserName, PasswordHash, Salt, Is_Active"},
-    {"Sessions", "Date, StartMinutes, EndMinutes, SessionTypeID, Notes, InvoiceDate, "
-                 "InvoiceNumber, Is_Active"},
-    {"Lookups", "LookupTypeID, Description, DisplayOrder, Is_Active"},
-    {"Clients", "SalutationID, FirstName, LastName, Address1, Address2, City, Province, "
-                "PostalCode, CountryID, HomePhone, HomePhoneSafe, WorkPhone, WorkPhoneSafe, "
-                "OtherPhone, OtherPhoneSafe, Email, EmailOptedIn, BirthDate, IntakeDate, "
-                "ReferredBy, Physician, Custom1, Custom2, Custom3, Custom4, GenderID, Family, "
-                "Contacts, Concerns, Medical, Issues, Notes1, Notes2, Notes3, Notes4, Notes5, "
-                "BillToID, BillToRef, Fee1Cents, Fee2Cents, Fee3Cents, Is_Active"},
-};
+std::vector<AuditedTable> AuditedTables()
+{
+    auto of = [](const auto& map) { return AuditedTable{map.Table(), map.AuditedNames()}; };
+    return {of(Providers::ProviderColumns()),
+            of(Templates::TemplateColumns()),
+            of(Phrases::PhraseColumns()),
+            of(Therapists::TherapistColumns()),
+            of(SessionColumns()),
+            of(Lookups::LookupColumns()),
+            of(Clients::ClientColumns())};
+}
 
 QString FromEnvironment(const char* variable)
 {
@@ -194,13 +194,12 @@ QString CreationScript(const InitialAccount& account, size_t stepCount, const QS
                            SQLQuote(QString::fromUtf16(row.description)) + QStringLiteral(", ") +
                            SQLQuote(QString::fromLatin1(row.language)) + QLatin1Char(')'));
     }
-    for (const AuditedColumns& row : AuditedColumnRows) {
-        const QStringList columns = QString::fromLatin1(row.columns).split(QStringLiteral(", "));
-        for (const QString& column : columns) {
+    for (const AuditedTable& audited : AuditedTables()) {
+        for (const QString& column : audited.columns) {
             Append(script,
                    QStringLiteral("INSERT INTO AuditColumns (TableName, ColumnName) VALUES (") +
-                       SQLQuote(QString::fromLatin1(row.table)) + QStringLiteral(", ") +
-                       SQLQuote(column) + QLatin1Char(')'));
+                       SQLQuote(audited.table) + QStringLiteral(", ") + SQLQuote(column) +
+                       QLatin1Char(')'));
         }
     }
     // A new file is built as an older one is upgraded, so the two end alike.

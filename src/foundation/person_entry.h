@@ -3,6 +3,7 @@
 // A client or therapist as the person picker lists them and hands them to the window that
 // asked for one, and as the session's and templates' person lists hold them.
 
+#include "foundation/lib_db.h"
 #include "foundation/records.h"
 
 #include <QString>
@@ -22,6 +23,15 @@ struct PersonEntry {
 
     int64_t FeeCents() const { return FeeText.toLongLong(); }
 };
+
+enum class PersonKind { Client, Therapist };
+
+// The select list of the persons of a list: ID, first and last name of the table (its alias
+// given), and for clients with a fee the fee expression as FeeCents.
+QString PersonSelectList(PersonKind kind, const QString& alias, const QString& fee = {});
+// The rows of a query so selected, read to the end: names decoded and trimmed, FeeText the fee's
+// digits when it was selected. The caller asks the query whether it failed.
+std::vector<PersonEntry> ReadPersons(PersonKind kind, DBLib::Query& query);
 
 // What the list did with the person handed to it.
 enum class PersonTaken {

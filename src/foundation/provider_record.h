@@ -3,6 +3,7 @@
 // One provider as the providers window and the provider report hold it, and the loader that
 // reads providers with their country.
 
+#include "foundation/column_map.h"
 #include "foundation/lib_db.h"
 
 #include <QString>
@@ -39,6 +40,10 @@ struct ProviderRecord {
 };
 
 namespace Providers {
+
+// The Providers table's columns. The portal password is read and written in its stored
+// (protected) form; only the providers window turns it into the plain one.
+const Columns::Map<ProviderRecord>& ProviderColumns();
 
 enum class ProviderOrder { Name1, Location };
 

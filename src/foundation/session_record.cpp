@@ -10,7 +10,9 @@ const Columns::Map<SessionRecord>& SessionColumns()
                                       {"EndMinutes", &R::EndMinutes},
                                       {"SessionTypeID", &R::SessionTypeID},
                                       {"Notes", &R::Notes, Columns::Scrambled},
-                                      {"InvoiceDate", &R::InvoiceDate, Columns::NullWhenEmpty}});
+                                      {"InvoiceDate", &R::InvoiceDate, Columns::NullWhenEmpty}},
+                                     {"Date", "StartMinutes", "EndMinutes", "SessionTypeID",
+                                      "Notes", "InvoiceDate", "InvoiceNumber", "Is_Active"});
     return map;
 }
 

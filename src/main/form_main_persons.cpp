@@ -209,20 +209,8 @@ bool LoadListIconFromExpression(PersonList list, const QString& query, const DBL
         return false;
     }
     DBLib::Query rows(db.Connection(), query, params);
-    const bool clients = rows.ColumnCount() >= 4;
-    std::vector<PersonEntry> loaded;
-    while (rows.Next()) {
-        PersonEntry entry;
-        entry.ID = rows.Integer(0);
-        entry.FirstName = rows.Text(1).trimmed();
-        entry.LastName = rows.Text(2).trimmed();
-        if (clients) {
-            entry.FirstName = Support::Decode(entry.FirstName);
-            entry.LastName = Support::Decode(entry.LastName);
-            entry.FeeText = rows.Text(3).trimmed();
-        }
-        loaded.push_back(std::move(entry));
-    }
+    std::vector<PersonEntry> loaded =
+        ReadPersons(list == PersonList::Clients ? PersonKind::Client : PersonKind::Therapist, rows);
     // A query that could not start or stopped half-way (another program holding the file) is
     // a failed load, not a session without people.
     if (rows.Failed()) {

@@ -279,15 +279,17 @@ void DisplayRecord()
     const DBLib::Params id = {DBLib::Value::Integer(session->ID)};
     const bool clients = LoadListIconFromExpression(
         PersonList::Clients,
-        QStringLiteral("select c.ID, c.FirstName, c.LastName, sc.FeeCents from SessionClients "
-                       "sc join Clients c on (sc.ClientID = c.ID) where sc.SessionID = ? "
-                       "order by c.LastName, c.FirstName"),
+        QStringLiteral("select %1 from SessionClients sc join Clients c on (sc.ClientID = c.ID) "
+                       "where sc.SessionID = ? order by c.LastName, c.FirstName")
+            .arg(PersonSelectList(PersonKind::Client, QStringLiteral("c"),
+                                  QStringLiteral("sc.FeeCents"))),
         id);
     const bool therapists = LoadListIconFromExpression(
         PersonList::Therapists,
-        QStringLiteral("select t.ID, t.FirstName, t.LastName from SessionTherapists st join "
-                       "Therapists t on (st.TherapistID = t.ID) where st.SessionID = ? "
-                       "order by t.LastName, t.FirstName"),
+        QStringLiteral("select %1 from SessionTherapists st join Therapists t on "
+                       "(st.TherapistID = t.ID) where st.SessionID = ? order by t.LastName, "
+                       "t.FirstName")
+            .arg(PersonSelectList(PersonKind::Therapist, QStringLiteral("t"))),
         id);
     ui.InvoiceDateField->setText(session->InvoiceDate);
     ui.NotesEditor->setPlainText(session->Notes);

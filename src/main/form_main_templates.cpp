@@ -49,14 +49,17 @@ TemplateApplied ApplyTemplateToSessionForm(const TemplateChoice& choice)
     const DBLib::Params id = {DBLib::Value::Integer(choice.id)};
     const bool clients = LoadListIconFromExpression(
         PersonList::Clients,
-        QStringLiteral("select c.ID, c.FirstName, c.LastName, c.Fee1Cents from TemplateClients "
-                       "tc join Clients c on (tc.ClientID = c.ID) where TemplateID = ?"),
+        QStringLiteral("select %1 from TemplateClients tc join Clients c on (tc.ClientID = c.ID) "
+                       "where TemplateID = ?")
+            .arg(PersonSelectList(PersonKind::Client, QStringLiteral("c"),
+                                  QStringLiteral("c.Fee1Cents"))),
         id);
     const bool therapists = LoadListIconFromExpression(
         PersonList::Therapists,
-        QStringLiteral("select t.ID, t.FirstName, t.LastName from TemplateTherapists tt join "
-                       "Therapists t on (tt.TherapistID = t.ID) where TemplateID = ? "
-                       "order by t.LastName, t.FirstName"),
+        QStringLiteral("select %1 from TemplateTherapists tt join Therapists t on "
+                       "(tt.TherapistID = t.ID) where TemplateID = ? order by t.LastName, "
+                       "t.FirstName")
+            .arg(PersonSelectList(PersonKind::Therapist, QStringLiteral("t"))),
         id);
     if (!clients || !therapists)
         return TemplateApplied::Failed;

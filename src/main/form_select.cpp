@@ -153,22 +153,13 @@ void LoadGridFromDatabase()
     DBLib::UnitOfWork db({QStringLiteral("SelectPerson"), QStringLiteral("LoadGridFromDatabase")},
                          DBLib::UnitOfWork::Opening::ReuseOpen);
     if (db.Open()) {
+        const PersonKind kind = clients ? PersonKind::Client : PersonKind::Therapist;
         DBLib::Query query(
             db.Connection(),
-            clients ? QStringLiteral("select ID, FirstName, LastName, Fee1Cents from Clients")
-                    : QStringLiteral("select ID, FirstName, LastName from Therapists"));
-        while (query.Next()) {
-            PersonEntry entry;
-            entry.ID = query.Integer(0);
-            entry.FirstName = query.Text(1).trimmed();
-            entry.LastName = query.Text(2).trimmed();
-            if (clients) {
-                entry.FirstName = Main::Support::Decode(entry.FirstName);
-                entry.LastName = Main::Support::Decode(entry.LastName);
-                entry.FeeText = query.Text(3).trimmed();
-            }
-            picker.people.push_back(std::move(entry));
-        }
+            QStringLiteral("select %1 from %2")
+                .arg(PersonSelectList(kind, {}, QStringLiteral("Fee1Cents")),
+                     clients ? QStringLiteral("Clients") : QStringLiteral("Therapists")));
+        picker.people = ReadPersons(kind, query);
         // A query that could not start or stopped half-way (another program holding the file)
         // is reported; the people read so far stay listed.
         if (query.Failed())

@@ -115,9 +115,9 @@ TEST_F(TherapistRecords, ReferencesAndTheLastActiveTherapistKeepATherapist)
 
     TherapistRecord active;
     active.ID = anna;
-    active.IsActive = 1;
+    active.Is_Active = 1;
     TherapistRecord deactivated = active;
-    deactivated.IsActive = 0;
+    deactivated.Is_Active = 0;
     TherapistRecord inactive = deactivated;
     inactive.ID = bert;
     EXPECT_FALSE(Therapists::KeepsAnActiveTherapist(active, deactivated));

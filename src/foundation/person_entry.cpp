@@ -1,0 +1,44 @@
+#include "foundation/person_entry.h"
+
+#include "foundation/client_record.h"
+#include "foundation/therapist_record.h"
+
+namespace {
+
+const QStringList Names = {QStringLiteral("FirstName"), QStringLiteral("LastName")};
+
+const QString FeeName = QStringLiteral("FeeCents");
+
+template <class R> std::vector<PersonEntry> Read(const Columns::Map<R>& map, DBLib::Query& query)
+{
+    const auto row = map.Reader(query, Names);
+    const bool fee = query.ColumnNames().contains(FeeName, Qt::CaseInsensitive);
+    const DBLib::Query::Found feeColumn = fee ? query.Find(FeeName) : DBLib::Query::Found{};
+    std::vector<PersonEntry> persons;
+    while (query.Next()) {
+        const R record = row.Record();
+        PersonEntry person{record.ID, record.FirstName.trimmed(), record.LastName.trimmed(), {}};
+        if (fee)
+            person.FeeText = query.Text(feeColumn).trimmed();
+        persons.push_back(std::move(person));
+    }
+    return persons;
+}
+
+} // namespace
+
+QString PersonSelectList(PersonKind kind, const QString& alias, const QString& fee)
+{
+    if (kind == PersonKind::Therapist)
+        return Therapists::TherapistColumns().SelectList(alias, Names);
+    QString list = Clients::ClientColumns().SelectList(alias, Names);
+    if (!fee.isEmpty())
+        list += QStringLiteral(", ") + fee + QStringLiteral(" as ") + FeeName;
+    return list;
+}
+
+std::vector<PersonEntry> ReadPersons(PersonKind kind, DBLib::Query& query)
+{
+    return kind == PersonKind::Client ? Read(Clients::ClientColumns(), query)
+                                      : Read(Therapists::TherapistColumns(), query);
+}
