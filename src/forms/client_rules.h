@@ -4,8 +4,8 @@
 // their column titles, the birth-date and age rule, the columns stored scrambled and the
 // references that keep a client from being deleted.
 
-#include "forms/record_form_engine.h"
 #include "foundation/client_record.h"
+#include "foundation/ui/record_form_engine.h"
 
 #include <QString>
 

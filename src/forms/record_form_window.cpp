@@ -1,7 +1,6 @@
 #include "forms/record_form_window.h"
 #include "foundation/upward_calls.h"
 
-#include "forms/form_entries.h"
 #include "forms/form_lookups.h"
 #include "foundation/audit_log.h"
 #include "foundation/images.h"
@@ -9,6 +8,7 @@
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/ui/deflicker.h"
+#include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 

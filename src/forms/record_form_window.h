@@ -6,9 +6,9 @@
 // data procedures of RecordForm::Form.
 
 #include "forms/audit_view.h"
-#include "forms/record_form_bars.h"
-#include "forms/record_form_engine.h"
-#include "forms/record_list_model.h"
+#include "foundation/ui/record_form_bars.h"
+#include "foundation/ui/record_form_engine.h"
+#include "foundation/ui/record_list_model.h"
 #include "foundation/ui/window_frame.h"
 
 #include <QPointer>

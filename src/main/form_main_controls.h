@@ -4,12 +4,12 @@
 // created once by Main::BuildWindow and addressed by name; every pointer is null before the
 // build and after the window is gone.
 
-#include "forms/record_form_bars.h"
-#include "forms/record_form_engine.h"
 #include "foundation/lib_db.h"
 #include "foundation/person_entry.h"
 #include "foundation/session_record.h"
 #include "foundation/settings_loader.h"
+#include "foundation/ui/record_form_bars.h"
+#include "foundation/ui/record_form_engine.h"
 #include "main/form_select.h"
 #include "main/session_rows.h"
 

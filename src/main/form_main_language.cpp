@@ -2,12 +2,12 @@
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 
-#include "forms/record_form_engine.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/settings_store.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/record_form_engine.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 

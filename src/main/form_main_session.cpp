@@ -3,7 +3,6 @@
 #include "main/form_main_controls.h"
 #include "main/main_support.h"
 
-#include "forms/form_entries.h"
 #include "foundation/error_report.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
@@ -12,6 +11,7 @@
 #include "foundation/records.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/eventloop.h"
+#include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"

@@ -6,9 +6,9 @@
 // A row's texts are made when it is shown; notes are read for the rows on screen and the
 // current session only. Sorting moves row positions, never rows.
 
-#include "forms/record_form_engine.h"
 #include "foundation/large_array.h"
 #include "foundation/session_record.h"
+#include "foundation/ui/record_form_engine.h"
 
 #include <QString>
 

@@ -91,17 +91,23 @@ TEST(Layers, NoFileIncludesAHeaderOfAHigherLayer)
     EXPECT_TRUE(violations.isEmpty()) << violations.join('\n');
 }
 
-// The record windows' own headers stay with the record windows: every other window stands on the
-// ui kit's window frame. The main window's session form alone runs on the record-form engine and
-// its button bar.
-TEST(Layers, OnlyTheRecordWindowsIncludeTheirHeaders)
+// Whether a header of src/forms is one the layers above may include: a window's opener
+// (forms/form_<window>.h) or the subsystem's entry points. The rest is the record windows' own
+// kit (the field-table windows, the audit view, the client rules ...); what other windows share
+// of the record-form pattern (its engine, button bar, list model, form entries) is the ui kit's.
+bool OpensAWindow(const QString& header)
+{
+    static const QRegularExpression opener(
+        QStringLiteral(R"re(^forms/(form_\w+|window_entry_points)\.h$)re"));
+    return opener.match(header).hasMatch();
+}
+
+TEST(Layers, NoFileOutsideTheFormsIncludesTheirKit)
 {
     const QDir src(QStringLiteral(TANDREVO_SOURCE_DIR "/src"));
-    static const QRegularExpression recordHeader(
-        QStringLiteral(R"re(^\s*#\s*include\s*"forms/(record_form_\w+|record_table)\.h")re"),
+    static const QRegularExpression formsHeader(
+        QStringLiteral(R"re(^\s*#\s*include\s*"(forms/[^"]+)")re"),
         QRegularExpression::MultilineOption);
-    const std::set<QString> sessionForm = {"forms/record_form_engine.h",
-                                           "forms/record_form_bars.h"};
     QStringList violations;
     QDirIterator it(src.path(), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -111,14 +117,20 @@ TEST(Layers, OnlyTheRecordWindowsIncludeTheirHeaders)
         QFile source(src.filePath(file));
         ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file;
         const QString text = QString::fromUtf8(source.readAll());
-        for (auto m = recordHeader.globalMatch(text); m.hasNext();) {
-            const QString header = QStringLiteral("forms/") + m.next().captured(1) + ".h";
-            if (LayerOf(file) == QLatin1String("main") && sessionForm.count(header))
-                continue;
-            violations << file + " includes " + header;
+        for (auto m = formsHeader.globalMatch(text); m.hasNext();) {
+            const QString header = m.next().captured(1);
+            if (!OpensAWindow(header))
+                violations << file + " includes " + header;
         }
     }
     EXPECT_TRUE(violations.isEmpty()) << violations.join('\n');
+    // What the rule refuses and allows, so that a slip in it cannot pass everything.
+    for (const char* kit : {"forms/record_table.h", "forms/record_form_window.h",
+                            "forms/audit_view.h", "forms/client_rules.h"})
+        EXPECT_FALSE(OpensAWindow(QLatin1String(kit))) << kit;
+    for (const char* opener : {"forms/form_clients.h", "forms/window_entry_points.h"})
+        EXPECT_TRUE(OpensAWindow(QLatin1String(opener))) << opener;
+    EXPECT_TRUE(QFile::exists(src.filePath(QStringLiteral("forms/record_table.h"))));
 }
 
 TEST(Layers, TheTableKnowsTheOrder)

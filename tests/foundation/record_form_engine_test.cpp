@@ -1,7 +1,7 @@
 // The record-form engine without widgets: a scripted view records what the pattern asks of it.
 
-#include "forms/record_form_engine.h"
 #include "foundation/records.h"
+#include "foundation/ui/record_form_engine.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "forms/form_entries.h"
+#include "foundation/ui/form_entries.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

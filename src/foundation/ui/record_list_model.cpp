@@ -1,6 +1,6 @@
-#include "forms/record_list_model.h"
+#include "foundation/ui/record_list_model.h"
 
-#include "forms/audit_view.h"
+#include "foundation/ui/lib_widgets.h"
 
 #include <QBrush>
 #include <QColor>
@@ -60,7 +60,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
         return text_(index.row(), index.column());
     case Qt::BackgroundRole: {
         // Two brushes shared by every cell.
-        static const QBrush brushes[] = {QBrush(RowColour(0)), QBrush(RowColour(1))};
+        static const QBrush brushes[] = {QBrush(Lib::ListRowColour(0)),
+                                         QBrush(Lib::ListRowColour(1))};
         return brushes[index.row() % 2];
     }
     default:

@@ -1,4 +1,4 @@
-#include "forms/record_form_engine.h"
+#include "foundation/ui/record_form_engine.h"
 
 #include "foundation/languages.h"
 #include "foundation/records.h"

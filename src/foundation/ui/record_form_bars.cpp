@@ -1,4 +1,4 @@
-#include "forms/record_form_bars.h"
+#include "foundation/ui/record_form_bars.h"
 
 #include "foundation/images.h"
 #include "foundation/languages.h"

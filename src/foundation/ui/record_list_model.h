@@ -11,8 +11,8 @@
 
 namespace RecordForm {
 
+// No signals or slots of its own, so no meta-object either.
 class ListModel final : public QAbstractTableModel {
-    Q_OBJECT
 public:
     using RowCount = std::function<int()>;
     using CellText = std::function<QString(int row, int column)>;

@@ -3,7 +3,7 @@
 // The button bar and the status fields that every record window and the main window's session
 // form share.
 
-#include "forms/record_form_engine.h"
+#include "foundation/ui/record_form_engine.h"
 
 #include <QRect>
 
