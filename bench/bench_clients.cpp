@@ -11,6 +11,7 @@
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "platform/scripted_services.h"
@@ -125,12 +126,14 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
     QApplication application(argc, argv);
     Records::ResetDefaults();
+    SettingsRecordData settings;
+    const Settings::Lend lentSettings(settings);
     Platform::InstallScripted();
     Languages::LoadLanguage();
     Images::Load();
     EventLoop::SetRoutes(App::MakeWiring().routes);
-    SettingsRecord.UseClientNaming = 1;
-    SettingsRecord.Language = QStringLiteral("EN");
+    settings.UseClientNaming = 1;
+    settings.Language = QStringLiteral("EN");
 
     const QString path = QDir(home.path()).filePath("Tandrevo.DB3");
     DBLib::Database benchDatabase(path);

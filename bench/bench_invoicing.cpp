@@ -5,6 +5,7 @@
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "invoicing/invoice_preparation.h"
 #include "invoicing/invoice_printing.h"
 #include "invoicing/invoicing_state.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QTemporaryDir folder;
     Records::ResetDefaults();
+    SettingsRecordData settings;
+    const Settings::Lend lentSettings(settings);
     Platform::ScriptedServices& desktop = Platform::InstallScripted();
     Languages::LoadLanguage();
     const QString path = QDir(folder.path()).filePath(QStringLiteral("Bench.DB3"));
@@ -106,11 +109,11 @@ int main(int argc, char** argv)
     DBLib::Database benchDatabase(path);
     const DBLib::Lend lent(benchDatabase);
     QDir(folder.path()).mkdir(QStringLiteral("out"));
-    SettingsRecord.PDFOutputPath = folder.path() + QStringLiteral("/out/");
-    SettingsRecord.DataFontSize = 10;
-    SettingsRecord.BillProviders = 1;
-    SettingsRecord.TaxRate = 1900;
-    SettingsRecord.CompanyName = QStringLiteral("Harbour Practice");
+    settings.PDFOutputPath = folder.path() + QStringLiteral("/out/");
+    settings.DataFontSize = 10;
+    settings.BillProviders = 1;
+    settings.TaxRate = 1900;
+    settings.CompanyName = QStringLiteral("Harbour Practice");
     desktop.clock = QDateTime(QDate(2024, 4, 2), QTime(9, 0));
 
     const Invoicing::InvoicingData invoicing =

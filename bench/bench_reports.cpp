@@ -10,6 +10,7 @@
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "pdf/pdf.h"
 #include "platform/scripted_services.h"
 
@@ -172,6 +173,8 @@ int main()
 {
     QTemporaryDir folder;
     Records::ResetDefaults();
+    SettingsRecordData settings;
+    const Settings::Lend lentSettings(settings);
     Platform::InstallScripted();
     Languages::LoadLanguage();
     const QString database = QDir(folder.path()).filePath(QStringLiteral("bench.DB3"));
@@ -181,7 +184,7 @@ int main()
     }
     DBLib::Database benchDatabase(database);
     const DBLib::Lend lent(benchDatabase);
-    SettingsRecord.UseClientNaming = 1;
+    settings.UseClientNaming = 1;
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
 
     const double writer = WriterTextPagesPerSecond(QDir(folder.path()).filePath("text.PDF"));

@@ -11,6 +11,7 @@
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "main/form_main.h"
@@ -482,10 +483,12 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     Records::ResetDefaults();
+    SettingsRecordData settings;
+    const Settings::Lend lentSettings(settings);
     Platform::InstallScripted();
     Languages::LoadLanguage();
     EventLoop::SetRoutes(App::MakeWiring().routes);
-    SettingsRecord.UseClientNaming = 1;
+    settings.UseClientNaming = 1;
     if (memoryChild)
         return MeasureMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (freshChild)
@@ -510,7 +513,7 @@ int main(int argc, char** argv)
     Main::Ui().MainPanel->setCurrentIndex(1);
     QApplication::processEvents();
     for (int64_t order : {0, 1}) {
-        SettingsRecord.NameSortOrder = order;
+        settings.NameSortOrder = order;
         Time(order == 0 ? "sort by clients (first name first)"
                         : "sort by clients (last name first)",
              [&] {

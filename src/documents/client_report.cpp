@@ -2,14 +2,15 @@
 
 #include "documents/report_loading.h"
 #include "foundation/languages.h"
+#include "foundation/settings.h"
 #include "pdf/pdf.h"
 
 namespace ClientReport {
 
 QString ReportTitle()
 {
-    return SettingsRecord.UseClientNaming != 0 ? Languages::Language("Shared", "ReportTitleC")
-                                               : Languages::Language("Shared", "ReportTitleP");
+    return Settings::Current().UseClientNaming != 0 ? Languages::Language("Shared", "ReportTitleC")
+                                                    : Languages::Language("Shared", "ReportTitleP");
 }
 
 QString BuildSelectionText(const Choices& choices)

@@ -4,6 +4,7 @@
 #include "documents/report_loading.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/settings.h"
 #include "pdf/pdf.h"
 #include "platform/platform.h"
 
@@ -28,7 +29,7 @@ Reports::Outcome PrintReport(const QString& idText, std::vector<ClientRecord>& l
     };
     if (idText.trimmed().isEmpty()) {
         Platform::ShowMessage(T("Shared", "Information"),
-                              (SettingsRecord.UseClientNaming != 0
+                              (Settings::Current().UseClientNaming != 0
                                    ? T("IntakeReport", "NeedClientID")
                                    : T("IntakeReport", "NeedPatientID")) +
                                   QStringLiteral("\r\n") + T("IntakeReport", "PersonSearch"),

@@ -2,6 +2,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/settings.h"
 #include "pdf/pdf.h"
 #include "platform/platform.h"
 
@@ -34,7 +35,7 @@ std::string Utf8(const QString& text)
 ReportContext CurrentContext()
 {
     ReportContext context;
-    context.settings = SettingsRecord;
+    context.settings = Settings::Current();
     context.text = [](QAnyStringView group, QAnyStringView key) {
         return Languages::Language(group, key);
     };
@@ -416,7 +417,7 @@ QString ReportFile(const QString& folder, const QString& name)
 
 QString ReportFile(const QString& name)
 {
-    return ReportFile(SettingsRecord.PDFOutputPath, name);
+    return ReportFile(Settings::Current().PDFOutputPath, name);
 }
 
 int64_t FileSize(const QString& path)
@@ -459,11 +460,11 @@ Outcome ReportResult(const ReportOutput& output, const PrintProtocol& protocol)
     const QString& file = output.file;
     if (output.made()) {
         SetStatus(protocol, Languages::Language("Shared", "PDFCreated") + file);
-        if (protocol.warningBox && SettingsRecord.PDFWarnings != 0)
+        if (protocol.warningBox && Settings::Current().PDFWarnings != 0)
             Platform::ShowMessage(Languages::Language("Shared", "Warning"),
                                   Languages::Language("Reports", "PDFWarning"),
                                   Platform::Icon::Warning);
-        if (protocol.autoOpen && SettingsRecord.AutoOpenReports != 0 && OpenPDF(file))
+        if (protocol.autoOpen && Settings::Current().AutoOpenReports != 0 && OpenPDF(file))
             return Outcome::MadeAndOpened;
         return Outcome::Made;
     }

@@ -62,7 +62,7 @@ struct ReportContext {
     bool ClientNaming() const { return settings.UseClientNaming != 0; }
 };
 
-// SettingsRecord, Languages::Language and the platform's today.
+// The run's settings, Languages::Language and the platform's today.
 ReportContext CurrentContext();
 
 // The writer's format text and orientation for the PDFFormat and PDFOrientation settings.

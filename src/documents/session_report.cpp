@@ -6,6 +6,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/session_store.h"
+#include "foundation/settings.h"
 #include "pdf/pdf.h"
 
 #include <QHash>
@@ -62,8 +63,8 @@ QString BuildSelectionText(const Choices& choices)
     text += T("SessionReport", "DateFrom") + choices.from + T("SessionReport", "DateUntil") +
             choices.to + crlf;
     if (choices.clientId != 0)
-        text += (SettingsRecord.UseClientNaming != 0 ? T("SessionReport", "ForClient")
-                                                     : T("SessionReport", "ForPatient")) +
+        text += (Settings::Current().UseClientNaming != 0 ? T("SessionReport", "ForClient")
+                                                          : T("SessionReport", "ForPatient")) +
                 choices.clientText.trimmed() + crlf;
     if (choices.therapistId != 0)
         text += T("SessionReport", "ForTherapist") + choices.therapistText.trimmed() + crlf;

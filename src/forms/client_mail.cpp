@@ -2,6 +2,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
@@ -35,7 +36,7 @@ public:
         Label("FromLabel", "From", 83);
         Label("SubjectLabel", "Subject", 123);
         to_ = Field("ToField", 40, recipient);
-        from_ = Field("FromField", 80, SettingsRecord.DefaultEmail);
+        from_ = Field("FromField", 80, Settings::Current().DefaultEmail);
         subject_ = Field("SubjectField", 120, {});
         message_ = new QTextEdit(this);
         message_->setObjectName(QStringLiteral("MessageEditor"));
@@ -112,7 +113,7 @@ bool MailSettingsComplete(const SettingsRecordData& settings)
 
 Mail::Result SendSettingsMail(const QString& recipient, const QString& subject, const QString& body)
 {
-    const SettingsRecordData& s = SettingsRecord;
+    const SettingsRecordData& s = Settings::Current();
     Mail::Message message;
     message.from = s.DefaultEmail.toStdString();
     message.subject = subject.toStdString();
@@ -135,7 +136,7 @@ QWidget* FindSendMail()
 
 void OpenSendMail(const QString& recipient, QWidget* owner)
 {
-    if (!MailSettingsComplete(SettingsRecord)) {
+    if (!MailSettingsComplete(Settings::Current())) {
         Platform::ShowMessage(Shared("Information"), Shared("MailConfig"),
                               Platform::Icon::Information);
         return;

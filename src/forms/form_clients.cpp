@@ -8,6 +8,7 @@
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
@@ -38,7 +39,7 @@ QString Text(const char* key)
 
 QString Caption()
 {
-    return Text(SettingsRecord.UseClientNaming == 1 ? "WindowCaptionC" : "WindowCaptionP");
+    return Text(Settings::Current().UseClientNaming == 1 ? "WindowCaptionC" : "WindowCaptionP");
 }
 
 QString Today()
@@ -322,13 +323,13 @@ protected:
     {
         TableWindow::NewRecord();
         Control<QCheckBox>("ActiveCheck")->setChecked(true);
-        if (!SettingsRecord.DefaultCity.isEmpty())
-            Edit("CityField")->setText(SettingsRecord.DefaultCity);
-        if (!SettingsRecord.DefaultProvince.isEmpty())
-            Edit("ProvinceField")->setText(SettingsRecord.DefaultProvince);
+        if (!Settings::Current().DefaultCity.isEmpty())
+            Edit("CityField")->setText(Settings::Current().DefaultCity);
+        if (!Settings::Current().DefaultProvince.isEmpty())
+            Edit("ProvinceField")->setText(Settings::Current().DefaultProvince);
         auto* country = Control<QComboBox>("CountryCombo");
-        if (SettingsRecord.DefaultCountryID > 0 && country->count() > 0)
-            Lib::SelectItemByData(country, SettingsRecord.DefaultCountryID);
+        if (Settings::Current().DefaultCountryID > 0 && country->count() > 0)
+            Lib::SelectItemByData(country, Settings::Current().DefaultCountryID);
         FocusFirstField();
         MarkEntriesUnchanged();
     }
@@ -443,8 +444,9 @@ private:
         age_->setEnabled(false);
         Edit("BirthDateField")->setToolTip(Shared("HintDateFormat"));
 
-        const QString* captions[] = {&SettingsRecord.CustomField1, &SettingsRecord.CustomField2,
-                                     &SettingsRecord.CustomField3, &SettingsRecord.CustomField4};
+        const QString* captions[] = {
+            &Settings::Current().CustomField1, &Settings::Current().CustomField2,
+            &Settings::Current().CustomField3, &Settings::Current().CustomField4};
         for (int n = 1; n <= 4; ++n)
             if (!captions[n - 1]->isEmpty())
                 findChild<QLabel*>(QStringLiteral("Custom%1Label").arg(n))
@@ -465,7 +467,7 @@ private:
             page->onResize = [this, editor](int, int height) {
                 editor->resize(notes_->width() - 14, std::max(0, height - 10));
             };
-            const QString setting = tab.setting ? SettingsRecord.*tab.setting : QString();
+            const QString setting = tab.setting ? Settings::Current().*tab.setting : QString();
             const QString caption = setting.isEmpty() ? Shared(tab.key) : setting;
             notes_->addTab(page, QLatin1Char(' ') + caption + QLatin1Char(' '));
         }
@@ -490,10 +492,10 @@ private:
 
     void LoadLookups(const char* combo, const char* type, const char* procedure)
     {
-        ReloadCombo(
-            Control<QComboBox>(combo), QLatin1String(LookupQuery),
-            {DBLib::Value::Text(QLatin1String(type)), DBLib::Value::Text(SettingsRecord.Language)},
-            procedure);
+        ReloadCombo(Control<QComboBox>(combo), QLatin1String(LookupQuery),
+                    {DBLib::Value::Text(QLatin1String(type)),
+                     DBLib::Value::Text(Settings::Current().Language)},
+                    procedure);
     }
 
     void LoadProviders()

@@ -5,6 +5,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 
@@ -25,7 +26,7 @@ QString WindowFilter;
 
 DBLib::Params LoadParams()
 {
-    return {DBLib::Value::Text(SettingsRecord.Language), DBLib::Value::Text(WindowFilter),
+    return {DBLib::Value::Text(Settings::Current().Language), DBLib::Value::Text(WindowFilter),
             DBLib::Value::Text(WindowFilter)};
 }
 
@@ -213,7 +214,7 @@ private:
             DBLib::Query query(work.Connection(),
                                QStringLiteral("select ID, LookupType, Description from "
                                               "LookupTypes where Language = ?"),
-                               {DBLib::Value::Text(SettingsRecord.Language)});
+                               {DBLib::Value::Text(Settings::Current().Language)});
             while (query.Next())
                 types_[query.Integer(QStringLiteral("ID"))] = {
                     query.Text(QStringLiteral("LookupType")),

@@ -2,6 +2,7 @@
 
 #include "forms/record_table.h"
 #include "foundation/languages.h"
+#include "foundation/settings.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 
@@ -92,7 +93,7 @@ public:
             QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
                            "(L.LookupTypeID = T.ID) where T.LookupType = 'PHC' and "
                            "T.Language = ? order by L.DisplayOrder"),
-            {DBLib::Value::Text(SettingsRecord.Language)}, "LoadCategories");
+            {DBLib::Value::Text(Settings::Current().Language)}, "LoadCategories");
     }
 
 protected:

@@ -5,6 +5,7 @@
 #include "foundation/lib.h"
 #include "foundation/provider_record.h"
 #include "foundation/secret_store.h"
+#include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/field_tidying.h"
 #include "foundation/ui/lib_widgets.h"
@@ -154,7 +155,7 @@ public:
             QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
                            "(L.LookupTypeID = T.ID) where T.LookupType = 'COU' and "
                            "T.Language = ? order by L.DisplayOrder"),
-            {DBLib::Value::Text(SettingsRecord.Language)}, "LoadCountries");
+            {DBLib::Value::Text(Settings::Current().Language)}, "LoadCountries");
     }
 
 protected:

@@ -4,6 +4,7 @@
 #include "forms/record_table.h"
 #include "forms/template_records.h"
 #include "foundation/languages.h"
+#include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/list_setup.h"
@@ -162,8 +163,8 @@ public:
         setTabOrder(hour_, minute_);
 
         BuildPersonGrid(clients_, "Client",
-                        SettingsRecord.UseClientNaming == 1 ? Shared("Clients")
-                                                            : Shared("Patients"),
+                        Settings::Current().UseClientNaming == 1 ? Shared("Clients")
+                                                                 : Shared("Patients"),
                         Shared("ClientID"), Text("HintDelCl"), Text("HintAddCl"), 1);
         BuildPersonGrid(therapists_, "Therapist", Shared("Therapists"), Shared("TherapistID"),
                         Text("HintDelTh"), Text("HintAddTh"), 0);
@@ -180,7 +181,7 @@ public:
             QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
                            "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and "
                            "T.Language = ? order by L.DisplayOrder"),
-            {DBLib::Value::Text(SettingsRecord.Language)}, "LoadSessionTypes");
+            {DBLib::Value::Text(Settings::Current().Language)}, "LoadSessionTypes");
     }
 
 protected:

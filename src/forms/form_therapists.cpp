@@ -4,6 +4,7 @@
 #include "forms/therapist_records.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
@@ -37,14 +38,14 @@ int CompareNames(const QString& a, const QString& b)
 // is ordered by first name; otherwise the other way round.
 bool ByFirstPass(const R& a, const R& b)
 {
-    return SettingsRecord.NameSortOrder == 0 ? CompareNames(a.LastName, b.LastName) < 0
-                                             : CompareNames(a.FirstName, b.FirstName) < 0;
+    return Settings::Current().NameSortOrder == 0 ? CompareNames(a.LastName, b.LastName) < 0
+                                                  : CompareNames(a.FirstName, b.FirstName) < 0;
 }
 
 bool BySecondPass(const R& a, const R& b)
 {
-    return SettingsRecord.NameSortOrder == 0 ? CompareNames(a.FirstName, b.FirstName) < 0
-                                             : CompareNames(a.LastName, b.LastName) < 0;
+    return Settings::Current().NameSortOrder == 0 ? CompareNames(a.FirstName, b.FirstName) < 0
+                                                  : CompareNames(a.LastName, b.LastName) < 0;
 }
 
 // The signatures group lies 230 pixels below the information group on the form.
@@ -159,7 +160,7 @@ public:
         connect(file, &QPushButton::clicked, this, [] { SelectSignatureFile(); });
 
         // The sort marks follow NameSortOrder as it is when the window opens.
-        const bool byFirst = SettingsRecord.NameSortOrder == 0;
+        const bool byFirst = Settings::Current().NameSortOrder == 0;
         SetListHeader(1, Shared("FirstName") + QLatin1String(byFirst ? " *" : " **"));
         SetListHeader(2, Shared("LastName") + QLatin1String(byFirst ? " **" : " *"));
         LoadSalutations();
@@ -172,7 +173,7 @@ public:
                    QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes "
                                   "T on (L.LookupTypeID = T.ID) where T.LookupType = 'SAL' and "
                                   "T.Language = ? order by L.DisplayOrder"),
-                   {DBLib::Value::Text(SettingsRecord.Language)}, "LoadSalutations")
+                   {DBLib::Value::Text(Settings::Current().Language)}, "LoadSalutations")
                    ? 1
                    : 0;
     }

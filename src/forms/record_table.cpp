@@ -3,6 +3,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/field_tidying.h"
 #include "foundation/ui/lib_widgets.h"
@@ -57,7 +58,7 @@ TableWindowBase::TableWindowBase(Cursor& records, int number, const QString& mod
                                  const QString& caption)
     : Window(records, number, module, width, height, !auditTable.isEmpty(), caption),
       fields_(std::move(fields)), controls_(fields_.size(), nullptr),
-      amountSeparator_(SettingsRecord.DecimalSeparator)
+      amountSeparator_(Settings::Current().DecimalSeparator)
 {
     BuildGroups(groups);
     BuildFields();
@@ -303,12 +304,12 @@ void TableWindowBase::RefreshAmounts()
         if (const std::optional<int64_t> cents = Lib::ParseCents(edit->text(), amountSeparator_))
             edit->setText(Lib::FormatCentsGrouped(*cents));
     }
-    amountSeparator_ = SettingsRecord.DecimalSeparator;
+    amountSeparator_ = Settings::Current().DecimalSeparator;
 }
 
 void TableWindowBase::ShowValues(const std::vector<FieldValue>& values)
 {
-    amountSeparator_ = SettingsRecord.DecimalSeparator;
+    amountSeparator_ = Settings::Current().DecimalSeparator;
     for (size_t i = 0; i < fields_.size(); ++i) {
         QWidget* control = controls_[i];
         const FieldValue& v = values[i];

@@ -1,5 +1,6 @@
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "platform/platform.h"
 #include "resources/texts.h"
 
@@ -85,7 +86,7 @@ private:
 
 bool LoadLanguage()
 {
-    const TextPair* table = SettingsRecord.Language == QLatin1String("DE") ? TextsDE : TextsEN;
+    const TextPair* table = Settings::Current().Language == QLatin1String("DE") ? TextsDE : TextsEN;
 
     int64_t groups = 0;
     int64_t strings = 0;
@@ -151,7 +152,7 @@ bool LoadLanguage()
     if (CurrentLanguageGroup > NumberOfGroups)
         CurrentLanguageGroup = 0;
     // Without Qt's German catalogue the desktop's own buttons stay English; the tables still work.
-    Platform::SetInterfaceLanguage(SettingsRecord.Language);
+    Platform::SetInterfaceLanguage(Settings::Current().Language);
     return true;
 }
 

@@ -9,8 +9,8 @@
 
 namespace Languages {
 
-// Builds the lookup for the language in SettingsRecord.Language ("DE" = German, else English);
-// the desktop's own buttons and dialogs switch with it.
+// Builds the lookup for the language of the run's settings ("DE" = German, else English); the
+// desktop's own buttons and dialogs switch with it.
 bool LoadLanguage();
 
 // The text of (group, key) in the current language, matched without regard to case;

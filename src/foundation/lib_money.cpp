@@ -1,5 +1,6 @@
 #include "foundation/lib.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 
 #include <limits>
 
@@ -28,7 +29,7 @@ constexpr int64_t MinCents = std::numeric_limits<int64_t>::min();
 
 QString FormatCents(int64_t amount)
 {
-    const bool comma = SettingsRecord.DecimalSeparator == 1;
+    const bool comma = Settings::Current().DecimalSeparator == 1;
     const QChar decimalMark = comma ? QLatin1Char(',') : QLatin1Char('.');
     const QChar groupMark = comma ? QLatin1Char('.') : QLatin1Char(',');
 
@@ -248,7 +249,7 @@ std::optional<int64_t> ParseCents(const QString& text, int64_t decimalSeparator)
 
 std::optional<int64_t> ParseCents(const QString& text)
 {
-    return ParseCents(text, SettingsRecord.DecimalSeparator);
+    return ParseCents(text, Settings::Current().DecimalSeparator);
 }
 
 QString PlainCents(int64_t cents)

@@ -5,6 +5,7 @@
 
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 
 #include <QString>
 
@@ -54,7 +55,7 @@ struct PersonReceiver {
 template <typename Item, typename Names>
 void SortPersonsByName(std::vector<Item>& items, Names names)
 {
-    const bool firstNameFirst = SettingsRecord.NameSortOrder == 0;
+    const bool firstNameFirst = Settings::Current().NameSortOrder == 0;
     std::vector<std::pair<std::pair<QString, QString>, size_t>> keys;
     keys.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {

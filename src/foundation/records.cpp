@@ -3,7 +3,6 @@
 #include <QByteArray>
 
 AppStateRecord AppState;
-SettingsRecordData SettingsRecord;
 
 namespace {
 // The maker's and product's addresses; the environment may point them elsewhere (a test
@@ -30,7 +29,6 @@ namespace Records {
 void ResetDefaults()
 {
     AppState = AppStateRecord{};
-    SettingsRecord = SettingsRecordData{};
 }
 
 } // namespace Records

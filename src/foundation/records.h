@@ -34,8 +34,9 @@ struct ProgramInfoRecord {
     QString ProductURL;
 };
 
-// One field per key of the Settings table. Before the settings are loaded every integer is 0,
-// every text empty and Language "EN"; the loader supplies the per-key defaults.
+// One field per key of the Settings table (the run's are lent: foundation/settings.h). Before
+// the settings are loaded every integer is 0, every text empty and Language "EN"; the loader
+// supplies the per-key defaults.
 struct SettingsRecordData {
     QString CompanyName;
     QString CompanyAddress;
@@ -113,7 +114,6 @@ extern AppStateRecord AppState;
 // What the program is. The maker's and product's addresses come from the environment when set
 // there (a test server for the update check), so they are read at every call.
 ProgramInfoRecord ProgramInfo();
-extern SettingsRecordData SettingsRecord;
 
 namespace Records {
 // Gives every global record its start-up defaults (also used by tests between cases).

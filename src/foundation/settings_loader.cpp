@@ -5,6 +5,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/settings_store.h"
 
 namespace Main {
@@ -66,17 +67,19 @@ void LoadSettings()
     const int64_t connection = work.Connection();
     const QString sql =
         QStringLiteral("select ValueStr from Settings where lower(KeyStr) = lower(?) limit 1");
+    SettingsRecordData settings = Settings::Current();
     for (const Settings::SettingKey& key : Settings::LoadOrder()) {
         const DBLib::Params params{DBLib::Value::Text(QString::fromLatin1(key.key))};
         if (key.integer) {
-            SettingsRecord.*(key.integer) =
+            settings.*(key.integer) =
                 DBLib::GetDBInteger(connection, sql, key.integerDefault, params);
         } else {
-            SettingsRecord.*(key.text) =
+            settings.*(key.text) =
                 DBLib::GetDBString(connection, sql, QString::fromLatin1(key.textDefault), params);
         }
     }
-    SettingsRecord.SMTPPassword = Settings::UnprotectMailPassword(SettingsRecord.SMTPPassword);
+    settings.SMTPPassword = Settings::UnprotectMailPassword(settings.SMTPPassword);
+    Settings::Adopt(settings);
 }
 
 void LoadAuditColumns()
@@ -90,8 +93,11 @@ void LoadAuditColumns()
             (query.Text("TableName") + QLatin1Char('-') + query.Text("ColumnName")).toLower();
         columns[key] = query.Integer("ID");
     }
-    if (columns.empty())
-        SettingsRecord.LogChanges = 0;
+    if (columns.empty()) {
+        SettingsRecordData settings = Settings::Current();
+        settings.LogChanges = 0;
+        Settings::Adopt(settings);
+    }
     DBLib::Current().SetAuditColumns(std::move(columns));
 }
 

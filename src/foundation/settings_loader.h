@@ -4,6 +4,7 @@
 // is needed, and the sole therapist of a new session), every setting, the audited columns.
 
 #include "foundation/person_entry.h"
+#include "foundation/settings.h"
 
 #include <QString>
 
@@ -31,7 +32,7 @@ std::optional<std::vector<TherapistEntry>> ReloadTherapistList(int64_t connectio
 // The therapists as people of a session (the sole-therapist preset reads them).
 std::vector<PersonEntry> SoleTherapistCandidates(const std::vector<TherapistEntry>& therapists);
 
-// Opens and closes the database itself; fills SettingsRecord, each key with its default.
+// Opens and closes the database itself; fills Settings::Current(), each key with its default.
 void LoadSettings();
 
 // Needs DBLib::MainConnection open. Gives the lent database its audited columns; without audited

@@ -1,10 +1,11 @@
 #pragma once
 
-// The settings keys with their types and defaults, and the store that writes SettingsRecord
+// The settings keys with their types and defaults, and the store that writes Settings::Current()
 // back to the Settings table.
 
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 
 #include <QString>
 

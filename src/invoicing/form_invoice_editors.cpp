@@ -8,6 +8,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/lib_widgets.h"
 #include "invoicing/invoicing_state.h"
@@ -120,7 +121,7 @@ bool OpenHeaderWindow(int, int, int width, int height)
     Invoicing::MakeLabel(panel, QStringLiteral("HeaderEditorTitle"),
                          T("PrepareInvoices", "InvoiceHeader"), 20, 10, 300, 25,
                          Lib::FontBoldLarge());
-    const bool clients = SettingsRecord.UseClientNaming == 1;
+    const bool clients = Settings::Current().UseClientNaming == 1;
     struct Row {
         const char* name;
         QString label;
@@ -181,7 +182,7 @@ void LoadSessionTypes()
         QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
                        "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and T.Language = ? "
                        "order by L.DisplayOrder"),
-        {DBLib::Value::Text(SettingsRecord.Language)});
+        {DBLib::Value::Text(Settings::Current().Language)});
 }
 
 // Session types are kept per language: a line prepared before a switch may carry a type the
@@ -312,7 +313,7 @@ void OpenDetailEditor(const QTreeWidgetItem& line)
     if (detail.sessionType->currentIndex() < 0)
         ShowStoredSessionType(detail.lineId);
     detail.fee->setText(row->text(FeeColumn));
-    detail.shownSeparator = SettingsRecord.DecimalSeparator;
+    detail.shownSeparator = Settings::Current().DecimalSeparator;
     detail.window->show();
 }
 
@@ -343,13 +344,13 @@ void CloseDetailWindow()
 
 void RefreshDetailEditorFee()
 {
-    if (!detail.window || detail.shownSeparator == SettingsRecord.DecimalSeparator)
+    if (!detail.window || detail.shownSeparator == Settings::Current().DecimalSeparator)
         return;
     // The amount the user sees is kept; only its marks change.
     if (const std::optional<int64_t> cents =
             Invoicing::ParseFeeCents(detail.fee->text(), detail.shownSeparator))
         detail.fee->setText(Lib::FormatCentsGrouped(*cents));
-    detail.shownSeparator = SettingsRecord.DecimalSeparator;
+    detail.shownSeparator = Settings::Current().DecimalSeparator;
 }
 
 } // namespace PrepareInvoices

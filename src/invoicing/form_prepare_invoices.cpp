@@ -4,6 +4,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
@@ -150,7 +151,7 @@ void BuildWindow(int, int, int width, int height)
     Invoicing::MakeLabel(upper, QStringLiteral("HeaderTitle"), T("Shared", "Invoices"), 20, 10, 300,
                          25, Lib::FontBoldLarge());
     const QString person =
-        SettingsRecord.UseClientNaming == 1 ? T("Shared", "Client") : T("Shared", "Patient");
+        Settings::Current().UseClientNaming == 1 ? T("Shared", "Client") : T("Shared", "Patient");
     shown.headerList = MakeList(upper, QStringLiteral("HeaderList"), 200,
                                 {{T("Shared", "ID"), 65},
                                  {T("Shared", "Name"), 160},

@@ -5,6 +5,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/session_record.h"
+#include "foundation/settings.h"
 #include "invoicing/invoicing_state.h"
 #include "platform/platform.h"
 
@@ -82,7 +83,7 @@ bool AddSessionInvoices(const SessionRecord& session, const QString& today, int6
                             clients.Text("CountryName"),
                             1};
         const int64_t billTo = clients.Integer("BillToID");
-        if (billTo > 0 && SettingsRecord.BillProviders != 0) {
+        if (billTo > 0 && Settings::Current().BillProviders != 0) {
             if (const std::optional<Recipient> provider = ProviderRecipient(billTo))
                 recipient = *provider;
         }

@@ -7,6 +7,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "invoicing/invoice_batch.h"
 #include "invoicing/invoice_preparation.h"
@@ -52,7 +53,7 @@ bool ReadPendingInvoices(int64_t next, const QString& today, const QString& curr
         // may have changed since the invoice was prepared.
         header.Currency = headers.IsNull("Currency") ? currency : headers.Text("Currency");
         // Stored with the invoice, so every reprint shows the sums of this first print.
-        header.Tax = IssuedTax{SettingsRecord.TaxRate, SettingsRecord.TaxName};
+        header.Tax = IssuedTax{Settings::Current().TaxRate, Settings::Current().TaxName};
         list.headers.push_back(header);
         batch.push_back({InsertIssuedInvoiceSql(), InsertIssuedInvoiceParams(header)});
 
@@ -100,8 +101,8 @@ QString PartlyWrittenText(const PrintOutcome& outcome)
     const QString separator = QStringLiteral(", ");
     QString text;
     if (!written.isEmpty())
-        text = T("Invoicing", "PDFsWritten") + SettingsRecord.PDFOutputPath + QStringLiteral(": ") +
-               written.join(separator) + QStringLiteral("\r\n\r\n");
+        text = T("Invoicing", "PDFsWritten") + Settings::Current().PDFOutputPath +
+               QStringLiteral(": ") + written.join(separator) + QStringLiteral("\r\n\r\n");
     return text + T("Invoicing", "PDFsNotWritten") + notWritten.join(separator);
 }
 
@@ -182,7 +183,7 @@ PrintOutcome PrintPendingInvoices(const InvoicingData& data)
         return outcome;
     if (outcome.failedPdfs.empty()) {
         ShowInformation(T("Invoicing", "InvoicingFinished") + QStringLiteral("\r\n\r\n") +
-                        SettingsRecord.PDFOutputPath);
+                        Settings::Current().PDFOutputPath);
     } else {
         Platform::ShowMessage(T("Shared", "Warning"), PartlyWrittenText(outcome),
                               Platform::Icon::Warning);
@@ -194,10 +195,13 @@ PrintOutcome PrintInvoices(const InvoicingData& data)
 {
     if (!HaveCurrency(data))
         return {};
-    if (SettingsRecord.PDFOutputPath.trimmed().isEmpty()) {
+    if (Settings::Current().PDFOutputPath.trimmed().isEmpty()) {
         const QString folder = Lib::AppPath();
         ShowInformation(T("Shared", "OutputPathNotSet") + QLatin1Char('\n') + folder);
-        SettingsRecord.PDFOutputPath = folder;
+        // The run goes on writing there; the table keeps its empty path.
+        SettingsRecordData settings = Settings::Current();
+        settings.PDFOutputPath = folder;
+        Settings::Adopt(settings);
         if (!Lib::CanWriteToFolder(folder)) {
             Platform::ShowMessage(T("Shared", "Warning"),
                                   T("Invoicing", "FolderNotWritable") + folder,

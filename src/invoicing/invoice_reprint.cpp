@@ -9,6 +9,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "invoicing/invoicing_state.h"
 #include "platform/platform.h"
 
@@ -81,7 +82,7 @@ bool LoadStoredLine(int64_t number, InvoicePrintDetail& d)
 QString TellOutcome(bool written)
 {
     if (written && !AppState.LastReportFile.isEmpty()) {
-        if (SettingsRecord.AutoOpenReports == 1) {
+        if (Settings::Current().AutoOpenReports == 1) {
             OpenPDF();
             return QLatin1Char(' ') + T("Shared", "PDFCreated") + AppState.LastReportFile;
         }

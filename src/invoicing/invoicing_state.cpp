@@ -5,6 +5,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "platform/platform.h"
 
 namespace Invoicing {
@@ -20,7 +21,7 @@ std::optional<InvoicingData> LoadInvoicingData()
                        QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes "
                                       "T on (L.LookupTypeID = T.ID) where T.LookupType = 'CUR' "
                                       "and T.Language = ? order by L.DisplayOrder"),
-                       {DBLib::Value::Text(SettingsRecord.Language)});
+                       {DBLib::Value::Text(Settings::Current().Language)});
     if (query.Next()) {
         data.currencyId = query.Integer("ID");
         data.currency = query.Text("Description");
@@ -33,7 +34,8 @@ std::optional<InvoicingData> LoadInvoicingData()
 
 QString LoadCompanyCountryName()
 {
-    const int64_t id = SettingsRecord.CompanyCountryID > 0 ? SettingsRecord.CompanyCountryID : -1;
+    const int64_t id =
+        Settings::Current().CompanyCountryID > 0 ? Settings::Current().CompanyCountryID : -1;
     return DBLib::GetDBString(DBLib::MainConnection,
                               QStringLiteral("select Description from Lookups where ID = ?"),
                               QString(), {DBLib::Value::Integer(id)});

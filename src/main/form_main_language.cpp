@@ -5,6 +5,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/settings_store.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/record_form_engine.h"
@@ -38,7 +39,7 @@ void SetTextsKeepingCaption()
 // A checkable item toggles itself when chosen; the marks always follow the setting.
 void SetLanguageMarks()
 {
-    const bool german = SettingsRecord.Language == QLatin1String("DE");
+    const bool german = Settings::Current().Language == QLatin1String("DE");
     auto& items = Ui().menuItems;
     if (auto it = items.find(MenuGermanItem); it != items.end())
         it->second->setChecked(german);
@@ -73,7 +74,9 @@ void MenuGerman()
 
 int SwitchLanguage(const QString& code)
 {
-    SettingsRecord.Language = code;
+    SettingsRecordData settings = Settings::Current();
+    settings.Language = code;
+    Settings::Adopt(settings);
     Languages::LoadLanguage();
     RelabelForm_Main();
     LoadPhrases();

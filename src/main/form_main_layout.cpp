@@ -10,6 +10,7 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/deflicker.h"
 #include "foundation/ui/windows.h"
 
@@ -80,7 +81,7 @@ QString T(const char* group, const char* key)
 }
 QString ClientOrPatient(const char* group, const char* clientKey, const char* patientKey)
 {
-    return SettingsRecord.UseClientNaming != 0 ? T(group, clientKey) : T(group, patientKey);
+    return Settings::Current().UseClientNaming != 0 ? T(group, clientKey) : T(group, patientKey);
 }
 
 template <typename W> W* Make(QWidget* parent, const char* name, int x, int y, int w, int h)
@@ -515,7 +516,7 @@ int BuildWindow(int x, int y, int width, int height)
     SetWindowTexts();
     SetStatusText(0, QStringLiteral(" ..."));
     SetStatusText(1, QStringLiteral(" ") + T("Shared", "BrowseMode"));
-    const bool german = SettingsRecord.Language == QLatin1String("DE");
+    const bool german = Settings::Current().Language == QLatin1String("DE");
     controls.menuItems[MenuGermanItem]->setChecked(german);
     controls.menuItems[MenuEnglishItem]->setChecked(!german);
 

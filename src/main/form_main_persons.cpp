@@ -8,6 +8,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/settings_loader.h"
 #include "platform/platform.h"
 
@@ -150,7 +151,7 @@ void SetGridHeaders(QTreeWidget* grid)
 {
     if (!grid)
         return;
-    const bool firstPrimary = SettingsRecord.NameSortOrder == 0;
+    const bool firstPrimary = Settings::Current().NameSortOrder == 0;
     QTreeWidgetItem* header = grid->headerItem();
     header->setText(0, QStringLiteral("ID"));
     header->setText(1, T("Shared", "Firstname") +
@@ -376,7 +377,7 @@ void ChangeClientFee()
             T("Main", "InputRequest"), T("Main", "EnterFee"), offered, false);
         if (!answer || answer->trimmed().isEmpty())
             return;
-        cents = ParseFeeCents(*answer, SettingsRecord.DecimalSeparator == 1);
+        cents = ParseFeeCents(*answer, Settings::Current().DecimalSeparator == 1);
         offered = answer->trimmed(); // not an amount: asked again with the text kept
     }
     int64_t value = *cents;

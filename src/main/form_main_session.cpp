@@ -9,6 +9,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/form_entries.h"
@@ -359,10 +360,10 @@ void PrepareNewSession()
     SetMode(InsertMode);
     ui.HourCombo->setFocus();
     ui.MinuteCombo->setCurrentIndex(0);
-    const int64_t duration = SettingsRecord.DefaultDuration / 10;
+    const int64_t duration = Settings::Current().DefaultDuration / 10;
     ui.DurationCombo->setCurrentIndex(
         duration >= 0 && duration < ui.DurationCombo->count() ? static_cast<int>(duration) : -1);
-    const int64_t type = SettingsRecord.DefaultSessionType;
+    const int64_t type = Settings::Current().DefaultSessionType;
     ui.SessionTypeCombo->setCurrentIndex(
         type >= 0 && type < ui.SessionTypeCombo->count() ? static_cast<int>(type) : -1);
     // The presets are not the user's changes.

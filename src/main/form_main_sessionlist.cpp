@@ -7,6 +7,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/lib_widgets.h"
 
@@ -32,7 +33,7 @@ QString T(const char* group, const char* key)
 
 bool ClientNaming()
 {
-    return SettingsRecord.UseClientNaming != 0;
+    return Settings::Current().UseClientNaming != 0;
 }
 
 // A list row is one line high: the notes' line breaks become spaces there.
@@ -231,7 +232,7 @@ void ApplySessionListHeaders()
     std::array<QString, SessionColumnCount> headers;
     for (int column = 0; column < SessionColumnCount; ++column)
         headers[column] = BaseHeader(column);
-    for (const auto& [column, mark] : SortMarks(sortIndex, SettingsRecord.NameSortOrder))
+    for (const auto& [column, mark] : SortMarks(sortIndex, Settings::Current().NameSortOrder))
         headers[column] += mark;
     for (int column = 0; column < SessionColumnCount; ++column)
         ui.SessionModel->SetHeader(column, headers[column]);
@@ -248,7 +249,7 @@ void SortSessions()
     Controls& ui = Ui();
     auto& list = Form().list;
     const int sortIndex = ui.SortCombo ? std::max(0, ui.SortCombo->currentIndex()) : 0;
-    list.Sort(sortIndex, SettingsRecord.NameSortOrder);
+    list.Sort(sortIndex, Settings::Current().NameSortOrder);
     ApplySessionListHeaders();
     FillListView();
     if (ui.SessionList && Form().CurrentTab() == RecordForm::ListTab && list.HasCurrent())
@@ -282,7 +283,7 @@ void ShowLoadedSessions(int64_t n)
         // marks) is applied again.
         const int sortIndex = ui.SortCombo ? std::max(0, ui.SortCombo->currentIndex()) : 0;
         if (sortIndex != 0)
-            list.Sort(sortIndex, SettingsRecord.NameSortOrder);
+            list.Sort(sortIndex, Settings::Current().NameSortOrder);
         FillListView();
         ui.Bar.SetRecordCount(list.Count());
         list.SetCurrent(0);
@@ -333,7 +334,7 @@ void LoadSessionTypeCombo()
             QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
                            "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and T.Language "
                            "= ? order by L.DisplayOrder"),
-            {DBLib::Value::Text(SettingsRecord.Language)});
+            {DBLib::Value::Text(Settings::Current().Language)});
     }
     combo->setCurrentIndex(-1);
     selected.Restore();

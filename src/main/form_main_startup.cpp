@@ -8,6 +8,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/settings_loader.h"
 #include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
@@ -168,7 +169,7 @@ void LogIn()
 // The PDF output folder, or nothing (after the warning) when it cannot be examined.
 std::optional<QFileInfoList> PDFFiles()
 {
-    const QDir folder(SettingsRecord.PDFOutputPath);
+    const QDir folder(Settings::Current().PDFOutputPath);
     if (!folder.exists() || !QFileInfo(folder.path()).isReadable()) {
         Platform::ShowMessage(Languages::Language("Shared", "Warning"),
                               Languages::Language("Main", "PDFCheckFailed"),
@@ -266,7 +267,7 @@ void CloseForm_Main()
     }
     ReleaseInstanceLock();
 
-    if (SettingsRecord.PDFDeleteOnExit != 0 && CountPDFFiles() > 0) {
+    if (Settings::Current().PDFDeleteOnExit != 0 && CountPDFFiles() > 0) {
         const Platform::Answer answer =
             Platform::ShowMessage(Languages::Language("Shared", "Information"),
                                   Languages::Language("Main", "AskPDFDelete"), Platform::Icon::None,
@@ -279,7 +280,7 @@ void CloseForm_Main()
 
 int64_t CountPDFFiles()
 {
-    if (SettingsRecord.PDFOutputPath.isEmpty())
+    if (Settings::Current().PDFOutputPath.isEmpty())
         return 0;
     const std::optional<QFileInfoList> files = PDFFiles();
     return files ? files->size() : 0;
@@ -287,7 +288,7 @@ int64_t CountPDFFiles()
 
 void DeletePDFFiles()
 {
-    if (SettingsRecord.PDFOutputPath.isEmpty())
+    if (Settings::Current().PDFOutputPath.isEmpty())
         return;
     const std::optional<QFileInfoList> files = PDFFiles();
     if (!files)

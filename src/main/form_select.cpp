@@ -8,6 +8,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/list_setup.h"
 #include "foundation/ui/window_frame.h"
@@ -173,7 +174,8 @@ QString PersonNoun()
 {
     if (picker.kind == Therapists)
         return T("Shared", "Therapist");
-    return SettingsRecord.UseClientNaming != 0 ? T("Shared", "Client") : T("Shared", "Patient");
+    return Settings::Current().UseClientNaming != 0 ? T("Shared", "Client")
+                                                    : T("Shared", "Patient");
 }
 
 void BuildWindow(int, int, int width, int height)
@@ -189,7 +191,7 @@ void BuildWindow(int, int, int width, int height)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* model = new PickerModel(grid);
     model->clients = clients;
-    const bool firstPrimary = SettingsRecord.NameSortOrder == 0;
+    const bool firstPrimary = Settings::Current().NameSortOrder == 0;
     model->headers[0] = clients ? T("Shared", "ClientID") : T("Shared", "TherapistID");
     model->headers[1] =
         T("Shared", "Firstname") + (firstPrimary ? QStringLiteral(" *") : QStringLiteral(" **"));
@@ -213,7 +215,7 @@ void BuildWindow(int, int, int width, int height)
     if (!clients) {
         maintenance->setText(T("Shared", "Therapists"));
         maintenance->setToolTip(T("Shared", "HintTherapists"));
-    } else if (SettingsRecord.UseClientNaming != 0) {
+    } else if (Settings::Current().UseClientNaming != 0) {
         maintenance->setText(T("Shared", "Clients"));
         maintenance->setToolTip(T("Shared", "HintClients"));
     } else {

@@ -3,6 +3,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "main/session_validation.h"
 #include "platform/platform.h"
 
@@ -115,8 +116,8 @@ QColor PhraseColour(int index)
 QString ReplacePersonWord(const QString& phrase)
 {
     QString word =
-        SettingsRecord.UseClientNaming == 1 ? T("Shared", "Client") : T("Shared", "Patient");
-    if (SettingsRecord.Language == QLatin1String("EN"))
+        Settings::Current().UseClientNaming == 1 ? T("Shared", "Client") : T("Shared", "Patient");
+    if (Settings::Current().Language == QLatin1String("EN"))
         word = word.toLower();
     QString text = phrase;
     return text.replace(QStringLiteral("@@"), word);
@@ -142,7 +143,7 @@ void BuildPhraseBoxes(QWidget* inner, const std::vector<PhraseRow>& rows,
     phraseHandler = onPhrase;
     if (!inner)
         return;
-    const bool showNames = SettingsRecord.DisplayPhraseNames == 1;
+    const bool showNames = Settings::Current().DisplayPhraseNames == 1;
     const std::vector<int> colours = PhraseColourIndices(rows);
     const int width = inner->width();
     int y = 0;

@@ -4,6 +4,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "platform/platform.h"
 
 namespace Main {
@@ -63,7 +64,7 @@ QString MandatoryFieldsText()
 {
     const QString lf = QStringLiteral("\n");
     const QString item = QStringLiteral(" - ");
-    const bool clientNaming = SettingsRecord.UseClientNaming == 1;
+    const bool clientNaming = Settings::Current().UseClientNaming == 1;
     return T("Shared", "MandatoryFields") + lf + lf + item + T("Shared", "StartTime") + lf + item +
            T("Main", "NoFutureDates") + lf + item + T("Shared", "SessionType") + lf + item +
            (clientNaming ? T("Main", "1Client") : T("Main", "1Patient")) + lf + item +

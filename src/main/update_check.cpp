@@ -1,6 +1,7 @@
 #include "main/update_check.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "main/download.h"
@@ -214,7 +215,7 @@ void ShowUpdateInfo(const QString& notes)
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, QColor(0xDD, 0xF1, 0xE8));
     label->setPalette(palette);
-    label->setText(NotesForLanguage(notes, SettingsRecord.Language));
+    label->setText(NotesForLanguage(notes, Settings::Current().Language));
     label->setFixedSize(560, 1000);
     area->setWidget(label);
 

@@ -6,6 +6,7 @@
 #include "documents/session_sheet.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
@@ -59,7 +60,7 @@ ArchivingWindow::ArchivingWindow(int width, int height)
     file_ = destination.file;
     AddLabel(destination.frame, "CutOffLabel", Language("Shared", "CutOffDate"),
              QRect(50, 280, 250, 25));
-    if (SettingsRecord.SuggestFilenames != 0)
+    if (Settings::Current().SuggestFilenames != 0)
         file_->setText(SuggestFilename());
     cutOff_ = new QDateEdit(LatestCutOff(Platform::Today()), destination.frame);
     cutOff_->setObjectName(QStringLiteral("CutOffDate"));

@@ -7,6 +7,7 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
@@ -47,7 +48,7 @@ BackupWindow::BackupWindow(int width, int height)
                         Language("Shared", "DestinationFolder"), 300});
     folder_ = destination.folder;
     file_ = destination.file;
-    if (SettingsRecord.SuggestFilenames != 0)
+    if (Settings::Current().SuggestFilenames != 0)
         file_->setText(SuggestFilename());
 
     QWidget* bar = AddPanel(Body(), "ButtonBar", QRect(10, height - s - 45, width - 20, 35));

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "foundation/records.h"
+
 // The settings window (207) and its test mail window (214).
 
 namespace Settings {
 
-// Opens the settings window filled from SettingsRecord, or brings it forward when it is open.
+// Opens the settings window filled from the run's settings, or brings it forward when it is
+// open.
 void OpenForm_Settings();
 
 // Refill the window's country lists and its session-type list from the lookups, keeping the
@@ -12,11 +15,13 @@ void OpenForm_Settings();
 void LoadCountries();
 void LoadSessionTypes();
 
-// SettingsRecord into the window's controls, and back (the latter only through Save).
+// The run's settings into the window's controls; and the run's settings with what the controls
+// hold (only Save makes them the run's).
 void SettingsToForm();
-void FormToSettings();
+SettingsRecordData FormToSettings();
 
-// The window's Save: the controls into SettingsRecord, then SettingsRecord into the table.
+// The window's Save: the run goes on with the settings the controls hold, then the table takes
+// them.
 void SaveSettings();
 
 // The Test Mail button: opens window 214 when the mail settings shown are complete.

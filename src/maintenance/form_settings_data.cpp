@@ -8,6 +8,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/settings_store.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/eventloop.h"
@@ -52,7 +53,7 @@ void ReloadLookupLists(const std::vector<QComboBox*>& lists, const char* type,
             const QSignalBlocker blocker(list);
             DBLib::LoadComboBoxFromExpression(work.Connection(), list, LookupQuery,
                                               {DBLib::Value::Text(QLatin1String(type)),
-                                               DBLib::Value::Text(SettingsRecord.Language)});
+                                               DBLib::Value::Text(Settings::Current().Language)});
             list->setCurrentIndex(-1);
         }
     }
@@ -156,7 +157,7 @@ void SettingsToForm()
     SettingsWindow* w = OpenWindow();
     if (!w)
         return;
-    const SettingsRecordData& r = SettingsRecord;
+    const SettingsRecordData& r = Settings::Current();
     w->companyName->setText(r.CompanyName);
     w->companyAddress->setText(r.CompanyAddress);
     w->companyCity->setText(r.CompanyCity);
@@ -220,12 +221,12 @@ void SettingsToForm()
     w->smtpPassword->setText(r.SMTPPassword);
 }
 
-void FormToSettings()
+SettingsRecordData FormToSettings()
 {
+    SettingsRecordData r = Settings::Current();
     SettingsWindow* w = OpenWindow();
     if (!w)
-        return;
-    SettingsRecordData& r = SettingsRecord;
+        return r;
     r.CompanyName = Trimmed(w->companyName);
     r.CompanyAddress = Trimmed(w->companyAddress);
     r.CompanyCity = Trimmed(w->companyCity);
@@ -291,6 +292,7 @@ void FormToSettings()
     r.UseSSL = Ticked(w->useSSL);
     // Blanks at either end may belong to the password.
     r.SMTPPassword = w->smtpPassword->text();
+    return r;
 }
 
 void SaveSettings()
@@ -309,8 +311,10 @@ void SaveSettings()
         return;
     }
     const bool separatorChanged =
-        w->decimalSeparator->currentIndex() != SettingsRecord.DecimalSeparator;
-    FormToSettings();
+        w->decimalSeparator->currentIndex() != Settings::Current().DecimalSeparator;
+    const SettingsRecordData record = FormToSettings();
+    // The run goes on with the window's settings, also when the table refuses them.
+    Settings::Adopt(record);
 
     bool opened = true;
     {
@@ -319,7 +323,7 @@ void SaveSettings()
             opened = false;
             w->SetStatus(QLatin1Char(' ') + Language("Shared", "DBOpenError") +
                          QStringLiteral("\r\n") + DBLib::LastEngineError());
-        } else if (StoreSettings(work.Connection(), SettingsRecord)) {
+        } else if (StoreSettings(work.Connection(), record)) {
             w->SetStatus(QLatin1Char(' ') + Language("Settings", "SettingsSaved"));
         } else {
             work.Report(Language("Settings", "SettingsNotSaved"), QString());
@@ -330,7 +334,7 @@ void SaveSettings()
     // are read back with the record's separator: left in the old one, a tax rate of 19.00
     // would read as 1900.00 with the decimal comma.
     if (separatorChanged) {
-        w->taxRate->setText(Lib::FormatCents(SettingsRecord.TaxRate));
+        w->taxRate->setText(Lib::FormatCents(record.TaxRate));
         EventLoop::Post(EventLoop::EventSettingsChanged, Windows::Settings);
     }
     if (opened)

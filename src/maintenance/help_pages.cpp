@@ -2,6 +2,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -63,7 +64,8 @@ QString PagePath(const QString& topic)
     QString folder = AppState.HelpFolder;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    return folder + SettingsRecord.Language + QLatin1Char('/') + topic + QStringLiteral(".html");
+    return folder + Settings::Current().Language + QLatin1Char('/') + topic +
+           QStringLiteral(".html");
 }
 
 QString Write404Page(const QString& missingPage)

@@ -5,6 +5,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/windows.h"
 
 #include <QIntValidator>
@@ -38,8 +39,8 @@ public:
         QWidget* group = AddPanel("CriteriaPanel", 10, 10, 430, groupHeight,
                                   T("IntakeReport", "SearchCriteria"));
         AddLabel(group, "IDLabel",
-                 SettingsRecord.UseClientNaming != 0 ? T("Shared", "ClientID")
-                                                     : T("Shared", "PatientID"),
+                 Settings::Current().UseClientNaming != 0 ? T("Shared", "ClientID")
+                                                          : T("Shared", "PatientID"),
                  30, 53, 110, 25);
         AddLabel(group, "LastNameLabel", T("Shared", "LastName"), 30, 93, 110, 25);
         AddLabel(group, "FirstNameLabel", T("Shared", "FirstName"), 30, 133, 110, 25);

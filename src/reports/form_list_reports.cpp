@@ -8,6 +8,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -142,8 +143,9 @@ class Window final : public ReportWindows::ReportWindow {
 public:
     Window()
         : ReportWindow(Windows::ClientReport, QStringLiteral("ClientReport"),
-                       SettingsRecord.UseClientNaming != 0 ? T("ClientReport", "WindowCaptionC")
-                                                           : T("ClientReport", "WindowCaptionP"),
+                       Settings::Current().UseClientNaming != 0
+                           ? T("ClientReport", "WindowCaptionC")
+                           : T("ClientReport", "WindowCaptionP"),
                        450, 380, true)
     {
         const int s = StatusHeight();

@@ -7,6 +7,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
@@ -32,7 +33,7 @@ public:
                        T("SessionReport", "WindowCaption"), 550, 370, false)
     {
         QWidget* frame = AddPanel("CriteriaPanel", 10, 10, 530, 370 - 90, QString());
-        const bool clientNaming = SettingsRecord.UseClientNaming != 0;
+        const bool clientNaming = Settings::Current().UseClientNaming != 0;
         const std::pair<const char*, QString> labels[] = {
             {"ClientLabel", clientNaming ? T("SessionReport", "ListForClient")
                                          : T("SessionReport", "ListForPatient")},
@@ -119,14 +120,14 @@ private:
                 QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
                                "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and "
                                "T.Language = ? order by L.DisplayOrder"),
-                {DBLib::Value::Text(SettingsRecord.Language)});
+                {DBLib::Value::Text(Settings::Current().Language)});
         });
     }
 
     void LoadSortCombo()
     {
         sort_->clear();
-        sort_->addItems({T("Shared", "SessionDate"), SettingsRecord.UseClientNaming != 0
+        sort_->addItems({T("Shared", "SessionDate"), Settings::Current().UseClientNaming != 0
                                                          ? T("SessionReport", "ClientLastFirst")
                                                          : T("SessionReport", "PatientLastFirst")});
         sort_->setCurrentIndex(0);

@@ -200,7 +200,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        SettingsRecord.Language = QLatin1String(GetParam());
+        settings.Language = QLatin1String(GetParam());
         Languages::LoadLanguage();
         const int64_t type = Seed::SessionType("Individual").Order(1).Language(GetParam()).Add();
         Seed::Lookup("CUR", "EUR").Language(GetParam()).Add();

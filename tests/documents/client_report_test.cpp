@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         PracticeTest::SetUp();
-        SettingsRecord.UseClientNaming = 1;
+        settings.UseClientNaming = 1;
         ClientRecord c = Client(QStringLiteral("anna"), QStringLiteral("Zimmer"));
         c.HomePhone = QStringLiteral("555-0101");
         c.HomePhoneSafe = 1;
@@ -87,8 +87,8 @@ TEST_F(ClientReportTest, SelectionTextInBothLanguages)
 
 TEST_F(ClientReportTest, EveryBlockInItsOrderWithTheWarningBox)
 {
-    SettingsRecord.PDFWarnings = 1;
-    SettingsRecord.CustomField1 = QStringLiteral("A caption of thirty characters");
+    settings.PDFWarnings = 1;
+    settings.CustomField1 = QStringLiteral("A caption of thirty characters");
     EXPECT_EQ(Print({0, true, true, true, true}), Reports::Outcome::Made);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].title, "Warning");
@@ -142,7 +142,7 @@ TEST_F(ClientReportTest, NoBoxesGiveTheIdentityRowsOnlyInactiveWithNo)
 
 TEST_F(ClientReportTest, PatientWordingInGerman)
 {
-    SettingsRecord.UseClientNaming = 0;
+    settings.UseClientNaming = 0;
     UseGerman();
     EXPECT_EQ(Print({1, true, true, true, true}), Reports::Outcome::Made);
     EXPECT_TRUE(file.endsWith("/Patientenreport.PDF"));

@@ -131,7 +131,7 @@ protected:
         ReportTest::SetUp();
         if (QString::fromLatin1(GetParam()) == QLatin1String("DE"))
             UseGerman();
-        SettingsRecord.UseClientNaming = 1;
+        settings.UseClientNaming = 1;
         UseDatabaseFile(Path + Compound + QStringLiteral("/praxis.db"));
     }
 
@@ -197,7 +197,7 @@ TEST_P(DocumentLayoutTest, InvoiceListWithALongBillToName)
 
 TEST_P(DocumentLayoutTest, ClientListWithEveryBlockAndALongReferral)
 {
-    SettingsRecord.CustomField1 = QStringLiteral("Zwanzig Zeichen lang");
+    settings.CustomField1 = QStringLiteral("Zwanzig Zeichen lang");
     std::vector<ClientRecord> list{LongClient(1), LongClient(22), LongClient(333)};
     list[0].ReferredBy = Referral;
     const QString file = File("ClientList");
@@ -235,11 +235,11 @@ TEST_P(DocumentLayoutTest, ProviderListWithEveryBlock)
 
 TEST_P(DocumentLayoutTest, IntakeFormWithATwentyCharacterCaption)
 {
-    SettingsRecord.CustomField1 = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
-    SettingsRecord.CustomField2 = QStringLiteral("Zwanzig Zeichen lang");
-    SettingsRecord.CustomField3 = QStringLiteral("Lieblingsfarbe Himme");
-    SettingsRecord.CustomField4 = QStringLiteral("Twenty characters ok");
-    SettingsRecord.NotesTab1 = Long(1);
+    settings.CustomField1 = QStringLiteral("WWWWWWWWWWWWWWWWWWWW");
+    settings.CustomField2 = QStringLiteral("Zwanzig Zeichen lang");
+    settings.CustomField3 = QStringLiteral("Lieblingsfarbe Himme");
+    settings.CustomField4 = QStringLiteral("Twenty characters ok");
+    settings.NotesTab1 = Long(1);
     const QString file = File("IntakeForm");
     ASSERT_TRUE(Reports::CreateIntakeReport(file, {LongClient(4711)}, QString()));
     ExpectClearLayout(file);
@@ -277,7 +277,7 @@ TEST_P(DocumentLayoutTest, SessionListHeadingsStayWithTheirRows)
 TEST_P(DocumentLayoutTest, TheTherapistsColumnKeepsItsLeadingBlank)
 {
     // In 10 pt the blank is 0.98 mm wide: the first name stands at 10 + 77 + 1 + 0.98 mm.
-    SettingsRecord.DataFontSize = 10;
+    settings.DataFontSize = 10;
     SessionRecord s = LongSession(5, 1);
     s.Therapists = QStringLiteral(" Lee, Kim, Ross, Max");
     const QString list = File("SessionListBlank");
@@ -308,7 +308,7 @@ TEST_P(DocumentLayoutTest, SessionSheetAndArchiveWithLongTexts)
 
 TEST_P(DocumentLayoutTest, SettingsSheetWithLongTagLinesAndFoldersWithoutBlanks)
 {
-    FillLongSettings(SettingsRecord);
+    FillLongSettings(settings);
     const QString file = File("SettingsSheet");
     ASSERT_TRUE(Reports::CreateSettingsSheet(file, Long(90), Long(91), Reports::CurrentContext()));
     ExpectClearLayout(file);

@@ -22,9 +22,9 @@ protected:
 
 TEST_F(IntakeReportTest, TheFormWithEverySectionAndItsPlaces)
 {
-    SettingsRecord.NotesTab2 = QStringLiteral("Homework");
-    SettingsRecord.CustomField3 = QStringLiteral("Thirty characters of caption!!");
-    SettingsRecord.PDFWarnings = 1;
+    settings.NotesTab2 = QStringLiteral("Homework");
+    settings.CustomField3 = QStringLiteral("Thirty characters of caption!!");
+    settings.PDFWarnings = 1;
     ClientRecord c = Client(QStringLiteral("Anna"), QStringLiteral("Berg"));
     c.HomePhone = QStringLiteral("555-0101");
     c.Email = QStringLiteral("anna@example.org");
@@ -131,13 +131,13 @@ TEST_F(IntakeReportTest, ALongPhysicianPushesTheFollowingBlocksDown)
 TEST_F(IntakeReportTest, EmptyIdMissingClientAndGerman)
 {
     // An empty field asks for an ID; nothing is written.
-    SettingsRecord.UseClientNaming = 1;
+    settings.UseClientNaming = 1;
     EXPECT_EQ(Print(QStringLiteral("  ")), Reports::Outcome::NoRecords);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].title, "Information");
     EXPECT_EQ(desktop->boxes[0].text,
               "A valid client ID is required for printing.\r\nSearch for a person first.");
-    SettingsRecord.UseClientNaming = 0;
+    settings.UseClientNaming = 0;
     Print(QString());
     EXPECT_TRUE(desktop->boxes[1].text.startsWith("A valid patient ID"));
 

@@ -119,8 +119,8 @@ TEST_F(DocumentTest, AmountsFollowTheDecimalSeparatorAndTheTaxIsTruncated)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.feeText);
-        SettingsRecord.DecimalSeparator = c.separator;
-        SettingsRecord.TaxRate = c.rate;
+        settings.DecimalSeparator = c.separator;
+        settings.TaxRate = c.rate;
         line.FeeCents = c.fee;
         const auto words = Write();
         EXPECT_EQ(LineOf(words, "2024-03-01").join(' '),
@@ -160,9 +160,9 @@ TEST_F(DocumentTest, CountriesAreNamedOnlyAcrossTheBorder)
 
 TEST_F(DocumentTest, GermanAddressesPutThePostalCodeFirst)
 {
-    SettingsRecord.Language = QStringLiteral("DE");
+    settings.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
-    SettingsRecord.UseClientNaming = 1;
+    settings.UseClientNaming = 1;
     const auto words = Write();
     EXPECT_EQ(LineOf(words, "B3K").join(' '), QStringLiteral("B3K 5X5 Halifax"));
     EXPECT_AT(words, "B3K", 23, 70.8);
@@ -208,10 +208,10 @@ TEST_F(DocumentTest, AnInvoiceIsPrivateToItsUserUnderAnOpenUmask)
 // Empty parts leave neither a lone separator nor a blank row, in English and in German.
 TEST_F(DocumentTest, EmptyAddressPartsLeaveNoSeparatorOrBlankRow)
 {
-    SettingsRecord.CompanyCity.clear();
-    SettingsRecord.CompanyProvince.clear();
-    SettingsRecord.CompanyAddress.clear();
-    SettingsRecord.CompanyEmail = QStringLiteral("info@harbour.example");
+    settings.CompanyCity.clear();
+    settings.CompanyProvince.clear();
+    settings.CompanyAddress.clear();
+    settings.CompanyEmail = QStringLiteral("info@harbour.example");
     header.Encrypted = 0;
     header.Name1 = QStringLiteral("Allianz");
     header.Name2.clear();
@@ -222,7 +222,7 @@ TEST_F(DocumentTest, EmptyAddressPartsLeaveNoSeparatorOrBlankRow)
     header.Postal.clear();
     for (const char* language : {"EN", "DE"}) {
         SCOPED_TRACE(language);
-        SettingsRecord.Language = QString::fromLatin1(language);
+        settings.Language = QString::fromLatin1(language);
         Languages::LoadLanguage();
         const auto words = Write();
         for (const PdfWord& w : words)

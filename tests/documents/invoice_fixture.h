@@ -51,17 +51,17 @@ protected:
         therapy = AddLookup("SET", "Individual therapy");
         currency = AddLookup("CUR", "CAD");
         outputFolder = TestSupport::MakeFolder(QStringLiteral("out%1").arg(++folderCounter));
-        SettingsRecord.PDFOutputPath = outputFolder + QLatin1Char('/');
-        SettingsRecord.DataFontSize = 10;
-        SettingsRecord.CompanyName = QStringLiteral("Harbour Practice");
-        SettingsRecord.CompanyAddress = QStringLiteral("1 Quay Street");
-        SettingsRecord.CompanyCity = QStringLiteral("Halifax");
-        SettingsRecord.CompanyProvince = QStringLiteral("NS");
-        SettingsRecord.CompanyPostal = QStringLiteral("B3H 1A1");
-        SettingsRecord.CompanyCountryID = canada;
-        SettingsRecord.TaxID = QStringLiteral("TX-4711");
-        SettingsRecord.TaxName = QStringLiteral("HST");
-        SettingsRecord.TaxRate = 1900;
+        settings.PDFOutputPath = outputFolder + QLatin1Char('/');
+        settings.DataFontSize = 10;
+        settings.CompanyName = QStringLiteral("Harbour Practice");
+        settings.CompanyAddress = QStringLiteral("1 Quay Street");
+        settings.CompanyCity = QStringLiteral("Halifax");
+        settings.CompanyProvince = QStringLiteral("NS");
+        settings.CompanyPostal = QStringLiteral("B3H 1A1");
+        settings.CompanyCountryID = canada;
+        settings.TaxID = QStringLiteral("TX-4711");
+        settings.TaxName = QStringLiteral("HST");
+        settings.TaxRate = 1900;
     }
 
     int64_t AddLookup(const char* type, const QString& description, int64_t order = 0,

@@ -21,10 +21,10 @@ protected:
     void SetUp() override
     {
         InvoicePracticeTest::SetUp();
-        SettingsRecord.Language = QString::fromLatin1(GetParam());
+        settings.Language = QString::fromLatin1(GetParam());
         Languages::LoadLanguage();
-        SettingsRecord.UseClientNaming = 1;
-        SettingsRecordData& s = SettingsRecord;
+        settings.UseClientNaming = 1;
+        SettingsRecordData& s = settings;
         int n = 0;
         for (QString* text : {&s.CompanyName, &s.CompanyAddress, &s.CompanyCity, &s.CompanyProvince,
                               &s.CompanyPostal, &s.CompanyEmail, &s.CompanyPhone, &s.TaxName,

@@ -89,7 +89,7 @@ TEST_F(InvoiceReportTest, SelectionText)
 
 TEST_F(InvoiceReportTest, TheListWithBothSeparators)
 {
-    SettingsRecord.UseClientNaming = 1;
+    settings.UseClientNaming = 1;
     EXPECT_EQ(Print({0, "2024-06-30"}), Reports::Outcome::Made);
     QString text = CheckedPdfText(file);
     EXPECT_TRUE(file.endsWith("/InvoiceReport.PDF"));
@@ -108,8 +108,8 @@ TEST_F(InvoiceReportTest, TheListWithBothSeparators)
     EXPECT_GE(large.xMin, 200 - 28 + 1 - 0.05);
     EXPECT_NEAR(FindWord(words, "0", large.page).yMin, large.yMin + 5, 0.1);
 
-    SettingsRecord.DecimalSeparator = 1;
-    SettingsRecord.UseClientNaming = 0;
+    settings.DecimalSeparator = 1;
+    settings.UseClientNaming = 0;
     UseGerman();
     EXPECT_EQ(Print({0, "2024-06-30"}), Reports::Outcome::Made);
     EXPECT_TRUE(file.endsWith("/Rechnungsreport.PDF"));

@@ -27,10 +27,10 @@ protected:
         SCOPED_TRACE(name.toStdString());
         desktop->boxes.clear();
         desktop->opened.clear();
-        SettingsRecord.PDFWarnings = c.warnings;
-        SettingsRecord.AutoOpenReports = c.autoOpen;
+        settings.PDFWarnings = c.warnings;
+        settings.AutoOpenReports = c.autoOpen;
         const QString folder = outputFolder + (c.missingFolder ? "/missing/" : "/");
-        SettingsRecord.PDFOutputPath = folder;
+        settings.PDFOutputPath = folder;
         const QString file = folder + name;
         const Reports::Outcome outcome = print();
         EXPECT_EQ(AppState.LastReportFile, file);

@@ -100,7 +100,7 @@ TEST_F(ProviderReportTest, SelectionTextInBothLanguages)
 
 TEST_F(ProviderReportTest, EveryBlockPrintedWithoutAWarningBox)
 {
-    SettingsRecord.PDFWarnings = 1;
+    settings.PDFWarnings = 1;
     EXPECT_EQ(Print({0, true, true, true}), Reports::Outcome::Made);
     EXPECT_EQ(status, " PDF created: " + file);
     EXPECT_TRUE(desktop->boxes.empty());

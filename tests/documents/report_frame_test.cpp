@@ -53,8 +53,8 @@ TEST_F(ReportFrameTest, PageFormatsAndOrientationsComeFromTheSettings)
     };
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.pageSize.toStdString());
-        SettingsRecord.PDFFormat = c.format;
-        SettingsRecord.PDFOrientation = c.orientation;
+        settings.PDFFormat = c.format;
+        settings.PDFOrientation = c.orientation;
         const QString file = outputFolder + QStringLiteral("/page.PDF");
         float usableWidth = 0;
         ASSERT_TRUE(WriteRows(file, 1, Reports::CurrentContext(), QStringLiteral("Test Report"),
@@ -114,13 +114,13 @@ TEST_F(ReportFrameTest, HeaderAndFooterStandWhereTheFrameDrawsThem)
 TEST_F(ReportFrameTest, FontSizesOfZeroPrintInTheWritersOwnSize)
 {
     // A fresh database stores 0 for the three sizes: the writer's 12 pt.
-    SettingsRecord.TitleFontSize = SettingsRecord.DataFontSize = SettingsRecord.SmallFontSize = 0;
+    settings.TitleFontSize = settings.DataFontSize = settings.SmallFontSize = 0;
     const QString zero = outputFolder + QStringLiteral("/zero.PDF");
     ASSERT_TRUE(WriteRows(zero, 3, Reports::CurrentContext()));
-    SettingsRecord.TitleFontSize = SettingsRecord.DataFontSize = SettingsRecord.SmallFontSize = 12;
+    settings.TitleFontSize = settings.DataFontSize = settings.SmallFontSize = 12;
     const QString twelve = outputFolder + QStringLiteral("/twelve.PDF");
     ASSERT_TRUE(WriteRows(twelve, 3, Reports::CurrentContext()));
-    SettingsRecord.DataFontSize = 20;
+    settings.DataFontSize = 20;
     const QString twenty = outputFolder + QStringLiteral("/twenty.PDF");
     ASSERT_TRUE(WriteRows(twenty, 3, Reports::CurrentContext()));
     CheckedPdfText(zero);
@@ -186,7 +186,7 @@ TEST_F(ReportFrameTest, FileNamesJoinAnyChosenFolderWithTheDocumentsName)
 
     // A folder with blanks and umlauts, as the user chose it, really takes the file.
     const QString folder = MakeFolder(QStringLiteral("Ärzte Berichte/Übersicht"));
-    SettingsRecord.PDFOutputPath = folder;
+    settings.PDFOutputPath = folder;
     UseGerman();
     const QString file = Reports::ReportFile(Languages::Language("ProviderReport", "ReportTitle"));
     EXPECT_EQ(file, folder + QStringLiteral("/Versicherungsträgerreport.PDF"));
@@ -221,8 +221,8 @@ TEST_F(PrintProtocolTest, OutcomesOfAPrint)
     EXPECT_TRUE(desktop->opened.empty());
 
     // Made and opened, after the warning box when both settings ask for them.
-    SettingsRecord.AutoOpenReports = 1;
-    SettingsRecord.PDFWarnings = 1;
+    settings.AutoOpenReports = 1;
+    settings.PDFWarnings = 1;
     EXPECT_EQ(Print(file), Reports::Outcome::MadeAndOpened);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].title, "Warning");

@@ -22,11 +22,11 @@ protected:
         desktop->clock = QDateTime(QDate(2024, 3, 15), QTime(10, 30));
         static int counter = 0;
         outputFolder = MakeFolder(QStringLiteral("out%1").arg(++counter));
-        SettingsRecord.PDFOutputPath = outputFolder + QLatin1Char('/');
+        settings.PDFOutputPath = outputFolder + QLatin1Char('/');
     }
     void UseGerman()
     {
-        SettingsRecord.Language = QStringLiteral("DE");
+        settings.Language = QStringLiteral("DE");
         Languages::LoadLanguage();
     }
     // The status field of a print: what it showed last.

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         PracticeTest::SetUp();
-        SettingsRecord.UseClientNaming = 1;
+        settings.UseClientNaming = 1;
         individual = AddLookup("SET", QStringLiteral("Individual"), 1);
         group = AddLookup("SET", QStringLiteral("Group"), 2);
         zoe = AddClient(Client(QStringLiteral("Zoe"), QStringLiteral("Adams")));
@@ -116,7 +116,7 @@ TEST_F(SessionReportTest, SelectionTextLines)
     EXPECT_EQ(SessionReport::BuildSelectionText(choices),
               "Sort by: Name\r\nFrom: 2024-01-01 until: 2024-03-15\r\nFor client: Adams, Zoe\r\n"
               "For therapist: Lee, Kim\r\nOnly session type: Group\r\n");
-    SettingsRecord.UseClientNaming = 0;
+    settings.UseClientNaming = 0;
     UseGerman();
     EXPECT_EQ(SessionReport::BuildSelectionText(choices),
               QStringLiteral("Sortierung: Name\r\nSitzungsdatum von 2024-01-01 bis: 2024-03-15\r\n"
@@ -126,7 +126,7 @@ TEST_F(SessionReportTest, SelectionTextLines)
 
 TEST_F(SessionReportTest, TheDocument)
 {
-    SettingsRecord.PDFWarnings = 1;
+    settings.PDFWarnings = 1;
     EXPECT_EQ(Print(Range()), Reports::Outcome::Made);
     EXPECT_EQ(desktop->boxes.size(), 1u);
     EXPECT_TRUE(file.endsWith("/SessionReport.PDF"));
@@ -150,7 +150,7 @@ TEST_F(SessionReportTest, TheDocument)
 
 TEST_F(SessionReportTest, PatientWordingAndNothingFound)
 {
-    SettingsRecord.UseClientNaming = 0;
+    settings.UseClientNaming = 0;
     EXPECT_EQ(Print(Range()), Reports::Outcome::Made);
     const QString text = CheckedPdfText(file);
     EXPECT_TRUE(text.contains("Patients"));

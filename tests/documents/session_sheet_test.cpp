@@ -85,7 +85,7 @@ TEST_F(SessionSheetTest, HeadingsFollowTheCountsAndTheClientNaming)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clientsHeading);
-        SettingsRecord.UseClientNaming = c.naming;
+        settings.UseClientNaming = c.naming;
         SessionRecord s = Session(3);
         s.ClientCount = c.clients;
         s.TherapistCount = c.therapists;
@@ -191,7 +191,7 @@ TEST_F(SessionSheetTest, TheSheetOfTheCurrentElementIsPrinted)
 TEST_F(SessionSheetTest, GermanSheet)
 {
     UseGerman();
-    SettingsRecord.UseClientNaming = 1;
+    settings.UseClientNaming = 1;
     SessionRecord s = Session(4);
     s.ClientCount = 2;
     const QString file = File(QStringLiteral("de.PDF"));

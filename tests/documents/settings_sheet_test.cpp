@@ -57,9 +57,9 @@ TEST_F(SettingsSheetTest, TextRowsShowTheStoredTextOrTheNotSetText)
                           {"  Leading", "  Leading"},
                           {"Therapy Ltd.", "Therapy Ltd."}};
     for (const Case& c : cases) {
-        SettingsRecord.CompanyName = c.stored;
-        SettingsRecord.NotesTab3 = c.stored;
-        SettingsRecord.LogPath = c.stored;
+        settings.CompanyName = c.stored;
+        settings.NotesTab3 = c.stored;
+        settings.LogPath = c.stored;
         EXPECT_EQ(Value(0, "Company"), c.printed);
         EXPECT_EQ(Value(5, "Tab #3"), c.printed);
         EXPECT_EQ(Value(4, "Logfile folder"), c.printed);
@@ -100,13 +100,13 @@ TEST_F(SettingsSheetTest, NumbersFlagsAndChoicesByTheirKinds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.label) + " " + std::to_string(c.value));
-        const SettingsRecordData saved = SettingsRecord;
-        SettingsRecord.*c.field = c.value;
+        const SettingsRecordData saved = settings;
+        settings.*c.field = c.value;
         EXPECT_EQ(Value(c.section, c.label), c.printed);
-        SettingsRecord = saved;
+        settings = saved;
     }
-    SettingsRecord.TaxRate = 1900;
-    SettingsRecord.DecimalSeparator = 1;
+    settings.TaxRate = 1900;
+    settings.DecimalSeparator = 1;
     EXPECT_EQ(Value(1, "Tax rate %"), "19,00");
 }
 
@@ -127,8 +127,8 @@ TEST_F(SettingsSheetTest, GivenAndFolderRows)
 
 TEST_F(SettingsSheetTest, TheDocumentCountsItsRows)
 {
-    SettingsRecord.CompanyName = QStringLiteral("Quiet Harbour Therapy");
-    SettingsRecord.TaxRate = 1900;
+    settings.CompanyName = QStringLiteral("Quiet Harbour Therapy");
+    settings.TaxRate = 1900;
     const Reports::ReportOutput output =
         Reports::CreateSettingsSheet(File(), "Canada", "", Reports::CurrentContext());
     ASSERT_TRUE(output);
@@ -152,8 +152,8 @@ TEST_F(SettingsSheetTest, FolderValuesWrapWithinTheValueColumn)
     // Report output folder follows Logfile folder: one line of 6 mm and the row advance of 5,
     // or as many lines as the folder needs.
     auto rowDistance = [this](int64_t format, const QString& logPath) {
-        SettingsRecord.PDFFormat = format;
-        SettingsRecord.LogPath = logPath;
+        settings.PDFFormat = format;
+        settings.LogPath = logPath;
         EXPECT_TRUE(Reports::CreateSettingsSheet(File(), "", "", Reports::CurrentContext()));
         CheckedPdfText(File());
         const auto words = PdfWords(File());
@@ -183,8 +183,8 @@ TEST_F(SettingsSheetTest, FolderValuesWrapWithinTheValueColumn)
 TEST_F(SettingsSheetTest, GermanSheet)
 {
     UseGerman();
-    SettingsRecord.PDFOrientation = 1;
-    SettingsRecord.AutoOpenReports = 1;
+    settings.PDFOrientation = 1;
+    settings.AutoOpenReports = 1;
     ASSERT_TRUE(Reports::CreateSettingsSheet(File(), "Kanada", "", Reports::CurrentContext()));
     const QString text = CheckedPdfText(File());
     for (const char* expected :

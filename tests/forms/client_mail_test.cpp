@@ -38,12 +38,12 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        SettingsRecord.Language = QStringLiteral("EN");
-        SettingsRecord.DefaultEmail = QStringLiteral("Praxis Sonne <praxis@example.org>");
-        SettingsRecord.SMTPServer = QStringLiteral("127.0.0.1");
-        SettingsRecord.SMTPUser = QStringLiteral("praxis");
-        SettingsRecord.SMTPPassword = QStringLiteral("geheim 1");
-        SettingsRecord.UseSSL = 0;
+        settings.Language = QStringLiteral("EN");
+        settings.DefaultEmail = QStringLiteral("Praxis Sonne <praxis@example.org>");
+        settings.SMTPServer = QStringLiteral("127.0.0.1");
+        settings.SMTPUser = QStringLiteral("praxis");
+        settings.SMTPPassword = QStringLiteral("geheim 1");
+        settings.UseSSL = 0;
         Seed::Client("Anna", "Berg").Email(QStringLiteral("  klient@example.net ")).Add();
         Clients::OpenForm_Clients();
         clients.Attach(Windows::Find(Windows::Clients));
@@ -92,11 +92,11 @@ TEST_F(ClientMail, AMailArrivesFromTheSettingsSender)
 {
     SmtpServer server({"--auth", "praxis:geheim 1"});
     ASSERT_TRUE(server.IsRunning());
-    SettingsRecord.SMTPPort = server.Port();
+    settings.SMTPPort = server.Port();
     ASSERT_NE(OpenDialog(), nullptr);
     EXPECT_EQ(dialog.Window()->windowTitle(), Languages::Language("Clients", "SendMail"));
     EXPECT_EQ(dialog.Text("ToField"), "klient@example.net");
-    EXPECT_EQ(dialog.Text("FromField"), SettingsRecord.DefaultEmail);
+    EXPECT_EQ(dialog.Text("FromField"), settings.DefaultEmail);
     EXPECT_EQ(dialog.Window()->size(), QSize(510, 510));
     dialog.Type("FromField", "someone@else.example");
     Compose("Termin", Umlauts + "\n.zweite Zeile");
@@ -131,7 +131,7 @@ TEST_F(ClientMail, FailuresAreToldAndTheButtonComesBack)
     setenv("TANDREVO_MAIL_TIMEOUT", "2", 1);
     const int ports[] = {guarded.Port(), ClosedPort(), silent.Port()};
     for (int port : ports) {
-        SettingsRecord.SMTPPort = port;
+        settings.SMTPPort = port;
         ASSERT_NE(OpenDialog(), nullptr);
         Compose("Termin", "Hallo");
         const auto box = Send();
@@ -146,13 +146,13 @@ TEST_F(ClientMail, IncompleteSettingsAndEmptyEntriesSendNothing)
 {
     SmtpServer server;
     ASSERT_TRUE(server.IsRunning());
-    SettingsRecord.SMTPPort = server.Port();
-    SettingsRecord.SMTPPassword.clear();
+    settings.SMTPPort = server.Port();
+    settings.SMTPPassword.clear();
     EXPECT_EQ(OpenDialog(), nullptr);
     ASSERT_EQ(clients.Boxes().size(), 1u);
     EXPECT_EQ(clients.Boxes()[0].text, Text("MailConfig"));
 
-    SettingsRecord.SMTPPassword = QStringLiteral("pw");
+    settings.SMTPPassword = QStringLiteral("pw");
     ASSERT_NE(OpenDialog(), nullptr);
     struct Entries {
         const char* to;
@@ -176,7 +176,7 @@ TEST_F(ClientMail, TheDialogSharesItsNumberWithTheTestMail)
         const std::vector<QWidget*> shared = Windows::FindShared(Windows::MailToClient);
         return std::find(shared.begin(), shared.end(), &testMail) != shared.end();
     };
-    SettingsRecord.SMTPPort = 25;
+    settings.SMTPPort = 25;
     QWidget* first = OpenDialog();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(testMailOpen());

@@ -93,7 +93,7 @@ protected:
     void SetUp() override
     {
         RecordWindowTest::SetUp();
-        SettingsRecord.UseClientNaming = 1;
+        settings.UseClientNaming = 1;
         desktop->clock = QDateTime(QDate(2026, 6, 15), QTime(10, 0));
         lookups = SeedLookups();
         // The receivers the program's wiring gives the clients window.
@@ -328,7 +328,7 @@ TEST_F(ClientsTest, EntriesAreStoredScrambledWithTheirFeesAndBillTo)
 
 TEST_F(ClientsTest, FeesReadBackExactlyAndBadAmountsAreRefused)
 {
-    SettingsRecord.DecimalSeparator = 1;
+    settings.DecimalSeparator = 1;
     const int64_t id = Seed::Client("Anna", "Berg")
                            .Country(lookups.country)
                            .Gender(lookups.gender)
@@ -380,7 +380,7 @@ TEST_F(ClientsTest, ASeparatorChangeRedisplaysShownAndTypedFees)
     EXPECT_EQ(driver.Text("IDField"), QString::number(anna));
     EXPECT_EQ(driver.Text("Fee1Field"), "1,234.50");
 
-    SettingsRecord.DecimalSeparator = 1;
+    settings.DecimalSeparator = 1;
     EventLoop::Dispatch(EventLoop::EventSettingsChanged);
     EXPECT_EQ(driver.Text("Fee1Field"), "1.234,50");
     EXPECT_EQ(driver.Text("Fee2Field"), "0,99");
@@ -390,7 +390,7 @@ TEST_F(ClientsTest, ASeparatorChangeRedisplaysShownAndTypedFees)
     driver.Type("Fee1Field", "2.500,75");
     driver.Type("Fee2Field", "3");
     driver.Type("Fee3Field", "not yet");
-    SettingsRecord.DecimalSeparator = 0;
+    settings.DecimalSeparator = 0;
     Clients::RefreshFees();
     EXPECT_EQ(driver.Text("Fee1Field"), "2,500.75");
     EXPECT_EQ(driver.Text("Fee2Field"), "3.00");
@@ -400,7 +400,7 @@ TEST_F(ClientsTest, ASeparatorChangeRedisplaysShownAndTypedFees)
     driver.Click("CancelButton");
     driver.Click("NewButton");
     driver.Type("Fee1Field", "1,000.10");
-    SettingsRecord.DecimalSeparator = 1;
+    settings.DecimalSeparator = 1;
     Clients::RefreshFees();
     EXPECT_EQ(driver.Text("Fee1Field"), "1.000,10");
     EXPECT_EQ(driver.Text("Fee2Field"), "");
@@ -491,7 +491,7 @@ TEST_F(ClientsTest, AClientKeepsItsLookupsOfTheOtherLanguage)
                             Seed::Lookup("SAL", "Frau").Language("DE").Add()};
     const int64_t english = AddClient("Anna", "Berg", lookups);
     const int64_t local = AddClient("Berta", "Zeller", german);
-    SettingsRecord.Language = QStringLiteral("DE");
+    settings.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
     Open();
     ASSERT_EQ(driver.Text("IDField"), QString::number(english));
@@ -579,9 +579,9 @@ TEST_F(ClientsTest, LookupProviderAndChoiceReloadsKeepTheSelection)
 
 TEST_F(ClientsTest, CaptionsFollowTheSettings)
 {
-    SettingsRecord.UseClientNaming = 0;
-    SettingsRecord.CustomField2 = QStringLiteral("A caption of thirty characters");
-    SettingsRecord.NotesTab1 = QStringLiteral("Dreams");
+    settings.UseClientNaming = 0;
+    settings.CustomField2 = QStringLiteral("A caption of thirty characters");
+    settings.NotesTab1 = QStringLiteral("Dreams");
     Open();
     EXPECT_EQ(driver.Window()->windowTitle(), Text("Clients", "WindowCaptionP"));
     EXPECT_EQ(driver.Text("Custom2Label"), "A caption of thirty ");
@@ -592,7 +592,7 @@ TEST_F(ClientsTest, CaptionsFollowTheSettings)
     EXPECT_EQ(notes->tabText(5), " Dreams ");
     EXPECT_EQ(notes->tabText(7), " " + Text("Shared", "Tab3") + " ");
     driver.Close();
-    SettingsRecord.UseClientNaming = 1;
+    settings.UseClientNaming = 1;
     Open();
     EXPECT_EQ(driver.Window()->windowTitle(), Text("Clients", "WindowCaptionC"));
 }

@@ -124,7 +124,7 @@ TEST_F(LookupsTest, GermanInterfaceListsOnlyGermanLookups)
 {
     AddLookup("GEN", QStringLiteral("female"), 1);
     AddLookup("GEN", QStringLiteral("weiblich"), 1, "DE");
-    SettingsRecord.Language = QStringLiteral("DE");
+    settings.Language = QStringLiteral("DE");
     ASSERT_TRUE(Languages::LoadLanguage());
     Open();
     driver.ShowTab(1);
@@ -252,7 +252,7 @@ TEST_F(LookupsTest, MandatoryMessageNamesTypeAndDescription)
 // The history lists the changes of one update as description, display order, type.
 TEST_F(LookupsTest, AnUpdateIsAuditedDescriptionOrderThenType)
 {
-    SettingsRecord.LogChanges = 1;
+    settings.LogChanges = 1;
     const int64_t id = AddLookup("GEN", QStringLiteral("unused"), 2);
     Open();
     driver.ShowTab(1);

@@ -195,7 +195,7 @@ TEST_F(PhrasesWindowTest, NewValidateSaveEditCancelDelete)
 TEST_F(PhrasesWindowTest, AuditRowsOfAnEditAndTheAuditView)
 {
     AddPhrase(greeting, QStringLiteral("Hello"), 1);
-    SettingsRecord.LogChanges = 1;
+    settings.LogChanges = 1;
     Open();
     // Another record window opened later must not change where this one audits.
     AppState.AuditTableName = QStringLiteral("providers");
@@ -243,7 +243,7 @@ TEST_F(PhrasesWindowTest, AuditRowsOfAnEditAndTheAuditView)
 TEST_F(PhrasesWindowTest, NoAuditRowsWhileLogChangesIsOff)
 {
     AddPhrase(greeting, QStringLiteral("Hello"), 1);
-    SettingsRecord.LogChanges = 0;
+    settings.LogChanges = 0;
     Open();
     driver.Click("EditButton");
     driver.Type("PhraseEditor", QStringLiteral("changed"));

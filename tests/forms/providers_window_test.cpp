@@ -125,8 +125,8 @@ TEST_F(ProvidersTest, ProvinceAndMandatoryFieldsAreCheckedTogether)
 
 TEST_F(ProvidersTest, TheFieldBeingTypedInIsTidiedBeforeTheSave)
 {
-    SettingsRecord.PropercaseStrings = 1;
-    SettingsRecord.FormatPhoneNumbers = 1;
+    settings.PropercaseStrings = 1;
+    settings.FormatPhoneNumbers = 1;
     Open();
     QApplication::setActiveWindow(driver.Window());
     // A click on Save leaves the focus in the field last typed in.
@@ -170,7 +170,7 @@ TEST_F(ProvidersTest, AnUpdateShowsItsModificationOnTheAuditViewAtOnce)
 TEST_F(ProvidersTest, PasswordIsStoredProtectedAndNeverAudited)
 {
     AddProvider(QStringLiteral("Acme"), QStringLiteral("old plain"));
-    SettingsRecord.LogChanges = 1;
+    settings.LogChanges = 1;
     Open();
     auto* password = driver.Find<QLineEdit>("PasswordField");
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);

@@ -228,8 +228,8 @@ TEST_F(RecordWindowTest, LeavingAFieldTidiesItOnlyWhileTheSettingIsOn)
     EXPECT_EQ(address->text(), QStringLiteral("main street"));
     EXPECT_EQ(phone->text(), QStringLiteral("5551234567"));
 
-    SettingsRecord.PropercaseStrings = 1;
-    SettingsRecord.FormatPhoneNumbers = 1;
+    settings.PropercaseStrings = 1;
+    settings.FormatPhoneNumbers = 1;
     leave(address);
     leave(phone);
     EXPECT_EQ(address->text(), Lib::ProperCase(QStringLiteral("main street")));

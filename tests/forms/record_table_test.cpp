@@ -146,7 +146,7 @@ TEST_F(RecordTableTest, TheTableGivesControlsLabelsAndTheirValues)
 
 TEST_F(RecordTableTest, ANameFieldIsTidiedWhenLeftWhileTheSettingIsOn)
 {
-    SettingsRecord.PropercaseStrings = 1;
+    settings.PropercaseStrings = 1;
     driver.Click("NewButton");
     driver.Type("TypeField", QStringLiteral("1"));
     driver.Type("DescriptionField", QStringLiteral("third one"));

@@ -288,7 +288,7 @@ TEST_F(TherapistsTest, AuditNamesTheChangedColumnsNeverTheAccount)
 {
     const int64_t sal = TestSupport::Seed::Lookup("SAL", "Dr.").Add();
     const int64_t id = AddTherapist("Anna", "Berg", "anna");
-    SettingsRecord.LogChanges = 1;
+    settings.LogChanges = 1;
     Open();
     driver.Click("EditButton");
     driver.Select("SalutationCombo", sal);
@@ -320,7 +320,7 @@ TEST_F(TherapistsTest, ListFollowsNameSortOrderIgnoringCase)
         QStringList firstNames;
     } cases[] = {{0, " *", " **", {"anna", "Bert"}}, {1, " **", " *", {"Bert", "anna"}}};
     for (const auto& c : cases) {
-        SettingsRecord.NameSortOrder = c.order;
+        settings.NameSortOrder = c.order;
         Open();
         EXPECT_EQ(driver.Column(1), c.firstNames) << c.order;
         EXPECT_EQ(driver.Header(1), Text("Shared", "FirstName") + QLatin1String(c.firstTitle));
@@ -366,7 +366,7 @@ TEST_F(TherapistsTest, TextsFitInBothLanguages)
         .Add();
     Images::Load();
     for (const char* language : {"EN", "DE"}) {
-        SettingsRecord.Language = QLatin1String(language);
+        settings.Language = QLatin1String(language);
         Languages::LoadLanguage();
         Open();
         driver.Window()->show();
@@ -389,7 +389,7 @@ TEST_F(TherapistsTest, TextsFitInBothLanguages)
         }
         driver.Close();
     }
-    SettingsRecord.Language = QStringLiteral("EN");
+    settings.Language = QStringLiteral("EN");
     Languages::LoadLanguage();
 }
 
@@ -409,7 +409,7 @@ TEST_F(TherapistsTest, ClosingTellsAnOpenTemplatePicker)
     Windows::Register(Windows::TemplatePicker, &picker);
     Open();
     // Names are tidied on leaving their fields while PropercaseStrings is on.
-    SettingsRecord.PropercaseStrings = 1;
+    settings.PropercaseStrings = 1;
     driver.Click("EditButton");
     driver.Type("LastNameField", QStringLiteral("van berg"));
     driver.Type("SignatureLine1Field", QStringLiteral("dr. anna"));

@@ -57,9 +57,9 @@ protected:
                          << QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString()
                          << " (Debian package qt6-translations-l10n)";
     }
-    static void Use(const char* code)
+    void Use(const char* code)
     {
-        SettingsRecord.Language = QLatin1String(code);
+        settings.Language = QLatin1String(code);
         ASSERT_TRUE(Languages::LoadLanguage());
     }
 };

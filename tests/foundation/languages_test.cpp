@@ -16,7 +16,7 @@ class Lookup : public TestSupport::ProgramTest {
 protected:
     void UseLanguage(const QString& code)
     {
-        SettingsRecord.Language = code;
+        settings.Language = code;
         ASSERT_TRUE(Languages::LoadLanguage());
     }
 

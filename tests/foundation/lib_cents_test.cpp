@@ -82,7 +82,7 @@ TEST_F(Cents, WhatIsShownReadsBackAsTheSameAmount)
                                std::numeric_limits<int64_t>::max(),
                                std::numeric_limits<int64_t>::min()};
     for (int64_t separator : {0, 1}) {
-        SettingsRecord.DecimalSeparator = separator;
+        settings.DecimalSeparator = separator;
         for (int64_t cents : amounts) {
             EXPECT_EQ(Lib::ParseCents(Lib::FormatCentsGrouped(cents)), cents) << separator;
             EXPECT_EQ(Lib::ParseCents(Lib::PlainCents(cents)), cents) << separator;

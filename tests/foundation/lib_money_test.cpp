@@ -34,10 +34,10 @@ TEST_F(Money, CentsInBothSeparators)
          "-92.233.720.368.547.758,08"},
     };
     for (const Case& c : cases) {
-        SettingsRecord.DecimalSeparator = 0;
+        settings.DecimalSeparator = 0;
         EXPECT_EQ(Lib::FormatCentsGrouped(c.cents), c.point) << c.cents;
         EXPECT_EQ(Lib::FormatCents(c.cents), c.point) << c.cents;
-        SettingsRecord.DecimalSeparator = 1;
+        settings.DecimalSeparator = 1;
         EXPECT_EQ(Lib::FormatCentsGrouped(c.cents), c.comma) << c.cents;
         EXPECT_EQ(Lib::FormatCents(c.cents), c.comma) << c.cents;
     }
@@ -67,7 +67,7 @@ TEST_F(Money, Decimal2IsExactAndIgnoresTheSetting)
         {"007.1", "7.10"},
     };
     for (const int separator : {0, 1}) {
-        SettingsRecord.DecimalSeparator = separator;
+        settings.DecimalSeparator = separator;
         for (const auto& [text, expected] : cases)
             EXPECT_EQ(Lib::FormatDecimal2(text), expected) << text;
     }

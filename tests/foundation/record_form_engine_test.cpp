@@ -433,7 +433,7 @@ TEST_F(EngineTest, TabChangeEndsAnEditAndLocksNavigationOnTheAuditView)
     EXPECT_FALSE(form.buttons.Delete);
     EXPECT_EQ(form.auditLoads, 0) << "LogChanges is off";
 
-    SettingsRecord.LogChanges = 1;
+    settings.LogChanges = 1;
     form.PanelTabChanged();
     EXPECT_EQ(form.auditLoads, 1);
 
@@ -476,7 +476,7 @@ TEST_F(EngineTest, BeforeImageIsTakenAtEveryEditAndDroppedOnCancel)
     EXPECT_EQ(form.list.BeforeImage(), nullptr);
 
     form.EditRecord();
-    SettingsRecord.LogChanges = 1;
+    settings.LogChanges = 1;
     form.editedName = QStringLiteral("uno");
     form.SaveRecord();
     ASSERT_EQ(form.auditWrites.size(), 1u);
@@ -486,14 +486,14 @@ TEST_F(EngineTest, BeforeImageIsTakenAtEveryEditAndDroppedOnCancel)
     EXPECT_EQ(form.auditLoads, 1);
 
     // With LogChanges off an update logs nothing.
-    SettingsRecord.LogChanges = 0;
+    settings.LogChanges = 0;
     form.EditRecord();
     form.editedName = QStringLiteral("eins");
     form.SaveRecord();
     EXPECT_EQ(form.logged, 1);
 
     // A window without audit never logs.
-    SettingsRecord.LogChanges = 1;
+    settings.LogChanges = 1;
     form.auditWindow = false;
     form.EditRecord();
     form.editedName = QStringLiteral("un");

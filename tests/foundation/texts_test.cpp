@@ -293,9 +293,10 @@ TEST(TextTables, ClientAndPatientWordingsComeInPairs)
         {"Shared", "HintClients", "HintPatients"},
         {"Shared", "ReportTitleC", "ReportTitleP"},
     };
+    SettingsRecordData settings;
+    const Settings::Lend lent(settings);
+    Languages::LoadLanguage();
     for (const auto& [group, client, patient] : pairs) {
-        SettingsRecord.Language = "EN";
-        Languages::LoadLanguage();
         const QString c = Languages::Language(group, client);
         const QString p = Languages::Language(group, patient);
         EXPECT_NE(c, p) << group << "/" << client;
@@ -484,7 +485,7 @@ TEST_F(QuotedTexts, MatchExactly)
     for (const Case& c : cases)
         EXPECT_EQ(Languages::Language(c.group, c.key), QString::fromUtf8(c.english))
             << c.group << "/" << c.key;
-    SettingsRecord.Language = "DE";
+    settings.Language = "DE";
     Languages::LoadLanguage();
     for (const Case& c : cases) {
         if (c.german) {

@@ -60,7 +60,7 @@ TEST_F(WindowFrame, StaysOnTopAsTheStickySettingAsks)
         {2, Windows::OnTop::WhenStickyIsOne, false}, {0, Windows::OnTop::Always, true},
     };
     for (const Case& c : cases) {
-        SettingsRecord.StickyWindows = c.sticky;
+        settings.StickyWindows = c.sticky;
         FrameSpec spec = Spec(Windows::Restore);
         spec.onTop = c.onTop;
         Frame frame(spec);

@@ -91,7 +91,7 @@ TEST_F(PreparationTest, BillToProviderFollowsTheSetting)
 
     for (const int64_t billProviders : {0, 1}) {
         SCOPED_TRACE(billProviders);
-        SettingsRecord.BillProviders = billProviders;
+        settings.BillProviders = billProviders;
         desktop->answers.push_back(Platform::Answer::Yes);
         ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
                   PrepareResult::Prepared);
@@ -110,7 +110,7 @@ TEST_F(PreparationTest, BillToProviderFollowsTheSetting)
     EXPECT_EQ(Header(2, "Encrypted"), QStringLiteral("0"));
     EXPECT_EQ(Header(2, "Country"), QString());
 
-    SettingsRecord.BillProviders = 0;
+    settings.BillProviders = 0;
     desktop->answers.push_back(Platform::Answer::Yes);
     ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
               PrepareResult::Prepared);

@@ -82,7 +82,7 @@ TEST_F(PrintingTest, NumbersFollowTheLargestStoredNumberAndMarkTheSessions)
     ASSERT_FALSE(desktop->boxes.empty());
     EXPECT_EQ(desktop->boxes.back().text,
               QStringLiteral("Invoicing finished - invoices were created in folder: \r\n\r\n") +
-                  SettingsRecord.PDFOutputPath);
+                  settings.PDFOutputPath);
 
     // Nothing is prepared any more; the sessions are not prepared again.
     EXPECT_EQ(PrintInvoices(invoicing).numbers.size(), 0u);
@@ -181,7 +181,7 @@ protected:
         EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
         EXPECT_EQ(desktop->boxes[0].text, box);
 
-        SettingsRecord.PDFOutputPath = folder;
+        settings.PDFOutputPath = folder;
         const QString reprint = Languages::Language("Invoicing", "InvoiceReprint");
         for (const int64_t number : failed) {
             Invoicing::ReprintInvoice(QString::number(number), invoicing);
@@ -196,7 +196,7 @@ protected:
 
 TEST_F(PartlyWrittenTest, OneBlockedFileIsToldApartFromTheWrittenOnes)
 {
-    folder = SettingsRecord.PDFOutputPath;
+    folder = settings.PDFOutputPath;
     ExpectTold([&] { QDir(outputFolder).mkdir(QStringLiteral("Invoice_2.PDF")); }, {2},
                QStringLiteral("These invoices were stored and their PDFs written to ") + folder +
                    QStringLiteral(": 1, 3\r\n\r\nThese invoices were stored, but their PDFs "
@@ -205,8 +205,8 @@ TEST_F(PartlyWrittenTest, OneBlockedFileIsToldApartFromTheWrittenOnes)
 
 TEST_F(PartlyWrittenTest, AMissingFolderWritesNoneAndSaysSo)
 {
-    folder = SettingsRecord.PDFOutputPath;
-    ExpectTold([&] { SettingsRecord.PDFOutputPath = outputFolder + QStringLiteral("/missing/"); },
+    folder = settings.PDFOutputPath;
+    ExpectTold([&] { settings.PDFOutputPath = outputFolder + QStringLiteral("/missing/"); },
                {1, 2, 3},
                QStringLiteral("These invoices were stored, but their PDFs could not be written - "
                               "Reprint writes them: 1, 2, 3"));
@@ -214,8 +214,8 @@ TEST_F(PartlyWrittenTest, AMissingFolderWritesNoneAndSaysSo)
 
 TEST_F(PartlyWrittenTest, GermanTellsTheSameInGerman)
 {
-    folder = SettingsRecord.PDFOutputPath;
-    SettingsRecord.Language = QStringLiteral("DE");
+    folder = settings.PDFOutputPath;
+    settings.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
     AddLookup("CUR", "EUR", 0, "DE");
     ExpectTold([&] { QDir(outputFolder).mkdir(QStringLiteral("Rechnung_3.PDF")); }, {3},
@@ -229,7 +229,7 @@ TEST_F(PartlyWrittenTest, GermanTellsTheSameInGerman)
 
 TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman)
 {
-    SettingsRecord.Language = QStringLiteral("DE");
+    settings.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
     AddLookup("CUR", "EUR", 0, "DE");
     PrepareThree();
@@ -288,10 +288,10 @@ TEST_F(PrintingTest, TheCurrencyWithTheLowestDisplayOrderIsUsed)
 TEST_F(PrintingTest, ABlankOutputFolderPrintsToTheProgramFolderForTheRun)
 {
     PrepareThree();
-    SettingsRecord.PDFOutputPath = QStringLiteral("  ");
+    settings.PDFOutputPath = QStringLiteral("  ");
     const PrintOutcome outcome = PrintInvoices(invoicing);
     ASSERT_TRUE(outcome.stored);
-    EXPECT_EQ(SettingsRecord.PDFOutputPath, Lib::AppPath());
+    EXPECT_EQ(settings.PDFOutputPath, Lib::AppPath());
     EXPECT_TRUE(desktop->boxes.front().text.startsWith(
         QStringLiteral("The Report Output Folder has not been defined")));
     EXPECT_TRUE(desktop->boxes.front().text.endsWith(QLatin1Char('\n') + Lib::AppPath()));

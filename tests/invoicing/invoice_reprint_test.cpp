@@ -27,7 +27,7 @@ protected:
             AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada, insurer, "REF-9");
         AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 12345}});
         AddSession(QStringLiteral("2024-03-02"), 600, 660, {{ben, 5000}});
-        SettingsRecord.BillProviders = 1;
+        settings.BillProviders = 1;
         OpenInvoicing();
         ASSERT_EQ(
             Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
@@ -91,7 +91,7 @@ TEST_F(ReprintTest, NumbersThatNameNoInvoiceAreRefused)
 TEST_F(ReprintTest, AutomaticOpeningShowsThePathInTheStatus)
 {
     PrintTwo();
-    SettingsRecord.AutoOpenReports = 1;
+    settings.AutoOpenReports = 1;
     const QString file = Pdf(QStringLiteral("InvoiceReprint_1.PDF"));
     EXPECT_EQ(ReprintInvoice(QStringLiteral("1"), invoicing),
               QStringLiteral(" PDF created: ") + file);
@@ -131,7 +131,7 @@ TEST_F(ReprintTest, FailuresAreToldAndWriteNothing)
 TEST_F(ReprintTest, GermanReprintsAreNamedInGerman)
 {
     PrintTwo();
-    SettingsRecord.Language = QStringLiteral("DE");
+    settings.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
     AddLookup("CUR", "EUR", 0, "DE");
     OpenInvoicing();
@@ -147,7 +147,7 @@ TEST_F(ReprintTest, GermanReprintsAreNamedInGerman)
 TEST_F(ReprintTest, AfterASwitchToGermanWithOnlyEnglishLookupsTheReprintUsesItsStoredCurrency)
 {
     PrintTwo();
-    SettingsRecord.Language = QStringLiteral("DE");
+    settings.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
     OpenInvoicing();
     EXPECT_EQ(invoicing.currencyId, -1);
@@ -164,8 +164,8 @@ TEST_F(ReprintTest, AfterASwitchToGermanWithOnlyEnglishLookupsTheReprintUsesItsS
 // A reprint shows the rate, tax and total of the first print, whatever the settings say now.
 TEST_F(ReprintTest, AReprintShowsTheTaxTheInvoiceWasIssuedWith)
 {
-    SettingsRecord.TaxRate = 750;
-    SettingsRecord.TaxName = QStringLiteral("GST");
+    settings.TaxRate = 750;
+    settings.TaxName = QStringLiteral("GST");
     const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
     AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 3333}});
     OpenInvoicing();
@@ -189,8 +189,8 @@ TEST_F(ReprintTest, AReprintShowsTheTaxTheInvoiceWasIssuedWith)
     EXPECT_EQ(taxAndTotal(Pdf(QStringLiteral("Invoice_1.PDF"))),
               QStringLiteral("GST 7.50% 2.49 35.82"));
 
-    SettingsRecord.TaxRate = 1900;
-    SettingsRecord.TaxName = QStringLiteral("HST");
+    settings.TaxRate = 1900;
+    settings.TaxName = QStringLiteral("HST");
     OpenInvoicing();
     ReprintInvoice(QStringLiteral("1"), invoicing);
     const QString reprint = Pdf(QStringLiteral("InvoiceReprint_1.PDF"));
@@ -212,8 +212,8 @@ TEST_F(ReprintTest, InvoicesOfAnUpgradedOldFileStillReprint)
                                             "is null and TaxName is null")),
               QStringLiteral("2"));
 
-    SettingsRecord.TaxRate = 750;
-    SettingsRecord.TaxName = QStringLiteral("GST");
+    settings.TaxRate = 750;
+    settings.TaxName = QStringLiteral("GST");
     OpenInvoicing();
     for (const char* number : {"1", "2"}) {
         desktop->boxes.clear();

@@ -92,7 +92,7 @@ TEST_F(WindowsTest, PreparingOpensTheReviewWithAlternatingRowsAndYellowZeroFees)
 
     // The decimal separator changes while the window is open.
     headers->setCurrentItem(headers->topLevelItem(0));
-    SettingsRecord.DecimalSeparator = 1;
+    settings.DecimalSeparator = 1;
     PrepareInvoices::RefreshDetailList();
     EXPECT_EQ(Lines()->topLevelItem(0)->text(5), QStringLiteral("1.234,50"));
 
@@ -142,7 +142,7 @@ TEST_F(WindowsTest, TheLineEditorKeepsCentsAcrossASeparatorChange)
     EXPECT_EQ(fee->text(), QStringLiteral("1,234.50"));
     EXPECT_EQ(editor.Text("SessionType"), QStringLiteral("Individual therapy"));
 
-    SettingsRecord.DecimalSeparator = 1;
+    settings.DecimalSeparator = 1;
     PrepareInvoices::RefreshDetailList();
     EXPECT_EQ(fee->text(), QStringLiteral("1.234,50"));
     editor.Click("SaveButton");
@@ -162,7 +162,7 @@ TEST_F(WindowsTest, TheLineEditorKeepsASessionTypeOfTheOtherLanguage)
     AddLookup("SET", QStringLiteral("Einzeltherapie"), 1, "DE");
     AddLookup("SET", QStringLiteral("Paartherapie"), 2, "DE");
     AddLookup("CUR", QStringLiteral("EUR"), 0, "DE");
-    SettingsRecord.Language = QStringLiteral("DE");
+    settings.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
     OpenAndPrepare();
     QStringList lineIds;
@@ -321,7 +321,7 @@ TEST_F(WindowsTest, ReprintFromTheWindowShowsItsStatus)
     PrepareInvoices::CloseForm();
     invoicingWindow.Click("PrintButton");
     EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 3);
-    SettingsRecord.AutoOpenReports = 1;
+    settings.AutoOpenReports = 1;
     invoicingWindow.SetText("ReprintNumber", QStringLiteral(" 2 "));
     invoicingWindow.Click("ReprintButton");
     EXPECT_EQ(invoicingWindow.Text("StatusField0"),

@@ -61,7 +61,7 @@ TEST_F(EditorCheck, LineValidationTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fee);
-        SettingsRecord.DecimalSeparator = c.separator;
+        settings.DecimalSeparator = c.separator;
         const DetailCheck check =
             CheckDetailInput({Today.addDays(c.dayOffset), QString::fromLatin1(c.duration),
                               QString::fromLatin1(c.type), QString::fromLatin1(c.fee)},
@@ -82,7 +82,7 @@ protected:
         const int64_t ben =
             AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada, insurer, "R-2");
         AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 8000}, {ben, 123450}});
-        SettingsRecord.BillProviders = 1;
+        settings.BillProviders = 1;
         OpenInvoicing();
         ASSERT_EQ(
             Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),

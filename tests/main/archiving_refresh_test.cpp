@@ -52,7 +52,7 @@ TEST_F(ArchivingFromTheMainWindow, TheSessionListFollowsWhenTheWindowCloses)
     ASSERT_EQ(Main::Sessions().size(), 1u);
     EXPECT_EQ(Main::Sessions()[0].ID, kept);
 
-    SettingsRecord.PDFOutputPath = TestSupport::MakeFolder("reprints") + "/";
+    settings.PDFOutputPath = TestSupport::MakeFolder("reprints") + "/";
     const std::optional<Invoicing::InvoicingData> invoicing = Invoicing::LoadInvoicingData();
     ASSERT_TRUE(invoicing);
     Invoicing::ReprintInvoice("1001", *invoicing);

@@ -111,7 +111,7 @@ protected:
     };
     Snapshot Take()
     {
-        return {SettingsRecord.Language,
+        return {settings.Language,
                 StoredLanguages(),
                 Find<QPushButton>("NewButton")->text(),
                 Status(1),
@@ -154,7 +154,7 @@ TEST_F(LanguageSwitchTest, ARealWindowBlocksTheSwitchUntilItCloses)
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].text, L("Main", "SwitchDisabled"));
     EXPECT_FALSE(GermanMarked());
-    EXPECT_EQ(SettingsRecord.Language, "EN");
+    EXPECT_EQ(settings.Language, "EN");
 
     phrases->close();
     QCoreApplication::processEvents();
@@ -219,7 +219,7 @@ TEST_F(LanguageSwitchTest, NoChangesNothing)
 TEST_F(LanguageSwitchTest, YesRelabelsEveryTextAndStoresOneRow)
 {
     AddSessions();
-    SettingsRecord.NameSortOrder = 1;
+    settings.NameSortOrder = 1;
     AppState.DebugFlag = 1;
     OpenMainWindow();
     const QString caption = Main::Ui().window->windowTitle();
@@ -231,7 +231,7 @@ TEST_F(LanguageSwitchTest, YesRelabelsEveryTextAndStoresOneRow)
     desktop->answers = {Platform::Answer::Yes};
     Item(Main::MenuGermanItem)->trigger();
     EXPECT_EQ(desktop->boxes.size(), 1u); // only the question
-    EXPECT_EQ(SettingsRecord.Language, "DE");
+    EXPECT_EQ(settings.Language, "DE");
     EXPECT_EQ(StoredLanguages(), "DE");
     EXPECT_TRUE(GermanMarked());
     EXPECT_FALSE(EnglishMarked());
@@ -312,7 +312,7 @@ TEST_F(LanguageSwitchTest, TheWarningSaysWhatHappensToTheLookups)
          {"per language", "session types", "countries", "salutations", "genders", "currencies"})
         EXPECT_TRUE(desktop->boxes[0].text.contains(word)) << word;
     desktop->boxes.clear();
-    SettingsRecord.Language = "DE";
+    settings.Language = "DE";
     Languages::LoadLanguage();
     desktop->answers = {Platform::Answer::No};
     Main::MenuEnglish();
@@ -423,7 +423,7 @@ TEST_F(LanguageSwitchTest, FailedStoreIsReportedAndTheSwitchStands)
     ASSERT_NE(report, nullptr);
     EXPECT_LT(engine, report);          // the script runner's own message comes first
     EXPECT_EQ(StoredLanguages(), "EN"); // rolled back: the old row stays
-    EXPECT_EQ(SettingsRecord.Language, "DE");
+    EXPECT_EQ(settings.Language, "DE");
     EXPECT_EQ(Find<QPushButton>("NewButton")->text(), "Neu");
     EXPECT_TRUE(GermanMarked());
     EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
@@ -442,9 +442,9 @@ TEST_F(LanguageSwitchTest, ARowStoredInOtherCaseIsReplacedAndReadBackAfterAResta
               "Language=DE");
 
     // The next start reads the stored row, whatever case it was kept in before.
-    SettingsRecord.Language = "EN";
+    settings.Language = "EN";
     Main::LoadSettings();
-    EXPECT_EQ(SettingsRecord.Language, "DE");
+    EXPECT_EQ(settings.Language, "DE");
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Settings"), "1");
     EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 }
@@ -474,8 +474,8 @@ TEST_F(LanguageSwitchTest, ClientNamingTurnsTheWordingAndResorts)
     sort->setCurrentIndex(1);
     EXPECT_EQ(ListClients(), (QStringList{"Anna", "Mia", "Zoe"}));
 
-    SettingsRecord.UseClientNaming = 0;
-    SettingsRecord.NameSortOrder = 1;
+    settings.UseClientNaming = 0;
+    settings.NameSortOrder = 1;
     Main::ApplyClientNaming();
     EXPECT_EQ(Find<QPushButton>("ClientsButton")->text(), "Patients");
     EXPECT_EQ(Item(Windows::Clients)->text(), "Patients");
@@ -489,7 +489,7 @@ TEST_F(LanguageSwitchTest, ClientNamingTurnsTheWordingAndResorts)
     EXPECT_EQ(Header(Main::ColClients), "Patient(s)");
     EXPECT_EQ(ListClients(), (QStringList{"Zoe", "Mia", "Anna"})); // by last name now
 
-    SettingsRecord.UseClientNaming = 1;
+    settings.UseClientNaming = 1;
     Main::ApplyClientNaming();
     EXPECT_EQ(Find<QPushButton>("ClientsButton")->text(), "Clients");
     EXPECT_EQ(Item(Windows::ClientReport)->text(), "Client Report");

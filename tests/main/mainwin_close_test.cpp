@@ -24,7 +24,7 @@ protected:
         Seed::SessionType("Individual").Order(1).Add();
         Seed::Client("Anna", "Berg").Fee1(12000).Add();
         Seed::Therapist("Tom", "Grau").Add();
-        SettingsRecord.DefaultSessionType = 0;
+        settings.DefaultSessionType = 0;
         OpenMainWindow();
     }
     void TearDown() override

@@ -37,8 +37,8 @@ protected:
         TestSupport::DatabaseTest::SetUp();
         EventLoop::SetRoutes(Main::EventRoutes());
         Images::Load();
-        SettingsRecord.UseClientNaming = 1;
-        SettingsRecord.DefaultDuration = 60;
+        settings.UseClientNaming = 1;
+        settings.DefaultDuration = 60;
     }
     void TearDown() override
     {
@@ -54,7 +54,7 @@ protected:
         desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(9, 0));
         static int counter = 0;
         const QString folder = TestSupport::MakeFolder(name + QString::number(++counter));
-        SettingsRecord.PDFOutputPath = folder + QLatin1Char('/');
+        settings.PDFOutputPath = folder + QLatin1Char('/');
         return folder;
     }
 

@@ -91,14 +91,14 @@ TEST_F(MainLayoutTest, MenusCarryEveryItemWithItsTextAndIcon)
 
 TEST_F(MainLayoutTest, PatientWordingAndGermanMark)
 {
-    SettingsRecord.UseClientNaming = 0;
-    SettingsRecord.Language = "DE";
+    settings.UseClientNaming = 0;
+    settings.Language = "DE";
     AppState.DebugFlag = 1;
     Languages::LoadLanguage();
     OpenMainWindow();
     EXPECT_TRUE(Main::Ui().menuItems.at(Main::MenuGermanItem)->isChecked());
     EXPECT_FALSE(Main::Ui().menuItems.at(Main::MenuEnglishItem)->isChecked());
-    SettingsRecord.Language = "EN";
+    settings.Language = "EN";
     Languages::LoadLanguage();
     Main::SetWindowTexts();
     EXPECT_EQ(Main::Ui().window->windowTitle(), "Tandrevo - Debug mode");
@@ -156,7 +156,7 @@ TEST_F(MainLayoutTest, ControlsAsBuilt)
 
 TEST_F(MainLayoutTest, NameSortOrderSwapsTheGridMarks)
 {
-    SettingsRecord.NameSortOrder = 1;
+    settings.NameSortOrder = 1;
     OpenMainWindow();
     for (const char* name : {"ClientGrid", "TherapistGrid"}) {
         QTreeWidget* grid = Find<QTreeWidget>(name);

@@ -56,7 +56,7 @@ TEST_F(PersonPickerTest, SortsByNameAfterNameSortOrderWithItsMarks)
 {
     OpenMainWindow();
     for (int64_t order : {0, 1}) {
-        SettingsRecord.NameSortOrder = order;
+        settings.NameSortOrder = order;
         SelectPerson::OpenForm_Select(1, {}, {}, nullptr, nullptr, nullptr);
         ASSERT_NE(Picker(), nullptr);
         EXPECT_EQ(Picker()->windowTitle(), "Select a Client");
@@ -342,7 +342,7 @@ TEST_F(PersonPickerTest, AListThatCannotBeReadToTheEndIsReported)
 
 TEST_F(PersonPickerTest, PatientWordingAndMaintenanceButton)
 {
-    SettingsRecord.UseClientNaming = 0;
+    settings.UseClientNaming = 0;
     SelectPerson::OpenForm_Select(1, {}, {}, nullptr, nullptr, nullptr);
     EXPECT_EQ(Picker()->windowTitle(), "Select a Patient");
     picker.AttachWindow(Windows::PersonPicker);
@@ -430,7 +430,7 @@ TEST_F(PersonPickerTest, FeeDialog)
     };
     OpenMainWindow();
     for (const Case& c : cases) {
-        SettingsRecord.DecimalSeparator = c.comma ? 1 : 0;
+        settings.DecimalSeparator = c.comma ? 1 : 0;
         Main::CancelEdit();
         Main::EditRecord();
         SelectRow(Clients(), 0);

@@ -266,8 +266,8 @@ TEST_F(MainSessionTest, AnAbandonedInsertIsNotSavedOverTheCurrentSession)
 TEST_F(MainSessionTest, NewWithTwoTherapistsAndCancel)
 {
     AddThreeSessions();
-    SettingsRecord.DefaultDuration = 60;
-    SettingsRecord.DefaultSessionType = 0;
+    settings.DefaultDuration = 60;
+    settings.DefaultSessionType = 0;
     OpenMainWindow();
     Main::NextRecord();
     desktop->clock = QDateTime(QDate(2021, 5, 4), QTime(10, 0));
@@ -317,8 +317,8 @@ TEST_F(MainSessionTest, NewWithTheSoleTherapist)
 TEST_F(MainSessionTest, NewWithoutDefaultSessionType)
 {
     AddThreeSessions();
-    SettingsRecord.DefaultSessionType = -1;
-    SettingsRecord.DefaultDuration = 90;
+    settings.DefaultSessionType = -1;
+    settings.DefaultDuration = 90;
     OpenMainWindow();
     Main::NewRecord();
     Process();
@@ -359,7 +359,7 @@ TEST_F(MainSessionTest, SortOrdersWithTheirMarks)
     Main::NextRecord(); // the second session is current throughout
     QComboBox* sort = Find<QComboBox>("SortCombo");
     for (const Case& c : cases) {
-        SettingsRecord.NameSortOrder = c.nameSortOrder;
+        settings.NameSortOrder = c.nameSortOrder;
         sort->setCurrentIndex(c.sort);
         Main::SortSessions();
         std::vector<int64_t> ids;
@@ -426,7 +426,7 @@ TEST_F(MainSessionTest, DecimalSeparatorChangeReformatsTheFeesOfAnEdit)
     desktop->answers = {Platform::Answer::Yes};
     Main::RemoveClientFromSession(); // an unsaved removal
     ASSERT_EQ(grid->topLevelItem(0)->text(3), "123.45");
-    SettingsRecord.DecimalSeparator = 1;
+    settings.DecimalSeparator = 1;
     EventLoop::Post(EventLoop::EventSettingsChanged);
     Process();
     ASSERT_EQ(grid->topLevelItemCount(), 1);

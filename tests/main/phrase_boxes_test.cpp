@@ -87,7 +87,7 @@ TEST_F(PhraseTest, FailuresAreReportedAndLeaveNoRows)
 
 TEST_F(PhraseTest, TheAreaHoldsEveryBoxAndBoxesShowNamesButInsertTheirPhrase)
 {
-    SettingsRecord.DisplayPhraseNames = 1;
+    settings.DisplayPhraseNames = 1;
     std::vector<Main::PhraseRow> rows;
     for (int i = 0; i < 60; ++i)
         rows.push_back({i + 1, 1 + i / 20, QStringLiteral("Name %1").arg(i),
@@ -124,7 +124,7 @@ TEST_F(PhraseTest, TheAreaHoldsEveryBoxAndBoxesShowNamesButInsertTheirPhrase)
     EXPECT_EQ(inserted, (std::vector<QString>{"Phrase 3", "Phrase 4", "Phrase 59"}));
 
     // Rebuilding frees the old boxes.
-    SettingsRecord.DisplayPhraseNames = 0;
+    settings.DisplayPhraseNames = 0;
     Main::BuildPhraseBoxes(inner, {rows[0], rows[1]}, {});
     const auto rebuilt = Boxes(inner);
     ASSERT_EQ(rebuilt.size(), 2u);
@@ -148,8 +148,8 @@ TEST_F(PhraseTest, EveryAtAtBecomesThePersonWord)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        SettingsRecord.Language = c.language;
-        SettingsRecord.UseClientNaming = c.clientNaming;
+        settings.Language = c.language;
+        settings.UseClientNaming = c.clientNaming;
         Languages::LoadLanguage();
         EXPECT_EQ(Main::ReplacePersonWord("The @@ told the @@'s story."), c.expected);
     }
@@ -158,7 +158,7 @@ TEST_F(PhraseTest, EveryAtAtBecomesThePersonWord)
 
 TEST_F(PhraseTest, PhrasesAndTheSignatureAreAppendedAtTheEnd)
 {
-    SettingsRecord.UseClientNaming = 1;
+    settings.UseClientNaming = 1;
     QString notes = Main::NotesWithPhrase("", "One @@.");
     notes = Main::NotesWithPhrase(notes, "Two.");
     EXPECT_EQ(notes, "One client.\nTwo.\n");

@@ -66,7 +66,7 @@ protected:
 
 TEST_F(PhraseWindowTest, BoxesAppendTheirPhraseInEditModeOnly)
 {
-    SettingsRecord.UseClientNaming = 1;
+    settings.UseClientNaming = 1;
     Open();
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 55u);

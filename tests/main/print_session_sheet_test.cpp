@@ -27,7 +27,7 @@ protected:
     {
         MainWindowTest::SetUp();
         output = PrintIntoAFreshFolder(QStringLiteral("reports"));
-        SettingsRecord.DataFontSize = 10;
+        settings.DataFontSize = 10;
         const int64_t type = Seed::SessionType("Individual").Order(1).Add();
         const int64_t anna = Seed::Client("Anna", "Berg").Fee1(12000).Add();
         const int64_t carl = Seed::Client("Carl", "Dahl").Fee1(9000).Add();
@@ -89,8 +89,8 @@ TEST_F(PrintSessionSheetTest, PrintWritesTheSheetOfTheSessionShown)
 
 TEST_F(PrintSessionSheetTest, TheWarningAndTheViewerFollowTheSettings)
 {
-    SettingsRecord.PDFWarnings = 1;
-    SettingsRecord.AutoOpenReports = 1;
+    settings.PDFWarnings = 1;
+    settings.AutoOpenReports = 1;
     OpenMainWindow();
     Show(first);
     ClickPrint();
@@ -105,8 +105,8 @@ TEST_F(PrintSessionSheetTest, TheWarningAndTheViewerFollowTheSettings)
 
 TEST_F(PrintSessionSheetTest, AFolderThatCannotTakeTheFileIsReported)
 {
-    SettingsRecord.PDFOutputPath = output + QStringLiteral("/missing/");
-    SettingsRecord.AutoOpenReports = 1;
+    settings.PDFOutputPath = output + QStringLiteral("/missing/");
+    settings.AutoOpenReports = 1;
     OpenMainWindow();
     ClickPrint();
     const QString file =
@@ -178,7 +178,7 @@ TEST_F(PrintSessionSheetTest, NotesThatCannotBeReadPrintNoSheetWithoutThem)
 
 TEST_F(PrintSessionSheetTest, GermanStatusAndSheet)
 {
-    SettingsRecord.Language = QStringLiteral("DE");
+    settings.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
     OpenMainWindow();
     Show(second);

@@ -219,7 +219,7 @@ protected:
         QComboBox* sort = Find<QComboBox>("SortCombo");
         Find<QTabWidget>("MainPanel")->setCurrentIndex(1);
         for (const auto& [order, nameSortOrder] : sorts) {
-            SettingsRecord.NameSortOrder = nameSortOrder;
+            settings.NameSortOrder = nameSortOrder;
             sort->setCurrentIndex(order);
             Main::SortSessions();
             Main::SortSessionList(expected, order, nameSortOrder, -1);

@@ -263,9 +263,9 @@ TEST_F(SessionValidationTest, ChecksRunInOrderAndStopAtTheFirstFailure)
 
 TEST_F(SessionValidationTest, TheMissingFieldsBoxNamesClientsWithClientNaming)
 {
-    SettingsRecord.UseClientNaming = 1;
+    settings.UseClientNaming = 1;
     EXPECT_TRUE(Main::MandatoryFieldsText().contains("\n - Clients (at least one)\n"));
-    SettingsRecord.UseClientNaming = 0;
+    settings.UseClientNaming = 0;
     EXPECT_TRUE(Main::MandatoryFieldsText().contains("\n - Patients (at least one)\n"));
 }
 

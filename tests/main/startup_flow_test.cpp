@@ -107,6 +107,7 @@ protected:
         Main::ReleaseInstanceLock();
         DBLib::CloseAllDatabases();
         Records::ResetDefaults();
+        settings = SettingsRecordData{};
         Languages::LoadLanguage();
         desktop->boxes.clear();
     }
@@ -174,8 +175,8 @@ TEST_F(StartupFlow, FirstStartCreatesEverythingAndShowsTheNoticesInOrder)
     EXPECT_EQ(AppState.CurrentUser, account.userName);
     EXPECT_TRUE(Main::HoldsInstanceLock());
     EXPECT_EQ(AppState.AuditTableName, "sessions");
-    EXPECT_EQ(SettingsRecord.Language, "EN");
-    EXPECT_EQ(SettingsRecord.DefaultDuration, 60);
+    EXPECT_EQ(settings.Language, "EN");
+    EXPECT_EQ(settings.DefaultDuration, 60);
 
     // A new database has no sessions: the count says 0 and the form is in browse mode.
     EXPECT_EQ(RecordCount(), "0");
@@ -361,14 +362,14 @@ TEST_F(StartupFlow, SessionsAreShownAndTheAuditSwitchFollowsTheAuditedColumns)
     Main::OpenForm_Main();
     EXPECT_EQ(RecordCount(), "2");
     EXPECT_EQ(Main::CurrentMode(), 0);
-    EXPECT_EQ(SettingsRecord.LogChanges, 1);
+    EXPECT_EQ(settings.LogChanges, 1);
 
     Restart();
     UseDatabaseFile(database);
     TestSupport::ExecTestSQL("DELETE FROM AuditColumns");
     WhenLoginOpens({Type(account.userName, account.password)});
     Main::OpenForm_Main();
-    EXPECT_EQ(SettingsRecord.LogChanges, 0);
+    EXPECT_EQ(settings.LogChanges, 0);
     EXPECT_EQ(TestSupport::QueryTestValue("SELECT ValueStr FROM Settings WHERE KeyStr = "
                                           "'LogChanges'"),
               "1");
@@ -432,7 +433,7 @@ TEST_F(StartupFlow, StoredLanguageSwitchesTheTexts)
     TestSupport::ExecTestSQL("DELETE FROM Therapists");
     TestSupport::ExecTestSQL("INSERT INTO Settings (KeyStr, ValueStr) VALUES ('language', ' DE ')");
     Main::OpenForm_Main();
-    EXPECT_EQ(SettingsRecord.Language, "DE");
+    EXPECT_EQ(settings.Language, "DE");
     EXPECT_EQ(Languages::Language("Shared", "Cancel"), QString("Abbruch"));
 }
 

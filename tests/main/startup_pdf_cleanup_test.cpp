@@ -24,8 +24,8 @@ protected:
         Touch(output + "sub/inner.PDF");
         QDir().mkpath(output + "folder.pdf");
         QFile::link(output + "notes.txt", output + "link.pdf");
-        SettingsRecord.PDFOutputPath = output;
-        SettingsRecord.PDFDeleteOnExit = 1;
+        settings.PDFOutputPath = output;
+        settings.PDFDeleteOnExit = 1;
     }
     static void Touch(const QString& path)
     {
@@ -82,8 +82,8 @@ TEST_F(StartupPdfCleanup, NoQuestionWithoutTheSettingOrTheFiles)
                           Case{"no PDF files", 1, empty}}) {
         SCOPED_TRACE(c.name);
         desktop->boxes.clear();
-        SettingsRecord.PDFDeleteOnExit = c.deleteOnExit;
-        SettingsRecord.PDFOutputPath = c.path;
+        settings.PDFDeleteOnExit = c.deleteOnExit;
+        settings.PDFOutputPath = c.path;
         EXPECT_PROGRAM_ENDS(Main::CloseForm_Main(), 0);
         EXPECT_TRUE(desktop->boxes.empty());
     }
@@ -92,7 +92,7 @@ TEST_F(StartupPdfCleanup, NoQuestionWithoutTheSettingOrTheFiles)
 
 TEST_F(StartupPdfCleanup, FolderThatCannotBeExaminedWarnsAndEnds)
 {
-    SettingsRecord.PDFOutputPath = TestSupport::HomeFolder() + "/no/such/folder/";
+    settings.PDFOutputPath = TestSupport::HomeFolder() + "/no/such/folder/";
     EXPECT_PROGRAM_ENDS(Main::CloseForm_Main(), 0);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Warning"));

@@ -93,7 +93,7 @@ protected:
     void SetUp() override
     {
         RecordWindowTest::SetUp();
-        SettingsRecord.UseClientNaming = 1;
+        settings.UseClientNaming = 1;
         // The person picker reached as the program's wiring reaches it.
         Upward::InstallPersonPicker(
             [](int kind, PersonReceiver receiver) {
@@ -292,7 +292,7 @@ TEST_F(TemplatesWindowTest, EditReplacesTheLinkRowsAndAuditsTheIDLists)
                            .Client(dora)
                            .Therapist(tom)
                            .Add();
-    SettingsRecord.LogChanges = 1;
+    settings.LogChanges = 1;
     Open();
     const QString oldClients = QStringLiteral("%1-%2").arg(anna).arg(dora);
     EXPECT_EQ(driver.Column(0, "ClientGrid").join(QLatin1Char('-')), oldClients);

@@ -28,7 +28,7 @@ protected:
     {
         MainWindowTest::SetUp();
         output = PrintIntoAFreshFolder(QStringLiteral("renames"));
-        SettingsRecord.DefaultSessionType = 0;
+        settings.DefaultSessionType = 0;
         AppState.CurrentUser = QStringLiteral("tester");
         TestSupport::ExecTestSQL("update Therapists set FirstName = 'Ada', LastName = 'Lind'");
         const int64_t type = Seed::SessionType("Individual").Order(1).Add();

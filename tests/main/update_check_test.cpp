@@ -71,7 +71,7 @@ TEST_F(UpdateCheck, NewerVersionOffersTheUpdateWithTheNotesOfTheLanguage)
             "Rechnungen.</de>\n");
     for (const QString language : {"EN", "DE"}) {
         desktop->boxes.clear();
-        SettingsRecord.Language = language;
+        settings.Language = language;
         EXPECT_TRUE(Main::CheckForUpdate());
         EXPECT_EQ(Boxes(), QStringList{Available});
         EXPECT_EQ(desktop->boxes.at(0).title, "Information");
@@ -88,7 +88,7 @@ TEST_F(UpdateCheck, NewerVersionOffersTheUpdateWithTheNotesOfTheLanguage)
 TEST_F(UpdateCheck, LanguageWithoutASectionShowsAllTheNotes)
 {
     Publish("1.0.1\n<EN>Only English</EN>\n");
-    SettingsRecord.Language = "DE";
+    settings.Language = "DE";
     EXPECT_TRUE(Main::CheckForUpdate());
     EXPECT_EQ(ShownNotes(), " <EN>Only English</EN>\n");
 }

@@ -100,7 +100,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        SettingsRecord.Language = QLatin1String(GetParam());
+        settings.Language = QLatin1String(GetParam());
         Languages::LoadLanguage();
         OpenMainWindow();
     }
@@ -132,7 +132,7 @@ TEST_P(MenuBar, OffersEveryWindowOfTheTableInItsPlaceWithItsText)
         EXPECT_EQ(at > 0 && items[at - 1]->isSeparator(), row.menu.separated);
     }
     // Where the practice speaks of patients.
-    SettingsRecord.UseClientNaming = 0;
+    settings.UseClientNaming = 0;
     Main::SetWindowTexts();
     for (const Windows::Row& row : WindowTable::All())
         if (row.menu.menu != Windows::Menu::None) {

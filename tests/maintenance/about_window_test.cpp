@@ -81,7 +81,7 @@ TEST_F(AboutWindow, ShowsWhatTheProgramIsInBothLanguages)
     EXPECT_EQ(AppState.BitnessText, "Unknown");
     for (const LanguageCase& c : cases) {
         SCOPED_TRACE(c.language);
-        SettingsRecord.Language = c.language;
+        settings.Language = c.language;
         Languages::LoadLanguage();
         Open();
         EXPECT_EQ(Windows::OpenCount(), 1);

@@ -44,7 +44,7 @@ protected:
         desktop->clock = QDateTime(Today, QTime(9, 30));
         static int count = 0;
         folder = MakeFolder(QStringLiteral("archives%1").arg(++count));
-        SettingsRecord.DataFontSize = 10;
+        settings.DataFontSize = 10;
         type = SessionType("Individual").Add();
         currency = Lookup("CUR", "EUR").Add();
         anna = Client("Anna", "Berg").Add();
@@ -402,7 +402,7 @@ TEST_F(ArchivingWindow, InputIsCheckedInOrderBeforeAnythingIsLoaded)
 
 TEST_F(ArchivingWindow, ShowsItsTextsAndSuggestsANameInBothLanguages)
 {
-    SettingsRecord.SuggestFilenames = 1;
+    settings.SuggestFilenames = 1;
     Open();
     EXPECT_EQ(driver.Window()->windowTitle(), "Archiving");
     EXPECT_EQ(driver.Text("FileField"), "Tandrevo_Archive_2024-06-15.PDF");
@@ -411,7 +411,7 @@ TEST_F(ArchivingWindow, ShowsItsTextsAndSuggestsANameInBothLanguages)
     Shot("archiving_en");
     driver.Close();
 
-    SettingsRecord.Language = "DE";
+    settings.Language = "DE";
     Languages::LoadLanguage();
     Open();
     EXPECT_EQ(driver.Window()->windowTitle(), "Archivieren");

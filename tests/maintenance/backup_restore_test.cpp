@@ -371,7 +371,7 @@ TEST_F(BackupRestore, SuggestedNameFollowsTheLanguage)
 {
     desktop->clock = QDateTime(QDate(2019, 9, 6), QTime(10, 0));
     EXPECT_EQ(Backup::SuggestFilename(), "Tandrevo_Backup_2019-09-06.DB3");
-    SettingsRecord.Language = "DE";
+    settings.Language = "DE";
     Languages::LoadLanguage();
     EXPECT_EQ(Backup::SuggestFilename(), "Tandrevo_Datensicherung_2019-09-06.DB3");
 }

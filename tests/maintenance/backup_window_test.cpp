@@ -94,8 +94,8 @@ TEST_F(MaintenanceWindows, BackupWindowOpensOnceAndIsCounted)
     EXPECT_EQ(Windows::OpenCount(), 0);
     EXPECT_FALSE(Windows::IsOpen(Windows::Backup));
 
-    SettingsRecord.SuggestFilenames = 1;
-    SettingsRecord.Language = "DE";
+    settings.SuggestFilenames = 1;
+    settings.Language = "DE";
     Languages::LoadLanguage();
     desktop->clock = QDateTime(QDate(2019, 9, 6), QTime(9, 0));
     Open(Backup::OpenForm_Backup, Windows::Backup);
@@ -248,7 +248,7 @@ TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
         {cut, " Selected file is not a valid database"},
     };
     const QByteArray live = Bytes(databaseFile);
-    SettingsRecord.Language = "EN";
+    settings.Language = "EN";
     Open(Restore::OpenForm_Restore, Windows::Restore);
     for (const Case& c : cases) {
         if (!c.chosen.isEmpty()) {
@@ -263,7 +263,7 @@ TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
     EXPECT_EQ(Bytes(databaseFile), live);
 
     driver.Close();
-    SettingsRecord.Language = "DE";
+    settings.Language = "DE";
     Languages::LoadLanguage();
     Open(Restore::OpenForm_Restore, Windows::Restore);
     desktop->fileAnswers.push_back(text);

@@ -38,7 +38,7 @@ protected:
         DatabaseTest::SetUp();
         static int count = 0;
         outputFolder = MakeFolder(QStringLiteral("db-window%1").arg(++count));
-        SettingsRecord.PDFOutputPath = outputFolder + QLatin1Char('/');
+        settings.PDFOutputPath = outputFolder + QLatin1Char('/');
     }
     void TearDown() override
     {
@@ -54,7 +54,7 @@ protected:
     }
     void UseGerman()
     {
-        SettingsRecord.Language = "DE";
+        settings.Language = "DE";
         Languages::LoadLanguage();
     }
     QStringList Counts() const { return driver.Column(1, "TableList"); }
@@ -168,8 +168,8 @@ TEST_F(DatabaseWindow, CountsStandAsOpenedThroughRebuildAndReport)
     EXPECT_EQ(QueryTestValue("pragma freelist_count"), "0");
     EXPECT_EQ(Counts(), opened);
 
-    SettingsRecord.PDFWarnings = 1;
-    SettingsRecord.AutoOpenReports = 1;
+    settings.PDFWarnings = 1;
+    settings.AutoOpenReports = 1;
     driver.Click("DBReportButton");
     const QString file = outputFolder + "/DB-Report.PDF";
     EXPECT_EQ(driver.Status(0), " PDF created: " + file);
@@ -238,7 +238,7 @@ TEST_F(DatabaseWindow, RepairSaysWhatIsTrueInBothLanguages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        SettingsRecord.Language = c.language;
+        settings.Language = c.language;
         Languages::LoadLanguage();
         desktop->boxes.clear();
         Open();
@@ -279,7 +279,7 @@ TEST_F(DatabaseWindow, ActionsThatFailLeaveTheStatusWaiting)
 
     // The report cannot be written into a folder that is not there.
     desktop->boxes.clear();
-    SettingsRecord.PDFOutputPath = outputFolder + "/missing/";
+    settings.PDFOutputPath = outputFolder + "/missing/";
     driver.Click("DBReportButton");
     EXPECT_EQ(driver.Status(0),
               " Could not create PDF: " + outputFolder + "/missing/DB-Report.PDF");

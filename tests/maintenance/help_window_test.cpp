@@ -55,7 +55,7 @@ protected:
     }
     void UseLanguage(const char* language)
     {
-        SettingsRecord.Language = QString::fromLatin1(language);
+        settings.Language = QString::fromLatin1(language);
         Languages::LoadLanguage();
     }
     QTextBrowser* Show(const QString& topic)
@@ -302,7 +302,7 @@ TEST_F(HelpWindow, ItsOwnerIsTheMainWindowAndStickyKeepsItOnTop)
 {
     QWidget main;
     Windows::Register(Windows::Main, &main);
-    SettingsRecord.StickyWindows = 1;
+    settings.StickyWindows = 1;
     ASSERT_NE(Show("Index"), nullptr);
     EXPECT_EQ(driver.Window()->parentWidget(), &main);
     EXPECT_TRUE(driver.Window()->windowFlags() & Qt::WindowStaysOnTopHint);

@@ -53,7 +53,7 @@ TEST_F(FirstRunNotice, LayoutInBothLanguagesWhateverTheSetting)
 {
     // The notice names the account this run's database was seeded with.
     ASSERT_FALSE(TestSupport::CreateTestDatabase().isEmpty());
-    SettingsRecord.Language = "DE";
+    settings.Language = "DE";
     Languages::LoadLanguage();
     FirstRun::OpenForm_FirstRun();
     QWidget* window = driver.AttachWindow(Windows::FirstRun);

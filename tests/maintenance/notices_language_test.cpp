@@ -73,7 +73,7 @@ TEST_F(LanguageNotices, ClosingByTheWindowLowersTheCount)
 
 TEST_F(LanguageNotices, GermanInterface)
 {
-    SettingsRecord.Language = "DE";
+    settings.Language = "DE";
     Languages::LoadLanguage();
     French::OpenForm_French();
     ASSERT_NE(driver.AttachWindow(Windows::French), nullptr);

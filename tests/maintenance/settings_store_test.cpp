@@ -27,11 +27,11 @@ protected:
         DBLib::CloseDatabase(DBLib::MainConnection);
         return stored;
     }
-    static SettingsRecordData Loaded()
+    SettingsRecordData Loaded()
     {
-        SettingsRecord = SettingsRecordData{};
+        settings = SettingsRecordData{};
         Main::LoadSettings();
-        return SettingsRecord;
+        return settings;
     }
     static QString Stored(const QString& key)
     {
@@ -170,7 +170,7 @@ TEST_F(SettingsStore, MailPasswordIsNeverStoredReadable)
     EXPECT_EQ(Loaded().SMTPPassword, "s3cret-mail");
 
     // Saved twice and read after a restart: the same password each time.
-    ASSERT_TRUE(Store(SettingsRecord));
+    ASSERT_TRUE(Store(settings));
     EXPECT_EQ(Loaded().SMTPPassword, "s3cret-mail");
 }
 
@@ -300,9 +300,9 @@ TEST_F(SettingsStore, UnopenableDatabaseKeepsTheStartUpValues)
 {
     UseDatabaseFile(TestSupport::HomeFolder() + "/missing.DB3");
     Main::LoadSettings();
-    EXPECT_EQ(SettingsRecord.Language, "EN");
-    EXPECT_EQ(SettingsRecord.GUIFontSize, 0);
-    EXPECT_EQ(SettingsRecord.DefaultCountryID, 0);
+    EXPECT_EQ(settings.Language, "EN");
+    EXPECT_EQ(settings.GUIFontSize, 0);
+    EXPECT_EQ(settings.DefaultCountryID, 0);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_TRUE(desktop->boxes[0].text.contains(Languages::Language("Main", "ErrorReadingS")));
     EXPECT_FALSE(desktop->boxes[0].text.contains(Languages::Language("Shared", "FatalShutdown")));
@@ -310,11 +310,11 @@ TEST_F(SettingsStore, UnopenableDatabaseKeepsTheStartUpValues)
 
 TEST_F(SettingsStore, AuditColumnsAndTheirSwitch)
 {
-    SettingsRecord.LogChanges = 1;
+    settings.LogChanges = 1;
     OpenDatabase();
     Main::LoadAuditColumns();
     EXPECT_FALSE(DBLib::Current().AuditColumns().empty());
-    EXPECT_EQ(SettingsRecord.LogChanges, 1);
+    EXPECT_EQ(settings.LogChanges, 1);
     for (const auto& [key, id] : DBLib::Current().AuditColumns()) {
         EXPECT_EQ(key, key.toLower());
         EXPECT_GT(id, 0);
@@ -324,7 +324,7 @@ TEST_F(SettingsStore, AuditColumnsAndTheirSwitch)
     TestSupport::ExecTestSQL("DELETE FROM AuditColumns");
     Main::LoadAuditColumns();
     EXPECT_TRUE(DBLib::Current().AuditColumns().empty());
-    EXPECT_EQ(SettingsRecord.LogChanges, 0);
+    EXPECT_EQ(settings.LogChanges, 0);
 }
 
 TEST_F(SettingsStore, TherapistListIsDecodedInTheEngineOrder)

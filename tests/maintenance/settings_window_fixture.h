@@ -38,11 +38,11 @@ protected:
         Lookup("COU", "Deutschland").Language("DE").Order(1).Add();
         individual = SessionType("Individual").Order(1).Add();
         group = SessionType("Group").Order(2).Add();
-        SettingsRecord.DefaultDuration = 60;
-        SettingsRecord.GUIFontSize = 10;
-        SettingsRecord.CompanyCountryID = -1;
-        SettingsRecord.DefaultCountryID = -1;
-        SettingsRecord.DefaultSessionType = -1;
+        settings.DefaultDuration = 60;
+        settings.GUIFontSize = 10;
+        settings.CompanyCountryID = -1;
+        settings.DefaultCountryID = -1;
+        settings.DefaultSessionType = -1;
     }
     void TearDown() override
     {
@@ -63,7 +63,7 @@ protected:
     }
     void UseGerman()
     {
-        SettingsRecord.Language = QStringLiteral("DE");
+        settings.Language = QStringLiteral("DE");
         Languages::LoadLanguage();
     }
     static QString Stored(const QString& key)

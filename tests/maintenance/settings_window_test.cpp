@@ -125,15 +125,15 @@ TEST_F(SettingsWindowTest, RecordToWindowToRecord)
     };
     for (const RoundTrip& c : cases) {
         SCOPED_TRACE(c.name);
-        SettingsRecord = R();
-        SettingsRecord.Language = "EN";
-        SettingsRecord.GUIFontSize = 10;
-        c.set(SettingsRecord);
+        settings = R();
+        settings.Language = "EN";
+        settings.GUIFontSize = 10;
+        c.set(settings);
         Open();
         EXPECT_EQ(driver.Text(c.control), c.shown);
         driver.Click("SaveButton");
         EXPECT_EQ(driver.Status(0), " Settings have been saved");
-        EXPECT_EQ(c.read(SettingsRecord), c.saved);
+        EXPECT_EQ(c.read(settings), c.saved);
         driver.Close();
         QCoreApplication::processEvents();
     }
@@ -142,10 +142,10 @@ TEST_F(SettingsWindowTest, RecordToWindowToRecord)
 
 TEST_F(SettingsWindowTest, TextsAreStoredAsShownTrimmedOrTidied)
 {
-    SettingsRecord.CompanyName = "O'Brien Praxis";
-    SettingsRecord.TaxID = " DE 123 ";
-    SettingsRecord.SMTPPassword = " pass word ";
-    SettingsRecord.CompanyPostal = "K1A;0B1";
+    settings.CompanyName = "O'Brien Praxis";
+    settings.TaxID = " DE 123 ";
+    settings.SMTPPassword = " pass word ";
+    settings.CompanyPostal = "K1A;0B1";
     Open();
     EXPECT_EQ(driver.Text("SMTPPasswordField"), " pass word ");
     EXPECT_EQ(driver.Find<QLineEdit>("SMTPPasswordField")->echoMode(), QLineEdit::Password);
@@ -153,7 +153,7 @@ TEST_F(SettingsWindowTest, TextsAreStoredAsShownTrimmedOrTidied)
     driver.Type("DefaultCityField", "  Ottawa ");
     driver.Type("CompanyProvinceField", "on");
     driver.Click("SaveButton");
-    const R& r = SettingsRecord;
+    const R& r = settings;
     EXPECT_EQ(r.CompanyName, "O'Brien Praxis");
     EXPECT_EQ(r.TaxID, " DE 123 "); // as typed
     EXPECT_EQ(r.InvoiceSlogan, "Say `hi` and `bye`");
@@ -190,9 +190,9 @@ TEST_F(SettingsWindowTest, TaxRateIsReadAsAPercentageWithEitherDecimalMark)
         const QChar mark = separator == 1 ? QLatin1Char(',') : QLatin1Char('.');
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.typed) + " under separator " + std::to_string(separator));
-            SettingsRecord.DecimalSeparator = separator;
-            SettingsRecord.TaxRate = 1234;
-            SettingsRecord.CompanyName = "Praxis";
+            settings.DecimalSeparator = separator;
+            settings.TaxRate = 1234;
+            settings.CompanyName = "Praxis";
             ExecTestSQL("delete from Settings");
             desktop->boxes.clear();
             Reopen();
@@ -206,15 +206,15 @@ TEST_F(SettingsWindowTest, TaxRateIsReadAsAPercentageWithEitherDecimalMark)
                 EXPECT_EQ(desktop->boxes[0].text,
                           "Tax rate %: " + Languages::Language("Settings", "InvalidTaxRate"));
                 EXPECT_EQ(driver.Status(0), " Settings have NOT been saved");
-                EXPECT_EQ(SettingsRecord.TaxRate, 1234);
-                EXPECT_EQ(SettingsRecord.CompanyName, "Praxis");
+                EXPECT_EQ(settings.TaxRate, 1234);
+                EXPECT_EQ(settings.CompanyName, "Praxis");
                 EXPECT_EQ(QueryTestValue("select count(*) from Settings"), "0");
             } else {
                 EXPECT_EQ(driver.Text("TaxRateField"),
                           QString::number(c.stored / 100) + mark +
                               QStringLiteral("%1").arg(c.stored % 100, 2, 10, QLatin1Char('0')));
                 EXPECT_TRUE(desktop->boxes.empty());
-                EXPECT_EQ(SettingsRecord.TaxRate, c.stored);
+                EXPECT_EQ(settings.TaxRate, c.stored);
                 EXPECT_EQ(Stored("TaxRate"), QString::number(c.stored));
             }
         }
@@ -223,7 +223,7 @@ TEST_F(SettingsWindowTest, TaxRateIsReadAsAPercentageWithEitherDecimalMark)
 
 TEST_F(SettingsWindowTest, ARefusedTaxRateIsShownOnItsTab)
 {
-    SettingsRecord.TaxRate = 190000; // as a faulty earlier entry stored it
+    settings.TaxRate = 190000; // as a faulty earlier entry stored it
     Open();
     EXPECT_EQ(driver.Text("TaxRateField"), "1,900.00");
     driver.ShowTab(0);
@@ -239,8 +239,8 @@ TEST_F(SettingsWindowTest, ARefusedTaxRateIsShownOnItsTab)
 // The field is read and shown with the separator chosen in the window, saved or not.
 TEST_F(SettingsWindowTest, TaxRateFollowsTheSeparatorChosenInTheWindow)
 {
-    SettingsRecord.DecimalSeparator = 1;
-    SettingsRecord.TaxRate = 1900;
+    settings.DecimalSeparator = 1;
+    settings.TaxRate = 1900;
     Open();
     EXPECT_EQ(driver.Text("TaxRateField"), "19,00");
     driver.Type("TaxRateField", "7.5");
@@ -248,7 +248,7 @@ TEST_F(SettingsWindowTest, TaxRateFollowsTheSeparatorChosenInTheWindow)
     driver.Leave("TaxRateField");
     EXPECT_EQ(driver.Text("TaxRateField"), "7.50");
     driver.Click("SaveButton");
-    EXPECT_EQ(SettingsRecord.TaxRate, 750);
+    EXPECT_EQ(settings.TaxRate, 750);
     EXPECT_EQ(Stored("TaxRate"), "750");
     EXPECT_EQ(Stored("DecimalSeparator"), "0");
 }
@@ -302,7 +302,7 @@ TEST_F(SettingsWindowTest, FolderChoiceTestsTheFolderAndSaveCreatesOrEmptiesIt)
     driver.Click("SelectPDFFolderButton");
     EXPECT_EQ(driver.Text("PDFOutputPathField"), writable + "/");
     EXPECT_EQ(driver.Find<QLineEdit>("PDFOutputPathField")->toolTip(), writable + "/");
-    EXPECT_EQ(SettingsRecord.PDFOutputPath, ""); // only on Save
+    EXPECT_EQ(settings.PDFOutputPath, ""); // only on Save
 
     desktop->fileAnswers.push_back(unusable);
     driver.Click("SelectLogFolderButton");
@@ -316,10 +316,10 @@ TEST_F(SettingsWindowTest, FolderChoiceTestsTheFolderAndSaveCreatesOrEmptiesIt)
     driver.Find<QLineEdit>("DBOverridePathField")->setText(unusable);
     desktop->boxes.clear();
     driver.Click("SaveButton");
-    EXPECT_EQ(SettingsRecord.PDFOutputPath, writable + "/");
-    EXPECT_EQ(SettingsRecord.LogPath, HomeFolder() + "/new/logs/");
+    EXPECT_EQ(settings.PDFOutputPath, writable + "/");
+    EXPECT_EQ(settings.LogPath, HomeFolder() + "/new/logs/");
     EXPECT_TRUE(QFileInfo(HomeFolder() + "/new/logs").isDir());
-    EXPECT_EQ(SettingsRecord.DBOverridePath, "");
+    EXPECT_EQ(settings.DBOverridePath, "");
     ASSERT_EQ(desktop->boxes.size(), 2u);
     EXPECT_EQ(desktop->boxes[0].title, "Warning");
     EXPECT_EQ(desktop->boxes[0].text, "Creation of directory failed: " + unusable + "/");
@@ -344,9 +344,9 @@ TEST(SettingsValues, FolderSettingsEndInTheSeparator)
 TEST_F(SettingsWindowTest, CountriesOfTheOtherLanguageAreKept)
 {
     Seed::Lookup("COU", "Kanada").Language("DE").Add();
-    SettingsRecord.CompanyCountryID = germany;
-    SettingsRecord.DefaultCountryID = france;
-    SettingsRecord.Language = QStringLiteral("DE");
+    settings.CompanyCountryID = germany;
+    settings.DefaultCountryID = france;
+    settings.Language = QStringLiteral("DE");
     Languages::LoadLanguage();
     Open();
     EXPECT_EQ(driver.Text("CompanyCountryCombo"), "Germany (EN)");
@@ -362,9 +362,9 @@ TEST_F(SettingsWindowTest, CountriesOfTheOtherLanguageAreKept)
 
 TEST_F(SettingsWindowTest, LookupEventsKeepOrClearTheSelections)
 {
-    SettingsRecord.CompanyCountryID = germany;
-    SettingsRecord.DefaultCountryID = france;
-    SettingsRecord.DefaultSessionType = 1;
+    settings.CompanyCountryID = germany;
+    settings.DefaultCountryID = france;
+    settings.DefaultSessionType = 1;
     Open();
     EXPECT_EQ(driver.Text("CompanyCountryCombo"), "Germany");
     EXPECT_EQ(driver.Text("DefaultCountryCombo"), "France");
@@ -395,9 +395,9 @@ TEST_F(SettingsWindowTest, LookupEventsKeepOrClearTheSelections)
     driver.Click("ClearCountryButton");
     driver.Click("ClearSessionTypeButton");
     driver.Click("SaveButton");
-    EXPECT_EQ(SettingsRecord.DefaultCountryID, 0);
-    EXPECT_EQ(SettingsRecord.DefaultSessionType, -1);
-    EXPECT_EQ(SettingsRecord.CompanyCountryID, germany);
+    EXPECT_EQ(settings.DefaultCountryID, 0);
+    EXPECT_EQ(settings.DefaultSessionType, -1);
+    EXPECT_EQ(settings.CompanyCountryID, germany);
 
     // The Country and Session type buttons open the lookups of that type.
     driver.Click("CompanyCountryButton");
@@ -416,7 +416,7 @@ TEST_F(SettingsWindowTest, ListsStayEmptyWhenTheDatabaseCannotBeOpened)
     desktop->boxes.clear();
     driver.Type("CompanyNameField", "Unsaved Praxis");
     driver.Click("SaveButton");
-    EXPECT_EQ(SettingsRecord.CompanyName, "Unsaved Praxis");
+    EXPECT_EQ(settings.CompanyName, "Unsaved Praxis");
     EXPECT_TRUE(driver.Status(0).startsWith(" Error opening database: \r\n"));
     EXPECT_EQ(desktop->boxes.size(), 1u);
 }
@@ -427,7 +427,7 @@ TEST_F(SettingsWindowTest, SaveAnnouncesASeparatorChangeOnceAndTellsTheMainWindo
     EventLoop::SetRoutes(
         {{EventLoop::EventSettingsChanged, Windows::Settings, [&] { ++changed; }}});
     Upward::Install({}, {}, [&] { ++told; });
-    SettingsRecord.TaxRate = 1900;
+    settings.TaxRate = 1900;
     Open();
     driver.Click("SaveButton");
     QCoreApplication::processEvents();
@@ -439,8 +439,8 @@ TEST_F(SettingsWindowTest, SaveAnnouncesASeparatorChangeOnceAndTellsTheMainWindo
     QCoreApplication::processEvents();
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(told, 2);
-    EXPECT_EQ(SettingsRecord.DecimalSeparator, 1);
-    EXPECT_EQ(SettingsRecord.TaxRate, 1900);
+    EXPECT_EQ(settings.DecimalSeparator, 1);
+    EXPECT_EQ(settings.TaxRate, 1900);
     EXPECT_EQ(driver.Text("TaxRateField"), "19,00");
     EXPECT_EQ(Stored("DecimalSeparator"), "1");
 }
@@ -470,14 +470,14 @@ TEST_F(SettingsWindowTest, ASeparatorChangeTheTableRefusedKeepsTheTaxRate)
         int changed = 0;
         EventLoop::SetRoutes(
             {{EventLoop::EventSettingsChanged, Windows::Settings, [&] { ++changed; }}});
-        SettingsRecord.DecimalSeparator = 0;
-        SettingsRecord.TaxRate = 1900;
+        settings.DecimalSeparator = 0;
+        settings.TaxRate = 1900;
         Reopen();
         driver.SelectText("DecimalSeparatorCombo", "1.234,50");
         c.breakStore();
         driver.Click("SaveButton");
         QCoreApplication::processEvents();
-        EXPECT_EQ(SettingsRecord.DecimalSeparator, 1);
+        EXPECT_EQ(settings.DecimalSeparator, 1);
         EXPECT_EQ(driver.Text("TaxRateField"), "19,00");
         EXPECT_EQ(changed, 1);
 
@@ -485,7 +485,7 @@ TEST_F(SettingsWindowTest, ASeparatorChangeTheTableRefusedKeepsTheTaxRate)
         desktop->boxes.clear();
         driver.Click("SaveButton");
         EXPECT_EQ(driver.Status(0), " " + Languages::Language("Settings", "SettingsSaved"));
-        EXPECT_EQ(SettingsRecord.TaxRate, 1900);
+        EXPECT_EQ(settings.TaxRate, 1900);
         EXPECT_EQ(Stored("TaxRate"), "1900");
     }
 }
@@ -493,9 +493,9 @@ TEST_F(SettingsWindowTest, ASeparatorChangeTheTableRefusedKeepsTheTaxRate)
 TEST_F(SettingsWindowTest, PrintShowsTheWindowsCountriesAndTheStoredRest)
 {
     const QString folder = MakeFolder("sheets") + "/";
-    SettingsRecord.PDFOutputPath = folder;
-    SettingsRecord.CompanyName = "Praxis Stored";
-    SettingsRecord.CompanyCountryID = canada;
+    settings.PDFOutputPath = folder;
+    settings.CompanyName = "Praxis Stored";
+    settings.CompanyCountryID = canada;
     Open();
     driver.Select("CompanyCountryCombo", germany);
     driver.Select("DefaultCountryCombo", france);
@@ -517,10 +517,10 @@ TEST_F(SettingsWindowTest, EveryTabInEnglishAndGerman)
     for (const bool german : {false, true}) {
         if (german)
             UseGerman();
-        SettingsRecord.CompanyName = "Praxis am See";
-        SettingsRecord.TaxRate = 1900;
-        SettingsRecord.PDFOutputPath = "/srv/praxis/pdf/";
-        SettingsRecord.SMTPServer = "mail.example.org";
+        settings.CompanyName = "Praxis am See";
+        settings.TaxRate = 1900;
+        settings.PDFOutputPath = "/srv/praxis/pdf/";
+        settings.SMTPServer = "mail.example.org";
         Open();
         EXPECT_EQ(driver.Window()->windowTitle(), german ? "Einstellungen" : "Settings");
         EXPECT_EQ(driver.Text("SaveButton"), german ? "Sichern" : "Save");

@@ -118,7 +118,7 @@ TEST_F(ReportWindowsTest, ToggleAllKeepsItsStateAcrossOpenings)
 TEST_F(ReportWindowsTest, PrintWritesTheWindowsFileAndOpenOpensItsOwnFile)
 {
     AddClient(Client(QStringLiteral("Anna"), QStringLiteral("Berg")));
-    SettingsRecord.UseClientNaming = 1;
+    settings.UseClientNaming = 1;
     QWidget* clients = Open(ClientReport::OpenForm_ClientReport, Windows::ClientReport);
     const QString clientFile = outputFolder + QStringLiteral("/Client-Report.PDF");
     EXPECT_EQ(AppState.LastReportFile, clientFile);
@@ -151,7 +151,7 @@ TEST_F(ReportWindowsTest, PrintWritesTheWindowsFileAndOpenOpensItsOwnFile)
 
 TEST_F(ReportWindowsTest, SessionWindowChoicesAndPrint)
 {
-    SettingsRecord.UseClientNaming = 0;
+    settings.UseClientNaming = 0;
     const int64_t type = AddLookup("SET", QStringLiteral("Individual"), 1);
     AddLookup("SET", QStringLiteral("Einzel"), 1, QStringLiteral("DE"));
     const int64_t anna = AddClient(Client(QStringLiteral("Anna"), QStringLiteral("Berg")));

@@ -92,7 +92,7 @@ protected:
         // What the start-up does: boxes and dialogs in the program's normal font.
         QApplication::setFont(Lib::FontNormal());
         AppState.HelpFolder = QStringLiteral(TANDREVO_SOURCE_DIR "/help/");
-        SettingsRecord.Language = QLatin1String(GetParam());
+        settings.Language = QLatin1String(GetParam());
         Languages::LoadLanguage();
         const char* lang = GetParam();
         const int64_t single = Seed::SessionType("Individual").Order(1).Language(lang).Add();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "foundation/database.h"
+#include "foundation/records.h"
+#include "foundation/settings.h"
 #include "platform/scripted_services.h"
 #include "support/home.h"
 
@@ -11,9 +13,9 @@
 
 namespace TestSupport {
 
-// The base of most tests: global records at their defaults, a database of the test's own lent
-// to the code under test (without a file until the test names one), the scripted desktop
-// installed, the English texts loaded.
+// The base of most tests: settings of the test's own at their defaults and a database of the
+// test's own (without a file until the test names one), both lent to the code under test, the
+// scripted desktop installed, the English texts loaded.
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -28,8 +30,12 @@ protected:
         lentDatabase.emplace(testDatabase);
     }
     Platform::ScriptedServices* desktop = nullptr;
+    // The settings the code under test reads (and the start-up loads into); a test sets its
+    // fields here.
+    SettingsRecordData settings;
 
 private:
+    Settings::Lend lentSettings{settings};
     DBLib::Database testDatabase;
     std::optional<DBLib::Lend> lentDatabase{std::in_place, testDatabase};
 };

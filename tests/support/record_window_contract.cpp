@@ -390,7 +390,7 @@ TEST_P(RecordWindowContract, AnEditWritesOneAuditRowPerChangedColumn)
     if (!window.audited)
         GTEST_SKIP() << "the window keeps no audit";
     Seed(2);
-    SettingsRecord.LogChanges = 1;
+    settings.LogChanges = 1;
     Open();
     const QString auditTable = window.table.toLower();
     EXPECT_EQ(AppState.AuditTableName, auditTable);
@@ -424,7 +424,7 @@ TEST_P(RecordWindowContract, AnEditWritesOneAuditRowPerChangedColumn)
 
     // While LogChanges is off an edit writes nothing, and the history is not reloaded.
     driver.ShowTab(0);
-    SettingsRecord.LogChanges = 0;
+    settings.LogChanges = 0;
     driver.Click(QStringLiteral("NextButton"));
     driver.Click(QStringLiteral("EditButton"));
     window.changeAudited(driver);
@@ -438,7 +438,7 @@ TEST_P(RecordWindowContract, TheAuditViewShowsTheRecordChosenOnTheListView)
     if (!window.audited)
         GTEST_SKIP() << "the window has no audit view";
     Seed(3);
-    SettingsRecord.LogChanges = 1;
+    settings.LogChanges = 1;
     Open();
     // Two records with a history of their own.
     QStringList edited;

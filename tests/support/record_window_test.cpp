@@ -11,7 +11,7 @@ void RecordWindowTest::SetUp()
 {
     DatabaseTest::SetUp();
     AppState.CurrentUser = QStringLiteral("tester");
-    SettingsRecord.Language = QStringLiteral("EN");
+    settings.Language = QStringLiteral("EN");
     LoadAuditColumnMap();
 }
 

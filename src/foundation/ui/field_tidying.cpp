@@ -2,6 +2,7 @@
 
 #include "foundation/lib.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -12,7 +13,7 @@ namespace Lib {
 
 void PropercaseField(QLineEdit* field)
 {
-    if (field && SettingsRecord.PropercaseStrings == 1) {
+    if (field && Settings::Current().PropercaseStrings == 1) {
         const QSignalBlocker blocker(field);
         field->setText(ProperCase(field->text()));
     }
@@ -20,7 +21,7 @@ void PropercaseField(QLineEdit* field)
 
 void FormatPhoneField(QLineEdit* field)
 {
-    if (field && SettingsRecord.FormatPhoneNumbers == 1) {
+    if (field && Settings::Current().FormatPhoneNumbers == 1) {
         const QSignalBlocker blocker(field);
         field->setText(FormatPhoneNumber(field->text()));
     }

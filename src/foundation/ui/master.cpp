@@ -78,7 +78,6 @@ void Initialise(const QStringList& arguments, const Wiring& wiring)
     AtShutdown(DBLib::CloseAllDatabases);
     Records::ResetDefaults();
     Images::Load();
-    SettingsRecord.Language = QStringLiteral("EN");
     Languages::LoadLanguage();
     Deflicker::Init();
     SetWiring(wiring);

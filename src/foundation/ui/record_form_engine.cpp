@@ -2,6 +2,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "platform/platform.h"
 
 namespace RecordForm {
@@ -103,7 +104,7 @@ void Cursor::RemoveCurrent()
 
 bool Form::AuditOn() const
 {
-    return SettingsRecord.LogChanges == 1 && !AuditTableName().isEmpty();
+    return Settings::Current().LogChanges == 1 && !AuditTableName().isEmpty();
 }
 
 ButtonStates Form::ButtonsFor(int mode, bool navigationLocked) const

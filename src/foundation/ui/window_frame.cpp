@@ -1,6 +1,7 @@
 #include "foundation/ui/window_frame.h"
 
 #include "foundation/records.h"
+#include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 
@@ -18,9 +19,9 @@ bool StaysOnTop(OnTop onTop)
 {
     switch (onTop) {
     case OnTop::WhenSticky:
-        return SettingsRecord.StickyWindows != 0;
+        return Settings::Current().StickyWindows != 0;
     case OnTop::WhenStickyIsOne:
-        return SettingsRecord.StickyWindows == 1;
+        return Settings::Current().StickyWindows == 1;
     case OnTop::Always:
         return true;
     }
