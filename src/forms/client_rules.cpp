@@ -81,16 +81,6 @@ QString AgeText(const QString& birthDate, const QString& today)
                                   : QString();
 }
 
-bool IsScrambled(const QString& column)
-{
-    static const QStringList scrambled = {
-        "FirstName",  "LastName", "Address1",  "Address2",   "PostalCode", "HomePhone", "WorkPhone",
-        "OtherPhone", "Email",    "Birthdate", "ReferredBy", "Physician",  "Custom1",   "Custom2",
-        "Custom3",    "Custom4",  "Family",    "Contacts",   "Concerns",   "Medical",   "Issues",
-        "Notes1",     "Notes2",   "Notes3",    "Notes4",     "Notes5"};
-    return scrambled.contains(column, Qt::CaseInsensitive);
-}
-
 bool NothingRefersTo(int64_t connection, int64_t clientId)
 {
     static const char* const queries[] = {

@@ -45,9 +45,6 @@ BirthDateCheck CheckBirthDate(const QString& birthDate, const QString& today);
 // The age on `today` as the form shows it: empty unless the birth date has 10 characters.
 QString AgeText(const QString& birthDate, const QString& today);
 
-// The personal columns of Clients held in the scrambled form.
-bool IsScrambled(const QString& column);
-
 // On an open connection: true only when no template, session, prepared invoice or issued
 // invoice names the client. A failed query counts as a reference (after the helper's box).
 bool NothingRefersTo(int64_t connection, int64_t clientId);

@@ -50,12 +50,10 @@ QString Today()
 enum GroupIndex : int { AddressGroup, CommunicationGroup, OtherGroup, CustomGroup, NotesGroup };
 
 // A field of a group; the label, when it has a place, sits 3 pixels lower than the field.
-template <class M>
-Field<R> In(int group, const char* column, M R::*member, Kind kind, const char* control,
-            unsigned flags, TextKey label, QRect at, QRect labelAt = {}, TextKey name = {})
+Field<R> In(int group, const char* column, Kind kind, const char* control, unsigned flags,
+            TextKey label, QRect at, QRect labelAt = {}, TextKey name = {})
 {
     return {.column = QLatin1String(column),
-            .member = member,
             .kind = kind,
             .control = control,
             .flags = flags,
@@ -66,29 +64,28 @@ Field<R> In(int group, const char* column, M R::*member, Kind kind, const char* 
             .group = group};
 }
 
-Field<R> Line(int group, const char* column, QString R::*member, const char* control,
-              unsigned flags, TextKey label, QRect at, QPoint labelAt = {}, int labelWidth = 100)
+Field<R> Line(int group, const char* column, const char* control, unsigned flags, TextKey label,
+              QRect at, QPoint labelAt = {}, int labelWidth = 100)
 {
-    return In(group, column, member, LineEdit, control, flags, label, at,
+    return In(group, column, LineEdit, control, flags, label, at,
               labelAt.isNull() ? QRect() : QRect(labelAt, QSize(labelWidth, 25)));
 }
 
-Field<R> Check(int group, const char* column, int64_t R::*member, const char* control,
-               TextKey label, QRect at, QRect labelAt)
+Field<R> Check(int group, const char* column, const char* control, TextKey label, QRect at,
+               QRect labelAt)
 {
-    return In(group, column, member, CheckBox, control, LabelLeft, label, at, labelAt);
+    return In(group, column, CheckBox, control, LabelLeft, label, at, labelAt);
 }
 
-Field<R> Fee(const char* column, int64_t R::*member, const char* control, const char* key, QRect at,
-             QPoint labelAt)
+Field<R> Fee(const char* column, const char* control, const char* key, QRect at, QPoint labelAt)
 {
-    return In(OtherGroup, column, member, LineEdit, control, Money, {"Clients", key}, at,
+    return In(OtherGroup, column, LineEdit, control, Money, {"Clients", key}, at,
               QRect(labelAt, QSize(80, 25)));
 }
 
-Field<R> Note(const char* column, QString R::*member, const char* control)
+Field<R> Note(const char* column, const char* control)
 {
-    return In(NotesGroup, column, member, TextEditor, control, 0, {}, {5, 5, 100, 90});
+    return In(NotesGroup, column, TextEditor, control, 0, {}, {5, 5, 100, 90});
 }
 
 const unsigned M = Mandatory;
@@ -101,87 +98,85 @@ const Definition<R> Table = {
     .caption = Caption,
     .width = 1050,
     .height = 900,
-    .table = QStringLiteral("Clients"),
-    .fields = {In(AddressGroup, "ID", &R::ID, LineEdit, "IDField", ShownOnly, {"Shared", "ID"},
+    .columns = &ClientColumns(),
+    .fields = {In(AddressGroup, "ID", LineEdit, "IDField", ShownOnly, {"Shared", "ID"},
                   {520, 40, 70, 25}, {410, 43, 100, 25}),
-               Line(AddressGroup, "FirstName", &R::FirstName, "FirstNameField", M | P,
-                    {"Shared", "FirstName"}, {130, 40, 270, 25}, {20, 43}),
-               Line(AddressGroup, "LastName", &R::LastName, "LastNameField", M | P,
-                    {"Shared", "LastName"}, {130, 80, 270, 25}, {20, 83}),
-               Line(AddressGroup, "Address1", &R::Address1, "Address1Field", M | P,
-                    {"Shared", "Address1"}, {130, 120, 270, 25}, {20, 123}),
-               Line(AddressGroup, "City", &R::City, "CityField", M | P, {"Shared", "City"},
+               Line(AddressGroup, "FirstName", "FirstNameField", M | P, {"Shared", "FirstName"},
+                    {130, 40, 270, 25}, {20, 43}),
+               Line(AddressGroup, "LastName", "LastNameField", M | P, {"Shared", "LastName"},
+                    {130, 80, 270, 25}, {20, 83}),
+               Line(AddressGroup, "Address1", "Address1Field", M | P, {"Shared", "Address1"},
+                    {130, 120, 270, 25}, {20, 123}),
+               Line(AddressGroup, "City", "CityField", M | P, {"Shared", "City"},
                     {520, 80, 395, 25}, {410, 83}),
-               In(AddressGroup, "Province", &R::Province, LineEdit, "ProvinceField", M | UpperCase,
+               In(AddressGroup, "Province", LineEdit, "ProvinceField", M | UpperCase,
                   {"Shared", "Province"}, {520, 160, 40, 25}, {410, 163, 100, 25},
                   {"Shared", "Province2"}),
-               Line(AddressGroup, "PostalCode", &R::PostalCode, "PostalCodeField", M | UpperCase,
+               Line(AddressGroup, "PostalCode", "PostalCodeField", M | UpperCase,
                     {"Shared", "Postal"}, {690, 160, 90, 25}, {580, 163}),
-               In(AddressGroup, "CountryID", &R::CountryID, Combo, "CountryCombo", M | Lookup,
+               In(AddressGroup, "CountryID", Combo, "CountryCombo", M | Lookup,
                   {"Shared", "Country"}, {520, 120, 260, 25}),
-               In(OtherGroup, "GenderID", &R::GenderID, Combo, "GenderCombo", M | Lookup,
-                  {"Shared", "Gender"}, {130, 80, 100, 25}),
-               In(OtherGroup, "SalutationID", &R::SalutationID, Combo, "SalutationCombo",
-                  M | Lookup, {"Shared", "Title"}, {335, 80, 70, 25}),
-               In(AddressGroup, "Intakedate", &R::IntakeDate, DateEdit, "IntakeDatePicker", M,
+               In(OtherGroup, "GenderID", Combo, "GenderCombo", M | Lookup, {"Shared", "Gender"},
+                  {130, 80, 100, 25}),
+               In(OtherGroup, "SalutationID", Combo, "SalutationCombo", M | Lookup,
+                  {"Shared", "Title"}, {335, 80, 70, 25}),
+               In(AddressGroup, "Intakedate", DateEdit, "IntakeDatePicker", M,
                   {"Shared", "IntakeDate"}, {810, 40, 105, 25}, {690, 43, 110, 25}),
-               In(OtherGroup, "Birthdate", &R::BirthDate, LineEdit, "BirthDateField", M,
-                  {"Shared", "BirthDate"}, {130, 40, 105, 25}, {20, 43, 100, 25},
-                  {"Clients", "BirthDateHelp"}),
-               Line(AddressGroup, "Address2", &R::Address2, "Address2Field", P,
-                    {"Shared", "Address2"}, {130, 160, 270, 25}, {20, 163}),
-               Check(AddressGroup, "Is_Active", &R::Is_Active, "ActiveCheck", {"Shared", "Active"},
+               In(OtherGroup, "Birthdate", LineEdit, "BirthDateField", M, {"Shared", "BirthDate"},
+                  {130, 40, 105, 25}, {20, 43, 100, 25}, {"Clients", "BirthDateHelp"}),
+               Line(AddressGroup, "Address2", "Address2Field", P, {"Shared", "Address2"},
+                    {130, 160, 270, 25}, {20, 163}),
+               Check(AddressGroup, "Is_Active", "ActiveCheck", {"Shared", "Active"},
                      {620, 40, 20, 25}, {640, 43, 100, 25}),
 
-               Line(CommunicationGroup, "HomePhone", &R::HomePhone, "HomePhoneField", Phone,
+               Line(CommunicationGroup, "HomePhone", "HomePhoneField", Phone,
                     {"Shared", "HomePhone"}, {130, 40, 220, 25}, {20, 43}),
-               Check(CommunicationGroup, "HomePhoneSafe", &R::HomePhoneSafe, "HomeSafeCheck",
-                     {"Shared", "Safe"}, {360, 40, 15, 25}, {380, 43, 55, 25}),
-               Line(CommunicationGroup, "WorkPhone", &R::WorkPhone, "WorkPhoneField", Phone,
+               Check(CommunicationGroup, "HomePhoneSafe", "HomeSafeCheck", {"Shared", "Safe"},
+                     {360, 40, 15, 25}, {380, 43, 55, 25}),
+               Line(CommunicationGroup, "WorkPhone", "WorkPhoneField", Phone,
                     {"Shared", "WorkPhone"}, {130, 80, 220, 25}, {20, 83}),
-               Check(CommunicationGroup, "WorkPhoneSafe", &R::WorkPhoneSafe, "WorkSafeCheck",
-                     {"Shared", "Safe"}, {360, 80, 15, 25}, {380, 83, 55, 25}),
-               Line(CommunicationGroup, "OtherPhone", &R::OtherPhone, "OtherPhoneField", Phone,
+               Check(CommunicationGroup, "WorkPhoneSafe", "WorkSafeCheck", {"Shared", "Safe"},
+                     {360, 80, 15, 25}, {380, 83, 55, 25}),
+               Line(CommunicationGroup, "OtherPhone", "OtherPhoneField", Phone,
                     {"Shared", "OtherPhone"}, {550, 40, 190, 25}, {440, 43}),
-               Check(CommunicationGroup, "OtherPhoneSafe", &R::OtherPhoneSafe, "OtherSafeCheck",
-                     {"Shared", "Safe"}, {750, 40, 15, 25}, {770, 43, 55, 25}),
-               Check(CommunicationGroup, "EmailOptedIn", &R::EmailOptedIn, "OptedInCheck",
-                     {"Clients", "OptedIn"}, {850, 40, 15, 25}, {870, 43, 140, 25}),
-               Line(CommunicationGroup, "Email", &R::Email, "EmailField", 0, {"Shared", "Email"},
+               Check(CommunicationGroup, "OtherPhoneSafe", "OtherSafeCheck", {"Shared", "Safe"},
+                     {750, 40, 15, 25}, {770, 43, 55, 25}),
+               Check(CommunicationGroup, "EmailOptedIn", "OptedInCheck", {"Clients", "OptedIn"},
+                     {850, 40, 15, 25}, {870, 43, 140, 25}),
+               Line(CommunicationGroup, "Email", "EmailField", 0, {"Shared", "Email"},
                     {550, 80, 430, 25}),
 
-               In(OtherGroup, "BillToID", &R::BillToID, Combo, "BillToCombo", 0,
-                  {"Shared", "Provider"}, {515, 40, 110, 25}),
-               Line(OtherGroup, "ReferredBy", &R::ReferredBy, "ReferredByField", 0,
-                    {"Shared", "ReferredBy"}, {740, 40, 240, 25}, {630, 43}, 100),
-               Line(OtherGroup, "BillToRef", &R::BillToRef, "BillToRefField", 0,
-                    {"Shared", "ProvRefAbbr"}, {515, 80, 110, 25}, {425, 83}, 80),
-               In(OtherGroup, "Physician", &R::Physician, TextEditor, "PhysicianEditor", 0,
+               In(OtherGroup, "BillToID", Combo, "BillToCombo", 0, {"Shared", "Provider"},
+                  {515, 40, 110, 25}),
+               Line(OtherGroup, "ReferredBy", "ReferredByField", 0, {"Shared", "ReferredBy"},
+                    {740, 40, 240, 25}, {630, 43}, 100),
+               Line(OtherGroup, "BillToRef", "BillToRefField", 0, {"Shared", "ProvRefAbbr"},
+                    {515, 80, 110, 25}, {425, 83}, 80),
+               In(OtherGroup, "Physician", TextEditor, "PhysicianEditor", 0,
                   {"Shared", "Physician"}, {740, 80, 240, 70}, {640, 83, 90, 25}),
-               Fee("Fee1Cents", &R::Fee1Cents, "Fee1Field", "Fee1", {130, 120, 100, 25}, {40, 123}),
-               Fee("Fee2Cents", &R::Fee2Cents, "Fee2Field", "Fee2", {335, 120, 70, 25}, {245, 123}),
-               Fee("Fee3Cents", &R::Fee3Cents, "Fee3Field", "Fee3", {515, 120, 110, 25},
-                   {425, 123}),
+               Fee("Fee1Cents", "Fee1Field", "Fee1", {130, 120, 100, 25}, {40, 123}),
+               Fee("Fee2Cents", "Fee2Field", "Fee2", {335, 120, 70, 25}, {245, 123}),
+               Fee("Fee3Cents", "Fee3Field", "Fee3", {515, 120, 110, 25}, {425, 123}),
 
-               Line(CustomGroup, "Custom1", &R::Custom1, "Custom1Field", 0, {"Shared", "Custom1"},
+               Line(CustomGroup, "Custom1", "Custom1Field", 0, {"Shared", "Custom1"},
                     {170, 40, 300, 25}, {60, 43}),
-               Line(CustomGroup, "Custom2", &R::Custom2, "Custom2Field", 0, {"Shared", "Custom2"},
+               Line(CustomGroup, "Custom2", "Custom2Field", 0, {"Shared", "Custom2"},
                     {170, 80, 300, 25}, {60, 83}),
-               Line(CustomGroup, "Custom3", &R::Custom3, "Custom3Field", 0, {"Shared", "Custom3"},
+               Line(CustomGroup, "Custom3", "Custom3Field", 0, {"Shared", "Custom3"},
                     {670, 40, 310, 25}, {560, 43}),
-               Line(CustomGroup, "Custom4", &R::Custom4, "Custom4Field", 0, {"Shared", "Custom4"},
+               Line(CustomGroup, "Custom4", "Custom4Field", 0, {"Shared", "Custom4"},
                     {670, 80, 310, 25}, {560, 83}),
 
-               Note("Contacts", &R::Contacts, "ContactsEditor"),
-               Note("Family", &R::Family, "FamilyEditor"),
-               Note("Medical", &R::Medical, "MedicalEditor"),
-               Note("Concerns", &R::Concerns, "ConcernsEditor"),
-               Note("Issues", &R::Issues, "IssuesEditor"),
-               Note("Notes1", &R::Notes1, "Notes1Editor"),
-               Note("Notes2", &R::Notes2, "Notes2Editor"),
-               Note("Notes3", &R::Notes3, "Notes3Editor"),
-               Note("Notes4", &R::Notes4, "Notes4Editor"),
-               Note("Notes5", &R::Notes5, "Notes5Editor")},
+               Note("Contacts", "ContactsEditor"),
+               Note("Family", "FamilyEditor"),
+               Note("Medical", "MedicalEditor"),
+               Note("Concerns", "ConcernsEditor"),
+               Note("Issues", "IssuesEditor"),
+               Note("Notes1", "Notes1Editor"),
+               Note("Notes2", "Notes2Editor"),
+               Note("Notes3", "Notes3Editor"),
+               Note("Notes4", "Notes4Editor"),
+               Note("Notes5", "Notes5Editor")},
     .list = {{{"Shared", "ID"}, "", 60, "ID"},
              {{"Shared", "LastName"}, "", 150, "LastName"},
              {{"Shared", "FirstName"}, "", 100, "FirstName"},
@@ -365,17 +360,12 @@ protected:
         return TableWindow::ValidData();
     }
 
+    // The blank bill-to item stands for no provider.
     bool StoreValues(const R& record, QStringList& columns, DBLib::Params& values) override
     {
-        (void)record;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            DBLib::Value& value = values[static_cast<size_t>(i)];
-            if (IsScrambled(columns[i]))
-                value = DBLib::Value::Text(Crypto::Encode(value.text()));
-            // The blank bill-to item stands for no provider.
-            else if (columns[i] == QLatin1String("BillToID") && value.integer() == -1)
-                value = DBLib::Value::Null();
-        }
+        const qsizetype at = columns.indexOf(QStringLiteral("BillToID"));
+        if (at >= 0 && record.BillToID == -1)
+            values[static_cast<size_t>(at)] = DBLib::Value::Null();
         return true;
     }
 

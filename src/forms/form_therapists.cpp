@@ -51,10 +51,9 @@ bool BySecondPass(const R& a, const R& b)
 // The signatures group lies 230 pixels below the information group on the form.
 constexpr int Signatures = 230;
 
-Field<R> Line(const char* column, QString R::*member, const char* control, const char* label, int y)
+Field<R> Line(const char* column, const char* control, const char* label, int y)
 {
     return {.column = QLatin1String(column),
-            .member = member,
             .kind = LineEdit,
             .control = control,
             .flags = Audited,
@@ -68,12 +67,11 @@ const Definition<R> Table = {
     .module = QStringLiteral("Therapists"),
     .width = 800,
     .height = 600,
-    .table = QStringLiteral("Therapists"),
+    .columns = &TherapistColumns(),
     .auditTable = QStringLiteral("therapists"),
     .orderBy = QStringLiteral("LastName, FirstName"),
     // In the order of the audit comparison; the mandatory ones in the order of the message.
     .fields = {{.column = "ID",
-                .member = &R::ID,
                 .kind = LineEdit,
                 .control = "IDField",
                 .flags = ShownOnly,
@@ -81,14 +79,12 @@ const Definition<R> Table = {
                 .at = {165, 50, 70, 25},
                 .labelAt = {20, 53, 120, 25}},
                {.column = "SalutationID",
-                .member = &R::SalutationID,
                 .kind = Combo,
                 .control = "SalutationCombo",
                 .flags = Audited | Lookup,
                 .label = {"Shared", "Title"},
                 .at = {490, 50, 120, 25}},
                {.column = "FirstName",
-                .member = &R::FirstName,
                 .kind = LineEdit,
                 .control = "FirstNameField",
                 .flags = Audited | Mandatory | Propercase,
@@ -96,19 +92,17 @@ const Definition<R> Table = {
                 .at = {165, 100, 140, 25},
                 .labelAt = {20, 103, 120, 25}},
                {.column = "LastName",
-                .member = &R::LastName,
                 .kind = LineEdit,
                 .control = "LastNameField",
                 .flags = Audited | Mandatory | Propercase,
                 .label = {"Shared", "LastName"},
                 .at = {165, 150, 140, 25},
                 .labelAt = {20, 153, 120, 25}},
-               Line("SignatureLine1", &R::SignatureLine1, "SignatureLine1Field", "Line1", 50),
-               Line("SignatureLine2", &R::SignatureLine2, "SignatureLine2Field", "Line2", 100),
-               Line("SignatureLine3", &R::SignatureLine3, "SignatureLine3Field", "Line3", 150),
+               Line("SignatureLine1", "SignatureLine1Field", "Line1", 50),
+               Line("SignatureLine2", "SignatureLine2Field", "Line2", 100),
+               Line("SignatureLine3", "SignatureLine3Field", "Line3", 150),
                // The user name and the password are never audited.
                {.column = "UserName",
-                .member = &R::UserName,
                 .kind = LineEdit,
                 .control = "UserNameField",
                 .flags = Mandatory,
@@ -122,10 +116,7 @@ const Definition<R> Table = {
                 .flags = Mandatory,
                 .label = {"Shared", "Password"},
                 .at = {490, 150, 120, 25},
-                .name = {"Therapists", "PasswordInfo"}},
-               {.column = "PasswordHash", .member = &R::PasswordHash},
-               {.column = "Salt", .member = &R::Salt},
-               {.column = "Is_Active", .member = &R::Is_Active}},
+                .name = {"Therapists", "PasswordInfo"}}},
     .list = {{{"Shared", "ID"}, "", 60, "ID"},
              {{"Shared", "FirstName"}, "", 120, "FirstName"},
              {{"Shared", "LastName"}, "", 130, "LastName"},
@@ -232,7 +223,7 @@ protected:
             ShowMustKeepOne();
             return false;
         }
-        ToStored(record, columns, values, newPassword_, inserting);
+        AddPassword(record, columns, values, newPassword_, inserting);
         return true;
     }
 

@@ -7,18 +7,20 @@
 //   1. The record type: `ID` first, the window's columns, and (where the table has them)
 //      `Is_Active`, `Created_On`, `Created_By`, `Modified_On`, `Modified_By`; these are loaded,
 //      written and shown on the audit view without being named in the table.
+//      Its table's column map (foundation/column_map.h) names the columns, the members they
+//      fill and their stored forms; the window loads every column of the map.
 //   2. One field per column the window shows or stores, in the order of the audit comparison
-//      and of the mandatory-fields message:
+//      and of the mandatory-fields message; a field's member is its column's in the map:
 //
 //        const RecordForm::Definition<NoteRecord> Notes = {
 //            .number = Windows::Notes, .module = "Notes", .width = 800, .height = 600,
-//            .table = "Notes", .auditTable = "notes", .orderBy = "Name",
+//            .columns = &NoteColumns(), .auditTable = "notes", .orderBy = "Name",
 //            .fields = {
-//                {.column = "ID", .member = &NoteRecord::ID, .kind = RecordForm::LineEdit,
+//                {.column = "ID", .kind = RecordForm::LineEdit,
 //                 .control = "IDField", .flags = RecordForm::ShownOnly,
 //                 .label = {"Shared", "ID"}, .at = {165, 50, 70, 25},
 //                 .labelAt = {20, 53, 130, 25}},
-//                {.column = "Name", .member = &NoteRecord::Name, ...,
+//                {.column = "Name", ...,
 //                 .flags = RecordForm::Audited | RecordForm::Mandatory, ...},
 //                ...},
 //            .list = {{{"Shared", "ID"}, "", 60, "ID"}, {{"Shared", "Name"}, " *", -1, "Name"}},
@@ -34,13 +36,16 @@
 //      and fax fields `Phone`.
 //   4. The opener: `void OpenForm_Notes() { RecordForm::Open<NotesWindow>(Notes); }`.
 //
-// From the table the kit derives: the controls and labels (RecordForm::Window's factory), the
-// load query and the row-to-record loop, Display/Clear/Read, the mandatory-fields message, the
-// digits check of integer fields, insert (the new ID taken from the insert itself), update,
-// delete, the list view's rows and the audited columns.
+// From the table and the map the kit derives: the controls and labels (RecordForm::Window's
+// factory), the load query and the row-to-record loop (by column name), Display/Clear/Read, the
+// mandatory-fields message, the digits check of integer fields, insert (the new ID taken from
+// the insert itself) and update with the values in their stored forms, delete, the list view's
+// rows and the audited columns. A value joined from another table is a field with its own
+// `column` name, `member` and `select` expression.
 
 #include "forms/record_form_window.h"
 #include "foundation/audit_log.h"
+#include "foundation/column_map.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 
@@ -93,18 +98,18 @@ struct TextKey {
     bool IsSet() const { return key != nullptr; }
 };
 
-template <class R> using Member = std::variant<QString R::*, int64_t R::*>;
+template <class R> using Member = Columns::Member<R>;
 
 template <class R> struct Field {
-    QString column = {}; // the stored column; also its audit name
-    Member<R> member = {};
+    QString column = {}; // the stored column (a joined value's name); also its audit name
+    Member<R> member;    // none (null): the member the column map gives the column
     Kind kind = LoadedOnly;
     const char* control = "";
     unsigned flags = 0;
     TextKey label = {};  // the label's text and the field's name in messages
     QRect at = {};       // the control on the form frame
     QRect labelAt = {};  // its label (column + "Label"); none when empty
-    QString select = {}; // the load expression when it is not the column itself
+    QString select = {}; // a joined value's load expression (read by `column`)
     int digits = 9;      // integer line edits: the most digits the column takes
     TextKey name = {};   // the field's name in messages when it is not the label's text
     int group = -1;      // the group (Definition::groups) whose corner `at` counts from
@@ -133,7 +138,9 @@ template <class R> struct Definition {
     QString (*caption)() = nullptr; // the window's title when not the module's WindowCaption
     int width = 800;
     int height = 600;
-    QString table = {};      // the table written
+    QString table = {}; // the table written when it has no column map
+    // The table's columns: what is loaded, the fields' members and the stored forms written.
+    const Columns::Map<R>* columns = nullptr;
     QString auditTable = {}; // lower case; empty: no audit view and no audit
     QString from = {};       // the load's from clause when it joins (defaults to the table)
     QString alias = {};      // the table's alias in that clause
@@ -286,12 +293,26 @@ public:
                           definition.groups, definition.caption ? definition.caption() : QString()),
           def_(definition)
     {
-        QString alias = def_.alias.isEmpty() ? QString() : def_.alias + QLatin1Char('.');
-        for (const Field<R>& field : def_.fields)
-            if (field.kind == LoadedOnly || !field.column.isEmpty())
+        for (const Field<R>& field : def_.fields) {
+            fieldColumns_.push_back(Mapped(def_, field));
+            members_.push_back(MemberOf(def_, field));
+        }
+        const QString alias = def_.alias.isEmpty() ? QString() : def_.alias + QLatin1Char('.');
+        if (def_.columns)
+            for (const Columns::Column<R>& column : def_.columns->ReadColumns())
+                loaded_.push_back({alias + QLatin1String(column.name), QLatin1String(column.name),
+                                   column.member, column.stored});
+        for (size_t i = 0; i < def_.fields.size(); ++i) {
+            const Field<R>& field = def_.fields[i];
+            if (!field.select.isEmpty())
+                loaded_.push_back({field.select + QStringLiteral(" as ") + field.column,
+                                   field.column, members_[i], Columns::Plain});
+            else if (!def_.columns && !field.column.isEmpty())
                 loaded_.push_back(
-                    {field.select.isEmpty() ? alias + field.column : field.select, field.member});
-        AddTail(alias);
+                    {alias + field.column, field.column, field.member, Columns::Plain});
+        }
+        if (!def_.columns)
+            AddTail(alias);
         std::vector<ListColumn> columns;
         for (const ListEntry<R>& entry : def_.list)
             columns.push_back({entry.title.Text() + QLatin1String(entry.mark), entry.width});
@@ -364,28 +385,33 @@ protected:
         list_.Clear();
         partRecords_ = false;
         QStringList selects;
-        for (const auto& loaded : loaded_)
-            selects << loaded.first;
+        for (const Loaded& loaded : loaded_)
+            selects << loaded.select;
         QString sql = QStringLiteral("select %1 from %2")
                           .arg(selects.join(QStringLiteral(", ")),
-                               def_.from.isEmpty() ? def_.table : def_.from);
+                               def_.from.isEmpty() ? WrittenTable() : def_.from);
         if (!def_.where.isEmpty())
             sql += QStringLiteral(" where ") + def_.where;
         if (!def_.orderBy.isEmpty())
             sql += QStringLiteral(" order by ") + def_.orderBy;
         const DBLib::Params params = def_.whereParams ? def_.whereParams() : DBLib::Params{};
-        return RunLoad(sql, params, [this](const DBLib::Query& query) {
+        std::vector<DBLib::Query::Found> found; // the loaded names, found at the first row
+        return RunLoad(sql, params, [this, &found](const DBLib::Query& query) {
+            if (found.empty())
+                for (const Loaded& loaded : loaded_)
+                    found.push_back(query.Find(loaded.name));
             R record;
             for (size_t i = 0; i < loaded_.size(); ++i) {
-                const int column = static_cast<int>(i);
                 std::visit(
                     [&](auto member) {
                         if constexpr (std::is_same_v<decltype(member), QString R::*>)
-                            record.*member = query.Text(column);
+                            record.*member = loaded_[i].stored == Columns::Scrambled
+                                                 ? Crypto::DecodeUtf8(query.Utf8(found[i]))
+                                                 : query.Text(found[i]);
                         else
-                            record.*member = query.Integer(column);
+                            record.*member = query.Integer(found[i]);
                     },
-                    loaded_[i].second);
+                    loaded_[i].member);
             }
             AfterLoad(record);
             list_.Append(std::move(record));
@@ -427,7 +453,7 @@ protected:
         }
         if (!StoreValues(record, columns, values))
             return false;
-        const int64_t id = RunInsert(def_.table, columns, values);
+        const int64_t id = RunInsert(WrittenTable(), columns, values);
         if (id < 0)
             return false;
         record.ID = id;
@@ -459,7 +485,7 @@ protected:
         }
         if (!StoreValues(record, columns, values))
             return false;
-        if (!RunUpdate(def_.table, columns, std::move(values), record.ID))
+        if (!RunUpdate(WrittenTable(), columns, std::move(values), record.ID))
             return false;
         if constexpr (requires { record.Modified_By; }) {
             record.Modified_By = AppState.CurrentUser;
@@ -474,7 +500,7 @@ protected:
     bool DeleteFromDatabase() override
     {
         const R* record = list_.CurrentRecord();
-        return record && RunDelete(def_.table, record->ID);
+        return record && RunDelete(WrittenTable(), record->ID);
     }
 
     void ShowModification() override
@@ -512,7 +538,7 @@ protected:
             if (!(def_.fields[i].flags & Audited))
                 continue;
             columns.push_back({def_.fields[i].column, [this, i](const R& record) {
-                                   const FieldValue v = Value(record, def_.fields[i]);
+                                   const FieldValue v = Value(record, i);
                                    return v.integer ? QString::number(v.number) : v.text;
                                }});
             if (def_.fields[i].flags & Masked)
@@ -527,28 +553,62 @@ protected:
     }
 
 private:
+    // One loaded value: its select expression, the name it is read by, where it goes.
+    struct Loaded {
+        QString select;
+        QString name;
+        Member<R> member;
+        Columns::Stored stored;
+    };
+
+    const QString& WrittenTable() const
+    {
+        return def_.columns ? def_.columns->Table() : def_.table;
+    }
+
+    // The column map's column of a field; nullptr for a joined value or a table without map.
+    static const Columns::Column<R>* Mapped(const Definition<R>& definition, const Field<R>& field)
+    {
+        if (!definition.columns || !field.select.isEmpty() || field.column.isEmpty())
+            return nullptr;
+        const Columns::Column<R>* column = definition.columns->Find(field.column);
+        if (!column)
+            qFatal("Field %s is not a column of the map of %s", qPrintable(field.column),
+                   qPrintable(definition.columns->Table()));
+        return column;
+    }
+
+    // The field's own member, else its column's in the map.
+    static Member<R> MemberOf(const Definition<R>& definition, const Field<R>& field)
+    {
+        const bool own = std::visit([](auto member) { return member != nullptr; }, field.member);
+        const Columns::Column<R>* mapped = own ? nullptr : Mapped(definition, field);
+        return mapped ? mapped->member : field.member;
+    }
+
     static std::vector<FieldInfo> Infos(const Definition<R>& definition)
     {
         std::vector<FieldInfo> infos;
         for (const Field<R>& f : definition.fields)
             infos.push_back({f.column, f.select, f.kind, QLatin1String(f.control), f.flags, f.label,
                              f.at, f.labelAt, f.digits,
-                             std::holds_alternative<int64_t R::*>(f.member), f.name, f.group});
+                             std::holds_alternative<int64_t R::*>(MemberOf(definition, f)), f.name,
+                             f.group});
         return infos;
     }
 
     void AddTail(const QString& alias)
     {
         auto has = [this](const QString& column) {
-            for (const auto& loaded : loaded_)
-                if (loaded.first.endsWith(column))
+            for (const Loaded& loaded : loaded_)
+                if (loaded.name.compare(column, Qt::CaseInsensitive) == 0)
                     return true;
             return false;
         };
         auto add = [&](const char* column, Member<R> member) {
             const QString name = QLatin1String(column);
             if (!has(name))
-                loaded_.push_back({alias + name, member});
+                loaded_.push_back({alias + name, name, member, Columns::Plain});
         };
         if constexpr (requires { &R::Is_Active; })
             add("Is_Active", &R::Is_Active);
@@ -569,7 +629,7 @@ private:
         if (def_.list[k].text)
             return def_.list[k].text(record);
         const int field = listFields_[k];
-        return field < 0 ? QString() : ListText(field, Value(record, def_.fields[field]));
+        return field < 0 ? QString() : ListText(field, Value(record, static_cast<size_t>(field)));
     }
 
     int FieldIndex(const QString& column) const
@@ -580,7 +640,8 @@ private:
         return -1;
     }
 
-    static FieldValue Value(const R& record, const Field<R>& field)
+    // The value of the field (by its index) in the record.
+    FieldValue Value(const R& record, size_t field) const
     {
         FieldValue value;
         std::visit(
@@ -592,7 +653,7 @@ private:
                     value.integer = true;
                 }
             },
-            field.member);
+            members_[field]);
         return value;
     }
 
@@ -600,8 +661,8 @@ private:
     {
         std::vector<FieldValue> values;
         values.reserve(def_.fields.size());
-        for (const Field<R>& field : def_.fields)
-            values.push_back(Value(record, field));
+        for (size_t i = 0; i < def_.fields.size(); ++i)
+            values.push_back(Value(record, i));
         return values;
     }
 
@@ -618,7 +679,7 @@ private:
                     else
                         record.*member = values[i].number;
                 },
-                def_.fields[i].member);
+                members_[i]);
         }
     }
 
@@ -636,8 +697,12 @@ private:
         for (size_t i = 0; i < def_.fields.size(); ++i) {
             if (!Fields()[i].Written())
                 continue;
-            const FieldValue v = Value(record, def_.fields[i]);
             columns << def_.fields[i].column;
+            if (const Columns::Column<R>* column = fieldColumns_[i]) {
+                values.push_back(Columns::StoredValue(record, *column));
+                continue;
+            }
+            const FieldValue v = Value(record, i);
             values.push_back(v.integer ? DBLib::Value::Integer(v.number)
                                        : DBLib::Value::Text(v.text));
         }
@@ -645,7 +710,10 @@ private:
 
     const Definition<R>& def_;
     RecordList<R> list_;
-    std::vector<std::pair<QString, Member<R>>> loaded_;
+    std::vector<Loaded> loaded_;
+    // Per field, its column in the map (nullptr: none) and the member it shows.
+    std::vector<const Columns::Column<R>*> fieldColumns_;
+    std::vector<Member<R>> members_;
     std::vector<int> listFields_; // the field each list column shows; -1: the column's own text
     bool partRecords_ = false;    // the list holds records in part (HoldPartRecords)
     std::unordered_set<int64_t> wholeIds_; // of those, the records read whole since

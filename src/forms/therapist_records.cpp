@@ -55,23 +55,12 @@ void SetPassword(TherapistRecord& record, const QString& password, bool insertin
 
 void FromStored(TherapistRecord& record)
 {
-    record.UserName = Crypto::Decode(record.UserName);
     record.Password = PasswordPlaceholder;
 }
 
-void ToStored(const TherapistRecord& record, QStringList& columns, DBLib::Params& values,
-              bool newPassword, bool inserting)
+void AddPassword(const TherapistRecord& record, QStringList& columns, DBLib::Params& values,
+                 bool newPassword, bool inserting)
 {
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        const QString& column = columns[i];
-        DBLib::Value& value = values[static_cast<size_t>(i)];
-        if (column == QLatin1String("UserName"))
-            value = DBLib::Value::Text(Crypto::Encode(record.UserName));
-        else if (column == QLatin1String("SignatureLine2"))
-            value = DBLib::Value::TextOrNull(record.SignatureLine2);
-        else if (column == QLatin1String("SignatureLine3"))
-            value = DBLib::Value::TextOrNull(record.SignatureLine3);
-    }
     if (!newPassword)
         return;
     columns << QStringLiteral("PasswordHash");

@@ -42,13 +42,13 @@ bool PasswordChanged(const QString& typed, bool inserting);
 // its salt.
 void SetPassword(TherapistRecord& record, const QString& password, bool inserting);
 
-// The loaded row into its shown form (the user name decoded, the password placeholder).
+// The loaded row into its shown form: the password placeholder (the column map has decoded
+// the user name).
 void FromStored(TherapistRecord& record);
-// The values about to be written, in the order of their columns, into their stored forms
-// (user name scrambled, blank second and third signature lines as null), with the hash (and
-// on insert the salt) added when a new password is stored.
-void ToStored(const TherapistRecord& record, QStringList& columns, DBLib::Params& values,
-              bool newPassword, bool inserting);
+// Adds the hash (and on insert the salt) to the values about to be written when a new password
+// is stored.
+void AddPassword(const TherapistRecord& record, QStringList& columns, DBLib::Params& values,
+                 bool newPassword, bool inserting);
 
 // True when no template and no session names the therapist. A failure counts as referred to.
 bool RefIntegrityCheckPassed(int64_t id);

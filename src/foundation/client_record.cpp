@@ -70,7 +70,7 @@ const Columns::Map<ClientRecord>& ClientColumns()
          {"Notes3", &R::Notes3, Scrambled},
          {"Notes4", &R::Notes4, Scrambled},
          {"Notes5", &R::Notes5, Scrambled},
-         {"BillToID", &R::BillToID, NullWhenEmpty},
+         {"BillToID", &R::BillToID}, // the window writes NULL for its blank item, 0 for none
          {"BillToRef", &R::BillToRef},
          {"Fee1Cents", &R::Fee1Cents, Cents},
          {"Fee2Cents", &R::Fee2Cents, Cents},

@@ -2,6 +2,7 @@
 // rule, and the references that keep a client from being deleted.
 
 #include "forms/client_rules.h"
+#include "foundation/client_record.h"
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
@@ -106,11 +107,13 @@ TEST(ClientRules, ExactlyThePersonalColumnsAreScrambled)
         "OtherPhone", "Email",    "Birthdate", "ReferredBy", "Physician",  "Custom1",   "Custom2",
         "Custom3",    "Custom4",  "Family",    "Contacts",   "Concerns",   "Medical",   "Issues",
         "Notes1",     "Notes2",   "Notes3",    "Notes4",     "Notes5"};
-    for (const QString& column : scrambled)
-        EXPECT_TRUE(Clients::IsScrambled(column)) << column;
-    for (const char* column : {"City", "Province", "Intakedate", "BillToRef", "BillToID",
-                               "Fee1Cents", "Is_Active", "SalutationID"})
-        EXPECT_FALSE(Clients::IsScrambled(QLatin1String(column))) << column;
+    const std::vector<Columns::Column<ClientRecord>>& columns = Clients::ClientColumns().Declared();
+    for (const QString& name : scrambled)
+        EXPECT_NE(Clients::ClientColumns().Find(name), nullptr) << name.toStdString();
+    for (const Columns::Column<ClientRecord>& column : columns)
+        EXPECT_EQ(column.stored == Columns::Scrambled,
+                  scrambled.contains(QLatin1String(column.name), Qt::CaseInsensitive))
+            << column.name;
 }
 
 class ClientReferences : public TestSupport::DatabaseTest {};

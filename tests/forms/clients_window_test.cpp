@@ -36,17 +36,17 @@ QString Value(const QString& sql)
 }
 
 // The lookups a valid client needs, in English; their IDs.
-struct Lookups {
+struct ClientLookups {
     int64_t country, gender, salutation;
 };
 
-Lookups SeedLookups()
+ClientLookups SeedLookups()
 {
     return {Seed::Lookup("COU", "Canada").Add(), Seed::Lookup("GEN", "female").Add(),
             Seed::Lookup("SAL", "Mrs.").Add()};
 }
 
-int64_t AddClient(const QString& first, const QString& last, const Lookups& l)
+int64_t AddClient(const QString& first, const QString& last, const ClientLookups& l)
 {
     return Seed::Client(first, last)
         .Country(l.country)
@@ -126,7 +126,7 @@ protected:
         return Value(QStringLiteral("select %1 from Clients where ID = %2").arg(column).arg(id));
     }
 
-    Lookups lookups{};
+    ClientLookups lookups{};
 };
 
 } // namespace
@@ -486,9 +486,9 @@ TEST_F(ClientsTest, AReferencedClientIsNotDeleted)
 // shows its country, gender and salutation, and a save after another change keeps them.
 TEST_F(ClientsTest, AClientKeepsItsLookupsOfTheOtherLanguage)
 {
-    const Lookups german = {Seed::Lookup("COU", "Kanada").Language("DE").Add(),
-                            Seed::Lookup("GEN", "weiblich").Language("DE").Add(),
-                            Seed::Lookup("SAL", "Frau").Language("DE").Add()};
+    const ClientLookups german = {Seed::Lookup("COU", "Kanada").Language("DE").Add(),
+                                  Seed::Lookup("GEN", "weiblich").Language("DE").Add(),
+                                  Seed::Lookup("SAL", "Frau").Language("DE").Add()};
     const int64_t english = AddClient("Anna", "Berg", lookups);
     const int64_t local = AddClient("Berta", "Zeller", german);
     settings.Language = QStringLiteral("DE");

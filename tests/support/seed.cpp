@@ -35,6 +35,11 @@ QString Scramble(const QString& text)
     return Crypto::Encode(text);
 }
 
+int64_t InsertRow(const QString& sql, const DBLib::Params& params)
+{
+    return ExecTestInsert(sql, params);
+}
+
 void RowValues::Put(const char* column, DBLib::Value value)
 {
     const QString name = QString::fromLatin1(column);
@@ -64,9 +69,9 @@ int64_t RowValues::Insert() const
 }
 
 Lookup::Lookup(const char* typeCode, const QString& description)
-    : Row("Lookups"), typeCode_(QString::fromLatin1(typeCode))
+    : MappedRow(Lookups::LookupColumns()), typeCode_(QString::fromLatin1(typeCode))
 {
-    Set("Description", description);
+    Put(&LookupRecord::Description, description);
 }
 
 Lookup& Lookup::Language(const char* language)
@@ -82,15 +87,14 @@ int64_t Lookup::Add() const
         {Value::Text(typeCode_), Value::Text(language_)});
     EXPECT_FALSE(type.isEmpty()) << "no lookup type " << typeCode_.toStdString() << " in "
                                  << language_.toStdString();
-    RowValues row = row_;
-    row.Put("LookupTypeID", Value::Integer(type.toLongLong()));
-    return row.Insert();
+    Lookup row = *this;
+    return row.Put(&LookupRecord::LookupTypeID, type.toLongLong()).row_.Insert();
 }
 
-Client::Client(const QString& first, const QString& last) : Row("Clients")
+Client::Client(const QString& first, const QString& last) : MappedRow(Clients::ClientColumns())
 {
-    Scrambled("FirstName", first);
-    Scrambled("LastName", last);
+    Put(&R::FirstName, first);
+    Put(&R::LastName, last);
     Address(QStringLiteral("Street 1"), QStringLiteral("Town"), QStringLiteral("ON"),
             QStringLiteral("K1A 0B1"));
     BirthDate(QStringLiteral("1980-01-01"));
@@ -99,59 +103,63 @@ Client::Client(const QString& first, const QString& last) : Row("Clients")
 Client& Client::Address(const QString& address1, const QString& city, const QString& province,
                         const QString& postalCode)
 {
-    Scrambled("Address1", address1);
-    Set("City", city);
-    Set("Province", province);
-    return Scrambled("PostalCode", postalCode);
+    Put(&R::Address1, address1);
+    Put(&R::City, city);
+    Put(&R::Province, province);
+    return Put(&R::PostalCode, postalCode);
 }
 
 Client& Client::BillTo(int64_t providerId, const QString& reference)
 {
-    Put("BillToID", Reference(providerId));
-    return Set("BillToRef", reference);
+    Put(&R::BillToID, providerId);
+    return Put(&R::BillToRef, reference);
 }
 
-Therapist::Therapist(const QString& first, const QString& last) : Row("Therapists")
+Therapist::Therapist(const QString& first, const QString& last)
+    : MappedRow(Therapists::TherapistColumns())
 {
     static int counter = 0;
     ++counter;
-    Set("FirstName", first);
-    Set("LastName", last);
-    Set("Username", QStringLiteral("user%1").arg(counter));
-    Set("PasswordHash", "hash");
-    Set("Salt", QStringLiteral("salt%1").arg(counter));
+    using R = TherapistRecord;
+    Put(&R::FirstName, first);
+    Put(&R::LastName, last);
+    Put(&R::UserName, QStringLiteral("user%1").arg(counter));
+    Put(&R::PasswordHash, QStringLiteral("hash"));
+    Put(&R::Salt, QStringLiteral("salt%1").arg(counter));
 }
 
+// A line not given is NULL, as the window stores a blank second or third line.
 Therapist& Therapist::Signature(const QString& line1, const QString& line2, const QString& line3)
 {
-    const auto put = [this](const char* column, const QString& line) {
+    const auto put = [this](QString TherapistRecord::*member, const char* column,
+                            const QString& line) {
         if (line.isNull())
             Null(column);
         else
-            Set(column, line);
+            Put(member, line);
     };
-    put("SignatureLine1", line1);
-    put("SignatureLine2", line2);
-    put("SignatureLine3", line3);
+    put(&TherapistRecord::SignatureLine1, "SignatureLine1", line1);
+    put(&TherapistRecord::SignatureLine2, "SignatureLine2", line2);
+    put(&TherapistRecord::SignatureLine3, "SignatureLine3", line3);
     return *this;
 }
 
 Therapist& Therapist::Login(const QString& userName, const QString& password)
 {
     const QString salt = Lib::MakeSalt();
-    Scrambled("Username", userName);
-    Set("Salt", salt);
-    return Set("PasswordHash", Lib::HashPassword(password, salt));
+    Put(&TherapistRecord::UserName, userName);
+    Put(&TherapistRecord::Salt, salt);
+    return Put(&TherapistRecord::PasswordHash, Lib::HashPassword(password, salt));
 }
 
 Session::Session(const QString& date, int64_t startMinutes, int64_t endMinutes,
                  int64_t sessionTypeId)
-    : Row("Sessions")
+    : MappedRow(SessionColumns())
 {
-    Set("Date", date);
-    Set("StartMinutes", startMinutes);
-    Set("EndMinutes", endMinutes);
-    Set("SessionTypeID", sessionTypeId);
+    Put(&SessionRecord::Date, date);
+    Put(&SessionRecord::StartMinutes, startMinutes);
+    Put(&SessionRecord::EndMinutes, endMinutes);
+    Put(&SessionRecord::SessionTypeID, sessionTypeId);
 }
 
 Session& Session::Client(int64_t clientId, int64_t feeCents, int64_t invoiceNumber)
@@ -172,27 +180,37 @@ int64_t Session::Add() const
     if (id == 0)
         return 0;
     for (const Attendee& a : clients_) {
-        if (ExecTestInsert(QStringLiteral("insert into SessionClients (SessionID, ClientID, "
-                                          "FeeCents, InvoiceNumber) values (?, ?, ?, ?)"),
-                           {Value::Integer(id), Value::Integer(a.clientId),
-                            Value::Integer(a.feeCents), Reference(a.invoiceNumber)}) == 0)
+        SessionClientRecord link;
+        link.SessionID = id;
+        link.ClientID = a.clientId;
+        link.FeeCents = a.feeCents;
+        link.InvoiceNumber = a.invoiceNumber;
+        if (InsertRecord(SessionClientColumns(), link) == 0)
             return 0;
     }
-    return LinkRows("insert into SessionTherapists (SessionID, TherapistID) values (?, ?)", id,
-                    therapists_);
+    for (int64_t therapist : therapists_) {
+        SessionTherapistRecord link;
+        link.SessionID = id;
+        link.TherapistID = therapist;
+        if (InsertRecord(SessionTherapistColumns(), link) == 0)
+            return 0;
+    }
+    return id;
 }
 
-Phrase::Phrase(int64_t categoryId, const QString& name, const QString& text) : Row("Phrases")
+Phrase::Phrase(int64_t categoryId, const QString& name, const QString& text)
+    : MappedRow(Phrases::PhraseColumns())
 {
-    Set("CategoryID", categoryId);
-    Set("Name", name);
-    Set("Phrase", text);
+    Put(&Phrases::PhraseRecord::CategoryID, categoryId);
+    Put(&Phrases::PhraseRecord::Name, name);
+    Put(&Phrases::PhraseRecord::Phrase, text);
 }
 
-Template::Template(const QString& name, int64_t sessionTypeId) : Row("Templates")
+Template::Template(const QString& name, int64_t sessionTypeId)
+    : MappedRow(Templates::TemplateColumns())
 {
-    Set("Name", name);
-    Set("SessionTypeID", sessionTypeId);
+    Put(&R::Name, name);
+    Put(&R::SessionTypeID, sessionTypeId);
 }
 
 Template& Template::Client(int64_t clientId)
@@ -217,28 +235,30 @@ int64_t Template::Add() const
                     therapists_);
 }
 
-Provider::Provider(const QString& name1) : Row("Providers")
+Provider::Provider(const QString& name1) : MappedRow(Providers::ProviderColumns())
 {
-    Set("Name1", name1);
-    Set("Address1", "9 Payer Road");
-    Set("City", "Munich");
-    Set("Province", "BY");
-    Set("PostalCode", "80331");
+    using R = ProviderRecord;
+    Put(&R::Name1, name1);
+    Put(&R::Address1, QStringLiteral("9 Payer Road"));
+    Put(&R::City, QStringLiteral("Munich"));
+    Put(&R::Province, QStringLiteral("BY"));
+    Put(&R::PostalCode, QStringLiteral("80331"));
 }
 
 Invoice::Invoice(int64_t invoiceNumber, int64_t clientId)
-    : Row("InvoiceHeaders"), number_(invoiceNumber)
+    : MappedRow(InvoiceHeaderColumns()), number_(invoiceNumber)
 {
-    Set("InvoiceNumber", invoiceNumber);
-    Set("Date", "2024-01-31");
-    Set("ClientiD", clientId);
-    Set("Name1", "Anna");
-    Set("Name2", "Berg");
-    Set("Address1", "Street 1");
-    Set("City", "Town");
-    Set("Province", "ON");
-    Set("Postal", "K1A 0B1");
-    Set("CurrencyID", 0);
+    using R = InvoicePrintHeader;
+    Put(&R::InvoiceNumber, invoiceNumber);
+    Put(&R::Date, QStringLiteral("2024-01-31"));
+    Put(&R::ClientID, clientId);
+    Put(&R::Name1, QStringLiteral("Anna"));
+    Put(&R::Name2, QStringLiteral("Berg"));
+    Put(&R::Address1, QStringLiteral("Street 1"));
+    Put(&R::City, QStringLiteral("Town"));
+    Put(&R::Province, QStringLiteral("ON"));
+    Put(&R::Postal, QStringLiteral("K1A 0B1"));
+    Put(&R::CurrencyID, int64_t{0});
 }
 
 Invoice& Invoice::Detail(int64_t sessionId, const QString& sessionDate, int64_t sessionTypeId,
@@ -254,13 +274,15 @@ int64_t Invoice::Add() const
     if (id == 0)
         return 0;
     for (const Line& line : lines_) {
-        if (ExecTestInsert(QStringLiteral("insert into InvoiceDetails (InvoiceNumber, SessionID, "
-                                          "SessionDate, SessionMinutes, SessionTypeID, "
-                                          "SessionType, FeeCents) values (?, ?, ?, ?, ?, ?, ?)"),
-                           {Value::Integer(number_), Value::Integer(line.sessionId),
-                            Value::Text(line.date), Value::Integer(line.minutes),
-                            Value::Integer(line.typeId), Value::Text(line.type),
-                            Value::Integer(line.feeCents)}) == 0)
+        InvoicePrintDetail detail;
+        detail.InvoiceNumber = number_;
+        detail.SessionID = line.sessionId;
+        detail.SessionDate = line.date;
+        detail.SessionMinutes = line.minutes;
+        detail.SessionTypeID = line.typeId;
+        detail.SessionType = line.type;
+        detail.FeeCents = line.feeCents;
+        if (InsertRecord(InvoiceDetailColumns(), detail) == 0)
             return 0;
     }
     return id;

@@ -14,12 +14,24 @@
 //     Template("Monday", type).Start(540).Duration(50).Client(anna).Therapist(tom).Add();
 //     Provider("Payer").Add();   Invoice(1001, anna).Add();   Setting("Language", "DE").Add();
 //
-// Columns without a setter: Set("Column", value) (plain) or Scrambled("Column", text).
-// A failed insert fails the test and gives 0.
+// The setters take their columns and stored forms (scrambled, NULL for no reference) from the
+// tables' column maps, as the program writes them. Columns without a setter: Set("Column",
+// value) (plain) or Scrambled("Column", text). A failed insert fails the test and gives 0.
 
+#include "foundation/client_record.h"
+#include "foundation/column_map.h"
+#include "foundation/invoice_records.h"
 #include "foundation/lib_db.h"
+#include "foundation/lookup_record.h"
+#include "foundation/phrase_record.h"
+#include "foundation/provider_record.h"
+#include "foundation/session_record.h"
+#include "foundation/template_record.h"
+#include "foundation/therapist_record.h"
 
 #include <QString>
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <utility>
@@ -32,7 +44,7 @@ namespace Seed {
 // The values of one row, inserted by Add().
 class RowValues {
 public:
-    explicit RowValues(const char* table) : table_(QString::fromLatin1(table)) {}
+    explicit RowValues(QString table) : table_(std::move(table)) {}
     void Put(const char* column, DBLib::Value value);
     int64_t Insert() const;
 
@@ -54,7 +66,8 @@ public:
     int64_t Add() const { return row_.Insert(); }
 
 protected:
-    explicit Row(const char* table) : row_(table) {}
+    explicit Row(const char* table) : row_(QString::fromLatin1(table)) {}
+    explicit Row(const QString& table) : row_(table) {}
     Self& Put(const char* column, DBLib::Value value)
     {
         row_.Put(column, std::move(value));
@@ -77,12 +90,42 @@ template <class Self> Self& Row<Self>::Scrambled(const char* column, const QStri
     return Put(column, Text(Scramble(text)));
 }
 
+// A row of a table with a column map: Put(&Record::Member, value) writes the member's column in
+// the stored form the map gives it.
+template <class Self, class R> class MappedRow : public Row<Self> {
+protected:
+    explicit MappedRow(const Columns::Map<R>& map) : Row<Self>(map.Table()), map_(map) {}
+
+    template <class T, class V> Self& Put(T R::*member, const V& value)
+    {
+        R record{};
+        record.*member = value;
+        for (const Columns::Column<R>& column : map_.Declared())
+            if (column.member == Columns::Member<R>(member))
+                return Row<Self>::Put(column.name, Columns::StoredValue(record, column));
+        ADD_FAILURE() << "no column in the map of " << map_.Table().toStdString();
+        return static_cast<Self&>(*this);
+    }
+    using Row<Self>::Put;
+
+    const Columns::Map<R>& map_;
+};
+
+// Runs an insert on a connection of its own; the row's ID, 0 and a test failure when it failed.
+int64_t InsertRow(const QString& sql, const DBLib::Params& params);
+
+// Inserts a record through its map (every declared column, in its stored form).
+template <class R> int64_t InsertRecord(const Columns::Map<R>& map, const R& record)
+{
+    return InsertRow(map.InsertSql(), map.InsertParams(record));
+}
+
 // A Lookups row of the type with that code ("SET", "COU", "GEN", "SAL", "PHC", "CUR") in the
 // language (EN unless told).
-class Lookup : public Row<Lookup> {
+class Lookup : public MappedRow<Lookup, LookupRecord> {
 public:
     Lookup(const char* typeCode, const QString& description);
-    Lookup& Order(int64_t order) { return Set("DisplayOrder", order); }
+    Lookup& Order(int64_t order) { return Put(&LookupRecord::DisplayOrder, order); }
     Lookup& Language(const char* language);
     int64_t Add() const;
 
@@ -98,25 +141,27 @@ inline Lookup SessionType(const QString& description)
 }
 
 // A client with the mandatory columns filled (Street 1, Town, ON, K1A 0B1, born 1980-01-01).
-class Client : public Row<Client> {
+class Client : public MappedRow<Client, ClientRecord> {
+    using R = ClientRecord;
+
 public:
     Client(const QString& first, const QString& last);
-    Client& Fee1(int64_t cents) { return Set("Fee1Cents", cents); }
-    Client& Fee2(int64_t cents) { return Set("Fee2Cents", cents); }
-    Client& Fee3(int64_t cents) { return Set("Fee3Cents", cents); }
+    Client& Fee1(int64_t cents) { return Put(&R::Fee1Cents, cents); }
+    Client& Fee2(int64_t cents) { return Put(&R::Fee2Cents, cents); }
+    Client& Fee3(int64_t cents) { return Put(&R::Fee3Cents, cents); }
     Client& Address(const QString& address1, const QString& city, const QString& province,
                     const QString& postalCode);
-    Client& BirthDate(const QString& date) { return Scrambled("Birthdate", date); }
-    Client& IntakeDate(const QString& date) { return Set("Intakedate", date); }
-    Client& Email(const QString& email) { return Scrambled("Email", email); }
-    Client& Salutation(int64_t id) { return Put("SalutationID", Reference(id)); }
-    Client& Country(int64_t id) { return Put("CountryID", Reference(id)); }
-    Client& Gender(int64_t id) { return Put("GenderID", Reference(id)); }
+    Client& BirthDate(const QString& date) { return Put(&R::BirthDate, date); }
+    Client& IntakeDate(const QString& date) { return Put(&R::IntakeDate, date); }
+    Client& Email(const QString& email) { return Put(&R::Email, email); }
+    Client& Salutation(int64_t id) { return Put(&R::SalutationID, id); }
+    Client& Country(int64_t id) { return Put(&R::CountryID, id); }
+    Client& Gender(int64_t id) { return Put(&R::GenderID, id); }
     Client& BillTo(int64_t providerId, const QString& reference = {});
 };
 
 // A therapist with a user name and salt of its own (never a real password).
-class Therapist : public Row<Therapist> {
+class Therapist : public MappedRow<Therapist, TherapistRecord> {
 public:
     Therapist(const QString& first, const QString& last);
     Therapist& Signature(const QString& line1, const QString& line2 = {},
@@ -126,11 +171,11 @@ public:
 };
 
 // A session with its SessionClients and SessionTherapists rows, in the order given.
-class Session : public Row<Session> {
+class Session : public MappedRow<Session, SessionRecord> {
 public:
     Session(const QString& date, int64_t startMinutes, int64_t endMinutes, int64_t sessionTypeId);
-    Session& Notes(const QString& notes) { return Scrambled("Notes", notes); }
-    Session& Invoiced(const QString& date) { return Set("InvoiceDate", date); }
+    Session& Notes(const QString& notes) { return Put(&SessionRecord::Notes, notes); }
+    Session& Invoiced(const QString& date) { return Put(&SessionRecord::InvoiceDate, date); }
     Session& Client(int64_t clientId, int64_t feeCents = 0, int64_t invoiceNumber = 0);
     Session& Therapist(int64_t therapistId);
     int64_t Add() const;
@@ -145,19 +190,21 @@ private:
     std::vector<int64_t> therapists_;
 };
 
-class Phrase : public Row<Phrase> {
+class Phrase : public MappedRow<Phrase, Phrases::PhraseRecord> {
 public:
     Phrase(int64_t categoryId, const QString& name, const QString& text);
-    Phrase& Order(int64_t order) { return Set("DisplayOrder", order); }
+    Phrase& Order(int64_t order) { return Put(&Phrases::PhraseRecord::DisplayOrder, order); }
 };
 
 // A template with its TemplateClients and TemplateTherapists rows.
-class Template : public Row<Template> {
+class Template : public MappedRow<Template, Templates::TemplateRecord> {
+    using R = Templates::TemplateRecord;
+
 public:
     Template(const QString& name, int64_t sessionTypeId);
-    Template& Start(int64_t minutes) { return Set("StartMinutes", minutes); }
-    Template& Duration(int64_t minutes) { return Set("DurationMinutes", minutes); }
-    Template& Description(const QString& text) { return Set("Description", text); }
+    Template& Start(int64_t minutes) { return Put(&R::StartMinutes, minutes); }
+    Template& Duration(int64_t minutes) { return Put(&R::DurationMinutes, minutes); }
+    Template& Description(const QString& text) { return Put(&R::Description, text); }
     Template& Client(int64_t clientId);
     Template& Therapist(int64_t therapistId);
     int64_t Add() const;
@@ -168,21 +215,24 @@ private:
 };
 
 // A payer with the mandatory columns filled (9 Payer Road, Munich, BY, 80331).
-class Provider : public Row<Provider> {
+class Provider : public MappedRow<Provider, ProviderRecord> {
 public:
     explicit Provider(const QString& name1);
-    Provider& Name2(const QString& name) { return Set("Name2", name); }
-    Provider& Country(int64_t id) { return Put("CountryID", Reference(id)); }
+    Provider& Name2(const QString& name) { return Put(&ProviderRecord::Name2, name); }
+    Provider& Country(int64_t id) { return Put(&ProviderRecord::CountryID, id); }
 };
 
 // An invoice header with the mandatory columns filled (dated 2024-01-31, plain names, currency
 // lookup 0), and its InvoiceDetails rows.
-class Invoice : public Row<Invoice> {
+class Invoice : public MappedRow<Invoice, InvoicePrintHeader> {
 public:
     Invoice(int64_t invoiceNumber, int64_t clientId);
-    Invoice& Date(const QString& date) { return Set("Date", date); }
-    Invoice& Currency(int64_t lookupId) { return Set("CurrencyID", lookupId); }
-    Invoice& Provider(int64_t providerId) { return Put("ProviderID", Reference(providerId)); }
+    Invoice& Date(const QString& date) { return Put(&InvoicePrintHeader::Date, date); }
+    Invoice& Currency(int64_t lookupId) { return Put(&InvoicePrintHeader::CurrencyID, lookupId); }
+    Invoice& Provider(int64_t providerId)
+    {
+        return Put(&InvoicePrintHeader::ProviderID, providerId);
+    }
     Invoice& Detail(int64_t sessionId, const QString& sessionDate, int64_t sessionTypeId,
                     const QString& sessionType, int64_t minutes, int64_t feeCents);
     int64_t Add() const;
