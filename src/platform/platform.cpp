@@ -1,10 +1,11 @@
 #include "platform/platform.h"
-#include "platform/qt_services.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -29,8 +30,11 @@ QString WithoutTrailingSeparator(QString path)
 Services& Get()
 {
     auto& services = Current();
-    if (!services)
-        services = std::make_unique<QtServices>();
+    if (!services) {
+        // The start-up installs the desktop's services (a test its scripted ones) first.
+        std::fputs("No desktop services are installed.\n", stderr);
+        std::abort();
+    }
     return *services;
 }
 

@@ -53,7 +53,8 @@ struct ProcessEnded {
     int exitCode;
 };
 
-// The services in use; the Qt implementation unless a test installed another.
+// The services in use: the start-up installs the Qt implementation (in the ui kit), a test the
+// scripted one; none installed ends the program.
 Services& Get();
 void Install(std::unique_ptr<Services> services);
 

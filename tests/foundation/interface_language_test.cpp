@@ -2,7 +2,7 @@
 // platform layer shows, the input box and the file dialog.
 #include "foundation/languages.h"
 #include "foundation/records.h"
-#include "platform/qt_services.h"
+#include "foundation/ui/qt_services.h"
 #include "support/fixtures.h"
 #include "support/window_driver.h"
 

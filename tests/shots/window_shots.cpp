@@ -18,7 +18,7 @@
 #include "main/template_picker.h"
 #include "main/window_entry_points.h"
 #include "main/window_table.h"
-#include "platform/qt_services.h"
+#include "foundation/ui/qt_services.h"
 #include "support/home.h"
 
 #include <QApplication>

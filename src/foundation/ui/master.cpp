@@ -5,6 +5,7 @@
 #include "foundation/records.h"
 #include "foundation/ui/deflicker.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/qt_services.h"
 #include "foundation/upward_calls.h"
 #include "platform/platform.h"
 
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <memory>
 
 namespace Master {
 
@@ -97,6 +99,8 @@ void Start(int argc, char** argv, const Wiring& wiring)
 {
     // Lives until the process ends; Shutdown never returns here.
     auto* application = new QApplication(argc, argv);
+    // The real desktop's dialogs, clipboard and viewer, before anything may ask for them.
+    Platform::Install(std::make_unique<Platform::QtServices>());
     QStringList arguments = application->arguments();
     if (!arguments.isEmpty())
         arguments.removeFirst();

@@ -1,4 +1,4 @@
-#include "platform/qt_services.h"
+#include "foundation/ui/qt_services.h"
 
 #include <QApplication>
 #include <QClipboard>
