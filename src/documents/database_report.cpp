@@ -34,14 +34,15 @@ ReportOutput CreateDatabaseReport(const QString& file,
     return FinishReport(doc, file);
 }
 
-Outcome PrintDatabaseReport(const std::vector<DatabaseTableEntry>& tables,
+Printed PrintDatabaseReport(const std::vector<DatabaseTableEntry>& tables,
                             const std::function<void(const QString&)>& status)
 {
     const ReportContext context = CurrentContext();
-    AppState.LastReportFile = ReportFile(context.Text("Database", "DBReport"));
-    return ReportResult(
-        CreateDatabaseReport(AppState.LastReportFile, tables, QString(), context),
-        {QStringLiteral("DatabaseInfo"), QStringLiteral("PrintDatabaseReport"), false, status});
+    const ReportOutput output = CreateDatabaseReport(
+        ReportFile(context.Text("Database", "DBReport")), tables, QString(), context);
+    return {ReportResult(output, {QStringLiteral("DatabaseInfo"),
+                                  QStringLiteral("PrintDatabaseReport"), false, status}),
+            output};
 }
 
 } // namespace Reports

@@ -25,7 +25,7 @@ ReportOutput CreateDatabaseReport(const QString& file,
 
 // The database window's DB-Report: the report in the output folder, then the print outcome
 // (status text through status and the viewer; no warning box).
-Outcome PrintDatabaseReport(const std::vector<DatabaseTableEntry>& tables,
+Printed PrintDatabaseReport(const std::vector<DatabaseTableEntry>& tables,
                             const std::function<void(const QString&)>& status);
 
 } // namespace Reports

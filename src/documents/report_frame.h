@@ -188,6 +188,12 @@ enum class Outcome {
     Error          // not written
 };
 
+// A print sequence's outcome and the producer's output (the file it named, written or not).
+struct Printed {
+    Outcome outcome;
+    ReportOutput output;
+};
+
 struct PrintProtocol {
     QString module;
     QString procedure;

@@ -194,14 +194,15 @@ ReportOutput CreateSettingsSheet(const QString& file, const QString& companyCoun
     return FinishReport(doc, file);
 }
 
-Outcome PrintSettingsSheet(const QString& companyCountry, const QString& defaultCountry,
+Printed PrintSettingsSheet(const QString& companyCountry, const QString& defaultCountry,
                            const std::function<void(const QString&)>& status)
 {
-    AppState.LastReportFile = ReportFile(QStringLiteral("SettingsSheet"));
-    return ReportResult(
-        CreateSettingsSheet(AppState.LastReportFile, companyCountry, defaultCountry,
-                            CurrentContext()),
-        {QStringLiteral("Settings"), QStringLiteral("PrintSettingsSheet"), true, status});
+    const ReportOutput output =
+        CreateSettingsSheet(ReportFile(QStringLiteral("SettingsSheet")), companyCountry,
+                            defaultCountry, CurrentContext());
+    return {ReportResult(output, {QStringLiteral("Settings"), QStringLiteral("PrintSettingsSheet"),
+                                  true, status}),
+            output};
 }
 
 } // namespace Reports

@@ -36,7 +36,7 @@ ReportOutput CreateSettingsSheet(const QString& file, const QString& companyCoun
 
 // The settings window's Print: SettingsSheet.PDF in the output folder, then the print outcome
 // (status text through status, the sensitive-data warning, the viewer).
-Outcome PrintSettingsSheet(const QString& companyCountry, const QString& defaultCountry,
+Printed PrintSettingsSheet(const QString& companyCountry, const QString& defaultCountry,
                            const std::function<void(const QString&)>& status);
 
 } // namespace Reports

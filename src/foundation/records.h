@@ -20,7 +20,6 @@ struct AppStateRecord {
     QString AuditTableName;
     int64_t ExpectedApplicationID = 1002;
     int64_t ExpectedVendorID = 140258;
-    QString LastReportFile;
     QString BitnessText = QStringLiteral("Unknown");
     int64_t UsualHourFrom = 7;
     int64_t UsualHourTo = 22;

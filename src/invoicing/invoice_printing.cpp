@@ -150,8 +150,8 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
 {
     int64_t count = 0;
     for (const InvoicePrintHeader& header : list.headers) {
-        AppState.LastReportFile = Reports::ReportFile(T("Shared", "Invoice") + QLatin1Char('_') +
-                                                      QString::number(header.InvoiceNumber));
+        const QString file = Reports::ReportFile(T("Shared", "Invoice") + QLatin1Char('_') +
+                                                 QString::number(header.InvoiceNumber));
         InvoicePrintDetail detail;
         for (const InvoicePrintDetail& line : list.details) {
             if (line.InvoiceNumber == header.InvoiceNumber) {
@@ -159,8 +159,7 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
                 break;
             }
         }
-        if (!Reports::CreateInvoice(AppState.LastReportFile, header, detail, companyCountryName) &&
-            failed)
+        if (!Reports::CreateInvoice(file, header, detail, companyCountryName) && failed)
             failed->push_back(header.InvoiceNumber);
         ++count;
     }

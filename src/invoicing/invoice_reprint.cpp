@@ -79,23 +79,22 @@ bool LoadStoredLine(int64_t number, InvoicePrintDetail& d)
     return false;
 }
 
-QString TellOutcome(bool written)
+QString TellOutcome(const Reports::ReportOutput& output)
 {
-    if (written && !AppState.LastReportFile.isEmpty()) {
+    if (output.made() && !output.file.isEmpty()) {
         if (Settings::Current().AutoOpenReports == 1) {
-            OpenPDF();
-            return QLatin1Char(' ') + T("Shared", "PDFCreated") + AppState.LastReportFile;
+            Reports::OpenPDF(output.file);
+            return QLatin1Char(' ') + T("Shared", "PDFCreated") + output.file;
         }
         ShowInformation(T("Invoicing", "InvoiceReprinted"));
         return QString();
     }
-    const QFileInfo file(AppState.LastReportFile);
-    if (!AppState.LastReportFile.isEmpty() && file.isFile() && file.size() > 0) {
+    const QFileInfo file(output.file);
+    if (!output.file.isEmpty() && file.isFile() && file.size() > 0) {
         Platform::ShowMessage(T("Shared", "Warning"), T("Shared", "PDFOpen"),
                               Platform::Icon::Warning);
     } else {
-        Lib::ReportFailure(T("Shared", "PrintError"),
-                           T("Shared", "PDFFailure") + AppState.LastReportFile,
+        Lib::ReportFailure(T("Shared", "PrintError"), T("Shared", "PDFFailure") + output.file,
                            {QStringLiteral("Invoicing"), QStringLiteral("ReprintInvoice")});
     }
     return QString();
@@ -103,16 +102,15 @@ QString TellOutcome(bool written)
 
 } // namespace
 
-bool ReprintInvoiceNumber(int64_t number, const QString& companyCountryName)
+Reports::ReportOutput ReprintInvoiceNumber(int64_t number, const QString& companyCountryName)
 {
     InvoicePrintHeader header;
     InvoicePrintDetail detail;
     if (!LoadStoredHeader(number, header) || !LoadStoredLine(number, detail))
-        return false;
-    AppState.LastReportFile = Reports::ReportFile(T("Invoicing", "InvoiceReprint") +
-                                                  QLatin1Char('_') + QString::number(number));
-    return Reports::CreateInvoice(AppState.LastReportFile, header, detail, companyCountryName)
-        .made();
+        return {QString(), Reports::FinishFailure::Drawing}; // nothing to draw
+    return Reports::CreateInvoice(Reports::ReportFile(T("Invoicing", "InvoiceReprint") +
+                                                      QLatin1Char('_') + QString::number(number)),
+                                  header, detail, companyCountryName);
 }
 
 QString ReprintInvoice(const QString& numberText, const InvoicingData& data)
@@ -133,15 +131,9 @@ QString ReprintInvoice(const QString& numberText, const InvoicingData& data)
                            {Value::Integer(*number)}) != 1) {
         ShowInformation(T("Invoicing", "InvoiceNotFound"));
     } else {
-        AppState.LastReportFile.clear();
         status = TellOutcome(ReprintInvoiceNumber(*number, data.companyCountryName));
     }
     return status;
-}
-
-void OpenPDF()
-{
-    Reports::OpenPDF(AppState.LastReportFile);
 }
 
 } // namespace Invoicing

@@ -2,6 +2,7 @@
 
 // Printing a stored invoice again by its number.
 
+#include "documents/report_frame.h"
 #include "invoicing/invoicing_state.h"
 
 #include <QString>
@@ -14,11 +15,8 @@ namespace Invoicing {
 // an empty text when the status stays as it was.
 QString ReprintInvoice(const QString& numberText, const InvoicingData& data);
 
-// Loads the stored invoice and writes its reprint PDF (named in LastReportFile); true when it
-// was written. The main connection must be open.
-bool ReprintInvoiceNumber(int64_t number, const QString& companyCountryName);
-
-// Opens LastReportFile with the program associated with PDF files.
-void OpenPDF();
+// Loads the stored invoice and writes its reprint PDF; the output names the file (none when the
+// invoice could not be loaded). The main connection must be open.
+Reports::ReportOutput ReprintInvoiceNumber(int64_t number, const QString& companyCountryName);
 
 } // namespace Invoicing

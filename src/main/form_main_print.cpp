@@ -20,11 +20,11 @@ bool PrintSessionSheet()
         return false;
     }
 
-    AppState.LastReportFile =
+    const QString file =
         Reports::ReportFile(QStringLiteral("SessionSheet_ID") + QString::number(session->ID));
     // A sheet without the stored notes would pass for the session's record.
     if (CurrentNotesUnread()) {
-        Reports::ReportLoadFailure(AppState.LastReportFile, protocol);
+        Reports::ReportLoadFailure(file, protocol);
         return false;
     }
     // The names as stored now: a client or therapist renamed since the list was read prints
@@ -40,14 +40,14 @@ bool PrintSessionSheet()
             therapists = ReadSessionNames(db.Connection(), sheet.ID, false);
         }
         if (!clients || !therapists) {
-            Reports::ReportLoadFailure(AppState.LastReportFile, protocol);
+            Reports::ReportLoadFailure(file, protocol);
             return false;
         }
         sheet.Clients = *clients;
         sheet.Therapists = *therapists;
     }
-    const Reports::ReportOutput output = Reports::CreateSessionSheet(
-        AppState.LastReportFile, {sheet}, 0, QString(), Reports::CurrentContext());
+    const Reports::ReportOutput output =
+        Reports::CreateSessionSheet(file, {sheet}, 0, QString(), Reports::CurrentContext());
     Reports::ReportResult(output, protocol);
     return output.made();
 }

@@ -63,7 +63,6 @@ ReportWindow::ReportWindow(int number, const QString& module, const QString& cap
 void ReportWindow::NameReportFile()
 {
     file_ = Reports::ReportFile(ReportTitle());
-    AppState.LastReportFile = file_;
 }
 
 std::function<void(const QString&)> ReportWindow::StatusSink()
@@ -74,7 +73,6 @@ std::function<void(const QString&)> ReportWindow::StatusSink()
 void ReportWindow::OpenPDF()
 {
     // This window's own report, whatever another window printed meanwhile.
-    AppState.LastReportFile = file_;
     Reports::OpenPDF(file_);
 }
 

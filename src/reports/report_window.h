@@ -27,7 +27,7 @@ public:
                  bool toggleAll);
 
     // The file this window writes and opens: the output folder and its report's name as they
-    // are now (also AppState.LastReportFile).
+    // are now.
     void NameReportFile();
     const QString& ReportFile() const { return file_; }
     std::function<void(const QString&)> StatusSink();

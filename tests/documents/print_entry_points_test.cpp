@@ -22,7 +22,7 @@ protected:
         return [this](const QString& text) { status = text; };
     }
     void Check(const PrintCase& c, const QString& name, bool warns,
-               const std::function<Reports::Outcome()>& print)
+               const std::function<Reports::Printed()>& print)
     {
         SCOPED_TRACE(name.toStdString());
         desktop->boxes.clear();
@@ -32,8 +32,8 @@ protected:
         const QString folder = outputFolder + (c.missingFolder ? "/missing/" : "/");
         settings.PDFOutputPath = folder;
         const QString file = folder + name;
-        const Reports::Outcome outcome = print();
-        EXPECT_EQ(AppState.LastReportFile, file);
+        const auto [outcome, output] = print();
+        EXPECT_EQ(output.file, file);
         if (c.missingFolder) {
             EXPECT_EQ(outcome, Reports::Outcome::Error);
             EXPECT_EQ(status, " Could not create PDF: " + file);

@@ -52,12 +52,14 @@ TEST_F(ArchivingFromTheMainWindow, TheSessionListFollowsWhenTheWindowCloses)
     ASSERT_EQ(Main::Sessions().size(), 1u);
     EXPECT_EQ(Main::Sessions()[0].ID, kept);
 
-    settings.PDFOutputPath = TestSupport::MakeFolder("reprints") + "/";
+    const QString reprints = TestSupport::MakeFolder("reprints");
+    settings.PDFOutputPath = reprints + "/";
     const std::optional<Invoicing::InvoicingData> invoicing = Invoicing::LoadInvoicingData();
     ASSERT_TRUE(invoicing);
     Invoicing::ReprintInvoice("1001", *invoicing);
-    ASSERT_FALSE(AppState.LastReportFile.isEmpty());
-    const QString reprint = TestSupport::CheckedPdfText(AppState.LastReportFile);
+    const QStringList written = QDir(reprints).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    const QString reprint = TestSupport::CheckedPdfText(reprints + "/" + written[0]);
     EXPECT_TRUE(reprint.contains("2021-05-03"));
     EXPECT_TRUE(reprint.contains("90.00"));
 }

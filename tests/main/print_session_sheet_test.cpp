@@ -69,7 +69,6 @@ TEST_F(PrintSessionSheetTest, PrintWritesTheSheetOfTheSessionShown)
     ClickPrint();
 
     const QString file = SheetOf(second);
-    EXPECT_EQ(AppState.LastReportFile, file);
     EXPECT_EQ(Status(), " PDF created: " + file);
     EXPECT_FALSE(QFile::exists(SheetOf(first)));
     const QString text = CheckedPdfText(file);
@@ -125,13 +124,11 @@ TEST_F(PrintSessionSheetTest, WithoutASessionNothingIsPrinted)
     TestSupport::ExecTestSQL("delete from SessionClients");
     TestSupport::ExecTestSQL("delete from SessionTherapists");
     TestSupport::ExecTestSQL("delete from Sessions");
-    AppState.LastReportFile = QStringLiteral("earlier.PDF");
     OpenMainWindow();
     ASSERT_EQ(Main::CurrentSession(), nullptr);
     EXPECT_FALSE(Enabled("PrintButton"));
     EXPECT_FALSE(Main::PrintSessionSheet());
     EXPECT_EQ(Status(), " No records found - no PDF created.");
-    EXPECT_EQ(AppState.LastReportFile, "earlier.PDF");
     EXPECT_TRUE(QDir(output).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(desktop->boxes.empty());
 }

@@ -173,7 +173,7 @@ TEST_F(DatabaseWindow, CountsStandAsOpenedThroughRebuildAndReport)
     driver.Click("DBReportButton");
     const QString file = outputFolder + "/DB-Report.PDF";
     EXPECT_EQ(driver.Status(0), " PDF created: " + file);
-    EXPECT_EQ(AppState.LastReportFile, file);
+    EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(desktop->boxes.empty()); // no warning box, whatever PDFWarnings says
     ASSERT_EQ(desktop->opened.size(), 1u);
     EXPECT_TRUE(desktop->opened[0].endsWith("DB-Report.PDF"));

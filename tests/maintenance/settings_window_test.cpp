@@ -502,7 +502,6 @@ TEST_F(SettingsWindowTest, PrintShowsTheWindowsCountriesAndTheStoredRest)
     driver.Type("CompanyNameField", "Praxis Unsaved");
     driver.Click("PrintButton");
     const QString file = folder + "SettingsSheet.PDF";
-    EXPECT_EQ(AppState.LastReportFile, file);
     EXPECT_EQ(driver.Status(0), " PDF created: " + file);
     const QString text = CheckedPdfText(file);
     EXPECT_TRUE(text.contains("Germany")) << text;

@@ -4,6 +4,7 @@
 #include "documents/practice_fixture.h"
 
 #include "foundation/ui/windows.h"
+#include "reports/report_window.h"
 #include "reports/report_windows.h"
 #include "support/window_driver.h"
 
@@ -121,7 +122,7 @@ TEST_F(ReportWindowsTest, PrintWritesTheWindowsFileAndOpenOpensItsOwnFile)
     settings.UseClientNaming = 1;
     QWidget* clients = Open(ClientReport::OpenForm_ClientReport, Windows::ClientReport);
     const QString clientFile = outputFolder + QStringLiteral("/Client-Report.PDF");
-    EXPECT_EQ(AppState.LastReportFile, clientFile);
+    EXPECT_EQ(static_cast<ReportWindows::ReportWindow*>(clients)->ReportFile(), clientFile);
     driver.Click("ToggleAllButton");
     driver.Click("PrintButton");
     EXPECT_EQ(driver.Status(0), " PDF created: " + clientFile);
@@ -135,7 +136,9 @@ TEST_F(ReportWindowsTest, PrintWritesTheWindowsFileAndOpenOpensItsOwnFile)
     other.Attach(Windows::Find(Windows::ProviderReport));
     other.Click("PrintButton"); // no providers
     EXPECT_EQ(other.Status(0), " No records found - no PDF created.");
-    EXPECT_TRUE(AppState.LastReportFile.endsWith("/ProviderReport.PDF"));
+    EXPECT_TRUE(static_cast<ReportWindows::ReportWindow*>(other.Window())
+                    ->ReportFile()
+                    .endsWith("/ProviderReport.PDF"));
     driver.Attach(clients);
     driver.Click("OpenButton");
     ASSERT_EQ(desktop->opened.size(), 1u);

@@ -10,6 +10,7 @@
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/master.h"
+#include "foundation/ui/qt_services.h"
 #include "foundation/ui/windows.h"
 #include "invoicing/form_invoicing.h"
 #include "main/form_login.h"
@@ -18,7 +19,6 @@
 #include "main/template_picker.h"
 #include "main/window_entry_points.h"
 #include "main/window_table.h"
-#include "foundation/ui/qt_services.h"
 #include "support/home.h"
 
 #include <QApplication>
