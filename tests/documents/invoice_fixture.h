@@ -22,17 +22,8 @@ namespace InvoicingTests {
 using TestSupport::ExecTestSQL;
 using TestSupport::QueryTestValue;
 
-inline int64_t Count(const QString& table, const QString& where = QString())
-{
-    return QueryTestValue(QStringLiteral("select count(*) from ") + table +
-                          (where.isEmpty() ? QString() : QStringLiteral(" where ") + where))
-        .toLongLong();
-}
-
-inline int64_t LastID(const QString& table)
-{
-    return QueryTestValue(QStringLiteral("select max(ID) from ") + table).toLongLong();
-}
+using TestSupport::CountRows;
+using TestSupport::LastID;
 
 using TestSupport::FindWord;
 using TestSupport::PdfText;

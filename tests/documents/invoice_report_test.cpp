@@ -31,24 +31,25 @@ protected:
     void AddInvoice(int64_t number, const QString& date, const QString& name1, const QString& name2,
                     bool encrypted, const std::vector<int64_t>& fees)
     {
-        using DBLib::Value;
         const auto stored = [encrypted](const QString& text) {
-            return Value::Text(encrypted ? Crypto::Encode(text) : text);
+            return encrypted ? Crypto::Encode(text) : text;
         };
-        Insert(QStringLiteral("insert into InvoiceHeaders (InvoiceNumber, Date, ClientID, Name1, "
-                              "Name2, Address1, City, Province, Postal, CurrencyID, "
-                              "ClientFirstName, ClientLastName, Encrypted) values (?, ?, ?, ?, ?, "
-                              "'x', 'x', 'x', 'x', 1, ?, ?, ?)"),
-               {Value::Integer(number), Value::Text(date), Value::Integer(client), stored(name1),
-                stored(name2), Value::Text(Crypto::Encode(QStringLiteral("Anna"))),
-                Value::Text(Crypto::Encode(QStringLiteral("Zimmer"))),
-                Value::Integer(encrypted ? 1 : 0)});
+        Seed::Invoice invoice(number, client);
+        invoice.Date(date)
+            .Set("Name1", stored(name1))
+            .Set("Name2", stored(name2))
+            .Set("Address1", "x")
+            .Set("City", "x")
+            .Set("Province", "x")
+            .Set("Postal", "x")
+            .Currency(1)
+            .Scrambled("ClientFirstName", QStringLiteral("Anna"))
+            .Scrambled("ClientLastName", QStringLiteral("Zimmer"))
+            .Set("Encrypted", encrypted ? 1 : 0);
         for (int64_t fee : fees)
-            Insert(QStringLiteral("insert into InvoiceDetails (InvoiceNumber, SessionID, "
-                                  "SessionDate, SessionTypeID, SessionType, FeeCents) values "
-                                  "(?, ?, '2024-01-01', ?, 'Individual', ?)"),
-                   {Value::Integer(number), Value::Integer(session), Value::Integer(type),
-                    Value::Integer(fee)});
+            invoice.Detail(session, QStringLiteral("2024-01-01"), type,
+                           QStringLiteral("Individual"), 0, fee);
+        invoice.Add();
     }
 
     Reports::Outcome Print(const InvoiceReport::Choices& choices)

@@ -1,7 +1,7 @@
 #pragma once
 
-// A small practice written into the test database with bound values: lookups, providers,
-// clients (stored scrambled, as the program stores them), therapists and sessions.
+// A small practice written into the test database through the seeding builders: lookups,
+// providers, clients (stored scrambled, as the program stores them), therapists and sessions.
 
 #include "documents/report_test_support.h"
 
@@ -22,26 +22,6 @@ namespace TestSupport {
 
 class PracticeTest : public ReportTest {
 protected:
-    static constexpr int64_t Seeding = 77;
-
-    void SetUp() override
-    {
-        ReportTest::SetUp();
-        ASSERT_TRUE(DBLib::OpenDatabase(Seeding, DBLib::Current().Path()));
-    }
-    void TearDown() override
-    {
-        DBLib::CloseDatabase(Seeding);
-        ReportTest::TearDown();
-    }
-
-    int64_t Insert(const QString& sql, const DBLib::Params& params)
-    {
-        if (!DBLib::ExecSilently(Seeding, sql, params))
-            ADD_FAILURE() << sql.toStdString() << ": " << DBLib::EngineError(Seeding).toStdString();
-        return DBLib::GetDBInteger(Seeding, QStringLiteral("select last_insert_rowid()"), 0);
-    }
-
     int64_t AddLookup(const char* type, const QString& description, int order = 0,
                       const QString& language = QStringLiteral("EN"))
     {
@@ -51,77 +31,68 @@ protected:
             .Add();
     }
 
+    // Every column of the provider as the program stores it.
     int64_t AddProvider(const ProviderRecord& p)
     {
-        using DBLib::Value;
-        return Insert(QStringLiteral(
-                          "insert into Providers (Name1, Name2, CareOf, Address1, Address2, City, "
-                          "Province, PostalCode, CountryID, Phone1, Phone2, Fax, Email, Website, "
-                          "UserName, Notes, Is_Active) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                          "?, ?, ?, ?, ?)"),
-                      {Value::Text(p.Name1), Value::Text(p.Name2), Value::Text(p.CareOf),
-                       Value::Text(p.Address1), Value::Text(p.Address2), Value::Text(p.City),
-                       Value::Text(p.Province), Value::Text(p.PostalCode),
-                       p.CountryID ? Value::Integer(p.CountryID) : Value::Null(),
-                       Value::Text(p.Phone1), Value::Text(p.Phone2), Value::Text(p.Fax),
-                       Value::Text(p.Email), Value::Text(p.Website), Value::Text(p.UserName),
-                       Value::Text(p.Notes), Value::Integer(p.Is_Active)});
+        return TestSupport::Seed::Provider(p.Name1)
+            .Name2(p.Name2)
+            .Set("CareOf", p.CareOf)
+            .Set("Address1", p.Address1)
+            .Set("Address2", p.Address2)
+            .Set("City", p.City)
+            .Set("Province", p.Province)
+            .Set("PostalCode", p.PostalCode)
+            .Country(p.CountryID)
+            .Set("Phone1", p.Phone1)
+            .Set("Phone2", p.Phone2)
+            .Set("Fax", p.Fax)
+            .Set("Email", p.Email)
+            .Set("Website", p.Website)
+            .Set("UserName", p.UserName)
+            .Set("Notes", p.Notes)
+            .Set("Is_Active", p.Is_Active)
+            .Add();
     }
 
+    // Every column of the client as the program stores it (personal texts scrambled).
     int64_t AddClient(const ClientRecord& c)
     {
-        using DBLib::Value;
-        const auto e = [](const QString& text) { return Value::Text(Crypto::Encode(text)); };
-        return Insert(
-            QStringLiteral(
-                "insert into Clients (SalutationID, FirstName, LastName, Address1, Address2, City, "
-                "Province, PostalCode, CountryID, HomePhone, HomePhoneSafe, WorkPhone, "
-                "WorkPhoneSafe, OtherPhone, OtherPhoneSafe, Email, EmailOptedIn, Birthdate, "
-                "Intakedate, ReferredBy, Physician, Custom1, Custom2, Custom3, Custom4, GenderID, "
-                "Family, Contacts, Concerns, Medical, Issues, Notes1, Notes2, Notes3, Notes4, "
-                "Notes5, BillToID, BillToRef, Fee1Cents, Is_Active) values (?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?)"),
-            {Value::Integer(c.SalutationID),
-             e(c.FirstName),
-             e(c.LastName),
-             e(c.Address1),
-             e(c.Address2),
-             Value::Text(c.City),
-             Value::Text(c.Province),
-             e(c.PostalCode),
-             Value::Integer(c.CountryID),
-             e(c.HomePhone),
-             Value::Integer(c.HomePhoneSafe),
-             e(c.WorkPhone),
-             Value::Integer(c.WorkPhoneSafe),
-             e(c.OtherPhone),
-             Value::Integer(c.OtherPhoneSafe),
-             e(c.Email),
-             Value::Integer(c.EmailOptedIn),
-             e(c.BirthDate),
-             Value::Text(c.IntakeDate.isEmpty() ? QStringLiteral("2020-02-02") : c.IntakeDate),
-             e(c.ReferredBy),
-             e(c.Physician),
-             e(c.Custom1),
-             e(c.Custom2),
-             e(c.Custom3),
-             e(c.Custom4),
-             Value::Integer(c.GenderID),
-             e(c.Family),
-             e(c.Contacts),
-             e(c.Concerns),
-             e(c.Medical),
-             e(c.Issues),
-             e(c.Notes1),
-             e(c.Notes2),
-             e(c.Notes3),
-             e(c.Notes4),
-             e(c.Notes5),
-             c.BillToID ? Value::Integer(c.BillToID) : Value::Null(),
-             Value::Text(c.BillToRef),
-             Value::Integer(c.Fee1Cents),
-             Value::Integer(c.Is_Active)});
+        TestSupport::Seed::Client client(c.FirstName, c.LastName);
+        client.Set("SalutationID", c.SalutationID)
+            .Address(c.Address1, c.City, c.Province, c.PostalCode)
+            .Scrambled("Address2", c.Address2)
+            .Set("CountryID", c.CountryID)
+            .Scrambled("HomePhone", c.HomePhone)
+            .Set("HomePhoneSafe", c.HomePhoneSafe)
+            .Scrambled("WorkPhone", c.WorkPhone)
+            .Set("WorkPhoneSafe", c.WorkPhoneSafe)
+            .Scrambled("OtherPhone", c.OtherPhone)
+            .Set("OtherPhoneSafe", c.OtherPhoneSafe)
+            .Email(c.Email)
+            .Set("EmailOptedIn", c.EmailOptedIn)
+            .BirthDate(c.BirthDate)
+            .IntakeDate(c.IntakeDate.isEmpty() ? QStringLiteral("2020-02-02") : c.IntakeDate)
+            .Scrambled("ReferredBy", c.ReferredBy)
+            .Scrambled("Physician", c.Physician)
+            .Scrambled("Custom1", c.Custom1)
+            .Scrambled("Custom2", c.Custom2)
+            .Scrambled("Custom3", c.Custom3)
+            .Scrambled("Custom4", c.Custom4)
+            .Set("GenderID", c.GenderID)
+            .Scrambled("Family", c.Family)
+            .Scrambled("Contacts", c.Contacts)
+            .Scrambled("Concerns", c.Concerns)
+            .Scrambled("Medical", c.Medical)
+            .Scrambled("Issues", c.Issues)
+            .Scrambled("Notes1", c.Notes1)
+            .Scrambled("Notes2", c.Notes2)
+            .Scrambled("Notes3", c.Notes3)
+            .Scrambled("Notes4", c.Notes4)
+            .Scrambled("Notes5", c.Notes5)
+            .BillTo(c.BillToID, c.BillToRef)
+            .Fee1(c.Fee1Cents)
+            .Set("Is_Active", c.Is_Active);
+        return client.Add();
     }
 
     int64_t AddTherapist(const QString& first, const QString& last)

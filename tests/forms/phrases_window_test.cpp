@@ -9,6 +9,7 @@
 #include "support/database.h"
 #include "support/record_window_contract.h"
 #include "support/record_window_test.h"
+#include "support/seed.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,25 +38,19 @@ int64_t Id(const QString& sql)
 
 void AddPhrase(int64_t category, const QString& name, int order)
 {
-    TestSupport::ExecTestSQL(
-        QStringLiteral("insert into Phrases (CategoryID, Name, Phrase, DisplayOrder, "
-                       "Created_By, Modified_By) values (%1, '%2', 'text of %2', %3, 'seed', "
-                       "'seed')")
-            .arg(category)
-            .arg(name)
-            .arg(order));
+    TestSupport::Seed::Phrase(category, name, QStringLiteral("text of ") + name)
+        .Order(order)
+        .Set("Created_By", "seed")
+        .Set("Modified_By", "seed")
+        .Add();
 }
 
 // Two phrase categories in English, one in German.
 void AddCategories()
 {
-    TestSupport::ExecTestSQL(QStringLiteral(
-        "insert into Lookups (LookupTypeID, Description, DisplayOrder) select ID, "
-        "'Greeting', 1 from LookupTypes where LookupType = 'PHC' and Language = 'EN';"
-        "insert into Lookups (LookupTypeID, Description, DisplayOrder) select ID, "
-        "'Closing', 2 from LookupTypes where LookupType = 'PHC' and Language = 'EN';"
-        "insert into Lookups (LookupTypeID, Description, DisplayOrder) select ID, "
-        "'Gruss', 1 from LookupTypes where LookupType = 'PHC' and Language = 'DE';"));
+    TestSupport::Seed::Lookup("PHC", "Greeting").Order(1).Add();
+    TestSupport::Seed::Lookup("PHC", "Closing").Order(2).Add();
+    TestSupport::Seed::Lookup("PHC", "Gruss").Order(1).Language("DE").Add();
 }
 
 int64_t Category(const char* description)

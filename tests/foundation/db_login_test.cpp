@@ -6,6 +6,7 @@
 #include "foundation/makedb.h"
 #include "foundation/records.h"
 #include "support/database.h"
+#include "support/seed.h"
 
 #include <QFile>
 
@@ -130,11 +131,7 @@ TEST_F(AuthenticateTest, ChecksUserNameAndPasswordExactly)
 
 TEST_F(AuthenticateTest, InactiveTherapistIsRefused)
 {
-    const QString salt = QStringLiteral("salt-of-anna");
-    ExecTestSQL("insert into Therapists (FirstName, LastName, Username, PasswordHash, Salt, "
-                "Is_Active) values ('Anna', 'Berg', '" +
-                Crypto::Encode("anna") + "', '" + Lib::HashPassword("pw", salt) + "', '" + salt +
-                "', 1)");
+    TestSupport::Seed::Therapist("Anna", "Berg").Login("anna", "pw").Add();
     EXPECT_TRUE(DBLib::Authenticate("anna", "pw"));
     ExecTestSQL("update Therapists set Is_Active = 0 where FirstName = 'Anna'");
     EXPECT_FALSE(DBLib::Authenticate("anna", "pw"));

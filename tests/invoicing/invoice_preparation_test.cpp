@@ -35,7 +35,7 @@ TEST_F(PreparationTest, CutOffIsInclusiveAndNumbersFollowTheSessionDates)
     EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-10"), invoicing.currencyId),
               PrepareResult::Prepared);
 
-    EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 2);
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 2);
     EXPECT_EQ(Line(1, "SessionID").toLongLong(), earlier);
     EXPECT_EQ(Line(2, "SessionID").toLongLong(), later);
     EXPECT_EQ(Line(1, "FeeCents"), QStringLiteral("8000"));
@@ -50,7 +50,7 @@ TEST_F(PreparationTest, CutOffIsInclusiveAndNumbersFollowTheSessionDates)
     EXPECT_EQ(Header(1, "Country"), QStringLiteral("Canada"));
     EXPECT_TRUE(desktop->boxes.empty());
     // Preparing changes nothing of the sessions: preparing again gives the same invoices.
-    EXPECT_EQ(Count(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate is not null")), 0);
+    EXPECT_EQ(CountRows(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate is not null")), 0);
 }
 
 TEST_F(PreparationTest, TwoClientsOfOneSessionGetOneInvoiceEach)
@@ -64,7 +64,7 @@ TEST_F(PreparationTest, TwoClientsOfOneSessionGetOneInvoiceEach)
     ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
               PrepareResult::Prepared);
 
-    ASSERT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 2);
+    ASSERT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 2);
     for (int64_t id : {1, 2}) {
         EXPECT_EQ(Header(id, "MultipleClients"), QStringLiteral("1"));
         EXPECT_EQ(Line(id, "SessionID").toLongLong(), session);
@@ -141,8 +141,8 @@ TEST_F(PreparationTest, NothingFoundSaysSoAndClearsTheConfirmedEarlierPreparatio
     EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-09"), invoicing.currencyId),
               PrepareResult::NothingFound);
     EXPECT_TRUE(BoxShown(QStringLiteral("No sessions found for invoicing.")));
-    EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 0);
-    EXPECT_EQ(Count(QStringLiteral("TempInvoiceDetails")), 0);
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 0);
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceDetails")), 0);
 }
 
 TEST_F(PreparationTest, DecliningTheQuestionKeepsTheEarlierPreparation)
@@ -181,7 +181,7 @@ TEST_F(PreparationTest, AFailedLookAtEarlierInvoicesStopsBeforeClearingThem)
         EXPECT_NE(box.buttons, Platform::Buttons::YesNo) << "asked although the look failed";
     EXPECT_FALSE(desktop->boxes.empty());
     EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from TempInvoiceHeaders")), headers);
-    EXPECT_EQ(Count(QStringLiteral("TempInvoiceDetails")), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceDetails")), 1);
 }
 
 TEST_F(PreparationTest, AFailureAtAnyStepLeavesTheDatabaseAsItWas)

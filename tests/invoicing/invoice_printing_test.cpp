@@ -34,11 +34,7 @@ protected:
 
     void StoreInvoice(int64_t number)
     {
-        ExecTestSQL(QStringLiteral("insert into InvoiceHeaders (InvoiceNumber, Date, ClientID, "
-                                   "Name1, Address1, City, Province, Postal, CurrencyID) values "
-                                   "(%1, '2023-01-01', 1, 'x', 'x', 'x', 'x', 'x', %2)")
-                        .arg(number)
-                        .arg(currency));
+        TestSupport::Seed::Invoice(number, 1).Date("2023-01-01").Currency(currency).Add();
     }
 
     int64_t anna = 0, ben = 0, first = 0, second = 0;
@@ -54,8 +50,8 @@ TEST_F(PrintingTest, NumbersFollowTheLargestStoredNumberAndMarkTheSessions)
     EXPECT_TRUE(outcome.stored);
     EXPECT_EQ(outcome.numbers, (std::vector<int64_t>{42, 43, 44}));
     EXPECT_TRUE(outcome.failedPdfs.empty());
-    EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 4);
-    EXPECT_EQ(Count(QStringLiteral("InvoiceDetails")), 3);
+    EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 4);
+    EXPECT_EQ(CountRows(QStringLiteral("InvoiceDetails")), 3);
     EXPECT_EQ(QueryTestValue(QStringLiteral("select SessionID from InvoiceDetails where "
                                             "InvoiceNumber = 42"))
                   .toLongLong(),
@@ -63,9 +59,10 @@ TEST_F(PrintingTest, NumbersFollowTheLargestStoredNumberAndMarkTheSessions)
     EXPECT_EQ(QueryTestValue(QStringLiteral("select FeeCents from InvoiceDetails where "
                                             "InvoiceNumber = 42")),
               QStringLiteral("12345"));
-    EXPECT_EQ(Count(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate = '2024-03-15'")), 2);
-    EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 0);
-    EXPECT_EQ(Count(QStringLiteral("TempInvoiceDetails")), 0);
+    EXPECT_EQ(CountRows(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate = '2024-03-15'")),
+              2);
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 0);
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceDetails")), 0);
     // Stored texts keep their stored form.
     EXPECT_EQ(Crypto::Decode(
                   QueryTestValue(QStringLiteral("select ClientFirstName from InvoiceHeaders where "
@@ -104,7 +101,7 @@ TEST_F(PrintingTest, GapsInTheTemporaryNumbersLeaveNoGapsInTheInvoiceNumbers)
 
     EXPECT_EQ(outcome.numbers, (std::vector<int64_t>{1, 2}));
     // Deleting one client's invoice of a shared session still marks the session invoiced.
-    EXPECT_EQ(Count(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate is not null")), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate is not null")), 1);
     EXPECT_EQ(QueryTestValue(
                   QStringLiteral("select InvoiceDate from Sessions where ID = %1").arg(second)),
               QStringLiteral("2024-03-15"));
@@ -176,7 +173,7 @@ protected:
         const PrintOutcome outcome = PrintInvoices(invoicing);
         EXPECT_TRUE(outcome.stored);
         EXPECT_EQ(outcome.failedPdfs, failed);
-        EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 3);
+        EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 3);
         ASSERT_EQ(desktop->boxes.size(), 1u);
         EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
         EXPECT_EQ(desktop->boxes[0].text, box);

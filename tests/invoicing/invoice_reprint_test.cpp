@@ -61,7 +61,7 @@ TEST_F(ReprintTest, ClientAndProviderInvoicesAreReprintedReadable)
     EXPECT_TRUE(text.contains(QStringLiteral("REF-9")));
     EXPECT_TRUE(text.contains(QStringLiteral("Ben Cole")));
     // A reprint changes nothing stored.
-    EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 2);
+    EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 2);
 }
 
 TEST_F(ReprintTest, NumbersThatNameNoInvoiceAreRefused)

@@ -112,7 +112,7 @@ TEST_F(WindowsTest, DeletingTheOnlyLineDeletesItsInvoiceAndTheLastOneClosesTheWi
         desktop->boxes.clear();
         review.Click("DeleteDetailButton");
         EXPECT_TRUE(desktop->boxes.front().text.contains(QStringLiteral("related header")));
-        EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), left - 1);
+        EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), left - 1);
     }
     EXPECT_TRUE(BoxShown(QStringLiteral("No invoices to work on - form will close.")));
     QApplication::processEvents();
@@ -235,7 +235,7 @@ TEST_F(WindowsTest, ASavedLineReselectsTheInvoiceSelectedInTheHeaderView)
         int rowAfterSave;
     };
     for (const Case c : {Case{true, 1}, Case{false, 0}}) {
-        if (Count(QStringLiteral("TempInvoiceHeaders")) > 0)
+        if (CountRows(QStringLiteral("TempInvoiceHeaders")) > 0)
             review.Answer(Platform::Answer::Yes);
         OpenAndPrepare();
         Headers()->setCurrentItem(Headers()->topLevelItem(1));
@@ -320,7 +320,7 @@ TEST_F(WindowsTest, ReprintFromTheWindowShowsItsStatus)
     OpenAndPrepare();
     PrepareInvoices::CloseForm();
     invoicingWindow.Click("PrintButton");
-    EXPECT_EQ(Count(QStringLiteral("InvoiceHeaders")), 3);
+    EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 3);
     settings.AutoOpenReports = 1;
     invoicingWindow.SetText("ReprintNumber", QStringLiteral(" 2 "));
     invoicingWindow.Click("ReprintButton");

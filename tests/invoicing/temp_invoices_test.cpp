@@ -114,7 +114,7 @@ TEST_F(TempInvoicesTest, DeletingRemovesAnInvoiceWithItsLinesOrNothing)
     // An invoice without lines is deleted all the same.
     ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails where InvoiceID = 2"));
     EXPECT_TRUE(DeleteTempInvoice(2));
-    EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 1);
     EXPECT_TRUE(desktop->boxes.empty());
     // An invoice that is gone is a failure.
     EXPECT_FALSE(DeleteTempInvoice(2));
@@ -137,8 +137,8 @@ TEST_F(TempInvoicesTest, DeletingALineTouchesOnlyThatLine)
                                                          "where InvoiceID = 2"))
                                .toLongLong();
     EXPECT_TRUE(DeleteTempLine(second, 2, false));
-    EXPECT_EQ(Count(QStringLiteral("TempInvoiceDetails")), 1);
-    EXPECT_EQ(Count(QStringLiteral("TempInvoiceHeaders")), 2);
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceDetails")), 1);
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 2);
     EXPECT_FALSE(DeleteTempLine(second, 2, false));
 }
 

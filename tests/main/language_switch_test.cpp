@@ -411,7 +411,7 @@ TEST_F(LanguageSwitchTest, FailedStoreIsReportedAndTheSwitchStands)
     AddSessions();
     OpenMainWindow();
     ASSERT_EQ(StoredLanguages(), "");
-    TestSupport::ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('Language', 'EN')");
+    Seed::Setting("Language", "EN").Add();
     TestSupport::ExecTestSQL("create trigger NoLanguage before insert on Settings when "
                              "new.KeyStr = 'Language' begin select raise(abort, 'refused'); end");
     desktop->answers = {Platform::Answer::Yes};
@@ -431,8 +431,8 @@ TEST_F(LanguageSwitchTest, FailedStoreIsReportedAndTheSwitchStands)
 
 TEST_F(LanguageSwitchTest, ARowStoredInOtherCaseIsReplacedAndReadBackAfterARestart)
 {
-    TestSupport::ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('LANGUAGE', 'EN')");
-    TestSupport::ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('language', 'EN')");
+    Seed::Setting("LANGUAGE", "EN").Add();
+    Seed::Setting("language", "EN").Add();
     OpenMainWindow();
     desktop->answers = {Platform::Answer::Yes};
     Main::MenuGerman();

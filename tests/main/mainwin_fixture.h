@@ -64,12 +64,7 @@ protected:
         return QLatin1Char('\'') + quoted.replace(QLatin1Char('\''), QStringLiteral("''")) +
                QLatin1Char('\'');
     }
-    static int64_t LastID(const char* table)
-    {
-        return TestSupport::QueryTestValue(
-                   QStringLiteral("select max(ID) from %1").arg(QLatin1StringView(table)))
-            .toLongLong();
-    }
+    static int64_t LastID(const char* table) { return TestSupport::LastID(QLatin1String(table)); }
 
     // What the start-up does after the login: build, load, show, browse mode.
     void OpenMainWindow()

@@ -203,10 +203,7 @@ TEST_F(PersonPickerTest, TheChosenPersonIsHandedOnAsAValue)
         EXPECT_EQ(handed[0].LastName, "Zeller");
         EXPECT_EQ(handed[0].FeeCents(), 123450);
         EXPECT_EQ(Picker() != nullptr, c.pickerStays);
-        std::vector<QString> texts;
-        for (const auto& box : desktop->boxes)
-            texts.push_back(box.text);
-        EXPECT_EQ(texts, c.boxes);
+        EXPECT_EQ(picker.BoxTexts(), c.boxes);
         if (Picker())
             Picker()->close();
     }
@@ -451,10 +448,7 @@ TEST_F(PersonPickerTest, FeeDialog)
         }
         EXPECT_EQ(Clients()->topLevelItem(0)->text(3), c.shown) << c.inputs[0];
         EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents(), c.cents) << c.inputs[0];
-        std::vector<QString> texts;
-        for (const auto& box : desktop->boxes)
-            texts.push_back(box.text);
-        EXPECT_EQ(texts, c.boxes) << c.inputs[0];
+        EXPECT_EQ(picker.BoxTexts(), c.boxes) << c.inputs[0];
     }
     // No row selected.
     Clients()->clearSelection();

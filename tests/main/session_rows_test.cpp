@@ -276,14 +276,9 @@ TEST_F(SessionRowsTest, OddDatesFarIDsAndLateRowsListAsAStraightforwardLoadGives
         .Invoiced("2021/05/01")
         .Therapist(farTherapist)
         .Add();
-    TestSupport::ExecTestSQL(
-        QStringLiteral("insert into SessionClients(SessionID, ClientID, FeeCents, Notes) values "
-                       "(1, %1, 11, ''), (2, %2, 12, '')")
-            .arg(far)
-            .arg(early));
-    TestSupport::ExecTestSQL(QStringLiteral("insert into SessionTherapists(SessionID, "
-                                            "TherapistID) values (1, %1)")
-                                 .arg(farTherapist));
+    Seed::SessionClient(1, far).Fee(11).Notes("").Add();
+    Seed::SessionClient(2, early).Fee(12).Notes("").Add();
+    Seed::SessionTherapist(1, farTherapist).Add();
     OpenMainWindow();
     std::vector<SessionRecord> expected = StraightforwardLoad();
     ASSERT_EQ(expected.size(), 24u);

@@ -55,10 +55,6 @@ protected:
     {
         return Query(QStringLiteral("select %1 from Sessions where ID = %2").arg(column).arg(id));
     }
-    int64_t Count(const QString& table) const
-    {
-        return Query(QStringLiteral("select count(*) from ") + table).toLongLong();
-    }
     void ExpectReport(const QString& message, const QString& procedure) const
     {
         ASSERT_FALSE(desktop->boxes.empty());
@@ -93,15 +89,14 @@ TEST_F(SessionStoreTest, InsertWritesTheSessionItsClientsAndTherapistsUnderItsOw
     EXPECT_EQ(Rows("SessionClients", "ClientID || ':' || FeeCents || ':' || Notes", id),
               QStringLiteral("%1:123450: | %2:0:").arg(anna).arg(carl));
     EXPECT_EQ(Rows("SessionTherapists", "TherapistID", id), QString::number(tom));
-    EXPECT_EQ(Count("Sessions"), 1);
+    EXPECT_EQ(TestSupport::CountRows("Sessions"), 1);
 }
 
 TEST_F(SessionStoreTest, ChildRowsFollowTheIDTheInsertProducedNotTheSequenceTable)
 {
     // A sequence row behind the table's highest ID would have predicted ID 4.
     Seed::Session("2024-01-01", 600, 660, type).Notes("stored").Add();
-    ExecTestSQL("insert into Sessions (ID, Date, StartMinutes, EndMinutes, SessionTypeID) "
-                "values (50, '2024-01-02', 600, 660, 1)");
+    Seed::Session("2024-01-02", 600, 660, 1).Set("ID", 50).Add();
     ExecTestSQL("update sqlite_sequence set seq = 3 where name = 'Sessions'");
     const int64_t id = Main::InsertSession(Session());
     ASSERT_EQ(id, 51);
@@ -121,9 +116,9 @@ TEST_F(SessionStoreTest, AFailureInTheMiddleOfAnInsertLeavesNoPartOfTheSession)
                         .arg(c.table));
         desktop->boxes.clear();
         EXPECT_EQ(Main::InsertSession(Session()), 0);
-        EXPECT_EQ(Count("Sessions"), 0);
-        EXPECT_EQ(Count("SessionClients"), 0);
-        EXPECT_EQ(Count("SessionTherapists"), 0);
+        EXPECT_EQ(TestSupport::CountRows("Sessions"), 0);
+        EXPECT_EQ(TestSupport::CountRows("SessionClients"), 0);
+        EXPECT_EQ(TestSupport::CountRows("SessionTherapists"), 0);
         ASSERT_EQ(desktop->boxes.size(), 2u);
         EXPECT_EQ(desktop->boxes[0].title, "Database error");
         EXPECT_TRUE(desktop->boxes[0].text.contains("injected failure"));
@@ -204,18 +199,18 @@ TEST_F(SessionStoreTest, AnInvoicedSessionIsNeitherUpdatedNorDeletedUntilItsDate
     ExpectReport("UpdateRecord failed: ", "UpdateRecord");
     EXPECT_FALSE(Main::DeleteSession(id));
     ExpectReport("DeleteRecord failed: ", "DeleteRecord");
-    EXPECT_EQ(Count("Sessions"), 1);
-    EXPECT_EQ(Count("SessionClients"), 2);
-    EXPECT_EQ(Count("SessionTherapists"), 1);
+    EXPECT_EQ(TestSupport::CountRows("Sessions"), 1);
+    EXPECT_EQ(TestSupport::CountRows("SessionClients"), 2);
+    EXPECT_EQ(TestSupport::CountRows("SessionTherapists"), 1);
 
     desktop->boxes.clear();
     ASSERT_TRUE(Main::ClearInvoiceDate(id));
     EXPECT_EQ(SessionValue("InvoiceDate", id), "");
     ASSERT_TRUE(Main::DeleteSession(id));
     EXPECT_TRUE(desktop->boxes.empty());
-    EXPECT_EQ(Count("Sessions"), 0);
-    EXPECT_EQ(Count("SessionClients"), 0);
-    EXPECT_EQ(Count("SessionTherapists"), 0);
+    EXPECT_EQ(TestSupport::CountRows("Sessions"), 0);
+    EXPECT_EQ(TestSupport::CountRows("SessionClients"), 0);
+    EXPECT_EQ(TestSupport::CountRows("SessionTherapists"), 0);
 }
 
 TEST_F(SessionStoreTest, DeleteSucceedsWhenTheSessionRowWentWhateverItsChildRows)
@@ -225,8 +220,8 @@ TEST_F(SessionStoreTest, DeleteSucceedsWhenTheSessionRowWentWhateverItsChildRows
     const int64_t kept = Main::InsertSession(Session());
     EXPECT_TRUE(Main::DeleteSession(bare));
     EXPECT_TRUE(desktop->boxes.empty());
-    EXPECT_EQ(Count("Sessions"), 1);
-    EXPECT_EQ(Count("SessionClients"), 2);
+    EXPECT_EQ(TestSupport::CountRows("Sessions"), 1);
+    EXPECT_EQ(TestSupport::CountRows("SessionClients"), 2);
 
     // A session that is not there is a failure, not a success.
     EXPECT_FALSE(Main::DeleteSession(bare));

@@ -13,10 +13,7 @@ namespace SessionTestData {
 
 namespace Seed = TestSupport::Seed;
 
-inline int64_t LastID(const QString& table)
-{
-    return TestSupport::QueryTestValue(QStringLiteral("select max(ID) from ") + table).toLongLong();
-}
+using TestSupport::LastID;
 
 inline QString Query(const QString& sql)
 {

@@ -14,6 +14,7 @@
 #include "main/preferences.h"
 #include "support/database.h"
 #include "support/fixtures.h"
+#include "support/seed.h"
 
 #include <QApplication>
 #include <QDir>
@@ -346,17 +347,13 @@ TEST_F(StartupFlow, DatabaseWithoutTherapistsOpensWithoutLogin)
 TEST_F(StartupFlow, SessionsAreShownAndTheAuditSwitchFollowsTheAuditedColumns)
 {
     Install(folder);
-    TestSupport::ExecTestSQL(
-        "INSERT INTO Settings (KeyStr, ValueStr) VALUES ('LogChanges', '1');"
-        "INSERT INTO Lookups (LookupTypeID, Description) VALUES ((SELECT ID FROM LookupTypes "
-        "WHERE LookupType = 'SET' AND Language = 'EN'), 'Individual');"
-        "INSERT INTO Clients (FirstName, LastName, Address1, City, Province, PostalCode, "
-        "Birthdate) VALUES ('AA', 'AA', 'AA', 'Town', 'ON', 'AA', 'AA');"
-        "INSERT INTO Sessions (Date, StartMinutes, EndMinutes, SessionTypeID) VALUES "
-        "('2024-03-01', 600, 650, (SELECT max(ID) FROM Lookups)),"
-        "('2024-03-02', 600, 660, (SELECT max(ID) FROM Lookups));"
-        "INSERT INTO SessionClients (SessionID, ClientID) SELECT ID, 1 FROM Sessions;"
-        "INSERT INTO SessionTherapists (SessionID, TherapistID) SELECT ID, 1 FROM Sessions");
+    namespace Seed = TestSupport::Seed;
+    Seed::Setting("LogChanges", "1").Add();
+    const int64_t type = Seed::SessionType("Individual").Add();
+    const int64_t client = Seed::Client("Anna", "Berg").Add();
+    const int64_t seededTherapist = 1;
+    Seed::Session("2024-03-01", 600, 650, type).Client(client).Therapist(seededTherapist).Add();
+    Seed::Session("2024-03-02", 600, 660, type).Client(client).Therapist(seededTherapist).Add();
     const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
     WhenLoginOpens({Type(account.userName, account.password)});
     Main::OpenForm_Main();
@@ -431,7 +428,7 @@ TEST_F(StartupFlow, StoredLanguageSwitchesTheTexts)
 {
     Install(folder);
     TestSupport::ExecTestSQL("DELETE FROM Therapists");
-    TestSupport::ExecTestSQL("INSERT INTO Settings (KeyStr, ValueStr) VALUES ('language', ' DE ')");
+    TestSupport::Seed::Setting("language", " DE ").Add();
     Main::OpenForm_Main();
     EXPECT_EQ(settings.Language, "DE");
     EXPECT_EQ(Languages::Language("Shared", "Cancel"), QString("Abbruch"));

@@ -46,10 +46,8 @@ protected:
     // The texts of every box shown, in order.
     QStringList Boxes() const
     {
-        QStringList texts;
-        for (const auto& box : desktop->boxes)
-            texts << box.text;
-        return texts;
+        const std::vector<QString> texts = driver.BoxTexts();
+        return QStringList(texts.begin(), texts.end());
     }
     QString ShownNotes()
     {

@@ -8,6 +8,7 @@
 #include "support/database.h"
 #include "support/fresh_tables.h"
 #include "support/pdf_check.h"
+#include "support/seed.h"
 #include "support/window_driver.h"
 
 #include <QDir>
@@ -157,10 +158,10 @@ TEST_F(DatabaseWindow, CountsStandAsOpenedThroughRebuildAndReport)
 {
     Open();
     const QStringList opened = Counts();
-    ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('Later1', 'x'), "
-                "('Later2', 'y')");
+    TestSupport::Seed::Setting("Later1", "x").Add();
+    TestSupport::Seed::Setting("Later2", "y").Add();
     ExecTestSQL("delete from Settings where KeyStr in ('Later1', 'Later2')");
-    ExecTestSQL("insert into Settings (KeyStr, ValueStr) values ('Later3', 'kept')");
+    TestSupport::Seed::Setting("Later3", "kept").Add();
 
     driver.Click("RepairDBButton");
     EXPECT_EQ(driver.Status(0), " Database has been rebuilt.");

@@ -8,11 +8,14 @@
 #include "foundation/settings_loader.h"
 #include "foundation/settings_store.h"
 #include "support/database.h"
+#include "support/seed.h"
 
 #include <QFile>
 
 #include <functional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -112,10 +115,16 @@ TEST_F(SettingsStore, EmptyTableLoadsEveryDefault)
 
 TEST_F(SettingsStore, RowsAreReadAsTheLoaderRuleSays)
 {
-    TestSupport::ExecTestSQL(
-        "INSERT INTO Settings (KeyStr, ValueStr) VALUES ('language', '  de  '),"
-        "('TAXRATE', 'abc'), ('SMTPPort', '587'), ('GUIFontSize', ''), ('DefaultDuration', '50'),"
-        "('CompanyName', '   '), ('PDFFormat', '2x'), ('CompanyCountryID', '-4')");
+    for (const auto& [key, value] :
+         std::vector<std::pair<QString, QString>>{{"language", "  de  "},
+                                                  {"TAXRATE", "abc"},
+                                                  {"SMTPPort", "587"},
+                                                  {"GUIFontSize", ""},
+                                                  {"DefaultDuration", "50"},
+                                                  {"CompanyName", "   "},
+                                                  {"PDFFormat", "2x"},
+                                                  {"CompanyCountryID", "-4"}})
+        TestSupport::Seed::Setting(key, value).Add();
     const SettingsRecordData loaded = Loaded();
     EXPECT_EQ(loaded.Language, "de");
     EXPECT_EQ(loaded.TaxRate, 0);
@@ -190,17 +199,14 @@ TEST_F(SettingsStore, OldBase64MailPasswordIsStillRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         TestSupport::ExecTestSQL("DELETE FROM Settings");
-        TestSupport::ExecTestSQL(QString("INSERT INTO Settings (KeyStr, ValueStr) VALUES "
-                                         "('SMTPPassword', '%1')")
-                                     .arg(c.stored));
+        TestSupport::Seed::Setting("SMTPPassword", c.stored).Add();
         EXPECT_EQ(Loaded().SMTPPassword, QString::fromUtf8(c.expected));
     }
 }
 
 TEST_F(SettingsStore, FailingStoreKeepsTheEarlierRows)
 {
-    TestSupport::ExecTestSQL(
-        "INSERT INTO Settings (KeyStr, ValueStr) VALUES ('CompanyName', 'Old')");
+    TestSupport::Seed::Setting("CompanyName", "Old").Add();
     TestSupport::ExecTestSQL(
         "CREATE TRIGGER refuse BEFORE INSERT ON Settings WHEN NEW.KeyStr = 'Language' "
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -329,10 +335,13 @@ TEST_F(SettingsStore, AuditColumnsAndTheirSwitch)
 
 TEST_F(SettingsStore, TherapistListIsDecodedInTheEngineOrder)
 {
-    TestSupport::ExecTestSQL(
-        "INSERT INTO Therapists (FirstName, LastName, SignatureLine1, UserName, PasswordHash, "
-        "Salt) VALUES ('System', (SELECT LastName FROM Therapists WHERE ID = 1), '-', "
-        "'AA39GbsFWb', 'h', 's2')");
+    TestSupport::Seed::Therapist(
+        "System", TestSupport::QueryTestValue("SELECT LastName FROM Therapists WHERE ID = 1"))
+        .Set("SignatureLine1", "-")
+        .Set("UserName", "AA39GbsFWb")
+        .Set("PasswordHash", "h")
+        .Set("Salt", "s2")
+        .Add();
     OpenDatabase();
     const std::vector<Main::TherapistEntry> therapists = Main::LoadTherapistList();
     ASSERT_EQ(therapists.size(), 2u);

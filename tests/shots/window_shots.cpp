@@ -157,7 +157,7 @@ protected:
     {
         Take(window, Name(name));
         int panel = 0;
-        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        for (QTabWidget* tabs : TestSupport::WindowDriver::Inside<QTabWidget>(window)) {
             ++panel;
             const int shown = tabs->currentIndex();
             for (int page = 0; page < tabs->count(); ++page) {
@@ -189,7 +189,9 @@ TEST_P(WindowShots, EveryWindow)
 {
     QWidget* main = Main::Ui().window;
     TakeWithTabs(main, QStringLiteral("main"));
-    if (auto* types = main->findChild<QComboBox*>(QStringLiteral("SessionTypeCombo"))) {
+    driver.Attach(main);
+    if (driver.Has(QStringLiteral("SessionTypeCombo"))) {
+        auto* types = driver.Find<QComboBox>(QStringLiteral("SessionTypeCombo"));
         Main::SetMode(Main::EditMode);
         Settle();
         types->showPopup();
@@ -207,19 +209,20 @@ TEST_P(WindowShots, EveryWindow)
     // The prepared invoices and their two editors, from the invoicing window.
     Invoicing::OpenForm_Invoicing();
     Settle();
-    QWidget* invoicing = Windows::Find(Windows::Invoicing);
-    ASSERT_NE(invoicing, nullptr);
-    invoicing->findChild<QDateEdit*>(QStringLiteral("PrepareDate"))->setDate(QDate(2024, 3, 31));
-    TakeOpened(QStringLiteral("prepared_invoices"), [invoicing] {
-        invoicing->findChild<QPushButton*>(QStringLiteral("PrepareButton"))->click();
-    });
+    TestSupport::WindowDriver invoicing(desktop);
+    ASSERT_NE(invoicing.AttachWindow(Windows::Invoicing), nullptr);
+    invoicing.SetDate(QStringLiteral("PrepareDate"), QDate(2024, 3, 31));
+    TakeOpened(QStringLiteral("prepared_invoices"),
+               [&invoicing] { invoicing.Press(QStringLiteral("PrepareButton")); });
     PrepareInvoices::OpenForm_PrepareInvoices();
     Settle();
     TakeOpened(QStringLiteral("invoice_header_editor"), PrepareInvoices::ModifyHeader);
-    if (QWidget* prepared = Windows::Find(Windows::PrepareInvoices)) {
-        auto* lines = prepared->findChild<QTreeWidget*>(QStringLiteral("DetailList"));
-        if (lines && lines->topLevelItemCount() > 0)
-            lines->setCurrentItem(lines->topLevelItem(0));
+    if (Windows::Find(Windows::PrepareInvoices)) {
+        TestSupport::WindowDriver prepared(desktop);
+        prepared.AttachWindow(Windows::PrepareInvoices);
+        if (prepared.Has(QStringLiteral("DetailList")) &&
+            !prepared.Column(0, QStringLiteral("DetailList")).isEmpty())
+            prepared.SetCurrentRow(0, QStringLiteral("DetailList"));
     }
     TakeOpened(QStringLiteral("invoice_line_editor"), PrepareInvoices::ModifyDetail);
 
@@ -239,7 +242,9 @@ TEST_P(WindowShots, EveryWindow)
     QTimer::singleShot(300, [this] {
         if (QWidget* login = Windows::Find(Windows::Login)) {
             Take(login, Name(QStringLiteral("login")));
-            login->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+            TestSupport::WindowDriver loginDriver(desktop);
+            loginDriver.Attach(login);
+            loginDriver.Press(QStringLiteral("CancelButton"));
         }
     });
     Main::OpenForm_Login();

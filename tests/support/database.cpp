@@ -91,6 +91,18 @@ QString QueryTestValue(const QString& sql, const DBLib::Params& params)
     return value;
 }
 
+int64_t CountRows(const QString& table, const QString& where)
+{
+    return QueryTestValue(QStringLiteral("select count(*) from ") + table +
+                          (where.isEmpty() ? QString() : QStringLiteral(" where ") + where))
+        .toLongLong();
+}
+
+int64_t LastID(const QString& table)
+{
+    return QueryTestValue(QStringLiteral("select max(ID) from ") + table).toLongLong();
+}
+
 QString TableSnapshot(const QString& table)
 {
     DirectConnection connection;

@@ -27,6 +27,10 @@ QString QueryTestValue(const QString& sql, const DBLib::Params& params = {});
 // Runs one statement with bound parameters on a connection of its own; the ID of the row it
 // inserted (0, and a test failure, when it failed). The builders of support/seed.h use it.
 int64_t ExecTestInsert(const QString& sql, const DBLib::Params& params = {});
+// The number of rows of the table that meet the condition (every row without one).
+int64_t CountRows(const QString& table, const QString& where = {});
+// The highest ID of the table (0 when it is empty).
+int64_t LastID(const QString& table);
 // Every row of a table with every column, one line per row in ID order (to show that nothing
 // was written).
 QString TableSnapshot(const QString& table);

@@ -80,8 +80,7 @@ protected:
     QStringList Entries() const
     {
         QStringList entries;
-        QWidget* frame = driver.Find(QStringLiteral("FormFrame"));
-        for (QWidget* control : frame->findChildren<QWidget*>())
+        for (QWidget* control : driver.All({}, QStringLiteral("FormFrame")))
             if (qobject_cast<QLineEdit*>(control) || qobject_cast<QTextEdit*>(control) ||
                 qobject_cast<QComboBox*>(control))
                 if (!control->objectName().isEmpty())

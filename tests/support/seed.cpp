@@ -198,6 +198,19 @@ int64_t Session::Add() const
     return id;
 }
 
+SessionClient::SessionClient(int64_t sessionId, int64_t clientId) : Row("SessionClients")
+{
+    Set("SessionID", sessionId);
+    Set("ClientID", clientId);
+}
+
+SessionTherapist::SessionTherapist(int64_t sessionId, int64_t therapistId)
+    : Row("SessionTherapists")
+{
+    Set("SessionID", sessionId);
+    Set("TherapistID", therapistId);
+}
+
 Phrase::Phrase(int64_t categoryId, const QString& name, const QString& text)
     : MappedRow(Phrases::PhraseColumns())
 {

@@ -13,6 +13,7 @@
 //     Phrase(category, "Hello", "Hello there").Order(2).Add();
 //     Template("Monday", type).Start(540).Duration(50).Client(anna).Therapist(tom).Add();
 //     Provider("Payer").Add();   Invoice(1001, anna).Add();   Setting("Language", "DE").Add();
+//     SessionClient(s, anna).Fee(100).Add();   SessionTherapist(s, tom).Add();   // added later
 //
 // The setters take their columns and stored forms (scrambled, NULL for no reference) from the
 // tables' column maps, as the program writes them. Columns without a setter: Set("Column",
@@ -188,6 +189,21 @@ private:
     };
     std::vector<Attendee> clients_;
     std::vector<int64_t> therapists_;
+};
+
+// A client's row of a session on its own (Session(...).Client(...) writes these with the
+// session): for a row added long after its session.
+class SessionClient : public Row<SessionClient> {
+public:
+    SessionClient(int64_t sessionId, int64_t clientId);
+    SessionClient& Fee(int64_t cents) { return Set("FeeCents", cents); }
+    SessionClient& Notes(const QString& notes) { return Set("Notes", notes); }
+};
+
+// A therapist's row of a session on its own.
+class SessionTherapist : public Row<SessionTherapist> {
+public:
+    SessionTherapist(int64_t sessionId, int64_t therapistId);
 };
 
 class Phrase : public MappedRow<Phrase, Phrases::PhraseRecord> {
