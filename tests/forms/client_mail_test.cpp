@@ -46,8 +46,7 @@ protected:
         settings.UseSSL = 0;
         Seed::Client("Anna", "Berg").Email(QStringLiteral("  klient@example.net ")).Add();
         Clients::OpenForm_Clients();
-        clients.Attach(Windows::Find(Windows::Clients));
-        ASSERT_NE(clients.Window(), nullptr);
+        ASSERT_NE(clients.AttachWindow(Windows::Clients), nullptr);
         clients.Click("EditButton");
     }
 

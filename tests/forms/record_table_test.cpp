@@ -102,8 +102,7 @@ protected:
             "DisplayOrder, Is_Active) values (1, 1, 'First', 1, 1), (2, 1, 'Second', 2, 0); "
             "insert into Phrases (CategoryID, Name, Phrase) values (1, 'Uses', 'the first')"));
         Open<ItemsWindow>(Items);
-        driver.Attach(Windows::Find(TestWindow));
-        ASSERT_NE(driver.Window(), nullptr);
+        ASSERT_NE(driver.AttachWindow(TestWindow), nullptr);
     }
     void TearDown() override
     {
@@ -195,8 +194,7 @@ protected:
                            "'Item ' || i, i * 10, 1 from n")
                 .arg(Rows));
         Open<ItemsWindow>(Items);
-        driver.Attach(Windows::Find(TestWindow));
-        ASSERT_NE(driver.Window(), nullptr);
+        ASSERT_NE(driver.AttachWindow(TestWindow), nullptr);
     }
     void TearDown() override
     {

@@ -379,12 +379,10 @@ TEST_F(TherapistsTest, TextsFitInBothLanguages)
             EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
                 << language << " " << button->objectName().toStdString();
         }
-        const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
-        if (!shots.isEmpty()) {
+        if (!qEnvironmentVariable("TANDREVO_SHOTS").isEmpty()) {
             for (int tab : {0, 1}) {
                 driver.ShowTab(tab);
-                driver.Window()->grab().save(
-                    QStringLiteral("%1/therapists_%2_%3.png").arg(shots, language).arg(tab));
+                driver.Shot(QStringLiteral("therapists_%1_%2").arg(language).arg(tab));
             }
         }
         driver.Close();

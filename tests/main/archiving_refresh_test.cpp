@@ -36,8 +36,7 @@ TEST_F(ArchivingFromTheMainWindow, TheSessionListFollowsWhenTheWindowCloses)
     ASSERT_EQ(Main::Sessions().size(), 2u);
 
     Main::Ui().menuItems.at(Windows::Archiving)->trigger();
-    driver.Attach(Windows::Find(Windows::Archiving));
-    ASSERT_NE(driver.Window(), nullptr);
+    ASSERT_NE(driver.AttachWindow(Windows::Archiving), nullptr);
     desktop->fileAnswers.push_back(TestSupport::MakeFolder("archive") + "/");
     driver.Click("FolderButton");
     driver.Type("FileField", "Old.PDF");

@@ -129,8 +129,7 @@ TEST_F(MainCloseTest, AnOpenRecordWindowWithUnsavedEntriesIsAskedToo)
 {
     Therapists::OpenForm_Therapists();
     TestSupport::WindowDriver therapists{desktop};
-    therapists.Attach(Windows::Find(Windows::Therapists));
-    ASSERT_NE(therapists.Window(), nullptr);
+    ASSERT_NE(therapists.AttachWindow(Windows::Therapists), nullptr);
     therapists.Click("EditButton");
     therapists.Type("FirstNameField", "Renamed");
 

@@ -35,14 +35,7 @@ protected:
     void Open()
     {
         About::OpenForm_About();
-        driver.Attach(Windows::Find(Windows::About));
-        ASSERT_NE(driver.Window(), nullptr);
-    }
-    void Shot(const QString& name)
-    {
-        const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
-        if (!shots.isEmpty())
-            driver.Window()->grab().save(QDir(shots).filePath(name + ".png"));
+        ASSERT_NE(driver.AttachWindow(Windows::About), nullptr);
     }
     // A click on the first letter of a link.
     void ClickLink(const QString& name)
@@ -106,7 +99,7 @@ TEST_F(AboutWindow, ShowsWhatTheProgramIsInBothLanguages)
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                 << name;
         }
-        Shot(QStringLiteral("about_") + c.language);
+        driver.Shot(QStringLiteral("about_") + c.language);
 
         // A second menu choice brings the open window forward.
         About::OpenForm_About();

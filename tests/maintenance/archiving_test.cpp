@@ -93,14 +93,7 @@ protected:
     void Open()
     {
         Archiving::OpenForm_Archiving();
-        driver.Attach(Windows::Find(Windows::Archiving));
-        ASSERT_NE(driver.Window(), nullptr);
-    }
-    void Shot(const QString& name)
-    {
-        const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
-        if (!shots.isEmpty())
-            driver.Window()->grab().save(QDir(shots).filePath(name + ".png"));
+        ASSERT_NE(driver.AttachWindow(Windows::Archiving), nullptr);
     }
     // Chooses the folder and names the file; the cut-off stays at its preset.
     void Destination(const QString& chosenFolder, const QString& file)
@@ -408,7 +401,7 @@ TEST_F(ArchivingWindow, ShowsItsTextsAndSuggestsANameInBothLanguages)
     EXPECT_EQ(driver.Text("FileField"), "Tandrevo_Archive_2024-06-15.PDF");
     EXPECT_EQ(driver.Text("ExtensionLabel"), "Mandatory extension: .PDF");
     EXPECT_EQ(driver.Text("CutOffLabel"), "Cutoff date");
-    Shot("archiving_en");
+    driver.Shot("archiving_en");
     driver.Close();
 
     settings.Language = "DE";
@@ -418,7 +411,7 @@ TEST_F(ArchivingWindow, ShowsItsTextsAndSuggestsANameInBothLanguages)
     EXPECT_EQ(driver.Text("FileField"), "Tandrevo_Archiv_2024-06-15.PDF");
     EXPECT_EQ(driver.Text("TitleLabel"), "Archiv Zielfolder");
     EXPECT_EQ(driver.Text("CutOffLabel"), "Abgrenzungsdatum");
-    Shot("archiving_de");
+    driver.Shot("archiving_de");
 }
 
 } // namespace

@@ -62,15 +62,7 @@ protected:
     void Open(void (*opener)(), int number)
     {
         opener();
-        driver.Attach(Windows::Find(number));
-        ASSERT_NE(driver.Window(), nullptr);
-    }
-    // Saves a picture of the window when TANDREVO_SHOTS names a folder.
-    void Shot(const QString& name)
-    {
-        const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
-        if (!shots.isEmpty())
-            driver.Window()->grab().save(QDir(shots).filePath(name + ".png"));
+        ASSERT_NE(driver.AttachWindow(number), nullptr);
     }
     void ChooseFolder(const QString& chosen)
     {
@@ -89,7 +81,7 @@ TEST_F(MaintenanceWindows, BackupWindowOpensOnceAndIsCounted)
     EXPECT_EQ(driver.Text("ExtensionLabel"), "Mandatory extension: .DB3");
     EXPECT_EQ(driver.Text("FileField"), "");
     EXPECT_EQ(driver.Status(0), " ...");
-    Shot("backup_en");
+    driver.Shot("backup_en");
     driver.Close();
     EXPECT_EQ(Windows::OpenCount(), 0);
     EXPECT_FALSE(Windows::IsOpen(Windows::Backup));
@@ -102,7 +94,7 @@ TEST_F(MaintenanceWindows, BackupWindowOpensOnceAndIsCounted)
     EXPECT_EQ(driver.Window()->windowTitle(), "Datensicherung");
     EXPECT_EQ(driver.Text("FileField"), "Tandrevo_Datensicherung_2019-09-06.DB3");
     ChooseFolder(folder);
-    Shot("backup_de");
+    driver.Shot("backup_de");
 }
 
 TEST_F(MaintenanceWindows, BackupWindowCopiesAndAsksBeforeReplacing)
@@ -204,7 +196,7 @@ TEST_F(MaintenanceWindows, RestoreWindowAsksThenReplacesAndReloadsTheSessions)
     desktop->fileAnswers.push_back(backup);
     driver.Click("FileButton");
     EXPECT_EQ(driver.Text("FileField"), backup);
-    Shot("restore_en");
+    driver.Shot("restore_en");
 
     driver.Answer(Platform::Answer::No);
     driver.Click("StartButton");
@@ -268,7 +260,7 @@ TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
     Open(Restore::OpenForm_Restore, Windows::Restore);
     desktop->fileAnswers.push_back(text);
     driver.Click("FileButton");
-    Shot("restore_de");
+    driver.Shot("restore_de");
     EXPECT_EQ(driver.Window()->windowTitle(), "Datenwiederherstellung");
 }
 

@@ -50,8 +50,7 @@ protected:
     void Open()
     {
         DatabaseInfo::OpenForm_Database();
-        driver.Attach(Windows::Find(Windows::Database));
-        ASSERT_NE(driver.Window(), nullptr);
+        ASSERT_NE(driver.AttachWindow(Windows::Database), nullptr);
     }
     void UseGerman()
     {
@@ -62,12 +61,6 @@ protected:
     QString Description() const
     {
         return driver.Find<QPlainTextEdit>("DescriptionBox")->toPlainText();
-    }
-    void Shot(const QString& name)
-    {
-        const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
-        if (!shots.isEmpty())
-            driver.Window()->grab().save(QDir(shots).filePath(name + ".png"));
     }
 };
 
@@ -120,7 +113,7 @@ TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts)
     // Choosing another table shows its description.
     list->setCurrentItem(list->topLevelItem(10));
     EXPECT_EQ(Description(), "Session data");
-    Shot("database_en");
+    driver.Shot("database_en");
 
     // A second menu choice brings the open window forward.
     DatabaseInfo::OpenForm_Database();
@@ -142,7 +135,7 @@ TEST_F(DatabaseWindow, GermanWindowShowsTheDescriptionsWithoutTheirEndingBlank)
     EXPECT_EQ(list->headerItem()->text(1), QString::fromUtf8("Datensätze"));
     list->setCurrentItem(list->topLevelItem(18));
     EXPECT_EQ(Description(), "Therapeuten Stammdaten");
-    Shot("database_de");
+    driver.Shot("database_de");
 
     // The button's text fits it and names the file; the document has its German title.
     EXPECT_EQ(driver.Text("DBReportButton"), "DB-Report");
@@ -252,7 +245,7 @@ TEST_F(DatabaseWindow, RepairSaysWhatIsTrueInBothLanguages)
                   status + "\r\n\r\n" + QString::fromUtf8(c.copyKept) + copy);
         EXPECT_EQ(ReadBytes(databaseFile), damaged);
         EXPECT_EQ(ReadBytes(copy), damaged);
-        Shot(QString("database_not_repaired_") + c.language);
+        driver.Shot(QString("database_not_repaired_") + c.language);
         driver.Close();
     }
 }

@@ -65,12 +65,6 @@ protected:
         driver.Attach(Windows::Find(Windows::Help));
         return driver.Window() ? driver.Find<QTextBrowser>("HelpBrowser") : nullptr;
     }
-    void Shot(const QString& name)
-    {
-        const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
-        if (!shots.isEmpty())
-            driver.Window()->grab().save(QDir(shots).filePath(name + ".png"));
-    }
 };
 
 TEST_F(HelpWindow, EveryTopicShowsItsOwnPageInBothLanguages)
@@ -126,14 +120,14 @@ TEST_F(HelpWindow, TheIndexInEachLanguage)
     EXPECT_EQ(driver.Window()->windowTitle(), "Help");
     EXPECT_EQ(driver.Window()->size(), QSize(800, 800));
     EXPECT_TRUE(browser->toPlainText().contains("Tandrevo"));
-    Shot("help_en");
+    driver.Shot("help_en");
 
     UseLanguage("DE");
     browser = Show("Index");
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(driver.Window()->windowTitle(), "Hilfe");
     EXPECT_TRUE(browser->toPlainText().contains("Hilfe zu Tandrevo"));
-    Shot("help_de");
+    driver.Shot("help_de");
 }
 
 // The first-run notice sends a newcomer to this chapter; it is listed in the contents and walks
@@ -178,7 +172,8 @@ TEST_F(HelpWindow, TheConfigurationChapterWalksThroughTheFirstSetUpInOrder)
         QTextBrowser* browser = Show("Configuration");
         ASSERT_NE(browser, nullptr);
         EXPECT_EQ(browser->documentTitle(), QString::fromUtf8(c.title));
-        Shot(QStringLiteral("configuration_%1").arg(QString::fromLatin1(c.language).toLower()));
+        driver.Shot(
+            QStringLiteral("configuration_%1").arg(QString::fromLatin1(c.language).toLower()));
     }
     // The pages say what the program does: one invoice per session, not per client.
     EXPECT_TRUE(Read(AppState.HelpFolder + "EN/Invoicing.html").contains("one per session"));
@@ -235,7 +230,7 @@ TEST_F(HelpWindow, AMissingPageIsNamedOnAPageOfItsOwnInBothLanguages)
         EXPECT_TRUE(Read(file).contains("guide &lt;b&gt;&amp;amp;"));
         EXPECT_TRUE(Read(file).startsWith("<!DOCTYPE html>\r\n<html>\r\n"));
         if (QString(c.language) == "DE")
-            Shot("help_missing_de");
+            driver.Shot("help_missing_de");
     }
     // Each missing page has a file of its own.
     EXPECT_NE(shown[0], shown[1]);

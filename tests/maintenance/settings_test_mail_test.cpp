@@ -173,7 +173,7 @@ TEST_F(TestMail, StandsBesideTheClientsMailWindowAndGoesWithTheSettingsWindow)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Windows::FindShared(Windows::MailToClient),
               (std::vector<QWidget*>{&clientsMail, window}));
-    Shot(window, "testmail_en");
+    driver.Shot(window, "testmail_en");
     driver.Close();
     EXPECT_EQ(Windows::FindShared(Windows::MailToClient), std::vector<QWidget*>{&clientsMail});
     Windows::UnregisterShared(&clientsMail);
@@ -188,7 +188,7 @@ TEST_F(TestMail, GermanWindow)
     EXPECT_EQ(mail.Window()->windowTitle(), "Testmail senden");
     EXPECT_EQ(mail.Text("SendButton"), "Senden");
     EXPECT_EQ(mail.Text("SubjectField"), "Betreff f\u00fcr Testmail");
-    Shot(mail.Window(), "testmail_de");
+    driver.Shot(mail.Window(), "testmail_de");
 }
 
 } // namespace

@@ -53,8 +53,7 @@ protected:
     void Open()
     {
         Settings::OpenForm_Settings();
-        driver.Attach(Windows::Find(Windows::Settings));
-        ASSERT_NE(driver.Window(), nullptr);
+        ASSERT_NE(driver.AttachWindow(Windows::Settings), nullptr);
     }
     void Reopen()
     {
@@ -70,13 +69,6 @@ protected:
     {
         return QueryTestValue(QStringLiteral("select ValueStr from Settings where KeyStr = ?"),
                               {DBLib::Value::Text(key)});
-    }
-    // Saves a picture of the window when TANDREVO_SHOTS names a folder.
-    void Shot(QWidget* window, const QString& name)
-    {
-        const QString shots = qEnvironmentVariable("TANDREVO_SHOTS");
-        if (!shots.isEmpty())
-            window->grab().save(QDir(shots).filePath(name + ".png"));
     }
 };
 

@@ -525,8 +525,8 @@ TEST_F(SettingsWindowTest, EveryTabInEnglishAndGerman)
         EXPECT_EQ(driver.Text("SaveButton"), german ? "Sichern" : "Save");
         for (int tab = 0; tab < 7; ++tab) {
             driver.ShowTab(tab);
-            Shot(driver.Window(),
-                 QStringLiteral("settings_%1_%2").arg(german ? "de" : "en").arg(tab));
+            driver.Shot(driver.Window(),
+                        QStringLiteral("settings_%1_%2").arg(german ? "de" : "en").arg(tab));
         }
         driver.Close();
     }

@@ -38,14 +38,6 @@ protected:
         return window;
     }
 
-    // Saves a picture of the window when TANDREVO_SHOTS names a folder.
-    void Shot(QWidget* window, const QString& name)
-    {
-        const QString folder = qEnvironmentVariable("TANDREVO_SHOTS");
-        if (!folder.isEmpty() && window)
-            window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-    }
-
     WindowDriver driver{desktop};
 };
 
@@ -80,7 +72,7 @@ TEST_F(ReportWindowsTest, EachWindowOpensOnceAndCountsOnce)
             o.open(); // the open window comes to the front
             EXPECT_EQ(Windows::Find(o.number), window);
             EXPECT_EQ(Windows::OpenCount(), 1);
-            Shot(window, QStringLiteral("%1_%2").arg(o.name, german ? "de" : "en"));
+            driver.Shot(window, QStringLiteral("%1_%2").arg(o.name, german ? "de" : "en"));
             driver.Close();
             EXPECT_EQ(Windows::OpenCount(), 0);
             EXPECT_FALSE(Windows::IsOpen(o.number));

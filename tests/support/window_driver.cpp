@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -295,6 +296,13 @@ void WindowDriver::Answer(Platform::Answer answer)
 void WindowDriver::AnswerInput(const QString& text)
 {
     desktop_->inputAnswers.push_back({true, text});
+}
+
+void WindowDriver::Shot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("TANDREVO_SHOTS");
+    if (!folder.isEmpty() && window)
+        window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 void WindowDriver::Close()

@@ -121,6 +121,11 @@ public:
     // The next input box's answer (typed and confirmed).
     void AnswerInput(const QString& text);
 
+    // Saves a picture of the window (or of another one) as <name>.png in the folder that
+    // TANDREVO_SHOTS names; nothing without that folder.
+    void Shot(const QString& name) const { Shot(window_, name); }
+    static void Shot(QWidget* window, const QString& name);
+
     // Closes the window and lets Qt delete it.
     void Close();
 
