@@ -9,10 +9,10 @@ namespace Clients {
 
 namespace {
 
-template <QString ClientRecord::*Member> RecordForm::SortPass<ClientRecord> Less()
+template <QString ClientListRow::*Member> RecordForm::SortPass<ClientListRow> Less()
 {
-    return RecordForm::SortPass<ClientRecord>::ByKey(
-        [](const ClientRecord& record) { return CaseBlindKey(record.*Member); });
+    return RecordForm::SortPass<ClientListRow>::ByKey(
+        [](const ClientListRow& row) { return CaseBlindKey(row.*Member); });
 }
 
 } // namespace
@@ -41,11 +41,11 @@ Passes SortPasses(int order)
 {
     switch (order) {
     case FirstNameOrder:
-        return {Less<&ClientRecord::LastName>(), Less<&ClientRecord::FirstName>()};
+        return {Less<&ClientListRow::LastName>(), Less<&ClientListRow::FirstName>()};
     case EmailOrder:
-        return {Less<&ClientRecord::Email>()};
+        return {Less<&ClientListRow::Email>()};
     default:
-        return {Less<&ClientRecord::FirstName>(), Less<&ClientRecord::LastName>()};
+        return {Less<&ClientListRow::FirstName>(), Less<&ClientListRow::LastName>()};
     }
 }
 

@@ -17,7 +17,7 @@ namespace Clients {
 // The items of the sort choice.
 enum SortOrder : int { FirstNameOrder = 0, LastNameOrder = 1, EmailOrder = 2 };
 
-using Passes = std::vector<RecordForm::RecordList<ClientRecord>::Less>;
+using Passes = std::vector<RecordForm::RecordList<ClientListRow>::Less>;
 
 // A text's key for a sort without regard to case: keys order as the texts compare with
 // Qt::CaseInsensitive.

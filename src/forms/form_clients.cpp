@@ -29,6 +29,7 @@ namespace {
 
 using namespace RecordForm;
 using R = ClientRecord;
+using Row = ClientListRow;
 
 using Languages::Shared;
 
@@ -88,11 +89,30 @@ Field<R> Note(const char* column, const char* control)
     return In(NotesGroup, column, TextEditor, control, 0, {}, {5, 5, 100, 90});
 }
 
+Row RowOf(const R& r)
+{
+    return {r.ID, r.FirstName, r.LastName, r.Address1, r.City, r.Province, r.PostalCode, r.Email};
+}
+
+R RecordOf(const Row& row)
+{
+    R r;
+    r.ID = row.ID;
+    r.FirstName = row.FirstName;
+    r.LastName = row.LastName;
+    r.Address1 = row.Address1;
+    r.City = row.City;
+    r.Province = row.Province;
+    r.PostalCode = row.PostalCode;
+    r.Email = row.Email;
+    return r;
+}
+
 const unsigned M = Mandatory;
 const unsigned P = Propercase;
 
 // Mandatory fields in the order in which the message names them.
-const Definition<R> Table = {
+const Definition<R, Row> Table = {
     .number = Windows::Clients,
     .module = QStringLiteral("Clients"),
     .caption = Caption,
@@ -190,7 +210,9 @@ const Definition<R> Table = {
                {"CommunicationGroup", {"Shared", "Communication"}, 120},
                {"OtherGroup", {"Clients", "Other"}, 160},
                {"CustomGroup", {"Shared", "CustomFields"}, 120},
-               {"NotesGroup", {}, -1}}};
+               {"NotesGroup", {}, -1}},
+    .rowOf = RowOf,
+    .recordOf = RecordOf};
 
 // The note tabs: the editor, and the caption's text key or the setting that replaces it.
 struct NoteTab {
@@ -215,7 +237,7 @@ const char* const LookupQuery =
     "select L.ID, L.Description from Lookups L join LookupTypes T on (L.LookupTypeID = T.ID) "
     "where T.LookupType = ? and T.Language = ? order by L.DisplayOrder";
 
-class ClientsWindow final : public TableWindow<R> {
+class ClientsWindow final : public TableWindow<R, Row> {
 public:
     ClientsWindow() : TableWindow(Table)
     {
@@ -265,7 +287,7 @@ protected:
     int LoadRecords() override
     {
         List().Clear();
-        std::vector<R> loaded;
+        std::vector<Row> loaded;
         {
             DBLib::UnitOfWork work({ModuleName(), QStringLiteral("LoadRecords")});
             if (!work.Open())
@@ -279,7 +301,6 @@ protected:
             }
         }
         List().Records() = std::move(loaded);
-        HoldPartRecords();
         List().StableSort(StandardOrder());
         const QSignalBlocker blocker(sortCombo_);
         sortCombo_->setCurrentIndex(LastNameOrder);
@@ -377,7 +398,7 @@ protected:
 
     bool RefIntegrityCheckPassed() override
     {
-        const R* current = List().CurrentRecord();
+        const Row* current = List().CurrentRecord();
         if (!current)
             return false;
         DBLib::UnitOfWork work({ModuleName(), QStringLiteral("RefIntegrityCheckPassed")});
@@ -512,7 +533,7 @@ private:
 
     void ShowAge()
     {
-        const R* current = List().CurrentRecord();
+        const R* current = Current();
         age_->setText(current ? AgeText(current->BirthDate, Today()) : QString());
     }
 

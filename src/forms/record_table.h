@@ -9,6 +9,10 @@
 //      written and shown on the audit view without being named in the table.
 //      Its table's column map (foundation/column_map.h) names the columns, the members they
 //      fill and their stored forms; the window loads every column of the map.
+//      A long list (the clients window) may hold rows of a type of its own with only what
+//      it shows and sorts by: `TableWindow<Record, Row>`, the definition's `rowOf` and
+//      `recordOf`, the window's `LoadRecords` reading the rows and `LoadWholeRecord` the
+//      current record by its ID.
 //   2. One field per column the window shows or stores, in the order of the audit comparison
 //      and of the mandatory-fields message; a field's member is its column's in the map:
 //
@@ -56,8 +60,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <type_traits>
-#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -132,7 +136,10 @@ template <class R> struct ListEntry {
     QString (*text)(const R&) = nullptr;
 };
 
-template <class R> struct Definition {
+// Row: the list's record. A long list opens faster holding only what it shows and sorts by
+// (a row type of its own, Row); the record of the form (R) is then read whole, by the row's ID,
+// when its row becomes current (TableWindow::LoadWholeRecord).
+template <class R, class Row = R> struct Definition {
     int number = 0;
     QString module = {};
     QString (*caption)() = nullptr; // the window's title when not the module's WindowCaption
@@ -148,13 +155,16 @@ template <class R> struct Definition {
     DBLib::Params (*whereParams)() = nullptr;
     QString orderBy = {};
     std::vector<Field<R>> fields = {};
-    std::vector<ListEntry<R>> list = {};
-    std::vector<typename RecordList<R>::Less> sort = {};
+    std::vector<ListEntry<Row>> list = {};
+    std::vector<typename RecordList<Row>::Less> sort = {};
     std::vector<Group> groups = {};
     // The audit view's modification fields follow an update at once (else at the next display).
     bool showModificationOnUpdate = true;
     // The record's name on the audit view's heading (beside its ID).
     QString (*title)(const R&) = nullptr;
+    // A list of part rows only: a record's row, and a row as a record (the rest left empty).
+    Row (*rowOf)(const R&) = nullptr;
+    R (*recordOf)(const Row&) = nullptr;
 };
 
 template <class R, class T> typename RecordList<R>::Less Ascending(T R::*member)
@@ -285,9 +295,12 @@ private:
     bool emptyLineBeforeCorrection_ = true;
 };
 
-template <class R> class TableWindow : public TableWindowBase {
+template <class R, class Row = R> class TableWindow : public TableWindowBase {
+    // The list holds part rows, and the current record is read whole beside it.
+    static constexpr bool PartRows = !std::is_same_v<R, Row>;
+
 public:
-    explicit TableWindow(const Definition<R>& definition)
+    explicit TableWindow(const Definition<R, Row>& definition)
         : TableWindowBase(list_, definition.number, definition.module, definition.width,
                           definition.height, definition.auditTable, Infos(definition),
                           definition.groups, definition.caption ? definition.caption() : QString()),
@@ -314,10 +327,10 @@ public:
         if (!def_.columns)
             AddTail(alias);
         std::vector<ListColumn> columns;
-        for (const ListEntry<R>& entry : def_.list)
+        for (const ListEntry<Row>& entry : def_.list)
             columns.push_back({entry.title.Text() + QLatin1String(entry.mark), entry.width});
         SetListColumns(columns);
-        for (const ListEntry<R>& entry : def_.list)
+        for (const ListEntry<Row>& entry : def_.list)
             listFields_.push_back(entry.text ? -1 : FieldIndex(entry.column));
         SetListSource([this] { return list_.Count(); },
                       [this](int row, int column) { return ListCell(list_.At(row), column); });
@@ -326,7 +339,31 @@ public:
     QString AuditTableName() const override { return def_.auditTable; }
 
 protected:
-    RecordList<R>& List() { return list_; }
+    RecordList<Row>& List() { return list_; }
+
+    // The current record: the list's own, or for a list of part rows the record read whole
+    // for the current row (kept until another row is current; a failure leaves the row's
+    // part and `whole` false). Null when none is current.
+    R* Current(bool* whole = nullptr) const
+    {
+        Row* row = const_cast<RecordList<Row>&>(list_).CurrentRecord();
+        if (whole)
+            *whole = row != nullptr;
+        if constexpr (!PartRows) {
+            return row;
+        } else {
+            if (!row)
+                return nullptr;
+            if (!current_ || current_->ID != row->ID) {
+                R record = def_.recordOf(*row);
+                currentWhole_ = const_cast<TableWindow*>(this)->LoadWholeRecord(record);
+                current_ = std::move(record);
+            }
+            if (whole)
+                *whole = currentWhole_;
+            return &*current_;
+        }
+    }
 
     // Values derived before a write (a joined column's value...).
     virtual void PrepareRecord(R& record) { (void)record; }
@@ -344,78 +381,65 @@ protected:
         return true;
     }
 
-    // A long list opens faster holding only what it shows and sorts by: a window's
-    // LoadRecords reads such part records and calls HoldPartRecords(); each record is then
-    // read whole by LoadWholeRecord (by its ID, into the record) before it is shown or
-    // edited. False when it could not be read (the window has said why).
+    // A list of part rows: reads the record of the row (its ID and the row's part in it)
+    // whole. False when it could not be read (the window has said why).
     virtual bool LoadWholeRecord(R& record)
     {
         (void)record;
         return true;
     }
-    void HoldPartRecords()
-    {
-        partRecords_ = true;
-        wholeIds_.clear();
-    }
-    // Reads the record whole when the list holds it in part; false when that failed.
-    bool MakeWhole(R& record)
-    {
-        if (!partRecords_ || wholeIds_.count(record.ID))
-            return true;
-        if (!LoadWholeRecord(record))
-            return false;
-        wholeIds_.insert(record.ID);
-        return true;
-    }
 
     int64_t CurrentRecordID() const override
     {
-        const R* record = list_.CurrentRecord();
-        return record ? record->ID : -1;
+        const Row* row = list_.CurrentRecord();
+        return row ? row->ID : -1;
     }
     QString CurrentRecordName() const override
     {
-        const R* record = list_.CurrentRecord();
-        return record && def_.title ? def_.title(*record) : QString();
+        const R* record = def_.title ? Current() : nullptr;
+        return record ? def_.title(*record) : QString();
     }
 
     int LoadRecords() override
     {
         list_.Clear();
-        partRecords_ = false;
-        QStringList selects;
-        for (const Loaded& loaded : loaded_)
-            selects << loaded.select;
-        QString sql = QStringLiteral("select %1 from %2")
-                          .arg(selects.join(QStringLiteral(", ")),
-                               def_.from.isEmpty() ? WrittenTable() : def_.from);
-        if (!def_.where.isEmpty())
-            sql += QStringLiteral(" where ") + def_.where;
-        if (!def_.orderBy.isEmpty())
-            sql += QStringLiteral(" order by ") + def_.orderBy;
-        const DBLib::Params params = def_.whereParams ? def_.whereParams() : DBLib::Params{};
-        std::vector<DBLib::Query::Found> found; // the loaded names, found at the first row
-        return RunLoad(sql, params, [this, &found](const DBLib::Query& query) {
-            if (found.empty())
-                for (const Loaded& loaded : loaded_)
-                    found.push_back(query.Find(loaded.name));
-            R record;
-            for (size_t i = 0; i < loaded_.size(); ++i) {
-                std::visit(
-                    [&](auto member) {
-                        if constexpr (std::is_same_v<decltype(member), QString R::*>)
-                            record.*member = loaded_[i].stored == Columns::Scrambled
-                                                 ? Crypto::DecodeUtf8(query.Utf8(found[i]))
-                                                 : query.Text(found[i]);
-                        else
-                            record.*member = query.Integer(found[i]);
-                    },
-                    loaded_[i].member);
-            }
-            AfterLoad(record);
-            list_.Append(std::move(record));
-        });
+        if constexpr (PartRows) {
+            // A list of part rows is read by its window.
+            return 0;
+        } else {
+            QStringList selects;
+            for (const Loaded& loaded : loaded_)
+                selects << loaded.select;
+            QString sql = QStringLiteral("select %1 from %2")
+                              .arg(selects.join(QStringLiteral(", ")),
+                                   def_.from.isEmpty() ? WrittenTable() : def_.from);
+            if (!def_.where.isEmpty())
+                sql += QStringLiteral(" where ") + def_.where;
+            if (!def_.orderBy.isEmpty())
+                sql += QStringLiteral(" order by ") + def_.orderBy;
+            const DBLib::Params params = def_.whereParams ? def_.whereParams() : DBLib::Params{};
+            std::vector<DBLib::Query::Found> found; // the loaded names, found at the first row
+            return RunLoad(sql, params, [this, &found](const DBLib::Query& query) {
+                if (found.empty())
+                    for (const Loaded& loaded : loaded_)
+                        found.push_back(query.Find(loaded.name));
+                R record;
+                for (size_t i = 0; i < loaded_.size(); ++i) {
+                    std::visit(
+                        [&](auto member) {
+                            if constexpr (std::is_same_v<decltype(member), QString R::*>)
+                                record.*member = loaded_[i].stored == Columns::Scrambled
+                                                     ? Crypto::DecodeUtf8(query.Utf8(found[i]))
+                                                     : query.Text(found[i]);
+                            else
+                                record.*member = query.Integer(found[i]);
+                        },
+                        loaded_[i].member);
+                }
+                AfterLoad(record);
+                list_.Append(std::move(record));
+            });
+        }
     }
 
     void FillListView() override
@@ -426,13 +450,12 @@ protected:
 
     void DisplayRecord() override
     {
-        R* record = list_.CurrentRecord();
+        // A record that could not be read whole is shown in part; EditRecord refuses it.
+        const R* record = Current();
         if (!record) {
             ClearForm();
             return;
         }
-        // A record that could not be read whole is shown in part; EditRecord refuses it.
-        MakeWhole(*record);
         ShowValues(Values(*record));
         if constexpr (requires { record->Created_On; })
             ShowCreation(record->Created_On, record->Created_By);
@@ -461,9 +484,13 @@ protected:
             record.Created_On = record.Modified_On = NowTimestamp();
             record.Created_By = record.Modified_By = AppState.CurrentUser;
         }
-        if (partRecords_)
-            wholeIds_.insert(id);
-        list_.InsertAfterCurrent(std::move(record));
+        if constexpr (PartRows) {
+            list_.InsertAfterCurrent(def_.rowOf(record));
+            current_ = std::move(record);
+            currentWhole_ = true;
+        } else {
+            list_.InsertAfterCurrent(std::move(record));
+        }
         list_.StableSort(def_.sort);
         FinishInsert();
         return true;
@@ -471,9 +498,10 @@ protected:
 
     bool UpdateRecord() override
     {
-        R* current = list_.CurrentRecord();
         // Written over a part record, the columns the form does not show would be lost.
-        if (!current || !MakeWhole(*current))
+        bool whole = false;
+        R* current = Current(&whole);
+        if (!current || !whole)
             return false;
         R record = *current;
         QStringList columns;
@@ -491,6 +519,8 @@ protected:
             record.Modified_By = AppState.CurrentUser;
             record.Modified_On = NowTimestamp();
         }
+        if constexpr (PartRows)
+            *list_.CurrentRecord() = def_.rowOf(record);
         *current = std::move(record);
         list_.StableSort(def_.sort);
         FinishUpdate(def_.showModificationOnUpdate);
@@ -499,37 +529,55 @@ protected:
 
     bool DeleteFromDatabase() override
     {
-        const R* record = list_.CurrentRecord();
-        return record && RunDelete(WrittenTable(), record->ID);
+        const Row* row = list_.CurrentRecord();
+        if (!row || !RunDelete(WrittenTable(), row->ID))
+            return false;
+        if constexpr (PartRows)
+            current_.reset();
+        return true;
     }
 
     void ShowModification() override
     {
         if constexpr (requires { &R::Modified_On; })
-            if (const R* record = list_.CurrentRecord())
+            if (const R* record = Current())
                 ShowModificationFields(record->Modified_On, record->Modified_By);
     }
 
     // Only a record read whole is edited.
     void EditRecord() override
     {
-        if (R* record = list_.CurrentRecord(); record && !MakeWhole(*record))
+        bool whole = false;
+        if (Current(&whole) && !whole)
             return;
         TableWindowBase::EditRecord();
     }
 
     void TakeBeforeImage() override
     {
-        if (R* record = list_.CurrentRecord())
-            MakeWhole(*record);
-        list_.TakeBeforeImage();
+        if constexpr (PartRows) {
+            const R* record = Current();
+            before_ = record ? std::optional<R>(*record) : std::nullopt;
+        } else {
+            list_.TakeBeforeImage();
+        }
     }
-    void InvalidateBeforeImage() override { list_.InvalidateBeforeImage(); }
+    void InvalidateBeforeImage() override
+    {
+        if constexpr (PartRows)
+            before_.reset();
+        else
+            list_.InvalidateBeforeImage();
+    }
 
     bool LogChanges() override
     {
-        const R* before = list_.BeforeImage();
-        const R* current = list_.CurrentRecord();
+        const R* before = nullptr;
+        if constexpr (PartRows)
+            before = before_ ? &*before_ : nullptr;
+        else
+            before = list_.BeforeImage();
+        const R* current = Current();
         if (!before || !current || before->ID != current->ID)
             return true;
         std::vector<AuditColumn<R>> columns;
@@ -567,7 +615,8 @@ private:
     }
 
     // The column map's column of a field; nullptr for a joined value or a table without map.
-    static const Columns::Column<R>* Mapped(const Definition<R>& definition, const Field<R>& field)
+    static const Columns::Column<R>* Mapped(const Definition<R, Row>& definition,
+                                            const Field<R>& field)
     {
         if (!definition.columns || !field.select.isEmpty() || field.column.isEmpty())
             return nullptr;
@@ -579,14 +628,14 @@ private:
     }
 
     // The field's own member, else its column's in the map.
-    static Member<R> MemberOf(const Definition<R>& definition, const Field<R>& field)
+    static Member<R> MemberOf(const Definition<R, Row>& definition, const Field<R>& field)
     {
         const bool own = std::visit([](auto member) { return member != nullptr; }, field.member);
         const Columns::Column<R>* mapped = own ? nullptr : Mapped(definition, field);
         return mapped ? mapped->member : field.member;
     }
 
-    static std::vector<FieldInfo> Infos(const Definition<R>& definition)
+    static std::vector<FieldInfo> Infos(const Definition<R, Row>& definition)
     {
         std::vector<FieldInfo> infos;
         for (const Field<R>& f : definition.fields)
@@ -621,15 +670,20 @@ private:
     }
 
     // A list row's cell: a window's own text, or its field's value as the list shows it.
-    QString ListCell(const R& record, int column) const
+    QString ListCell(const Row& row, int column) const
     {
         const size_t k = static_cast<size_t>(column);
         if (k >= listFields_.size())
             return {};
         if (def_.list[k].text)
-            return def_.list[k].text(record);
+            return def_.list[k].text(row);
         const int field = listFields_[k];
-        return field < 0 ? QString() : ListText(field, Value(record, static_cast<size_t>(field)));
+        if (field < 0)
+            return {};
+        if constexpr (PartRows)
+            return ListText(field, Value(def_.recordOf(row), static_cast<size_t>(field)));
+        else
+            return ListText(field, Value(row, static_cast<size_t>(field)));
     }
 
     int FieldIndex(const QString& column) const
@@ -708,19 +762,22 @@ private:
         }
     }
 
-    const Definition<R>& def_;
-    RecordList<R> list_;
+    const Definition<R, Row>& def_;
+    RecordList<Row> list_;
     std::vector<Loaded> loaded_;
     // Per field, its column in the map (nullptr: none) and the member it shows.
     std::vector<const Columns::Column<R>*> fieldColumns_;
     std::vector<Member<R>> members_;
     std::vector<int> listFields_; // the field each list column shows; -1: the column's own text
-    bool partRecords_ = false;    // the list holds records in part (HoldPartRecords)
-    std::unordered_set<int64_t> wholeIds_; // of those, the records read whole since
+    // A list of part rows: the current row's record, whether it was read whole, and the
+    // before-image of an edit.
+    mutable std::optional<R> current_;
+    mutable bool currentWhole_ = false;
+    std::optional<R> before_;
 };
 
 // The pattern's opener: a second opening brings the open window to the front.
-template <class W, class R> void Open(const Definition<R>& definition)
+template <class W, class R, class Row> void Open(const Definition<R, Row>& definition)
 {
     if (Windows::BringToFront(definition.number))
         return;

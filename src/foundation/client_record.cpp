@@ -144,7 +144,7 @@ int64_t LoadClient(int64_t connection, int64_t id, ClientRecord& client, QString
     return 1;
 }
 
-int64_t LoadClientList(int64_t connection, std::vector<ClientRecord>& list, QString* error)
+int64_t LoadClientList(int64_t connection, std::vector<ClientListRow>& list, QString* error)
 {
     DBLib::Query query(connection, ClientListSelect());
     if (!query.IsValid()) {
@@ -153,14 +153,20 @@ int64_t LoadClientList(int64_t connection, std::vector<ClientRecord>& list, QStr
         return -1;
     }
     const auto row = ClientColumns().Reader(query, ListColumns);
-    // Room for them all at once: a list that grows moves its large records again and again.
+    // Room for them all at once: a list that grows moves its rows again and again.
     const int64_t expected =
         DBLib::RecordCount(connection, QStringLiteral("select count(*) from Clients"));
     if (expected > 0)
         list.reserve(list.size() + static_cast<size_t>(expected));
+    // One record read into again and again, its listed members moved out into the rows.
+    ClientRecord client;
     int64_t count = 0;
     while (query.Next()) {
-        row.Fill(list.emplace_back());
+        row.Fill(client);
+        list.push_back({client.ID, std::move(client.FirstName), std::move(client.LastName),
+                        std::move(client.Address1), std::move(client.City),
+                        std::move(client.Province), std::move(client.PostalCode),
+                        std::move(client.Email)});
         ++count;
     }
     if (query.Failed()) {

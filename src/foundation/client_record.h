@@ -65,6 +65,19 @@ struct ClientRecord {
     QString Modified_By;
 };
 
+// A client as the clients window's list shows and sorts it: a row is small, so that a long list
+// is read at once.
+struct ClientListRow {
+    int64_t ID = 0;
+    QString FirstName;
+    QString LastName;
+    QString Address1;
+    QString City;
+    QString Province;
+    QString PostalCode;
+    QString Email;
+};
+
 namespace Clients {
 
 // The Clients table's columns (the joined lookup texts and provider name are not among them).
@@ -89,10 +102,9 @@ QString ClientsSelect(LookupJoin lookups, const QStringList& only);
 // such client, -1 when the query failed (its error returned through error).
 int64_t LoadClient(int64_t connection, int64_t id, ClientRecord& client, QString* error = nullptr);
 
-// Every client with only what the clients window's list shows and sorts by: the ID, first and
-// last name, first address line, city, province, postal code and e-mail (the other members
-// left empty). Appends; the number appended, or -1 as LoadClients.
-int64_t LoadClientList(int64_t connection, std::vector<ClientRecord>& list,
+// Every client as the clients window lists it, texts decoded. Appends; the number appended, or
+// -1 as LoadClients.
+int64_t LoadClientList(int64_t connection, std::vector<ClientListRow>& list,
                        QString* error = nullptr);
 // The query LoadClientList runs.
 QString ClientListSelect();

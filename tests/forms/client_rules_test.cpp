@@ -13,9 +13,9 @@
 
 namespace {
 
-ClientRecord Person(int64_t id, const char* first, const char* last, const char* email)
+ClientListRow Person(int64_t id, const char* first, const char* last, const char* email)
 {
-    ClientRecord r;
+    ClientListRow r;
     r.ID = id;
     r.FirstName = QLatin1String(first);
     r.LastName = QLatin1String(last);
@@ -26,7 +26,7 @@ ClientRecord Person(int64_t id, const char* first, const char* last, const char*
 TEST(ClientRules, SortOrdersAreStableCaseBlindAndMarkTheirKeys)
 {
     // Records in the order they were in before each sort.
-    const std::vector<ClientRecord> people = {
+    const std::vector<ClientListRow> people = {
         Person(1, "Zoe", "Abbot", "z@x.org"),  Person(2, "Adam", "Zeller", "a@x.org"),
         Person(3, "anna", "Berg", "b@x.org"),  Person(4, "Anna", "berg", "B@x.org"),
         Person(5, "Bert", "Abbot", "a@x.org"),
@@ -44,13 +44,13 @@ TEST(ClientRules, SortOrdersAreStableCaseBlindAndMarkTheirKeys)
         {Clients::EmailOrder, {2, 5, 3, 4, 1}, "", "", " *"},
     };
     for (const Case& c : cases) {
-        RecordForm::RecordList<ClientRecord> list;
-        for (const ClientRecord& r : people)
+        RecordForm::RecordList<ClientListRow> list;
+        for (const ClientListRow& r : people)
             list.Append(r);
         list.SetCurrent(2);
         list.StableSort(Clients::SortPasses(c.order));
         std::vector<int64_t> ids;
-        for (const ClientRecord& r : list.Records())
+        for (const ClientListRow& r : list.Records())
             ids.push_back(r.ID);
         EXPECT_EQ(ids, c.ids) << c.order;
         EXPECT_EQ(list.CurrentRecord()->ID, 3) << c.order;
