@@ -100,6 +100,7 @@ protected:
     {
         delete window;
         EXPECT_EQ(Windows::OpenCount(), 0);
+        ProgramTest::TearDown();
     }
     MemoryWindow* Open(std::vector<Item> items)
     {

@@ -16,6 +16,12 @@ protected:
     std::vector<QString> calls;
     std::vector<std::unique_ptr<QWidget>> windows;
 
+    void TearDown() override
+    {
+        windows.clear();
+        ProgramTest::TearDown();
+    }
+
     void Open(int number)
     {
         windows.push_back(std::make_unique<QWidget>());

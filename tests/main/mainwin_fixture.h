@@ -44,6 +44,7 @@ protected:
     {
         if (QMainWindow* window = Main::Ui().window)
             delete window;
+        CloseOpenedWindows();        // the pickers and windows the test opened from the main window
         Main::TherapistList.clear(); // goes with the main window, as at closing
         TestSupport::DatabaseTest::TearDown();
     }

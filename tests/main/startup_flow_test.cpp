@@ -61,8 +61,11 @@ protected:
         QFile::remove(maker);
         QDir(maker).removeRecursively();
     }
+    // The main window with its menus and drop-downs, and the notices a start opened.
     void TearDown() override
     {
+        CloseOpenedWindows();
+        ProgramTest::TearDown();
         DBLib::CloseAllDatabases();
         Main::ReleaseInstanceLock();
     }

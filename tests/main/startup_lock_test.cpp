@@ -24,6 +24,7 @@ protected:
     {
         Main::ReleaseInstanceLock();
         QDir(Main::LockFilePath()).removeRecursively();
+        ProgramTest::TearDown();
     }
 };
 

@@ -36,6 +36,12 @@ protected:
         ASSERT_TRUE(server->IsRunning());
         maker.emplace("TANDREVO_MAKER_URL", server->Address());
     }
+    // The update-information window a check opened.
+    void TearDown() override
+    {
+        CloseOpenedWindows();
+        ProgramTest::TearDown();
+    }
     void Publish(const QByteArray& content)
     {
         QFile file(root + "/updates/tandrevo_version.txt");

@@ -31,6 +31,7 @@ protected:
     {
         if (QWidget* window = Windows::Find(Windows::About))
             delete window;
+        ProgramTest::TearDown();
     }
     void Open()
     {

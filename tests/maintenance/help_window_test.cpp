@@ -52,6 +52,7 @@ protected:
         if (QWidget* window = Windows::Find(Windows::Help))
             delete window;
         QCoreApplication::processEvents();
+        ProgramTest::TearDown();
     }
     void UseLanguage(const char* language)
     {

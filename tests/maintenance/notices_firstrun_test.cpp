@@ -17,6 +17,11 @@ namespace {
 
 class FirstRunNotice : public TestSupport::ProgramTest {
 protected:
+    void TearDown() override
+    {
+        CloseOpenedWindows();
+        ProgramTest::TearDown();
+    }
     QString Text(const char* name)
     {
         driver.AttachWindow(Windows::FirstRun);

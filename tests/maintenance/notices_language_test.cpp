@@ -14,6 +14,11 @@ namespace {
 
 class LanguageNotices : public TestSupport::ProgramTest {
 protected:
+    void TearDown() override
+    {
+        CloseOpenedWindows();
+        ProgramTest::TearDown();
+    }
     TestSupport::WindowDriver driver{desktop};
 };
 

@@ -303,6 +303,7 @@ void DatabaseTest::SetUp()
 
 void DatabaseTest::TearDown()
 {
+    ProgramTest::TearDown();
     DBLib::CloseAllDatabases();
 }
 

@@ -6,19 +6,29 @@
 #include "platform/scripted_services.h"
 #include "support/home.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace TestSupport {
 
 // The base of most tests: settings of the test's own at their defaults and a database of the
 // test's own (without a file until the test names one), both lent to the code under test, the
-// scripted desktop installed, the English texts loaded.
+// scripted desktop installed, the English texts loaded. A test ends with none of the windows it
+// opened still there (the registry and each window's own state would hand an open window to the
+// next test instead of a new one): a fixture that opens windows closes them in its TearDown,
+// and the test fails if one is left.
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    void TearDown() override;
+    // Closes the top-level windows the test opened, as the user closes them so each lets go of
+    // its state, and deletes them.
+    void CloseOpenedWindows();
     // Points the test's database at the file and lends it again (after a start-up lent the
     // run's).
     void UseDatabaseFile(const QString& path)
@@ -35,6 +45,9 @@ protected:
     SettingsRecordData settings;
 
 private:
+    std::vector<QWidget*> OpenedWindows() const;
+
+    std::vector<QPointer<QWidget>> windowsBefore;
     Settings::Lend lentSettings{settings};
     DBLib::Database testDatabase;
     std::optional<DBLib::Lend> lentDatabase{std::in_place, testDatabase};
