@@ -2,9 +2,8 @@
 #include "foundation/languages.h"
 #include "foundation/records.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QEvent>
+#include "support/top_level_windows.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -16,31 +15,28 @@ void ProgramTest::SetUp()
     Records::ResetDefaults();
     desktop = &Platform::InstallScripted();
     Languages::LoadLanguage();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        windowsBefore.emplace_back(window);
+    windowsBefore = TopLevelWindows::All();
 }
 
 void ProgramTest::TearDown()
 {
-    // Windows with a parent (menus, drop-downs) go with their parent.
     QStringList left;
-    for (QWidget* window : OpenedWindows())
-        if (window->parentWidget() == nullptr)
-            left << QStringLiteral("%1 (%2)").arg(
-                window->objectName(), QLatin1StringView(window->metaObject()->className()));
+    for (const QPointer<QObject>& window : OpenedWindows())
+        if (const QString name = TopLevelWindows::LeftOpen(window); !name.isEmpty())
+            left << name;
     EXPECT_TRUE(left.isEmpty()) << "windows left open: "
                                 << left.join(QStringLiteral(", ")).toStdString();
     // Closed anyway, so the next test does not fail for this one.
     CloseOpenedWindows();
 }
 
-std::vector<QWidget*> ProgramTest::OpenedWindows() const
+std::vector<QPointer<QObject>> ProgramTest::OpenedWindows() const
 {
-    std::vector<QWidget*> opened;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
+    std::vector<QPointer<QObject>> opened;
+    for (const QPointer<QObject>& window : TopLevelWindows::All()) {
         const bool before =
             std::any_of(windowsBefore.begin(), windowsBefore.end(),
-                        [&](const QPointer<QWidget>& old) { return old == window; });
+                        [&](const QPointer<QObject>& old) { return old == window; });
         if (!before)
             opened.push_back(window);
     }
@@ -49,20 +45,7 @@ std::vector<QWidget*> ProgramTest::OpenedWindows() const
 
 void ProgramTest::CloseOpenedWindows()
 {
-    std::vector<QPointer<QWidget>> windows;
-    for (QWidget* window : OpenedWindows())
-        windows.emplace_back(window);
-    for (const QPointer<QWidget>& window : windows) {
-        try {
-            if (window && window->isVisible())
-                window->close();
-        } catch (...) {
-            // Closing the last window may end the program; here it only ends the test.
-        }
-    }
-    for (const QPointer<QWidget>& window : windows)
-        delete window.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TopLevelWindows::CloseAndDelete(OpenedWindows());
 }
 
 } // namespace TestSupport

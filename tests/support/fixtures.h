@@ -6,8 +6,8 @@
 #include "platform/scripted_services.h"
 #include "support/home.h"
 
+#include <QObject>
 #include <QPointer>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -45,9 +45,9 @@ protected:
     SettingsRecordData settings;
 
 private:
-    std::vector<QWidget*> OpenedWindows() const;
+    std::vector<QPointer<QObject>> OpenedWindows() const;
 
-    std::vector<QPointer<QWidget>> windowsBefore;
+    std::vector<QPointer<QObject>> windowsBefore;
     Settings::Lend lentSettings{settings};
     DBLib::Database testDatabase;
     std::optional<DBLib::Lend> lentDatabase{std::in_place, testDatabase};
