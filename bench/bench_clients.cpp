@@ -125,7 +125,6 @@ int main(int argc, char** argv)
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
     QApplication application(argc, argv);
-    Records::ResetDefaults();
     SettingsRecordData settings;
     const Settings::Lend lentSettings(settings);
     Platform::InstallScripted();

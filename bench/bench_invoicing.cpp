@@ -96,7 +96,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QTemporaryDir folder;
-    Records::ResetDefaults();
     SettingsRecordData settings;
     const Settings::Lend lentSettings(settings);
     Platform::ScriptedServices& desktop = Platform::InstallScripted();

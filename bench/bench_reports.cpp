@@ -172,7 +172,6 @@ void Line(const char* what, int records, double load, double write, int pages, d
 int main()
 {
     QTemporaryDir folder;
-    Records::ResetDefaults();
     SettingsRecordData settings;
     const Settings::Lend lentSettings(settings);
     Platform::InstallScripted();

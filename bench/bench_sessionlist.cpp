@@ -482,7 +482,6 @@ int main(int argc, char** argv)
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
     }
     QApplication application(argc, argv);
-    Records::ResetDefaults();
     SettingsRecordData settings;
     const Settings::Lend lentSettings(settings);
     Platform::InstallScripted();

@@ -9,7 +9,6 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
-#include "foundation/records.h"
 #include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
 #include "main/form_main.h"
@@ -223,7 +222,6 @@ int main(int argc, char** argv)
     const Master::Wiring wiring = App::MakeWiring();
     Master::Initialise({}, wiring);
 
-    AppState.PreferencesFile = Main::PreferencesFilePath();
     Main::BootNotices notices;
     Main::CreateDefaultPreferencesFileIfMissing(notices);
     Main::ClearFirstRunFlag();

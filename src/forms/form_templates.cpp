@@ -4,6 +4,7 @@
 #include "forms/record_table.h"
 #include "forms/template_records.h"
 #include "foundation/languages.h"
+#include "foundation/session_record.h"
 #include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
@@ -231,8 +232,7 @@ protected:
     bool ValidData() override
     {
         // The question comes first: a No ends the save without a further message.
-        if (IsUnusualStart(Chosen(hour_), Chosen(minute_), AppState.UsualHourFrom,
-                           AppState.UsualHourTo) &&
+        if (IsUnusualStart(Chosen(hour_), Chosen(minute_), UsualHourFrom, UsualHourTo) &&
             Platform::ShowMessage(Shared("Confirm"), Shared("UnusualTime"), Platform::Icon::None,
                                   Platform::Buttons::YesNo) != Platform::Answer::Yes)
             return false;

@@ -51,7 +51,7 @@
 #include "foundation/audit_log.h"
 #include "foundation/column_map.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
+#include "foundation/user.h"
 
 #include <QHash>
 #include <QRect>
@@ -471,8 +471,8 @@ protected:
         TakeEntries(record, columns, values);
         if constexpr (requires { record.Created_By; }) {
             columns << QStringLiteral("Created_By") << QStringLiteral("Modified_By");
-            values.push_back(DBLib::Value::Text(AppState.CurrentUser));
-            values.push_back(DBLib::Value::Text(AppState.CurrentUser));
+            values.push_back(DBLib::Value::Text(Users::Current()));
+            values.push_back(DBLib::Value::Text(Users::Current()));
         }
         if (!StoreValues(record, columns, values))
             return false;
@@ -482,7 +482,7 @@ protected:
         record.ID = id;
         if constexpr (requires { record.Created_By; }) {
             record.Created_On = record.Modified_On = NowTimestamp();
-            record.Created_By = record.Modified_By = AppState.CurrentUser;
+            record.Created_By = record.Modified_By = Users::Current();
         }
         if constexpr (PartRows) {
             list_.InsertAfterCurrent(def_.rowOf(record));
@@ -509,14 +509,14 @@ protected:
         TakeEntries(record, columns, values);
         if constexpr (requires { record.Modified_By; }) {
             columns << QStringLiteral("Modified_By");
-            values.push_back(DBLib::Value::Text(AppState.CurrentUser));
+            values.push_back(DBLib::Value::Text(Users::Current()));
         }
         if (!StoreValues(record, columns, values))
             return false;
         if (!RunUpdate(WrittenTable(), columns, std::move(values), record.ID))
             return false;
         if constexpr (requires { record.Modified_By; }) {
-            record.Modified_By = AppState.CurrentUser;
+            record.Modified_By = Users::Current();
             record.Modified_On = NowTimestamp();
         }
         if constexpr (PartRows)
@@ -781,8 +781,6 @@ template <class W, class R, class Row> void Open(const Definition<R, Row>& defin
 {
     if (Windows::BringToFront(definition.number))
         return;
-    if (!definition.auditTable.isEmpty())
-        AppState.AuditTableName = definition.auditTable;
     auto* window = new W;
     window->show();
     window->LoadAndShow();

@@ -4,6 +4,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/user.h"
 
 namespace Audit {
 
@@ -17,7 +18,7 @@ bool WriteChanges(const QString& module, const QString& tableName, int64_t recor
     // A failure of one row is shown by the writer; the other columns are still written.
     for (const ColumnChange& change : changes)
         DBLib::WriteAuditLog(recordId, tableName, change.column, change.oldValue, change.newValue,
-                             timestamp, AppState.CurrentUser);
+                             timestamp, Users::Current());
     return true;
 }
 

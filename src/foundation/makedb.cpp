@@ -211,17 +211,16 @@ QString CreationScript(const InitialAccount& account, size_t stepCount, const QS
     Append(script, QStringLiteral("COMMIT TRANSACTION"));
     Append(script, QStringLiteral("PRAGMA synchronous  = full"));
     Append(script, QStringLiteral("PRAGMA foreign_keys = on"));
+    Append(script, QStringLiteral("PRAGMA user_version = ") + QString::number(ExpectedVendorID));
     Append(script,
-           QStringLiteral("PRAGMA user_version = ") + QString::number(AppState.ExpectedVendorID));
-    Append(script, QStringLiteral("PRAGMA application_id = ") +
-                       QString::number(AppState.ExpectedApplicationID));
+           QStringLiteral("PRAGMA application_id = ") + QString::number(ExpectedApplicationID));
     return script;
 }
 
 bool CheckIdentity(int64_t connection)
 {
     return DBLib::CheckDatabaseIdentity(
-        connection, AppState.ExpectedApplicationID, AppState.ExpectedVendorID,
+        connection, ExpectedApplicationID, ExpectedVendorID,
         {static_cast<int64_t>(TablesOf(SchemaSteps().front()).size()),
          static_cast<int64_t>(SchemaTables().size())});
 }

@@ -63,6 +63,10 @@ QString CreationScript();
 // SQL is appended to the creation script (a test makes the creation fail with it).
 bool CreateDatabase(const QString& path, const QString& extraSQL = QString());
 
+// What marks a file as ours: its application_id and its user_version.
+inline constexpr int64_t ExpectedApplicationID = 1002;
+inline constexpr int64_t ExpectedVendorID = 140258;
+
 // True when the file open on the connection is one of ours that the steps can bring up to date:
 // our application id and user_version, and the tables of the first step up to those of all
 // steps. After its box when the file cannot be read, unless another program holds it.

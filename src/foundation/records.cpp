@@ -2,8 +2,6 @@
 
 #include <QByteArray>
 
-AppStateRecord AppState;
-
 namespace {
 // The maker's and product's addresses; the environment may point them elsewhere (a test
 // server for the update check) without a rebuild.
@@ -23,12 +21,3 @@ ProgramInfoRecord ProgramInfo()
                                              "https://www.yarrowind-solutions.example/tandrevo");
     return info;
 }
-
-namespace Records {
-
-void ResetDefaults()
-{
-    AppState = AppStateRecord{};
-}
-
-} // namespace Records

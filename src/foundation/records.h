@@ -1,7 +1,7 @@
 #pragma once
 
-// The global records that live for the whole run. Plain data: every module reads the fields
-// directly, and each field has one writer.
+// Plain records shared by the layers: what the program is, the settings' fields (owned and
+// lent by foundation/settings.h) and a row of the audit history.
 
 #include <QMap>
 #include <QString>
@@ -10,20 +10,6 @@
 #include <map>
 #include <optional>
 #include <vector>
-
-struct AppStateRecord {
-    int64_t DebugFlag = 0;
-    QString HelpFolder;
-    QString PreferencesFile;
-    QString UpdateVersionFile = QStringLiteral("updates/tandrevo_version.txt");
-    QString CurrentUser;
-    QString AuditTableName;
-    int64_t ExpectedApplicationID = 1002;
-    int64_t ExpectedVendorID = 140258;
-    QString BitnessText = QStringLiteral("Unknown");
-    int64_t UsualHourFrom = 7;
-    int64_t UsualHourTo = 22;
-};
 
 struct ProgramInfoRecord {
     QString MakerName = QStringLiteral("Yarrowind Solutions");
@@ -109,12 +95,6 @@ struct AuditRecord {
     QString User;
 };
 
-extern AppStateRecord AppState;
 // What the program is. The maker's and product's addresses come from the environment when set
 // there (a test server for the update check), so they are read at every call.
 ProgramInfoRecord ProgramInfo();
-
-namespace Records {
-// Gives every global record its start-up defaults (also used by tests between cases).
-void ResetDefaults();
-} // namespace Records

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+// The hours in which sessions usually start; a start outside them is asked about first.
+inline constexpr int64_t UsualHourFrom = 7;
+inline constexpr int64_t UsualHourTo = 22;
+
 struct SessionRecord {
     int64_t ID = 0;
     QString Date;             // 2019-09-06

@@ -46,6 +46,8 @@ public:
     QLineEdit* password = nullptr;
     QPushButton* logIn = nullptr;
     QPushButton* cancel = nullptr;
+    // The name that passed the check (the field stays editable while the picture shows).
+    QString loggedIn;
 
 protected:
     void FrameClosed() override { loop.quit(); }
@@ -141,7 +143,7 @@ void Inform(const char* key)
 
 } // namespace
 
-void OpenForm_Login()
+QString OpenForm_Login()
 {
     auto* window = new LoginWindow;
     current = window;
@@ -154,8 +156,10 @@ void OpenForm_Login()
     window->loop.exec();
 
     current = nullptr;
+    const QString user = LoginResult == 1 ? window->loggedIn : QString();
     window->hide();
     delete window;
+    return user;
 }
 
 bool CheckLogin()
@@ -163,10 +167,10 @@ bool CheckLogin()
     LoginWindow* window = current.data();
     if (!window)
         return false;
-    AppState.CurrentUser = window->userName->text().trimmed();
+    const QString user = window->userName->text().trimmed();
     const QString password = window->password->text().trimmed();
 
-    if (AppState.CurrentUser.isEmpty()) {
+    if (user.isEmpty()) {
         Inform("NeedUsername");
         window->userName->setFocus();
         return false;
@@ -176,7 +180,8 @@ bool CheckLogin()
         window->password->setFocus();
         return false;
     }
-    if (DBLib::Authenticate(AppState.CurrentUser, password)) {
+    if (DBLib::Authenticate(user, password)) {
+        window->loggedIn = user;
         window->picture->setPixmap(Images::Pixmap(109));
         return true;
     }

@@ -1,22 +1,24 @@
 #pragma once
 
+#include "foundation/ui/master.h"
+
 #include <QString>
 
 #include <cstdint>
 
 namespace Main {
 // Finds the database, logs the user in and opens the main window (window 200).
-void OpenForm_Main();
+void OpenForm_Main(const Master::ProgramOptions& options = {});
 void CloseForm_Main();
 // Before the main window closes: unsaved entries of the session form, then those of each open
 // record window, are saved, discarded or kept as the user answers; true when the program may
 // end (false: something stays open).
 bool ReadyToClose();
 
-// Window 200 (layout and menus).
-int BuildWindow(int x, int y, int width, int height);
+// Window 200 (layout and menus), its caption as the options ask.
+int BuildWindow(int x, int y, int width, int height, const Master::ProgramOptions& options = {});
 // BuildWindow at 0, 0 with 1200 x 820.
-void BuildMainWindow();
+void BuildMainWindow(const Master::ProgramOptions& options);
 void ResizeForm_Main();
 // Sets every text of window 200 from the text tables of the current language, with the
 // client-or-patient wording and the sort marks (the builder and the relabelling use it).

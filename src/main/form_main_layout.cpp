@@ -43,6 +43,8 @@ namespace {
 
 Controls controls;
 SessionForm* sessionForm = nullptr;
+// What the run asked for when the window was built (the caption's debug mark).
+Master::ProgramOptions builtFor;
 
 class MainWindow final : public QMainWindow {
 protected:
@@ -400,7 +402,7 @@ void SetWindowTexts()
         return;
     controls.window->setWindowTitle(
         ProgramInfo().ProductName +
-        (AppState.DebugFlag ? QStringLiteral(" - ") + T("Main", "DebugMode") : QString()));
+        (builtFor.debug ? QStringLiteral(" - ") + T("Main", "DebugMode") : QString()));
 
     const auto menus =
         controls.MainMenu ? controls.MainMenu->findChildren<QMenu*>() : QList<QMenu*>();
@@ -461,11 +463,12 @@ void SetWindowTexts()
     ApplySessionListHeaders();
 }
 
-int BuildWindow(int x, int y, int width, int height)
+int BuildWindow(int x, int y, int width, int height, const Master::ProgramOptions& options)
 {
     delete sessionForm;
     sessionForm = new SessionForm;
     controls = Controls{};
+    builtFor = options;
     auto* window = new MainWindow;
     window->setObjectName(QStringLiteral("MainWindow"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -526,9 +529,9 @@ int BuildWindow(int x, int y, int width, int height)
     return 0;
 }
 
-void BuildMainWindow()
+void BuildMainWindow(const Master::ProgramOptions& options)
 {
-    BuildWindow(0, 0, 1200, 820);
+    BuildWindow(0, 0, 1200, 820, options);
 }
 
 void ResizeForm_Main()

@@ -6,9 +6,9 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/user.h"
 #include "platform/platform.h"
 
 #include <QComboBox>
@@ -69,7 +69,7 @@ SessionWrite ReadWrite()
     w.notes = e.notes;
     w.clients = FormPeople(PersonList::Clients);
     w.therapists = FormPeople(PersonList::Therapists);
-    w.user = AppState.CurrentUser;
+    w.user = Users::Current();
     return w;
 }
 
@@ -95,7 +95,7 @@ void FillFromForm(SessionRecord& s, const SessionWrite& w)
     s.TherapistLastName = therapist.lastName;
     s.TherapistCount = static_cast<int64_t>(w.therapists.size());
     s.Modified_On = RecordForm::NowTimestamp();
-    s.Modified_By = AppState.CurrentUser;
+    s.Modified_By = Users::Current();
 }
 
 void KeepCurrentSelected()
@@ -131,7 +131,7 @@ bool InsertRecord()
     s.Therapists = JoinedNames(w.therapists);
     s.IsActive = 1;
     s.Created_On = s.Modified_On;
-    s.Created_By = AppState.CurrentUser;
+    s.Created_By = Users::Current();
     auto& list = Form().list;
     list.InsertAfterCurrent(std::move(s));
     SortSessions();

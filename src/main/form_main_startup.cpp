@@ -12,6 +12,7 @@
 #include "foundation/settings_loader.h"
 #include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
+#include "foundation/user.h"
 #include "main/form_login.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
@@ -48,6 +49,19 @@ void UseDatabase(const QString& path)
     runDatabase = DBLib::Database(path);
     runDatabaseLent.emplace(runDatabase);
 }
+
+// The user of the run: who logged in, lent to every layer for the rest of the run (none while
+// the database has no therapist to log in as).
+QString runUser;
+std::optional<Users::Lend> runUserLent;
+
+void UseUser(const QString& name)
+{
+    runUserLent.reset();
+    runUser = name;
+    runUserLent.emplace(runUser);
+}
+
 const QString EmptyLine = QStringLiteral("\r\n\r\n");
 
 [[noreturn]] void EndWith(int64_t exitCode)
@@ -84,7 +98,7 @@ QStringList MakeDataPrivate()
 {
     const QString& database = DBLib::Current().Path();
     const QStringList paths = {PreferencesFolder(),
-                               AppState.PreferencesFile,
+                               PreferencesFilePath(),
                                database,
                                database + QStringLiteral("-journal"),
                                database + QStringLiteral("-wal"),
@@ -157,9 +171,11 @@ void GuardSingleInstance()
 void LogIn()
 {
     LoginResult = 0;
-    OpenForm_Login();
-    if (LoginResult == 1)
+    const QString user = OpenForm_Login();
+    if (LoginResult == 1) {
+        UseUser(user);
         return;
+    }
     Platform::ShowMessage(Languages::Language("Shared", "Information"),
                           Languages::Language("Main", "LoginCanceled"),
                           Platform::Icon::Information);
@@ -198,11 +214,10 @@ void LoadSessions()
 
 } // namespace
 
-void OpenForm_Main()
+void OpenForm_Main(const Master::ProgramOptions& options)
 {
     TherapistList.clear();
-    AppState.AuditTableName = QStringLiteral("sessions");
-    AppState.PreferencesFile = PreferencesFilePath();
+    runUserLent.reset();
 
     // A first start has three notices to give; they come in one box.
     BootNotices notices;
@@ -237,7 +252,7 @@ void OpenForm_Main()
     if (therapists > 0)
         LogIn();
 
-    BuildMainWindow();
+    BuildMainWindow(options);
     LoadPhrases();
     LoadSessions();
     qCInfo(StartupTrace) << "main window open";

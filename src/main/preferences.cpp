@@ -65,9 +65,10 @@ QString FolderPart(const QString& path)
 // Every write of the preferences leaves them readable by their user alone.
 bool Save(const IniFile& preferences, IniFile::Style style)
 {
-    if (!preferences.Save(AppState.PreferencesFile, style))
+    const QString file = PreferencesFilePath();
+    if (!preferences.Save(file, style))
         return false;
-    Lib::MakePrivate(AppState.PreferencesFile);
+    Lib::MakePrivate(file);
     return true;
 }
 
@@ -142,7 +143,7 @@ QString DatabaseFileIn(const QString& folder)
 
 void CreateDefaultPreferencesFileIfMissing(BootNotices& notices)
 {
-    const QString& file = AppState.PreferencesFile;
+    const QString file = PreferencesFilePath();
     if (QFileInfo::exists(file))
         return;
 
@@ -173,19 +174,20 @@ void CreateDefaultPreferencesFileIfMissing(BootNotices& notices)
 int64_t ReadFirstRunFlag()
 {
     IniFile preferences;
-    if (!preferences.Load(AppState.PreferencesFile))
+    if (!preferences.Load(PreferencesFilePath()))
         return 0;
     return preferences.IntValue(ApplicationGroup, FirstRunKey, 0);
 }
 
 QString DetermineDatabaseFilename()
 {
-    const QString defaultFolder = FolderPart(AppState.PreferencesFile);
+    const QString file = PreferencesFilePath();
+    const QString defaultFolder = FolderPart(file);
     const QString defaultFile = DatabaseFileIn(defaultFolder);
 
     IniFile preferences;
-    if (!preferences.Load(AppState.PreferencesFile)) {
-        Lib::ReportFailure(BilingualNotice(BootPreferencesUnreadable), AppState.PreferencesFile,
+    if (!preferences.Load(file)) {
+        Lib::ReportFailure(BilingualNotice(BootPreferencesUnreadable), file,
                            {QStringLiteral("Main"), QStringLiteral("DetermineDatabaseFilename")},
                            Lib::Ending::Shutdown);
         return QString();
@@ -217,7 +219,7 @@ QString DetermineDatabaseFilename()
 void ClearFirstRunFlag()
 {
     IniFile preferences;
-    if (!preferences.Load(AppState.PreferencesFile))
+    if (!preferences.Load(PreferencesFilePath()))
         return;
     preferences.SetValue(ApplicationGroup, FirstRunKey, QStringLiteral("0"));
     Save(preferences, IniFile::Style::Compact);
@@ -226,7 +228,7 @@ void ClearFirstRunFlag()
 void StoreDatabaseFolder(const QString& databaseFile)
 {
     IniFile preferences;
-    if (!preferences.Load(AppState.PreferencesFile))
+    if (!preferences.Load(PreferencesFilePath()))
         return;
     preferences.SetValue(DatabaseGroup, PathKey, FolderPart(databaseFile));
     Save(preferences, IniFile::Style::Spaced);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The per-user preferences file: where the database lies and whether the first-run notice is
-// still to be shown. Every procedure reads AppState.PreferencesFile.
+// still to be shown. Every procedure reads the file at PreferencesFilePath().
 
 #include <QString>
 

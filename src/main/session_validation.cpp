@@ -4,6 +4,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/session_record.h"
 #include "foundation/settings.h"
 #include "platform/platform.h"
 
@@ -97,8 +98,7 @@ SessionCheck CheckSessionEntries(const SessionEntries& e,
     }
     if (e.notes.isEmpty() && !AskYes("Main", "SaveNoNotes"))
         return SessionCheck::NoNotesDeclined;
-    if ((e.hour < AppState.UsualHourFrom || e.hour > AppState.UsualHourTo) &&
-        !AskYes("Shared", "UnusualTime"))
+    if ((e.hour < UsualHourFrom || e.hour > UsualHourTo) && !AskYes("Shared", "UnusualTime"))
         return SessionCheck::UnusualHourDeclined;
     return SessionCheck::Passed;
 }

@@ -48,12 +48,12 @@ Download::Limits DownloadLimits()
     return limits;
 }
 
-QString DownloadAddress()
+QString DownloadAddress(const QString& versionFile)
 {
     QString base = ProgramInfo().MakerURL;
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
-    return base + QLatin1Char('/') + AppState.UpdateVersionFile;
+    return base + QLatin1Char('/') + versionFile;
 }
 
 bool AllDigits(QStringView text)
@@ -100,7 +100,12 @@ int CompareVersions(const QString& a, const QString& b)
 
 bool CheckForUpdate()
 {
-    const QString address = DownloadAddress();
+    return CheckForUpdate(QString::fromLatin1(UpdateVersionFile));
+}
+
+bool CheckForUpdate(const QString& versionFile)
+{
+    const QString address = DownloadAddress(versionFile);
     // A file of our own in the temporary folder: unique, and removed on every path.
     QString localPath;
     {

@@ -77,6 +77,12 @@ QString BuildKind()
 #endif
 }
 
+// Every build is a 64-bit program.
+QString BitnessText()
+{
+    return Language("About", "64bit");
+}
+
 // The rights sign, the year, the maker and its country.
 QString RightsLine()
 {
@@ -138,7 +144,7 @@ AboutWindow::AboutWindow()
     AddLabel(panel, "RightsLine", RightsLine(), QRect(30, 50, line, 25), normal);
     AddLabel(panel, "VersionLine",
              Language("About", "Version") + ProgramInfo().ProductVersion + QStringLiteral(" (") +
-                 BuildKind() + QStringLiteral("), ") + AppState.BitnessText,
+                 BuildKind() + QStringLiteral("), ") + BitnessText(),
              QRect(30, 80, line, 25), normal);
     auto* company = new LinkLabel(ProgramInfo().MakerURL, OpenCompanyLink, panel);
     company->setObjectName(QStringLiteral("CompanyLink"));
@@ -152,7 +158,6 @@ AboutWindow::AboutWindow()
 
 void OpenForm_About()
 {
-    AppState.BitnessText = Language("About", "64bit");
     if (Windows::BringToFront(Windows::About))
         return;
     auto* window = new AboutWindow;

@@ -3,7 +3,6 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/window_frame.h"
 #include "foundation/ui/windows.h"
@@ -75,10 +74,15 @@ void HelpWindow::resizeEvent(QResizeEvent* event)
 
 void ShowHelp(const QString& topic)
 {
+    ShowHelpIn(Folder(), topic);
+}
+
+void ShowHelpIn(const QString& folder, const QString& topic)
+{
     // One help window at a time: a new topic replaces the window that is open.
     if (QWidget* open = Windows::Find(Windows::Help))
         open->close();
-    auto* window = new HelpWindow(PageToShow(topic));
+    auto* window = new HelpWindow(PageToShow(folder, topic));
     window->show();
 }
 

@@ -59,12 +59,15 @@ QString PageText(const QString& missingPage)
 
 } // namespace
 
-QString PagePath(const QString& topic)
+QString Folder()
 {
-    QString folder = AppState.HelpFolder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder + Settings::Current().Language + QLatin1Char('/') + topic +
+    return Platform::ProgramFolder() + QStringLiteral("/help/");
+}
+
+QString PagePath(const QString& folder, const QString& topic)
+{
+    const QString separator = folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+    return folder + separator + Settings::Current().Language + QLatin1Char('/') + topic +
            QStringLiteral(".html");
 }
 
@@ -92,9 +95,9 @@ QString Write404Page(const QString& missingPage)
     return path;
 }
 
-QString PageToShow(const QString& topic)
+QString PageToShow(const QString& folder, const QString& topic)
 {
-    const QString page = PagePath(topic);
+    const QString page = PagePath(folder, topic);
     return QFileInfo::exists(page) ? page : Write404Page(page);
 }
 

@@ -192,8 +192,6 @@ TEST_F(PhrasesWindowTest, AuditRowsOfAnEditAndTheAuditView)
     AddPhrase(greeting, QStringLiteral("Hello"), 1);
     settings.LogChanges = 1;
     Open();
-    // Another record window opened later must not change where this one audits.
-    AppState.AuditTableName = QStringLiteral("providers");
 
     driver.Click("EditButton");
     driver.Type("NameField", QStringLiteral("Hi")); // compared, but not an audited column

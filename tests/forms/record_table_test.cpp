@@ -95,7 +95,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        AppState.CurrentUser = QStringLiteral("tester");
+        testUser = QStringLiteral("tester");
         // Only this test's rows: the window lists the whole table.
         TestSupport::ExecTestSQL(QStringLiteral(
             "delete from Lookups; insert into Lookups (ID, LookupTypeID, Description, "
@@ -185,7 +185,7 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
-        AppState.CurrentUser = QStringLiteral("tester");
+        testUser = QStringLiteral("tester");
         // Item n has the display order 10 n, so the list begins in ID order.
         TestSupport::ExecTestSQL(
             QStringLiteral("delete from Lookups; with recursive n(i) as (select 1 union all "

@@ -1,5 +1,6 @@
 #include "foundation/database.h"
 #include "foundation/error_report.h"
+#include "foundation/makedb.h"
 #include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/master.h"
@@ -25,14 +26,12 @@ class StartUp : public TestSupport::ProgramTest {};
 
 TEST_F(StartUp, InitialiseGivesDefaultsAndFonts)
 {
-    Master::Initialise({"-d"}, Master::Wiring{});
-    EXPECT_EQ(AppState.DebugFlag, 1);
+    EXPECT_TRUE(Master::Initialise({"-d"}, Master::Wiring{}).debug);
     EXPECT_EQ(DBLib::MainConnection, 1234);
     EXPECT_EQ(DBLib::SecondConnection, 4321);
-    EXPECT_EQ(AppState.ExpectedApplicationID, 1002);
-    EXPECT_EQ(AppState.ExpectedVendorID, 140258);
+    EXPECT_EQ(MakeDB::ExpectedApplicationID, 1002);
+    EXPECT_EQ(MakeDB::ExpectedVendorID, 140258);
     EXPECT_EQ(ProgramInfo().ProductVersion, "1.0.0");
-    EXPECT_TRUE(AppState.HelpFolder.endsWith("/help/"));
     EXPECT_EQ(QApplication::font(), Lib::FontNormal());
     EXPECT_EQ(Lib::FontNormal().pointSize(), 11);
     EXPECT_EQ(Lib::FontBoldLarge().pointSize(), 13);

@@ -9,6 +9,7 @@
 #include "main/window_entry_points.h"
 #include "main/window_table.h"
 #include "maintenance/form_help.h"
+#include "maintenance/help_pages.h"
 
 #include <QAction>
 #include <QPointer>
@@ -25,7 +26,6 @@ protected:
     {
         MainWindowTest::SetUp();
         Upward::Install(Help::ShowHelp, Main::LoadPhrases);
-        AppState.HelpFolder = QStringLiteral(TANDREVO_SOURCE_DIR "/help/");
         Seed::SessionType("Individual").Add();
     }
     void TearDown() override
@@ -47,7 +47,7 @@ protected:
         if (!picker.Has("HelpBrowser"))
             return QString();
         auto* browser = picker.Find<QTextBrowser>("HelpBrowser");
-        return browser->source().toLocalFile().remove(AppState.HelpFolder);
+        return browser->source().toLocalFile().remove(Help::Folder());
     }
     void ClickHelpIn(int window)
     {

@@ -220,8 +220,7 @@ TEST_F(LanguageSwitchTest, YesRelabelsEveryTextAndStoresOneRow)
 {
     AddSessions();
     settings.NameSortOrder = 1;
-    AppState.DebugFlag = 1;
-    OpenMainWindow();
+    OpenMainWindow({.debug = true});
     const QString caption = Main::Ui().window->windowTitle();
     auto* sort = Find<QComboBox>("SortCombo");
     sort->setCurrentIndex(1); // by clients

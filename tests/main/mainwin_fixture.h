@@ -68,9 +68,9 @@ protected:
     static int64_t LastID(const char* table) { return TestSupport::LastID(QLatin1String(table)); }
 
     // What the start-up does after the login: build, load, show, browse mode.
-    void OpenMainWindow()
+    void OpenMainWindow(const Master::ProgramOptions& options = {})
     {
-        Main::BuildWindow(0, 0, 1200, 820);
+        Main::BuildWindow(0, 0, 1200, 820, options);
         Main::LoadSessionTypeCombo();
         Main::ShowLoadedSessions(Main::LoadRecords());
         Main::SetMode(Main::BrowseMode);

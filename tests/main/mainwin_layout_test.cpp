@@ -93,9 +93,8 @@ TEST_F(MainLayoutTest, PatientWordingAndGermanMark)
 {
     settings.UseClientNaming = 0;
     settings.Language = "DE";
-    AppState.DebugFlag = 1;
     Languages::LoadLanguage();
-    OpenMainWindow();
+    OpenMainWindow({.debug = true});
     EXPECT_TRUE(Main::Ui().menuItems.at(Main::MenuGermanItem)->isChecked());
     EXPECT_FALSE(Main::Ui().menuItems.at(Main::MenuEnglishItem)->isChecked());
     settings.Language = "EN";

@@ -29,7 +29,7 @@ protected:
     {
         MainWindowTest::SetUp();
         desktop->clock = QDateTime(Today, QTime(0, 0, 30));
-        AppState.CurrentUser = "tom";
+        testUser = "tom";
         type = Seed::SessionType("Individual").Order(1).Add();
         anna = Seed::Client("Anna", "Berg").Fee1(123450).Add();
         carl = Seed::Client("Carl", "Dahl").Add();

@@ -7,6 +7,7 @@
 #include "foundation/secret_store.h"
 #include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
+#include "foundation/user.h"
 #include "login_steps.h"
 #include "main/form_main.h"
 #include "main/ini_file.h"
@@ -110,7 +111,6 @@ protected:
             delete window.data();
         Main::ReleaseInstanceLock();
         DBLib::CloseAllDatabases();
-        Records::ResetDefaults();
         settings = SettingsRecordData{};
         Languages::LoadLanguage();
         desktop->boxes.clear();
@@ -155,7 +155,7 @@ TEST_F(StartupFlow, FirstStartCreatesEverythingAndShowsTheNoticesInOrder)
     EXPECT_TRUE(prefs.contains("\r\nPath=" + folder.toUtf8() + "\r\n"));
     EXPECT_EQ(Main::ReadFirstRunFlag(), 0);
 
-    EXPECT_EQ(AppState.PreferencesFile, preferences);
+    EXPECT_EQ(Main::PreferencesFilePath(), preferences);
     EXPECT_EQ(DBLib::Current().Path(), database);
     ASSERT_TRUE(DBLib::OpenDatabase(DBLib::SecondConnection, database));
     EXPECT_TRUE(MakeDB::CheckIdentity(DBLib::SecondConnection));
@@ -176,9 +176,8 @@ TEST_F(StartupFlow, FirstStartCreatesEverythingAndShowsTheNoticesInOrder)
     EXPECT_TRUE(Windows::IsOpen(Windows::FirstRun));
     EXPECT_FALSE(Windows::IsOpen(Windows::Login));
     EXPECT_TRUE(Windows::IsOpen(Windows::Main));
-    EXPECT_EQ(AppState.CurrentUser, account.userName);
+    EXPECT_EQ(Users::Current(), account.userName);
     EXPECT_TRUE(Main::HoldsInstanceLock());
-    EXPECT_EQ(AppState.AuditTableName, "sessions");
     EXPECT_EQ(settings.Language, "EN");
     EXPECT_EQ(settings.DefaultDuration, 60);
 
@@ -343,7 +342,7 @@ TEST_F(StartupFlow, DatabaseWithoutTherapistsOpensWithoutLogin)
     TestSupport::ExecTestSQL("DELETE FROM Therapists");
     Main::OpenForm_Main();
     EXPECT_TRUE(Windows::IsOpen(Windows::Main));
-    EXPECT_TRUE(AppState.CurrentUser.isEmpty());
+    EXPECT_TRUE(Users::Current().isEmpty());
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
@@ -503,7 +502,7 @@ TEST_F(StartupFlow, WrongLoginStaysOpenUntilARightOne)
     Main::OpenForm_Main();
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(BoxTexts(), std::vector<QString>{Languages::Language("Main", "NotAuthorized")});
-    EXPECT_EQ(AppState.CurrentUser, account.userName);
+    EXPECT_EQ(Users::Current(), account.userName);
     EXPECT_TRUE(Windows::IsOpen(Windows::Main));
 }
 

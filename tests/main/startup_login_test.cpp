@@ -2,7 +2,6 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
-#include "foundation/records.h"
 #include "foundation/ui/windows.h"
 #include "login_steps.h"
 #include "main/form_login.h"
@@ -20,13 +19,13 @@ namespace {
 
 class StartupLogin : public TestSupport::DatabaseTest {
 protected:
-    // Runs the steps one after the other inside the login's own loop.
-    void RunLogin(std::vector<TestSupport::WindowSteps::Step> steps)
+    // Runs the steps one after the other inside the login's own loop; the user who logged in.
+    QString RunLogin(std::vector<TestSupport::WindowSteps::Step> steps)
     {
         TestSupport::WindowSteps login(desktop);
         login.Run(Windows::Login, std::move(steps));
         Main::LoginResult = 0;
-        Main::OpenForm_Login();
+        return Main::OpenForm_Login();
     }
 
     static TestSupport::WindowSteps::Step Try(const QString& user, const QString& password)
@@ -71,12 +70,15 @@ TEST_F(StartupLogin, WindowLayout)
 TEST_F(StartupLogin, RightAccountLogsInAfterTheGrantedPicture)
 {
     QImage shown;
-    RunLogin({Try(account.userName, account.password), [&](TestSupport::WindowDriver& login) {
-                  shown = login.Find<QLabel>("LoginImage")->pixmap().toImage();
-                  EXPECT_FALSE(login.Enabled("CancelButton"));
-              }});
+    const QString user =
+        RunLogin({Try(account.userName, account.password), [&](TestSupport::WindowDriver& login) {
+                      shown = login.Find<QLabel>("LoginImage")->pixmap().toImage();
+                      EXPECT_FALSE(login.Enabled("CancelButton"));
+                      // What is typed while the picture shows does not change who logged in.
+                      login.SetText("UserNameField", "nobody");
+                  }});
     EXPECT_EQ(Main::LoginResult, 1);
-    EXPECT_EQ(AppState.CurrentUser, account.userName);
+    EXPECT_EQ(user, account.userName);
     EXPECT_TRUE(desktop->boxes.empty());
     EXPECT_EQ(shown, Images::Pixmap(109).toImage());
 }
@@ -112,18 +114,19 @@ TEST_F(StartupLogin, WrongAttemptsAreRefusedAndKeepTheirEntries)
 {
     QString keptUser;
     QString keptPassword;
-    RunLogin({Try(account.userName, account.password + "x"),
-              Try(account.userName.toUpper(), account.password), Try("nobody", account.password),
-              [&](TestSupport::WindowDriver& login) {
-                  keptUser = login.Text("UserNameField");
-                  keptPassword = login.Text("PasswordField");
-                  login.Press("CancelButton");
-              }});
+    const QString user =
+        RunLogin({Try(account.userName, account.password + "x"),
+                  Try(account.userName.toUpper(), account.password),
+                  Try("nobody", account.password), [&](TestSupport::WindowDriver& login) {
+                      keptUser = login.Text("UserNameField");
+                      keptPassword = login.Text("PasswordField");
+                      login.Press("CancelButton");
+                  }});
     const QString refused = Languages::Language("Main", "NotAuthorized");
     EXPECT_EQ(driver.BoxTexts(), (std::vector<QString>{refused, refused, refused}));
     EXPECT_EQ(keptUser, "nobody");
     EXPECT_EQ(keptPassword, account.password);
-    EXPECT_EQ(AppState.CurrentUser, "nobody");
+    EXPECT_TRUE(user.isEmpty());
     EXPECT_EQ(Main::LoginResult, 0);
 }
 

@@ -1,6 +1,5 @@
 // The preferences file: its creation, the first-run flag and where the database is looked for.
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "main/ini_file.h"
 #include "main/preferences.h"
 #include "platform/platform.h"
@@ -16,7 +15,6 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        AppState.PreferencesFile = Main::PreferencesFilePath();
         folder = Main::PreferencesFolder();
         // No preferences left by whatever ran before (a file may stand where the maker's
         // folder belongs).
@@ -39,8 +37,8 @@ protected:
     }
     void WritePreferences(const QString& path)
     {
-        Write(AppState.PreferencesFile, "\xEF\xBB\xBF\r\n[Database]\r\nPath=" + path.toUtf8() +
-                                            "\r\n\r\n[Application]\r\nFirstRun=0\r\n");
+        Write(Main::PreferencesFilePath(), "\xEF\xBB\xBF\r\n[Database]\r\nPath=" + path.toUtf8() +
+                                               "\r\n\r\n[Application]\r\nFirstRun=0\r\n");
     }
 
     QString folder;
@@ -49,7 +47,7 @@ protected:
 TEST_F(StartupPreferences, LivesInTheMakerAndProductFolders)
 {
     EXPECT_EQ(folder, Platform::AppDataFolder() + "/YarrowindSolutions/Tandrevo/");
-    EXPECT_EQ(AppState.PreferencesFile, folder + "Tandrevo.prefs");
+    EXPECT_EQ(Main::PreferencesFilePath(), folder + "Tandrevo.prefs");
     EXPECT_EQ(Main::DatabaseFileIn(folder), folder + "Tandrevo.DB3");
 }
 
@@ -58,7 +56,7 @@ TEST_F(StartupPreferences, CreatedOnceWithByteOrderMarkDefaultsAndNotice)
     Main::BootNotices notices;
     Main::CreateDefaultPreferencesFileIfMissing(notices);
 
-    const QByteArray bytes = Read(AppState.PreferencesFile);
+    const QByteArray bytes = Read(Main::PreferencesFilePath());
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF\r\n[Database]\r\n; "));
     EXPECT_TRUE(bytes.contains("\r\nPath=" + folder.toUtf8() + "\r\n\r\n[Application]\r\n; "));
     EXPECT_TRUE(bytes.endsWith("\r\nFirstRun=1\r\n"));
@@ -71,7 +69,7 @@ TEST_F(StartupPreferences, CreatedOnceWithByteOrderMarkDefaultsAndNotice)
     const auto& box = desktop->boxes[0];
     EXPECT_EQ(box.title, Languages::Language("Shared", "Information"));
     EXPECT_EQ(box.icon, Platform::Icon::Information);
-    const QString& file = AppState.PreferencesFile;
+    const QString file = Main::PreferencesFilePath();
     EXPECT_EQ(box.text, Main::BootMessageEN(Main::BootPreferencesCreated) + "\r\n\r\n" + file +
                             "\r\n\r\n" + Main::BootMessageDE(Main::BootPreferencesCreated) +
                             "\r\n\r\n" + file);
@@ -88,9 +86,9 @@ TEST_F(StartupPreferences, FirstRunFlagClearedForGood)
     Main::CreateDefaultPreferencesFileIfMissing(notices);
     Main::ClearFirstRunFlag();
     EXPECT_EQ(Main::ReadFirstRunFlag(), 0);
-    EXPECT_TRUE(Read(AppState.PreferencesFile).contains("\r\nFirstRun=0\r\n"));
+    EXPECT_TRUE(Read(Main::PreferencesFilePath()).contains("\r\nFirstRun=0\r\n"));
 
-    Write(AppState.PreferencesFile, "[Database]\r\nPath=/x/\r\n"); // no FirstRun key
+    Write(Main::PreferencesFilePath(), "[Database]\r\nPath=/x/\r\n"); // no FirstRun key
     EXPECT_EQ(Main::ReadFirstRunFlag(), 0);
 }
 
@@ -103,30 +101,30 @@ TEST_F(StartupPreferences, NotCreatableIsReportedAndStartUpGoesOn)
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Error);
     EXPECT_TRUE(desktop->boxes[0].text.contains(
-        Main::BilingualNotice(Main::BootPreferencesNotCreated, AppState.PreferencesFile)));
+        Main::BilingualNotice(Main::BootPreferencesNotCreated, Main::PreferencesFilePath())));
     EXPECT_FALSE(desktop->boxes[0].text.contains(Languages::Language("Shared", "FatalShutdown")));
 }
 
 TEST_F(StartupPreferences, UnreadableFileEndsTheProgram)
 {
-    QDir().mkpath(AppState.PreferencesFile); // a folder in the file's place
+    QDir().mkpath(Main::PreferencesFilePath()); // a folder in the file's place
     EXPECT_PROGRAM_ENDS(Main::DetermineDatabaseFilename(), -1);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_TRUE(desktop->boxes[0].text.contains(
         "The preferences file could not be read; the application will now terminate - please "
         "contact product support.\r\n\r\nKonfigurationsdatei konnte nicht gelesen werden"));
     // The file is named, so that the user can find it.
-    EXPECT_TRUE(desktop->boxes[0].text.contains("\r\n\r\n" + AppState.PreferencesFile));
+    EXPECT_TRUE(desktop->boxes[0].text.contains("\r\n\r\n" + Main::PreferencesFilePath()));
 }
 
 TEST_F(StartupPreferences, DamagedFileEndsTheProgramAndIsKept)
 {
     const QByteArray damaged("\xEF\xBB\xBF[Database]\r\nPath=\0\xFF\xFE", 24);
-    Write(AppState.PreferencesFile, damaged);
+    Write(Main::PreferencesFilePath(), damaged);
     EXPECT_PROGRAM_ENDS(Main::DetermineDatabaseFilename(), -1);
     ASSERT_EQ(desktop->boxes.size(), 1u);
-    EXPECT_TRUE(desktop->boxes[0].text.contains("\r\n\r\n" + AppState.PreferencesFile));
-    EXPECT_EQ(Read(AppState.PreferencesFile), damaged);
+    EXPECT_TRUE(desktop->boxes[0].text.contains("\r\n\r\n" + Main::PreferencesFilePath()));
+    EXPECT_EQ(Read(Main::PreferencesFilePath()), damaged);
 }
 
 struct LocationCase {
@@ -177,7 +175,7 @@ TEST_F(StartupPreferences, DatabaseLocation)
         EXPECT_EQ(found, expected);
 
         Main::IniFile preferences;
-        ASSERT_TRUE(preferences.Load(AppState.PreferencesFile));
+        ASSERT_TRUE(preferences.Load(Main::PreferencesFilePath()));
         if (c.notice) {
             ASSERT_EQ(desktop->boxes.size(), 1u);
             EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Main", "Important"));
@@ -197,7 +195,7 @@ TEST_F(StartupPreferences, NewDatabaseFolderStoredInSpacedForm)
     Main::BootNotices notices;
     Main::CreateDefaultPreferencesFileIfMissing(notices);
     Main::StoreDatabaseFolder("/data/practice/Tandrevo.DB3");
-    const QByteArray bytes = Read(AppState.PreferencesFile);
+    const QByteArray bytes = Read(Main::PreferencesFilePath());
     EXPECT_TRUE(bytes.contains("\r\nPath = /data/practice/\r\n[Application]\r\n"));
     EXPECT_TRUE(bytes.contains("\r\nFirstRun = 1\r\n"));
     EXPECT_EQ(Main::ReadFirstRunFlag(), 1);

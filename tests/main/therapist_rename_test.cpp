@@ -29,7 +29,7 @@ protected:
         MainWindowTest::SetUp();
         output = PrintIntoAFreshFolder(QStringLiteral("renames"));
         settings.DefaultSessionType = 0;
-        AppState.CurrentUser = QStringLiteral("tester");
+        testUser = QStringLiteral("tester");
         TestSupport::ExecTestSQL("update Therapists set FirstName = 'Ada', LastName = 'Lind'");
         const int64_t type = Seed::SessionType("Individual").Order(1).Add();
         const int64_t anna = Seed::Client("Anna", "Berg").Fee1(12000).Add();

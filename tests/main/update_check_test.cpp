@@ -162,8 +162,7 @@ TEST_F(UpdateCheck, FailedDownloadsAreOutcomeOne)
     for (const Case& c : cases) {
         desktop->boxes.clear();
         const TestSupport::ScopedEnvironment pointed("TANDREVO_MAKER_URL", c.maker);
-        AppState.UpdateVersionFile = c.file;
-        EXPECT_FALSE(Main::CheckForUpdate()) << c.maker;
+        EXPECT_FALSE(Main::CheckForUpdate(c.file)) << c.maker;
         ASSERT_EQ(Boxes().size(), 1);
         const QString head = Failed + " (1)\n" + c.maker + "/" + c.file + "\n";
         EXPECT_TRUE(Boxes().front().startsWith(head)) << Boxes().front().toStdString();
@@ -178,8 +177,7 @@ TEST_F(UpdateCheck, FailedDownloadsAreOutcomeOne)
 TEST_F(UpdateCheck, RedirectIsFollowed)
 {
     Publish("1.0.1\nnotes\n");
-    AppState.UpdateVersionFile = "redirect/updates/tandrevo_version.txt";
-    EXPECT_TRUE(Main::CheckForUpdate());
+    EXPECT_TRUE(Main::CheckForUpdate("redirect/updates/tandrevo_version.txt"));
     EXPECT_EQ(Boxes(), QStringList{Available});
 }
 

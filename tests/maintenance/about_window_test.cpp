@@ -72,14 +72,12 @@ TEST_F(AboutWindow, ShowsWhatTheProgramIsInBothLanguages)
 #else
     const QString build = "Debug Build";
 #endif
-    EXPECT_EQ(AppState.BitnessText, "Unknown");
     for (const LanguageCase& c : cases) {
         SCOPED_TRACE(c.language);
         settings.Language = c.language;
         Languages::LoadLanguage();
         Open();
         EXPECT_EQ(Windows::OpenCount(), 1);
-        EXPECT_EQ(AppState.BitnessText, QString::fromUtf8(c.bitness));
         EXPECT_EQ(driver.Window()->windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_EQ(driver.Window()->size(), QSize(450, 320));
         EXPECT_EQ(driver.Find<QGroupBox>("VersionFrame")->title(), c.frame);
@@ -109,8 +107,6 @@ TEST_F(AboutWindow, ShowsWhatTheProgramIsInBothLanguages)
         EXPECT_EQ(Windows::OpenCount(), 0);
         EXPECT_FALSE(Windows::IsOpen(Windows::About));
     }
-    // The word size stays as the last opening set it.
-    EXPECT_EQ(AppState.BitnessText, "64bit Anwendung");
 }
 
 TEST_F(AboutWindow, LinksOpenTheirSitesThroughTheDesktop)

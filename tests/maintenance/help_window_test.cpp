@@ -42,11 +42,6 @@ class HelpWindow : public ProgramTest {
 protected:
     WindowDriver driver{desktop};
 
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        AppState.HelpFolder = QStringLiteral(TANDREVO_SOURCE_DIR "/help/");
-    }
     void TearDown() override
     {
         if (QWidget* window = Windows::Find(Windows::Help))
@@ -59,9 +54,13 @@ protected:
         settings.Language = QString::fromLatin1(language);
         Languages::LoadLanguage();
     }
-    QTextBrowser* Show(const QString& topic)
+    // The topic's page from the guide beside the program, or from the one in the folder.
+    QTextBrowser* Show(const QString& topic, const QString& folder = QString())
     {
-        Help::ShowHelp(topic);
+        if (folder.isEmpty())
+            Help::ShowHelp(topic);
+        else
+            Help::ShowHelpIn(folder, topic);
         QCoreApplication::processEvents();
         driver.Attach(Windows::Find(Windows::Help));
         return driver.Window() ? driver.Find<QTextBrowser>("HelpBrowser") : nullptr;
@@ -72,8 +71,8 @@ TEST_F(HelpWindow, EveryTopicShowsItsOwnPageInBothLanguages)
 {
     // The chapter the first-run notice names is among them.
     ASSERT_TRUE(Topics().contains(QStringLiteral("Configuration")));
-    QStringList german = QDir(AppState.HelpFolder + "DE")
-                             .entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    QStringList german =
+        QDir(Help::Folder() + "DE").entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
     for (QString& topic : german)
         topic.chop(5);
     EXPECT_EQ(german, Topics());
@@ -81,7 +80,7 @@ TEST_F(HelpWindow, EveryTopicShowsItsOwnPageInBothLanguages)
         UseLanguage(language);
         for (const QString& topic : Topics()) {
             SCOPED_TRACE(std::string(language) + "/" + topic.toStdString());
-            const QString page = AppState.HelpFolder + language + "/" + topic + ".html";
+            const QString page = Help::Folder() + language + "/" + topic + ".html";
             ASSERT_TRUE(QFileInfo::exists(page));
             const QString html = Read(page);
             EXPECT_TRUE(html.contains(
@@ -105,11 +104,12 @@ TEST_F(HelpWindow, EveryTopicShowsItsOwnPageInBothLanguages)
 
 TEST_F(HelpWindow, ThePagesLieBesideTheProgram)
 {
+    EXPECT_EQ(Help::Folder(), QCoreApplication::applicationDirPath() + "/help/");
     const QString installed = QFileInfo(QStringLiteral(TANDREVO_PROGRAM)).dir().filePath("help");
     for (const char* language : {"EN", "DE"})
         for (const QString& topic : Topics()) {
             const QString page = QStringLiteral("/%1/%2.html").arg(QLatin1String(language), topic);
-            EXPECT_EQ(Read(installed + page), Read(AppState.HelpFolder + page)) << page;
+            EXPECT_EQ(Read(installed + page), Read(TANDREVO_SOURCE_DIR "/help" + page)) << page;
         }
 }
 
@@ -153,7 +153,7 @@ TEST_F(HelpWindow, TheConfigurationChapterWalksThroughTheFirstSetUpInOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         UseLanguage(c.language);
-        const QString folder = AppState.HelpFolder + c.language + "/";
+        const QString folder = Help::Folder() + c.language + "/";
         EXPECT_TRUE(Read(folder + "Index.html").contains("<a href='Configuration.html'>"));
         const QString html = Read(folder + "Configuration.html");
         QStringList headings;
@@ -177,11 +177,11 @@ TEST_F(HelpWindow, TheConfigurationChapterWalksThroughTheFirstSetUpInOrder)
             QStringLiteral("configuration_%1").arg(QString::fromLatin1(c.language).toLower()));
     }
     // The pages say what the program does: one invoice per session, not per client.
-    EXPECT_TRUE(Read(AppState.HelpFolder + "EN/Invoicing.html").contains("one per session"));
-    EXPECT_TRUE(Read(AppState.HelpFolder + "DE/Invoicing.html").contains("eine je Sitzung"));
+    EXPECT_TRUE(Read(Help::Folder() + "EN/Invoicing.html").contains("one per session"));
+    EXPECT_TRUE(Read(Help::Folder() + "DE/Invoicing.html").contains("eine je Sitzung"));
     // The German pages use the windows' words.
     for (const QString& topic : Topics()) {
-        const QString html = Read(AppState.HelpFolder + "DE/" + topic + ".html");
+        const QString html = Read(Help::Folder() + "DE/" + topic + ".html");
         for (const char* word : {"Kostenträger", "Textbaustein", "Praxisdaten", "Auswahllisten"})
             EXPECT_FALSE(html.contains(QString::fromUtf8(word))) << topic << ": " << word;
     }
@@ -192,7 +192,7 @@ TEST_F(HelpWindow, LinksStayInTheGuideAndWebAddressesGoToTheirProgram)
     QTextBrowser* browser = Show("Index");
     ASSERT_NE(browser, nullptr);
     emit browser->anchorClicked(QUrl("Archiving.html"));
-    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(AppState.HelpFolder + "EN/Archiving.html"));
+    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(Help::Folder() + "EN/Archiving.html"));
     EXPECT_TRUE(browser->toPlainText().contains("Cutoff date"));
     emit browser->anchorClicked(QUrl("https://example.org/guide"));
     EXPECT_EQ(desktop->opened, std::vector<QString>{"https://example.org/guide"});
@@ -202,7 +202,7 @@ TEST_F(HelpWindow, LinksStayInTheGuideAndWebAddressesGoToTheirProgram)
 TEST_F(HelpWindow, AMissingPageIsNamedOnAPageOfItsOwnInBothLanguages)
 {
     // A folder whose name would be markup if it were not escaped.
-    AppState.HelpFolder = MakeFolder("guide <b>&amp;") + "/";
+    const QString guide = MakeFolder("guide <b>&amp;") + "/";
     struct Case {
         const char* language;
         const char* title;
@@ -215,9 +215,9 @@ TEST_F(HelpWindow, AMissingPageIsNamedOnAPageOfItsOwnInBothLanguages)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         UseLanguage(c.language);
-        QTextBrowser* browser = Show("Backup");
+        QTextBrowser* browser = Show("Backup", guide);
         ASSERT_NE(browser, nullptr);
-        const QString missing = AppState.HelpFolder + c.language + "/Backup.html";
+        const QString missing = guide + c.language + "/Backup.html";
         ASSERT_TRUE(browser->source().isLocalFile());
         const QString file = browser->source().toLocalFile();
         shown << file;

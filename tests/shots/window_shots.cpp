@@ -91,7 +91,6 @@ protected:
         Master::SetWiring(App::MakeWiring());
         // What the start-up does: boxes and dialogs in the program's normal font.
         QApplication::setFont(Lib::FontNormal());
-        AppState.HelpFolder = QStringLiteral(TANDREVO_SOURCE_DIR "/help/");
         settings.Language = QLatin1String(GetParam());
         Languages::LoadLanguage();
         const char* lang = GetParam();

@@ -12,7 +12,6 @@ namespace TestSupport {
 
 void ProgramTest::SetUp()
 {
-    Records::ResetDefaults();
     desktop = &Platform::InstallScripted();
     Languages::LoadLanguage();
     windowsBefore = TopLevelWindows::All();

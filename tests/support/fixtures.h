@@ -3,6 +3,7 @@
 #include "foundation/database.h"
 #include "foundation/records.h"
 #include "foundation/settings.h"
+#include "foundation/user.h"
 #include "platform/scripted_services.h"
 #include "support/home.h"
 
@@ -43,6 +44,8 @@ protected:
     // The settings the code under test reads (and the start-up loads into); a test sets its
     // fields here.
     SettingsRecordData settings;
+    // The user the test works as, lent like its database (none until the test names one).
+    QString testUser;
 
 private:
     std::vector<QPointer<QObject>> OpenedWindows() const;
@@ -51,6 +54,7 @@ private:
     Settings::Lend lentSettings{settings};
     DBLib::Database testDatabase;
     std::optional<DBLib::Lend> lentDatabase{std::in_place, testDatabase};
+    Users::Lend lentUser{testUser};
 };
 
 } // namespace TestSupport

@@ -10,7 +10,7 @@ namespace TestSupport {
 void RecordWindowTest::SetUp()
 {
     DatabaseTest::SetUp();
-    AppState.CurrentUser = QStringLiteral("tester");
+    testUser = QStringLiteral("tester");
     settings.Language = QStringLiteral("EN");
     LoadAuditColumnMap();
 }

@@ -70,7 +70,7 @@ int64_t DebugFlagFromArguments(const QStringList& arguments)
                : 0;
 }
 
-void Initialise(const QStringList& arguments, const Wiring& wiring)
+ProgramOptions Initialise(const QStringList& arguments, const Wiring& wiring)
 {
     // A write beyond a file-size limit then fails (EFBIG) like one on a full disk, which every
     // writer reports, instead of ending the program part way.
@@ -78,7 +78,6 @@ void Initialise(const QStringList& arguments, const Wiring& wiring)
     StartNetwork();
     sqlite3_initialize();
     AtShutdown(DBLib::CloseAllDatabases);
-    Records::ResetDefaults();
     Images::Load();
     Languages::LoadLanguage();
     Deflicker::Init();
@@ -91,8 +90,7 @@ void Initialise(const QStringList& arguments, const Wiring& wiring)
     // Boxes, dialogs and every window without a font of its own draw in the normal font.
     if (normalLoads)
         QApplication::setFont(Lib::FontNormal());
-    AppState.DebugFlag = DebugFlagFromArguments(arguments);
-    AppState.HelpFolder = Platform::ProgramFolder() + QStringLiteral("/help/");
+    return {.debug = DebugFlagFromArguments(arguments) == 1};
 }
 
 void Start(int argc, char** argv, const Wiring& wiring)
@@ -105,9 +103,9 @@ void Start(int argc, char** argv, const Wiring& wiring)
     if (!arguments.isEmpty())
         arguments.removeFirst();
 
-    Initialise(arguments, wiring);
+    const ProgramOptions options = Initialise(arguments, wiring);
     if (wiring.openMainForm)
-        wiring.openMainForm();
+        wiring.openMainForm(options);
     application->exec();
     Shutdown();
 }

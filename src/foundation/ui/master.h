@@ -15,12 +15,18 @@
 
 namespace Master {
 
+// What the program's arguments ask for; the start-up hands it to the main window.
+struct ProgramOptions {
+    // Debug mode: the main window's caption says so.
+    bool debug = false;
+};
+
 // What the layers above the foundation hand to the start-up: the routing table of the
 // notification events, the main window's start-up, and the calls that a lower layer makes of a
 // higher one (a lower layer never includes a higher one).
 struct Wiring {
     std::vector<EventLoop::Route> routes;
-    std::function<void()> openMainForm;
+    std::function<void(const ProgramOptions& options)> openMainForm;
     // Opens the help window on the topic's page.
     std::function<void(const QString& topic)> showHelp;
     // The stored phrases changed: the main window rebuilds its phrase boxes.
@@ -36,8 +42,8 @@ struct Wiring {
 [[noreturn]] void Start(int argc, char** argv, const Wiring& wiring);
 
 // Start-up steps 2 to 15 (everything before the main window), with the program's arguments
-// (without the program name). Needs a QApplication.
-void Initialise(const QStringList& arguments, const Wiring& wiring);
+// (without the program name). Needs a QApplication. Gives what the arguments ask for.
+ProgramOptions Initialise(const QStringList& arguments, const Wiring& wiring);
 
 // 1 when the first argument is exactly "/D", "/d" or "-d".
 int64_t DebugFlagFromArguments(const QStringList& arguments);
