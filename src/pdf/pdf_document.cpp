@@ -153,9 +153,9 @@ DateTime Writer::CurrentDateTime()
             local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-void Writer::SetClock(ClockProc clock)
+void Document::SetClock(ClockProc clock)
 {
-    Clock = clock;
+    writer_->Clock = clock;
 }
 
 // Empties every list of a document.
@@ -178,51 +178,52 @@ void Writer::RegisterAllBuiltinHooks()
 {
     EndPageHooks.clear();
     EndPageHooks.push_back([](Document& d) { d.Internals().EndPageRotation(); });
-    RegisterBuiltinHooks();
+    Owner.RegisterBuiltinHooks();
 }
 
 // --- Hooks ---
 
-void Writer::AddEndPageHook(HookProc proc)
+void Document::AddEndPageHook(HookProc proc)
 {
-    EndPageHooks.push_back(proc);
+    writer_->EndPageHooks.push_back(proc);
 }
-void Writer::AddResourcesHook(HookProc proc)
+void Document::AddResourcesHook(HookProc proc)
 {
-    ResourcesHooks.push_back(proc);
+    writer_->ResourcesHooks.push_back(proc);
 }
-void Writer::AddCatalogHook(HookProc proc)
+void Document::AddCatalogHook(HookProc proc)
 {
-    CatalogHooks.push_back(proc);
+    writer_->CatalogHooks.push_back(proc);
 }
-void Writer::AddCloseHook(HookProc proc)
+void Document::AddCloseHook(HookProc proc)
 {
-    CloseHooks.push_back(proc);
+    writer_->CloseHooks.push_back(proc);
 }
-void Writer::ClearResourcesHooks()
+void Document::ClearResourcesHooks()
 {
-    ResourcesHooks.clear();
+    writer_->ResourcesHooks.clear();
 }
-void Writer::ClearCatalogHooks()
+void Document::ClearCatalogHooks()
 {
-    CatalogHooks.clear();
+    writer_->CatalogHooks.clear();
 }
-void Writer::ClearCloseHooks()
+void Document::ClearCloseHooks()
 {
-    CloseHooks.clear();
+    writer_->CloseHooks.clear();
 }
 
-void Writer::RegisterBuiltinHooks()
+void Document::RegisterBuiltinHooks()
 {
-    ResourcesHooks.clear();
-    CatalogHooks.clear();
-    CloseHooks.clear();
-    ResourcesHooks.push_back([](Document& d) { d.Internals().PutOutlines(); });
-    ResourcesHooks.push_back([](Document& d) { d.Internals().PutJavaScript(); });
-    CatalogHooks.push_back([](Document& d) { d.Internals().CatalogOutlines(); });
-    CatalogHooks.push_back([](Document& d) { d.Internals().CatalogViewerPreferences(); });
-    CatalogHooks.push_back([](Document& d) { d.Internals().CatalogJavaScript(); });
-    CloseHooks.push_back([](Document& d) { d.Internals().ClearOutlines(); });
+    Writer& writer = *writer_;
+    writer.ResourcesHooks.clear();
+    writer.CatalogHooks.clear();
+    writer.CloseHooks.clear();
+    writer.ResourcesHooks.push_back([](Document& d) { d.Internals().PutOutlines(); });
+    writer.ResourcesHooks.push_back([](Document& d) { d.Internals().PutJavaScript(); });
+    writer.CatalogHooks.push_back([](Document& d) { d.Internals().CatalogOutlines(); });
+    writer.CatalogHooks.push_back([](Document& d) { d.Internals().CatalogViewerPreferences(); });
+    writer.CatalogHooks.push_back([](Document& d) { d.Internals().CatalogJavaScript(); });
+    writer.CloseHooks.push_back([](Document& d) { d.Internals().ClearOutlines(); });
 }
 
 // --- Create ---
@@ -233,75 +234,76 @@ void Writer::BeginDocument()
     Out("%PDF-1.3");
 }
 
-bool Writer::CreateImpl(const std::string& orientationArg, const std::string& unitArg,
-                        const std::string& formatArg)
+bool Document::Create(const std::string& orientationArg, const std::string& unitArg,
+                      const std::string& formatArg)
 {
+    Writer& writer = *writer_;
     // A document that was never closed must not leak its pages and objects into this one.
-    if (Doc.State == 1 || Doc.State == 2) {
-        ResetDocumentLists();
-        Outlines.clear();
-        OutlineWorkList.clear();
-        RegisterAllBuiltinHooks();
-        Doc.RotationAngle = 0; // its "q" went with the old page
+    if (writer.Doc.State == 1 || writer.Doc.State == 2) {
+        writer.ResetDocumentLists();
+        writer.Outlines.clear();
+        writer.OutlineWorkList.clear();
+        writer.RegisterAllBuiltinHooks();
+        writer.Doc.RotationAngle = 0; // its "q" went with the old page
     }
-    Doc.LocaleDecimalSeparator = GetLocaleDecimal();
-    Doc.TimeZoneSuffix = ComputeTimeZoneSuffix();
-    Doc.HeaderProc = nullptr;
-    Doc.FooterProc = nullptr;
-    Doc.TotalPagesAlias.clear();
-    Doc.AcceptPageBreakProc = nullptr;
-    Doc.CompressProc = nullptr;
-    Doc.HeaderParam = 0;
-    Doc.FooterParam = 0;
-    ObjectOffsets.clear();
-    ObjectOffsets.push_back(0);
-    ObjectOffsets.push_back(0);
-    RecycleBuffer(Doc.OutputBuffer);
-    Doc.BytesLost = false;
-    Doc.ErrorCode = 0;
-    if (!GrowBuffer(Doc.OutputBuffer, 65536)) {
-        Doc.ErrorCode = kErrorOutOfMemory;
+    writer.Doc.LocaleDecimalSeparator = GetLocaleDecimal();
+    writer.Doc.TimeZoneSuffix = ComputeTimeZoneSuffix();
+    writer.Doc.HeaderProc = nullptr;
+    writer.Doc.FooterProc = nullptr;
+    writer.Doc.TotalPagesAlias.clear();
+    writer.Doc.AcceptPageBreakProc = nullptr;
+    writer.Doc.CompressProc = nullptr;
+    writer.Doc.HeaderParam = 0;
+    writer.Doc.FooterParam = 0;
+    writer.ObjectOffsets.clear();
+    writer.ObjectOffsets.push_back(0);
+    writer.ObjectOffsets.push_back(0);
+    RecycleBuffer(writer.Doc.OutputBuffer);
+    writer.Doc.BytesLost = false;
+    writer.Doc.ErrorCode = 0;
+    if (!writer.GrowBuffer(writer.Doc.OutputBuffer, 65536)) {
+        writer.Doc.ErrorCode = kErrorOutOfMemory;
         return false;
     }
     const std::string orientation = orientationArg.empty() ? "P" : orientationArg;
     const std::string unit = unitArg.empty() ? "mm" : unitArg;
     const std::string format = formatArg.empty() ? "595.28,841.89" : formatArg;
 
-    Doc.CurrentPage = 0;
-    Doc.ObjectCount = 2;
-    Doc.State = 0;
-    Doc.InFooter = 0;
-    Doc.LastCellHeight = 0;
-    Doc.FontFamily.clear();
-    Doc.FontStyle.clear();
-    Doc.FontSizePt = 12;
-    Doc.Underline = 0;
-    Doc.DrawColorOp = "0 G";
-    Doc.FillColorOp = "0 g";
-    Doc.TextColorOp = "0 g";
-    Doc.TextColorDiffers = 0;
-    Doc.WordSpacing = 0;
-    Doc.NumberingOn = 0;
-    Doc.NumberingStarted = 0;
-    Doc.NumberedPageCount = 1;
-    Doc.CurrentFont = -1;
+    writer.Doc.CurrentPage = 0;
+    writer.Doc.ObjectCount = 2;
+    writer.Doc.State = 0;
+    writer.Doc.InFooter = 0;
+    writer.Doc.LastCellHeight = 0;
+    writer.Doc.FontFamily.clear();
+    writer.Doc.FontStyle.clear();
+    writer.Doc.FontSizePt = 12;
+    writer.Doc.Underline = 0;
+    writer.Doc.DrawColorOp = "0 G";
+    writer.Doc.FillColorOp = "0 g";
+    writer.Doc.TextColorOp = "0 g";
+    writer.Doc.TextColorDiffers = 0;
+    writer.Doc.WordSpacing = 0;
+    writer.Doc.NumberingOn = 0;
+    writer.Doc.NumberingStarted = 0;
+    writer.Doc.NumberedPageCount = 1;
+    writer.Doc.CurrentFont = -1;
 
-    Doc.ScaleFactor = ScaleForUnit(unit);
-    ReadFormat(format, Doc.FormatWidthPt, Doc.FormatHeightPt);
-    Doc.FormatWidth = Doc.FormatWidthPt / Doc.ScaleFactor;
-    Doc.FormatHeight = Doc.FormatHeightPt / Doc.ScaleFactor;
-    ApplyOrientation(orientation);
-    Doc.CurrentOrientation = Doc.DefaultOrientation;
-    Doc.PageWidth = Doc.PageWidthPt / Doc.ScaleFactor;
-    Doc.PageHeight = Doc.PageHeightPt / Doc.ScaleFactor;
+    writer.Doc.ScaleFactor = ScaleForUnit(unit);
+    ReadFormat(format, writer.Doc.FormatWidthPt, writer.Doc.FormatHeightPt);
+    writer.Doc.FormatWidth = writer.Doc.FormatWidthPt / writer.Doc.ScaleFactor;
+    writer.Doc.FormatHeight = writer.Doc.FormatHeightPt / writer.Doc.ScaleFactor;
+    writer.ApplyOrientation(orientation);
+    writer.Doc.CurrentOrientation = writer.Doc.DefaultOrientation;
+    writer.Doc.PageWidth = writer.Doc.PageWidthPt / writer.Doc.ScaleFactor;
+    writer.Doc.PageHeight = writer.Doc.PageHeightPt / writer.Doc.ScaleFactor;
 
-    const float margin = 28.35f / Doc.ScaleFactor;
+    const float margin = 28.35f / writer.Doc.ScaleFactor;
     SetMargins(margin, margin, -1);
-    Doc.CellMargin = margin / 10;
-    Doc.LineWidth = 0.567f / Doc.ScaleFactor;
+    writer.Doc.CellMargin = margin / 10;
+    writer.Doc.LineWidth = 0.567f / writer.Doc.ScaleFactor;
     SetAutoPageBreak(1, 2 * margin);
     SetDisplayMode(-2, "/OneColumn");
-    BeginDocument();
+    writer.BeginDocument();
     return true;
 }
 
@@ -374,102 +376,105 @@ void Writer::EndPage()
     Doc.State = 1;
 }
 
-bool Writer::AddPageImpl(const std::string& orientation, const std::string& format)
+bool Document::AddPage(const std::string& orientation, const std::string& format)
 {
-    if (Doc.State == 3)
+    Writer& writer = *writer_;
+    if (writer.Doc.State == 3)
         return false; // a finished document takes no more pages
-    if (Doc.State == 0 && !CreateImpl("", "", ""))
+    if (writer.Doc.State == 0 && !Create("", "", ""))
         return false;
-    const std::string family = Doc.FontFamily;
-    std::string style = Doc.FontStyle;
-    if (Doc.Underline == 1)
+    const std::string family = writer.Doc.FontFamily;
+    std::string style = writer.Doc.FontStyle;
+    if (writer.Doc.Underline == 1)
         style += "U";
-    const int sizePt = Doc.FontSizePt;
-    const float lineWidth = Doc.LineWidth;
-    const std::string drawColor = Doc.DrawColorOp;
-    const std::string fillColor = Doc.FillColorOp;
-    const std::string textColor = Doc.TextColorOp;
-    const int textColorDiffers = Doc.TextColorDiffers;
+    const int sizePt = writer.Doc.FontSizePt;
+    const float lineWidth = writer.Doc.LineWidth;
+    const std::string drawColor = writer.Doc.DrawColorOp;
+    const std::string fillColor = writer.Doc.FillColorOp;
+    const std::string textColor = writer.Doc.TextColorOp;
+    const int textColorDiffers = writer.Doc.TextColorDiffers;
 
-    if (Doc.CurrentPage > 0) {
-        Doc.InFooter = 1;
-        CallPageProc(Doc.FooterProc, Doc.FooterParam);
-        Doc.InFooter = 0;
-        EndPage();
+    if (writer.Doc.CurrentPage > 0) {
+        writer.Doc.InFooter = 1;
+        CallPageProc(writer.Doc.FooterProc, writer.Doc.FooterParam);
+        writer.Doc.InFooter = 0;
+        writer.EndPage();
     }
-    if (!BeginPage(orientation, format))
+    if (!writer.BeginPage(orientation, format))
         return false;
-    Out("2 J");
-    Doc.LineWidth = lineWidth;
-    WriteLineWidth();
+    writer.Out("2 J");
+    writer.Doc.LineWidth = lineWidth;
+    writer.WriteLineWidth();
     const bool hasFamily = !TrimBlanks(family).empty();
     if (hasFamily)
-        SetFontImpl(family, style, sizePt);
-    Doc.DrawColorOp = drawColor;
+        SetFont(family, style, sizePt);
+    writer.Doc.DrawColorOp = drawColor;
     if (drawColor != "0 G")
-        Out(drawColor);
-    Doc.FillColorOp = fillColor;
+        writer.Out(drawColor);
+    writer.Doc.FillColorOp = fillColor;
     if (fillColor != "0 g")
-        Out(fillColor);
-    Doc.TextColorOp = textColor;
-    Doc.TextColorDiffers = textColorDiffers;
+        writer.Out(fillColor);
+    writer.Doc.TextColorOp = textColor;
+    writer.Doc.TextColorDiffers = textColorDiffers;
 
-    CallPageProc(Doc.HeaderProc, Doc.HeaderParam);
+    CallPageProc(writer.Doc.HeaderProc, writer.Doc.HeaderParam);
 
-    if (Doc.LineWidth != lineWidth) {
-        Doc.LineWidth = lineWidth;
-        WriteLineWidth();
+    if (writer.Doc.LineWidth != lineWidth) {
+        writer.Doc.LineWidth = lineWidth;
+        writer.WriteLineWidth();
     }
     if (hasFamily)
-        SetFontImpl(family, style, sizePt);
-    if (Doc.DrawColorOp != drawColor) {
-        Doc.DrawColorOp = drawColor;
-        Out(drawColor);
+        SetFont(family, style, sizePt);
+    if (writer.Doc.DrawColorOp != drawColor) {
+        writer.Doc.DrawColorOp = drawColor;
+        writer.Out(drawColor);
     }
-    if (Doc.FillColorOp != fillColor) {
-        Doc.FillColorOp = fillColor;
-        Out(fillColor);
+    if (writer.Doc.FillColorOp != fillColor) {
+        writer.Doc.FillColorOp = fillColor;
+        writer.Out(fillColor);
     }
-    Doc.TextColorOp = textColor;
-    Doc.TextColorDiffers = textColorDiffers;
-    if (Doc.NumberingOn == 1)
-        ++Doc.NumberedPageCount;
+    writer.Doc.TextColorOp = textColor;
+    writer.Doc.TextColorDiffers = textColorDiffers;
+    if (writer.Doc.NumberingOn == 1)
+        ++writer.Doc.NumberedPageCount;
     return true;
 }
 
-void Writer::Close()
+void Document::Close()
 {
-    if (Doc.State == 3)
+    Writer& writer = *writer_;
+    if (writer.Doc.State == 3)
         return;
-    if (Doc.CurrentPage == 0 && !AddPageImpl("", ""))
+    if (writer.Doc.CurrentPage == 0 && !AddPage("", ""))
         return;
-    if (Doc.State == 2) {
-        Doc.InFooter = 1;
-        CallPageProc(Doc.FooterProc, Doc.FooterParam);
-        Doc.InFooter = 0;
-        EndPage();
+    if (writer.Doc.State == 2) {
+        writer.Doc.InFooter = 1;
+        CallPageProc(writer.Doc.FooterProc, writer.Doc.FooterParam);
+        writer.Doc.InFooter = 0;
+        writer.EndPage();
     }
-    EndDocument();
-    RegisterAllBuiltinHooks();
+    writer.EndDocument();
+    writer.RegisterAllBuiltinHooks();
 }
 
-void Writer::FreeOutput()
+void Document::FreeOutput()
 {
-    RecycleBuffer(Doc.OutputBuffer);
+    RecycleBuffer(writer_->Doc.OutputBuffer);
 }
 
-void Writer::SaveImpl(const std::string& fileName)
+void Document::Save(const std::string& fileName)
 {
+    Writer& writer = *writer_;
     Close();
-    if (Doc.BytesLost)
-        Doc.ErrorCode = kErrorOutOfMemory;
-    if (!fileName.empty() && Doc.ErrorCode != kErrorOutOfMemory) {
+    if (writer.Doc.BytesLost)
+        writer.Doc.ErrorCode = kErrorOutOfMemory;
+    if (!fileName.empty() && writer.Doc.ErrorCode != kErrorOutOfMemory) {
         if (!ValidFileName(fileName)) {
-            Doc.ErrorCode = 15;
-        } else if (Doc.OutputBuffer.Data == nullptr ||
-                   !Platform::WritePrivateFile(fileName, Doc.OutputBuffer.Data,
-                                               Doc.OutputBuffer.Length)) {
-            Doc.ErrorCode = 16;
+            writer.Doc.ErrorCode = 15;
+        } else if (writer.Doc.OutputBuffer.Data == nullptr ||
+                   !Platform::WritePrivateFile(fileName, writer.Doc.OutputBuffer.Data,
+                                               writer.Doc.OutputBuffer.Length)) {
+            writer.Doc.ErrorCode = 16;
         }
     }
     FreeOutput();
@@ -477,33 +482,36 @@ void Writer::SaveImpl(const std::string& fileName)
 
 // --- Settings ---
 
-void Writer::SetHeaderProcImpl(PageProc proc, std::intptr_t param)
+void Document::SetHeaderProc(PageProc proc, std::intptr_t param)
 {
-    Doc.HeaderProc = std::move(proc);
-    Doc.HeaderParam = param;
+    Writer& writer = *writer_;
+    writer.Doc.HeaderProc = std::move(proc);
+    writer.Doc.HeaderParam = param;
 }
 
-void Writer::SetFooterProcImpl(PageProc proc, std::intptr_t param)
+void Document::SetFooterProc(PageProc proc, std::intptr_t param)
 {
-    Doc.FooterProc = std::move(proc);
-    Doc.FooterParam = param;
+    Writer& writer = *writer_;
+    writer.Doc.FooterProc = std::move(proc);
+    writer.Doc.FooterParam = param;
 }
 
-void Writer::SetCompressProc(CompressProcType proc)
+void Document::SetCompressProc(CompressProcType proc)
 {
-    Doc.CompressProc = proc;
+    writer_->Doc.CompressProc = proc;
 }
 
-void Writer::SetDisplayMode(int zoom, const std::string& layout)
+void Document::SetDisplayMode(int zoom, const std::string& layout)
 {
-    Doc.ZoomMode = zoom;
+    Writer& writer = *writer_;
+    writer.Doc.ZoomMode = zoom;
     if (layout == "/SinglePage" || layout == "/OneColumn" || layout == "/TwoColumnLeft")
-        Doc.LayoutMode = layout;
+        writer.Doc.LayoutMode = layout;
     else
-        Doc.LayoutMode = "/OneColumn";
+        writer.Doc.LayoutMode = "/OneColumn";
 }
 
-std::string Writer::GetErrorMessage()
+std::string Document::GetErrorMessage()
 {
     static const char* const kTexts[] = {
         "",
@@ -528,7 +536,7 @@ std::string Writer::GetErrorMessage()
         "Bookmark Error",
         "Font file not supported.",
     };
-    const int code = Doc.ErrorCode;
+    const int code = writer_->Doc.ErrorCode;
     if (code < 0 || code >= static_cast<int>(std::size(kTexts)))
         return {};
     return kTexts[code];
@@ -536,21 +544,24 @@ std::string Writer::GetErrorMessage()
 
 // --- Position, margins and automatic page break ---
 
-void Writer::SetXImpl(float x)
+void Document::SetX(float x)
 {
-    Doc.X = x >= 0 ? x : Doc.PageWidth + x;
+    Writer& writer = *writer_;
+    writer.Doc.X = x >= 0 ? x : writer.Doc.PageWidth + x;
 }
 
-void Writer::SetYImpl(float y)
+void Document::SetY(float y)
 {
-    Doc.X = Doc.LeftMargin;
-    Doc.Y = y >= 0 ? y : Doc.PageHeight + y;
+    Writer& writer = *writer_;
+    writer.Doc.X = writer.Doc.LeftMargin;
+    writer.Doc.Y = y >= 0 ? y : writer.Doc.PageHeight + y;
 }
 
-void Writer::LnImpl(float h)
+void Document::Ln(float h)
 {
-    Doc.X = Doc.LeftMargin;
-    Doc.Y += h < 0 ? Doc.LastCellHeight : h;
+    Writer& writer = *writer_;
+    writer.Doc.X = writer.Doc.LeftMargin;
+    writer.Doc.Y += h < 0 ? writer.Doc.LastCellHeight : h;
 }
 
 int Writer::AcceptPageBreak()
@@ -560,43 +571,46 @@ int Writer::AcceptPageBreak()
     return Doc.AutoPageBreak;
 }
 
-void Writer::SetMargins(float left, float top, float right)
+void Document::SetMargins(float left, float top, float right)
 {
-    Doc.LeftMargin = left;
-    Doc.TopMargin = top;
-    Doc.RightMargin = right == -1 ? left : right;
+    Writer& writer = *writer_;
+    writer.Doc.LeftMargin = left;
+    writer.Doc.TopMargin = top;
+    writer.Doc.RightMargin = right == -1 ? left : right;
 }
 
-void Writer::SetLeftMargin(float margin)
+void Document::SetLeftMargin(float margin)
 {
-    Doc.LeftMargin = margin;
-    if (Doc.CurrentPage > 0 && margin > Doc.X)
-        Doc.X = margin;
+    Writer& writer = *writer_;
+    writer.Doc.LeftMargin = margin;
+    if (writer.Doc.CurrentPage > 0 && margin > writer.Doc.X)
+        writer.Doc.X = margin;
 }
 
-void Writer::SetTopMargin(float margin)
+void Document::SetTopMargin(float margin)
 {
-    Doc.TopMargin = margin;
+    writer_->Doc.TopMargin = margin;
 }
-void Writer::SetRightMargin(float margin)
+void Document::SetRightMargin(float margin)
 {
-    Doc.RightMargin = margin;
+    writer_->Doc.RightMargin = margin;
 }
-void Writer::SetCellMargin(float margin)
+void Document::SetCellMargin(float margin)
 {
-    Doc.CellMargin = margin;
-}
-
-void Writer::SetAutoPageBreak(int autoBreak, float margin)
-{
-    Doc.AutoPageBreak = autoBreak;
-    Doc.BottomMargin = margin;
-    Doc.PageBreakY = Doc.PageHeight - margin;
+    writer_->Doc.CellMargin = margin;
 }
 
-void Writer::SetAcceptPageBreakProc(AcceptPageBreakProcType proc)
+void Document::SetAutoPageBreak(int autoBreak, float margin)
 {
-    Doc.AcceptPageBreakProc = std::move(proc);
+    Writer& writer = *writer_;
+    writer.Doc.AutoPageBreak = autoBreak;
+    writer.Doc.BottomMargin = margin;
+    writer.Doc.PageBreakY = writer.Doc.PageHeight - margin;
+}
+
+void Document::SetAcceptPageBreakProc(AcceptPageBreakProcType proc)
+{
+    writer_->Doc.AcceptPageBreakProc = std::move(proc);
 }
 
 } // namespace Pdf

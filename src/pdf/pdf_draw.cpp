@@ -34,52 +34,60 @@ std::string Writer::Point(float x, float y)
     return PX(x) + " " + PY(y);
 }
 
-void Writer::MoveTo(float x, float y)
+void Document::MoveTo(float x, float y)
 {
-    Out(Point(x, y) + " m");
+    Writer& writer = *writer_;
+    writer.Out(writer.Point(x, y) + " m");
 }
-void Writer::LineTo(float x, float y)
+void Document::LineTo(float x, float y)
 {
-    Out(Point(x, y) + " l");
-}
-
-void Writer::CurveTo(float x1, float y1, float x2, float y2, float x3, float y3)
-{
-    Out(Point(x1, y1) + " " + Point(x2, y2) + " " + Point(x3, y3) + " c");
+    Writer& writer = *writer_;
+    writer.Out(writer.Point(x, y) + " l");
 }
 
-void Writer::PaintPath(const std::string& style)
+void Document::CurveTo(float x1, float y1, float x2, float y2, float x3, float y3)
 {
+    Writer& writer = *writer_;
+    writer.Out(writer.Point(x1, y1) + " " + writer.Point(x2, y2) + " " + writer.Point(x3, y3) +
+               " c");
+}
+
+void Document::PaintPath(const std::string& style)
+{
+    Writer& writer = *writer_;
     if (style == "D")
-        Out("s");
+        writer.Out("s");
     else if (style == "DF")
-        Out("b");
+        writer.Out("b");
     else if (style == "F")
-        Out("f");
+        writer.Out("f");
     else if (style.empty())
-        Out("S");
+        writer.Out("S");
     else
-        Out(style);
+        writer.Out(style);
 }
 
-void Writer::Line(float x1, float y1, float x2, float y2)
+void Document::Line(float x1, float y1, float x2, float y2)
 {
-    Out(Point(x1, y1) + " m " + Point(x2, y2) + " l S");
+    Writer& writer = *writer_;
+    writer.Out(writer.Point(x1, y1) + " m " + writer.Point(x2, y2) + " l S");
 }
 
-void Writer::Rect(float x, float y, float w, float h)
+void Document::Rect(float x, float y, float w, float h)
 {
-    Out(Point(x, y) + " " + N2(w * Doc.ScaleFactor) + " " + N2(-(h * Doc.ScaleFactor)) + " re");
+    Writer& writer = *writer_;
+    writer.Out(writer.Point(x, y) + " " + N2(w * writer.Doc.ScaleFactor) + " " +
+               N2(-(h * writer.Doc.ScaleFactor)) + " re");
 }
 
-void Writer::RectStyled(float x, float y, float w, float h, const std::string& style)
+void Document::RectStyled(float x, float y, float w, float h, const std::string& style)
 {
     Rect(x, y, w, h);
-    Out(style == "F" ? "f" : style == "DF" ? "B" : "S");
+    writer_->Out(style == "F" ? "f" : style == "DF" ? "B" : "S");
 }
 
-void Writer::Triangle(float x1, float y1, float x2, float y2, float x3, float y3,
-                      const std::string& style)
+void Document::Triangle(float x1, float y1, float x2, float y2, float x3, float y3,
+                        const std::string& style)
 {
     MoveTo(x1, y1);
     LineTo(x2, y2);
@@ -87,7 +95,7 @@ void Writer::Triangle(float x1, float y1, float x2, float y2, float x3, float y3
     PaintPath(style);
 }
 
-void Writer::Ellipse(float x, float y, float rx, float ry, const std::string& style)
+void Document::Ellipse(float x, float y, float rx, float ry, const std::string& style)
 {
     const float kappa = (std::sqrt(2.0f) - 1) * kFourThirds;
     const float lx = kappa * rx;
@@ -100,12 +108,12 @@ void Writer::Ellipse(float x, float y, float rx, float ry, const std::string& st
     PaintPath(style);
 }
 
-void Writer::Circle(float x, float y, float r, const std::string& style)
+void Document::Circle(float x, float y, float r, const std::string& style)
 {
     Ellipse(x, y, r, r, style);
 }
 
-void Writer::RoundedRect(float x, float y, float w, float h, float r, const std::string& style)
+void Document::RoundedRect(float x, float y, float w, float h, float r, const std::string& style)
 {
     MoveTo(x, y + r);
     CurveTo(x, y + r / 2, x + r / 2, y, x + r, y);
@@ -118,8 +126,8 @@ void Writer::RoundedRect(float x, float y, float w, float h, float r, const std:
     PaintPath(style);
 }
 
-void Writer::Sector(float xc, float yc, float rx, float ry, float a, float b,
-                    const std::string& style, int cw, float o)
+void Document::Sector(float xc, float yc, float rx, float ry, float a, float b,
+                      const std::string& style, int cw, float o)
 {
     float a1, b1;
     if (cw == 1) {
@@ -168,43 +176,45 @@ void Writer::Sector(float xc, float yc, float rx, float ry, float a, float b,
     PaintPath(style);
 }
 
-void Writer::Transform(float a, float b, float c, float d, float e, float f)
+void Document::Transform(float a, float b, float c, float d, float e, float f)
 {
-    Out(FormatNumber(a, 3) + " " + FormatNumber(b, 3) + " " + FormatNumber(c, 3) + " " +
-        FormatNumber(d, 3) + " " + FormatNumber(e, 3) + " " + FormatNumber(f, 3) + " cm");
+    writer_->Out(FormatNumber(a, 3) + " " + FormatNumber(b, 3) + " " + FormatNumber(c, 3) + " " +
+                 FormatNumber(d, 3) + " " + FormatNumber(e, 3) + " " + FormatNumber(f, 3) + " cm");
 }
 
-void Writer::Translate(float tx, float ty)
+void Document::Translate(float tx, float ty)
 {
     Transform(1, 0, 0, 1, tx, ty);
 }
 
-int Writer::Scale(float sx, float sy, float x, float y)
+int Document::Scale(float sx, float sy, float x, float y)
 {
+    Writer& writer = *writer_;
     if (x == -1)
-        x = Doc.X;
+        x = writer.Doc.X;
     if (y == -1)
-        y = Doc.Y;
+        y = writer.Doc.Y;
     if (x == 0 || y == 0)
         return -1;
-    const float px = x * Doc.ScaleFactor;
-    const float py = (Doc.PageHeight - y) * Doc.ScaleFactor;
+    const float px = x * writer.Doc.ScaleFactor;
+    const float py = (writer.Doc.PageHeight - y) * writer.Doc.ScaleFactor;
     sx /= 100;
     sy /= 100;
     Transform(sx, 0, 0, sy, px * (1 - sx), py * (1 - sy));
     return 0;
 }
 
-int Writer::Skew(float ax, float ay, float x, float y)
+int Document::Skew(float ax, float ay, float x, float y)
 {
+    Writer& writer = *writer_;
     if (x == -1)
-        x = Doc.X;
+        x = writer.Doc.X;
     if (y == -1)
-        y = Doc.Y;
+        y = writer.Doc.Y;
     if (!(ax > -90 && ax < 90) || !(ay > -90 && ay < 90))
         return -1;
-    const float px = x * Doc.ScaleFactor;
-    const float py = (Doc.PageHeight - y) * Doc.ScaleFactor;
+    const float px = x * writer.Doc.ScaleFactor;
+    const float py = (writer.Doc.PageHeight - y) * writer.Doc.ScaleFactor;
     const double pi = 3.14159265358979323846;
     const float tx = static_cast<float>(std::tan(ax * pi / 180));
     const float ty = static_cast<float>(std::tan(ay * pi / 180));
@@ -212,25 +222,26 @@ int Writer::Skew(float ax, float ay, float x, float y)
     return 0;
 }
 
-void Writer::Rotate(float angle, float x, float y)
+void Document::Rotate(float angle, float x, float y)
 {
+    Writer& writer = *writer_;
     if (x == -1)
-        x = Doc.X;
+        x = writer.Doc.X;
     if (y == -1)
-        y = Doc.Y;
-    if (Doc.RotationAngle != 0)
-        Out("Q");
-    Doc.RotationAngle = angle;
+        y = writer.Doc.Y;
+    if (writer.Doc.RotationAngle != 0)
+        writer.Out("Q");
+    writer.Doc.RotationAngle = angle;
     if (angle == 0)
         return;
     const float r = angle * kPi / 180;
     const float c = std::cos(r);
     const float s = std::sin(r);
-    const float cx = x * Doc.ScaleFactor;
-    const float cy = (Doc.PageHeight - y) * Doc.ScaleFactor;
-    Out("q " + FormatNumber(c, 5) + " " + FormatNumber(s, 5) + " " + FormatNumber(-s, 5) + " " +
-        FormatNumber(c, 5) + " " + N2(cx) + " " + N2(cy) + " cm");
-    Out("1 0 0 1 " + N2(-cx) + " " + N2(-cy) + " cm");
+    const float cx = x * writer.Doc.ScaleFactor;
+    const float cy = (writer.Doc.PageHeight - y) * writer.Doc.ScaleFactor;
+    writer.Out("q " + FormatNumber(c, 5) + " " + FormatNumber(s, 5) + " " + FormatNumber(-s, 5) +
+               " " + FormatNumber(c, 5) + " " + N2(cx) + " " + N2(cy) + " cm");
+    writer.Out("1 0 0 1 " + N2(-cx) + " " + N2(-cy) + " cm");
 }
 
 void Writer::EndPageRotation()

@@ -69,22 +69,23 @@ void Writer::WriteUnits(float h, const std::u16string& text, int link)
         CellImpl(static_cast<float>(l / 1000 * Doc.FontSize), h, piece(j, nb), 0, 0, "", 0, link);
 }
 
-void Writer::Write(float h, const std::string& text, int link)
+void Document::Write(float h, const std::string& text, int link)
 {
-    WriteUnits(h, ToUtf16(text), link);
+    writer_->WriteUnits(h, ToUtf16(text), link);
 }
 
-std::string Writer::CellSplit(float w, float h, const std::string& text, int border, float ln,
-                              const std::string& align, int fill, int link,
-                              const std::string& suffix)
+std::string Document::CellSplit(float w, float h, const std::string& text, int border, float ln,
+                                const std::string& align, int fill, int link,
+                                const std::string& suffix)
 {
+    Writer& writer = *writer_;
     const std::u16string units = ToUtf16(text);
     const std::u16string tail = ToUtf16(suffix);
     if (w <= 0)
-        w = Doc.PageWidth - Doc.RightMargin - Doc.X;
-    const double room = w - 2 * Doc.CellMargin;
-    if (StringWidth(units, 1) <= room) {
-        CellImpl(w, h, units, border, ln, align, fill, link);
+        w = writer.Doc.PageWidth - writer.Doc.RightMargin - writer.Doc.X;
+    const double room = w - 2 * writer.Doc.CellMargin;
+    if (writer.StringWidth(units, 1) <= room) {
+        writer.CellImpl(w, h, units, border, ln, align, fill, link);
         return "";
     }
     std::size_t n = units.size();
@@ -92,39 +93,43 @@ std::string Writer::CellSplit(float w, float h, const std::string& text, int bor
     while (n > 0) {
         --n;
         t = units.substr(0, n) + tail;
-        if (StringWidth(t, 1) <= room)
+        if (writer.StringWidth(t, 1) <= room)
             break;
     }
     if (n < 1)
         return text; // nothing fits: nothing was written, all of it is left
-    CellImpl(w, h, t, border, ln, align, fill, link);
+    writer.CellImpl(w, h, t, border, ln, align, fill, link);
     return ToUtf8(units.substr(n));
 }
 
-void Writer::LabelledMultiCell(float w, float h, const std::string& label, const std::string& text,
-                               int border, const std::string& align, int fill)
+void Document::LabelledMultiCell(float w, float h, const std::string& label,
+                                 const std::string& text, int border, const std::string& align,
+                                 int fill)
 {
+    Writer& writer = *writer_;
     const std::u16string labelUnits = ToUtf16(label);
-    const float lw = static_cast<float>(StringWidth(labelUnits, 1)) + 2 * Doc.CellMargin;
-    const float x = Doc.X;
-    CellImpl(lw, h, labelUnits, 0, 0, "", fill, 0);
-    MultiCellImpl(w - lw, h, ToUtf16(text), border, align, fill, 0, 0);
-    SetXImpl(x);
+    const float lw =
+        static_cast<float>(writer.StringWidth(labelUnits, 1)) + 2 * writer.Doc.CellMargin;
+    const float x = writer.Doc.X;
+    writer.CellImpl(lw, h, labelUnits, 0, 0, "", fill, 0);
+    writer.MultiCellImpl(w - lw, h, ToUtf16(text), border, align, fill, 0, 0);
+    SetX(x);
 }
 
-void Writer::WriteShifted(float h, const std::string& text, int link, int size, float offset)
+void Document::WriteShifted(float h, const std::string& text, int link, int size, float offset)
 {
-    const int old = Doc.FontSizePt;
+    Writer& writer = *writer_;
+    const int old = writer.Doc.FontSizePt;
     SetFontSize(size);
-    const float k = Doc.ScaleFactor;
+    const float k = writer.Doc.ScaleFactor;
     const float d = static_cast<float>(size - old) * 0.3f / k + offset / k;
-    float x = Doc.X;
-    SetYImpl(Doc.Y - d);
-    SetXImpl(x);
+    float x = writer.Doc.X;
+    SetY(writer.Doc.Y - d);
+    SetX(x);
     Write(h, text, link);
-    x = Doc.X;
-    SetYImpl(Doc.Y + d);
-    SetXImpl(x);
+    x = writer.Doc.X;
+    SetY(writer.Doc.Y + d);
+    SetX(x);
     SetFontSize(old);
 }
 

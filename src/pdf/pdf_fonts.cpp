@@ -64,13 +64,14 @@ void UseStandardSans(Font& font)
               font.Widths.begin());
 }
 
-bool Writer::AddFont(const std::string& family, const std::string& style, const std::string& key)
+bool Document::AddFont(const std::string& family, const std::string& style, const std::string& key)
 {
-    const int previous = Doc.CurrentFont;
-    Fonts.emplace_back();
-    Doc.CurrentFont = static_cast<int>(Fonts.size()) - 1;
-    Font& font = Fonts.back();
-    font.Number = static_cast<int>(Fonts.size());
+    Writer& writer = *writer_;
+    const int previous = writer.Doc.CurrentFont;
+    writer.Fonts.emplace_back();
+    writer.Doc.CurrentFont = static_cast<int>(writer.Fonts.size()) - 1;
+    Font& font = writer.Fonts.back();
+    font.Number = static_cast<int>(writer.Fonts.size());
     font.Key = key;
     font.Style = style;
     const std::string wanted = UpperAscii(family + style);
@@ -87,26 +88,27 @@ bool Writer::AddFont(const std::string& family, const std::string& style, const 
         return true;
     }
     font.Kind = 1;
-    if (AddSystemFont(font, family, style, Doc.Underline))
+    if (writer.AddSystemFont(font, family, style, writer.Doc.Underline))
         return true;
     // A font without sound metrics would print every glyph with no width, one over the other.
-    Doc.ErrorCode = kErrorFontFile;
+    writer.Doc.ErrorCode = kErrorFontFile;
     if (previous >= 0) {
-        Fonts.pop_back();
-        Doc.CurrentFont = previous;
+        writer.Fonts.pop_back();
+        writer.Doc.CurrentFont = previous;
     } else {
         UseStandardSans(font);
     }
     return false;
 }
 
-void Writer::SetFontImpl(const std::string& familyArg, const std::string& styleArg, int sizeArg)
+void Document::SetFont(const std::string& familyArg, const std::string& styleArg, int sizeArg)
 {
-    const int underlineBefore = Doc.Underline;
+    Writer& writer = *writer_;
+    const int underlineBefore = writer.Doc.Underline;
     const std::string upperFamily = UpperAscii(familyArg);
     std::string family = TrimBlanks(familyArg);
     if (family.empty())
-        family = Doc.FontFamily;
+        family = writer.Doc.FontFamily;
     std::string style = UpperAscii(styleArg);
     if (upperFamily == "ARIAL")
         family = "HELVETICA";
@@ -114,54 +116,55 @@ void Writer::SetFontImpl(const std::string& familyArg, const std::string& styleA
         style.clear();
     style = TrimBlanks(style);
     if (style.find('U') != std::string::npos) {
-        Doc.Underline = 1;
+        writer.Doc.Underline = 1;
         style.erase(std::remove(style.begin(), style.end(), 'U'), style.end());
     } else {
-        Doc.Underline = 0;
+        writer.Doc.Underline = 0;
     }
     if (style == "IB")
         style = "BI";
-    const int size = sizeArg == 0 ? Doc.FontSizePt : sizeArg;
-    if (UpperAscii(Doc.FontFamily) == UpperAscii(family) && Doc.FontStyle == style &&
-        Doc.FontSizePt == size)
+    const int size = sizeArg == 0 ? writer.Doc.FontSizePt : sizeArg;
+    if (UpperAscii(writer.Doc.FontFamily) == UpperAscii(family) && writer.Doc.FontStyle == style &&
+        writer.Doc.FontSizePt == size)
         return;
 
     std::string key =
         style.size() >= 3 ? style.substr(0, 3) : std::string(3 - style.size(), '_') + style;
     key = UpperAscii(key + "+" + family);
     int found = -1;
-    for (std::size_t i = 0; i < Fonts.size(); ++i) {
-        if (Fonts[i].Key == key) {
+    for (std::size_t i = 0; i < writer.Fonts.size(); ++i) {
+        if (writer.Fonts[i].Key == key) {
             found = static_cast<int>(i);
             break;
         }
     }
     if (found < 0) {
-        const std::size_t before = Fonts.size();
-        if (!AddFont(family, style, key) && Fonts.size() == before) {
-            Doc.Underline = underlineBefore; // refused: everything stays as it was
+        const std::size_t before = writer.Fonts.size();
+        if (!AddFont(family, style, key) && writer.Fonts.size() == before) {
+            writer.Doc.Underline = underlineBefore; // refused: everything stays as it was
             return;
         }
     } else {
-        Doc.CurrentFont = found;
+        writer.Doc.CurrentFont = found;
     }
 
-    Doc.FontFamily = family;
-    Doc.FontStyle = style;
-    Doc.FontSizePt = size;
-    Doc.FontSize = static_cast<float>(size) / Doc.ScaleFactor;
-    if (Doc.CurrentPage > 0)
-        WriteFontSelection();
+    writer.Doc.FontFamily = family;
+    writer.Doc.FontStyle = style;
+    writer.Doc.FontSizePt = size;
+    writer.Doc.FontSize = static_cast<float>(size) / writer.Doc.ScaleFactor;
+    if (writer.Doc.CurrentPage > 0)
+        writer.WriteFontSelection();
 }
 
-void Writer::SetFontSize(int size)
+void Document::SetFontSize(int size)
 {
-    if (size == Doc.FontSizePt)
+    Writer& writer = *writer_;
+    if (size == writer.Doc.FontSizePt)
         return;
-    Doc.FontSizePt = size;
-    Doc.FontSize = static_cast<float>(size) / Doc.ScaleFactor;
-    if (Doc.CurrentPage > 0)
-        WriteFontSelection();
+    writer.Doc.FontSizePt = size;
+    writer.Doc.FontSize = static_cast<float>(size) / writer.Doc.ScaleFactor;
+    if (writer.Doc.CurrentPage > 0)
+        writer.WriteFontSelection();
 }
 
 std::int64_t Writer::UnscaledWidth(std::u16string_view text)

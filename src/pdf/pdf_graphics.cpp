@@ -67,53 +67,55 @@ void Writer::SetTextOp(std::string op)
     NoteTextColour();
 }
 
-void Writer::SetDrawColor(float r, float g, float b)
+void Document::SetDrawColor(float r, float g, float b)
 {
-    SetDrawOp(ColourOp(r, g, b, " G", " RG"));
+    writer_->SetDrawOp(ColourOp(r, g, b, " G", " RG"));
 }
-void Writer::SetFillColorImpl(float r, float g, float b)
+void Document::SetFillColor(float r, float g, float b)
 {
-    SetFillOp(ColourOp(r, g, b, " g", " rg"));
+    writer_->SetFillOp(ColourOp(r, g, b, " g", " rg"));
 }
-void Writer::SetTextColorImpl(float r, float g, float b)
+void Document::SetTextColor(float r, float g, float b)
 {
-    SetTextOp(ColourOp(r, g, b, " g", " rg"));
+    writer_->SetTextOp(ColourOp(r, g, b, " g", " rg"));
 }
-void Writer::SetDrawColorCmyk(float c, float m, float y, float k)
+void Document::SetDrawColorCmyk(float c, float m, float y, float k)
 {
-    SetDrawOp(CmykOp(c, m, y, k, "K"));
+    writer_->SetDrawOp(CmykOp(c, m, y, k, "K"));
 }
-void Writer::SetFillColorCmyk(float c, float m, float y, float k)
+void Document::SetFillColorCmyk(float c, float m, float y, float k)
 {
-    SetFillOp(CmykOp(c, m, y, k, "k"));
+    writer_->SetFillOp(CmykOp(c, m, y, k, "k"));
 }
-void Writer::SetTextColorCmyk(float c, float m, float y, float k)
+void Document::SetTextColorCmyk(float c, float m, float y, float k)
 {
-    SetTextOp(CmykOp(c, m, y, k, "k"));
+    writer_->SetTextOp(CmykOp(c, m, y, k, "k"));
 }
 
-void Writer::SetLineWidth(float width)
+void Document::SetLineWidth(float width)
 {
-    Doc.LineWidth = width;
-    if (Doc.CurrentPage > 0) {
+    Writer& writer = *writer_;
+    writer.Doc.LineWidth = width;
+    if (writer.Doc.CurrentPage > 0) {
         std::string line;
-        AppendNumber(line, width * Doc.ScaleFactor, 2);
+        AppendNumber(line, width * writer.Doc.ScaleFactor, 2);
         line += " w";
-        Out(line);
+        writer.Out(line);
     }
 }
 
-void Writer::SetDash(int black, int white)
+void Document::SetDash(int black, int white)
 {
+    Writer& writer = *writer_;
     if (black != 0 && white != 0) {
         std::string line = "[";
-        AppendNumber(line, static_cast<float>(black) * Doc.ScaleFactor, 3);
+        AppendNumber(line, static_cast<float>(black) * writer.Doc.ScaleFactor, 3);
         line += ' ';
-        AppendNumber(line, static_cast<float>(white) * Doc.ScaleFactor, 3);
+        AppendNumber(line, static_cast<float>(white) * writer.Doc.ScaleFactor, 3);
         line += "] 0 d";
-        Out(line);
+        writer.Out(line);
     } else {
-        Out("[] 0 d");
+        writer.Out("[] 0 d");
     }
 }
 

@@ -97,12 +97,13 @@ std::string Six(float v)
 
 } // namespace
 
-void Writer::Image(const std::string& file, const void* memory, std::int64_t size, float x, float y,
-                   float w, float h, int link)
+void Document::Image(const std::string& file, const void* memory, std::int64_t size, float x,
+                     float y, float w, float h, int link)
 {
+    Writer& writer = *writer_;
     const std::string key = file;
     ImageInfo* image = nullptr;
-    for (ImageInfo& candidate : Images)
+    for (ImageInfo& candidate : writer.Images)
         if (candidate.Key == key) {
             image = &candidate;
             break;
@@ -112,21 +113,21 @@ void Writer::Image(const std::string& file, const void* memory, std::int64_t siz
         entry.Key = key;
         entry.SourceAddress = static_cast<const unsigned char*>(memory);
         entry.SourceSize = size;
-        entry.Number = static_cast<int>(Images.size()) + 1;
-        const int code = ParseImage(entry);
+        entry.Number = static_cast<int>(writer.Images.size()) + 1;
+        const int code = writer.ParseImage(entry);
         if (code != 0) {
             // A metafile without a window extent could not be sized: it counts as unconverted.
-            Doc.ErrorCode = code;
+            writer.Doc.ErrorCode = code;
             if (code == kErrorOutOfMemory)
-                Doc.BytesLost = true;
+                writer.Doc.BytesLost = true;
             return;
         }
         // The caller's memory is not kept past the call.
         entry.SourceAddress = nullptr;
-        Images.push_back(std::move(entry));
-        image = &Images.back();
+        writer.Images.push_back(std::move(entry));
+        image = &writer.Images.back();
     }
-    const float k = Doc.ScaleFactor;
+    const float k = writer.Doc.ScaleFactor;
     if (image->Filter == "WMF") {
         const float width = static_cast<float>(image->Width);
         const float height = static_cast<float>(image->Height);
@@ -141,9 +142,9 @@ void Writer::Image(const std::string& file, const void* memory, std::int64_t siz
         const float sx = w * k / width;
         const float sy = -h * k / height;
         const float tx = x * k - sx * static_cast<float>(image->OriginX);
-        const float ty = (Doc.PageHeight - y) * k - sy * static_cast<float>(image->OriginY);
-        Out("q " + Six(sx) + " 0 0 " + Six(sy) + " " + Six(tx) + " " + Six(ty) + " cm /FO" +
-            Int(image->Number) + " Do Q");
+        const float ty = (writer.Doc.PageHeight - y) * k - sy * static_cast<float>(image->OriginY);
+        writer.Out("q " + Six(sx) + " 0 0 " + Six(sy) + " " + Six(tx) + " " + Six(ty) + " cm /FO" +
+                   Int(image->Number) + " Do Q");
     } else {
         const float width = static_cast<float>(image->Width);
         const float height = static_cast<float>(image->Height);
@@ -155,9 +156,10 @@ void Writer::Image(const std::string& file, const void* memory, std::int64_t siz
             w = h * width / height;
         if (h == 0)
             h = w * height / width;
-        Out("q " + FormatNumber(w * k, 2) + " 0 0 " + FormatNumber(h * k, 2) + " " +
-            FormatNumber(x * k, 2) + " " + FormatNumber((Doc.PageHeight - (y + h)) * k, 2) +
-            " cm /I" + Int(image->Number) + " Do Q");
+        writer.Out("q " + FormatNumber(w * k, 2) + " 0 0 " + FormatNumber(h * k, 2) + " " +
+                   FormatNumber(x * k, 2) + " " +
+                   FormatNumber((writer.Doc.PageHeight - (y + h)) * k, 2) + " cm /I" +
+                   Int(image->Number) + " Do Q");
     }
     if (link != 0)
         Link(x, y, w, h, link);

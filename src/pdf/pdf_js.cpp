@@ -12,12 +12,12 @@ std::string Int(long long v)
 }
 } // namespace
 
-void Writer::SetJavaScript(const std::string& script)
+void Document::SetJavaScript(const std::string& script)
 {
-    Doc.JavaScriptText = script;
+    writer_->Doc.JavaScriptText = script;
 }
 
-bool Writer::IncludeJavaScriptFile(const std::string& file)
+bool Document::IncludeJavaScriptFile(const std::string& file)
 {
     // A script is small; the bound keeps an odd file from filling the memory.
     constexpr std::int64_t MaxScriptFileSize = 16 * 1024 * 1024;
@@ -31,7 +31,7 @@ bool Writer::IncludeJavaScriptFile(const std::string& file)
     script.reserve(bytes.size());
     for (unsigned char c : bytes)
         script.push_back(static_cast<char16_t>(c));
-    Doc.JavaScriptText = ToUtf8(script);
+    writer_->Doc.JavaScriptText = ToUtf8(script);
     return true;
 }
 

@@ -142,47 +142,52 @@ std::string NameKey(const std::string& name)
 
 } // namespace
 
-int Writer::AddLink()
+int Document::AddLink()
 {
-    Annotations.emplace_back();
-    return static_cast<int>(Annotations.size());
+    Writer& writer = *writer_;
+    writer.Annotations.emplace_back();
+    return static_cast<int>(writer.Annotations.size());
 }
 
-void Writer::Link(float x, float y, float w, float h, int link)
+void Document::Link(float x, float y, float w, float h, int link)
 {
-    Annotation* a = Record(link);
+    Writer& writer = *writer_;
+    Annotation* a = writer.Record(link);
     if (a == nullptr)
         return;
-    const float k = Doc.ScaleFactor;
-    const float p = Doc.CurrentOrientation == "P" ? Doc.FormatHeightPt : Doc.FormatWidthPt;
+    const float k = writer.Doc.ScaleFactor;
+    const float p =
+        writer.Doc.CurrentOrientation == "P" ? writer.Doc.FormatHeightPt : writer.Doc.FormatWidthPt;
     a->AreaX = x * k;
     a->AreaY = p - y * k;
     a->AreaWidth = w * k;
     a->AreaHeight = h * k;
-    a->AreaPage = Doc.CurrentPage;
+    a->AreaPage = writer.Doc.CurrentPage;
 }
 
-void Writer::SetLink(int link, float y, int page, const std::string& target)
+void Document::SetLink(int link, float y, int page, const std::string& target)
 {
-    Annotation* a = Record(link);
+    Writer& writer = *writer_;
+    Annotation* a = writer.Record(link);
     if (a == nullptr)
         return;
     a->Kind = 1;
-    a->TargetPage = page == -1 ? Doc.CurrentPage : page;
-    a->TargetY = y == -1 ? Doc.Y : y;
+    a->TargetPage = page == -1 ? writer.Doc.CurrentPage : page;
+    a->TargetY = y == -1 ? writer.Doc.Y : y;
     a->Text1 = target;
 }
 
-void Writer::AddLaunchAnnotation(int link, float y, int page, const std::string& file,
-                                 const std::string& directory, const std::string& operation,
-                                 const std::string& parameters)
+void Document::AddLaunchAnnotation(int link, float y, int page, const std::string& file,
+                                   const std::string& directory, const std::string& operation,
+                                   const std::string& parameters)
 {
-    Annotation* a = Record(link);
+    Writer& writer = *writer_;
+    Annotation* a = writer.Record(link);
     if (a == nullptr)
         return;
     a->Kind = 2;
-    a->TargetPage = page == -1 ? Doc.CurrentPage : page;
-    a->TargetY = y == -1 ? Doc.Y : y;
+    a->TargetPage = page == -1 ? writer.Doc.CurrentPage : page;
+    a->TargetY = y == -1 ? writer.Doc.Y : y;
     a->Text1 = file;
     a->Text2 = directory;
     a->Text3 =
@@ -190,67 +195,71 @@ void Writer::AddLaunchAnnotation(int link, float y, int page, const std::string&
     a->Text4 = parameters;
 }
 
-void Writer::AddNoteAnnotation(int link, float y, int page, const std::string& contents,
-                               const std::string& title, std::int64_t date, const std::string& icon,
-                               int flags)
+void Document::AddNoteAnnotation(int link, float y, int page, const std::string& contents,
+                                 const std::string& title, std::int64_t date,
+                                 const std::string& icon, int flags)
 {
-    Annotation* a = Record(link);
+    Writer& writer = *writer_;
+    Annotation* a = writer.Record(link);
     if (a == nullptr)
         return;
     a->Kind = 3;
-    a->TargetPage = page == -1 ? Doc.CurrentPage : page;
-    a->TargetY = y == -1 ? Doc.Y : y;
+    a->TargetPage = page == -1 ? writer.Doc.CurrentPage : page;
+    a->TargetY = y == -1 ? writer.Doc.Y : y;
     a->Flags = static_cast<std::uint32_t>(flags);
     a->Text1 = NoteIcon(icon);
     a->Text2 = contents;
     a->Text3 = title;
-    a->Text4 = NoteDate(date);
+    a->Text4 = writer.NoteDate(date);
 }
 
-void Writer::AddPopupNoteAnnotation(int link, float y, int page, const std::string& contents,
-                                    const std::string& title, float popupWidth, float popupHeight,
-                                    std::int64_t date, const std::string& icon, int flags)
+void Document::AddPopupNoteAnnotation(int link, float y, int page, const std::string& contents,
+                                      const std::string& title, float popupWidth, float popupHeight,
+                                      std::int64_t date, const std::string& icon, int flags)
 {
-    Annotation* a = Record(link);
+    Writer& writer = *writer_;
+    Annotation* a = writer.Record(link);
     if (a == nullptr)
         return;
     AddNoteAnnotation(link, y, page, contents, title, date, icon, flags);
     a->Kind = 4;
-    a->BoxWidth = popupWidth * Doc.ScaleFactor;
-    a->BoxHeight = popupHeight * Doc.ScaleFactor;
+    a->BoxWidth = popupWidth * writer.Doc.ScaleFactor;
+    a->BoxHeight = popupHeight * writer.Doc.ScaleFactor;
 }
 
-void Writer::AddFileAnnotation(int link, int fileNumber, float iconX, int page,
-                               const std::string& contents, const std::string& title,
-                               float iconWidth, float iconHeight, std::int64_t date,
-                               const std::string& icon, int flags)
+void Document::AddFileAnnotation(int link, int fileNumber, float iconX, int page,
+                                 const std::string& contents, const std::string& title,
+                                 float iconWidth, float iconHeight, std::int64_t date,
+                                 const std::string& icon, int flags)
 {
-    Annotation* a = Record(link);
+    Writer& writer = *writer_;
+    Annotation* a = writer.Record(link);
     if (a == nullptr || fileNumber == 0)
         return;
     a->Kind = 5;
     a->FileIndex = fileNumber;
-    a->TargetPage = page == -1 ? Doc.CurrentPage : page;
+    a->TargetPage = page == -1 ? writer.Doc.CurrentPage : page;
     a->IconX = iconX;
     a->Flags = static_cast<std::uint32_t>(flags);
-    a->BoxWidth = iconWidth * Doc.ScaleFactor;
-    a->BoxHeight = iconHeight * Doc.ScaleFactor;
+    a->BoxWidth = iconWidth * writer.Doc.ScaleFactor;
+    a->BoxHeight = iconHeight * writer.Doc.ScaleFactor;
     a->Text1 = FileIcon(icon);
     a->Text2 = contents;
     a->Text3 = title;
-    a->Text4 = NoteDate(date);
+    a->Text4 = writer.NoteDate(date);
 }
 
-int Writer::AttachFile(const std::string& file, const std::string& description)
+int Document::AttachFile(const std::string& file, const std::string& description)
 {
+    Writer& writer = *writer_;
     std::string bytes;
     if (!ReadWholeFile(file, kMaxAttachment, bytes) || bytes.empty()) {
-        Doc.ErrorCode = 17;
+        writer.Doc.ErrorCode = 17;
         return 0;
     }
     struct stat info {};
     ::stat(file.c_str(), &info);
-    if (EmbeddedFiles.empty()) {
+    if (writer.EmbeddedFiles.empty()) {
         AttachedNames.clear();
         AttachedDescriptions.clear();
     }
@@ -263,10 +272,10 @@ int Writer::AttachFile(const std::string& file, const std::string& description)
     entry.Description = EscapeText(ToUtf16(description));
     entry.ModDate = FileDate(info.st_mtime);
     entry.CreationDate = FileDate(BirthTime(file, info.st_mtime));
-    EmbeddedFiles.push_back(std::move(entry));
+    writer.EmbeddedFiles.push_back(std::move(entry));
     AttachedNames.push_back(name);
     AttachedDescriptions.push_back(description);
-    return static_cast<int>(EmbeddedFiles.size());
+    return static_cast<int>(writer.EmbeddedFiles.size());
 }
 
 void Writer::PutEmbeddedFiles()

@@ -21,14 +21,15 @@ bool Writer::FullScreenMode()
     return Doc.ZoomMode == -4 || Doc.ViewerPreferences.find("FullScreen") != std::string::npos;
 }
 
-void Writer::Bookmark(const std::string& title, int level, float y)
+void Document::Bookmark(const std::string& title, int level, float y)
 {
+    Writer& writer = *writer_;
     Outline item;
     item.Level = level;
-    item.Y = y == -1 ? Doc.Y : y;
-    item.Page = Doc.CurrentPage;
+    item.Y = y == -1 ? writer.Doc.Y : y;
+    item.Page = writer.Doc.CurrentPage;
     item.Title = title;
-    Outlines.push_back(std::move(item));
+    writer.Outlines.push_back(std::move(item));
 }
 
 void Writer::PutOutlines()
@@ -125,88 +126,91 @@ void Writer::ClearOutlines()
     OutlineWorkList.clear();
 }
 
-void Writer::AddTocEntry(const std::string& text, int level)
+void Document::AddTocEntry(const std::string& text, int level)
 {
+    Writer& writer = *writer_;
     TocEntry entry;
     entry.Level = level;
-    entry.NumberedPage = Doc.NumberedPageCount;
+    entry.NumberedPage = writer.Doc.NumberedPageCount;
     entry.Text = text;
-    TocEntries.push_back(std::move(entry));
+    writer.TocEntries.push_back(std::move(entry));
 }
 
-void Writer::InsertToc(int location, int labelSize, int entrySize, const std::string& font,
-                       const std::string& label)
+void Document::InsertToc(int location, int labelSize, int entrySize, const std::string& font,
+                         const std::string& label)
 {
+    Writer& writer = *writer_;
     StopPageNums();
-    if (!AddPageImpl(Doc.DefaultOrientation, ""))
+    if (!AddPage(writer.Doc.DefaultOrientation, ""))
         return;
-    const int tocStart = Doc.CurrentPage;
-    SetFontImpl(font, "B", labelSize);
-    CellImpl(0, 5, ToUtf16(label), 0, 1, "C", 0, 0);
-    LnImpl(10);
-    for (const TocEntry& entry : TocEntries) {
+    const int tocStart = writer.Doc.CurrentPage;
+    SetFont(font, "B", labelSize);
+    writer.CellImpl(0, 5, ToUtf16(label), 0, 1, "C", 0, 0);
+    Ln(10);
+    for (const TocEntry& entry : writer.TocEntries) {
         if (entry.Level > 0)
-            CellImpl(static_cast<float>(entry.Level * 8), 0, u"", 0, 0, "", 0, 0);
+            writer.CellImpl(static_cast<float>(entry.Level * 8), 0, u"", 0, 0, "", 0, 0);
         const std::u16string text = ToUtf16(entry.Text);
-        SetFontImpl(font, entry.Level == 0 ? "B" : "", entrySize);
-        const float sw = static_cast<float>(StringWidth(text, 1));
-        CellImpl(sw + 2, Doc.FontSize + 2, text, 0, 0, "", 0, 0);
-        SetFontImpl(font, "", entrySize);
+        SetFont(font, entry.Level == 0 ? "B" : "", entrySize);
+        const float sw = static_cast<float>(writer.StringWidth(text, 1));
+        writer.CellImpl(sw + 2, writer.Doc.FontSize + 2, text, 0, 0, "", 0, 0);
+        SetFont(font, "", entrySize);
         const std::u16string pageText = ToUtf16(std::to_string(entry.NumberedPage));
-        const float pw = static_cast<float>(StringWidth(pageText, 1)) + 2;
-        const float w = Doc.PageWidth - Doc.LeftMargin - Doc.RightMargin - pw -
+        const float pw = static_cast<float>(writer.StringWidth(pageText, 1)) + 2;
+        const float w = writer.Doc.PageWidth - writer.Doc.LeftMargin - writer.Doc.RightMargin - pw -
                         static_cast<float>(entry.Level * 8) - (sw + 2);
-        const float dot = static_cast<float>(StringWidth(u".", 1));
+        const float dot = static_cast<float>(writer.StringWidth(u".", 1));
         long long count = dot > 0 ? static_cast<long long>(w / dot) : 0;
         if (count < 0)
             count = 0;
-        CellImpl(w, Doc.FontSize + 2, std::u16string(static_cast<std::size_t>(count), u'.'), 0, 0,
-                 "R", 0, 0);
-        CellImpl(pw, Doc.FontSize + 2, pageText, 0, 1, "R", 0, 0);
+        writer.CellImpl(w, writer.Doc.FontSize + 2,
+                        std::u16string(static_cast<std::size_t>(count), u'.'), 0, 0, "R", 0, 0);
+        writer.CellImpl(pw, writer.Doc.FontSize + 2, pageText, 0, 1, "R", 0, 0);
     }
-    const int last = Doc.CurrentPage;
+    const int last = writer.Doc.CurrentPage;
     const int count = last - tocStart + 1;
     // A location outside 1 to tocStart leaves the contents where they were made.
     if (location < 1 || location >= tocStart)
         return;
     std::vector<Page> toc;
     for (int p = tocStart; p <= last; ++p)
-        toc.push_back(std::move(Pages[static_cast<std::size_t>(p - 1)]));
+        toc.push_back(std::move(writer.Pages[static_cast<std::size_t>(p - 1)]));
     for (int i = tocStart - 1; i >= location; --i)
-        Pages[static_cast<std::size_t>(i - 1 + count)] =
-            std::move(Pages[static_cast<std::size_t>(i - 1)]);
+        writer.Pages[static_cast<std::size_t>(i - 1 + count)] =
+            std::move(writer.Pages[static_cast<std::size_t>(i - 1)]);
     for (int j = 0; j < count; ++j)
-        Pages[static_cast<std::size_t>(location - 1 + j)] =
+        writer.Pages[static_cast<std::size_t>(location - 1 + j)] =
             std::move(toc[static_cast<std::size_t>(j)]);
     // The last contents page is still open: what follows (its footer at the latest) belongs
     // on it, not on the page that now stands where it was made.
-    Doc.CurrentPage = location + count - 1;
+    writer.Doc.CurrentPage = location + count - 1;
 }
 
-void Writer::StartPageNums()
+void Document::StartPageNums()
 {
-    Doc.NumberingOn = 1;
-    Doc.NumberingStarted = 1;
+    Writer& writer = *writer_;
+    writer.Doc.NumberingOn = 1;
+    writer.Doc.NumberingStarted = 1;
 }
-void Writer::StopPageNums()
+void Document::StopPageNums()
 {
-    Doc.NumberingOn = 0;
+    writer_->Doc.NumberingOn = 0;
 }
-int Writer::GetNumPageNo()
+int Document::GetNumPageNo()
 {
-    return Doc.NumberedPageCount;
+    return writer_->Doc.NumberedPageCount;
 }
-int Writer::GetNumberingFlag()
+int Document::GetNumberingFlag()
 {
-    return Doc.NumberingStarted;
+    return writer_->Doc.NumberingStarted;
 }
-void Writer::SetNumberingFlag(int flag)
+void Document::SetNumberingFlag(int flag)
 {
-    Doc.NumberingStarted = flag;
+    writer_->Doc.NumberingStarted = flag;
 }
-int Writer::GetNumberingOn()
+int Document::GetNumberingOn()
 {
-    return Doc.NumberingOn;
+    return writer_->Doc.NumberingOn;
 }
 
 } // namespace Pdf

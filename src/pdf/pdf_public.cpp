@@ -1,4 +1,5 @@
-// The public operations: each copies its texts and hands over to the worker.
+// The document's information, position and measures, and the cells: the cells copy their texts
+// before the work on them starts.
 
 #include "pdf/pdf_state.h"
 
@@ -32,165 +33,116 @@ private:
 };
 } // namespace
 
-bool Writer::Create(const std::string& orientation, const std::string& unit,
-                    const std::string& format)
+void Document::SetTitle(const std::string& text)
 {
-    return CreateImpl(orientation, unit, format);
+    writer_->Doc.Title = text;
 }
-void Writer::SetTitle(const std::string& text)
+void Document::SetSubject(const std::string& text)
 {
-    Doc.Title = text;
+    writer_->Doc.Subject = text;
 }
-void Writer::SetSubject(const std::string& text)
+void Document::SetAuthor(const std::string& text)
 {
-    Doc.Subject = text;
+    writer_->Doc.Author = text;
 }
-void Writer::SetAuthor(const std::string& text)
+void Document::SetKeywords(const std::string& text)
 {
-    Doc.Author = text;
+    writer_->Doc.Keywords = text;
 }
-void Writer::SetKeywords(const std::string& text)
+void Document::SetCreator(const std::string& text)
 {
-    Doc.Keywords = text;
+    writer_->Doc.Creator = text;
 }
-void Writer::SetCreator(const std::string& text)
+void Document::SetAliasNbPages(const std::string& alias)
 {
-    Doc.Creator = text;
-}
-void Writer::SetAliasNbPages(const std::string& alias)
-{
-    Doc.TotalPagesAlias = alias;
-}
-void Writer::SetHeaderProc(PageProc proc, std::intptr_t param)
-{
-    SetHeaderProcImpl(std::move(proc), param);
-}
-void Writer::SetFooterProc(PageProc proc, std::intptr_t param)
-{
-    SetFooterProcImpl(std::move(proc), param);
-}
-bool Writer::AddPage(const std::string& orientation, const std::string& format)
-{
-    return AddPageImpl(orientation, format);
-}
-void Writer::SetFont(const std::string& family, const std::string& style, int size)
-{
-    SetFontImpl(family, style, size);
-}
-void Writer::SetFillColor(float r, float g, float b)
-{
-    SetFillColorImpl(r, g, b);
-}
-void Writer::SetTextColor(float r, float g, float b)
-{
-    SetTextColorImpl(r, g, b);
+    writer_->Doc.TotalPagesAlias = alias;
 }
 
-void Writer::Cell(float w, float h, const std::string& text, int border, float ln,
-                  const std::string& align, int fill, int link)
+void Document::Cell(float w, float h, const std::string& text, int border, float ln,
+                    const std::string& align, int fill, int link)
 {
     const TextCopy units(text);
     const std::string alignCopy = align;
-    CellImpl(w, h, units.view(), border, ln, alignCopy, fill, link);
+    writer_->CellImpl(w, h, units.view(), border, ln, alignCopy, fill, link);
 }
 
-std::string Writer::MultiCell(float w, float h, const std::string& text, int border,
-                              const std::string& align, int fill, int indent, int maxline)
+std::string Document::MultiCell(float w, float h, const std::string& text, int border,
+                                const std::string& align, int fill, int indent, int maxline)
 {
     const TextCopy units(text);
     const std::string alignCopy = align;
-    return ToUtf8(MultiCellImpl(w, h, units.view(), border, alignCopy, fill,
-                                static_cast<float>(indent), maxline));
+    return ToUtf8(writer_->MultiCellImpl(w, h, units.view(), border, alignCopy, fill,
+                                         static_cast<float>(indent), maxline));
 }
 
-void Writer::Text(float x, float y, const std::string& text)
+void Document::SetXY(float x, float y)
 {
-    TextImpl(x, y, ToUtf16(text));
+    SetY(y);
+    SetX(x);
 }
-void Writer::Ln(float h)
+float Document::GetX()
 {
-    LnImpl(h);
+    return writer_->Doc.X;
 }
-void Writer::SetX(float x)
+float Document::GetY()
 {
-    SetXImpl(x);
+    return writer_->Doc.Y;
 }
-void Writer::SetY(float y)
+float Document::GetPageWidth()
 {
-    SetYImpl(y);
+    return writer_->Doc.PageWidth;
 }
-void Writer::SetXY(float x, float y)
+float Document::GetPageHeight()
 {
-    SetYImpl(y);
-    SetXImpl(x);
+    return writer_->Doc.PageHeight;
 }
-float Writer::GetX()
+float Document::GetLeftMargin()
 {
-    return Doc.X;
+    return writer_->Doc.LeftMargin;
 }
-float Writer::GetY()
+float Document::GetRightMargin()
 {
-    return Doc.Y;
+    return writer_->Doc.RightMargin;
 }
-float Writer::GetPageWidth()
+float Document::GetCellMargin()
 {
-    return Doc.PageWidth;
+    return writer_->Doc.CellMargin;
 }
-float Writer::GetPageHeight()
+int Document::PageNo()
 {
-    return Doc.PageHeight;
+    return writer_->Doc.CurrentPage;
 }
-float Writer::GetLeftMargin()
+int Document::GetErrorCode()
 {
-    return Doc.LeftMargin;
+    return writer_->Doc.ErrorCode;
 }
-float Writer::GetRightMargin()
+void Document::SetErrorCode(int code)
 {
-    return Doc.RightMargin;
+    writer_->Doc.ErrorCode = code;
 }
-float Writer::GetCellMargin()
+float Document::GetScaleFactor()
 {
-    return Doc.CellMargin;
+    return writer_->Doc.ScaleFactor;
 }
-int Writer::PageNo()
+float Document::GetFontSize()
 {
-    return Doc.CurrentPage;
+    return writer_->Doc.FontSize;
 }
-void Writer::Save(const std::string& fileName)
+int Document::GetFontSizePt()
 {
-    SaveImpl(fileName);
+    return writer_->Doc.FontSizePt;
 }
-int Writer::GetErrorCode()
+float Document::GetWordSpacing()
 {
-    return Doc.ErrorCode;
+    return writer_->Doc.WordSpacing;
 }
-void Writer::SetErrorCode(int code)
+void Document::SetWordSpacing(float spacing)
 {
-    Doc.ErrorCode = code;
+    writer_->Doc.WordSpacing = spacing;
 }
-float Writer::GetScaleFactor()
+double Document::GetStringWidth(const std::string& text, int scaled)
 {
-    return Doc.ScaleFactor;
-}
-float Writer::GetFontSize()
-{
-    return Doc.FontSize;
-}
-int Writer::GetFontSizePt()
-{
-    return Doc.FontSizePt;
-}
-float Writer::GetWordSpacing()
-{
-    return Doc.WordSpacing;
-}
-void Writer::SetWordSpacing(float spacing)
-{
-    Doc.WordSpacing = spacing;
-}
-double Writer::GetStringWidth(const std::string& text, int scaled)
-{
-    return StringWidth(ToUtf16(text), scaled);
+    return writer_->StringWidth(ToUtf16(text), scaled);
 }
 bool CoreFontsCanShow(const std::string& text)
 {

@@ -249,8 +249,9 @@ std::string ToOctal(int n);
 // Makes the record the standard sans-serif font (Helvetica with its widths).
 void UseStandardSans(Font& font);
 
-// One document's state and lists, and the operations the writer's parts share. A Document owns
-// one writer; every operation of the writer runs on it alone.
+// One document's state and lists, and the internal operations the writer's parts share. A
+// Document owns one; its operations (pdf.h) work on it, and call back into the Owner where an
+// internal step needs one of them (a page break adds a page).
 class Writer {
 public:
     explicit Writer(Document& owner);
@@ -282,133 +283,6 @@ public:
     // The clock that dates the document; nullptr for the system's local time.
     ClockProc Clock = nullptr;
 
-    // --- The public operations (pdf.h), handed over by Document ---
-    bool Create(const std::string& orientation, const std::string& unit, const std::string& format);
-    void SetTitle(const std::string& text);
-    void SetSubject(const std::string& text);
-    void SetAuthor(const std::string& text);
-    void SetKeywords(const std::string& text);
-    void SetCreator(const std::string& text);
-    void SetAliasNbPages(const std::string& alias);
-    void SetHeaderProc(PageProc proc, std::intptr_t param);
-    void SetFooterProc(PageProc proc, std::intptr_t param);
-    void SetMargins(float left, float top, float right);
-    void SetAutoPageBreak(int autoBreak, float margin);
-    bool AddPage(const std::string& orientation, const std::string& format);
-    void SetFont(const std::string& family, const std::string& style, int size);
-    void SetFillColor(float r, float g, float b);
-    void Cell(float w, float h, const std::string& text, int border, float ln,
-              const std::string& align, int fill, int link);
-    std::string MultiCell(float w, float h, const std::string& text, int border,
-                          const std::string& align, int fill, int indent, int maxline);
-    void Ln(float h);
-    void SetX(float x);
-    void SetY(float y);
-    void SetXY(float x, float y);
-    float GetX();
-    float GetY();
-    float GetPageWidth();
-    float GetPageHeight();
-    float GetLeftMargin();
-    float GetRightMargin();
-    int PageNo();
-    void Save(const std::string& fileName);
-    void FreeOutput();
-    std::vector<std::string> WrapText(const std::string& text, float w);
-    std::string FitText(const std::string& text, float w);
-    int GetErrorCode();
-    void SetErrorCode(int code);
-    void Text(float x, float y, const std::string& text);
-    void SetTextColor(float r, float g, float b);
-    void Rotate(float angle, float x, float y);
-    void Close();
-    void SetDisplayMode(int zoom, const std::string& layout);
-    void SetCompressProc(CompressProcType proc);
-    std::string GetErrorMessage();
-    void AddEndPageHook(HookProc proc);
-    void AddResourcesHook(HookProc proc);
-    void AddCatalogHook(HookProc proc);
-    void AddCloseHook(HookProc proc);
-    void ClearResourcesHooks();
-    void ClearCatalogHooks();
-    void ClearCloseHooks();
-    void RegisterBuiltinHooks();
-    void SetLeftMargin(float margin);
-    void SetTopMargin(float margin);
-    void SetRightMargin(float margin);
-    void SetCellMargin(float margin);
-    float GetCellMargin();
-    void SetAcceptPageBreakProc(AcceptPageBreakProcType proc);
-    float GetScaleFactor();
-    float GetFontSize();
-    int GetFontSizePt();
-    float GetWordSpacing();
-    void SetWordSpacing(float spacing);
-    void SetFontSize(int size);
-    bool AddFont(const std::string& family, const std::string& style, const std::string& key);
-    double GetStringWidth(const std::string& text, int scaled);
-    void Write(float h, const std::string& text, int link);
-    std::string CellSplit(float w, float h, const std::string& text, int border, float ln,
-                          const std::string& align, int fill, int link, const std::string& suffix);
-    void LabelledMultiCell(float w, float h, const std::string& label, const std::string& text,
-                           int border, const std::string& align, int fill);
-    void WriteShifted(float h, const std::string& text, int link, int size, float offset);
-    void SetDrawColor(float r, float g, float b);
-    void SetDrawColorCmyk(float c, float m, float y, float k);
-    void SetFillColorCmyk(float c, float m, float y, float k);
-    void SetTextColorCmyk(float c, float m, float y, float k);
-    void SetLineWidth(float width);
-    void SetDash(int black, int white);
-    void Image(const std::string& file, const void* memory, std::int64_t size, float x, float y,
-               float w, float h, int link);
-    void Line(float x1, float y1, float x2, float y2);
-    void Rect(float x, float y, float w, float h);
-    void RectStyled(float x, float y, float w, float h, const std::string& style);
-    void RoundedRect(float x, float y, float w, float h, float r, const std::string& style);
-    void Triangle(float x1, float y1, float x2, float y2, float x3, float y3,
-                  const std::string& style);
-    void Ellipse(float x, float y, float rx, float ry, const std::string& style);
-    void Circle(float x, float y, float r, const std::string& style);
-    void Sector(float xc, float yc, float rx, float ry, float a, float b, const std::string& style,
-                int cw, float o);
-    void MoveTo(float x, float y);
-    void LineTo(float x, float y);
-    void CurveTo(float x1, float y1, float x2, float y2, float x3, float y3);
-    void PaintPath(const std::string& style);
-    void Transform(float a, float b, float c, float d, float e, float f);
-    void Translate(float tx, float ty);
-    int Scale(float sx, float sy, float x, float y);
-    int Skew(float ax, float ay, float x, float y);
-    int AddLink();
-    void SetLink(int link, float y, int page, const std::string& target);
-    void Link(float x, float y, float w, float h, int link);
-    void AddNoteAnnotation(int link, float y, int page, const std::string& contents,
-                           const std::string& title, std::int64_t date, const std::string& icon,
-                           int flags);
-    void AddPopupNoteAnnotation(int link, float y, int page, const std::string& contents,
-                                const std::string& title, float popupWidth, float popupHeight,
-                                std::int64_t date, const std::string& icon, int flags);
-    void AddFileAnnotation(int link, int fileNumber, float iconX, int page,
-                           const std::string& contents, const std::string& title, float iconWidth,
-                           float iconHeight, std::int64_t date, const std::string& icon, int flags);
-    void AddLaunchAnnotation(int link, float y, int page, const std::string& file,
-                             const std::string& directory, const std::string& operation,
-                             const std::string& parameters);
-    int AttachFile(const std::string& file, const std::string& description);
-    void Bookmark(const std::string& title, int level, float y);
-    void AddTocEntry(const std::string& text, int level);
-    void InsertToc(int location, int labelSize, int entrySize, const std::string& font,
-                   const std::string& label);
-    void StartPageNums();
-    void StopPageNums();
-    int GetNumPageNo();
-    int GetNumberingFlag();
-    void SetNumberingFlag(int flag);
-    int GetNumberingOn();
-    void SetJavaScript(const std::string& script);
-    bool IncludeJavaScriptFile(const std::string& file);
-    void SetClock(ClockProc clock);
-
     // --- Byte output and numbers ---
     bool GrowBuffer(Buffer& buffer, std::int64_t size);
     bool AppendBuffer(Buffer& target, const Buffer& source);
@@ -423,25 +297,16 @@ public:
     Buffer& OutputTarget();
 
     // --- Document and pages ---
-    bool CreateImpl(const std::string& orientation, const std::string& unit,
-                    const std::string& format);
-    bool AddPageImpl(const std::string& orientation, const std::string& format);
     bool BeginPage(const std::string& orientation, const std::string& format);
     void EndPage();
     void BeginDocument();
-    void SaveImpl(const std::string& fileName);
     void ResetDocumentLists();
 
     // All four hook lists back to the built-in hooks alone.
     void RegisterAllBuiltinHooks();
-    void SetHeaderProcImpl(PageProc proc, std::intptr_t param);
-    void SetFooterProcImpl(PageProc proc, std::intptr_t param);
     // The moment that dates a document, from the clock seam or the system's local time.
     DateTime CurrentDateTime();
     int AcceptPageBreak();
-    void SetXImpl(float x);
-    void SetYImpl(float y);
-    void LnImpl(float h);
 
     // --- File structure ---
     void NewObject();
@@ -456,7 +321,6 @@ public:
     void PutInfo();
 
     // --- Fonts and text ---
-    void SetFontImpl(const std::string& family, const std::string& style, int size);
     Font* CurrentFontRecord();
     // Sum of the widths of the code units in the current font, thousandths of the em.
     std::int64_t UnscaledWidth(std::u16string_view text);
@@ -465,16 +329,11 @@ public:
     double StringWidth(std::u16string_view text, int scaled);
     bool BuildTextString(std::string_view prefix, std::string_view suffix, std::u16string_view text,
                          Buffer& buffer, int unicode);
-    void TextImpl(float x, float y, std::u16string_view text);
     std::string DrawUnderline(float x, float y, std::u16string_view text);
     void CellImpl(float w, float h, std::u16string_view text, int border, float ln,
                   std::string_view align, int fill, int link);
     std::u16string MultiCellImpl(float w, float h, std::u16string_view text, int border,
                                  std::string_view align, int fill, float indent, int maxline);
-
-    // --- Colours ---
-    void SetFillColorImpl(float r, float g, float b);
-    void SetTextColorImpl(float r, float g, float b);
 
     // --- Hooks of the further facilities (pdf_extras_stubs.cpp until they are built) ---
     // Each writes nothing while its facility has nothing to write.

@@ -110,9 +110,10 @@ void Writer::WrapParagraph(std::u16string_view text, double room, std::vector<st
     }
 }
 
-std::vector<std::string> Writer::WrapText(const std::string& text, float w)
+std::vector<std::string> Document::WrapText(const std::string& text, float w)
 {
-    const double room = Room(w);
+    Writer& writer = *writer_;
+    const double room = writer.Room(w);
     std::u16string units = ToUtf16(text);
     std::u16string plain;
     plain.reserve(units.size());
@@ -126,7 +127,7 @@ std::vector<std::string> Writer::WrapText(const std::string& text, float w)
     for (;;) {
         const std::size_t feed = plain.find(u'\n', from);
         const std::size_t to = feed == std::u16string::npos ? plain.size() : feed;
-        WrapParagraph(std::u16string_view(plain).substr(from, to - from), room, lines);
+        writer.WrapParagraph(std::u16string_view(plain).substr(from, to - from), room, lines);
         if (feed == std::u16string::npos)
             break;
         from = feed + 1;
@@ -134,21 +135,22 @@ std::vector<std::string> Writer::WrapText(const std::string& text, float w)
     return lines;
 }
 
-std::string Writer::FitText(const std::string& text, float w)
+std::string Document::FitText(const std::string& text, float w)
 {
-    const double room = Room(w) + Slack;
+    Writer& writer = *writer_;
+    const double room = writer.Room(w) + Slack;
     std::u16string units = ToUtf16(text);
     double width = 0;
     for (char16_t u : units)
-        width += Width(u);
+        width += writer.Width(u);
     if (width <= room)
         return text;
     const char16_t ellipsis = u'\u2026';
-    const double ellipsisWidth = Width(ellipsis);
+    const double ellipsisWidth = writer.Width(ellipsis);
     width = 0;
     std::size_t keep = 0;
-    while (keep < units.size() && width + Width(units[keep]) + ellipsisWidth <= room)
-        width += Width(units[keep++]);
+    while (keep < units.size() && width + writer.Width(units[keep]) + ellipsisWidth <= room)
+        width += writer.Width(units[keep++]);
     while (keep > 0 && IsBlank(units[keep - 1]))
         --keep;
     if (keep == 0 && ellipsisWidth > room)

@@ -251,37 +251,39 @@ std::string Writer::DrawUnderline(float x, float y, std::u16string_view text)
     return out;
 }
 
-void Writer::TextImpl(float x, float y, std::u16string_view text)
+void Document::Text(float x, float y, const std::string& text)
 {
-    if (text.empty())
+    Writer& writer = *writer_;
+    const std::u16string units = ToUtf16(text);
+    if (units.empty())
         return;
-    if (Doc.State != 2 && (Doc.State == 3 || !AddPageImpl("", "")))
+    if (writer.Doc.State != 2 && (writer.Doc.State == 3 || !AddPage("", "")))
         return;
     std::string line;
-    if (Doc.TextColorDiffers == 1) {
+    if (writer.Doc.TextColorDiffers == 1) {
         line += "q ";
-        line += Doc.TextColorOp;
+        line += writer.Doc.TextColorOp;
         line += ' ';
     }
     line += "BT ";
-    AppendPoint(line, x, y);
+    writer.AppendPoint(line, x, y);
     line += " Td (";
-    AppendTextBytes(line, text, TwoByteText(0));
+    AppendTextBytes(line, units, writer.TwoByteText(0));
     line += ") Tj ET";
-    if (Doc.Underline == 1) {
+    if (writer.Doc.Underline == 1) {
         line += ' ';
-        line += DrawUnderline(x, y, text);
+        line += writer.DrawUnderline(x, y, units);
     }
-    if (Doc.TextColorDiffers == 1)
+    if (writer.Doc.TextColorDiffers == 1)
         line += " Q";
-    OutBytes(line);
+    writer.OutBytes(line);
 }
 
 void Writer::CellImpl(float w, float h, std::u16string_view text, int border, float ln,
                       std::string_view align, int fill, int link)
 {
     // Operators outside a page would land between the file's objects.
-    if (Doc.State != 2 && (Doc.State == 3 || !AddPageImpl("", "")))
+    if (Doc.State != 2 && (Doc.State == 3 || !Owner.AddPage("", "")))
         return;
     if (!text.empty() && text.back() == u'\n')
         text.remove_suffix(1);
@@ -295,7 +297,7 @@ void Writer::CellImpl(float w, float h, std::u16string_view text, int border, fl
             Doc.WordSpacing = 0;
             Out("0 Tw");
         }
-        AddPageImpl(Doc.CurrentOrientation, "");
+        Owner.AddPage(Doc.CurrentOrientation, "");
         Doc.X = x;
         if (spacing > 0) {
             Doc.WordSpacing = spacing;
@@ -373,8 +375,8 @@ void Writer::CellImpl(float w, float h, std::u16string_view text, int border, fl
         if (Doc.TextColorDiffers == 1)
             line += " Q";
         if (link > 0)
-            Link(x + dx, y + 0.5f * h - 0.5f * Doc.FontSize, align == "FJ" ? wmax : tw,
-                 Doc.FontSize, link);
+            Owner.Link(x + dx, y + 0.5f * h - 0.5f * Doc.FontSize, align == "FJ" ? wmax : tw,
+                       Doc.FontSize, link);
     }
     OutBytes(line);
     if (align == "FJ") {
