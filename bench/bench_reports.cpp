@@ -198,8 +198,9 @@ int main()
     bool made = false;
     const double sessionWrite = Seconds(
         [&] {
-            made = Reports::CreateSessionReport(sessionFile, sessions,
-                                                SessionReport::BuildSelectionText(range))
+            made = Reports::CreateSessionReport(
+                       sessionFile, sessions,
+                       SessionReport::BuildSelectionText(range, Reports::CurrentContext()))
                        .made();
         },
         Runs);
@@ -215,8 +216,9 @@ int main()
     const QString clientFile = QDir(folder.path()).filePath("Client-Report.PDF");
     const double clientWrite = Seconds(
         [&] {
-            made = Reports::CreateClientReport(clientFile, clients,
-                                               ClientReport::BuildSelectionText(all))
+            made = Reports::CreateClientReport(
+                       clientFile, clients,
+                       ClientReport::BuildSelectionText(all, Reports::CurrentContext()))
                        .made();
         },
         Runs);

@@ -1,28 +1,26 @@
 #include "documents/client_report.h"
 
 #include "documents/report_loading.h"
-#include "foundation/languages.h"
-#include "foundation/settings.h"
 #include "pdf/pdf.h"
 
 namespace ClientReport {
 
-QString ReportTitle()
+QString ReportTitle(const Reports::ReportContext& context)
 {
-    return Settings::Current().UseClientNaming != 0 ? Languages::Language("Shared", "ReportTitleC")
-                                                    : Languages::Language("Shared", "ReportTitleP");
+    return context.ClientNaming() ? context.Text("Shared", "ReportTitleC")
+                                  : context.Text("Shared", "ReportTitleP");
 }
 
-QString BuildSelectionText(const Choices& choices)
+QString BuildSelectionText(const Choices& choices, const Reports::ReportContext& context)
 {
-    return Reports::SelectionText(choices.sort == 0
-                                      ? Languages::Language("ClientReport", "LastFirst")
-                                      : Languages::Language("ClientReport", "FirstLast"),
+    return Reports::SelectionText(choices.sort == 0 ? context.Text("ClientReport", "LastFirst")
+                                                    : context.Text("ClientReport", "FirstLast"),
                                   {{choices.address, "ClientReport", "InclAddressData"},
                                    {choices.communication, "ClientReport", "InclCommData"},
                                    {choices.other, "ClientReport", "InclOtherData"},
                                    {choices.custom, "ClientReport", "InclCustomData"},
-                                   {choices.inactive, "ClientReport", "InclInactives"}});
+                                   {choices.inactive, "ClientReport", "InclInactives"}},
+                                  context);
 }
 
 int64_t LoadDataRecords(const Choices& choices, std::vector<ClientRecord>& list)
@@ -39,13 +37,15 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<ClientRecord>& list)
 }
 
 Reports::Outcome PrintReport(const Choices& choices, std::vector<ClientRecord>& list,
-                             const QString& file, const std::function<void(const QString&)>& status)
+                             const QString& file, const std::function<void(const QString&)>& status,
+                             const Reports::ReportContext& context)
 {
-    const QString selection = BuildSelectionText(choices);
+    const QString selection = BuildSelectionText(choices, context);
     list.clear();
     const int64_t loaded = LoadDataRecords(choices, list);
-    return Reports::PrintLoaded(loaded, file, {"ClientReport", "PrintReport", true, status},
-                                [&] { return Reports::CreateClientReport(file, list, selection); });
+    return Reports::PrintLoaded(
+        loaded, file, {"ClientReport", "PrintReport", true, status}, context,
+        [&] { return Reports::CreateClientReport(file, list, selection, context); });
 }
 
 } // namespace ClientReport
@@ -74,9 +74,7 @@ ReportOutput CreateClientReport(const QString& file, const std::vector<ClientRec
     const auto yesNo = [&T](int64_t flag) {
         return flag != 0 ? T("Shared", "Yes") : T("Shared", "No");
     };
-    const QString title =
-        context.ClientNaming() ? T("Shared", "ReportTitleC") : T("Shared", "ReportTitleP");
-    if (!BeginListReport(doc, title, selection, context))
+    if (!BeginListReport(doc, ClientReport::ReportTitle(context), selection, context))
         return Failed(doc, file);
     const bool address = Mentions(selection, "address", "adress");
     const bool communication = Mentions(selection, "communication", "kommunikation");

@@ -22,13 +22,13 @@ struct Choices {
 };
 
 // The report's name: for the file and the document title.
-QString ReportTitle();
-QString BuildSelectionText(const Choices& choices);
+QString ReportTitle(const Reports::ReportContext& context);
+QString BuildSelectionText(const Choices& choices, const Reports::ReportContext& context);
 // Loads and sorts; the number of clients, or -1 after a reported failure.
 int64_t LoadDataRecords(const Choices& choices, std::vector<ClientRecord>& list);
 Reports::Outcome PrintReport(const Choices& choices, std::vector<ClientRecord>& list,
-                             const QString& file,
-                             const std::function<void(const QString&)>& status);
+                             const QString& file, const std::function<void(const QString&)>& status,
+                             const Reports::ReportContext& context);
 
 } // namespace ClientReport
 

@@ -39,9 +39,11 @@ Printed PrintDatabaseReport(const std::vector<DatabaseTableEntry>& tables,
 {
     const ReportContext context = CurrentContext();
     const ReportOutput output = CreateDatabaseReport(
-        ReportFile(context.Text("Database", "DBReport")), tables, QString(), context);
-    return {ReportResult(output, {QStringLiteral("DatabaseInfo"),
-                                  QStringLiteral("PrintDatabaseReport"), false, status}),
+        ReportFile(context, context.Text("Database", "DBReport")), tables, QString(), context);
+    return {ReportResult(output,
+                         {QStringLiteral("DatabaseInfo"), QStringLiteral("PrintDatabaseReport"),
+                          false, status},
+                         context),
             output};
 }
 

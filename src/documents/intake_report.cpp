@@ -2,9 +2,7 @@
 
 #include "documents/client_report.h"
 #include "documents/report_loading.h"
-#include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/settings.h"
 #include "pdf/pdf.h"
 #include "platform/platform.h"
 
@@ -22,16 +20,16 @@ bool LoadRecordForID(int64_t id, std::vector<ClientRecord>& list)
 }
 
 Reports::Outcome PrintReport(const QString& idText, std::vector<ClientRecord>& list,
-                             const QString& file, const std::function<void(const QString&)>& status)
+                             const QString& file, const std::function<void(const QString&)>& status,
+                             const Reports::ReportContext& context)
 {
-    const auto T = [](const char* group, const char* key) {
-        return Languages::Language(group, key);
+    const auto T = [&context](const char* group, const char* key) {
+        return context.Text(group, key);
     };
     if (idText.trimmed().isEmpty()) {
         Platform::ShowMessage(T("Shared", "Information"),
-                              (Settings::Current().UseClientNaming != 0
-                                   ? T("IntakeReport", "NeedClientID")
-                                   : T("IntakeReport", "NeedPatientID")) +
+                              (context.ClientNaming() ? T("IntakeReport", "NeedClientID")
+                                                      : T("IntakeReport", "NeedPatientID")) +
                                   QStringLiteral("\r\n") + T("IntakeReport", "PersonSearch"),
                               Platform::Icon::Information);
         return Reports::Outcome::NoRecords;
@@ -45,7 +43,8 @@ Reports::Outcome PrintReport(const QString& idText, std::vector<ClientRecord>& l
             status(QLatin1Char(' ') + T("IntakeReport", "RecordNotFound") + file);
         return Reports::Outcome::NoRecords;
     }
-    return Reports::ReportResult(Reports::CreateIntakeReport(file, list, QString()), protocol);
+    return Reports::ReportResult(Reports::CreateIntakeReport(file, list, QString(), context),
+                                 protocol, context);
 }
 
 } // namespace IntakeReport

@@ -18,8 +18,8 @@ bool LoadRecordForID(int64_t id, std::vector<ClientRecord>& list);
 // The print for the text of the ID field: an empty field asks for an ID first (nothing else
 // happens: NoRecords), a missing client is told in the status, else the form is written.
 Reports::Outcome PrintReport(const QString& idText, std::vector<ClientRecord>& list,
-                             const QString& file,
-                             const std::function<void(const QString&)>& status);
+                             const QString& file, const std::function<void(const QString&)>& status,
+                             const Reports::ReportContext& context);
 
 } // namespace IntakeReport
 

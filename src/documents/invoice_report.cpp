@@ -2,7 +2,6 @@
 
 #include "documents/report_loading.h"
 #include "foundation/crypto.h"
-#include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "pdf/pdf.h"
@@ -11,11 +10,12 @@ namespace InvoiceReport {
 
 using DBLib::Value;
 
-QString BuildSelectionText(const Choices& choices)
+QString BuildSelectionText(const Choices& choices, const Reports::ReportContext& context)
 {
-    return Reports::SortLine(choices.sort == 0 ? Languages::Language("InvoiceReport", "Number")
-                                               : Languages::Language("Shared", "Date")) +
-           Languages::Language("Shared", "CutOffDate") + QStringLiteral(": ") + choices.cutoff;
+    return Reports::SortLine(choices.sort == 0 ? context.Text("InvoiceReport", "Number")
+                                               : context.Text("Shared", "Date"),
+                             context) +
+           context.Text("Shared", "CutOffDate") + QStringLiteral(": ") + choices.cutoff;
 }
 
 int64_t LoadDataRecords(const Choices& choices, std::vector<InvoicePrintHeader>& list)
@@ -64,16 +64,17 @@ bool LoadInvoiceTotals(std::vector<InvoicePrintHeader>& list)
 }
 
 Reports::Outcome PrintReport(const Choices& choices, std::vector<InvoicePrintHeader>& list,
-                             const QString& file, const std::function<void(const QString&)>& status)
+                             const QString& file, const std::function<void(const QString&)>& status,
+                             const Reports::ReportContext& context)
 {
-    const QString selection = BuildSelectionText(choices);
+    const QString selection = BuildSelectionText(choices, context);
     list.clear();
     int64_t loaded = LoadDataRecords(choices, list);
     if (loaded > 0 && !LoadInvoiceTotals(list))
         loaded = -1;
-    return Reports::PrintLoaded(loaded, file, {"InvoiceReport", "PrintReport", true, status}, [&] {
-        return Reports::CreateInvoiceReport(file, list, selection);
-    });
+    return Reports::PrintLoaded(
+        loaded, file, {"InvoiceReport", "PrintReport", true, status}, context,
+        [&] { return Reports::CreateInvoiceReport(file, list, selection, context); });
 }
 
 } // namespace InvoiceReport

@@ -17,15 +17,15 @@ struct Choices {
     QString cutoff; // 2024-06-30: invoices of that day and before
 };
 
-QString BuildSelectionText(const Choices& choices);
+QString BuildSelectionText(const Choices& choices, const Reports::ReportContext& context);
 // The invoice headers (totals 0); the count, or -1 after a reported failure.
 int64_t LoadDataRecords(const Choices& choices, std::vector<InvoicePrintHeader>& list);
 // Every invoice's total of its lines (64-bit cents); false after a reported failure.
 bool LoadInvoiceTotals(std::vector<InvoicePrintHeader>& list);
 // Totals that cannot be read stop the print like a failed load: no list with wrong sums.
 Reports::Outcome PrintReport(const Choices& choices, std::vector<InvoicePrintHeader>& list,
-                             const QString& file,
-                             const std::function<void(const QString&)>& status);
+                             const QString& file, const std::function<void(const QString&)>& status,
+                             const Reports::ReportContext& context);
 
 } // namespace InvoiceReport
 

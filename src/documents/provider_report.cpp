@@ -1,19 +1,18 @@
 #include "documents/provider_report.h"
 
 #include "documents/report_loading.h"
-#include "foundation/languages.h"
 #include "pdf/pdf.h"
 
 namespace ProviderReport {
 
-QString BuildSelectionText(const Choices& choices)
+QString BuildSelectionText(const Choices& choices, const Reports::ReportContext& context)
 {
-    return Reports::SelectionText(choices.sort == 0
-                                      ? Languages::Language("Shared", "Name")
-                                      : Languages::Language("ProviderReport", "Location"),
+    return Reports::SelectionText(choices.sort == 0 ? context.Text("Shared", "Name")
+                                                    : context.Text("ProviderReport", "Location"),
                                   {{choices.postal, "ProviderReport", "InclAddressInfo"},
                                    {choices.communication, "ProviderReport", "InclCommInfo"},
-                                   {choices.notes, "ProviderReport", "InclNotes"}});
+                                   {choices.notes, "ProviderReport", "InclNotes"}},
+                                  context);
 }
 
 int64_t LoadDataRecords(const Choices& choices, std::vector<ProviderRecord>& list)
@@ -28,14 +27,15 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<ProviderRecord>& lis
 }
 
 Reports::Outcome PrintReport(const Choices& choices, std::vector<ProviderRecord>& list,
-                             const QString& file, const std::function<void(const QString&)>& status)
+                             const QString& file, const std::function<void(const QString&)>& status,
+                             const Reports::ReportContext& context)
 {
-    const QString selection = BuildSelectionText(choices);
+    const QString selection = BuildSelectionText(choices, context);
     list.clear();
     const int64_t loaded = LoadDataRecords(choices, list);
     return Reports::PrintLoaded(
-        loaded, file, {"ProviderReport", "PrintReport", false, status},
-        [&] { return Reports::CreateProviderReport(file, list, selection); });
+        loaded, file, {"ProviderReport", "PrintReport", false, status}, context,
+        [&] { return Reports::CreateProviderReport(file, list, selection, context); });
 }
 
 } // namespace ProviderReport

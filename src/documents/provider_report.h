@@ -19,13 +19,13 @@ struct Choices {
     bool notes = false;
 };
 
-QString BuildSelectionText(const Choices& choices);
+QString BuildSelectionText(const Choices& choices, const Reports::ReportContext& context);
 // The number of providers appended, or -1 after a reported failure.
 int64_t LoadDataRecords(const Choices& choices, std::vector<ProviderRecord>& list);
 // The whole print: load into the list, write the file, report the outcome.
 Reports::Outcome PrintReport(const Choices& choices, std::vector<ProviderRecord>& list,
-                             const QString& file,
-                             const std::function<void(const QString&)>& status);
+                             const QString& file, const std::function<void(const QString&)>& status,
+                             const Reports::ReportContext& context);
 
 } // namespace ProviderReport
 

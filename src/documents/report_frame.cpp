@@ -415,9 +415,9 @@ QString ReportFile(const QString& folder, const QString& name)
     return path + safeName + QStringLiteral(".PDF");
 }
 
-QString ReportFile(const QString& name)
+QString ReportFile(const ReportContext& context, const QString& name)
 {
-    return ReportFile(Settings::Current().PDFOutputPath, name);
+    return ReportFile(context.settings.PDFOutputPath, name);
 }
 
 int64_t FileSize(const QString& path)
@@ -455,16 +455,17 @@ Outcome ReportNoRecords(const PrintProtocol& protocol)
     return Outcome::NoRecords;
 }
 
-Outcome ReportResult(const ReportOutput& output, const PrintProtocol& protocol)
+Outcome ReportResult(const ReportOutput& output, const PrintProtocol& protocol,
+                     const ReportContext& context)
 {
     const QString& file = output.file;
     if (output.made()) {
         SetStatus(protocol, Languages::Language("Shared", "PDFCreated") + file);
-        if (protocol.warningBox && Settings::Current().PDFWarnings != 0)
+        if (protocol.warningBox && context.settings.PDFWarnings != 0)
             Platform::ShowMessage(Languages::Language("Shared", "Warning"),
                                   Languages::Language("Reports", "PDFWarning"),
                                   Platform::Icon::Warning);
-        if (protocol.autoOpen && Settings::Current().AutoOpenReports != 0 && OpenPDF(file))
+        if (protocol.autoOpen && context.settings.AutoOpenReports != 0 && OpenPDF(file))
             return Outcome::MadeAndOpened;
         return Outcome::Made;
     }

@@ -26,15 +26,16 @@
 //
 // and a print procedure names the file, calls the producer and reports the outcome:
 //
+//     const Reports::ReportContext context = Reports::CurrentContext();
 //     const QString file =
-//         Reports::ReportFile(Languages::Language("ProviderReport", "ReportTitle"));
+//         Reports::ReportFile(context, context.Text("ProviderReport", "ReportTitle"));
 //     const Reports::PrintProtocol protocol{"ProviderReport", "PrintReport", false, status};
 //     if (loaded < 0)
 //         return Reports::ReportLoadFailure(file, protocol);
 //     if (list.empty())
 //         return Reports::ReportNoRecords(protocol);
-//     return Reports::ReportResult(
-//         Reports::CreateThingReport(file, list, selection, Reports::CurrentContext()), protocol);
+//     return Reports::ReportResult(Reports::CreateThingReport(file, list, selection, context),
+//                                  protocol, context);
 
 #include "documents/reports.h"
 #include "foundation/records.h"
@@ -173,8 +174,8 @@ void SideBySide(ReportDocument& doc, float leftWidth, const QString& left, const
 // separator) followed by the document's name and ".PDF". The name comes from the text tables
 // or the program (never from a record); separators in it are replaced so it stays one name.
 QString ReportFile(const QString& folder, const QString& name);
-// The same in the current PDFOutputPath.
-QString ReportFile(const QString& name);
+// The same in the context's PDFOutputPath.
+QString ReportFile(const ReportContext& context, const QString& name);
 
 // The size of a file: -1 when there is none, -2 for a folder.
 int64_t FileSize(const QString& path);
@@ -206,8 +207,10 @@ struct PrintProtocol {
 Outcome ReportLoadFailure(const QString& file, const PrintProtocol& protocol);
 // The list is empty: the no-records status.
 Outcome ReportNoRecords(const PrintProtocol& protocol);
-// The producer's result: status, warning box, automatic opening, or the failure messages.
-Outcome ReportResult(const ReportOutput& output, const PrintProtocol& protocol);
+// The producer's result: status, warning box, automatic opening, or the failure messages. The
+// warning box and the opening follow the settings of the context the document was made with.
+Outcome ReportResult(const ReportOutput& output, const PrintProtocol& protocol,
+                     const ReportContext& context);
 // Opens the file with the PDF viewer; its own boxes when the file is missing or will not open.
 bool OpenPDF(const QString& file);
 

@@ -20,27 +20,28 @@ int64_t RunLoader(const QString& module, const QString& procedure,
 }
 
 Outcome PrintLoaded(int64_t loaded, const QString& file, const PrintProtocol& protocol,
-                    const std::function<ReportOutput()>& produce)
+                    const ReportContext& context, const std::function<ReportOutput()>& produce)
 {
     if (loaded < 0)
         return ReportLoadFailure(file, protocol);
     if (loaded == 0)
         return ReportNoRecords(protocol);
-    return ReportResult(produce(), protocol);
+    return ReportResult(produce(), protocol, context);
 }
 
-QString SortLine(const QString& sortText)
+QString SortLine(const QString& sortText, const ReportContext& context)
 {
-    return Languages::Language("Shared", "SortBy") + QStringLiteral(": ") + sortText +
+    return context.Text("Shared", "SortBy") + QStringLiteral(": ") + sortText +
            QStringLiteral("\r\n");
 }
 
-QString SelectionText(const QString& sortText, const std::vector<IncludeLine>& lines)
+QString SelectionText(const QString& sortText, const std::vector<IncludeLine>& lines,
+                      const ReportContext& context)
 {
-    QString text = SortLine(sortText);
+    QString text = SortLine(sortText, context);
     for (const IncludeLine& line : lines)
         if (line.chosen)
-            text += Languages::Language(line.group, line.key) + QStringLiteral("\r\n");
+            text += context.Text(line.group, line.key) + QStringLiteral("\r\n");
     return text;
 }
 

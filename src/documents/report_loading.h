@@ -21,17 +21,18 @@ int64_t RunLoader(const QString& module, const QString& procedure,
 // The print sequence after the load: a failed load (-1) and an empty list are told and write
 // nothing; otherwise the producer runs and its result goes through the print protocol.
 Outcome PrintLoaded(int64_t loaded, const QString& file, const PrintProtocol& protocol,
-                    const std::function<ReportOutput()>& produce);
+                    const ReportContext& context, const std::function<ReportOutput()>& produce);
 
-// "Sort by: " + the chosen sort text, ending its line.
-QString SortLine(const QString& sortText);
+// "Sort by: " + the chosen sort text, ending its line, in the context's texts.
+QString SortLine(const QString& sortText, const ReportContext& context);
 // The sort line, then one line for each chosen include box: (chosen, group, key).
 struct IncludeLine {
     bool chosen;
     const char* group;
     const char* key;
 };
-QString SelectionText(const QString& sortText, const std::vector<IncludeLine>& lines);
+QString SelectionText(const QString& sortText, const std::vector<IncludeLine>& lines,
+                      const ReportContext& context);
 
 // True when the selection text holds one of the words, letter case ignored.
 bool Mentions(const QString& selection, const char* word, const char* otherWord);

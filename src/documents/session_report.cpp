@@ -3,10 +3,8 @@
 #include "documents/report_loading.h"
 #include "documents/session_sheet.h"
 #include "foundation/crypto.h"
-#include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/session_store.h"
-#include "foundation/settings.h"
 #include "pdf/pdf.h"
 
 #include <QHash>
@@ -53,18 +51,19 @@ BoundQuery BuildQuery(const Choices& choices)
     return query;
 }
 
-QString BuildSelectionText(const Choices& choices)
+QString BuildSelectionText(const Choices& choices, const Reports::ReportContext& context)
 {
-    const auto T = [](const char* group, const char* key) {
-        return Languages::Language(group, key);
+    const auto T = [&context](const char* group, const char* key) {
+        return context.Text(group, key);
     };
     const QString crlf = QStringLiteral("\r\n");
-    QString text = Reports::SortLine(choices.sort == 0 ? T("Shared", "Date") : T("Shared", "Name"));
+    QString text =
+        Reports::SortLine(choices.sort == 0 ? T("Shared", "Date") : T("Shared", "Name"), context);
     text += T("SessionReport", "DateFrom") + choices.from + T("SessionReport", "DateUntil") +
             choices.to + crlf;
     if (choices.clientId != 0)
-        text += (Settings::Current().UseClientNaming != 0 ? T("SessionReport", "ForClient")
-                                                          : T("SessionReport", "ForPatient")) +
+        text += (context.ClientNaming() ? T("SessionReport", "ForClient")
+                                        : T("SessionReport", "ForPatient")) +
                 choices.clientText.trimmed() + crlf;
     if (choices.therapistId != 0)
         text += T("SessionReport", "ForTherapist") + choices.therapistText.trimmed() + crlf;
@@ -134,14 +133,15 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list
 }
 
 Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>& list,
-                             const QString& file, const std::function<void(const QString&)>& status)
+                             const QString& file, const std::function<void(const QString&)>& status,
+                             const Reports::ReportContext& context)
 {
-    const QString selection = BuildSelectionText(choices);
+    const QString selection = BuildSelectionText(choices, context);
     list.clear();
     const int64_t loaded = LoadDataRecords(choices, list);
-    return Reports::PrintLoaded(loaded, file, {"SessionReport", "PrintReport", true, status}, [&] {
-        return Reports::CreateSessionReport(file, list, selection);
-    });
+    return Reports::PrintLoaded(
+        loaded, file, {"SessionReport", "PrintReport", true, status}, context,
+        [&] { return Reports::CreateSessionReport(file, list, selection, context); });
 }
 
 } // namespace SessionReport

@@ -31,12 +31,12 @@ struct BoundQuery {
 };
 
 BoundQuery BuildQuery(const Choices& choices);
-QString BuildSelectionText(const Choices& choices);
+QString BuildSelectionText(const Choices& choices, const Reports::ReportContext& context);
 // The sessions with their client names, sorted; the count, or -1 after a reported failure.
 int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list);
 Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>& list,
-                             const QString& file,
-                             const std::function<void(const QString&)>& status);
+                             const QString& file, const std::function<void(const QString&)>& status,
+                             const Reports::ReportContext& context);
 
 } // namespace SessionReport
 

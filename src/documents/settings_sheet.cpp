@@ -197,11 +197,14 @@ ReportOutput CreateSettingsSheet(const QString& file, const QString& companyCoun
 Printed PrintSettingsSheet(const QString& companyCountry, const QString& defaultCountry,
                            const std::function<void(const QString&)>& status)
 {
+    const ReportContext context = CurrentContext();
     const ReportOutput output =
-        CreateSettingsSheet(ReportFile(QStringLiteral("SettingsSheet")), companyCountry,
-                            defaultCountry, CurrentContext());
-    return {ReportResult(output, {QStringLiteral("Settings"), QStringLiteral("PrintSettingsSheet"),
-                                  true, status}),
+        CreateSettingsSheet(ReportFile(context, QStringLiteral("SettingsSheet")), companyCountry,
+                            defaultCountry, context);
+    return {ReportResult(
+                output,
+                {QStringLiteral("Settings"), QStringLiteral("PrintSettingsSheet"), true, status},
+                context),
             output};
 }
 

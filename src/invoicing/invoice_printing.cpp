@@ -150,8 +150,9 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
 {
     int64_t count = 0;
     for (const InvoicePrintHeader& header : list.headers) {
-        const QString file = Reports::ReportFile(T("Shared", "Invoice") + QLatin1Char('_') +
-                                                 QString::number(header.InvoiceNumber));
+        const QString file = Reports::ReportFile(Reports::CurrentContext(),
+                                                 T("Shared", "Invoice") + QLatin1Char('_') +
+                                                     QString::number(header.InvoiceNumber));
         InvoicePrintDetail detail;
         for (const InvoicePrintDetail& line : list.details) {
             if (line.InvoiceNumber == header.InvoiceNumber) {

@@ -108,9 +108,11 @@ Reports::ReportOutput ReprintInvoiceNumber(int64_t number, const QString& compan
     InvoicePrintDetail detail;
     if (!LoadStoredHeader(number, header) || !LoadStoredLine(number, detail))
         return {QString(), Reports::FinishFailure::Drawing}; // nothing to draw
-    return Reports::CreateInvoice(Reports::ReportFile(T("Invoicing", "InvoiceReprint") +
-                                                      QLatin1Char('_') + QString::number(number)),
-                                  header, detail, companyCountryName);
+    return Reports::CreateInvoice(
+        Reports::ReportFile(Reports::CurrentContext(), T("Invoicing", "InvoiceReprint") +
+                                                           QLatin1Char('_') +
+                                                           QString::number(number)),
+        header, detail, companyCountryName);
 }
 
 QString ReprintInvoice(const QString& numberText, const InvoicingData& data)

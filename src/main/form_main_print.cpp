@@ -20,8 +20,9 @@ bool PrintSessionSheet()
         return false;
     }
 
-    const QString file =
-        Reports::ReportFile(QStringLiteral("SessionSheet_ID") + QString::number(session->ID));
+    const Reports::ReportContext context = Reports::CurrentContext();
+    const QString file = Reports::ReportFile(context, QStringLiteral("SessionSheet_ID") +
+                                                          QString::number(session->ID));
     // A sheet without the stored notes would pass for the session's record.
     if (CurrentNotesUnread()) {
         Reports::ReportLoadFailure(file, protocol);
@@ -47,8 +48,8 @@ bool PrintSessionSheet()
         sheet.Therapists = *therapists;
     }
     const Reports::ReportOutput output =
-        Reports::CreateSessionSheet(file, {sheet}, 0, QString(), Reports::CurrentContext());
-    Reports::ReportResult(output, protocol);
+        Reports::CreateSessionSheet(file, {sheet}, 0, QString(), context);
+    Reports::ReportResult(output, protocol, context);
     return output.made();
 }
 

@@ -66,7 +66,8 @@ public:
     void PrintReport() override
     {
         NameReportFile();
-        IntakeReport::PrintReport(id_->text(), list_, ReportFile(), StatusSink());
+        IntakeReport::PrintReport(id_->text(), list_, ReportFile(), StatusSink(),
+                                  Reports::CurrentContext());
     }
 
     void ClearCriteria()

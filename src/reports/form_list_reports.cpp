@@ -58,7 +58,8 @@ public:
         NameReportFile();
         const Choices choices{sort_->currentIndex(), boxes_[0]->isChecked(), boxes_[1]->isChecked(),
                               boxes_[2]->isChecked()};
-        ProviderReport::PrintReport(choices, list_, ReportFile(), StatusSink());
+        ProviderReport::PrintReport(choices, list_, ReportFile(), StatusSink(),
+                                    Reports::CurrentContext());
     }
 
     void ToggleAll() override { ReportWindows::ToggleAll(ToggleFlag, boxes_); }
@@ -110,7 +111,8 @@ public:
         NameReportFile();
         const Choices choices{sort_->currentIndex(),
                               cutoff_->date().toString(QStringLiteral("yyyy-MM-dd"))};
-        InvoiceReport::PrintReport(choices, list_, ReportFile(), StatusSink());
+        InvoiceReport::PrintReport(choices, list_, ReportFile(), StatusSink(),
+                                   Reports::CurrentContext());
     }
 
 protected:
@@ -171,13 +173,17 @@ public:
         const Choices choices{sort_->currentIndex(),  boxes_[0]->isChecked(),
                               boxes_[1]->isChecked(), boxes_[2]->isChecked(),
                               boxes_[3]->isChecked(), boxes_[4]->isChecked()};
-        ClientReport::PrintReport(choices, list_, ReportFile(), StatusSink());
+        ClientReport::PrintReport(choices, list_, ReportFile(), StatusSink(),
+                                  Reports::CurrentContext());
     }
 
     void ToggleAll() override { ReportWindows::ToggleAll(ToggleFlag, boxes_); }
 
 protected:
-    QString ReportTitle() const override { return ClientReport::ReportTitle(); }
+    QString ReportTitle() const override
+    {
+        return ClientReport::ReportTitle(Reports::CurrentContext());
+    }
 
 private:
     QComboBox* sort_ = nullptr;

@@ -74,7 +74,8 @@ public:
         choices.clientText = client_->currentText();
         choices.therapistText = therapist_->currentText();
         choices.sessionTypeText = type_->currentText();
-        SessionReport::PrintReport(choices, list_, ReportFile(), StatusSink());
+        SessionReport::PrintReport(choices, list_, ReportFile(), StatusSink(),
+                                   Reports::CurrentContext());
     }
 
 protected:

@@ -62,7 +62,7 @@ ReportWindow::ReportWindow(int number, const QString& module, const QString& cap
 
 void ReportWindow::NameReportFile()
 {
-    file_ = Reports::ReportFile(ReportTitle());
+    file_ = Reports::ReportFile(Reports::CurrentContext(), ReportTitle());
 }
 
 std::function<void(const QString&)> ReportWindow::StatusSink()

@@ -45,8 +45,10 @@ protected:
 
     Reports::Outcome Print(const ClientReport::Choices& choices)
     {
-        file = Reports::ReportFile(ClientReport::ReportTitle());
-        return ClientReport::PrintReport(choices, list, file, StatusSink());
+        file = Reports::ReportFile(Reports::CurrentContext(),
+                                   ClientReport::ReportTitle(Reports::CurrentContext()));
+        return ClientReport::PrintReport(choices, list, file, StatusSink(),
+                                         Reports::CurrentContext());
     }
 
     int64_t anna = 0, zoe = 0, bert = 0, inactive = 0;
@@ -72,12 +74,12 @@ TEST_F(ClientReportTest, LoaderDecodesAndSortsWithoutRegardToCase)
 TEST_F(ClientReportTest, SelectionTextInBothLanguages)
 {
     const ClientReport::Choices all{0, true, true, true, true, true};
-    EXPECT_EQ(ClientReport::BuildSelectionText(all),
+    EXPECT_EQ(ClientReport::BuildSelectionText(all, Reports::CurrentContext()),
               "Sort by: Last name, first name\r\nIncluding address information\r\n"
               "Including communication information\r\nIncluding other information\r\n"
               "Including custom field information\r\nIncluding inactive records\r\n");
     UseGerman();
-    EXPECT_EQ(ClientReport::BuildSelectionText(all),
+    EXPECT_EQ(ClientReport::BuildSelectionText(all, Reports::CurrentContext()),
               QStringLiteral("Sortierung: Nachname, Vorname\r\nInklusive Adress-Information\r\n"
                              "Inklusive Kommunikations-Information\r\n"
                              "Inklusive Sonstige Information\r\n"

@@ -187,7 +187,9 @@ TEST_P(DocumentLayoutTest, InvoiceListWithALongBillToName)
     }
     const QString file = File("InvoiceList");
     ASSERT_TRUE(Reports::CreateInvoiceReport(
-        file, list, InvoiceReport::BuildSelectionText({0, QStringLiteral("2024-06-30")})));
+        file, list,
+        InvoiceReport::BuildSelectionText({0, QStringLiteral("2024-06-30")},
+                                          Reports::CurrentContext())));
     ExpectClearLayout(file);
     // The bill-to column runs from 10 + 15 + 1 + 23 + 1 mm, 60 wide, its text 1 mm inside.
     const auto words = PdfWords(file);
@@ -202,7 +204,9 @@ TEST_P(DocumentLayoutTest, ClientListWithEveryBlockAndALongReferral)
     list[0].ReferredBy = Referral;
     const QString file = File("ClientList");
     ASSERT_TRUE(Reports::CreateClientReport(
-        file, list, ClientReport::BuildSelectionText({0, true, true, true, true, true})));
+        file, list,
+        ClientReport::BuildSelectionText({0, true, true, true, true, true},
+                                         Reports::CurrentContext())));
     ExpectClearLayout(file);
     // "Referred by" stands in its 50 mm column after gender (24) and salutation (15).
     ExpectWithin(PdfWords(file), Referral, 10 + 24 + 1 + 15 + 1 + 1, 10 + 24 + 1 + 15 + 1 + 50 - 1);
@@ -213,7 +217,8 @@ TEST_P(DocumentLayoutTest, ProviderListWithEveryBlock)
     const std::vector<ProviderRecord> list{LongProvider(1), LongProvider(2), LongProvider(3)};
     const QString file = File("ProviderList");
     ASSERT_TRUE(Reports::CreateProviderReport(
-        file, list, ProviderReport::BuildSelectionText({0, true, true, true})));
+        file, list,
+        ProviderReport::BuildSelectionText({0, true, true, true}, Reports::CurrentContext())));
     ExpectClearLayout(file);
     // The province heading keeps to its 18 mm column after the city's 50, clear of the next.
     const auto words = PdfWords(file);

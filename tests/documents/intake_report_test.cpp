@@ -14,8 +14,10 @@ class IntakeReportTest : public PracticeTest {
 protected:
     Reports::Outcome Print(const QString& idText)
     {
-        file = Reports::ReportFile(Languages::Language("IntakeReport", "ReportTitle"));
-        return IntakeReport::PrintReport(idText, list, file, StatusSink());
+        file = Reports::ReportFile(Reports::CurrentContext(),
+                                   Languages::Language("IntakeReport", "ReportTitle"));
+        return IntakeReport::PrintReport(idText, list, file, StatusSink(),
+                                         Reports::CurrentContext());
     }
     std::vector<ClientRecord> list;
 };

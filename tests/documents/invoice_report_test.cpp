@@ -54,8 +54,10 @@ protected:
 
     Reports::Outcome Print(const InvoiceReport::Choices& choices)
     {
-        file = Reports::ReportFile(Languages::Language("InvoiceReport", "ReportTitle"));
-        return InvoiceReport::PrintReport(choices, list, file, StatusSink());
+        file = Reports::ReportFile(Reports::CurrentContext(),
+                                   Languages::Language("InvoiceReport", "ReportTitle"));
+        return InvoiceReport::PrintReport(choices, list, file, StatusSink(),
+                                          Reports::CurrentContext());
     }
 
     int64_t client = 0, type = 0, session = 0;
@@ -81,10 +83,10 @@ TEST_F(InvoiceReportTest, HeadersUpToTheDayAndTheirTotals)
 
 TEST_F(InvoiceReportTest, SelectionText)
 {
-    EXPECT_EQ(InvoiceReport::BuildSelectionText({1, "2024-06-30"}),
+    EXPECT_EQ(InvoiceReport::BuildSelectionText({1, "2024-06-30"}, Reports::CurrentContext()),
               "Sort by: Date\r\nCutoff date: 2024-06-30");
     UseGerman();
-    EXPECT_EQ(InvoiceReport::BuildSelectionText({0, "2024-06-30"}),
+    EXPECT_EQ(InvoiceReport::BuildSelectionText({0, "2024-06-30"}, Reports::CurrentContext()),
               "Sortierung: Nummer\r\nAbgrenzungsdatum: 2024-06-30");
 }
 

@@ -62,8 +62,10 @@ protected:
 
     Reports::Outcome Print(const ProviderReport::Choices& choices)
     {
-        file = Reports::ReportFile(Languages::Language("ProviderReport", "ReportTitle"));
-        return ProviderReport::PrintReport(choices, list, file, StatusSink());
+        file = Reports::ReportFile(Reports::CurrentContext(),
+                                   Languages::Language("ProviderReport", "ReportTitle"));
+        return ProviderReport::PrintReport(choices, list, file, StatusSink(),
+                                           Reports::CurrentContext());
     }
 
     int64_t zeta = 0, alpha = 0, mid = 0;
@@ -88,12 +90,13 @@ TEST_F(ProviderReportTest, LoaderListsEveryProviderInTheChosenOrder)
 TEST_F(ProviderReportTest, SelectionTextInBothLanguages)
 {
     const ProviderReport::Choices all{1, true, true, true};
-    EXPECT_EQ(ProviderReport::BuildSelectionText(all),
+    EXPECT_EQ(ProviderReport::BuildSelectionText(all, Reports::CurrentContext()),
               "Sort by: Location\r\nIncl. address information\r\n"
               "Incl. communication information\r\nIncl. notes\r\n");
-    EXPECT_EQ(ProviderReport::BuildSelectionText({0}), "Sort by: Name\r\n");
+    EXPECT_EQ(ProviderReport::BuildSelectionText({0}, Reports::CurrentContext()),
+              "Sort by: Name\r\n");
     UseGerman();
-    EXPECT_EQ(ProviderReport::BuildSelectionText(all),
+    EXPECT_EQ(ProviderReport::BuildSelectionText(all, Reports::CurrentContext()),
               "Sortierung: Ort\r\nInkl. Adress-Daten\r\nInkl. Kommunikations-Daten\r\n"
               "Inkl. Notizen\r\n");
 }
@@ -166,7 +169,8 @@ TEST_F(ProviderReportTest, WithoutBoxesOnlyTheNamesGermanWithAllBlocks)
 TEST_F(ProviderReportTest, NoProvidersWritesNothingAndKeepsTheOldFile)
 {
     ExecTestSQL("delete from Providers");
-    file = Reports::ReportFile(Languages::Language("ProviderReport", "ReportTitle"));
+    file = Reports::ReportFile(Reports::CurrentContext(),
+                               Languages::Language("ProviderReport", "ReportTitle"));
     {
         QFile old(file);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));

@@ -188,7 +188,8 @@ TEST_F(ReportFrameTest, FileNamesJoinAnyChosenFolderWithTheDocumentsName)
     const QString folder = MakeFolder(QStringLiteral("Ärzte Berichte/Übersicht"));
     settings.PDFOutputPath = folder;
     UseGerman();
-    const QString file = Reports::ReportFile(Languages::Language("ProviderReport", "ReportTitle"));
+    const QString file = Reports::ReportFile(Reports::CurrentContext(),
+                                             Languages::Language("ProviderReport", "ReportTitle"));
     EXPECT_EQ(file, folder + QStringLiteral("/Versicherungsträgerreport.PDF"));
     ASSERT_TRUE(WriteRows(file, 1, Reports::CurrentContext()));
     EXPECT_TRUE(QFile::exists(file));
@@ -207,7 +208,7 @@ protected:
     Reports::Outcome Print(const QString& file, bool warningBox = true)
     {
         return Reports::ReportResult(WriteRows(file, 2, Reports::CurrentContext()),
-                                     Protocol(warningBox));
+                                     Protocol(warningBox), Reports::CurrentContext());
     }
 };
 
@@ -291,7 +292,8 @@ TEST_F(PrintProtocolTest, ADrawingErrorIsNotMadeEvenWhenALaterStepClearedIt)
     const Reports::ReportOutput output = Reports::FinishReport(doc, file);
     EXPECT_FALSE(output);
     EXPECT_EQ(output.failure, Reports::FinishFailure::Drawing);
-    EXPECT_EQ(Reports::ReportResult(output, Protocol(true)), Reports::Outcome::Error);
+    EXPECT_EQ(Reports::ReportResult(output, Protocol(true), Reports::CurrentContext()),
+              Reports::Outcome::Error);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].title, "Application error");
     QFile old(file);

@@ -51,8 +51,10 @@ protected:
 
     Reports::Outcome Print(const SessionReport::Choices& choices)
     {
-        file = Reports::ReportFile(Languages::Language("SessionReport", "ReportTitle"));
-        return SessionReport::PrintReport(choices, list, file, StatusSink());
+        file = Reports::ReportFile(Reports::CurrentContext(),
+                                   Languages::Language("SessionReport", "ReportTitle"));
+        return SessionReport::PrintReport(choices, list, file, StatusSink(),
+                                          Reports::CurrentContext());
     }
 
     int64_t individual = 0, group = 0, zoe = 0, anna = 0, carl = 0, kim = 0, max = 0;
@@ -104,7 +106,7 @@ TEST_F(SessionReportTest, SortByClientName)
 TEST_F(SessionReportTest, SelectionTextLines)
 {
     SessionReport::Choices choices = Range();
-    EXPECT_EQ(SessionReport::BuildSelectionText(choices),
+    EXPECT_EQ(SessionReport::BuildSelectionText(choices, Reports::CurrentContext()),
               "Sort by: Date\r\nFrom: 2024-01-01 until: 2024-03-15\r\n");
     choices.sort = 1;
     choices.clientId = zoe;
@@ -113,12 +115,12 @@ TEST_F(SessionReportTest, SelectionTextLines)
     choices.therapistText = QStringLiteral("Lee, Kim");
     choices.sessionTypeId = group;
     choices.sessionTypeText = QStringLiteral("Group");
-    EXPECT_EQ(SessionReport::BuildSelectionText(choices),
+    EXPECT_EQ(SessionReport::BuildSelectionText(choices, Reports::CurrentContext()),
               "Sort by: Name\r\nFrom: 2024-01-01 until: 2024-03-15\r\nFor client: Adams, Zoe\r\n"
               "For therapist: Lee, Kim\r\nOnly session type: Group\r\n");
     settings.UseClientNaming = 0;
     UseGerman();
-    EXPECT_EQ(SessionReport::BuildSelectionText(choices),
+    EXPECT_EQ(SessionReport::BuildSelectionText(choices, Reports::CurrentContext()),
               QStringLiteral("Sortierung: Name\r\nSitzungsdatum von 2024-01-01 bis: 2024-03-15\r\n"
                              "Für Patient: Adams, Zoe\r\nFür Therapeut: Lee, Kim\r\n"
                              "Nur Sitzungstyp: Group\r\n"));
@@ -167,7 +169,8 @@ TEST_F(SessionReportTest, PatientWordingAndNothingFound)
 
 TEST_F(SessionReportTest, ClientNamesThatCannotBeReadStopThePrint)
 {
-    file = Reports::ReportFile(Languages::Language("SessionReport", "ReportTitle"));
+    file = Reports::ReportFile(Reports::CurrentContext(),
+                               Languages::Language("SessionReport", "ReportTitle"));
     QFile older(file);
     ASSERT_TRUE(older.open(QIODevice::WriteOnly));
     older.write("older report");
@@ -176,7 +179,8 @@ TEST_F(SessionReportTest, ClientNamesThatCannotBeReadStopThePrint)
         // The sessions load; only the query of their client names, in the order of their
         // rows, fails.
         UnreadableColumn unreadable("SessionClients", "ID");
-        EXPECT_EQ(SessionReport::PrintReport(Range(), list, file, StatusSink()),
+        EXPECT_EQ(SessionReport::PrintReport(Range(), list, file, StatusSink(),
+                                             Reports::CurrentContext()),
                   Reports::Outcome::LoadFailed);
     }
     // No list with blank client names passes for the sessions' record.
