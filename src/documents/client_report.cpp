@@ -1,5 +1,6 @@
 #include "documents/client_report.h"
 
+#include "documents/list_report.h"
 #include "documents/report_loading.h"
 #include "pdf/pdf.h"
 
@@ -148,6 +149,38 @@ ReportOutput CreateClientReport(const QString& file, const std::vector<ClientRec
         NoteWriterError(doc);
     }
     return FinishReport(doc, file);
+}
+
+} // namespace Reports
+
+namespace Reports {
+
+ListReport ClientList()
+{
+    return {.number = 215,
+            .module = "ClientReport",
+            .menuText = {"Main", "ClientReport", "PatientReport"},
+            .menuPlace = 10,
+            .caption = {"ClientReport", "WindowCaptionC", "WindowCaptionP"},
+            .title = {"Shared", "ReportTitleC", "ReportTitleP"},
+            .height = 380,
+            .sort = {.x = 50,
+                     .width = 300,
+                     .texts = {{"ClientReport", "LastFirst"}, {"ClientReport", "FirstLast"}}},
+            .include = {{"AddressCheck", {"ClientReport", "AddressData"}},
+                        {"CommunicationCheck", {"Shared", "CommData"}},
+                        {"OtherCheck", {"ClientReport", "OtherData"}},
+                        {"CustomCheck", {"ClientReport", "CustomData"}},
+                        {"InactiveCheck", {"ClientReport", "Inactives"}}},
+            .rows = {.labelX = 50, .labelWidth = 200, .firstY = 40},
+            .print = [](const ListChoices& chosen, const QString& file, const ListStatus& status,
+                        const ReportContext& context) {
+                std::vector<ClientRecord> list;
+                return ClientReport::PrintReport({chosen.sort, chosen.include[0], chosen.include[1],
+                                                  chosen.include[2], chosen.include[3],
+                                                  chosen.include[4]},
+                                                 list, file, status, context);
+            }};
 }
 
 } // namespace Reports

@@ -1,5 +1,6 @@
 #include "documents/invoice_report.h"
 
+#include "documents/list_report.h"
 #include "documents/report_loading.h"
 #include "foundation/crypto.h"
 #include "foundation/lib.h"
@@ -114,6 +115,33 @@ ReportOutput CreateInvoiceReport(const QString& file, const std::vector<InvoiceP
         NoteWriterError(doc);
     }
     return FinishReport(doc, file);
+}
+
+} // namespace Reports
+
+namespace Reports {
+
+ListReport InvoiceList()
+{
+    return {.number = 218,
+            .module = "InvoiceReport",
+            .menuText = {"Shared", "InvoiceReport"},
+            .menuPlace = 50,
+            .caption = {"InvoiceReport", "WindowCaption"},
+            .title = {"InvoiceReport", "ReportTitle"},
+            .height = 270,
+            .sort = {.x = 120,
+                     .width = 200,
+                     .texts = {{"InvoiceReport", "Number"}, {"Shared", "Date"}}},
+            .date = {"Cutoff", {"InvoiceReport", "IncludingDate"}},
+            .rows = {.labelX = 20, .labelWidth = 230, .firstY = 40},
+            .print = [](const ListChoices& chosen, const QString& file, const ListStatus& status,
+                        const ReportContext& context) {
+                std::vector<InvoicePrintHeader> list;
+                return InvoiceReport::PrintReport(
+                    {chosen.sort, chosen.date.toString(QStringLiteral("yyyy-MM-dd"))}, list, file,
+                    status, context);
+            }};
 }
 
 } // namespace Reports

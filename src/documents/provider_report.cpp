@@ -1,5 +1,6 @@
 #include "documents/provider_report.h"
 
+#include "documents/list_report.h"
 #include "documents/report_loading.h"
 #include "pdf/pdf.h"
 
@@ -107,6 +108,35 @@ ReportOutput CreateProviderReport(const QString& file, const std::vector<Provide
         NoteWriterError(doc);
     }
     return FinishReport(doc, file);
+}
+
+} // namespace Reports
+
+namespace Reports {
+
+ListReport ProviderList()
+{
+    return {.number = 216,
+            .module = "ProviderReport",
+            .menuText = {"Shared", "ProviderReport"},
+            .menuPlace = 20,
+            .caption = {"ProviderReport", "WindowCaption"},
+            .title = {"ProviderReport", "ReportTitle"},
+            .height = 300,
+            .sort = {.x = 80,
+                     .width = 290,
+                     .texts = {{"Shared", "Name1"}, {"ProviderReport", "Location"}}},
+            .include = {{"PostalCheck", {"ProviderReport", "PostalData"}},
+                        {"CommunicationCheck", {"Shared", "CommData"}},
+                        {"NotesCheck", {"Shared", "Notes"}}},
+            .rows = {.labelX = 80, .labelWidth = 160, .firstY = 30},
+            .print = [](const ListChoices& chosen, const QString& file, const ListStatus& status,
+                        const ReportContext& context) {
+                std::vector<ProviderRecord> list;
+                return ProviderReport::PrintReport(
+                    {chosen.sort, chosen.include[0], chosen.include[1], chosen.include[2]}, list,
+                    file, status, context);
+            }};
 }
 
 } // namespace Reports

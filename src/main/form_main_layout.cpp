@@ -36,6 +36,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace Main {
 
@@ -123,7 +124,7 @@ QTreeWidget* PersonGrid(QWidget* parent, const char* name, int x, bool clients)
     return grid;
 }
 
-QAction* AddItem(QMenu* menu, int number, int image, void (*handler)())
+QAction* AddItem(QMenu* menu, int number, int image, const std::function<void()>& handler)
 {
     auto* action = menu->addAction(QString());
     action->setObjectName(QStringLiteral("MenuItem%1").arg(number));
@@ -165,7 +166,7 @@ struct MenuEntry {
     Windows::MenuPlace place;
     int picture;
     Windows::TextKey text;
-    void (*handler)();
+    std::function<void()> handler;
 };
 
 std::vector<MenuEntry> MenuEntries()

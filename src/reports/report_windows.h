@@ -6,23 +6,19 @@
 
 #include <vector>
 
-namespace ClientReport {
-void OpenForm_ClientReport();
-}
-namespace ProviderReport {
-void OpenForm_ProviderReport();
-}
+namespace ReportWindows {
+// Opens the window of the list report of that number (documents/list_report.h), or brings it to
+// the front.
+void OpenListReport(int number);
+} // namespace ReportWindows
 namespace IntakeReport {
 void OpenForm_IntakeReport();
 }
 namespace SessionReport {
 void OpenForm_SessionReport();
 }
-namespace InvoiceReport {
-void OpenForm_InvoiceReport();
-}
 namespace WindowTable {
-// The report windows, for the table of windows.
+// The report windows, for the table of windows: the list reports' from their definitions.
 std::vector<Windows::Row> ReportRows();
 } // namespace WindowTable
 

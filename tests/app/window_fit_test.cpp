@@ -88,7 +88,8 @@ protected:
             {"providers", Windows::Providers, Providers::OpenForm_Providers},
             {"templates", Windows::Templates, Templates::OpenForm_Templates},
             {"settings", Windows::Settings, Settings::OpenForm_Settings},
-            {"client report", Windows::ClientReport, ClientReport::OpenForm_ClientReport},
+            {"client report", Windows::ClientReport,
+             [] { ReportWindows::OpenListReport(Windows::ClientReport); }},
             {"backup", Windows::Backup, Backup::OpenForm_Backup},
         };
     }

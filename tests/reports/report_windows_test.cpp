@@ -50,9 +50,12 @@ struct Opener {
 };
 
 const Opener Openers[] = {
-    {ProviderReport::OpenForm_ProviderReport, Windows::ProviderReport, "provider", 450, 300},
-    {InvoiceReport::OpenForm_InvoiceReport, Windows::InvoiceReport, "invoice", 450, 270},
-    {ClientReport::OpenForm_ClientReport, Windows::ClientReport, "client", 450, 380},
+    {[] { ReportWindows::OpenListReport(Windows::ProviderReport); }, Windows::ProviderReport,
+     "provider", 450, 300},
+    {[] { ReportWindows::OpenListReport(Windows::InvoiceReport); }, Windows::InvoiceReport,
+     "invoice", 450, 270},
+    {[] { ReportWindows::OpenListReport(Windows::ClientReport); }, Windows::ClientReport, "client",
+     450, 380},
     {IntakeReport::OpenForm_IntakeReport, Windows::IntakeReport, "intake", 450, 300},
     {SessionReport::OpenForm_SessionReport, Windows::SessionReport, "session", 550, 370},
 };
@@ -83,7 +86,7 @@ TEST_F(ReportWindowsTest, EachWindowOpensOnceAndCountsOnce)
 
 TEST_F(ReportWindowsTest, ToggleAllKeepsItsStateAcrossOpenings)
 {
-    Open(ProviderReport::OpenForm_ProviderReport, Windows::ProviderReport);
+    Open([] { ReportWindows::OpenListReport(Windows::ProviderReport); }, Windows::ProviderReport);
     const QStringList boxes{"PostalCheck", "CommunicationCheck", "NotesCheck"};
     driver.Check("NotesCheck", true);
     driver.Click("ToggleAllButton");
@@ -97,7 +100,7 @@ TEST_F(ReportWindowsTest, ToggleAllKeepsItsStateAcrossOpenings)
     driver.Close();
 
     // Opened again: unchecked, and the next press (the flag was on) leaves them unchecked.
-    Open(ProviderReport::OpenForm_ProviderReport, Windows::ProviderReport);
+    Open([] { ReportWindows::OpenListReport(Windows::ProviderReport); }, Windows::ProviderReport);
     for (const QString& box : boxes)
         EXPECT_EQ(driver.Text(box), "0");
     driver.Click("ToggleAllButton");
@@ -112,7 +115,8 @@ TEST_F(ReportWindowsTest, PrintWritesTheWindowsFileAndOpenOpensItsOwnFile)
 {
     AddClient(Client(QStringLiteral("Anna"), QStringLiteral("Berg")));
     settings.UseClientNaming = 1;
-    QWidget* clients = Open(ClientReport::OpenForm_ClientReport, Windows::ClientReport);
+    QWidget* clients =
+        Open([] { ReportWindows::OpenListReport(Windows::ClientReport); }, Windows::ClientReport);
     const QString clientFile = outputFolder + QStringLiteral("/Client-Report.PDF");
     EXPECT_EQ(static_cast<ReportWindows::ReportWindow*>(clients)->ReportFile(), clientFile);
     driver.Click("ToggleAllButton");
@@ -124,7 +128,7 @@ TEST_F(ReportWindowsTest, PrintWritesTheWindowsFileAndOpenOpensItsOwnFile)
 
     // Another window prints meanwhile; this window's Open still opens its own file.
     WindowDriver other{desktop};
-    ProviderReport::OpenForm_ProviderReport();
+    ReportWindows::OpenListReport(Windows::ProviderReport);
     other.Attach(Windows::Find(Windows::ProviderReport));
     other.Click("PrintButton"); // no providers
     EXPECT_EQ(other.Status(0), " No records found - no PDF created.");
@@ -181,7 +185,7 @@ TEST_F(ReportWindowsTest, SessionWindowChoicesAndPrint)
 
 TEST_F(ReportWindowsTest, InvoiceWindowPrintsUpToItsDate)
 {
-    Open(InvoiceReport::OpenForm_InvoiceReport, Windows::InvoiceReport);
+    Open([] { ReportWindows::OpenListReport(Windows::InvoiceReport); }, Windows::InvoiceReport);
     EXPECT_EQ(driver.Find<QDateEdit>("CutoffDatePicker")->date(), QDate(2024, 3, 15));
     driver.Click("PrintButton");
     EXPECT_EQ(driver.Status(0), " No records found - no PDF created.");

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace Windows {
 
 // The menus of the main window's menu bar, left to right.
@@ -35,7 +37,7 @@ struct Row {
     // Its text group, and its help topic unless help says otherwise.
     const char* module = "";
     // Opens it; none for a window that only another window opens.
-    void (*open)() = nullptr;
+    std::function<void()> open = {};
     // Its item in the main window's menu bar, if any: the place, picture and text.
     MenuPlace menu = {};
     int picture = 0;

@@ -1,0 +1,19 @@
+#include "documents/list_report.h"
+
+namespace Reports {
+
+QString TextOf(const ListText& text, const ReportContext& context)
+{
+    return context.Text(text.group,
+                        text.patientKey && !context.ClientNaming() ? text.patientKey : text.key);
+}
+
+const ListReport* FindListReport(int number)
+{
+    for (const ListReport& report : ListReports())
+        if (report.number == number)
+            return &report;
+    return nullptr;
+}
+
+} // namespace Reports
