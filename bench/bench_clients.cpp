@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -142,6 +143,15 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%d clients, load average %.2f\n", ClientCount, Bench::LoadAverage());
+
+    // The program always shows its main window before the clients window can be opened: a
+    // first window here pays what only a process's first window pays (Qt's font database).
+    {
+        QLabel first(QStringLiteral("Tandrevo"));
+        first.show();
+        QApplication::processEvents();
+    }
+    std::printf("(a first window was shown before, as the main window is in the program)\n");
 
     int selected = 0;
     const double select = Bench::Time("raw SELECT of the window's columns", OpenGoal,

@@ -1,5 +1,6 @@
 #include "forms/client_rules.h"
 
+#include "foundation/crypto.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 
@@ -9,10 +10,12 @@ namespace Clients {
 
 namespace {
 
-template <QString ClientListRow::*Member> RecordForm::SortPass<ClientListRow> Less()
+template <ClientListRow::Column Column> RecordForm::SortPass<ClientListRow> Less()
 {
-    return RecordForm::SortPass<ClientListRow>::ByKey(
-        [](const ClientListRow& row) { return CaseBlindKey(row.*Member); });
+    return RecordForm::SortPass<ClientListRow>::ByKey([](const ClientListRow& row) {
+        Crypto::DecodedBytes buffer;
+        return CaseBlindBytes(row.Utf8(Column, buffer));
+    });
 }
 
 } // namespace
@@ -37,15 +40,45 @@ QString CaseBlindKey(const QString& text)
     return key;
 }
 
+std::string CaseBlindBytes(QByteArrayView utf8)
+{
+    std::string key(static_cast<size_t>(utf8.size()), '\0');
+    bool ascii = true;
+    for (qsizetype i = 0; i < utf8.size() && ascii; ++i) {
+        const char c = utf8[i];
+        ascii = static_cast<unsigned char>(c) < 0x80;
+        key[static_cast<size_t>(i)] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    if (ascii)
+        return key;
+    // Each UTF-16 unit of the folded text written as UTF-8 writes a code point of its value (a
+    // surrogate too), so that the bytes order as the units do.
+    key.clear();
+    for (const QChar unit : CaseBlindKey(QString::fromUtf8(utf8.data(), utf8.size()))) {
+        const char16_t u = unit.unicode();
+        if (u < 0x80) {
+            key += static_cast<char>(u);
+        } else if (u < 0x800) {
+            key += static_cast<char>(0xC0 | u >> 6);
+            key += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            key += static_cast<char>(0xE0 | u >> 12);
+            key += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+            key += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return key;
+}
+
 Passes SortPasses(int order)
 {
     switch (order) {
     case FirstNameOrder:
-        return {Less<&ClientListRow::LastName>(), Less<&ClientListRow::FirstName>()};
+        return {Less<ClientListRow::LastName>(), Less<ClientListRow::FirstName>()};
     case EmailOrder:
-        return {Less<&ClientListRow::Email>()};
+        return {Less<ClientListRow::Email>()};
     default:
-        return {Less<&ClientListRow::FirstName>(), Less<&ClientListRow::LastName>()};
+        return {Less<ClientListRow::FirstName>(), Less<ClientListRow::LastName>()};
     }
 }
 

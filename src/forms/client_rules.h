@@ -7,9 +7,11 @@
 #include "foundation/client_record.h"
 #include "foundation/ui/record_form_engine.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Clients {
@@ -22,6 +24,9 @@ using Passes = std::vector<RecordForm::RecordList<ClientListRow>::Less>;
 // A text's key for a sort without regard to case: keys order as the texts compare with
 // Qt::CaseInsensitive.
 QString CaseBlindKey(const QString& text);
+// The same key from the text's UTF-8 bytes, as bytes that order as CaseBlindKey's characters
+// do; ASCII texts (most names) are folded without a QString.
+std::string CaseBlindBytes(QByteArrayView utf8);
 
 // The stable sorts of an order, the primary key last; texts compare without regard to case.
 Passes SortPasses(int order);

@@ -91,21 +91,32 @@ Field<R> Note(const char* column, const char* control)
 
 Row RowOf(const R& r)
 {
-    return {r.ID, r.FirstName, r.LastName, r.Address1, r.City, r.Province, r.PostalCode, r.Email};
+    return Row::Of(r);
 }
 
 R RecordOf(const Row& row)
 {
     R r;
     r.ID = row.ID;
-    r.FirstName = row.FirstName;
-    r.LastName = row.LastName;
-    r.Address1 = row.Address1;
-    r.City = row.City;
-    r.Province = row.Province;
-    r.PostalCode = row.PostalCode;
-    r.Email = row.Email;
+    r.FirstName = row.Text(Row::FirstName);
+    r.LastName = row.Text(Row::LastName);
+    r.Address1 = row.Text(Row::Address1);
+    r.City = row.Text(Row::City);
+    r.Province = row.Text(Row::Province);
+    r.PostalCode = row.Text(Row::PostalCode);
+    r.Email = row.Text(Row::Email);
     return r;
+}
+
+// A list cell decodes only its own column, when the row is shown.
+template <Row::Column Column> QString Cell(const Row& row)
+{
+    return row.Text(Column);
+}
+
+QString IdCell(const Row& row)
+{
+    return QString::number(row.ID);
 }
 
 const unsigned M = Mandatory;
@@ -197,14 +208,14 @@ const Definition<R, Row> Table = {
                Note("Notes3", "Notes3Editor"),
                Note("Notes4", "Notes4Editor"),
                Note("Notes5", "Notes5Editor")},
-    .list = {{{"Shared", "ID"}, "", 60, "ID"},
-             {{"Shared", "LastName"}, "", 150, "LastName"},
-             {{"Shared", "FirstName"}, "", 100, "FirstName"},
-             {{"Shared", "Address"}, "", -1, "Address1"},
-             {{"Shared", "City"}, "", 100, "City"},
-             {{"Shared", "Province"}, "", 90, "Province"},
-             {{"Shared", "Postal"}, "", 80, "PostalCode"},
-             {{"Shared", "Email"}, "", 200, "Email"}},
+    .list = {{{"Shared", "ID"}, "", 60, "ID", IdCell},
+             {{"Shared", "LastName"}, "", 150, "LastName", Cell<Row::LastName>},
+             {{"Shared", "FirstName"}, "", 100, "FirstName", Cell<Row::FirstName>},
+             {{"Shared", "Address"}, "", -1, "Address1", Cell<Row::Address1>},
+             {{"Shared", "City"}, "", 100, "City", Cell<Row::City>},
+             {{"Shared", "Province"}, "", 90, "Province", Cell<Row::Province>},
+             {{"Shared", "Postal"}, "", 80, "PostalCode", Cell<Row::PostalCode>},
+             {{"Shared", "Email"}, "", 200, "Email", Cell<Row::Email>}},
     .sort = StandardOrder(),
     .groups = {{"AddressGroup", {"Shared", "Address"}, 190},
                {"CommunicationGroup", {"Shared", "Communication"}, 120},

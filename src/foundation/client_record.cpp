@@ -1,6 +1,9 @@
 #include "foundation/client_record.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
 
 namespace Clients {
 
@@ -13,11 +16,16 @@ const char* const Joined =
     "%1 join Lookups L2 on (C.CountryID = L2.ID) %1 join Lookups L3 on (C.GenderID = L3.ID) "
     "left outer join Providers P on (C.BillToID = P.ID) ";
 
-// What the clients window's list shows and sorts by; no join, so every client is read.
-const QStringList ListColumns = {QStringLiteral("FirstName"), QStringLiteral("LastName"),
-                                 QStringLiteral("Address1"),  QStringLiteral("City"),
-                                 QStringLiteral("Province"),  QStringLiteral("PostalCode"),
-                                 QStringLiteral("Email")};
+// What the clients window's list shows and sorts by, in the order of ClientListRow::Column; no
+// join, so every client is read.
+const char* const ListNames[ClientListRow::ColumnCount] = {
+    "FirstName", "LastName", "Address1", "City", "Province", "PostalCode", "Email"};
+
+const QStringList& ListColumns()
+{
+    static const QStringList names(std::begin(ListNames), std::end(ListNames));
+    return names;
+}
 
 QString Select(LookupJoin lookups, const QString& columns)
 {
@@ -101,7 +109,7 @@ QString ClientsSelect(LookupJoin lookups, const QStringList& only)
 QString ClientListSelect()
 {
     return QStringLiteral("select ") +
-           ClientColumns().SelectList(QStringLiteral("C"), ListColumns) +
+           ClientColumns().SelectList(QStringLiteral("C"), ListColumns()) +
            QStringLiteral(" from Clients C");
 }
 
@@ -152,21 +160,16 @@ int64_t LoadClientList(int64_t connection, std::vector<ClientListRow>& list, QSt
             *error = query.Error();
         return -1;
     }
-    const auto row = ClientColumns().Reader(query, ListColumns);
-    // Room for them all at once: a list that grows moves its rows again and again.
-    const int64_t expected =
-        DBLib::RecordCount(connection, QStringLiteral("select count(*) from Clients"));
-    if (expected > 0)
-        list.reserve(list.size() + static_cast<size_t>(expected));
-    // One record read into again and again, its listed members moved out into the rows.
-    ClientRecord client;
+    const DBLib::Query::Found id = query.Find(QStringLiteral("ID"));
+    DBLib::Query::Found found[ClientListRow::ColumnCount];
+    for (int column = 0; column < ClientListRow::ColumnCount; ++column)
+        found[column] = query.Find(QLatin1String(ListNames[column]));
     int64_t count = 0;
+    QByteArrayView stored[ClientListRow::ColumnCount];
     while (query.Next()) {
-        row.Fill(client);
-        list.push_back({client.ID, std::move(client.FirstName), std::move(client.LastName),
-                        std::move(client.Address1), std::move(client.City),
-                        std::move(client.Province), std::move(client.PostalCode),
-                        std::move(client.Email)});
+        for (int column = 0; column < ClientListRow::ColumnCount; ++column)
+            stored[column] = query.Utf8(found[column]);
+        list.emplace_back(query.Integer(id), stored);
         ++count;
     }
     if (query.Failed()) {
@@ -191,3 +194,70 @@ void SortClients(std::vector<ClientRecord>& list, bool lastNameFirst)
 }
 
 } // namespace Clients
+
+const char* ClientListRow::Name(Column column)
+{
+    return Clients::ListNames[column];
+}
+
+bool ClientListRow::IsScrambled(Column column)
+{
+    static const auto scrambled = [] {
+        std::array<bool, ColumnCount> is{};
+        for (int c = 0; c < ColumnCount; ++c) {
+            const Columns::Column<ClientRecord>* mapped =
+                Clients::ClientColumns().Find(QLatin1String(Clients::ListNames[c]));
+            is[static_cast<size_t>(c)] = mapped && mapped->stored == Columns::Scrambled;
+        }
+        return is;
+    }();
+    return scrambled[static_cast<size_t>(column)];
+}
+
+ClientListRow::ClientListRow(int64_t id, const QByteArrayView (&stored)[ColumnCount]) : ID(id)
+{
+    qsizetype size = 0;
+    for (const QByteArrayView& text : stored)
+        size += text.size();
+    block_.resize(size);
+    char* at = block_.data();
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (!stored[column].isEmpty())
+            std::memcpy(at, stored[column].data(), static_cast<size_t>(stored[column].size()));
+        at += stored[column].size();
+        ends_[column] = static_cast<int32_t>(at - block_.data());
+    }
+}
+
+ClientListRow ClientListRow::Of(const ClientRecord& client)
+{
+    const QString* texts[ColumnCount] = {&client.FirstName, &client.LastName, &client.Address1,
+                                         &client.City,      &client.Province, &client.PostalCode,
+                                         &client.Email};
+    QByteArray bytes[ColumnCount];
+    QByteArrayView stored[ColumnCount];
+    for (int column = 0; column < ColumnCount; ++column) {
+        const QString& text = *texts[column];
+        bytes[column] = (IsScrambled(Column(column)) ? Crypto::Encode(text) : text).toUtf8();
+        stored[column] = bytes[column];
+    }
+    return ClientListRow(client.ID, stored);
+}
+
+QByteArrayView ClientListRow::Stored(Column column) const
+{
+    const int32_t begin = column == 0 ? 0 : ends_[column - 1];
+    return QByteArrayView(block_.constData() + begin, ends_[column] - begin);
+}
+
+QString ClientListRow::Text(Column column) const
+{
+    const QByteArrayView stored = Stored(column);
+    return IsScrambled(column) ? Crypto::DecodeUtf8(stored)
+                               : QString::fromUtf8(stored.data(), stored.size());
+}
+
+QByteArrayView ClientListRow::Utf8(Column column, Crypto::DecodedBytes& buffer) const
+{
+    return IsScrambled(column) ? Crypto::DecodeBytes(Stored(column), buffer) : Stored(column);
+}

@@ -4,8 +4,11 @@
 // that reads clients with their lookup texts and provider name. Texts are held decoded.
 
 #include "foundation/column_map.h"
+#include "foundation/crypto.h"
 #include "foundation/lib_db.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -65,17 +68,33 @@ struct ClientRecord {
     QString Modified_By;
 };
 
-// A client as the clients window's list shows and sorts it: a row is small, so that a long list
-// is read at once.
-struct ClientListRow {
+// A client as the clients window's list shows and sorts it: its ID and the listed columns as
+// the database holds them (the scrambled ones scrambled), in one block. A long list is read at
+// once; a text is decoded when it is shown or sorted by.
+class ClientListRow {
+public:
+    enum Column : int { FirstName, LastName, Address1, City, Province, PostalCode, Email };
+    static constexpr int ColumnCount = Email + 1;
+    // The columns' names, in the order of Column.
+    static const char* Name(Column column);
+    static bool IsScrambled(Column column);
+
+    ClientListRow() = default;
+    // The database's bytes of each column, in the order of Column.
+    ClientListRow(int64_t id, const QByteArrayView (&stored)[ColumnCount]);
+    // The row of a client's record, its texts in their stored forms.
+    static ClientListRow Of(const ClientRecord& client);
+
     int64_t ID = 0;
-    QString FirstName;
-    QString LastName;
-    QString Address1;
-    QString City;
-    QString Province;
-    QString PostalCode;
-    QString Email;
+    QString Text(Column column) const;
+    // The text's UTF-8 bytes; a scrambled text is decoded into buffer.
+    QByteArrayView Utf8(Column column, Crypto::DecodedBytes& buffer) const;
+
+private:
+    QByteArrayView Stored(Column column) const;
+
+    QByteArray block_;
+    int32_t ends_[ColumnCount] = {};
 };
 
 namespace Clients {
@@ -102,8 +121,8 @@ QString ClientsSelect(LookupJoin lookups, const QStringList& only);
 // such client, -1 when the query failed (its error returned through error).
 int64_t LoadClient(int64_t connection, int64_t id, ClientRecord& client, QString* error = nullptr);
 
-// Every client as the clients window lists it, texts decoded. Appends; the number appended, or
-// -1 as LoadClients.
+// Every client as the clients window lists it. Appends; the number appended, or -1 as
+// LoadClients.
 int64_t LoadClientList(int64_t connection, std::vector<ClientListRow>& list,
                        QString* error = nullptr);
 // The query LoadClientList runs.

@@ -74,18 +74,88 @@ template <class At, class Out> void ReadBase64(qsizetype n, At at, Out out)
     }
 }
 
-// The stored form read backwards, its bytes as UTF-8 up to the first zero byte. Most stored
-// texts are short: their bytes stay on the stack.
-template <class At> QString DecodeBackwards(qsizetype n, At at)
+// The bytes of the stored form read backwards, through the lenient reader.
+template <class At> void ReadBackwards(qsizetype n, At at, DecodedBytes& bytes)
 {
-    QVarLengthArray<char, 256> bytes;
     ReadBase64(
         n, [&](qsizetype i) { return at(n - 1 - i); }, [&](char c) { bytes.append(c); });
-    const char* zero = static_cast<const char*>(std::memchr(bytes.data(), 0, bytes.size()));
-    return QString::fromUtf8(bytes.data(), zero ? zero - bytes.data() : bytes.size());
+}
+
+// The fast reader's table: the six bits of each character of the alphabet, zero bits for the
+// other ASCII characters, and Apart for what the lenient reader treats apart ("=", tabs, line
+// breaks) and for bytes beyond ASCII.
+constexpr uint8_t Apart = 64;
+
+constexpr std::array<uint8_t, 256> MakeFastTable()
+{
+    std::array<uint8_t, 256> table{};
+    for (int c = 0; c < 128; ++c)
+        table[c] = Base64Table[c] >= 0 ? static_cast<uint8_t>(Base64Table[c]) : 0;
+    for (int c = 128; c < 256; ++c)
+        table[c] = Apart;
+    table['='] = table['\t'] = table['\r'] = table['\n'] = Apart;
+    return table;
+}
+
+constexpr std::array<uint8_t, 256> FastTable = MakeFastTable();
+
+// The stored form's bytes read backwards a group at a time, as the lenient reader reads a form
+// without the characters it treats apart; false (the bytes undefined) for a form with one.
+bool ReadBackwardsFast(QByteArrayView stored, DecodedBytes& bytes)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(stored.data());
+    qsizetype i = stored.size();
+    bytes.resize(i / 4 * 3 + 2);
+    char* out = bytes.data();
+    unsigned apart = 0;
+    for (; i >= 4; i -= 4) {
+        const unsigned a = FastTable[s[i - 1]], b = FastTable[s[i - 2]], c = FastTable[s[i - 3]],
+                       d = FastTable[s[i - 4]];
+        apart |= a | b | c | d;
+        const uint32_t bits = (a & 63) << 18 | (b & 63) << 12 | (c & 63) << 6 | (d & 63);
+        *out++ = static_cast<char>(bits >> 16);
+        *out++ = static_cast<char>(bits >> 8);
+        *out++ = static_cast<char>(bits);
+    }
+    // A last group of two characters gives one byte, of three two; one alone gives none.
+    if (i >= 2) {
+        const unsigned a = FastTable[s[i - 1]], b = FastTable[s[i - 2]];
+        const unsigned c = i == 3 ? FastTable[s[0]] : 0;
+        apart |= a | b | c;
+        const uint32_t bits = (a & 63) << 18 | (b & 63) << 12 | (c & 63) << 6;
+        *out++ = static_cast<char>(bits >> 16);
+        if (i == 3)
+            *out++ = static_cast<char>(bits >> 8);
+    }
+    if (apart & Apart)
+        return false;
+    bytes.resize(out - bytes.data());
+    return true;
 }
 
 } // namespace
+
+QByteArrayView DecodeBytes(QByteArrayView stored, DecodedBytes& buffer)
+{
+    buffer.clear();
+    if (!ReadBackwardsFast(stored, buffer)) {
+        buffer.clear();
+        const bool ascii = std::all_of(stored.begin(), stored.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii) {
+            ReadBackwards(
+                stored.size(), [&](qsizetype i) { return static_cast<char16_t>(stored[i]); },
+                buffer);
+        } else {
+            // Read as the text it is: anything beyond ASCII counts by its characters.
+            const QByteArray utf8 = Decode(QString::fromUtf8(stored)).toUtf8();
+            buffer.append(utf8.constData(), utf8.size());
+            return QByteArrayView(buffer.data(), buffer.size());
+        }
+    }
+    const char* zero = static_cast<const char*>(std::memchr(buffer.data(), 0, buffer.size()));
+    return QByteArrayView(buffer.data(), zero ? zero - buffer.data() : buffer.size());
+}
 
 QByteArray DecodeBase64Lenient(const QString& text)
 {
@@ -109,20 +179,20 @@ QString Decode(const QString& stored)
 {
     if (stored.isEmpty())
         return QString();
-    return DecodeBackwards(stored.size(), [&](qsizetype i) { return stored[i].unicode(); });
+    DecodedBytes bytes;
+    ReadBackwards(
+        stored.size(), [&](qsizetype i) { return stored[i].unicode(); }, bytes);
+    const char* zero = static_cast<const char*>(std::memchr(bytes.data(), 0, bytes.size()));
+    return QString::fromUtf8(bytes.data(), zero ? zero - bytes.data() : bytes.size());
 }
 
 QString DecodeUtf8(QByteArrayView stored)
 {
     if (stored.isEmpty())
         return QString();
-    // Read as the text it is: a stored form is ASCII, anything else counts by its characters.
-    for (const char c : stored)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return Decode(QString::fromUtf8(stored));
-    return DecodeBackwards(stored.size(), [&](qsizetype i) {
-        return static_cast<char16_t>(static_cast<unsigned char>(stored[i]));
-    });
+    DecodedBytes buffer;
+    const QByteArrayView bytes = DecodeBytes(stored, buffer);
+    return QString::fromUtf8(bytes.data(), bytes.size());
 }
 
 } // namespace Crypto

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QVarLengthArray>
 
 namespace Crypto {
 
@@ -18,6 +19,13 @@ QString Encode(const QString& text);
 QString Decode(const QString& stored);
 // The same from the stored form's UTF-8 bytes, as the database gives them.
 QString DecodeUtf8(QByteArrayView stored);
+
+// Where DecodeBytes puts a text's bytes; a short text's stay on the stack.
+using DecodedBytes = QVarLengthArray<char, 256>;
+// The text of a stored form (the database's bytes) as its bytes, without a QString: read as
+// UTF-8 (invalid sequences as U+FFFD) they are what DecodeUtf8 gives. The bytes are put into
+// buffer; the view points into it.
+QByteArrayView DecodeBytes(QByteArrayView stored, DecodedBytes& buffer);
 
 // The lenient Base64 reader behind Decode: groups of four and a final group of two or three
 // characters, with or without "=" padding; "-" and "_" are taken for "+" and "/"; tabs, carriage

@@ -15,12 +15,12 @@ namespace {
 
 ClientListRow Person(int64_t id, const char* first, const char* last, const char* email)
 {
-    ClientListRow r;
+    ClientRecord r;
     r.ID = id;
     r.FirstName = QLatin1String(first);
     r.LastName = QLatin1String(last);
     r.Email = QLatin1String(email);
-    return r;
+    return ClientListRow::Of(r);
 }
 
 TEST(ClientRules, SortOrdersAreStableCaseBlindAndMarkTheirKeys)
@@ -75,6 +75,11 @@ TEST(ClientRules, CaseBlindKeysOrderAsTheCaseBlindCompare)
             const int keys = QString::compare(Clients::CaseBlindKey(a), Clients::CaseBlindKey(b));
             EXPECT_EQ(blind < 0, keys < 0) << a.toStdString() << " " << b.toStdString();
             EXPECT_EQ(blind == 0, keys == 0) << a.toStdString() << " " << b.toStdString();
+            // The byte keys the list sorts by, made from the texts' UTF-8 bytes.
+            const int bytes =
+                Clients::CaseBlindBytes(a.toUtf8()).compare(Clients::CaseBlindBytes(b.toUtf8()));
+            EXPECT_EQ(blind < 0, bytes < 0) << a.toStdString() << " " << b.toStdString();
+            EXPECT_EQ(blind == 0, bytes == 0) << a.toStdString() << " " << b.toStdString();
         }
 }
 

@@ -63,11 +63,19 @@ TEST(StoredForm, LenientDecoder)
 TEST(StoredForm, TheBytesReadAsTheText)
 {
     const QString note = Crypto::Encode(QString("Grüße; 😀\n").repeated(300));
-    const std::vector<QString> stored = {"",           "AA",     "AAjJWY", "AApO8nDz7w", "==AAjJWY",
-                                         "AA\n\rjJWY", "AA_4zP", "Aw/",    "A",          "AAüjJWY",
-                                         "ü",          "AA😀jJ",  note};
-    for (const QString& form : stored)
+    const std::vector<QString> stored = {
+        "",       "AA",      "AAjJWY",  "AApO8nDz7w", "==AAjJWY", "AA\n\rjJWY",
+        "AA_4zP", "Aw/",     "A",       "AAüjJWY",    "ü",        "AA😀jJ",
+        "AAjJW",  "AAjJ=WY", "AA*jJWY", "jJWY\t",     "AAjJWY\n", "Agbldmc8OsSgwiclxGb8OcT",
+        "QUJD",   note};
+    for (const QString& form : stored) {
         EXPECT_EQ(Crypto::DecodeUtf8(form.toUtf8()), Crypto::Decode(form)) << form.left(20);
+        // The bytes without a QString read as that text.
+        Crypto::DecodedBytes buffer;
+        const QByteArrayView bytes = Crypto::DecodeBytes(form.toUtf8(), buffer);
+        EXPECT_EQ(QString::fromUtf8(bytes.data(), bytes.size()), Crypto::Decode(form))
+            << form.left(20);
+    }
 }
 
 TEST(Base64Text, Vectors)

@@ -181,6 +181,28 @@ TEST_F(RecordColumnsTest, AClientGoesThroughItsMap)
     EXPECT_EQ(listed.ID, id);
     EXPECT_EQ(listed.LastName, "Brückner");
     EXPECT_TRUE(listed.FirstName.isEmpty());
+
+    // The clients window's row keeps what the list shows as stored and gives each text back
+    // when asked; the row made of the record gives the same.
+    std::vector<ClientListRow> rows;
+    ASSERT_EQ(Clients::LoadClientList(DBLib::MainConnection, rows), 1);
+    client.ID = id;
+    const ClientListRow ofRecord = ClientListRow::Of(client);
+    using Row = ClientListRow;
+    const std::pair<Row::Column, QString ClientRecord::*> shown[] = {
+        {Row::FirstName, &ClientRecord::FirstName}, {Row::LastName, &ClientRecord::LastName},
+        {Row::Address1, &ClientRecord::Address1},   {Row::City, &ClientRecord::City},
+        {Row::Province, &ClientRecord::Province},   {Row::PostalCode, &ClientRecord::PostalCode},
+        {Row::Email, &ClientRecord::Email}};
+    EXPECT_EQ(rows.front().ID, id);
+    EXPECT_EQ(ofRecord.ID, id);
+    for (const auto& [column, member] : shown) {
+        EXPECT_EQ(rows.front().Text(column), client.*member) << Row::Name(column);
+        EXPECT_EQ(ofRecord.Text(column), client.*member) << Row::Name(column);
+        Crypto::DecodedBytes buffer;
+        EXPECT_EQ(rows.front().Utf8(column, buffer).toByteArray(), (client.*member).toUtf8())
+            << Row::Name(column);
+    }
 }
 
 // A therapist's user name is stored scrambled, blank second and third signature lines as NULL

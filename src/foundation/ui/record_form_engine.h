@@ -18,6 +18,7 @@
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -87,43 +88,53 @@ protected:
     int current_ = -1;
 };
 
-// One pass of a stable sort: an order of two records (true when a sorts before b), or a text
-// key that orders the records (made once per record: on a long list a compare that folds the
-// case of names costs more than the keys).
+// One pass of a stable sort: an order of two records (true when a sorts before b), or a key
+// that orders the records by its bytes (made once per record: on a long list a compare that
+// folds the case of names costs more than the keys).
 template <class R> class SortPass {
 public:
+    using Key = std::string;
+
     template <class F>
     requires std::is_invocable_r_v<bool, F, const R&, const R&> SortPass(F less)
         : less_(std::move(less))
     {
     }
-    static SortPass ByKey(std::function<QString(const R&)> key)
+    static SortPass ByKey(std::function<Key(const R&)> key)
     {
         SortPass pass;
         pass.key_ = std::move(key);
         return pass;
     }
 
-    // The records' order after this pass, from their order before it.
-    void Sort(std::vector<int>& order, const std::vector<R>& records) const
+    bool HasKey() const { return static_cast<bool>(key_); }
+    // The key of each record (none for an order of two records).
+    std::vector<Key> Keys(const std::vector<R>& records) const
     {
-        if (!key_) {
-            std::stable_sort(order.begin(), order.end(),
-                             [&](int a, int b) { return less_(records[a], records[b]); });
-            return;
-        }
-        std::vector<QString> keys;
+        std::vector<Key> keys;
+        if (!key_)
+            return keys;
         keys.reserve(records.size());
         for (const R& record : records)
             keys.push_back(key_(record));
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int a, int b) { return keys[a] < keys[b]; });
+        return keys;
+    }
+    // Below zero when a sorts before b, zero when the pass leaves them in their order; keys
+    // are those of Keys.
+    int Compare(const std::vector<R>& records, const std::vector<Key>& keys, int a, int b) const
+    {
+        const auto i = static_cast<size_t>(a), j = static_cast<size_t>(b);
+        if (key_)
+            return keys[i].compare(keys[j]);
+        if (less_(records[i], records[j]))
+            return -1;
+        return less_(records[j], records[i]) ? 1 : 0;
     }
 
 private:
     SortPass() = default;
     std::function<bool(const R&, const R&)> less_;
-    std::function<QString(const R&)> key_;
+    std::function<Key(const R&)> key_;
 };
 
 // The window's records in display order, with the current record and the before-image.
@@ -168,8 +179,18 @@ public:
     {
         std::vector<int> order(records_.size());
         std::iota(order.begin(), order.end(), 0);
+        // One stable sort by the passes from the last one back gives what a stable sort per
+        // pass gives.
+        std::vector<std::vector<typename Less::Key>> keys;
+        keys.reserve(passes.size());
         for (const Less& pass : passes)
-            pass.Sort(order, records_);
+            keys.push_back(pass.Keys(records_));
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            for (size_t p = passes.size(); p-- > 0;)
+                if (const int c = passes[p].Compare(records_, keys[p], a, b))
+                    return c < 0;
+            return false;
+        });
         // The records move along the cycles of the permutation, in place: a new array of
         // whole records would cost more than the sort itself.
         int newCurrent = -1;
