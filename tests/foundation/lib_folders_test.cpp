@@ -1,5 +1,6 @@
 #include "foundation/lib.h"
 #include "platform/platform.h"
+#include "support/file_bytes.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -23,12 +24,6 @@ protected:
         folder = std::make_unique<QTemporaryDir>(TestSupport::HomeFolder() + "/folders-XXXXXX");
         base = folder->path();
     }
-    static void WriteFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
 };
 
 TEST_F(Folders, CreatePath)
@@ -40,7 +35,7 @@ TEST_F(Folders, CreatePath)
     EXPECT_TRUE(Lib::CreatePath(base + "/e/f/"));
     EXPECT_TRUE(QDir(base + "/e/f").exists());
 
-    WriteFile(base + "/plain.txt", "x");
+    TestSupport::WriteBytes(base + "/plain.txt", "x");
     EXPECT_FALSE(Lib::CreatePath(base + "/plain.txt"));
     EXPECT_FALSE(Lib::CreatePath(base + "/plain.txt/below"));
     EXPECT_FALSE(Lib::CreatePath("/proc/no-such-place/x"));
@@ -61,7 +56,7 @@ TEST_F(Folders, PrivateFoldersAndFiles)
     EXPECT_TRUE(Lib::CreatePrivatePath(open + "/inner"));
     EXPECT_EQ(TestSupport::FileMode(open), 0755); // an existing folder stays as it is
     EXPECT_EQ(TestSupport::FileMode(open + "/inner"), 0700);
-    WriteFile(base + "/plain.txt", "x");
+    TestSupport::WriteBytes(base + "/plain.txt", "x");
     EXPECT_FALSE(Lib::CreatePrivatePath(base + "/plain.txt/below"));
     EXPECT_FALSE(Lib::CreatePrivatePath(""));
 
@@ -83,7 +78,7 @@ TEST_F(Folders, PrivateFoldersAndFiles)
         if (c.folder)
             ASSERT_TRUE(QDir().mkpath(path));
         else
-            WriteFile(path, "data");
+            TestSupport::WriteBytes(path, "data");
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
         EXPECT_TRUE(Lib::MakePrivate(path)) << c.name;
         EXPECT_EQ(TestSupport::FileMode(path), c.expected) << c.name;
@@ -98,7 +93,7 @@ TEST_F(Folders, PrivateFoldersAndFiles)
 TEST_F(Folders, CanWriteToFolderLeavesNothingBehind)
 {
     // A file of the old test name is someone's file: it must keep its content.
-    WriteFile(base + "/test_for_write_access.tmp", "keep me");
+    TestSupport::WriteBytes(base + "/test_for_write_access.tmp", "keep me");
     EXPECT_TRUE(Lib::CanWriteToFolder(base));
     EXPECT_TRUE(Lib::CanWriteToFolder(base + "/"));
     EXPECT_EQ(QDir(base).entryList(QDir::Files | QDir::Hidden),
@@ -162,7 +157,7 @@ TEST_F(Folders, OpenURLOnlyWebAndMail)
 TEST_F(Folders, OpenDocumentOnlyExistingFiles)
 {
     const QString pdf = base + "/Report 1.PDF";
-    WriteFile(pdf, "%PDF-1.3\n");
+    TestSupport::WriteBytes(pdf, "%PDF-1.3\n");
     EXPECT_TRUE(Lib::OpenDocument(pdf));
     ASSERT_EQ(desktop->opened.size(), 1u);
     EXPECT_EQ(desktop->opened[0], pdf);

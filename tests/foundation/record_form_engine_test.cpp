@@ -128,13 +128,7 @@ std::vector<Item> ThreeItems()
 
 class EngineTest : public TestSupport::ProgramTest {
 protected:
-    int Questions() const
-    {
-        int n = 0;
-        for (const auto& box : desktop->boxes)
-            n += box.buttons == Platform::Buttons::YesNo;
-        return n;
-    }
+    size_t Questions() const { return QuestionsAsked(Platform::Buttons::YesNo); }
 };
 
 } // namespace
@@ -301,13 +295,13 @@ TEST_F(EngineTest, DeleteIsGuardedByQuestionCheckAndSelection)
     desktop->answers.push_back(Platform::Answer::No);
     form.DeleteRecord();
     EXPECT_EQ(form.list.Count(), 3);
-    EXPECT_EQ(Questions(), 1);
+    EXPECT_EQ(Questions(), 1u);
 
     // Integrity check fails: no question at all.
     form.integrityPasses = false;
     form.DeleteRecord();
     EXPECT_EQ(form.list.Count(), 3);
-    EXPECT_EQ(Questions(), 1);
+    EXPECT_EQ(Questions(), 1u);
     form.integrityPasses = true;
 
     // The list view without a selection deletes nothing.
@@ -315,7 +309,7 @@ TEST_F(EngineTest, DeleteIsGuardedByQuestionCheckAndSelection)
     form.selectedRow = -1;
     form.DeleteRecord();
     EXPECT_EQ(form.list.Count(), 3);
-    EXPECT_EQ(Questions(), 1);
+    EXPECT_EQ(Questions(), 1u);
 
     // The list view's selected row is the one deleted.
     form.selectedRow = 2;

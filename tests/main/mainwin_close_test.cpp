@@ -48,14 +48,7 @@ protected:
         driver.Attach(Main::Ui().window);
         driver.Type("NotesEditor", "Typed notes of the session");
     }
-    size_t Questions() const
-    {
-        size_t asked = 0;
-        for (const auto& box : desktop->boxes)
-            if (box.buttons == Platform::Buttons::SaveDiscardCancel)
-                ++asked;
-        return asked;
-    }
+    size_t Questions() const { return QuestionsAsked(Platform::Buttons::SaveDiscardCancel); }
     static int StoredSessions()
     {
         return TestSupport::QueryTestValue("select count(*) from Sessions").toInt();

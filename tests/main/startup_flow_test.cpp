@@ -14,6 +14,7 @@
 #include "main/instance_lock.h"
 #include "main/preferences.h"
 #include "support/database.h"
+#include "support/file_bytes.h"
 #include "support/fixtures.h"
 #include "support/seed.h"
 
@@ -33,20 +34,8 @@ namespace {
 
 using Platform::Answer;
 using Platform::Icon;
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
 
 class StartupFlow : public TestSupport::ProgramTest {
 protected:

@@ -1,25 +1,13 @@
 // The preferences file's INI format: what we write, what we read, what survives a rewrite.
 #include "main/ini_file.h"
+#include "support/file_bytes.h"
 #include "support/fixtures.h"
-
-#include <QFile>
 
 namespace {
 
 using Main::IniFile;
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
 
 TEST(StartupIni, CompactAndSpacedFormatsAsWritten)
 {

@@ -3,6 +3,7 @@
 #include "foundation/records.h"
 #include "main/form_main.h"
 #include "main/form_main_startup.h"
+#include "support/file_bytes.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -27,12 +28,7 @@ protected:
         settings.PDFOutputPath = output;
         settings.PDFDeleteOnExit = 1;
     }
-    static void Touch(const QString& path)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("%PDF-1.3\n");
-    }
+    static void Touch(const QString& path) { TestSupport::WriteBytes(path, "%PDF-1.3\n"); }
     QStringList Remaining() const
     {
         QStringList names = QDir(output).entryList(

@@ -3,6 +3,7 @@
 #include "main/ini_file.h"
 #include "main/preferences.h"
 #include "platform/platform.h"
+#include "support/file_bytes.h"
 #include "support/fixtures.h"
 
 #include <QDir>
@@ -23,22 +24,11 @@ protected:
         QDir(maker).removeRecursively();
     }
 
-    static void Write(const QString& path, const QByteArray& bytes)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     void WritePreferences(const QString& path)
     {
-        Write(Main::PreferencesFilePath(), "\xEF\xBB\xBF\r\n[Database]\r\nPath=" + path.toUtf8() +
-                                               "\r\n\r\n[Application]\r\nFirstRun=0\r\n");
+        TestSupport::WriteBytes(Main::PreferencesFilePath(),
+                                "\xEF\xBB\xBF\r\n[Database]\r\nPath=" + path.toUtf8() +
+                                    "\r\n\r\n[Application]\r\nFirstRun=0\r\n");
     }
 
     QString folder;
@@ -56,7 +46,7 @@ TEST_F(StartupPreferences, CreatedOnceWithByteOrderMarkDefaultsAndNotice)
     Main::BootNotices notices;
     Main::CreateDefaultPreferencesFileIfMissing(notices);
 
-    const QByteArray bytes = Read(Main::PreferencesFilePath());
+    const QByteArray bytes = TestSupport::ReadBytes(Main::PreferencesFilePath());
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF\r\n[Database]\r\n; "));
     EXPECT_TRUE(bytes.contains("\r\nPath=" + folder.toUtf8() + "\r\n\r\n[Application]\r\n; "));
     EXPECT_TRUE(bytes.endsWith("\r\nFirstRun=1\r\n"));
@@ -86,16 +76,17 @@ TEST_F(StartupPreferences, FirstRunFlagClearedForGood)
     Main::CreateDefaultPreferencesFileIfMissing(notices);
     Main::ClearFirstRunFlag();
     EXPECT_EQ(Main::ReadFirstRunFlag(), 0);
-    EXPECT_TRUE(Read(Main::PreferencesFilePath()).contains("\r\nFirstRun=0\r\n"));
+    EXPECT_TRUE(TestSupport::ReadBytes(Main::PreferencesFilePath()).contains("\r\nFirstRun=0\r\n"));
 
-    Write(Main::PreferencesFilePath(), "[Database]\r\nPath=/x/\r\n"); // no FirstRun key
+    TestSupport::WriteBytes(Main::PreferencesFilePath(),
+                            "[Database]\r\nPath=/x/\r\n"); // no FirstRun key
     EXPECT_EQ(Main::ReadFirstRunFlag(), 0);
 }
 
 TEST_F(StartupPreferences, NotCreatableIsReportedAndStartUpGoesOn)
 {
     // A file where the maker's folder belongs makes the folder and the file impossible.
-    Write(Platform::AppDataFolder() + "/YarrowindSolutions", "in the way");
+    TestSupport::WriteBytes(Platform::AppDataFolder() + "/YarrowindSolutions", "in the way");
     Main::BootNotices notices;
     Main::CreateDefaultPreferencesFileIfMissing(notices);
     ASSERT_EQ(desktop->boxes.size(), 1u);
@@ -120,11 +111,11 @@ TEST_F(StartupPreferences, UnreadableFileEndsTheProgram)
 TEST_F(StartupPreferences, DamagedFileEndsTheProgramAndIsKept)
 {
     const QByteArray damaged("\xEF\xBB\xBF[Database]\r\nPath=\0\xFF\xFE", 24);
-    Write(Main::PreferencesFilePath(), damaged);
+    TestSupport::WriteBytes(Main::PreferencesFilePath(), damaged);
     EXPECT_PROGRAM_ENDS(Main::DetermineDatabaseFilename(), -1);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_TRUE(desktop->boxes[0].text.contains("\r\n\r\n" + Main::PreferencesFilePath()));
-    EXPECT_EQ(Read(Main::PreferencesFilePath()), damaged);
+    EXPECT_EQ(TestSupport::ReadBytes(Main::PreferencesFilePath()), damaged);
 }
 
 struct LocationCase {
@@ -163,9 +154,10 @@ TEST_F(StartupPreferences, DatabaseLocation)
         if (!configuredFolder.endsWith('/'))
             configuredFolder += '/';
         if (c.configuredDatabase)
-            Write(configuredFolder + "Tandrevo.DB3", c.emptyConfigured ? "" : "SQLite");
+            TestSupport::WriteBytes(configuredFolder + "Tandrevo.DB3",
+                                    c.emptyConfigured ? "" : "SQLite");
         if (c.defaultDatabase)
-            Write(folder + "Tandrevo.DB3", "SQLite");
+            TestSupport::WriteBytes(folder + "Tandrevo.DB3", "SQLite");
 
         const QString found = Main::DetermineDatabaseFilename();
         const QString expected = QString(c.expected) == "configured"
@@ -195,7 +187,7 @@ TEST_F(StartupPreferences, NewDatabaseFolderStoredInSpacedForm)
     Main::BootNotices notices;
     Main::CreateDefaultPreferencesFileIfMissing(notices);
     Main::StoreDatabaseFolder("/data/practice/Tandrevo.DB3");
-    const QByteArray bytes = Read(Main::PreferencesFilePath());
+    const QByteArray bytes = TestSupport::ReadBytes(Main::PreferencesFilePath());
     EXPECT_TRUE(bytes.contains("\r\nPath = /data/practice/\r\n[Application]\r\n"));
     EXPECT_TRUE(bytes.contains("\r\nFirstRun = 1\r\n"));
     EXPECT_EQ(Main::ReadFirstRunFlag(), 1);

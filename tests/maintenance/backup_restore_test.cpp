@@ -8,6 +8,7 @@
 #include "maintenance/restore_copy.h"
 #include "platform/durable_files.h"
 #include "support/database.h"
+#include "support/file_bytes.h"
 #include "support/seed.h"
 
 #include <QDir>
@@ -23,21 +24,11 @@
 
 namespace {
 
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
+
 using Backup::CopyOutcome;
 using Restore::Problem;
-
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // SQL on any file, outside the program's own connections.
 void ExecOn(const QString& path, const char* sql)
@@ -118,13 +109,13 @@ TEST_F(BackupRestore, BackupThenRestoreBringsTheOldStateBackAndKeepsASafetyCopy)
     EXPECT_EQ(Permissions(backup), fs::perms::owner_read | fs::perms::owner_write);
 
     SetMark("changed");
-    const QByteArray changed = Bytes(databaseFile);
+    const QByteArray changed = ReadBytes(databaseFile);
     EXPECT_EQ(Restore::CheckBackup(backup, databaseFile), Problem::None);
     ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
 
     EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
     EXPECT_EQ(Mark(), "original");
-    EXPECT_EQ(Bytes(Restore::SafetyCopyPath(databaseFile)), changed);
+    EXPECT_EQ(ReadBytes(Restore::SafetyCopyPath(databaseFile)), changed);
     EXPECT_EQ(Entries(QFileInfo(databaseFile).path()),
               QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRestore.DB3"}));
     EXPECT_TRUE(desktop->boxes.empty());
@@ -158,7 +149,7 @@ TEST_F(BackupRestore, ABackupFromBeforeTheStoredTaxGetsTheColumnsWhenRestored)
 TEST_F(BackupRestore, BackupReplacesAnOlderBackupAndIsPrivate)
 {
     const QString path = folder + "/old.DB3";
-    Write(path, "an older backup");
+    WriteBytes(path, "an older backup");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     ASSERT_EQ(Backup::CopyDatabase(databaseFile, path), CopyOutcome::Done);
     EXPECT_EQ(Permissions(path), fs::perms::owner_read | fs::perms::owner_write);
@@ -179,11 +170,11 @@ TEST_F(BackupRestore, WrongFilesAreRefusedAndTheDatabaseStaysAsItWas)
     const QString foreign = folder + "/foreign.DB3";
     ExecOn(foreign, "create table Notes (ID integer primary key, Text varchar)");
     const QString text = folder + "/text.DB3";
-    Write(text, "This is not a database.\n");
+    WriteBytes(text, "This is not a database.\n");
     const QString truncated = folder + "/truncated.DB3";
-    Write(truncated, Bytes(good).left(Bytes(good).size() / 2));
+    WriteBytes(truncated, ReadBytes(good).left(ReadBytes(good).size() / 2));
     const QString empty = folder + "/empty.DB3";
-    Write(empty, {});
+    WriteBytes(empty, {});
 
     struct Case {
         QString path;
@@ -201,17 +192,17 @@ TEST_F(BackupRestore, WrongFilesAreRefusedAndTheDatabaseStaysAsItWas)
         {folder + "/missing.DB3", Problem::BackupMissing},
         {"", Problem::NoBackupFile},
     };
-    const QByteArray live = Bytes(databaseFile);
+    const QByteArray live = ReadBytes(databaseFile);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const QByteArray before = Bytes(c.path);
+        const QByteArray before = ReadBytes(c.path);
         EXPECT_EQ(Restore::CheckBackup(c.path, databaseFile), c.problem);
         // Even without the first check the replacement refuses such a file.
         if (c.problem == Problem::InvalidDB) {
             EXPECT_FALSE(Restore::ReplaceDatabase(c.path, databaseFile));
         }
-        EXPECT_EQ(Bytes(databaseFile), live);
-        EXPECT_EQ(Bytes(c.path), before) << "the chosen file was changed";
+        EXPECT_EQ(ReadBytes(databaseFile), live);
+        EXPECT_EQ(ReadBytes(c.path), before) << "the chosen file was changed";
     }
     EXPECT_EQ(Entries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
     EXPECT_EQ(Mark(), "original");
@@ -230,18 +221,18 @@ TEST_F(BackupRestore, ABackupCutShortAtItsEndIsRefusedAndTheDatabaseStaysByteFor
         .Notes(QString("Notes that go on. ").repeated(400))
         .Invoiced("2024-03-31")
         .Add();
-    const QByteArray good = Bytes(MakeBackup());
+    const QByteArray good = ReadBytes(MakeBackup());
     SetMark("changed");
-    const QByteArray live = Bytes(databaseFile);
+    const QByteArray live = ReadBytes(databaseFile);
 
     for (const int cut : {1, 100, 800, 4096}) {
         SCOPED_TRACE(cut);
         const QString path = folder + QString("/cut%1.DB3").arg(cut);
-        Write(path, good.chopped(cut));
+        WriteBytes(path, good.chopped(cut));
         EXPECT_EQ(Restore::CheckBackup(path, databaseFile), Problem::InvalidDB);
         EXPECT_FALSE(Restore::ReplaceDatabase(path, databaseFile));
-        EXPECT_EQ(Bytes(databaseFile), live);
-        EXPECT_EQ(Bytes(path), good.chopped(cut)) << "the chosen file was changed";
+        EXPECT_EQ(ReadBytes(databaseFile), live);
+        EXPECT_EQ(ReadBytes(path), good.chopped(cut)) << "the chosen file was changed";
     }
     EXPECT_EQ(Entries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
     EXPECT_EQ(Mark(), "changed");
@@ -257,7 +248,7 @@ TEST_F(BackupRestore, WhatAKilledCopyLeftIsRemovedByTheNextBackupAndRestore)
         EXPECT_GE(fd, 0);
         ::write(fd, "partial", 7);
         ::close(fd);
-        Write(QFile::decodeName(made.c_str()) + "-journal", "journal");
+        WriteBytes(QFile::decodeName(made.c_str()) + "-journal", "journal");
         return QFile::decodeName(made.filename().c_str());
     };
     // Files of the user's that only look alike are kept.
@@ -266,7 +257,7 @@ TEST_F(BackupRestore, WhatAKilledCopyLeftIsRemovedByTheNextBackupAndRestore)
     const QString dataFolder = QFileInfo(databaseFile).path();
     for (const QString& folderOf : {folder, dataFolder})
         for (const QString& name : kept)
-            Write(folderOf + "/" + name, "the user's");
+            WriteBytes(folderOf + "/" + name, "the user's");
 
     const QString killedBackup = leftover(folder + "/Tandrevo_Backup_2024-03-01.db3");
     EXPECT_TRUE(Entries(folder).contains(killedBackup + "-journal"));
@@ -293,7 +284,7 @@ TEST_F(BackupRestore, TheDatabaseItselfIsNeitherSourceNorDestination)
     ASSERT_TRUE(QFile::link(databaseFile, link));
     const QString otherSpelling =
         dbFolder + "/../" + QFileInfo(dbFolder).fileName() + "/./Tandrevo.DB3";
-    const QByteArray live = Bytes(databaseFile);
+    const QByteArray live = ReadBytes(databaseFile);
 
     for (const QString& path : {databaseFile, link, otherSpelling}) {
         SCOPED_TRACE(path.toStdString());
@@ -304,24 +295,24 @@ TEST_F(BackupRestore, TheDatabaseItselfIsNeitherSourceNorDestination)
     QFile::copy(databaseFile, databaseFile + ".old");
     EXPECT_EQ(Restore::CheckBackup(databaseFile.toUpper(), databaseFile), Problem::BackupMissing);
     EXPECT_EQ(Restore::CheckBackup(databaseFile + ".old", databaseFile), Problem::SelfRestore);
-    EXPECT_EQ(Bytes(databaseFile), live);
+    EXPECT_EQ(ReadBytes(databaseFile), live);
 }
 
 TEST_F(BackupRestore, ACopyFailingPartWayLeavesEveryFileAsItWas)
 {
     const QString old = folder + "/old.DB3";
-    Write(old, "an older backup");
+    WriteBytes(old, "an older backup");
     const QString good = MakeBackup();
     SetMark("changed");
-    const QByteArray live = Bytes(databaseFile);
+    const QByteArray live = ReadBytes(databaseFile);
     {
         FullDisk full;
         EXPECT_EQ(Backup::CopyDatabase(databaseFile, old), CopyOutcome::Failed);
         EXPECT_FALSE(Restore::ReplaceDatabase(good, databaseFile));
     }
-    EXPECT_EQ(Bytes(old), "an older backup");
+    EXPECT_EQ(ReadBytes(old), "an older backup");
     EXPECT_EQ(Entries(folder), QStringList({"good.DB3", "old.DB3"}));
-    EXPECT_EQ(Bytes(databaseFile), live);
+    EXPECT_EQ(ReadBytes(databaseFile), live);
     EXPECT_EQ(Entries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
     EXPECT_EQ(Mark(), "changed");
 }
@@ -330,10 +321,11 @@ TEST_F(BackupRestore, AJournalBesideTheDatabaseGoesWithTheSafetyCopy)
 {
     const QString backup = MakeBackup();
     const QString journal = databaseFile + "-journal";
-    Write(journal, QByteArray(512, '\x5a'));
+    WriteBytes(journal, QByteArray(512, '\x5a'));
     ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
     EXPECT_FALSE(QFileInfo::exists(journal));
-    EXPECT_EQ(Bytes(Restore::SafetyCopyPath(databaseFile) + "-journal"), QByteArray(512, '\x5a'));
+    EXPECT_EQ(ReadBytes(Restore::SafetyCopyPath(databaseFile) + "-journal"),
+              QByteArray(512, '\x5a'));
     EXPECT_EQ(Mark(), "original");
 
     // The next restore does not leave that journal beside the new safety copy.
@@ -344,7 +336,7 @@ TEST_F(BackupRestore, AJournalBesideTheDatabaseGoesWithTheSafetyCopy)
 TEST_F(BackupRestore, DestinationChecksInTheirOrder)
 {
     const QString file = folder + "/plain-file";
-    Write(file, "x");
+    WriteBytes(file, "x");
     struct Case {
         QString folder;
         QString name;

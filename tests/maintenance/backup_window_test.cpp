@@ -9,6 +9,7 @@
 #include "maintenance/form_restore.h"
 #include "maintenance/restore_copy.h"
 #include "support/database.h"
+#include "support/file_bytes.h"
 #include "support/window_driver.h"
 
 #include <QCoreApplication>
@@ -24,12 +25,6 @@
 using namespace TestSupport;
 
 namespace {
-
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class MaintenanceWindows : public DatabaseTest {
 protected:
@@ -133,7 +128,7 @@ TEST_F(MaintenanceWindows, BackupWindowCopiesAndAsksBeforeReplacing)
 TEST_F(MaintenanceWindows, BackupWindowRefusesBadDestinations)
 {
     Open(Backup::OpenForm_Backup, Windows::Backup);
-    const QByteArray live = Bytes(databaseFile);
+    const QByteArray live = ReadBytes(databaseFile);
     driver.Click("StartButton");
     EXPECT_EQ(driver.Status(0), " Invalid/missing folder or filename");
     ChooseFolder(folder);
@@ -151,7 +146,7 @@ TEST_F(MaintenanceWindows, BackupWindowRefusesBadDestinations)
     driver.Click("StartButton");
     EXPECT_EQ(driver.Status(0), " The active database cannot be the backup destination");
     EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
-    EXPECT_EQ(Bytes(databaseFile), live);
+    EXPECT_EQ(ReadBytes(databaseFile), live);
 }
 
 TEST_F(MaintenanceWindows, AFileSizeLimitEndsInBackupFailedWithTheOldBackupIntact)
@@ -179,7 +174,7 @@ TEST_F(MaintenanceWindows, AFileSizeLimitEndsInBackupFailedWithTheOldBackupIntac
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_EQ(driver.Status(0), " Backup failed");
-    EXPECT_EQ(Bytes(old), "an older backup");
+    EXPECT_EQ(ReadBytes(old), "an older backup");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.DB3"});
 }
 
@@ -188,7 +183,7 @@ TEST_F(MaintenanceWindows, RestoreWindowAsksThenReplacesAndReloadsTheSessions)
     const QString backup = folder + "/good.DB3";
     ASSERT_EQ(Backup::CopyDatabase(databaseFile, backup), Backup::CopyOutcome::Done);
     SetMark("changed");
-    const QByteArray live = Bytes(databaseFile);
+    const QByteArray live = ReadBytes(databaseFile);
 
     Open(Restore::OpenForm_Restore, Windows::Restore);
     EXPECT_EQ(Windows::OpenCount(), 1);
@@ -201,7 +196,7 @@ TEST_F(MaintenanceWindows, RestoreWindowAsksThenReplacesAndReloadsTheSessions)
     driver.Answer(Platform::Answer::No);
     driver.Click("StartButton");
     EXPECT_EQ(driver.Status(0), " Restore cancelled by user");
-    EXPECT_EQ(Bytes(databaseFile), live);
+    EXPECT_EQ(ReadBytes(databaseFile), live);
 
     driver.Answer(Platform::Answer::Yes);
     driver.Click("StartButton");
@@ -239,7 +234,7 @@ TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
         {text, " Selected file is not a valid database"},
         {cut, " Selected file is not a valid database"},
     };
-    const QByteArray live = Bytes(databaseFile);
+    const QByteArray live = ReadBytes(databaseFile);
     settings.Language = "EN";
     Open(Restore::OpenForm_Restore, Windows::Restore);
     for (const Case& c : cases) {
@@ -252,7 +247,7 @@ TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
     }
     EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
     EXPECT_EQ(driver.Boxes("Database error").size(), 1u); // the text file's identity check
-    EXPECT_EQ(Bytes(databaseFile), live);
+    EXPECT_EQ(ReadBytes(databaseFile), live);
 
     driver.Close();
     settings.Language = "DE";

@@ -4,6 +4,7 @@
 #include "foundation/records.h"
 #include "maintenance/database_checks.h"
 #include "support/database.h"
+#include "support/file_bytes.h"
 #include "support/seed.h"
 
 #include <QDir>
@@ -14,11 +15,7 @@
 
 namespace {
 
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
+using TestSupport::ReadBytes;
 
 // Forty sessions with their notes, over several pages of the Sessions table.
 void SeedSessions()
@@ -84,13 +81,13 @@ TEST_F(DatabaseChecks, RebuildFreesTheEmptyPagesAndKeepsTheRecords)
     const QString settings = TestSupport::QueryTestValue("select count(*) from Settings");
     const qint64 before = QFile(databaseFile).size();
 
-    const QByteArray original = Bytes(databaseFile);
+    const QByteArray original = ReadBytes(databaseFile);
     const DatabaseInfo::RepairResult result = DatabaseInfo::Repair();
     EXPECT_EQ(result.outcome, DatabaseInfo::RepairOutcome::Rebuilt);
     // The file as it was is kept beside it.
     EXPECT_EQ(result.copy, DatabaseInfo::RepairCopyPath(databaseFile));
     EXPECT_TRUE(result.copy.endsWith("/Tandrevo_BeforeRepair.DB3"));
-    EXPECT_EQ(Bytes(result.copy), original);
+    EXPECT_EQ(ReadBytes(result.copy), original);
     EXPECT_EQ(TestSupport::FileMode(databaseFile), TestSupport::FileMode(result.copy));
     EXPECT_EQ(TestSupport::QueryTestValue("pragma freelist_count"), "0");
     EXPECT_EQ(TestSupport::QueryTestValue("pragma integrity_check"), "ok");
@@ -104,12 +101,12 @@ TEST_F(DatabaseChecks, ARepairOfADamagedIndexRebuildsItFromTheRowsAndKeepsThemAl
 {
     ASSERT_TRUE(TestSupport::DamageSettingsIndex());
     const QString settings = TestSupport::TableSnapshot("Settings");
-    const QByteArray damaged = Bytes(databaseFile);
+    const QByteArray damaged = ReadBytes(databaseFile);
     const DatabaseInfo::RepairResult result = DatabaseInfo::Repair();
     EXPECT_EQ(result.outcome, DatabaseInfo::RepairOutcome::Rebuilt);
     EXPECT_EQ(TestSupport::QueryTestValue("pragma integrity_check"), "ok");
     EXPECT_EQ(TestSupport::TableSnapshot("Settings"), settings);
-    EXPECT_EQ(Bytes(result.copy), damaged);
+    EXPECT_EQ(ReadBytes(result.copy), damaged);
 }
 
 TEST_F(DatabaseChecks, ARepairOfADamagedSessionsPageLosesNoReadableRowAndSaysWhatIsTrue)
@@ -120,14 +117,14 @@ TEST_F(DatabaseChecks, ARepairOfADamagedSessionsPageLosesNoReadableRowAndSaysWha
     ASSERT_NE(DatabaseInfo::IntegrityCheck(), std::optional<QString>("ok"));
     const std::map<int64_t, QString> readable = ReadableSessions();
     ASSERT_FALSE(readable.empty());
-    const QByteArray damaged = Bytes(databaseFile);
+    const QByteArray damaged = ReadBytes(databaseFile);
 
     const DatabaseInfo::RepairResult result = DatabaseInfo::Repair();
     // A rebuild would lose rows: the file stays exactly as it was, and so does the copy.
     EXPECT_EQ(result.outcome, DatabaseInfo::RepairOutcome::NotRepairable);
-    EXPECT_EQ(Bytes(databaseFile), damaged);
+    EXPECT_EQ(ReadBytes(databaseFile), damaged);
     EXPECT_EQ(result.copy, DatabaseInfo::RepairCopyPath(databaseFile));
-    EXPECT_EQ(Bytes(result.copy), damaged);
+    EXPECT_EQ(ReadBytes(result.copy), damaged);
     EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRepair.DB3"}));
     // Whatever a repair says, every session that could be read is there as it was.

@@ -6,6 +6,7 @@
 #include "foundation/ui/windows.h"
 #include "maintenance/form_database.h"
 #include "support/database.h"
+#include "support/file_bytes.h"
 #include "support/fresh_tables.h"
 #include "support/pdf_check.h"
 #include "support/seed.h"
@@ -22,12 +23,6 @@
 using namespace TestSupport;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
 
 class DatabaseWindow : public DatabaseTest {
 protected:

@@ -5,6 +5,7 @@
 #include "foundation/ui/windows.h"
 #include "maintenance/form_help.h"
 #include "maintenance/help_pages.h"
+#include "support/file_bytes.h"
 #include "support/fixtures.h"
 #include "support/window_driver.h"
 
@@ -20,6 +21,11 @@ using namespace TestSupport;
 
 namespace {
 
+QString ReadText(const QString& path)
+{
+    return QString::fromUtf8(ReadBytes(path));
+}
+
 // Every page of the guide, named by its topic: the files of the English folder (the German
 // folder holds the same ones, EveryTopicShowsItsOwnPageInBothLanguages checks it). That every
 // window's topic has its page is checked from the table of windows (tests/main).
@@ -30,12 +36,6 @@ QStringList Topics()
     for (QString& topic : topics)
         topic.chop(5);
     return topics;
-}
-
-QString Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 class HelpWindow : public ProgramTest {
@@ -82,7 +82,7 @@ TEST_F(HelpWindow, EveryTopicShowsItsOwnPageInBothLanguages)
             SCOPED_TRACE(std::string(language) + "/" + topic.toStdString());
             const QString page = Help::Folder() + language + "/" + topic + ".html";
             ASSERT_TRUE(QFileInfo::exists(page));
-            const QString html = Read(page);
+            const QString html = ReadText(page);
             EXPECT_TRUE(html.contains(
                 QStringLiteral("<html lang='%1'>").arg(QString::fromLatin1(language).toLower())));
             // Links within the guide lead to pages that exist.
@@ -109,7 +109,8 @@ TEST_F(HelpWindow, ThePagesLieBesideTheProgram)
     for (const char* language : {"EN", "DE"})
         for (const QString& topic : Topics()) {
             const QString page = QStringLiteral("/%1/%2.html").arg(QLatin1String(language), topic);
-            EXPECT_EQ(Read(installed + page), Read(TANDREVO_SOURCE_DIR "/help" + page)) << page;
+            EXPECT_EQ(ReadText(installed + page), ReadText(TANDREVO_SOURCE_DIR "/help" + page))
+                << page;
         }
 }
 
@@ -154,8 +155,8 @@ TEST_F(HelpWindow, TheConfigurationChapterWalksThroughTheFirstSetUpInOrder)
         SCOPED_TRACE(c.language);
         UseLanguage(c.language);
         const QString folder = Help::Folder() + c.language + "/";
-        EXPECT_TRUE(Read(folder + "Index.html").contains("<a href='Configuration.html'>"));
-        const QString html = Read(folder + "Configuration.html");
+        EXPECT_TRUE(ReadText(folder + "Index.html").contains("<a href='Configuration.html'>"));
+        const QString html = ReadText(folder + "Configuration.html");
         QStringList headings;
         const QRegularExpression heading(QStringLiteral("<h2>([^<]*)</h2>"));
         for (auto it = heading.globalMatch(html); it.hasNext();)
@@ -177,11 +178,11 @@ TEST_F(HelpWindow, TheConfigurationChapterWalksThroughTheFirstSetUpInOrder)
             QStringLiteral("configuration_%1").arg(QString::fromLatin1(c.language).toLower()));
     }
     // The pages say what the program does: one invoice per session, not per client.
-    EXPECT_TRUE(Read(Help::Folder() + "EN/Invoicing.html").contains("one per session"));
-    EXPECT_TRUE(Read(Help::Folder() + "DE/Invoicing.html").contains("eine je Sitzung"));
+    EXPECT_TRUE(ReadText(Help::Folder() + "EN/Invoicing.html").contains("one per session"));
+    EXPECT_TRUE(ReadText(Help::Folder() + "DE/Invoicing.html").contains("eine je Sitzung"));
     // The German pages use the windows' words.
     for (const QString& topic : Topics()) {
-        const QString html = Read(Help::Folder() + "DE/" + topic + ".html");
+        const QString html = ReadText(Help::Folder() + "DE/" + topic + ".html");
         for (const char* word : {"Kostenträger", "Textbaustein", "Praxisdaten", "Auswahllisten"})
             EXPECT_FALSE(html.contains(QString::fromUtf8(word))) << topic << ": " << word;
     }
@@ -228,8 +229,8 @@ TEST_F(HelpWindow, AMissingPageIsNamedOnAPageOfItsOwnInBothLanguages)
         // Private to the user, and the texts escaped in the file itself.
         EXPECT_EQ(FileMode(file), 0600);
         EXPECT_EQ(FileMode(QFileInfo(file).path()), 0700);
-        EXPECT_TRUE(Read(file).contains("guide &lt;b&gt;&amp;amp;"));
-        EXPECT_TRUE(Read(file).startsWith("<!DOCTYPE html>\r\n<html>\r\n"));
+        EXPECT_TRUE(ReadText(file).contains("guide &lt;b&gt;&amp;amp;"));
+        EXPECT_TRUE(ReadText(file).startsWith("<!DOCTYPE html>\r\n<html>\r\n"));
         if (QString(c.language) == "DE")
             driver.Shot("help_missing_de");
     }

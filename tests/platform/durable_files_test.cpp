@@ -1,6 +1,7 @@
 // Files that replace others whole: private from the start, flushed to the disk with their
 // folder before anyone relies on them, and nothing left behind when a step fails.
 #include "platform/durable_files.h"
+#include "support/file_bytes.h"
 #include "support/home.h"
 #include "support/sync_log.h"
 
@@ -21,12 +22,6 @@ namespace fs = std::filesystem;
 fs::path Native(const QString& path)
 {
     return fs::path(QFile::encodeName(path).toStdString());
-}
-
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 QStringList Entries(const QString& folder)
@@ -77,7 +72,7 @@ TEST(DurableFiles, APrivateFileIsPrivateFromTheStartAndFlushedWithItsFolder)
     for (const QByteArray& bytes : {QByteArray("%PDF-1.4 first"), QByteArray("%PDF-1.4 second")}) {
         TestSupport::ClearSyncedPaths();
         ASSERT_TRUE(Platform::WritePrivateFile(Native(target), bytes.data(), bytes.size()));
-        EXPECT_EQ(Bytes(target), bytes);
+        EXPECT_EQ(TestSupport::ReadBytes(target), bytes);
         EXPECT_EQ(TestSupport::FileMode(target), 0600);
         EXPECT_EQ(Entries(folder), QStringList{"Session sheet.PDF"});
         // The bytes under the file's temporary name, then the folder holding the rename.
@@ -101,7 +96,7 @@ TEST(DurableFiles, AWriteBeyondTheFileSizeLimitFailsLikeAFullDiskAndLeavesTheTar
         const FileSizeLimit limit(16 * 1024);
         EXPECT_FALSE(Platform::WritePrivateFile(Native(target), large.data(), large.size()));
     }
-    EXPECT_EQ(Bytes(target), "kept");
+    EXPECT_EQ(TestSupport::ReadBytes(target), "kept");
     EXPECT_EQ(Entries(folder), QStringList{"kept.PDF"});
     EXPECT_FALSE(Platform::WritePrivateFile(Native(folder + "/missing/x.PDF"), "new", 3));
     EXPECT_EQ(Entries(folder), QStringList{"kept.PDF"});

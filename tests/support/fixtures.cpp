@@ -47,4 +47,11 @@ void ProgramTest::CloseOpenedWindows()
     TopLevelWindows::CloseAndDelete(OpenedWindows());
 }
 
+size_t ProgramTest::QuestionsAsked(Platform::Buttons buttons) const
+{
+    return static_cast<size_t>(
+        std::count_if(desktop->boxes.begin(), desktop->boxes.end(),
+                      [buttons](const auto& box) { return box.buttons == buttons; }));
+}
+
 } // namespace TestSupport

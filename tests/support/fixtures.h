@@ -30,6 +30,8 @@ protected:
     // Closes the top-level windows the test opened, as the user closes them so each lets go of
     // its state, and deletes them.
     void CloseOpenedWindows();
+    // How many questions with these buttons the desktop was asked so far.
+    size_t QuestionsAsked(Platform::Buttons buttons) const;
     // Points the test's database at the file and lends it again (after a start-up lent the
     // run's).
     void UseDatabaseFile(const QString& path)

@@ -67,14 +67,7 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return !Windows::IsOpen(window.number);
     }
-    size_t SaveQuestions() const
-    {
-        size_t asked = 0;
-        for (const auto& box : driver.Boxes())
-            if (box.buttons == Platform::Buttons::SaveDiscardCancel)
-                ++asked;
-        return asked;
-    }
+    size_t SaveQuestions() const { return QuestionsAsked(Platform::Buttons::SaveDiscardCancel); }
 
     // Every entry of the form view, by control name.
     QStringList Entries() const

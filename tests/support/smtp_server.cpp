@@ -1,8 +1,9 @@
 #include "support/smtp_server.h"
+
+#include "support/file_bytes.h"
 #include "support/fixtures.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTcpServer>
 
 namespace TestSupport {
@@ -13,12 +14,6 @@ QString FreshFolder()
 {
     static int count = 0;
     return MakeFolder(QStringLiteral("smtp-%1").arg(++count));
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -37,13 +32,13 @@ int SmtpServer::MessageCount() const
 
 QByteArray SmtpServer::Message(int number) const
 {
-    return ReadAll(QStringLiteral("%1/%2.eml").arg(folder_).arg(number));
+    return ReadBytes(QStringLiteral("%1/%2.eml").arg(folder_).arg(number));
 }
 
 QStringList SmtpServer::Envelope(int number) const
 {
     const QString text =
-        QString::fromUtf8(ReadAll(QStringLiteral("%1/%2.envelope").arg(folder_).arg(number)));
+        QString::fromUtf8(ReadBytes(QStringLiteral("%1/%2.envelope").arg(folder_).arg(number)));
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
