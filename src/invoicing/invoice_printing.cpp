@@ -148,11 +148,13 @@ PrintOutcome StoreAndPrint(const InvoicingData& data)
 int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryName,
                          std::vector<int64_t>* failed)
 {
+    // One context for the whole run: every invoice of it is named and drawn alike.
+    const Reports::ReportContext context = Reports::CurrentContext();
     int64_t count = 0;
     for (const InvoicePrintHeader& header : list.headers) {
-        const QString file = Reports::ReportFile(Reports::CurrentContext(),
-                                                 T("Shared", "Invoice") + QLatin1Char('_') +
-                                                     QString::number(header.InvoiceNumber));
+        const QString file =
+            Reports::ReportFile(context, context.Text("Shared", "Invoice") + QLatin1Char('_') +
+                                             QString::number(header.InvoiceNumber));
         InvoicePrintDetail detail;
         for (const InvoicePrintDetail& line : list.details) {
             if (line.InvoiceNumber == header.InvoiceNumber) {
@@ -160,7 +162,7 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
                 break;
             }
         }
-        if (!Reports::CreateInvoice(file, header, detail, companyCountryName) && failed)
+        if (!Reports::CreateInvoice(file, header, detail, companyCountryName, context) && failed)
             failed->push_back(header.InvoiceNumber);
         ++count;
     }

@@ -108,11 +108,11 @@ Reports::ReportOutput ReprintInvoiceNumber(int64_t number, const QString& compan
     InvoicePrintDetail detail;
     if (!LoadStoredHeader(number, header) || !LoadStoredLine(number, detail))
         return {QString(), Reports::FinishFailure::Drawing}; // nothing to draw
+    const Reports::ReportContext context = Reports::CurrentContext();
     return Reports::CreateInvoice(
-        Reports::ReportFile(Reports::CurrentContext(), T("Invoicing", "InvoiceReprint") +
-                                                           QLatin1Char('_') +
-                                                           QString::number(number)),
-        header, detail, companyCountryName);
+        Reports::ReportFile(context, context.Text("Invoicing", "InvoiceReprint") +
+                                         QLatin1Char('_') + QString::number(number)),
+        header, detail, companyCountryName, context);
 }
 
 QString ReprintInvoice(const QString& numberText, const InvoicingData& data)
