@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace Languages {
@@ -81,6 +82,23 @@ private:
     QString full_;
     QStringView view_;
 };
+
+// The entry of the upper-cased key in the group; 0 when the group has none.
+int32_t FindKey(const LanguageGroup& group, QStringView K)
+{
+    if (K.isEmpty())
+        return 0;
+    const char16_t c = K.front().unicode();
+    // The index covers codes 0 to 255 only; a key beginning beyond it cannot be in the table.
+    for (int32_t k = c < 256 ? group.Index[c] : 0; k != 0 && k <= group.IndexEnd; ++k) {
+        const int order = K.compare(LanguageNames[k], Qt::CaseSensitive);
+        if (order == 0)
+            return k;
+        if (order < 0)
+            break;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -173,22 +191,23 @@ QString Language(QAnyStringView group, QAnyStringView key)
         }
     }
 
-    if (CurrentLanguageGroup != 0 && !K.isEmpty()) {
-        const LanguageGroup& found = LanguageGroups[CurrentLanguageGroup];
-        const char16_t c = K.front().unicode();
-        // The index covers codes 0 to 255 only; a key beginning beyond it cannot be in the table.
-        for (int32_t k = c < 256 ? found.Index[c] : 0; k != 0 && k <= found.IndexEnd; ++k) {
-            const int order = K.compare(LanguageNames[k], Qt::CaseSensitive);
-            if (order == 0)
-                return LanguageStrings[k];
-            if (order < 0)
-                break;
-        }
+    if (CurrentLanguageGroup != 0) {
+        if (const int32_t k = FindKey(LanguageGroups[CurrentLanguageGroup], K))
+            return LanguageStrings[k];
     }
 
     LanguageError("String Not found: " + G.toString() + " - " + K.toString(),
                   QStringLiteral("Languages"), QStringLiteral("Language"), __LINE__);
     return NotFound;
+}
+
+std::optional<QString> FindInAnyGroup(QAnyStringView key)
+{
+    const Upper upperKey(key);
+    for (int32_t g = 1; g <= NumberOfGroups; ++g)
+        if (const int32_t k = FindKey(LanguageGroups[g], upperKey.view()))
+            return LanguageStrings[k];
+    return std::nullopt;
 }
 
 int LanguageError(const QString& message, const QString& module, const QString& procedure,

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace Languages {
 
@@ -16,6 +17,10 @@ bool LoadLanguage();
 // The text of (group, key) in the current language, matched without regard to case;
 // "##### String not found! #####" after the "Language Error" box when there is none.
 QString Language(QAnyStringView group, QAnyStringView key);
+// The text of a key that names one thing program-wide (a table's description, Info<Table>),
+// from whichever group holds it: the group of the window that keeps that thing. Nothing, and
+// no box, when no group does.
+std::optional<QString> FindInAnyGroup(QAnyStringView key);
 // A text of the "Shared" group, the one most windows draw from.
 QString Shared(const char* key);
 

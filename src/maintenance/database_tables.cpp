@@ -4,6 +4,8 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 
+#include <optional>
+
 namespace DatabaseInfo {
 namespace {
 
@@ -12,6 +14,17 @@ QString QuotedName(QString name)
 {
     return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
+}
+
+// A table's description is the text Info<Table> of the group of the window that keeps the
+// table (the database window's own group for the tables no window keeps). A table that no group
+// describes is reported as any missing text is.
+QString Description(const QString& table)
+{
+    const QString key = QStringLiteral("Info") + table;
+    if (std::optional<QString> text = Languages::FindInAnyGroup(key))
+        return *text;
+    return Languages::Language("Database", key);
 }
 
 } // namespace
@@ -30,8 +43,7 @@ bool LoadTableList(std::vector<DatabaseTableEntry>& tables)
                                               "'sqlite_%' order by lower(tbl_name)"));
         while (query.Next()) {
             const QString name = query.Text("tn");
-            tables.push_back(
-                {name, QString(), Language("Database", QStringLiteral("Info") + name)});
+            tables.push_back({name, QString(), Description(name)});
         }
         if (query.Failed()) {
             work.Report(Language("Shared", "QueryError"), query.Error());

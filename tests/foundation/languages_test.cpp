@@ -131,6 +131,38 @@ TEST_F(Lookup, GroupSwitchesFindTheRightGroup)
     EXPECT_EQ(desktop->boxes.size(), 2u);
 }
 
+// A key that names one thing program-wide is found in whichever group holds it, in the
+// current language, without regard to case, and its absence shows no box.
+TEST_F(Lookup, AKeyOfAnyGroupIsFoundWhereverItIs)
+{
+    struct Case {
+        const char* key;
+        const char* english;
+        const char* german;
+    };
+    const std::vector<Case> cases = {
+        {"InfoAuditLog", "Audit log for tables/columns specified in AuditColumns table",
+         "Audit-Logdatei für Daten-Tabellen & Felder"},
+        {"infosessions", "Session data", "Sitzungsdaten"},               // the main window's group
+        {"INFOTHERAPISTS", "Therapist data", "Therapeuten Stammdaten "}, // the last group
+        {"InfoTempInvoiceHeaders", "Temporary invoice headers", "Temporäre Rechnungskopf-Daten"},
+    };
+    for (const char* language : {"EN", "DE"}) {
+        UseLanguage(language);
+        // A group looked up before does not narrow the search.
+        EXPECT_FALSE(Languages::Language("Shared", "Yes").isEmpty());
+        for (const Case& c : cases)
+            EXPECT_EQ(Languages::FindInAnyGroup(c.key),
+                      QString::fromUtf8(QString(language) == "DE" ? c.german : c.english))
+                << language << " " << c.key;
+        for (const QString& missing : {QString("InfoNoSuchTable"), QString(), QString("Info")})
+            EXPECT_EQ(Languages::FindInAnyGroup(missing), std::nullopt) << missing;
+        // The group the last lookup used is still the one the next lookup finds first.
+        EXPECT_EQ(Languages::Language("Shared", "ID"), "ID");
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
 TEST_F(Lookup, OnlyAnExactDESelectsGerman)
 {
     const std::vector<std::pair<QString, QString>> cases = {

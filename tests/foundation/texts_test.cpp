@@ -1,4 +1,5 @@
 #include "foundation/languages.h"
+#include "foundation/makedb.h"
 #include "foundation/records.h"
 #include "resources/texts.h"
 #include "support/fixtures.h"
@@ -62,13 +63,9 @@ const std::vector<std::pair<const char*, const char*>> ListedKeys = {
      "WindowCaptionP"},
     {"Clients", "BirthDateHelp CurrentAge EmailSort Fee1 Fee2 Fee3 HintGender HintProvider "
                 "HintSend HintTitle InvalidAge InvalidBirthdate OptedIn Other SendMail "
-                "WindowCaptionC WindowCaptionP"},
+                "WindowCaptionC WindowCaptionP InfoClients"},
     {"Database", "CheckDB DBRebuilt DBReport HintCheck HintRepair InfoAuditColumns InfoAuditLog "
-                 "InfoClients InfoInvoiceDetails InfoInvoiceHeaders InfoLookups InfoLookupTypes "
-                 "InfoPhrases InfoProviders InfoSessionClients InfoSessions InfoSessionTherapists "
-                 "InfoSettings InfoTempInvoiceDetails InfoTempInvoiceHeaders InfoTemplateClients "
-                 "InfoTemplates InfoTemplateTherapists InfoTherapists IntCheckReturn NoInfoFound "
-                 "RepairDB TableName Tables WindowCaption"},
+                 "IntCheckReturn NoInfoFound RepairDB TableName Tables WindowCaption"},
     {"DBLib", "CheckErrorAppID CheckErrorTableCount CheckErrorVendorID DBExecFailed "
               "ErrorComboboxLoad IncorrectAppID IncorrectTableCount IncorrectVendorID "
               "LoadErrorStrings QueryFailAutoInc QueryFailInteger QueryFailRecordCount "
@@ -81,9 +78,10 @@ const std::vector<std::pair<const char*, const char*>> ListedKeys = {
                   "InvoiceDetailsMissing InvoiceNotExistent InvoiceNotFound InvoiceReprint "
                   "InvoiceReprinted InvoicingFinished LoadFailed MissingCurrency NeedValidInvoice "
                   "NoInvoicesToPrint NoSessionsFound PrepareInvoices PrePrepWarning Printing "
-                  "PrintInvoices Reprint ReprintID ReprintInvoice ToFromDate WindowCaption"},
+                  "PrintInvoices Reprint ReprintID ReprintInvoice ToFromDate WindowCaption "
+                  "InfoInvoiceDetails InfoInvoiceHeaders"},
     {"Lookups", "Countries Currencies Genders LookupType PhraseCategories Salutations "
-                "SessionTypes Type UnsuportedType WindowCaption"},
+                "SessionTypes Type UnsuportedType WindowCaption InfoLookups InfoLookupTypes"},
     {"Main", "1Client 1Patient 1Therapist About Archiving AskPDFDelete ClFirstName "
              "ClientDelete ClientFee ClientReport Clipboard ClipboardDone ClLastName "
              "ContextMenu DateResetFailed DebugMode DefaultDatabase EnterFee ErrorLangUpdate "
@@ -102,9 +100,10 @@ const std::vector<std::pair<const char*, const char*>> ListedKeys = {
              "SessionInvoiced Settings Sort SwitchDisabled SwitchWarning TemplateLoaded "
              "Templates Therapist(s) TherapistDelete ThFirstName ThLastName UpdateAvailable "
              "UpdateBadVersion UpdateBlankFile UpdateCheck UpdateCheckFailed UpdateCurrent "
-             "UpdateInfo UpdateReadFailed UseDefaultDB WaiveFee"},
+             "UpdateInfo UpdateReadFailed UseDefaultDB WaiveFee InfoSessionClients InfoSessions "
+             "InfoSessionTherapists"},
     {"MakeDB", "CreateFailed ExecuteFailed OpenFailed"},
-    {"Phrases", "Category MaintainCategories Note Phrase PhraseID WindowCaption"},
+    {"Phrases", "Category MaintainCategories Note Phrase PhraseID WindowCaption InfoPhrases"},
     {"PrepareInvoices",
      "ClientFirstName ClientLastName Comments DelDetails DeleteDetailFailed "
      "DeleteHeaderConfirm DeleteHeaderFailed DelHeaderAndDetails DetailWindowCaption "
@@ -113,10 +112,11 @@ const std::vector<std::pair<const char*, const char*>> ListedKeys = {
      "MC Modify NeedAddress1 NeedCity NeedName1 NeedPostal NeedProvince "
      "NeedSessionDuration NeedSessionType NoFutureDateAllowed NoInvoiceDetSelected "
      "NoInvoiceSelected NoInvoicesLeft PatientFirstName PatientLastName Reference "
-     "SessionFee Taxable UpdateDetailFailed UpdateHeaderFailed WindowCaption"},
+     "SessionFee Taxable UpdateDetailFailed UpdateHeaderFailed WindowCaption "
+     "InfoTempInvoiceDetails InfoTempInvoiceHeaders"},
     {"ProviderReport", "InclAddressInfo InclCommInfo InclNotes Location PostalData ReportTitle "
                        "WindowCaption"},
-    {"Providers", "CareOf Website HintSendEmail HintWebsite WindowCaption"},
+    {"Providers", "CareOf Website HintSendEmail HintWebsite WindowCaption InfoProviders"},
     {"Reports", "ArchiveReport AsPer Attention BillTo DatabaseReport InvoiceNr InvoiceNumber "
                 "NetTotal NoData of OptedInAbbr Page PDFWarning SessionSheet SettingsReport "
                 "TableName TaxRegistration TotalAmount ValueNotSet Web"},
@@ -137,7 +137,7 @@ const std::vector<std::pair<const char*, const char*>> ListedKeys = {
                  "StickyWindows SubjectText SuggestFilenames TabCaptions TabEmail TabFolders "
                  "TabInvoices TabMiscellaneous TabReports TagLine1 TagLine2 TagLine3 TaxID "
                  "TaxName TaxRate TestMail TestMessage TitleFontSize UseFullPath UsePhraseNames "
-                 "UseSSL WindowCaption"},
+                 "UseSSL WindowCaption InfoSettings"},
     {"Shared", "Active Address Address1 Address2 All AllocError ApplicationError AuditID "
                "AuditView Backup BirthDate BrowseMode Cancel ChangeSort City Client Client(s) "
                "ClientID Clients ColumnName CommData Communication Concerns Confirm "
@@ -169,11 +169,12 @@ const std::vector<std::pair<const char*, const char*>> ListedKeys = {
                "Therapists Timestamp Title To ToggleAll UnusablePath UnusualTime User UserAbort "
                "UserName Warning Workphone Yes"},
     {"Templates", "Add Del HintAddCl HintAddTh HintDelCl HintDelTh MaintainSTypes NothingToDelete "
-                  "SelectFirst TemplateDesc TemplateID TemplateName TemplateSession WindowCaption"},
+                  "SelectFirst TemplateDesc TemplateID TemplateName TemplateSession WindowCaption "
+                  "InfoTemplateClients InfoTemplates InfoTemplateTherapists"},
     {"Therapists", "ConfirmationRequest DuplicateUser HintSignatureFile Line1 Line2 Line3 "
                    "MaintSalutations MustKeepOne PasswordInfo PasswordMismatch ReenterPassword "
                    "Signatures Signature1 Signature2 Signature3 SignatureFile ThInformation "
-                   "WindowCaption"},
+                   "WindowCaption InfoTherapists"},
 };
 
 // Keys that windows look up beyond the list above.
@@ -263,6 +264,24 @@ TEST(TextTables, HaveNoEmptyTextAndOneDuplicate)
                 EXPECT_EQ(count, 2);
             else
                 EXPECT_EQ(count, 1) << key.first << "/" << key.second;
+        }
+    }
+}
+
+// The database window describes a table by the text Info<Table>, kept in the group of the window
+// that keeps the table: one group of each language holds it, so the description found does not
+// depend on the order of the groups.
+TEST(TextTables, DescribeEveryTableOfTheSchemaInOneGroup)
+{
+    for (const TextPair* table : {TextsEN, TextsDE}) {
+        const auto keys = KeySet(Entries(table));
+        for (const QString& name : MakeDB::SchemaTables()) {
+            const QString key = ("Info" + name).toUpper();
+            QStringList holders;
+            for (const auto& [group, k] : keys)
+                if (k == key)
+                    holders << group;
+            EXPECT_EQ(holders.size(), 1) << name << ": " << holders.join(", ");
         }
     }
 }
@@ -467,7 +486,7 @@ TEST_F(QuotedTexts, MatchExactly)
         {"Help", "404Error", " 404 Error", " Fehler 404 "},
         {"Help", "404CreateFailed", "Local 404 file could not be created:",
          "Die Fehler-404 Datei konnte nicht erstellt werden: "},
-        {"Database", "InfoTherapists", "Therapist data", "Therapeuten Stammdaten "},
+        {"Therapists", "InfoTherapists", "Therapist data", "Therapeuten Stammdaten "},
         {"Settings", "HintSessionType", "Maintain sesstion types", "Sitzungstypen pflegen"},
         {"Reports", "of", " of", " von"},
         {"Reports", "Page", "Page ", "Seite "},

@@ -22,6 +22,18 @@ protected:
     QString File() { return outputFolder + QStringLiteral("/DB-Report.PDF"); }
 };
 
+// The list's entry of the table, found by its name.
+const DatabaseTableEntry& EntryOf(const std::vector<DatabaseTableEntry>& tables,
+                                  const QString& name)
+{
+    static const DatabaseTableEntry none;
+    for (const DatabaseTableEntry& table : tables)
+        if (table.TableName == name)
+            return table;
+    ADD_FAILURE() << name.toStdString() << " is not in the list";
+    return none;
+}
+
 TEST_F(DatabaseReportTest, TheTablesOfAFreshDatabase)
 {
     std::vector<DatabaseTableEntry> tables;
@@ -32,8 +44,8 @@ TEST_F(DatabaseReportTest, TheTablesOfAFreshDatabase)
     EXPECT_EQ(names, FreshTables);
     for (const DatabaseTableEntry& table : tables)
         EXPECT_EQ(table.RecordCount, QueryTestValue("select count(*) from " + table.TableName));
-    EXPECT_EQ(tables.back().RecordCount, "1"); // the built-in account
-    EXPECT_EQ(tables[3].RecordCount, "0");
+    EXPECT_EQ(EntryOf(tables, "Therapists").RecordCount, "1"); // the built-in account
+    EXPECT_EQ(EntryOf(tables, "InvoiceDetails").RecordCount, "0");
     EXPECT_EQ(tables[0].Info, "Tables and columns participating in data auditing");
     EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 
@@ -102,7 +114,7 @@ TEST_F(DatabaseReportTest, GermanReport)
     std::vector<DatabaseTableEntry> tables;
     ASSERT_TRUE(DatabaseInfo::LoadTableList(tables));
     // The description as the text table holds it, its closing blank included.
-    EXPECT_EQ(tables.back().Info, QString::fromUtf8("Therapeuten Stammdaten "));
+    EXPECT_EQ(EntryOf(tables, "Therapists").Info, QString::fromUtf8("Therapeuten Stammdaten "));
     ASSERT_TRUE(
         Reports::CreateDatabaseReport(File(), tables, QString(), Reports::CurrentContext()));
     const QString text = CheckedPdfText(File());
@@ -110,6 +122,46 @@ TEST_F(DatabaseReportTest, GermanReport)
          {QString("Datenbank-Report"), QString("Tabellenname"), QString("Datensätze"),
           QString("Information"), QString("Sitzungsdaten"), "Datensätze: " + FreshTableCount})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text;
+}
+
+// Each table's description comes from the group of the window that keeps it, in both languages;
+// a table that no group describes shows the missing-text marker after the usual box.
+TEST_F(DatabaseReportTest, EveryTableHasItsDescriptionInBothLanguages)
+{
+    const std::pair<const char*, const char*> expected[] = {
+        {"AuditLog", "Audit log for tables/columns specified in AuditColumns table"},
+        {"Clients", "Client/Patient data"},
+        {"LookupTypes", "Immutable system table containing all lookup types and their "
+                        "descriptions in all supported languages"},
+        {"SessionTherapists", "Links therapists to sessions"},
+        {"TempInvoiceDetails", "Temporary invoice details"},
+        {"TemplateClients", "Links clients/patients to templates"},
+    };
+    std::vector<DatabaseTableEntry> tables;
+    ASSERT_TRUE(DatabaseInfo::LoadTableList(tables));
+    for (const auto& [name, info] : expected)
+        EXPECT_EQ(EntryOf(tables, name).Info, info) << name;
+    for (const bool german : {false, true}) {
+        if (german)
+            UseGerman();
+        ASSERT_TRUE(DatabaseInfo::LoadTableList(tables));
+        ASSERT_EQ(tables.size(), static_cast<size_t>(FreshTables.size()));
+        for (const DatabaseTableEntry& table : tables) {
+            EXPECT_FALSE(table.Info.trimmed().isEmpty()) << table.TableName.toStdString();
+            EXPECT_FALSE(table.Info.contains("#####")) << table.TableName.toStdString();
+        }
+        EXPECT_TRUE(desktop->boxes.empty());
+    }
+    EXPECT_EQ(EntryOf(tables, "Sessions").Info, "Sitzungsdaten");
+    desktop->boxes.clear();
+
+    ExecTestSQL("create table Unknown (ID integer)");
+    ASSERT_TRUE(DatabaseInfo::LoadTableList(tables));
+    EXPECT_EQ(EntryOf(tables, "Unknown").Info, "##### String not found! #####");
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, "Language Error");
+    EXPECT_TRUE(desktop->boxes[0].text.startsWith("String Not found: DATABASE - INFOUNKNOWN"))
+        << desktop->boxes[0].text;
 }
 
 TEST_F(DatabaseReportTest, AFileThatCannotBeOpenedIsReportedAndLeavesTheListEmpty)

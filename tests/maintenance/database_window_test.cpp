@@ -53,6 +53,14 @@ protected:
         Languages::LoadLanguage();
     }
     QStringList Counts() const { return driver.Column(1, "TableList"); }
+    // The list's row of the table, found by its name.
+    QTreeWidgetItem* RowOf(const QString& table) const
+    {
+        const auto found =
+            driver.Find<QTreeWidget>("TableList")->findItems(table, Qt::MatchExactly, 0);
+        EXPECT_EQ(found.size(), 1) << table;
+        return found.value(0);
+    }
     QString Description() const
     {
         return driver.Find<QPlainTextEdit>("DescriptionBox")->toPlainText();
@@ -106,7 +114,7 @@ TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts)
               list->geometry().bottom() + 1);
 
     // Choosing another table shows its description.
-    list->setCurrentItem(list->topLevelItem(10));
+    list->setCurrentItem(RowOf("Sessions"));
     EXPECT_EQ(Description(), "Session data");
     driver.Shot("database_en");
 
@@ -128,7 +136,7 @@ TEST_F(DatabaseWindow, GermanWindowShowsTheDescriptionsWithoutTheirEndingBlank)
     EXPECT_EQ(driver.Text("CountLabel"), "Tabellen");
     auto* list = driver.Find<QTreeWidget>("TableList");
     EXPECT_EQ(list->headerItem()->text(1), QString::fromUtf8("Datensätze"));
-    list->setCurrentItem(list->topLevelItem(18));
+    list->setCurrentItem(RowOf("Therapists"));
     EXPECT_EQ(Description(), "Therapeuten Stammdaten");
     driver.Shot("database_de");
 
