@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace DBLib {
 
@@ -561,7 +562,7 @@ QString ReplaceQuotes(const QString& text)
 // ---- identity and login ----
 
 bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
-                           int64_t expectedUserVersion, TableCountRange expectedTables)
+                           int64_t expectedUserVersion, const ExpectedTables& expectedTables)
 {
     auto read = [connection](const QString& sql, const char* key, int64_t* value) {
         Query query(connection, sql);
@@ -576,17 +577,33 @@ bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
     };
     int64_t userVersion = 0;
     int64_t applicationId = 0;
-    int64_t tableCount = 0;
     if (!read(QStringLiteral("PRAGMA user_version;"), "CheckErrorVendorID", &userVersion))
         return false;
     if (!read(QStringLiteral("PRAGMA application_id;"), "CheckErrorAppID", &applicationId))
         return false;
-    if (!read(QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
-                             "name not like 'sqlite?_%' escape '?'"),
-              "CheckErrorTableCount", &tableCount))
+    std::set<QString> tables;
+    {
+        Query query(connection, QStringLiteral("select name from sqlite_master where type = "
+                                               "'table' and name not like 'sqlite?_%' escape '?'"));
+        while (query.Next())
+            tables.insert(query.Text(0).toLower());
+        if (query.Failed()) {
+            if (!IsBusy(connection))
+                ShowDatabaseError(Text("DBLib", "CheckErrorTableCount"), QString(), query.Error());
+            return false;
+        }
+    }
+    if (userVersion != expectedUserVersion || applicationId != expectedApplicationId)
         return false;
-    return userVersion == expectedUserVersion && applicationId == expectedApplicationId &&
-           tableCount >= expectedTables.fewest && tableCount <= expectedTables.most;
+    // Tables of a later step may be missing (the steps add them); one of the first release may
+    // not, and no table may be one that no step makes.
+    for (const QString& table : expectedTables.required)
+        if (!tables.count(table.toLower()))
+            return false;
+    std::set<QString> known;
+    for (const QString& table : expectedTables.known)
+        known.insert(table.toLower());
+    return std::includes(known.begin(), known.end(), tables.begin(), tables.end());
 }
 
 bool Authenticate(const QString& userName, const QString& password)

@@ -221,18 +221,18 @@ QString ReplaceQuotes(const QString& text);
 
 // ---- identity and login ----
 
-// The number of tables a file of ours may have (the engine's own not counted): from that of the
-// oldest file the program can bring up to date to that of a new file.
-struct TableCountRange {
-    int64_t fewest = 0;
-    int64_t most = 0;
+// The tables a file of ours has (the engine's own not counted): at least those of the oldest
+// file the program can bring up to date, at most those of a new file.
+struct ExpectedTables {
+    QStringList required;
+    QStringList known;
 };
 
-// True when the file has the application id, the user_version and a table count in the range.
-// A query that fails shows its box, except one that fails because another program holds the
-// file (IsBusy tells the caller so).
+// True when the file has the application id, the user_version, every required table and no table
+// that is not known (names compared without regard to case). A query that fails shows its box,
+// except one that fails because another program holds the file (IsBusy tells the caller so).
 bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
-                           int64_t expectedUserVersion, TableCountRange expectedTables);
+                           int64_t expectedUserVersion, const ExpectedTables& expectedTables);
 // Opens the lent database (foundation/database.h) under MainConnection and leaves it open. True
 // when an active therapist has this user name (exactly) and password.
 bool Authenticate(const QString& userName, const QString& password);

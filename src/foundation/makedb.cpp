@@ -163,10 +163,10 @@ QString CreationScript()
     return CreationScript(ConfiguredInitialAccount());
 }
 
-QString CreationScript(const InitialAccount& account, size_t stepCount, const QString& extraSQL)
+QString CreationScript(const InitialAccount& account, size_t stepCount, const QString& extraSQL,
+                       const std::vector<SchemaStep>& steps)
 {
     using DBLib::SQLQuote;
-    const std::vector<SchemaStep>& steps = SchemaSteps();
     QString script;
     Append(script, QStringLiteral("PRAGMA foreign_keys = off"));
     Append(script, QStringLiteral("BEGIN TRANSACTION"));
@@ -217,17 +217,14 @@ QString CreationScript(const InitialAccount& account, size_t stepCount, const QS
     return script;
 }
 
-bool CheckIdentity(int64_t connection)
+bool CheckIdentity(int64_t connection, const std::vector<SchemaStep>& steps)
 {
-    return DBLib::CheckDatabaseIdentity(
-        connection, ExpectedApplicationID, ExpectedVendorID,
-        {static_cast<int64_t>(TablesOf(SchemaSteps().front()).size()),
-         static_cast<int64_t>(SchemaTables().size())});
+    return DBLib::CheckDatabaseIdentity(connection, ExpectedApplicationID, ExpectedVendorID,
+                                        {TablesOf(steps.front()), SchemaTables(steps)});
 }
 
-bool UpgradeFile(int64_t connection)
+bool UpgradeFile(int64_t connection, const std::vector<SchemaStep>& steps)
 {
-    const std::vector<SchemaStep>& steps = SchemaSteps();
     for (size_t i = 1; i < steps.size(); ++i) {
         const std::optional<bool> has = HasStep(connection, steps[i]);
         if (!has || (!*has && !RunStep(connection, steps[i])))

@@ -44,18 +44,22 @@ struct SchemaStep {
 // a new file runs them all, a file of an earlier version the ones it lacks. The first step is
 // the file as first released; a file without it is none of ours.
 const std::vector<SchemaStep>& SchemaSteps();
+// A step of the statements (CREATE TABLE, CREATE [UNIQUE] INDEX, CREATE TRIGGER, ALTER TABLE
+// ... ADD COLUMN), with what they make read from their text; line ends as a file keeps them.
+SchemaStep MakeStep(const QString& name, const QStringList& statements);
 // The tables a step makes, in creation order.
 QStringList TablesOf(const SchemaStep& step);
-// The tables of a new file, in creation order.
-QStringList SchemaTables();
+// The tables of a file of the steps (a new file unless told), in creation order.
+QStringList SchemaTables(const std::vector<SchemaStep>& steps = SchemaSteps());
 
-// The creation script for the account: the first `stepCount` steps (every step unless told;
-// fewer give a file of an earlier version), the first rows after the first step, and the file's
-// identity numbers. A new salt every call. The extra SQL is run inside its transaction, after
-// everything else.
+// The creation script for the account: the first `stepCount` of the steps (every step unless
+// told; fewer give a file of an earlier version), the first rows after the first step, and the
+// file's identity numbers. A new salt every call. The extra SQL is run inside its transaction,
+// after everything else.
 QString CreationScript(const InitialAccount& account,
                        size_t stepCount = std::numeric_limits<size_t>::max(),
-                       const QString& extraSQL = QString());
+                       const QString& extraSQL = QString(),
+                       const std::vector<SchemaStep>& steps = SchemaSteps());
 QString CreationScript();
 
 // Creates a new database file at the path (refused when a file of that name exists) and builds
@@ -68,14 +72,15 @@ inline constexpr int64_t ExpectedApplicationID = 1002;
 inline constexpr int64_t ExpectedVendorID = 140258;
 
 // True when the file open on the connection is one of ours that the steps can bring up to date:
-// our application id and user_version, and the tables of the first step up to those of all
-// steps. After its box when the file cannot be read, unless another program holds it.
-bool CheckIdentity(int64_t connection);
+// our application id and user_version, every table of the first step, and no table that no step
+// makes (table names compared without regard to case). After its box when the file cannot be
+// read, unless another program holds it.
+bool CheckIdentity(int64_t connection, const std::vector<SchemaStep>& steps = SchemaSteps());
 
 // Runs the steps that the file open on the connection lacks, in order, each in a transaction of
 // its own; a file that has them all is not written to. Silent: false when a step could not be
 // run (read-only, held by another program, a half-made step); that step is rolled back, the
 // steps before it stay.
-bool UpgradeFile(int64_t connection);
+bool UpgradeFile(int64_t connection, const std::vector<SchemaStep>& steps = SchemaSteps());
 
 } // namespace MakeDB

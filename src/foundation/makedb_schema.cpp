@@ -369,16 +369,28 @@ std::optional<SchemaObject> MadeBy(const QString& statement)
 
 template <size_t Size> SchemaStep Step(const char* name, const char* const (&statements)[Size])
 {
-    SchemaStep step{QString::fromLatin1(name), {}, {}};
-    for (const char* statement : statements) {
-        step.statements << QString::fromUtf8(statement);
-        if (const std::optional<SchemaObject> made = MadeBy(step.statements.back()))
+    QStringList texts;
+    for (const char* statement : statements)
+        texts << QString::fromUtf8(statement);
+    return MakeStep(QString::fromLatin1(name), texts);
+}
+
+} // namespace
+
+SchemaStep MakeStep(const QString& name, const QStringList& statements)
+{
+    SchemaStep step{name, {}, {}};
+    for (QString statement : statements) {
+        // The engine keeps a statement's text as it was run: a new file and an upgraded one
+        // get the same lines only when both run the same text.
+        statement.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        statement.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        step.statements << statement;
+        if (const std::optional<SchemaObject> made = MadeBy(statement))
             step.makes.push_back(*made);
     }
     return step;
 }
-
-} // namespace
 
 const std::vector<SchemaStep>& SchemaSteps()
 {
@@ -399,10 +411,10 @@ QStringList TablesOf(const SchemaStep& step)
     return tables;
 }
 
-QStringList SchemaTables()
+QStringList SchemaTables(const std::vector<SchemaStep>& steps)
 {
     QStringList tables;
-    for (const SchemaStep& step : SchemaSteps())
+    for (const SchemaStep& step : steps)
         tables << TablesOf(step);
     return tables;
 }

@@ -5,6 +5,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
+#include "schema_step_lists.h"
 #include "support/database.h"
 #include "support/seed.h"
 
@@ -17,18 +18,24 @@ namespace {
 
 class IdentityTest : public DatabaseTest {
 protected:
-    bool Check(const QString& path)
+    bool Check(const QString& path,
+               const std::vector<MakeDB::SchemaStep>& steps = MakeDB::SchemaSteps())
     {
         EXPECT_TRUE(DBLib::OpenDatabase(DBLib::MainConnection, path));
-        return MakeDB::CheckIdentity(DBLib::MainConnection);
+        return MakeDB::CheckIdentity(DBLib::MainConnection, steps);
     }
-    QString Copy(const QString& name)
+    // A file of the first `count` steps, as the program's creation script makes it.
+    QString FileOfSteps(const QString& name, const std::vector<MakeDB::SchemaStep>& steps,
+                        size_t count)
     {
         const QString path = TestSupport::HomeFolder() + "/" + name;
-        EXPECT_TRUE(QFile::copy(databaseFile, path));
+        SchemaTesting::MakeFileOfSteps(path, steps, count);
         return path;
     }
 };
+
+class IdentityOfSteps : public IdentityTest,
+                        public ::testing::WithParamInterface<SchemaTesting::StepList> {};
 
 class AuthenticateTest : public DatabaseTest {};
 
@@ -41,8 +48,11 @@ TEST_F(IdentityTest, NewFilePasses)
     EXPECT_TRUE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
 }
 
-TEST_F(IdentityTest, AlteredFilesFailWithoutABox)
+// Over the program's steps and over steps whose last one creates a table: a file is ours when
+// the steps can bring it up to date, whatever its table count.
+TEST_P(IdentityOfSteps, AlteredFilesFailWithoutABox)
 {
+    const std::vector<MakeDB::SchemaStep>& steps = GetParam().steps();
     struct Case {
         const char* name;
         const char* change;
@@ -52,19 +62,50 @@ TEST_F(IdentityTest, AlteredFilesFailWithoutABox)
         {"version.DB3", "PRAGMA user_version = 140259"},
         {"appid.DB3", "PRAGMA application_id = 0"},
         {"dropped.DB3", "drop table Settings"},
+        // As many tables as a file of ours, one of the first release among them missing.
+        {"replaced.DB3", "drop table Settings; create table Extra (ID integer)"},
+        {"renamed.DB3", "alter table Sessions rename to Meetings"},
     };
     for (const Case& c : cases) {
-        const QString path = Copy(c.name);
+        const QString path = FileOfSteps(c.name, steps, steps.size());
         UseDatabaseFile(path);
         ExecTestSQL(c.change);
-        EXPECT_FALSE(Check(path)) << c.name;
+        EXPECT_FALSE(Check(path, steps)) << c.name;
     }
     // An empty file opens as an empty database: numbers 0, no tables.
     const QString empty = TestSupport::HomeFolder() + "/empty.DB3";
     QFile file(empty);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_FALSE(Check(empty));
+    EXPECT_FALSE(Check(empty, steps));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+TEST_P(IdentityOfSteps, FilesTheStepsCanUpgradePass)
+{
+    const std::vector<MakeDB::SchemaStep>& steps = GetParam().steps();
+    for (size_t count = 1; count <= steps.size(); ++count) {
+        const QString path = FileOfSteps(QStringLiteral("steps%1.DB3").arg(count), steps, count);
+        EXPECT_TRUE(Check(path, steps)) << count;
+    }
+    // Names are compared as the engine compares them, without regard to case.
+    const QString path = FileOfSteps("case.DB3", steps, steps.size());
+    UseDatabaseFile(path);
+    ExecTestSQL("alter table Settings rename to Tmp; alter table Tmp rename to SETTINGS");
+    EXPECT_TRUE(Check(path, steps));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, IdentityOfSteps, ::testing::ValuesIn(SchemaTesting::StepLists),
+                         SchemaTesting::StepListName);
+
+// A file that a later version made, with a table this version's steps do not know, is refused.
+TEST_F(IdentityTest, AFileWithATableOfALaterStepIsRefused)
+{
+    const auto& later = SchemaTesting::StepsWithATable();
+    const QString path = FileOfSteps("later.DB3", later, later.size());
+    EXPECT_TRUE(Check(path, later));
+    EXPECT_FALSE(Check(path));
     EXPECT_TRUE(desktop->boxes.empty());
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
 #include "foundation/records.h"
+#include "schema_step_lists.h"
 #include "support/database.h"
 
 #include <QDir>
@@ -286,37 +287,35 @@ TEST_F(MakeDBTest, FailedScriptLeavesNoFileBehind)
 namespace {
 
 constexpr int64_t UpgradeConnection = 9998;
+using SchemaTesting::StepList;
+using Steps = std::vector<MakeDB::SchemaStep>;
 
 // Runs the schema steps the file lacks on a connection of its own, as start-up, restore and
 // repair do.
-bool UpgradeOnce(const QString& path = DBLib::Current().Path())
+bool UpgradeOnce(const QString& path = DBLib::Current().Path(),
+                 const Steps& steps = MakeDB::SchemaSteps())
 {
     EXPECT_TRUE(DBLib::OpenDatabase(UpgradeConnection, path));
-    const bool done = MakeDB::UpgradeFile(UpgradeConnection);
+    const bool done = MakeDB::UpgradeFile(UpgradeConnection, steps);
     DBLib::CloseDatabase(UpgradeConnection);
     return done;
 }
 
-bool IsOurs(const QString& path)
+bool IsOurs(const QString& path, const Steps& steps = MakeDB::SchemaSteps())
 {
     EXPECT_TRUE(DBLib::OpenDatabase(UpgradeConnection, path));
-    const bool ours = MakeDB::CheckIdentity(UpgradeConnection);
+    const bool ours = MakeDB::CheckIdentity(UpgradeConnection, steps);
     DBLib::CloseDatabase(UpgradeConnection);
     return ours;
 }
 
 // A file as an earlier version made it: the first steps only, with the first rows.
-QString MakeFileOfSteps(size_t steps)
+QString MakeFileOfSteps(const Steps& steps, size_t count)
 {
+    static int made = 0;
     const QString path =
-        TestSupport::MakeFolder(QStringLiteral("steps%1").arg(steps)) + "/Tandrevo.DB3";
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    EXPECT_TRUE(DBLib::OpenDatabase(UpgradeConnection, path));
-    EXPECT_TRUE(
-        DBLib::ExecSilently(UpgradeConnection, MakeDB::CreationScript({"alice", "secret"}, steps)));
-    DBLib::CloseDatabase(UpgradeConnection);
+        TestSupport::MakeFolder(QStringLiteral("steps%1").arg(++made)) + "/Tandrevo.DB3";
+    SchemaTesting::MakeFileOfSteps(path, steps, count);
     return path;
 }
 
@@ -341,33 +340,61 @@ QByteArray Bytes(const QString& path)
     return file.readAll();
 }
 
+class SchemaStepsTest : public MakeDBTest, public ::testing::WithParamInterface<StepList> {};
+
 } // namespace
 
 // Files made by earlier versions, each with fewer of the steps, are taken for ours, upgraded
-// once to exactly the schema of a new file, and then left alone.
-TEST_F(MakeDBTest, AFileOfEarlierStepsIsUpgradedOnceToTheSchemaOfANewFile)
+// once to exactly the schema of a new file, and then left alone; the same holds when the last
+// step creates a table.
+TEST_P(SchemaStepsTest, AFileOfEarlierStepsIsUpgradedOnceToTheSchemaOfANewFile)
 {
-    const QString fresh = Master(databaseFile);
-    const size_t stepCount = MakeDB::SchemaSteps().size();
-    ASSERT_GE(stepCount, 3u);
-    for (size_t steps = 1; steps < stepCount; ++steps) {
-        const QString path = MakeFileOfSteps(steps);
-        ASSERT_NE(Master(path), fresh) << steps;
-        EXPECT_TRUE(IsOurs(path)) << steps;
+    const Steps& steps = GetParam().steps();
+    const QString newFile = MakeFileOfSteps(steps, steps.size());
+    const QString fresh = Master(newFile);
+    // The program's creation code makes the same file.
+    if (&steps == &MakeDB::SchemaSteps()) {
+        EXPECT_EQ(Master(databaseFile), fresh);
+    }
+    ASSERT_GE(steps.size(), 3u);
+    for (size_t count = 1; count < steps.size(); ++count) {
+        const QString path = MakeFileOfSteps(steps, count);
+        ASSERT_NE(Master(path), fresh) << count;
+        EXPECT_TRUE(IsOurs(path, steps)) << count;
 
-        EXPECT_TRUE(UpgradeOnce(path)) << steps;
-        EXPECT_EQ(Master(path), fresh) << steps;
-        EXPECT_TRUE(IsOurs(path)) << steps;
+        EXPECT_TRUE(UpgradeOnce(path, steps)) << count;
+        EXPECT_EQ(Master(path), fresh) << count;
+        EXPECT_TRUE(IsOurs(path, steps)) << count;
         // A second start runs nothing: not a byte of the file changes.
         const QByteArray upgraded = Bytes(path);
-        EXPECT_TRUE(UpgradeOnce(path)) << steps;
-        EXPECT_EQ(Bytes(path), upgraded) << steps;
+        EXPECT_TRUE(UpgradeOnce(path, steps)) << count;
+        EXPECT_EQ(Bytes(path), upgraded) << count;
     }
     // A new file has every step already.
-    const QByteArray made = Bytes(databaseFile);
-    EXPECT_TRUE(UpgradeOnce());
-    EXPECT_EQ(Bytes(databaseFile), made);
+    const QByteArray made = Bytes(newFile);
+    EXPECT_TRUE(UpgradeOnce(newFile, steps));
+    EXPECT_EQ(Bytes(newFile), made);
     EXPECT_TRUE(desktop->boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SchemaStepsTest, ::testing::ValuesIn(SchemaTesting::StepLists),
+                         SchemaTesting::StepListName);
+
+// A step's statements run alike in a new file and in an upgrade: a table's text keeps its lines.
+TEST_F(MakeDBTest, AStepKeepsItsStatementsAsAFileStoresThem)
+{
+    const MakeDB::SchemaStep step =
+        MakeDB::MakeStep("Rooms", {"CREATE TABLE Rooms (\n    ID INTEGER,\r\n    Name VARCHAR\n)",
+                                   "CREATE UNIQUE INDEX RoomsByName ON Rooms (Name)",
+                                   "ALTER TABLE Rooms ADD COLUMN Seats INTEGER"});
+    EXPECT_EQ(step.statements.first(),
+              "CREATE TABLE Rooms (\r\n    ID INTEGER,\r\n    Name VARCHAR\r\n)");
+    ASSERT_EQ(step.makes.size(), 3u);
+    EXPECT_EQ(MakeDB::TablesOf(step), QStringList{"Rooms"});
+    EXPECT_EQ(step.makes[1].name, "RoomsByName");
+    EXPECT_EQ(step.makes[1].table, "Rooms");
+    EXPECT_EQ(step.makes[2].kind, MakeDB::SchemaObject::Kind::Column);
+    EXPECT_EQ(step.makes[2].name, "Seats");
 }
 
 TEST_F(MakeDBTest, AFileOfTheOldShapeIsUpgradedOnceToTheShapeOfANewFile)
