@@ -11,9 +11,13 @@
 
 #include "foundation/ui/window_table.h"
 
+#include <string_view>
 #include <vector>
 
 namespace WindowTable {
 // The record windows, for the table of windows.
 std::vector<Windows::Row> FormsRows();
+// The row of the module's own record window (the one its opener opens); null when there is none.
+// A window's test finds the window's number and opener through it.
+const Windows::Row* FormsRowOf(std::string_view module);
 } // namespace WindowTable

@@ -3,6 +3,14 @@
 
 #include "foundation/ui/windows.h"
 
+#include <algorithm>
+
+// A window that only the menu opens needs no header: its window file gives its whole row,
+// number included, declared here above the list as
+//     namespace <Module> { Windows::Row WindowRow(); }
+// and called in the list. The windows listed by hand have headers because other windows open
+// or refresh them.
+
 namespace WindowTable {
 
 std::vector<Windows::Row> FormsRows()
@@ -48,6 +56,15 @@ std::vector<Windows::Row> FormsRows()
         // Opened from the clients window for one client; several may be open at once.
         {.number = Windows::MailToClient, .module = "Clients", .help = ""},
     };
+}
+
+const Windows::Row* FormsRowOf(std::string_view module)
+{
+    static const std::vector<Windows::Row> rows = FormsRows();
+    const auto found = std::find_if(rows.begin(), rows.end(), [module](const Windows::Row& row) {
+        return row.open && module == row.module;
+    });
+    return found == rows.end() ? nullptr : &*found;
 }
 
 } // namespace WindowTable

@@ -2,6 +2,7 @@
 // menu bar built from it in both languages.
 #include "mainwin_fixture.h"
 
+#include "forms/window_entry_points.h"
 #include "foundation/languages.h"
 #include "foundation/ui/windows.h"
 #include "main/form_main_controls.h"
@@ -93,6 +94,27 @@ TEST(TableOfWindows, HoldsEachWindowOnceWithItsTextsAndHelpPages)
     }
     EXPECT_EQ(WindowTable::Find(-1), nullptr);
     EXPECT_FALSE(WindowTable::Open(-1));
+}
+
+// A record window's test finds the window through the table by its module, so a window that
+// keeps its number in its own file needs no header for its test.
+TEST(TableOfWindows, GivesEachRecordWindowByItsModule)
+{
+    int found = 0;
+    for (const Windows::Row& row : WindowTable::FormsRows()) {
+        if (!row.open)
+            continue;
+        const Windows::Row* byModule = WindowTable::FormsRowOf(row.module);
+        ASSERT_NE(byModule, nullptr) << row.module;
+        EXPECT_EQ(byModule->number, row.number) << row.module;
+        EXPECT_TRUE(byModule->open) << row.module;
+        ++found;
+    }
+    EXPECT_GT(found, 0);
+    // The mail window shares the clients' module but is not the clients window.
+    EXPECT_EQ(WindowTable::FormsRowOf("Clients")->number, Windows::Clients);
+    EXPECT_EQ(WindowTable::FormsRowOf("NoSuchModule"), nullptr);
+    EXPECT_EQ(WindowTable::FormsRowOf(""), nullptr);
 }
 
 class MenuBar : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
