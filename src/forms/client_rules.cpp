@@ -12,10 +12,11 @@ namespace {
 
 template <ClientListRow::Column Column> RecordForm::SortPass<ClientListRow> Less()
 {
-    return RecordForm::SortPass<ClientListRow>::ByKey([](const ClientListRow& row) {
-        Crypto::DecodedBytes buffer;
-        return CaseBlindBytes(row.Utf8(Column, buffer));
-    });
+    return RecordForm::SortPass<ClientListRow>::ByKey(
+        [](const ClientListRow& row, std::string& key) {
+            Crypto::DecodedBytes buffer;
+            AppendCaseBlindBytes(row.Utf8(Column, buffer), key);
+        });
 }
 
 } // namespace
@@ -40,20 +41,22 @@ QString CaseBlindKey(const QString& text)
     return key;
 }
 
-std::string CaseBlindBytes(QByteArrayView utf8)
+void AppendCaseBlindBytes(QByteArrayView utf8, std::string& key)
 {
-    std::string key(static_cast<size_t>(utf8.size()), '\0');
+    const size_t start = key.size();
+    key.resize(start + static_cast<size_t>(utf8.size()));
+    char* out = key.data() + start;
     bool ascii = true;
     for (qsizetype i = 0; i < utf8.size() && ascii; ++i) {
         const char c = utf8[i];
         ascii = static_cast<unsigned char>(c) < 0x80;
-        key[static_cast<size_t>(i)] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
     }
     if (ascii)
-        return key;
+        return;
     // Each UTF-16 unit of the folded text written as UTF-8 writes a code point of its value (a
     // surrogate too), so that the bytes order as the units do.
-    key.clear();
+    key.resize(start);
     for (const QChar unit : CaseBlindKey(QString::fromUtf8(utf8.data(), utf8.size()))) {
         const char16_t u = unit.unicode();
         if (u < 0x80) {
@@ -67,6 +70,12 @@ std::string CaseBlindBytes(QByteArrayView utf8)
             key += static_cast<char>(0x80 | (u & 0x3F));
         }
     }
+}
+
+std::string CaseBlindBytes(QByteArrayView utf8)
+{
+    std::string key;
+    AppendCaseBlindBytes(utf8, key);
     return key;
 }
 

@@ -27,6 +27,8 @@ QString CaseBlindKey(const QString& text);
 // The same key from the text's UTF-8 bytes, as bytes that order as CaseBlindKey's characters
 // do; ASCII texts (most names) are folded without a QString.
 std::string CaseBlindBytes(QByteArrayView utf8);
+// The same appended to key.
+void AppendCaseBlindBytes(QByteArrayView utf8, std::string& key);
 
 // The stable sorts of an order, the primary key last; texts compare without regard to case.
 Passes SortPasses(int order);

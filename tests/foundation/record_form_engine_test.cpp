@@ -354,6 +354,68 @@ TEST(RecordList, StableSortKeepsEqualKeysAndTheCurrentRecord)
     EXPECT_EQ(empty.Current(), 0);
 }
 
+// Sorts by keys give what one stable sort per pass gives, for keys that share their first
+// bytes, are empty, end early or hold zero and one bytes, with passes by keys alone and mixed
+// with an order of two records.
+TEST(RecordList, SortsByKeysGiveTheStableSortOfEachPass)
+{
+    struct Keyed {
+        int64_t ID = 0;
+        std::string first;
+        std::string second;
+        int group = 0;
+    };
+    const std::string alphabet("\0\1ab", 4);
+    std::vector<Keyed> records;
+    uint32_t seed = 7;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    auto text = [&] {
+        // Often the same first eight bytes, so that the compare reads on.
+        std::string t = next() % 2 ? std::string("prefix..") : std::string();
+        for (uint32_t n = next() % 4; n > 0; --n)
+            t += alphabet[next() % alphabet.size()];
+        return t;
+    };
+    for (int64_t id = 0; id < 300; ++id)
+        records.push_back({id, text(), text(), static_cast<int>(next() % 3)});
+
+    using Pass = SortPass<Keyed>;
+    auto key = [](std::string Keyed::*member) {
+        return Pass::ByKey([member](const Keyed& r, std::string& k) { k += r.*member; });
+    };
+    auto less = [](std::string Keyed::*member) {
+        return [member](const Keyed& a, const Keyed& b) { return a.*member < b.*member; };
+    };
+    const Pass byGroup = [](const Keyed& a, const Keyed& b) { return a.group < b.group; };
+    const std::vector<
+        std::pair<std::vector<Pass>, std::vector<std::function<bool(const Keyed&, const Keyed&)>>>>
+        cases = {
+            {{key(&Keyed::second), key(&Keyed::first)},
+             {less(&Keyed::second), less(&Keyed::first)}},
+            {{key(&Keyed::first)}, {less(&Keyed::first)}},
+            {{key(&Keyed::first), byGroup},
+             {less(&Keyed::first),
+              [](const Keyed& a, const Keyed& b) { return a.group < b.group; }}},
+        };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        RecordList<Keyed> list;
+        for (const Keyed& r : records)
+            list.Append(r);
+        list.SetCurrent(17);
+        list.StableSort(cases[c].first);
+        std::vector<Keyed> expected = records;
+        for (const auto& pass : cases[c].second)
+            std::stable_sort(expected.begin(), expected.end(), pass);
+        std::vector<int64_t> ids, expectedIds;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            ids.push_back(list.At(static_cast<int>(i)).ID);
+            expectedIds.push_back(expected[i].ID);
+        }
+        EXPECT_EQ(ids, expectedIds) << c;
+        EXPECT_EQ(list.CurrentRecord()->ID, 17) << c;
+    }
+}
+
 TEST_F(EngineTest, SaveKeepsModeAndEntriesWhenTheWriteFails)
 {
     ScriptedForm form;

@@ -8,6 +8,7 @@
 
 #include "foundation/audit_log.h"
 #include "foundation/lib.h"
+#include "foundation/ui/record_sort.h"
 #include "platform/platform.h"
 
 #include <QString>
@@ -88,55 +89,6 @@ protected:
     int current_ = -1;
 };
 
-// One pass of a stable sort: an order of two records (true when a sorts before b), or a key
-// that orders the records by its bytes (made once per record: on a long list a compare that
-// folds the case of names costs more than the keys).
-template <class R> class SortPass {
-public:
-    using Key = std::string;
-
-    template <class F>
-    requires std::is_invocable_r_v<bool, F, const R&, const R&> SortPass(F less)
-        : less_(std::move(less))
-    {
-    }
-    static SortPass ByKey(std::function<Key(const R&)> key)
-    {
-        SortPass pass;
-        pass.key_ = std::move(key);
-        return pass;
-    }
-
-    bool HasKey() const { return static_cast<bool>(key_); }
-    // The key of each record (none for an order of two records).
-    std::vector<Key> Keys(const std::vector<R>& records) const
-    {
-        std::vector<Key> keys;
-        if (!key_)
-            return keys;
-        keys.reserve(records.size());
-        for (const R& record : records)
-            keys.push_back(key_(record));
-        return keys;
-    }
-    // Below zero when a sorts before b, zero when the pass leaves them in their order; keys
-    // are those of Keys.
-    int Compare(const std::vector<R>& records, const std::vector<Key>& keys, int a, int b) const
-    {
-        const auto i = static_cast<size_t>(a), j = static_cast<size_t>(b);
-        if (key_)
-            return keys[i].compare(keys[j]);
-        if (less_(records[i], records[j]))
-            return -1;
-        return less_(records[j], records[i]) ? 1 : 0;
-    }
-
-private:
-    SortPass() = default;
-    std::function<bool(const R&, const R&)> less_;
-    std::function<Key(const R&)> key_;
-};
-
 // The window's records in display order, with the current record and the before-image.
 template <class R> class RecordList final : public Cursor {
 public:
@@ -177,20 +129,7 @@ public:
     // the current record stays current.
     void StableSort(const std::vector<Less>& passes)
     {
-        std::vector<int> order(records_.size());
-        std::iota(order.begin(), order.end(), 0);
-        // One stable sort by the passes from the last one back gives what a stable sort per
-        // pass gives.
-        std::vector<std::vector<typename Less::Key>> keys;
-        keys.reserve(passes.size());
-        for (const Less& pass : passes)
-            keys.push_back(pass.Keys(records_));
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            for (size_t p = passes.size(); p-- > 0;)
-                if (const int c = passes[p].Compare(records_, keys[p], a, b))
-                    return c < 0;
-            return false;
-        });
+        const std::vector<int> order = SortedOrder(passes, records_);
         // The records move along the cycles of the permutation, in place: a new array of
         // whole records would cost more than the sort itself.
         int newCurrent = -1;
