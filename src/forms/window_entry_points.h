@@ -17,6 +17,8 @@
 namespace WindowTable {
 // The record windows, for the table of windows.
 std::vector<Windows::Row> FormsRows();
+// The rows of the record windows that give their own, as the build gathers them.
+std::vector<Windows::Row> GatheredFormsRows();
 // The row of the module's own record window (the one its opener opens); null when there is none.
 // A window's test finds the window's number and opener through it.
 const Windows::Row* FormsRowOf(std::string_view module);

@@ -4,19 +4,20 @@
 #include "foundation/ui/windows.h"
 
 #include <algorithm>
+#include <utility>
 
-// A window that only the menu opens needs no header: its window file gives its whole row,
-// number included, declared here above the list as
-//     namespace <Module> { Windows::Row WindowRow(); }
-// and called in the list. The windows listed by hand have headers because other windows open
-// or refresh them.
+// The windows listed here have headers because other windows open or refresh them. A window
+// that only the menu opens gives its whole row, number included, from its window file instead,
+// defined there in namespace WindowTable on a line of its own as
+//     Windows::Row <Module>Window()
+// and the build gathers it (cmake/gather_window_rows.cmake) into GatheredFormsRows().
 
 namespace WindowTable {
 
 std::vector<Windows::Row> FormsRows()
 {
     using Windows::Menu;
-    return {
+    std::vector<Windows::Row> rows{
         {.number = Windows::Clients,
          .module = "Clients",
          .open = Clients::OpenForm_Clients,
@@ -56,6 +57,9 @@ std::vector<Windows::Row> FormsRows()
         // Opened from the clients window for one client; several may be open at once.
         {.number = Windows::MailToClient, .module = "Clients", .help = ""},
     };
+    for (Windows::Row& row : GatheredFormsRows())
+        rows.push_back(std::move(row));
+    return rows;
 }
 
 const Windows::Row* FormsRowOf(std::string_view module)

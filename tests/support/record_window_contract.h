@@ -22,10 +22,10 @@
 namespace TestSupport {
 
 struct RecordWindowCase {
-    int number = 0; // the window's number (Windows::)
-    void (*open)() = nullptr;
-    QString table;       // the table the window writes
-    bool audited = true; // has the audit view and writes the audit log
+    int number = 0;             // the window's number (Windows::)
+    std::function<void()> open; // as the table of windows gives it
+    QString table;              // the table the window writes
+    bool audited = true;        // has the audit view and writes the audit log
     // Data the window needs besides its own records (lookups...); runs before each test.
     std::function<void()> prepare = [] {};
     // Stores record n (0, 1, 2 ...) directly in the database, distinct from the others.
