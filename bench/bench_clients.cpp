@@ -85,7 +85,7 @@ bool Fill(const QString& path)
                        "insert into Clients(SalutationID, FirstName, LastName, Address1, City, "
                        "Province, PostalCode, CountryID, HomePhone, Email, Birthdate, GenderID, "
                        "Family, Notes1, Fee1Cents) values (3, ?, ?, ?, 'Town', 'ON', ?, 1, ?, ?, "
-                       "'1980-01-01', 2, ?, ?, ?)",
+                       "?, 2, ?, ?, ?)",
                        -1, &stmt, nullptr);
     auto bind = [&stmt](int column, const QString& text) {
         const QByteArray bytes = Crypto::Encode(text).toUtf8();
@@ -101,9 +101,11 @@ bool Fill(const QString& path)
         bind(4, QStringLiteral("K1A 0B1"));
         bind(5, QStringLiteral("(416) 555-%1").arg(1000 + i % 9000));
         bind(6, QStringLiteral("%1.%2@example.org").arg(first.toLower()).arg(random() % 100000));
-        bind(7, QStringLiteral("Two children; the parents live nearby."));
-        bind(8, QStringLiteral("Prefers appointments in the morning."));
-        sqlite3_bind_int64(stmt, 9, 5000 + static_cast<int64_t>(random() % 10000));
+        // Stored scrambled, as the program stores a birth date.
+        bind(7, QStringLiteral("1980-01-01"));
+        bind(8, QStringLiteral("Two children; the parents live nearby."));
+        bind(9, QStringLiteral("Prefers appointments in the morning."));
+        sqlite3_bind_int64(stmt, 10, 5000 + static_cast<int64_t>(random() % 10000));
         ok = sqlite3_step(stmt) == SQLITE_DONE;
         sqlite3_reset(stmt);
     }
