@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -62,10 +63,24 @@ std::string RichDocument(Pdf::Document& doc)
     return OutputBytes(doc);
 }
 
+// Gives the process back the locale it ran under, so that the decimal-comma run of these tests
+// stays under its decimal comma after a test that switched locales.
+class LocaleRestorer {
+public:
+    LocaleRestorer() : saved_(std::setlocale(LC_ALL, nullptr)) {}
+    ~LocaleRestorer() { std::setlocale(LC_ALL, saved_.c_str()); }
+    LocaleRestorer(const LocaleRestorer&) = delete;
+    LocaleRestorer& operator=(const LocaleRestorer&) = delete;
+
+private:
+    std::string saved_;
+};
+
 } // namespace
 
 TEST(PdfNumbers, FormatNumber)
 {
+    const LocaleRestorer restorer;
     struct Case {
         float value;
         int decimals;
@@ -91,7 +106,6 @@ TEST(PdfNumbers, FormatNumber)
         for (const Case& c : cases)
             EXPECT_EQ(Pdf::FormatNumber(c.value, c.decimals), c.text) << c.value << " " << locale;
     }
-    std::setlocale(LC_ALL, "C");
 }
 
 namespace {
@@ -311,11 +325,15 @@ TEST(PdfLocale, DocumentBytesDoNotFollowTheLocale)
 {
     Pdf::Document doc;
     doc.SetClock(&FixedClock);
-    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
-    const std::string plain = RichDocument(doc);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-    const std::string german = RichDocument(doc);
-    std::setlocale(LC_ALL, "C");
+    std::string plain;
+    std::string german;
+    {
+        const LocaleRestorer restorer;
+        ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+        plain = RichDocument(doc);
+        ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+        german = RichDocument(doc);
+    }
     EXPECT_TRUE(plain == german);
     EXPECT_NE(plain.find(" Tw\n"), std::string::npos);
     EXPECT_EQ(plain.find("0,"), std::string::npos);
