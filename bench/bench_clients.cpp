@@ -146,15 +146,6 @@ int main(int argc, char** argv)
     }
     std::printf("%d clients, load average %.2f\n", ClientCount, Bench::LoadAverage());
 
-    // The program always shows its main window before the clients window can be opened: a
-    // first window here pays what only a process's first window pays (Qt's font database).
-    {
-        QLabel first(QStringLiteral("Tandrevo"));
-        first.show();
-        QApplication::processEvents();
-    }
-    std::printf("(a first window was shown before, as the main window is in the program)\n");
-
     int selected = 0;
     const double select = Bench::Time("raw SELECT of the window's columns", OpenGoal,
                                       [&] { selected = RawSelect(path); });
@@ -162,6 +153,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the raw SELECT read %d rows\n", selected);
         return 1;
     }
+    // The program always shows its main window before the clients window can be opened: a
+    // first window here pays what only a process's first window pays (Qt's font database). It
+    // comes after the raw SELECT, which runs as it always has.
+    {
+        QLabel first(QStringLiteral("Tandrevo"));
+        first.show();
+        QApplication::processEvents();
+    }
+    std::printf("(a first window was shown before the opening, as the main window is in the "
+                "program)\n");
     const double open = Bench::Time("open the clients window", OpenGoal, [] {
         Clients::OpenForm_Clients();
         QApplication::processEvents();
