@@ -246,7 +246,16 @@ TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
         EXPECT_EQ(driver.Status(0), c.status) << c.chosen;
     }
     EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
-    EXPECT_EQ(driver.Boxes("Database error").size(), 1u); // the text file's identity check
+    // The text file's identity check reports it; the cut copy is refused by the identity check
+    // (with its report) when the cut falls in the schema, else by the soundness check.
+    const auto errors = driver.Boxes("Database error");
+    ASSERT_GE(errors.size(), 1u);
+    EXPECT_LE(errors.size(), 2u);
+    EXPECT_EQ(errors.front().text, "Error checking vendor ID.\nfile is not a database");
+    if (errors.size() == 2) {
+        EXPECT_TRUE(errors.back().text.startsWith("Error checking table count.\n"))
+            << errors.back().text;
+    }
     EXPECT_EQ(ReadBytes(databaseFile), live);
 
     driver.Close();

@@ -310,7 +310,7 @@ TEST_F(DatabaseWindow, TableNamesAreCountedAsNamesWhateverTheyHold)
     const qsizetype row = names.indexOf("It's a \"table\"");
     ASSERT_GE(row, 0) << names.join(", ").toStdString();
     EXPECT_EQ(Counts()[row], "3");
-    EXPECT_EQ(driver.Text("CountField"), "20");
+    EXPECT_EQ(driver.Text("CountField"), QString::number(FreshTables.size() + 1));
     // It has no description of its own: the text table says so.
     EXPECT_EQ(driver.Boxes("Language Error").size(), 1u);
 }
