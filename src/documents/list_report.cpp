@@ -8,6 +8,12 @@ QString TextOf(const ListText& text, const ReportContext& context)
                         text.patientKey && !context.ClientNaming() ? text.patientKey : text.key);
 }
 
+const std::vector<ListReport>& ListReports()
+{
+    static const std::vector<ListReport> reports = GatheredListReports();
+    return reports;
+}
+
 const ListReport* FindListReport(int number)
 {
     for (const ListReport& report : ListReports())

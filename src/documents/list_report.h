@@ -100,7 +100,9 @@ struct ListReport {
 // The text in the context's language; the patient key where the practice speaks of patients.
 QString TextOf(const ListText& text, const ReportContext& context);
 
-// Every list report of src/documents, gathered by the build.
+// Every list report of src/documents, as the build gathers them (made once by ListReports()).
+std::vector<ListReport> GatheredListReports();
+// Every list report of src/documents.
 const std::vector<ListReport>& ListReports();
 // The list report of the window number; null when there is none.
 const ListReport* FindListReport(int number);

@@ -10,7 +10,7 @@
 // that only the menu opens gives its whole row, number included, from its window file instead,
 // defined there in namespace WindowTable on a line of its own as
 //     Windows::Row <Module>Window()
-// and the build gathers it (cmake/gather_window_rows.cmake) into GatheredFormsRows().
+// and the build gathers it (cmake/gather_definitions.cmake) into GatheredFormsRows().
 
 namespace WindowTable {
 

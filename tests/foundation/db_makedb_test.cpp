@@ -8,6 +8,7 @@
 #include "foundation/records.h"
 #include "schema_step_lists.h"
 #include "support/database.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -333,13 +334,6 @@ QString Master(const QString& path)
     return master;
 }
 
-QByteArray Bytes(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
-
 class SchemaStepsTest : public MakeDBTest, public ::testing::WithParamInterface<StepList> {};
 
 } // namespace
@@ -366,14 +360,14 @@ TEST_P(SchemaStepsTest, AFileOfEarlierStepsIsUpgradedOnceToTheSchemaOfANewFile)
         EXPECT_EQ(Master(path), fresh) << count;
         EXPECT_TRUE(IsOurs(path, steps)) << count;
         // A second start runs nothing: not a byte of the file changes.
-        const QByteArray upgraded = Bytes(path);
+        const QByteArray upgraded = TestSupport::ReadBytes(path);
         EXPECT_TRUE(UpgradeOnce(path, steps)) << count;
-        EXPECT_EQ(Bytes(path), upgraded) << count;
+        EXPECT_EQ(TestSupport::ReadBytes(path), upgraded) << count;
     }
     // A new file has every step already.
-    const QByteArray made = Bytes(newFile);
+    const QByteArray made = TestSupport::ReadBytes(newFile);
     EXPECT_TRUE(UpgradeOnce(newFile, steps));
-    EXPECT_EQ(Bytes(newFile), made);
+    EXPECT_EQ(TestSupport::ReadBytes(newFile), made);
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
