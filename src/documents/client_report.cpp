@@ -151,10 +151,6 @@ ReportOutput CreateClientReport(const QString& file, const std::vector<ClientRec
     return FinishReport(doc, file);
 }
 
-} // namespace Reports
-
-namespace Reports {
-
 ListReport ClientList()
 {
     return {.number = 215,

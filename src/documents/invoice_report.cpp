@@ -117,10 +117,6 @@ ReportOutput CreateInvoiceReport(const QString& file, const std::vector<InvoiceP
     return FinishReport(doc, file);
 }
 
-} // namespace Reports
-
-namespace Reports {
-
 ListReport InvoiceList()
 {
     return {.number = 218,

@@ -110,10 +110,6 @@ ReportOutput CreateProviderReport(const QString& file, const std::vector<Provide
     return FinishReport(doc, file);
 }
 
-} // namespace Reports
-
-namespace Reports {
-
 ListReport ProviderList()
 {
     return {.number = 216,

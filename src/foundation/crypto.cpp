@@ -133,6 +133,13 @@ bool ReadBackwardsFast(QByteArrayView stored, DecodedBytes& bytes)
     return true;
 }
 
+// A decoded text ends at its first zero byte.
+QByteArrayView UpToZero(const DecodedBytes& bytes)
+{
+    const char* zero = static_cast<const char*>(std::memchr(bytes.data(), 0, bytes.size()));
+    return QByteArrayView(bytes.data(), zero ? zero - bytes.data() : bytes.size());
+}
+
 } // namespace
 
 QByteArrayView DecodeBytes(QByteArrayView stored, DecodedBytes& buffer)
@@ -153,8 +160,7 @@ QByteArrayView DecodeBytes(QByteArrayView stored, DecodedBytes& buffer)
             return QByteArrayView(buffer.data(), buffer.size());
         }
     }
-    const char* zero = static_cast<const char*>(std::memchr(buffer.data(), 0, buffer.size()));
-    return QByteArrayView(buffer.data(), zero ? zero - buffer.data() : buffer.size());
+    return UpToZero(buffer);
 }
 
 QByteArray DecodeBase64Lenient(const QString& text)
@@ -182,8 +188,8 @@ QString Decode(const QString& stored)
     DecodedBytes bytes;
     ReadBackwards(
         stored.size(), [&](qsizetype i) { return stored[i].unicode(); }, bytes);
-    const char* zero = static_cast<const char*>(std::memchr(bytes.data(), 0, bytes.size()));
-    return QString::fromUtf8(bytes.data(), zero ? zero - bytes.data() : bytes.size());
+    const QByteArrayView text = UpToZero(bytes);
+    return QString::fromUtf8(text.data(), text.size());
 }
 
 QString DecodeUtf8(QByteArrayView stored)

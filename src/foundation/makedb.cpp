@@ -86,10 +86,7 @@ QString FromEnvironment(const char* variable)
 
 void Append(QString& script, const QString& statement)
 {
-    QString text = statement;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    script += text + QStringLiteral(";\r\n");
+    script += WithFileLineEnds(statement) + QStringLiteral(";\r\n");
 }
 
 // Whether the file has everything the step makes; nothing when the file could not be asked.

@@ -47,6 +47,9 @@ const std::vector<SchemaStep>& SchemaSteps();
 // A step of the statements (CREATE TABLE, CREATE [UNIQUE] INDEX, CREATE TRIGGER, ALTER TABLE
 // ... ADD COLUMN), with what they make read from their text; line ends as a file keeps them.
 SchemaStep MakeStep(const QString& name, const QStringList& statements);
+// The statement with the line ends a file keeps (CR LF): the engine stores a statement's text as
+// it was run, so a new file and an upgraded one hold the same lines only when both ran the same.
+QString WithFileLineEnds(QString statement);
 // The tables a step makes, in creation order.
 QStringList TablesOf(const SchemaStep& step);
 // The tables of a file of the steps (a new file unless told), in creation order.

@@ -377,16 +377,19 @@ template <size_t Size> SchemaStep Step(const char* name, const char* const (&sta
 
 } // namespace
 
+QString WithFileLineEnds(QString statement)
+{
+    statement.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    statement.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return statement;
+}
+
 SchemaStep MakeStep(const QString& name, const QStringList& statements)
 {
     SchemaStep step{name, {}, {}};
-    for (QString statement : statements) {
-        // The engine keeps a statement's text as it was run: a new file and an upgraded one
-        // get the same lines only when both run the same text.
-        statement.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        statement.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        step.statements << statement;
-        if (const std::optional<SchemaObject> made = MadeBy(statement))
+    for (const QString& text : statements) {
+        step.statements << WithFileLineEnds(text);
+        if (const std::optional<SchemaObject> made = MadeBy(step.statements.back()))
             step.makes.push_back(*made);
     }
     return step;

@@ -34,65 +34,16 @@ protected:
     // Every column of the provider as the program stores it.
     int64_t AddProvider(const ProviderRecord& p)
     {
-        return TestSupport::Seed::Provider(p.Name1)
-            .Name2(p.Name2)
-            .Set("CareOf", p.CareOf)
-            .Set("Address1", p.Address1)
-            .Set("Address2", p.Address2)
-            .Set("City", p.City)
-            .Set("Province", p.Province)
-            .Set("PostalCode", p.PostalCode)
-            .Country(p.CountryID)
-            .Set("Phone1", p.Phone1)
-            .Set("Phone2", p.Phone2)
-            .Set("Fax", p.Fax)
-            .Set("Email", p.Email)
-            .Set("Website", p.Website)
-            .Set("UserName", p.UserName)
-            .Set("Notes", p.Notes)
-            .Set("Is_Active", p.Is_Active)
-            .Add();
+        return TestSupport::Seed::InsertRecord(Providers::ProviderColumns(), p);
     }
 
-    // Every column of the client as the program stores it (personal texts scrambled).
-    int64_t AddClient(const ClientRecord& c)
+    // Every column of the client as the program stores it (personal texts scrambled); a client
+    // without an intake date came in on 2020-02-02.
+    int64_t AddClient(ClientRecord c)
     {
-        TestSupport::Seed::Client client(c.FirstName, c.LastName);
-        client.Set("SalutationID", c.SalutationID)
-            .Address(c.Address1, c.City, c.Province, c.PostalCode)
-            .Scrambled("Address2", c.Address2)
-            .Set("CountryID", c.CountryID)
-            .Scrambled("HomePhone", c.HomePhone)
-            .Set("HomePhoneSafe", c.HomePhoneSafe)
-            .Scrambled("WorkPhone", c.WorkPhone)
-            .Set("WorkPhoneSafe", c.WorkPhoneSafe)
-            .Scrambled("OtherPhone", c.OtherPhone)
-            .Set("OtherPhoneSafe", c.OtherPhoneSafe)
-            .Email(c.Email)
-            .Set("EmailOptedIn", c.EmailOptedIn)
-            .BirthDate(c.BirthDate)
-            .IntakeDate(c.IntakeDate.isEmpty() ? QStringLiteral("2020-02-02") : c.IntakeDate)
-            .Scrambled("ReferredBy", c.ReferredBy)
-            .Scrambled("Physician", c.Physician)
-            .Scrambled("Custom1", c.Custom1)
-            .Scrambled("Custom2", c.Custom2)
-            .Scrambled("Custom3", c.Custom3)
-            .Scrambled("Custom4", c.Custom4)
-            .Set("GenderID", c.GenderID)
-            .Scrambled("Family", c.Family)
-            .Scrambled("Contacts", c.Contacts)
-            .Scrambled("Concerns", c.Concerns)
-            .Scrambled("Medical", c.Medical)
-            .Scrambled("Issues", c.Issues)
-            .Scrambled("Notes1", c.Notes1)
-            .Scrambled("Notes2", c.Notes2)
-            .Scrambled("Notes3", c.Notes3)
-            .Scrambled("Notes4", c.Notes4)
-            .Scrambled("Notes5", c.Notes5)
-            .BillTo(c.BillToID, c.BillToRef)
-            .Fee1(c.Fee1Cents)
-            .Set("Is_Active", c.Is_Active);
-        return client.Add();
+        if (c.IntakeDate.isEmpty())
+            c.IntakeDate = QStringLiteral("2020-02-02");
+        return TestSupport::Seed::InsertRecord(Clients::ClientColumns(), c);
     }
 
     int64_t AddTherapist(const QString& first, const QString& last)
