@@ -15,11 +15,6 @@ namespace {
 
 constexpr std::int64_t kMaxAttachment = 256ll * 1024 * 1024;
 
-// The attached files' names and descriptions as given (the records keep them escaped), for
-// sorting the tree and for the Unicode forms of texts beyond U+00FF.
-std::vector<std::string> AttachedNames;
-std::vector<std::string> AttachedDescriptions;
-
 bool Wide(const std::string& utf8)
 {
     for (char16_t u : ToUtf16(utf8))
@@ -259,10 +254,6 @@ int Document::AttachFile(const std::string& file, const std::string& description
     }
     struct stat info {};
     ::stat(file.c_str(), &info);
-    if (writer.EmbeddedFiles.empty()) {
-        AttachedNames.clear();
-        AttachedDescriptions.clear();
-    }
     const std::size_t slash = file.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
     EmbeddedFile entry;
@@ -270,11 +261,11 @@ int Document::AttachFile(const std::string& file, const std::string& description
     entry.Size = static_cast<std::int64_t>(bytes.size());
     entry.FileName = EscapeText(ToUtf16(name));
     entry.Description = EscapeText(ToUtf16(description));
+    entry.GivenName = name;
+    entry.GivenDescription = description;
     entry.ModDate = FileDate(info.st_mtime);
     entry.CreationDate = FileDate(BirthTime(file, info.st_mtime));
     writer.EmbeddedFiles.push_back(std::move(entry));
-    AttachedNames.push_back(name);
-    AttachedDescriptions.push_back(description);
     return static_cast<int>(writer.EmbeddedFiles.size());
 }
 
@@ -288,12 +279,11 @@ void Writer::PutEmbeddedFiles()
         NewObject();
         const int f = Doc.ObjectCount;
         file.FileSpecObject = f;
-        const bool known = i < AttachedNames.size() && i < AttachedDescriptions.size();
         // Names and descriptions beyond U+00FF get their Unicode text string form.
         const std::string unicodeName =
-            known && Wide(AttachedNames[i]) ? "/UF " + PdfTextString(AttachedNames[i]) : "";
-        const std::string description = known && Wide(AttachedDescriptions[i])
-                                            ? PdfTextString(AttachedDescriptions[i])
+            Wide(file.GivenName) ? "/UF " + PdfTextString(file.GivenName) : "";
+        const std::string description = Wide(file.GivenDescription)
+                                            ? PdfTextString(file.GivenDescription)
                                             : "(" + file.Description + ")";
         Out("<</F(" + file.FileName + ")" + unicodeName + "/EF<</F " + Int(f + 1) + " 0 R>>/Desc " +
             description + "/Type/Filespec>>");
@@ -329,7 +319,7 @@ void Writer::PutEmbeddedFiles()
         order[i] = i;
     std::vector<std::string> keys(EmbeddedFiles.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
-        keys[i] = i < AttachedNames.size() ? NameKey(AttachedNames[i]) : EmbeddedFiles[i].FileName;
+        keys[i] = NameKey(EmbeddedFiles[i].GivenName);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
 

@@ -117,8 +117,12 @@ struct EmbeddedFile {
     std::vector<unsigned char> Data;
     std::int64_t Size = 0;
     std::int64_t FileSpecObject = 0;
+    // Escaped for the file's strings.
     std::string FileName;
     std::string Description;
+    // As given, for sorting the tree and for the Unicode forms of texts beyond U+00FF.
+    std::string GivenName;
+    std::string GivenDescription;
     std::string CreationDate;
     std::string ModDate;
 };

@@ -155,6 +155,46 @@ TEST_F(PdfLinks, AttachedFilesAreListedSortedAndDatedInLocalTime)
     EXPECT_EQ(ReadFile(out), "zebra");
 }
 
+TEST_F(PdfLinks, TwoDocumentsAliveEachKeepTheNamesOfTheirOwnAttachments)
+{
+    struct Attachment {
+        std::string name;
+        std::string description;
+    };
+    const Attachment first{"Befund-Ω.txt", "Erstbefund Ω"};
+    const Attachment second{"Überweisung-Ψ.txt", "Überweisung Ψ"};
+    Pdf::Document other;
+    other.SetClock(&FixedClock);
+    doc.Create("P", "mm", "");
+    other.Create("P", "mm", "");
+    doc.AddPage("", "");
+    other.AddPage("", "");
+    PdfFixtures::WriteFile(TempPath(first.name), {'1'});
+    PdfFixtures::WriteFile(TempPath(second.name), {'2'});
+    // Each attaches before the other saves, so both lists are alive at once.
+    EXPECT_EQ(doc.AttachFile(TempPath(first.name), first.description), 1);
+    EXPECT_EQ(other.AttachFile(TempPath(second.name), second.description), 1);
+    const std::string firstPath = TempPath("first-attached.pdf");
+    SaveChecked("first-attached.pdf");
+    const std::string secondPath = TempPath("second-attached.pdf");
+    other.Save(secondPath);
+    ASSERT_EQ(other.GetErrorCode(), 0) << other.GetErrorMessage();
+    EXPECT_EQ(QpdfCheck(secondPath), 0);
+    other.FreeOutput();
+    for (const auto& [path, attachment] :
+         {std::pair{firstPath, first}, std::pair{secondPath, second}}) {
+        // The file's specification is the first object after the page's two.
+        const QJsonObject spec = Object(QpdfJson(path, {"qpdf"}), 3);
+        EXPECT_EQ(spec["/UF"].toString(), "u:" + QString::fromStdString(attachment.name)) << path;
+        EXPECT_EQ(spec["/Desc"].toString(), "u:" + QString::fromStdString(attachment.description))
+            << path;
+        EXPECT_NE(Tool("pdfdetach", {"-list", QString::fromStdString(path)})
+                      .find("1: " + attachment.name + "\n"),
+                  std::string::npos)
+            << path;
+    }
+}
+
 class PdfOutlines : public WriterTest {};
 
 TEST_F(PdfOutlines, BookmarksFormATreeWithUnicodeTitles)
