@@ -74,8 +74,8 @@ public:
 
     // The lines a cell of width w (0 reaches the right margin from x) shows of the text in the
     // current font, each at most the cell's width less one cell margin: broken at line feeds, at
-    // blanks and after "/" or "\", inside a word only when nothing else fits. Blanks at the start
-    // of a paragraph stay; an empty text is one empty line.
+    // blanks, after "/" or "\" and after the hyphen of a joined word, inside a word only when
+    // nothing else fits. Blanks at the start of a paragraph stay; an empty text is one empty line.
     std::vector<std::string> WrapText(const std::string& text, float w);
     // The text when it fits a cell of width w on one line, else as much of its start as fits with
     // "…" after it.

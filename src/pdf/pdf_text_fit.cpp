@@ -18,6 +18,18 @@ bool IsPathSeparator(char16_t u)
     return u == u'/' || u == u'\\';
 }
 
+// A line may end after a path separator or after the hyphen of a joined word ("Anna-Lena"), not
+// after a hyphen that opens a word ("-5.00").
+bool BreaksAfter(std::u16string_view text, std::size_t at)
+{
+    const std::size_t next = at + 1;
+    if (next >= text.size() || IsBlank(text[next]))
+        return false;
+    if (IsPathSeparator(text[at]))
+        return true;
+    return text[at] == u'-' && at > 0 && !IsBlank(text[at - 1]);
+}
+
 } // namespace
 
 // The room for text inside a cell of width w (0 reaches the right margin), in thousandths of
@@ -48,8 +60,8 @@ double Writer::Width(char16_t u)
 
 // One paragraph (no line feeds) into lines of at most room. Blanks at the start of the paragraph
 // stay, unless a word would have to be broken to keep them; a line ends at a blank (dropped with
-// the blanks around it) or after a path separator, and inside a word only when no such place is on
-// the line.
+// the blanks around it), after a path separator or a joined word's hyphen, and inside a word only
+// when no such place is on the line.
 void Writer::WrapParagraph(std::u16string_view text, double room, std::vector<std::string>& lines)
 {
     std::size_t start = 0;
@@ -80,7 +92,7 @@ void Writer::WrapParagraph(std::u16string_view text, double room, std::vector<st
             if (!IsBlank(u))
                 seenWord = true;
             ++end;
-            if (IsPathSeparator(u) && end < n && !IsBlank(text[end])) {
+            if (BreaksAfter(text, end - 1)) {
                 canBreak = true;
                 breakEnd = end;
                 breakNext = end;

@@ -21,7 +21,7 @@ protected:
     }
 };
 
-TEST_F(PdfTextFit, LinesBreakAtBlanksAndPathSeparatorsAndInsideAWordOnlyWhenNothingElseFits)
+TEST_F(PdfTextFit, LinesBreakAtBlanksSeparatorsAndHyphensAndInsideAWordOnlyWhenNothingElseFits)
 {
     struct Case {
         const char* text;
@@ -34,6 +34,11 @@ TEST_F(PdfTextFit, LinesBreakAtBlanksAndPathSeparatorsAndInsideAWordOnlyWhenNoth
         {"C:\\Users\\Praxis", {"C:\\Users\\", "Praxis"}},
         {"abcdefghijklmnop", {"abcdefghij", "klmnop"}},
         {"see /usr/share/x", {"see /usr/", "share/x"}},
+        // A joined word breaks after its hyphen; a hyphen that opens a word or stands alone
+        // holds to what follows.
+        {"Anna-Lena Marie-Therese", {"Anna-Lena", "Marie-", "Therese"}},
+        {"Featherstonehaugh-MacPherson", {"Feathersto", "nehaugh-", "MacPherson"}},
+        {"-123456789012", {"-123456789", "012"}},
         {"line one\r\nline two\n", {"line one", "line two"}},
         {"", {""}},
         {"a\n\nb", {"a", "", "b"}},
