@@ -13,21 +13,19 @@ ReportOutput CreateDatabaseReport(const QString& file,
         return Failed(doc, file);
     doc.AddPage("", "");
     SetDataFont(doc, "B");
-    Cell(doc, 50, 5, context.Text("Reports", "TableName"), 0, "L", true);
-    Gap(doc);
-    Cell(doc, 30, 5, context.Text("Shared", "Records"), 0, "R", true);
-    Gap(doc);
-    Cell(doc, 0, 5, context.Text("Shared", "Information"), 1, "L", true);
+    Row(doc,
+        {{50, context.Text("Reports", "TableName")},
+         {30, context.Text("Shared", "Records"), "R"},
+         {0, context.Text("Shared", "Information")}},
+        5, true);
     doc.Ln(5);
 
     SetDataFont(doc, "");
     for (const DatabaseTableEntry& table : tables) {
-        Cell(doc, 50, 5, table.TableName, 0);
-        Gap(doc);
-        Cell(doc, 30, 5, table.RecordCount, 0, "R");
         // The descriptions stand clear of the right-aligned counts.
-        doc.SetX(doc.GetX() + 10);
-        Paragraph(doc, 0, 5, table.Info, "L");
+        Row(doc,
+            {{50, table.TableName}, {30, table.RecordCount, "R"}, {8, QString()}, {0, table.Info}},
+            5, false);
         doc.Ln(5);
         ++doc.state.RecordCounter;
     }

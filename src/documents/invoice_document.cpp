@@ -71,19 +71,6 @@ QStringList PlaceRows(ReportDocument& doc, const QString& city, const QString& p
     return {Joined({postal, city}, QStringLiteral(" "))};
 }
 
-// Empty rows are left out, so an empty part of an address leaves no blank line; x < 0 prints
-// at the left margin.
-void PrintRows(ReportDocument& doc, float x, float width, float height, const QStringList& rows)
-{
-    for (const QString& row : rows) {
-        if (row.trimmed().isEmpty())
-            continue;
-        if (x >= 0)
-            doc.SetX(x);
-        Cell(doc, width, height, row, 1);
-    }
-}
-
 bool AnyFilled(const QStringList& rows)
 {
     for (const QString& row : rows)
@@ -92,7 +79,79 @@ bool AnyFilled(const QStringList& rows)
     return false;
 }
 
-void SenderBlock(ReportDocument& doc, float x, const Recipient& r, const QString& companyCountry)
+// The invoice is laid out first, each line at its place on a page without end, and then set
+// onto pages: where a block grows, what follows it moves down, and a page that cannot hold the
+// next line is followed by another.
+struct Line {
+    float x, y, width, height;
+    QString text;
+    const char* align;
+    const char* style;
+    bool fill;
+};
+
+class Sheet {
+public:
+    explicit Sheet(ReportDocument& doc) : doc_(doc) {}
+
+    // The cells of a row from y, each wrapped within its width, lines of the height (filled
+    // alike when the row is); returns the row's height.
+    float Row(float y, const std::vector<PlacedCell>& cells, float height, bool fill = false)
+    {
+        const std::vector<LaidCell> laid = LayCells(doc_, cells);
+        std::size_t count = 1;
+        for (const LaidCell& cell : laid)
+            count = std::max(count, cell.lines.size());
+        for (const LaidCell& cell : laid)
+            for (std::size_t i = 0; i < count && (fill || i < cell.lines.size()); ++i)
+                lines_.push_back({cell.cell.x, y + static_cast<float>(i) * height, cell.cell.width,
+                                  height, i < cell.lines.size() ? cell.lines[i] : QString(),
+                                  cell.cell.align, cell.cell.style, fill});
+        return static_cast<float>(count) * height;
+    }
+
+    // Rows of one cell each, one below the other from y; empty rows are left out, so an empty
+    // part of an address leaves no blank line. Returns where the block ends.
+    float Rows(float x, float width, float y, float height, const QStringList& rows)
+    {
+        for (const QString& row : rows)
+            if (!row.trimmed().isEmpty())
+                y += Row(y, {{x, width, row, "L", ""}}, height);
+        return y;
+    }
+
+    // Draws the lines laid out so far from the current page on, the first line no higher than
+    // the top margin; returns where the last page's lines end.
+    float SetOnPages()
+    {
+        std::stable_sort(lines_.begin(), lines_.end(),
+                         [](const Line& a, const Line& b) { return a.y < b.y; });
+        constexpr float Top = 10;
+        const float breakAt = doc_.GetPageHeight() - 20;
+        float shift = lines_.empty() ? 0 : std::max(0.0f, Top - lines_.front().y);
+        float bottom = 0;
+        for (const Line& line : lines_) {
+            if (line.y + shift + line.height > breakAt + 0.01f && line.y + shift > Top + 0.01f) {
+                doc_.AddPage("", "");
+                shift = Top - line.y;
+                bottom = 0;
+            }
+            doc_.SetXY(line.x, line.y + shift);
+            SetDataFont(doc_, line.style);
+            Cell(doc_, line.width, line.height, line.text, 0, line.align, line.fill);
+            bottom = std::max(bottom, line.y + shift + line.height);
+        }
+        lines_.clear();
+        return bottom;
+    }
+
+private:
+    ReportDocument& doc_;
+    std::vector<Line> lines_;
+};
+
+float SenderBlock(ReportDocument& doc, Sheet& sheet, float x, const Recipient& r,
+                  const QString& companyCountry)
 {
     const SettingsRecordData& s = doc.context.settings;
     QStringList rows{s.CompanyName, s.CompanyAddress};
@@ -100,26 +159,29 @@ void SenderBlock(ReportDocument& doc, float x, const Recipient& r, const QString
     if (!companyCountry.isEmpty() && companyCountry != r.country)
         rows << companyCountry;
     rows << s.CompanyEmail << s.CompanyPhone;
-    doc.SetXY(x, 10);
-    PrintRows(doc, x, 70, 5, rows);
+    // The block may take the room up to the right margin.
+    return sheet.Rows(x, 0, 10, 5, rows);
 }
 
-void RecipientBlock(ReportDocument& doc, const Recipient& r, const QString& companyCountry)
+// The recipient reaches up to the sender and invoice data blocks, 1 mm short of them.
+float RecipientBlock(ReportDocument& doc, Sheet& sheet, float width, const Recipient& r,
+                     const QString& companyCountry)
 {
-    doc.SetY(55);
     const QStringList street{Joined({r.name1, r.name2}, QStringLiteral(" ")), r.address1,
                              r.address2};
     QStringList place = PlaceRows(doc, r.city, r.province, r.postal);
     if (!r.country.isEmpty() && r.country != companyCountry)
         place << r.country;
-    PrintRows(doc, -1, 80, 5, street);
+    const float x = doc.GetLeftMargin();
+    float y = sheet.Rows(x, width, 55, 5, street);
     // The empty row that sets the place off from the street.
     if (AnyFilled(street) && AnyFilled(place))
-        doc.Ln(5);
-    PrintRows(doc, -1, 80, 5, place);
+        y += 5;
+    return sheet.Rows(x, width, y, 5, place);
 }
 
-void DataBlock(ReportDocument& doc, float x, int64_t number, const Recipient& r)
+float DataBlock(ReportDocument& doc, Sheet& sheet, float x, float y, int64_t number,
+                const Recipient& r)
 {
     const ReportContext& c = doc.context;
     QList<QPair<QString, QString>> items{
@@ -129,87 +191,135 @@ void DataBlock(ReportDocument& doc, float x, int64_t number, const Recipient& r)
         items.append({c.Text("Shared", "ProvRefAbbr"), r.reference});
     items.append(
         {c.ClientNaming() ? c.Text("Shared", "Client") : c.Text("Shared", "Patient"), r.client});
-    doc.SetXY(x, 55);
     for (const auto& [label, value] : items) {
-        // The value ends where the pair ends and gives way to its label; a label takes half the
-        // pair at most.
-        const float labelEnd =
-            std::min(35.0f, static_cast<float>(doc.GetStringWidth(
-                                (label + QStringLiteral(": ")).toStdString(), 1)) +
-                                1);
-        doc.SetX(x);
-        Cell(doc, labelEnd, 6, label + QLatin1Char(':'), 0);
-        doc.SetX(x + labelEnd);
-        Cell(doc, 70 - labelEnd, 6, value, 1, "R");
+        // The label at the left of the pair's 70 mm, its value ending at the right; when both
+        // do not fit, the label keeps half the pair at most.
+        std::vector<PlacedCell> pair{{x, 35, label + QLatin1Char(':'), "L", ""},
+                                     {x + 35, 35, value, "R", ""}};
+        pair[0].width = std::min(35.0f, NeededWidth(doc, pair[0], true));
+        pair[1].x = x + pair[0].width;
+        pair[1].width = 70 - pair[0].width;
+        ShareRoom(doc, pair);
+        y += sheet.Row(y, pair, 6);
     }
+    return y;
 }
 
-void LineTable(ReportDocument& doc, float uw, const InvoicePrintHeader& header,
-               const InvoicePrintDetail& line)
-{
-    const ReportContext& c = doc.context;
-    SetDataFont(doc, "B");
-    doc.SetY(100);
-    Cell(doc, 30, 6, c.Text("Shared", "Date"), 0, "L", true);
-    Gap(doc);
-    Cell(doc, 20, 6, c.Text("Shared", "Minutes"), 0, "R", true);
-    Gap(doc);
-    Cell(doc, uw - 95, 6, c.Text("Shared", "SessionType"), 0, "L", true);
-    Gap(doc);
-    Cell(doc, 30, 6, c.Text("Shared", "Fee"), 0, "R", true);
+// The currency and amount columns of the line, tax and total rows, under each other at the
+// right margin: 10 and 20 mm, wider where an amount or a currency needs it, so that no digit
+// is lost and one blank at least stands between a currency and its amount.
+struct AmountColumns {
+    float currency = 10, amount = 20;
+    float Extra() const { return currency + amount - 30; }
+};
 
-    SetDataFont(doc, "");
-    doc.SetY(110);
-    Cell(doc, 30, 6, Unquoted(line.SessionDate), 0);
-    Gap(doc);
-    Cell(doc, 20, 6, QString::number(line.SessionMinutes), 0, "R");
-    Gap(doc);
-    Cell(doc, uw - 95, 6, Unquoted(line.SessionType), 0);
-    Gap(doc);
-    Cell(doc, 10, 6, header.Currency, 0);
-    Cell(doc, 20, 6, Lib::FormatCentsGrouped(line.FeeCents), 0, "R");
+AmountColumns MeasureAmounts(ReportDocument& doc, const QString& currency,
+                             const QStringList& regular, const QString& bold)
+{
+    AmountColumns columns;
+    for (const char* style : {"", "B"}) {
+        SetDataFont(doc, style);
+        const float blank = static_cast<float>(doc.GetStringWidth(" ", 1));
+        columns.currency =
+            std::max(columns.currency, NeededWidth(doc, {0, 0, currency, "L", style}, true));
+        for (const QString& amount : *style == 0 ? regular : QStringList{bold})
+            columns.amount = std::max(columns.amount,
+                                      NeededWidth(doc, {0, 0, amount, "R", style}, false) + blank);
+    }
+    return columns;
 }
 
-void Totals(ReportDocument& doc, float uw, const InvoicePrintHeader& header,
-            const InvoicePrintDetail& line)
+struct Amounts {
+    int64_t tax = 0, total = 0, rate = 0;
+    QString taxName;
+};
+
+Amounts ComputeAmounts(const SettingsRecordData& s, const InvoicePrintHeader& header,
+                       const InvoicePrintDetail& line)
+{
+    Amounts a;
+    a.rate = header.Tax ? header.Tax->Rate : s.TaxRate;
+    a.taxName = header.Tax ? header.Tax->Name : s.TaxName;
+    a.tax = header.Taxable != 0 ? Invoicing::TaxCents(line.FeeCents, a.rate) : 0;
+    a.total = Invoicing::AddCents(line.FeeCents, a.tax);
+    return a;
+}
+
+// The heading and the invoiced line from y; returns where the line ends.
+float LineTable(ReportDocument& doc, Sheet& sheet, float y, float uw, const AmountColumns& amounts,
+                const InvoicePrintHeader& header, const InvoicePrintDetail& line)
 {
     const ReportContext& c = doc.context;
-    const SettingsRecordData& s = c.settings;
+    const float L = doc.GetLeftMargin();
+    const float typeWidth = uw - 95 - amounts.Extra();
+    const float amountX = L + 52 + typeWidth + 1;
+    y += sheet.Row(y,
+                   {{L, 30, c.Text("Shared", "Date"), "L", "B"},
+                    {L + 31, 20, c.Text("Shared", "Minutes"), "R", "B"},
+                    {L + 52, typeWidth, c.Text("Shared", "SessionType"), "L", "B"},
+                    {amountX, 30 + amounts.Extra(), c.Text("Shared", "Fee"), "R", "B"}},
+                   6, true);
+    y += 4;
+    return y + sheet.Row(y,
+                         {{L, 30, Unquoted(line.SessionDate), "L", ""},
+                          {L + 31, 20, QString::number(line.SessionMinutes), "R", ""},
+                          {L + 52, typeWidth, Unquoted(line.SessionType), "L", ""},
+                          {amountX, amounts.currency, header.Currency, "L", ""},
+                          {amountX + amounts.currency, amounts.amount,
+                           Lib::FormatCentsGrouped(line.FeeCents), "R", ""}},
+                         6);
+}
+
+// The tax row and the total row from y.
+float Totals(ReportDocument& doc, Sheet& sheet, float y, float uw, const AmountColumns& amounts,
+             const InvoicePrintHeader& header, const Amounts& a)
+{
+    const ReportContext& c = doc.context;
     const bool taxable = header.Taxable != 0;
-    const int64_t rate = header.Tax ? header.Tax->Rate : s.TaxRate;
-    const QString& taxName = header.Tax ? header.Tax->Name : s.TaxName;
-    const int64_t tax = taxable ? Invoicing::TaxCents(line.FeeCents, rate) : 0;
-    const int64_t total = Invoicing::AddCents(line.FeeCents, tax);
-
-    SetDataFont(doc, "");
-    doc.SetY(doc.GetPageHeight() - 55);
-    Cell(doc, 100, 6, c.Text("Reports", "TaxRegistration") + QStringLiteral(": ") + s.TaxID, 0, "L",
-         true);
-    // Without tax the bar stays, empty: no rate and no amount that could be taken for a charge.
-    Cell(doc, uw - 143, 6,
-         taxable ? taxName + QStringLiteral("  ") + Lib::FormatCents(rate) + QLatin1Char('%')
+    const float L = doc.GetLeftMargin();
+    const float amountX = L + uw - 42 - amounts.Extra();
+    const auto amountCells = [&](const QString& currency, const QString& amount,
+                                 const char* style) {
+        return std::vector<PlacedCell>{
+            {amountX, amounts.currency, currency, "L", style},
+            {amountX + amounts.currency, amounts.amount, amount, "R", style}};
+    };
+    std::vector<PlacedCell> tax{
+        {L, 100, c.Text("Reports", "TaxRegistration") + QStringLiteral(": ") + c.settings.TaxID,
+         "L", ""},
+        // Without tax the bar stays, empty: no rate and no amount that could be taken for a
+        // charge.
+        {L + 100, std::max(1.0f, uw - 143 - amounts.Extra()),
+         taxable ? a.taxName + QStringLiteral("  ") + Lib::FormatCents(a.rate) + QLatin1Char('%')
                  : QString(),
-         0, "R", true);
-    Gap(doc);
-    Cell(doc, 10, 6, taxable ? header.Currency : QString(), 0, "L", true);
-    Cell(doc, 20, 6, taxable ? Lib::FormatCentsGrouped(tax) : QString(), 1, "R", true);
-
-    SetDataFont(doc, "B");
-    Cell(doc, uw - 43, 6, c.Text("Reports", "TotalAmount"), 0, "R", true);
-    Gap(doc);
-    Cell(doc, 10, 6, header.Currency, 0, "L", true);
-    Cell(doc, 20, 6, Lib::FormatCentsGrouped(total), 0, "R", true);
+         "R", ""}};
+    ShareRoom(doc, tax);
+    for (const PlacedCell& cell :
+         amountCells(taxable ? header.Currency : QString(),
+                     taxable ? Lib::FormatCentsGrouped(a.tax) : QString(), ""))
+        tax.push_back(cell);
+    y += sheet.Row(y, tax, 6, true);
+    std::vector<PlacedCell> total{
+        {L, uw - 43 - amounts.Extra(), c.Text("Reports", "TotalAmount"), "R", "B"}};
+    for (const PlacedCell& cell :
+         amountCells(header.Currency, Lib::FormatCentsGrouped(a.total), "B"))
+        total.push_back(cell);
+    return y + sheet.Row(y, total, 6, true);
 }
 
-void Foot(ReportDocument& doc, float uw)
+float Slogan(ReportDocument& doc, Sheet& sheet, float y, float uw)
+{
+    return y +
+           sheet.Row(
+               y, {{doc.GetLeftMargin(), uw - 12, doc.context.settings.InvoiceSlogan, "C", ""}}, 6);
+}
+
+float TagLines(ReportDocument& doc, Sheet& sheet, float y, float uw)
 {
     const SettingsRecordData& s = doc.context.settings;
-    SetDataFont(doc, "");
-    doc.SetY(doc.GetPageHeight() - 70);
-    Cell(doc, uw - 12, 6, s.InvoiceSlogan, 1, "C");
-    doc.SetY(doc.GetPageHeight() - 40);
     for (const QString& tag : {s.TagLine1, s.TagLine2, s.TagLine3})
-        Cell(doc, uw - 12, 6, tag, 1, "C");
+        y += sheet.Row(y, {{doc.GetLeftMargin(), uw - 12, tag, "C", ""}}, 6);
+    return y;
 }
 
 } // namespace
@@ -234,12 +344,40 @@ ReportOutput CreateInvoice(const QString& file, const InvoicePrintHeader& header
     SetDataFont(doc, "");
 
     const Recipient recipient = ReadRecipient(header);
-    SenderBlock(doc, uw - 70, recipient, companyCountry);
-    RecipientBlock(doc, recipient, companyCountry);
-    DataBlock(doc, uw - 70, header.InvoiceNumber, recipient);
-    LineTable(doc, uw, header, line);
-    Totals(doc, uw, header, line);
-    Foot(doc, uw);
+    const float H = doc.GetPageHeight();
+    const float blocksX = uw - 70;
+    Sheet sheet(doc);
+    const float senderEnd = SenderBlock(doc, sheet, blocksX, recipient, companyCountry);
+    const float recipientEnd =
+        RecipientBlock(doc, sheet, blocksX - doc.GetLeftMargin() - 1, recipient, companyCountry);
+    // A block that grew pushes what stands below it down, keeping the 10 mm they have at least.
+    const float dataEnd = DataBlock(doc, sheet, blocksX, std::max(55.0f, senderEnd + 10),
+                                    header.InvoiceNumber, recipient);
+    const Amounts amounts = ComputeAmounts(doc.context.settings, header, line);
+    const AmountColumns columns = MeasureAmounts(
+        doc, header.Currency,
+        {Lib::FormatCentsGrouped(line.FeeCents), Lib::FormatCentsGrouped(amounts.tax)},
+        Lib::FormatCentsGrouped(amounts.total));
+    LineTable(doc, sheet, std::max({100.0f, recipientEnd + 10, dataEnd + 10}), uw, columns, header,
+              line);
+    const float tableEnd = sheet.SetOnPages();
+
+    // The foot keeps to the bottom of the page: a part that grew moves up, and what stands
+    // above it with it, so that the tag lines end above the page-break line.
+    Sheet measure(doc);
+    const float tagsHeight = TagLines(doc, measure, 0, uw);
+    const float totalsHeight = Totals(doc, measure, 0, uw, columns, header, amounts);
+    const float sloganHeight = Slogan(doc, measure, 0, uw);
+    const float tagsTop = std::min(H - 40, H - 20 - tagsHeight);
+    const float totalsTop = std::min(H - 55, tagsTop - 3 - totalsHeight);
+    const float sloganTop = std::min(H - 70, totalsTop - 9 - sloganHeight);
+    if (tableEnd + 10 > sloganTop)
+        doc.AddPage("", "");
+    Sheet bottom(doc);
+    Slogan(doc, bottom, sloganTop, uw);
+    Totals(doc, bottom, totalsTop, uw, columns, header, amounts);
+    TagLines(doc, bottom, tagsTop, uw);
+    bottom.SetOnPages();
     return FinishReport(doc, file);
 }
 

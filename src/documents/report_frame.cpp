@@ -113,14 +113,23 @@ void PageHeader(ReportDocument& doc)
     const float dateWidth = static_cast<float>(doc.GetStringWidth(Utf8(date), 1));
     SetFont(doc, "B", doc.context.settings.TitleFontSize);
     SetFillGrey(doc, doc.state.FillGrey);
-    // The title bar spans the line; the title gives way to the date at its right end.
-    const float width = doc.GetPageWidth() - doc.GetRightMargin() - doc.GetX();
-    doc.Cell(0, 8, doc.FitText(Utf8(doc.state.Title), width - dateWidth - 2),
-             static_cast<int>(doc.state.CellBorder), 0, "L",
-             static_cast<int>(doc.state.HeadingFill), 0);
+    // The title bar spans the line; the title gives way to the date at its right end and wraps
+    // onto further bars when it is longer.
+    const float x = doc.GetX();
+    const float top = doc.GetY();
+    const float width = doc.GetPageWidth() - doc.GetRightMargin() - x;
+    const std::vector<QString> lines = WrapLines(doc, doc.state.Title, width - dateWidth - 2);
+    for (const QString& line : lines) {
+        doc.SetX(x);
+        doc.Cell(0, 8, Utf8(line), static_cast<int>(doc.state.CellBorder), 2, "L",
+                 static_cast<int>(doc.state.HeadingFill), 0);
+    }
+    const float bottom = doc.GetY();
+    doc.SetXY(x, top);
     SetFont(doc, "", doc.context.settings.SmallFontSize);
     // A cell of no width at the right margin: the date ends there.
     doc.Cell(0, 8, Utf8(date), static_cast<int>(doc.state.CellBorder), 0, "R", 0, 0);
+    doc.SetY(bottom - 8);
     doc.Ln(15);
     NoteBodyTop(doc);
 }
@@ -212,68 +221,179 @@ float WidthAt(ReportDocument& doc, float x, float w)
     return w;
 }
 
-struct LaidColumn {
-    float x = 0;
-    float width = 0;
-    std::vector<QString> lines;
-    const char* align = "L";
-};
-
-// The cells of a row from x on, each with the lines its text takes in the current font.
-std::vector<LaidColumn> LayColumns(ReportDocument& doc, float x, const std::vector<RowCell>& cells,
-                                   bool gaps, std::size_t* lineCount)
+bool Touching(ReportDocument& doc, const std::vector<PlacedCell>& cells, std::size_t i, float width)
 {
-    std::vector<LaidColumn> columns;
-    *lineCount = 1;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        LaidColumn column;
-        column.x = x;
-        column.width = WidthAt(doc, x, cells[i].width);
-        // A cell that touches the next keeps its far margin too, so that their texts stay apart.
-        const bool touching = !gaps && i + 1 < cells.size();
-        column.lines = WrapLines(doc, cells[i].text,
-                                 touching ? column.width - doc.GetCellMargin() : column.width);
-        column.align = cells[i].align;
-        *lineCount = std::max(*lineCount, column.lines.size());
-        x += column.width + (gaps && i + 1 < cells.size() ? 1.0f : 0.0f);
-        columns.push_back(std::move(column));
-    }
-    return columns;
+    return i + 1 < cells.size() &&
+           cells[i + 1].x < cells[i].x + width + doc.GetCellMargin() - 0.01f;
 }
 
-// Draws the columns line by line, so that they continue together across a page break; y ends
-// below the longest, x at the left margin.
-void DrawColumns(ReportDocument& doc, const std::vector<LaidColumn>& columns, std::size_t lineCount,
-                 float height, bool filled)
+void UseFont(ReportDocument& doc, const PlacedCell& cell)
 {
+    if (cell.style != nullptr)
+        SetFont(doc, cell.style, cell.size > 0 ? cell.size : doc.context.settings.DataFontSize);
+}
+
+std::size_t LineCount(const std::vector<LaidCell>& laid)
+{
+    std::size_t count = 1;
+    for (const LaidCell& cell : laid)
+        count = std::max(count, cell.lines.size());
+    return count;
+}
+
+// The cells of a row from x on, 1 mm apart or touching.
+std::vector<PlacedCell> Sequence(float x, const std::vector<RowCell>& cells, bool gaps)
+{
+    std::vector<PlacedCell> placed;
+    for (const RowCell& cell : cells) {
+        placed.push_back({x, cell.width, cell.text, cell.align});
+        x += cell.width + (gaps ? 1.0f : 0.0f);
+    }
+    return placed;
+}
+
+// Draws the cells line by line, so that they continue together across a page break; y ends
+// below the longest, x at the left margin.
+void DrawLaid(ReportDocument& doc, const std::vector<LaidCell>& laid, float height, bool filled)
+{
+    const std::size_t lineCount = LineCount(laid);
     for (std::size_t line = 0; line < lineCount; ++line) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const LaidColumn& column = columns[i];
-            doc.SetX(column.x);
-            DrawCell(doc, column.width, height,
+        for (std::size_t i = 0; i < laid.size(); ++i) {
+            const LaidCell& column = laid[i];
+            doc.SetX(column.cell.x);
+            UseFont(doc, column.cell);
+            DrawCell(doc, column.cell.width, height,
                      line < column.lines.size() ? column.lines[line] : QString(),
-                     i + 1 == columns.size() ? 1 : 0, column.align, filled);
+                     i + 1 == laid.size() ? 1 : 0, column.cell.align, filled);
         }
     }
 }
 
+// A row of several lines starts a new page when it would not fit; the cells move with it.
+void KeepRowTogether(ReportDocument& doc, std::vector<LaidCell>& laid, float height)
+{
+    const std::size_t lineCount = LineCount(laid);
+    if (lineCount <= 1)
+        return;
+    const float x = doc.GetX();
+    KeepTogether(doc, static_cast<float>(lineCount) * height);
+    for (LaidCell& column : laid) // a new page may have moved the row's start
+        column.cell.x += doc.GetX() - x;
+}
+
 } // namespace
+
+float NeededWidth(ReportDocument& doc, const PlacedCell& cell, bool touching)
+{
+    if (cell.text.isEmpty())
+        return 0;
+    UseFont(doc, cell);
+    double widest = 0;
+    for (const QString& paragraph : cell.text.split(QLatin1Char('\n')))
+        widest = std::max(widest, doc.GetStringWidth(Utf8(paragraph), 1));
+    return static_cast<float>(widest) + doc.GetCellMargin() * (touching ? 2 : 1);
+}
+
+void ShareRoom(ReportDocument& doc, std::vector<PlacedCell>& cells)
+{
+    for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+        PlacedCell& left = cells[i];
+        PlacedCell& right = cells[i + 1];
+        const float leftWidth = WidthAt(doc, left.x, left.width);
+        const float rightWidth = WidthAt(doc, right.x, right.width);
+        const float gap = right.x - (left.x + leftWidth);
+        const bool touching = Touching(doc, cells, i, leftWidth);
+        const float leftNeeds = NeededWidth(doc, left, touching);
+        const float rightNeeds = NeededWidth(doc, right, Touching(doc, cells, i + 1, rightWidth));
+        if (leftNeeds <= leftWidth + 0.01f && rightNeeds <= rightWidth + 0.01f)
+            continue;
+        // Between the border where the right text just fits and where the left one does.
+        const float room = leftWidth + rightWidth;
+        const float rightFits = room - rightNeeds;
+        const float border = std::clamp(
+            std::clamp(leftWidth, std::min(rightFits, leftNeeds), std::max(rightFits, leftNeeds)),
+            0.0f, room);
+        left.width = border;
+        right.x = left.x + border + gap;
+        if (right.width != 0)
+            right.width = room - border;
+    }
+}
+
+std::vector<LaidCell> LayCells(ReportDocument& doc, const std::vector<PlacedCell>& cells)
+{
+    std::vector<LaidCell> laid;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        PlacedCell cell = cells[i];
+        cell.width = WidthAt(doc, cell.x, cell.width);
+        UseFont(doc, cell);
+        // A cell that touches the next keeps its far margin too, so that their texts stay apart.
+        const float wrapWidth =
+            Touching(doc, cells, i, cell.width) ? cell.width - doc.GetCellMargin() : cell.width;
+        std::vector<QString> lines = WrapLines(doc, cell.text, wrapWidth);
+        laid.push_back({std::move(cell), std::move(lines)});
+    }
+    return laid;
+}
+
+void PlacedRow(ReportDocument& doc, const std::vector<PlacedCell>& cells, float height, bool filled)
+{
+    LaidRow(doc, LayCells(doc, cells), height, filled);
+}
+
+void LaidRow(ReportDocument& doc, std::vector<LaidCell> laid, float height, bool filled)
+{
+    KeepRowTogether(doc, laid, height);
+    DrawLaid(doc, laid, height, filled);
+}
+
+float PlacedRowHeight(ReportDocument& doc, const std::vector<PlacedCell>& cells, float height)
+{
+    return static_cast<float>(LineCount(LayCells(doc, cells))) * height;
+}
+
+std::vector<QString> IndentedLines(ReportDocument& doc, const QString& text, float width)
+{
+    qsizetype blanks = 0;
+    while (blanks < text.size() && text[blanks] == QLatin1Char(' '))
+        ++blanks;
+    if (blanks == 0)
+        return WrapLines(doc, text, width);
+    const QString indent = text.left(blanks);
+    const float indentWidth = static_cast<float>(doc.GetStringWidth(Utf8(indent), 1));
+    std::vector<QString> lines = WrapLines(doc, text.mid(blanks), width - indentWidth);
+    for (QString& line : lines)
+        line.prepend(indent);
+    return lines;
+}
 
 void Cell(ReportDocument& doc, float w, float h, const QString& text, float ln, const char* align,
           bool fill)
 {
-    const float width = WidthAt(doc, doc.GetX(), w);
-    DrawCell(doc, width, h, QString::fromStdString(doc.FitText(Utf8(text), width)), ln, align,
-             fill);
+    const float x = doc.GetX();
+    const float width = WidthAt(doc, x, w);
+    const std::vector<QString> lines = WrapLines(doc, text, width);
+    if (lines.size() == 1) {
+        DrawCell(doc, width, h, lines.front(), ln, align, fill);
+        return;
+    }
+    const float top = doc.GetY();
+    const int page = doc.PageNo();
+    for (const QString& line : lines) {
+        doc.SetX(x);
+        DrawCell(doc, width, h, line, 2, align, fill);
+    }
+    if (ln == 0 && doc.PageNo() == page)
+        doc.SetXY(x + width, top);
+    else if (ln == 1)
+        doc.SetX(doc.GetLeftMargin());
 }
 
 void Paragraph(ReportDocument& doc, float w, float h, const QString& text, const char* align,
                bool fill)
 {
-    std::size_t lineCount = 0;
-    const auto columns =
-        LayColumns(doc, doc.GetX(), {{w, text, *align != 0 ? align : "L"}}, false, &lineCount);
-    DrawColumns(doc, columns, lineCount, h, fill);
+    const auto laid = LayCells(doc, {{doc.GetX(), w, text, *align != 0 ? align : "L"}});
+    DrawLaid(doc, laid, h, fill);
 }
 
 void Gap(ReportDocument& doc)
@@ -284,22 +404,12 @@ void Gap(ReportDocument& doc)
 void Row(ReportDocument& doc, const std::vector<RowCell>& cells, float height, bool filled,
          bool gaps)
 {
-    std::size_t lineCount = 0;
-    const float x = doc.GetX();
-    auto columns = LayColumns(doc, x, cells, gaps, &lineCount);
-    if (lineCount > 1) {
-        KeepTogether(doc, static_cast<float>(lineCount) * height);
-        for (LaidColumn& column : columns) // a new page may have moved the row's start
-            column.x += doc.GetX() - x;
-    }
-    DrawColumns(doc, columns, lineCount, height, filled);
+    PlacedRow(doc, Sequence(doc.GetX(), cells, gaps), height, filled);
 }
 
 float RowHeight(ReportDocument& doc, const std::vector<RowCell>& cells, float height, bool gaps)
 {
-    std::size_t lineCount = 0;
-    LayColumns(doc, doc.GetX(), cells, gaps, &lineCount);
-    return static_cast<float>(lineCount) * height;
+    return PlacedRowHeight(doc, Sequence(doc.GetX(), cells, gaps), height);
 }
 
 namespace {
@@ -392,10 +502,8 @@ void SideBySide(ReportDocument& doc, float leftWidth, const QString& left, const
 {
     const float leftMargin = doc.GetLeftMargin();
     doc.SetX(leftMargin);
-    std::size_t lineCount = 0;
-    const auto columns =
-        LayColumns(doc, leftMargin, {{leftWidth, left}, {0, right}}, false, &lineCount);
-    DrawColumns(doc, columns, lineCount, lineHeight, false);
+    DrawLaid(doc, LayCells(doc, Sequence(leftMargin, {{leftWidth, left}, {0, right}}, false)),
+             lineHeight, false);
     doc.SetX(leftMargin);
 }
 

@@ -119,10 +119,11 @@ void NoteWriterError(ReportDocument& doc);
 void SetFont(ReportDocument& doc, const char* style, int64_t size);
 void SetDataFont(ReportDocument& doc, const char* style); // DataFontSize of the context
 void SetFillGrey(ReportDocument& doc, int64_t grey);
-// Every text stays inside its cell: a cell gives one line, so a text too wide for it is
-// shortened with an ellipsis; a paragraph and the cells of a row wrap within their width (at
-// blanks, after "/" or "\", inside a word only when nothing else fits). No cell reaches past
-// the right margin.
+// Every text stays inside its cell and whole: a text too wide for its cell wraps within it (at
+// blanks, after "/" or "\" or a joined word's hyphen, inside a word only when nothing else
+// fits), one line of height h below the other; nothing is ever shortened. No cell reaches past
+// the right margin. With ln 0 the next cell starts beside the first line, so a row whose texts
+// may wrap is drawn with Row or PlacedRow, which grow the row to its longest cell.
 void Cell(ReportDocument& doc, float w, float h, const QString& text, float ln,
           const char* align = "L", bool fill = false);
 // The text wrapped over lines of height h in width w (0 reaches the right margin), from x;
@@ -145,6 +146,44 @@ void Row(ReportDocument& doc, const std::vector<RowCell>& cells, float height, b
 // The height Row would take, in the current font, from x.
 float RowHeight(ReportDocument& doc, const std::vector<RowCell>& cells, float height,
                 bool gaps = true);
+// One cell of a row at a place of its own: from x, width wide (0 reaches the right margin), in the
+// data font of its style at size points (0: the data font size). A style of nullptr keeps the
+// current font; a row's cells all name a style or none does.
+struct PlacedCell {
+    float x;
+    float width;
+    QString text;
+    const char* align = "L";
+    const char* style = nullptr;
+    int64_t size = 0;
+};
+// A text too wide for its cell first takes the room its neighbour on the row leaves free: the
+// border between two neighbouring cells moves (the gap between them stays), as little as lets
+// both texts fit; when both cannot fit, each keeps what is left of its own cell and wraps in it.
+// Cells are given left to right.
+void ShareRoom(ReportDocument& doc, std::vector<PlacedCell>& cells);
+// The width a cell's text needs on one line: the text and its cell margins (the far one too when
+// the next cell touches it).
+float NeededWidth(ReportDocument& doc, const PlacedCell& cell, bool touching);
+// A cell's text broken into the lines it shows, with the cell's place and font.
+struct LaidCell {
+    PlacedCell cell;
+    std::vector<QString> lines;
+};
+// The cells each wrapped within its width (the far cell margin kept where the next cell touches).
+std::vector<LaidCell> LayCells(ReportDocument& doc, const std::vector<PlacedCell>& cells);
+// The cells of a row wrapped within their widths and drawn line by line, every line height tall
+// and filled alike, so that they continue together across a page break; the row grows to its
+// longest cell and starts a new page when a row of several lines would not fit. y ends below it,
+// x at the left margin.
+void PlacedRow(ReportDocument& doc, const std::vector<PlacedCell>& cells, float height,
+               bool filled = false);
+// PlacedRow of cells already broken into their lines.
+void LaidRow(ReportDocument& doc, std::vector<LaidCell> laid, float height, bool filled = false);
+// The height PlacedRow would take.
+float PlacedRowHeight(ReportDocument& doc, const std::vector<PlacedCell>& cells, float height);
+// The text wrapped as WrapLines does, each line set off by the blanks the text starts with.
+std::vector<QString> IndentedLines(ReportDocument& doc, const QString& text, float width);
 // A list heading: bold cells 6 mm high, filled, each text after one blank, 1 mm apart.
 void HeadingRow(ReportDocument& doc, const std::vector<RowCell>& cells);
 // A list data row: regular cells 5 mm high, 1 mm apart.

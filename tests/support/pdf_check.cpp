@@ -2,6 +2,7 @@
 #include "support/home.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -148,6 +149,72 @@ QStringList TextLayoutFaults(const QString& path, const TextArea& area)
         }
     }
     return faults;
+}
+
+namespace {
+
+// Whether the word b may be where a document went on with a broken word a: on a following line
+// of the page that starts left of a's end, or on the next page.
+bool GoesOnWith(const PdfWord& a, const PdfWord& b)
+{
+    if (b.page == a.page + 1)
+        return true;
+    return b.page == a.page && b.yMin > a.yMin + 1 && b.yMin < a.yMin + 10 && b.xMin < a.xMax;
+}
+
+// Whether words after the one at `last` spell the rest of a broken word.
+bool SpellsRest(const std::vector<PdfWord>& words, std::size_t last, QStringView rest, int depth)
+{
+    if (depth > 50)
+        return false;
+    for (std::size_t j = last + 1; j < words.size() && words[j].page <= words[last].page + 1; ++j) {
+        const PdfWord& w = words[j];
+        if (w.text.isEmpty() || !GoesOnWith(words[last], w))
+            continue;
+        if (w.text.startsWith(rest))
+            return true;
+        if (rest.startsWith(w.text) && SpellsRest(words, j, rest.mid(w.text.size()), depth + 1))
+            return true;
+    }
+    return false;
+}
+
+bool ShownWhole(const std::vector<PdfWord>& words, const QString& word)
+{
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const QString& text = words[i].text;
+        if (text.contains(word))
+            return true;
+        for (qsizetype n = std::min(text.size(), word.size() - 1); n >= 1; --n)
+            if (text.endsWith(QStringView(word).left(n)) &&
+                SpellsRest(words, i, QStringView(word).mid(n), 0))
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList LostWords(const QString& path, const QStringList& texts)
+{
+    const std::vector<PdfWord> words = PdfWords(path);
+    QStringList lost;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QSet<QString> seen;
+    for (const QString& text : texts)
+        for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+            if (!seen.contains(word)) {
+                seen.insert(word);
+                if (!ShownWhole(words, word))
+                    lost << QStringLiteral("lost: ") + word;
+            }
+    const bool typed = std::any_of(texts.begin(), texts.end(), [](const QString& text) {
+        return text.contains(QChar(0x2026));
+    });
+    for (const PdfWord& w : words)
+        if (!typed && w.text.contains(QChar(0x2026)))
+            lost << QStringLiteral("shortened on page %1: ").arg(w.page) + w.text;
+    return lost;
 }
 
 QString CheckedPdfText(const QString& path)

@@ -39,6 +39,12 @@ struct TextArea {
 // naming the page, the words and their boxes. Empty when every text stands clear.
 QStringList TextLayoutFaults(const QString& path, const TextArea& area = {});
 
+// What the file lost of the texts it was given: every word of the texts (split at blanks and line
+// feeds) that no word of `pdftotext -bbox` holds whole, nor a run of words that spells it over
+// following lines of one column or onto the next page (a word the document broke), and every
+// word with a "…" that the texts do not hold. One line each; empty when nothing was lost.
+QStringList LostWords(const QString& path, const QStringList& texts);
+
 // Checks the file with qpdf and returns its layout text (fails the test when qpdf does).
 QString CheckedPdfText(const QString& path);
 
