@@ -6,8 +6,6 @@
 #include "pdf/pdf.h"
 #include "platform/platform.h"
 
-#include <cstring>
-
 namespace IntakeReport {
 
 bool LoadRecordForID(int64_t id, std::vector<ClientRecord>& list)
@@ -53,39 +51,52 @@ namespace Reports {
 
 namespace {
 
-// One cell of a column: "next line" (1) or "below" (2). A text too wide for the cell may take
-// reach millimetres more on the side away from where it is aligned, room no neighbour of its row
-// uses; beyond that it is shortened. Width 0 reaches the right margin.
-void Item(ReportDocument& doc, float w, const QString& text, const char* align, float ln,
-          float reach = 0)
+// A label in the regular data font, a value in bold; the cells of a row share the room their
+// texts leave free.
+PlacedCell Label(float x, float w, const QString& text)
 {
-    const float x = doc.GetX();
-    const bool right = std::strcmp(align, "R") == 0;
-    if (right)
-        doc.SetX(x - reach);
-    Cell(doc, w == 0 ? 0 : w + reach, 5, text, ln, align);
-    if (ln == 2)
-        doc.SetX(x);
+    return {x, w, text, "R", ""};
 }
 
-// A cell whose text must stay whole (a date cut short tells nothing): set a point or two
-// smaller until it fits its cell, down to 8 pt.
-void WholeItem(ReportDocument& doc, float w, const QString& text, const char* align, float ln)
+PlacedCell Value(float x, float w, const QString& text, const char* align = "L")
 {
-    const int size = doc.GetFontSizePt();
-    const std::string utf8 = text.toStdString();
-    for (int smaller = size; smaller > 8 && doc.FitText(utf8, w) != utf8;)
-        doc.SetFontSize(--smaller);
-    Item(doc, w, text, align, ln);
-    doc.SetFontSize(size);
+    return {x, w, text, align, "B"};
 }
 
-// Starts a column of a block at y, x.
-void Column(ReportDocument& doc, float y, float x, const char* style)
+using Rows = std::vector<std::vector<PlacedCell>>;
+
+Rows Shared(ReportDocument& doc, Rows rows)
 {
-    doc.SetY(y);
-    doc.SetX(x);
-    SetDataFont(doc, style);
+    for (auto& row : rows)
+        ShareRoom(doc, row);
+    return rows;
+}
+
+float RowsHeight(ReportDocument& doc, const Rows& rows)
+{
+    float height = 0;
+    for (const auto& row : rows)
+        height += PlacedRowHeight(doc, row, 5);
+    return height;
+}
+
+void DrawRows(ReportDocument& doc, const Rows& rows)
+{
+    for (const auto& row : rows)
+        PlacedRow(doc, row, 5);
+}
+
+// A date must stay whole and on its line (a date cut short tells nothing): set a point or two
+// smaller until it fits its cell, down to 8 pt; a longer text wraps in the data font.
+void SetWholeSize(ReportDocument& doc, PlacedCell& cell)
+{
+    const int64_t size = doc.context.settings.DataFontSize > 0 ? doc.context.settings.DataFontSize
+                                                               : doc.GetFontSizePt();
+    const float width = doc.GetPageWidth() - doc.GetRightMargin() - cell.x;
+    for (cell.size = size; cell.size > 8 && NeededWidth(doc, cell, false) > width;)
+        --cell.size;
+    if (NeededWidth(doc, cell, false) > width)
+        cell.size = 0;
 }
 
 // The break before a block, or a new page when the block's first rows would not fit.
@@ -126,84 +137,62 @@ ReportOutput CreateIntakeReport(const QString& file, const std::vector<ClientRec
     SetDataFont(doc, "");
     for (const ClientRecord& c : list) {
         ++doc.state.RecordCounter;
-        // The five identity rows stay on one page.
-        BlockBreak(doc, 0, 25);
         const float L = doc.GetLeftMargin();
         const float Y = doc.GetY();
-        Column(doc, Y, L, "");
-        Item(doc, 25, colon(T("Shared", "ID")), "R", 1);
-        Item(doc, 25, QStringLiteral("DoB:"), "R", 1);
-        doc.Ln(5);
-        Item(doc, 25, colon(T("Shared", "ReferredBy")), "R", 1);
-        Item(doc, 25, colon(T("Shared", "Physician")), "R", 1);
-        Column(doc, Y, L + 28, "B");
-        // At least six digits, never cut.
-        Item(doc, 25, QString::number(c.ID).rightJustified(6, QLatin1Char('0')), "R", 2, 3);
-        Item(doc, 25, c.BirthDate, "R", 2, 3);
-        doc.Ln(5);
-        doc.SetX(L + 28);
-        // Nothing else stands on the rows of the referral and of the last column.
-        Item(doc, 0, c.ReferredBy, "L", 2);
-        Column(doc, Y, L + 57, "");
-        Item(doc, 20, colon(T("Shared", "Name")), "R", 2, 4);
-        Item(doc, 20, colon(T("Shared", "Gender")), "R", 2, 4);
-        Column(doc, Y, L + 148, "");
-        Item(doc, 20, colon(T("Shared", "Active")), "R", 2, 3);
-        Item(doc, 20, colon(T("Shared", "Salutation")), "R", 2, 3);
-        Item(doc, 20, colon(T("Shared", "IntakeDate")), "R", 2, 68);
-        Column(doc, Y, L + 80, "B");
-        Item(doc, 65, c.LastName.trimmed() + QStringLiteral(", ") + c.FirstName.trimmed(), "L", 2);
-        Item(doc, 30, c.Gender, "L", 2, 35);
-        Column(doc, Y, L + 170, "B");
-        Item(doc, 0, c.Is_Active == 1 ? T("Shared", "Yes") : T("Shared", "No"), "L", 2);
-        Item(doc, 0, c.Salutation, "L", 2);
-        WholeItem(doc, 0, c.IntakeDate, "L", 2);
-        // The physician last: a text of several lines runs on below the block (and onto the
-        // next page) instead of under the blocks that follow.
         const int page = doc.PageNo();
-        Column(doc, Y + 20, L + 28, "B");
-        Paragraph(doc, 0, 5, c.Physician, "L");
-        const float end = doc.PageNo() == page ? std::max(Y + 15, doc.GetY() - 10) : doc.GetY();
-        doc.SetY(end);
-        doc.SetX(L + 170);
+        PlacedCell intakeDate = Value(L + 170, 0, c.IntakeDate);
+        SetWholeSize(doc, intakeDate);
+        const Rows identity = Shared(
+            doc,
+            {{Label(L, 25, colon(T("Shared", "ID"))),
+              // At least six digits, never cut.
+              Value(L + 25, 28, QString::number(c.ID).rightJustified(6, QLatin1Char('0')), "R"),
+              Label(L + 53, 24, colon(T("Shared", "Name"))),
+              Value(L + 80, 65,
+                    c.LastName.trimmed() + QStringLiteral(", ") + c.FirstName.trimmed()),
+              Label(L + 145, 23, colon(T("Shared", "Active"))),
+              Value(L + 170, 0, c.Is_Active == 1 ? T("Shared", "Yes") : T("Shared", "No"))},
+             {Label(L, 25, QStringLiteral("DoB:")), Value(L + 25, 28, c.BirthDate, "R"),
+              Label(L + 53, 24, colon(T("Shared", "Gender"))), Value(L + 80, 65, c.Gender),
+              Label(L + 145, 23, colon(T("Shared", "Salutation"))),
+              Value(L + 170, 0, c.Salutation)},
+             {Label(L + 80, 88, colon(T("Shared", "IntakeDate"))), intakeDate},
+             {Label(L, 25, colon(T("Shared", "ReferredBy"))), Value(L + 28, 0, c.ReferredBy)},
+             {Label(L, 25, colon(T("Shared", "Physician"))), Value(L + 28, 0, c.Physician)}});
+        // The identity rows stay on one page.
+        BlockBreak(doc, 0, RowsHeight(doc, identity));
+        DrawRows(doc, identity);
+        // The blocks below keep their distance from the block's fourth row.
+        if (doc.PageNo() == page && doc.GetY() - 10 >= Y)
+            doc.SetY(doc.GetY() - 10);
 
         if (!c.HomePhone.isEmpty() || !c.WorkPhone.isEmpty() || !c.OtherPhone.isEmpty() ||
             !c.Email.isEmpty()) {
-            BlockBreak(doc, 20, 15);
+            const Rows phones = Shared(
+                doc,
+                {{Label(L, 27, colon(T("Shared", "HomePhone"))), Value(L + 30, 37, c.HomePhone),
+                  Label(L + 67, 38, colon(T("Shared", "OtherPhone"))),
+                  Value(L + 110, 0, c.OtherPhone)},
+                 {Label(L, 27, colon(T("Shared", "WorkPhone"))), Value(L + 30, 37, c.WorkPhone),
+                  Label(L + 67, 38, colon(T("Shared", "Email"))), Value(L + 110, 0, c.Email)}});
+            BlockBreak(doc, 20, 5 + RowsHeight(doc, phones));
             SetDataFont(doc, "B");
             Cell(doc, 0, 5, T("Shared", "Communication"), 1, "L", true);
-            const float Y1 = doc.GetY();
-            Column(doc, Y1, L, "");
-            Item(doc, 27, colon(T("Shared", "HomePhone")), "R", 1);
-            Item(doc, 27, colon(T("Shared", "WorkPhone")), "R", 1);
-            Column(doc, Y1, L + 80, "");
-            Item(doc, 25, colon(T("Shared", "OtherPhone")), "R", 2, 13);
-            Item(doc, 25, colon(T("Shared", "Email")), "R", 2, 13);
-            Column(doc, Y1, L + 30, "B");
-            Item(doc, 25, c.HomePhone, "L", 2, 12);
-            Item(doc, 25, c.WorkPhone, "L", 2, 12);
-            Column(doc, Y1, L + 110, "B");
-            Item(doc, 0, c.OtherPhone, "L", 2);
-            Item(doc, 0, c.Email, "L", 2);
+            DrawRows(doc, phones);
         }
         if (!c.Custom1.isEmpty() || !c.Custom2.isEmpty() || !c.Custom3.isEmpty() ||
             !c.Custom4.isEmpty()) {
-            BlockBreak(doc, 10, 15);
+            const Rows customs = Shared(
+                doc, {{Label(L, 25, colon(CustomCaption(context, 1))), Value(L + 30, 40, c.Custom1),
+                       Label(L + 70, 35, colon(CustomCaption(context, 3))),
+                       Value(L + 110, 80, c.Custom3)},
+                      {Label(L, 25, colon(CustomCaption(context, 2))), Value(L + 30, 40, c.Custom2),
+                       Label(L + 70, 35, colon(CustomCaption(context, 4))),
+                       Value(L + 110, 80, c.Custom4)}});
+            BlockBreak(doc, 10, 5 + RowsHeight(doc, customs));
             SetDataFont(doc, "B");
             Cell(doc, 0, 5, T("Shared", "CustomFields"), 1, "L", true);
-            const float Y2 = doc.GetY();
-            Column(doc, Y2, L, "");
-            Item(doc, 25, colon(CustomCaption(context, 1)), "R", 1);
-            Item(doc, 25, colon(CustomCaption(context, 2)), "R", 1);
-            Column(doc, Y2, L + 80, "");
-            Item(doc, 25, colon(CustomCaption(context, 3)), "R", 2, 10);
-            Item(doc, 25, colon(CustomCaption(context, 4)), "R", 2, 10);
-            Column(doc, Y2, L + 30, "B");
-            Item(doc, 30, c.Custom1, "L", 2, 10);
-            Item(doc, 30, c.Custom2, "L", 2, 10);
-            Column(doc, Y2, L + 110, "B");
-            Item(doc, 80, c.Custom3, "L", 2);
-            Item(doc, 80, c.Custom4, "L", 2);
+            DrawRows(doc, customs);
         }
         const auto tab = [](const QString& setting, int n) {
             return setting.isEmpty() ? QStringLiteral("Tab #%1").arg(n) : setting;

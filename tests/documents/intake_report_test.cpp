@@ -82,13 +82,14 @@ TEST_F(IntakeReportTest, TheFormWithEverySectionAndItsPlaces)
     const PdfWord active = FindWord(words, "Yes");
     EXPECT_NEAR(active.xMin, 10 + 170 + 1, 0.6);
     // In 12 pt bold the intake date is wider than the 20 mm up to the right margin: it is set
-    // smaller and stays whole. The caption of 20 characters is shortened to its cell. Neither
-    // is drawn past the margins.
+    // smaller and stays whole. The caption of 20 characters takes the room its empty value
+    // leaves and stays whole too. Neither is drawn past the margins.
     const PdfWord date = FindWord(words, "2023-11-30");
     EXPECT_NEAR(date.xMin, 10 + 170 + 1, 0.6);
     EXPECT_LE(date.xMax, 200 - 1 + 0.05);
     EXPECT_GE(FindWord(words, "Thirty").xMin, 10.0);
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Thirty char\\w*…"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("Thirty characters of:")));
+    EXPECT_FALSE(text.contains(QStringLiteral("…")));
     // Communication 20 mm below Y + 15: its heading is the cell at y 60.
     const PdfWord communication = FindWord(words, "Communication");
     EXPECT_NEAR((communication.yMin + communication.yMax) / 2, 62.5, 1.0);
