@@ -146,43 +146,35 @@ ReportOutput CreateSettingsSheet(const QString& file, const QString& companyCoun
     const float valueWidth = std::round(doc.state.UsableWidth - 96.0f);
     const QString blank = QStringLiteral(" ");
 
-    // A value too long for its cell wraps within it, the label's fill reaching down beside it.
-    // A label too long for its cell wraps in the same way.
-    const auto labelLines = [&](const SettingsSheetRow& row) {
+    // A label or value too long for its cell wraps within it, every line after the blank that
+    // sets it off, and the shorter side is filled below.
+    const auto laidRow = [&](const SettingsSheetRow& row) {
+        const float left = doc.GetLeftMargin();
         SetDataFont(doc, "B");
-        return WrapLines(doc, blank + row.Label, 95);
-    };
-    const auto valueLines = [&](const SettingsSheetRow& row) {
+        LaidCell label{{left, 95, {}, "L", "B"}, IndentedLines(doc, blank + row.Label, 95)};
         SetDataFont(doc, "");
-        const auto value = WrapLines(doc, blank + row.Value, valueWidth);
-        return static_cast<float>(std::max(value.size(), labelLines(row).size()));
+        LaidCell value{{left + 96, valueWidth, {}, "L", ""},
+                       IndentedLines(doc, blank + row.Value, valueWidth)};
+        return std::vector<LaidCell>{std::move(label), std::move(value)};
+    };
+    const auto lineCount = [&](const SettingsSheetRow& row) {
+        const auto laid = laidRow(row);
+        return static_cast<float>(std::max(laid[0].lines.size(), laid[1].lines.size()));
     };
     for (size_t i = 0; i < sections.size(); ++i) {
         const SettingsSheetSection& section = sections[i];
         const bool lastSection = i + 1 == sections.size();
         if (!section.Rows.empty())
-            KeepTogether(doc, 10 + 6 * valueLines(section.Rows.front()));
+            KeepTogether(doc, 10 + 6 * lineCount(section.Rows.front()));
         SetDataFont(doc, "B");
-        Cell(doc, doc.state.UsableWidth, 6, blank + section.Heading, 0, "L", true);
-        doc.Ln(10);
+        LaidRow(doc,
+                {{{doc.GetLeftMargin(), doc.state.UsableWidth, {}, "L", "B"},
+                  IndentedLines(doc, blank + section.Heading, doc.state.UsableWidth)}},
+                6, true);
+        doc.SetY(doc.GetY() - 6 + 10);
         for (size_t r = 0; r < section.Rows.size(); ++r) {
             const SettingsSheetRow& row = section.Rows[r];
-            const float lines = valueLines(row);
-            KeepTogether(doc, 6 * lines);
-            const float top = doc.GetY();
-            const std::vector<QString> label = labelLines(row);
-            for (std::size_t line = 0; line < static_cast<std::size_t>(lines); ++line)
-                Cell(doc, 95, 6, line < label.size() ? label[line] : QString(), 2, "L", true);
-            doc.SetY(top);
-            doc.SetX(doc.GetLeftMargin() + 96);
-            SetDataFont(doc, "");
-            // As many lines as the label, the shorter side filled below.
-            QString value = blank + row.Value;
-            const std::size_t valueCount = WrapLines(doc, value, valueWidth).size();
-            if (valueCount < label.size()) // one line feed more: a last one ends the text
-                value += QString(static_cast<qsizetype>(label.size() - valueCount + 1),
-                                 QLatin1Char('\n'));
-            Paragraph(doc, valueWidth, 6, value, "L", true);
+            LaidRow(doc, laidRow(row), 6, true);
             // Rows advance by 5 from their last line, so that neighbouring 6 mm cells overlap;
             // sections by 10. The folders, paragraphs from the start, advance from below it.
             const bool lastRow = r + 1 == section.Rows.size();

@@ -338,6 +338,21 @@ TEST_P(DocumentLayoutTest, SettingsSheetWithLongTagLinesAndFoldersWithoutBlanks)
         }
     }
     EXPECT_EQ(joined, Path);
+
+    // Every line of the value column, a value's first or one it wrapped onto, starts after the
+    // blank that sets the values off (on the body of the page, between header and footer).
+    std::map<std::pair<int, int>, double> lineStarts;
+    for (const PdfWord& w : words) {
+        if (w.xMin < 10 + 96 || w.yMin < 25 || w.yMin > 297 - 20)
+            continue;
+        const auto line = std::make_pair(w.page, static_cast<int>(std::lround(w.yMin * 2)));
+        const auto found = lineStarts.find(line);
+        if (found == lineStarts.end() || w.xMin < found->second)
+            lineStarts[line] = w.xMin;
+    }
+    ASSERT_GT(lineStarts.size(), 40u);
+    for (const auto& [line, x] : lineStarts)
+        EXPECT_NEAR(x, lineStarts.begin()->second, 0.1) << "page " << line.first;
 }
 
 TEST_P(DocumentLayoutTest, DatabaseReportWithLongDescriptions)
