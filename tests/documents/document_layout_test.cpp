@@ -1,5 +1,7 @@
-// Every document with long texts in every field, in English and German: no two texts overlap
-// or touch and none stands outside the margins; the cases that once overprinted, by name.
+// Every document with long texts in every field and with ordinary texts at a fresh install's font
+// sizes, in English and German: no two texts overlap or touch, none stands outside the margins
+// and every word a document was given stands whole; the cases that once overprinted or lost
+// their ends, by name.
 #include "documents/report_test_support.h"
 
 #include "documents/client_report.h"
@@ -11,6 +13,7 @@
 #include "documents/session_sheet.h"
 #include "documents/settings_sheet.h"
 #include "foundation/crypto.h"
+#include "foundation/lib.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +127,42 @@ QStringList Split(const QString& text)
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+// The texts of a client that the client list prints with every block, and the intake form.
+QStringList ClientListTexts(const ClientRecord& c)
+{
+    return {c.FirstName,  c.LastName, c.Address1,  c.Address2,  c.City,       c.Province,
+            c.PostalCode, c.Country,  c.HomePhone, c.WorkPhone, c.OtherPhone, c.Email,
+            c.BirthDate,  c.Provider, c.BillToRef, c.Gender,    c.Salutation, c.ReferredBy,
+            c.Physician,  c.Custom1,  c.Custom2,   c.Custom3,   c.Custom4};
+}
+
+QStringList IntakeTexts(const ClientRecord& c)
+{
+    return {c.FirstName, c.LastName,   c.BirthDate, c.IntakeDate, c.ReferredBy, c.Physician,
+            c.Gender,    c.Salutation, c.HomePhone, c.WorkPhone,  c.OtherPhone, c.Email,
+            c.Custom1,   c.Custom2,    c.Custom3,   c.Custom4,    c.Contacts,   c.Family,
+            c.Medical,   c.Concerns,   c.Issues,    c.Notes1,     c.Notes2,     c.Notes3,
+            c.Notes4,    c.Notes5};
+}
+
+QStringList ProviderTexts(const ProviderRecord& p)
+{
+    return {p.Name1,    p.Name2,   p.CareOf,     p.Address1, p.Address2, p.City,
+            p.Province, p.Country, p.PostalCode, p.Phone1,   p.Phone2,   p.Fax,
+            p.Email,    p.Website, p.UserName,   p.Notes};
+}
+
+// The settings the settings sheet prints as they are.
+QStringList SettingsTexts(const SettingsRecordData& s)
+{
+    return {s.CompanyName,  s.CompanyAddress, s.CompanyCity,  s.CompanyProvince, s.CompanyPostal,
+            s.CompanyEmail, s.CompanyPhone,   s.TaxName,      s.TaxID,           s.InvoiceSlogan,
+            s.TagLine1,     s.TagLine2,       s.TagLine3,     s.DefaultCity,     s.DefaultProvince,
+            s.NotesTab1,    s.NotesTab2,      s.NotesTab3,    s.NotesTab4,       s.NotesTab5,
+            s.CustomField1, s.CustomField2,   s.CustomField3, s.CustomField4,    s.DBOverridePath,
+            s.LogPath,      s.PDFOutputPath};
+}
+
 class DocumentLayoutTest : public ReportTest, public testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
@@ -141,13 +180,14 @@ protected:
                QLatin1String(GetParam()) + QStringLiteral(".pdf");
     }
 
-    // The file is sound and every text stands clear of the others and of the margins. With
-    // TANDREVO_KEEP_PDFS naming a folder, the file is kept there to be looked at.
-    void ExpectClearLayout(const QString& path)
+    // The file is sound, every text stands clear of the others and of the margins, and every
+    // word of the texts it was given stands whole. With TANDREVO_KEEP_PDFS naming a folder, the
+    // file is kept there to be looked at.
+    void ExpectClearLayout(const QString& path, const QStringList& texts)
     {
         ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
         EXPECT_EQ(QpdfCheck(path), 0);
-        const QStringList faults = TextLayoutFaults(path);
+        const QStringList faults = TextLayoutFaults(path) + LostWords(path, texts);
         EXPECT_TRUE(faults.isEmpty()) << QFileInfo(path).fileName().toStdString() << ":\n"
                                       << faults.mid(0, 20).join('\n').toStdString();
         const QString keep = qEnvironmentVariable("TANDREVO_KEEP_PDFS");
@@ -174,6 +214,7 @@ protected:
 TEST_P(DocumentLayoutTest, InvoiceListWithALongBillToName)
 {
     std::vector<InvoicePrintHeader> list;
+    QStringList texts;
     for (int i = 0; i < 3; ++i) {
         InvoicePrintHeader h;
         h.InvoiceNumber = 1000 + i;
@@ -184,13 +225,16 @@ TEST_P(DocumentLayoutTest, InvoiceListWithALongBillToName)
         h.ClientLastName = Crypto::Encode(i == 0 ? QStringLiteral("Zimmer") : Long(i));
         h.TotalCents = 3'000'000'050;
         list.push_back(h);
+        texts << h.Name1 << h.Name2 << Crypto::Decode(h.ClientFirstName)
+              << Crypto::Decode(h.ClientLastName) << h.Date << QString::number(h.InvoiceNumber)
+              << Lib::FormatCentsGrouped(h.TotalCents);
     }
     const QString file = File("InvoiceList");
     ASSERT_TRUE(Reports::CreateInvoiceReport(
         file, list,
         InvoiceReport::BuildSelectionText({0, QStringLiteral("2024-06-30")},
                                           Reports::CurrentContext())));
-    ExpectClearLayout(file);
+    ExpectClearLayout(file, texts);
     // The bill-to column runs from 10 + 15 + 1 + 23 + 1 mm, 60 wide, its text 1 mm inside.
     const auto words = PdfWords(file);
     ExpectWithin(words, BillTo, 51, 109);
@@ -207,7 +251,10 @@ TEST_P(DocumentLayoutTest, ClientListWithEveryBlockAndALongReferral)
         file, list,
         ClientReport::BuildSelectionText({0, true, true, true, true, true},
                                          Reports::CurrentContext())));
-    ExpectClearLayout(file);
+    QStringList texts{settings.CustomField1};
+    for (const ClientRecord& c : list)
+        texts << ClientListTexts(c) << QString::number(c.ID);
+    ExpectClearLayout(file, texts);
     // "Referred by" stands in its 50 mm column after gender (24) and salutation (15).
     ExpectWithin(PdfWords(file), Referral, 10 + 24 + 1 + 15 + 1 + 1, 10 + 24 + 1 + 15 + 1 + 50 - 1);
 }
@@ -219,7 +266,10 @@ TEST_P(DocumentLayoutTest, ProviderListWithEveryBlock)
     ASSERT_TRUE(Reports::CreateProviderReport(
         file, list,
         ProviderReport::BuildSelectionText({0, true, true, true}, Reports::CurrentContext())));
-    ExpectClearLayout(file);
+    QStringList texts;
+    for (const ProviderRecord& p : list)
+        texts << ProviderTexts(p);
+    ExpectClearLayout(file, texts);
     // The province heading keeps to its 18 mm column after the city's 50, clear of the next.
     const auto words = PdfWords(file);
     const QString postal = Languages::Language("Shared", "Postal");
@@ -247,7 +297,10 @@ TEST_P(DocumentLayoutTest, IntakeFormWithATwentyCharacterCaption)
     settings.NotesTab1 = Long(1);
     const QString file = File("IntakeForm");
     ASSERT_TRUE(Reports::CreateIntakeReport(file, {LongClient(4711)}, QString()));
-    ExpectClearLayout(file);
+    ExpectClearLayout(file, IntakeTexts(LongClient(4711))
+                                << settings.CustomField1 << settings.CustomField2
+                                << settings.CustomField3 << settings.CustomField4
+                                << settings.NotesTab1);
     // The first caption's words stand right of the left margin.
     const auto words = PdfWords(file);
     const PdfWord caption = *std::find_if(words.begin(), words.end(), [](const PdfWord& w) {
@@ -263,7 +316,10 @@ TEST_P(DocumentLayoutTest, SessionListHeadingsStayWithTheirRows)
         list.push_back(LongSession(i, i % 7 + 1));
     const QString file = File("SessionList");
     ASSERT_TRUE(Reports::CreateSessionReport(file, list, QStringLiteral("Sort by: Date")));
-    ExpectClearLayout(file);
+    QStringList texts;
+    for (const SessionRecord& s : list)
+        texts << s.Date << s.SessionType << s.Clients << s.Therapists;
+    ExpectClearLayout(file, texts);
     // Every page holds as many heading rows as sessions' data rows: no heading row ends a page
     // whose session continues on the next.
     const auto words = PdfWords(file);
@@ -304,11 +360,16 @@ TEST_P(DocumentLayoutTest, SessionSheetAndArchiveWithLongTexts)
     const QString sheet = File("SessionSheet");
     ASSERT_TRUE(
         Reports::CreateSessionSheet(sheet, sessions, 0, QString(), Reports::CurrentContext()));
-    ExpectClearLayout(sheet);
+    const SessionRecord& first = sessions.front();
+    ExpectClearLayout(
+        sheet, {first.Date, first.SessionType, first.Clients, first.Therapists, first.Notes});
     const QString archive = File("Archive");
     ASSERT_TRUE(Reports::CreateArchiveReport(archive, sessions, QDate(2024, 3, 1),
                                              Reports::CurrentContext()));
-    ExpectClearLayout(archive);
+    QStringList texts;
+    for (const SessionRecord& s : sessions)
+        texts << s.Date << s.SessionType << s.Clients << s.Therapists << s.Notes;
+    ExpectClearLayout(archive, texts);
 }
 
 TEST_P(DocumentLayoutTest, SettingsSheetWithLongTagLinesAndFoldersWithoutBlanks)
@@ -316,7 +377,8 @@ TEST_P(DocumentLayoutTest, SettingsSheetWithLongTagLinesAndFoldersWithoutBlanks)
     FillLongSettings(settings);
     const QString file = File("SettingsSheet");
     ASSERT_TRUE(Reports::CreateSettingsSheet(file, Long(90), Long(91), Reports::CurrentContext()));
-    ExpectClearLayout(file);
+    ExpectClearLayout(file, SettingsTexts(settings)
+                                << Long(90) << Long(91) << Path + Compound + QStringLiteral("/"));
 
     // The path starts on its label's line and breaks only after its separators.
     const auto words = PdfWords(file);
@@ -362,7 +424,190 @@ TEST_P(DocumentLayoutTest, DatabaseReportWithLongDescriptions)
         tables.push_back({Compound + QString::number(i), QStringLiteral("123456789"), Long(i)});
     const QString file = File("DatabaseReport");
     ASSERT_TRUE(Reports::CreateDatabaseReport(file, tables, QString(), Reports::CurrentContext()));
-    ExpectClearLayout(file);
+    QStringList texts;
+    for (const DatabaseTableEntry& table : tables)
+        texts << table.TableName << table.RecordCount << table.Info;
+    ExpectClearLayout(file, texts);
+}
+
+// What a practice ordinarily types, with the joined names, bank details and twenty-character
+// captions that once lost their ends.
+ClientRecord OrdinaryClient(int64_t id)
+{
+    ClientRecord c;
+    c.ID = id;
+    c.Is_Active = 1;
+    c.Salutation = QStringLiteral("Frau");
+    c.FirstName = QStringLiteral("Anna-Lena Sophie Marie-Therese");
+    c.LastName = QStringLiteral("Featherstonehaugh-MacPherson");
+    c.Address1 = QStringLiteral("Bramfelder Straße 140");
+    c.Address2 = QStringLiteral("Hinterhaus, 3. Stock");
+    c.City = QStringLiteral("Hamburg");
+    c.Province = QStringLiteral("HH");
+    c.Country = QStringLiteral("Deutschland");
+    c.PostalCode = QStringLiteral("22305");
+    c.HomePhone = QStringLiteral("040 12345678");
+    c.WorkPhone = QStringLiteral("040 87654321-123");
+    c.OtherPhone = QStringLiteral("+49 171 2345678");
+    c.Email = QStringLiteral("anna-lena.featherstonehaugh@example.org");
+    c.BirthDate = QStringLiteral("1980-05-17");
+    c.IntakeDate = QStringLiteral("2026-06-30");
+    c.ReferredBy = QStringLiteral("Dr. med. Ostermann");
+    c.Physician = QStringLiteral("Dr. med. Kowalczyk, Hausarztpraxis am Markt");
+    c.Custom1 = QStringLiteral("Mutter, 0171 2345678");
+    c.Custom2 = QStringLiteral("A123456789");
+    c.Custom3 = QStringLiteral("Dr. Römer");
+    c.Custom4 = QStringLiteral("vormittags");
+    c.Gender = QStringLiteral("weiblich");
+    c.Family = QStringLiteral("Lebt mit Partner und zwei Kindern.");
+    c.Contacts = QStringLiteral("Mutter: 0171 2345678");
+    c.Concerns = QStringLiteral("Schlafstörungen seit dem Umzug.");
+    c.Medical = QStringLiteral("Keine Medikamente.");
+    c.Issues = QStringLiteral("Belastung am Arbeitsplatz.");
+    c.Notes1 = QStringLiteral("Erstgespräch am 2026-06-30.");
+    c.Provider = QStringLiteral("Techniker Krankenkasse");
+    c.BillToRef = QStringLiteral("MEMBER-0012345678-2026");
+    return c;
+}
+
+ProviderRecord OrdinaryProvider(int64_t id)
+{
+    ProviderRecord p;
+    p.ID = id;
+    p.Name1 = QStringLiteral("Techniker Krankenkasse");
+    p.Name2 = QStringLiteral("Leistungsabteilung Psychotherapie");
+    p.CareOf = QStringLiteral("Frau Schmidt-Lüdenscheidt");
+    p.Address1 = QStringLiteral("Bramfelder Straße 140");
+    p.City = QStringLiteral("Hamburg");
+    p.Province = QStringLiteral("HH");
+    p.Country = QStringLiteral("Deutschland");
+    p.PostalCode = QStringLiteral("22305");
+    p.Phone1 = QStringLiteral("040 4606-0");
+    p.Fax = QStringLiteral("040 4606-1234");
+    p.Email = QStringLiteral("leistungen@tk.example.de");
+    p.Website = QStringLiteral("https://www.tk.example.de/psychotherapie");
+    p.UserName = QStringLiteral("praxis-lindqvist");
+    p.Notes = QStringLiteral("Anträge an die Leistungsabteilung.");
+    return p;
+}
+
+SessionRecord OrdinarySession(int64_t id)
+{
+    SessionRecord s;
+    s.ID = id;
+    s.Date = QStringLiteral("2026-06-30");
+    s.StartMinutes = 9 * 60;
+    s.EndMinutes = 9 * 60 + 50;
+    s.SessionType = QStringLiteral("Einzeltherapie");
+    s.Clients = QStringLiteral("Featherstonehaugh-MacPherson, Anna-Lena");
+    s.ClientCount = 1;
+    s.Therapists = QStringLiteral(" Lindqvist, Annemarie");
+    s.TherapistCount = 1;
+    s.Notes = QStringLiteral("Hausaufgabe besprochen.");
+    return s;
+}
+
+void FillOrdinarySettings(SettingsRecordData& s)
+{
+    s.CompanyName = QStringLiteral("Praxis für Psychotherapie Dr. Annemarie Lindqvist");
+    s.CompanyAddress = QStringLiteral("Am Markt 1");
+    s.CompanyCity = QStringLiteral("Bremen");
+    s.CompanyPostal = QStringLiteral("28195");
+    s.CompanyEmail = QStringLiteral("praxis.lindqvist@psychotherapie-bremen.example.de");
+    s.CompanyPhone = QStringLiteral("0421 1234567");
+    s.TaxName = QStringLiteral("Umsatzsteuer");
+    s.TaxRate = 1900;
+    s.TaxID = QStringLiteral("DE 123/456/78901 Finanzamt Bremen-Mitte");
+    s.InvoiceSlogan = QStringLiteral("Vielen Dank für Ihr Vertrauen");
+    s.TagLine1 = QStringLiteral("Sparkasse Bremen, IBAN DE89 2905 0101 0001 2345 67, "
+                                "BIC SBREDE22XXX, Kontoinhaber: Dr. Annemarie Lindqvist");
+    s.NotesTab1 = QStringLiteral("Verlauf");
+    s.CustomField1 = QStringLiteral("Emergency contact #2");
+    s.CustomField2 = QStringLiteral("Insurance member no.");
+    s.CustomField3 = QStringLiteral("Referring specialist");
+    s.CustomField4 = QStringLiteral("Preferred day & time");
+    s.LogPath = QStringLiteral("/home/praxis/Tandrevo/Logs/");
+}
+
+// Every document with ordinary texts at a fresh install's font sizes and at 10 pt.
+TEST_P(DocumentLayoutTest, EveryDocumentWithOrdinaryTexts)
+{
+    FillOrdinarySettings(settings);
+    const std::vector<ClientRecord> clients{OrdinaryClient(7), OrdinaryClient(8)};
+    const std::vector<ProviderRecord> providers{OrdinaryProvider(3)};
+    const std::vector<SessionRecord> sessions{OrdinarySession(11), OrdinarySession(12)};
+    std::vector<InvoicePrintHeader> invoices(1);
+    invoices[0].InvoiceNumber = 2;
+    invoices[0].Date = QStringLiteral("2026-06-30");
+    invoices[0].Name1 = providers[0].Name1;
+    invoices[0].Name2 = providers[0].Name2;
+    invoices[0].ClientFirstName = Crypto::Encode(QStringLiteral("Anna-Lena Sophie Marie-Therese"));
+    invoices[0].ClientLastName = Crypto::Encode(QStringLiteral("Müller-Lüdenscheidt"));
+    invoices[0].TotalCents = 118'999'998;
+    const std::vector<DatabaseTableEntry> tables{
+        {QStringLiteral("InvoiceHeaders"), QStringLiteral("1250"),
+         QStringLiteral("Issued invoices: number, date, recipient and client")}};
+    const QStringList captions{settings.CustomField1, settings.CustomField2, settings.CustomField3,
+                               settings.CustomField4};
+    for (const int64_t size : {0, 10}) {
+        SCOPED_TRACE(size);
+        settings.TitleFontSize = settings.DataFontSize = settings.SmallFontSize = size;
+        const Reports::ReportContext context = Reports::CurrentContext();
+        const auto file = [&](const char* name) {
+            return File(name).replace(QStringLiteral(".pdf"), QStringLiteral("_%1.pdf").arg(size));
+        };
+
+        QStringList texts = captions;
+        for (const ClientRecord& c : clients)
+            texts << ClientListTexts(c);
+        ASSERT_TRUE(Reports::CreateClientReport(
+            file("OrdinaryClientList"), clients,
+            ClientReport::BuildSelectionText({0, true, true, true, true, true}, context)));
+        ExpectClearLayout(file("OrdinaryClientList"), texts);
+
+        ASSERT_TRUE(Reports::CreateIntakeReport(file("OrdinaryIntakeForm"), {clients[0]}, QString(),
+                                                context));
+        ExpectClearLayout(file("OrdinaryIntakeForm"), IntakeTexts(clients[0])
+                                                          << captions << settings.NotesTab1);
+
+        ASSERT_TRUE(Reports::CreateProviderReport(
+            file("OrdinaryProviderList"), providers,
+            ProviderReport::BuildSelectionText({0, true, true, true}, context)));
+        ExpectClearLayout(file("OrdinaryProviderList"), ProviderTexts(providers[0]));
+
+        ASSERT_TRUE(Reports::CreateInvoiceReport(
+            file("OrdinaryInvoiceList"), invoices,
+            InvoiceReport::BuildSelectionText({0, QStringLiteral("2026-06-30")}, context)));
+        ExpectClearLayout(file("OrdinaryInvoiceList"), {invoices[0].Name1, invoices[0].Name2,
+                                                        Crypto::Decode(invoices[0].ClientFirstName),
+                                                        Crypto::Decode(invoices[0].ClientLastName),
+                                                        QStringLiteral("1,189,999.98")});
+
+        const SessionRecord& s = sessions.front();
+        const QStringList sessionTexts{s.Date, s.SessionType, s.Clients, s.Therapists};
+        ASSERT_TRUE(Reports::CreateSessionReport(file("OrdinarySessionList"), sessions, QString(),
+                                                 context));
+        ExpectClearLayout(file("OrdinarySessionList"), sessionTexts);
+        ASSERT_TRUE(Reports::CreateSessionSheet(file("OrdinarySessionSheet"), sessions, 0,
+                                                QString(), context));
+        ExpectClearLayout(file("OrdinarySessionSheet"), sessionTexts + QStringList{s.Notes});
+        ASSERT_TRUE(Reports::CreateArchiveReport(file("OrdinaryArchive"), sessions,
+                                                 QDate(2026, 7, 1), context));
+        ExpectClearLayout(file("OrdinaryArchive"), sessionTexts + QStringList{s.Notes});
+
+        ASSERT_TRUE(Reports::CreateSettingsSheet(file("OrdinarySettingsSheet"),
+                                                 QStringLiteral("Deutschland"),
+                                                 QStringLiteral("Deutschland"), context));
+        ExpectClearLayout(file("OrdinarySettingsSheet"),
+                          QStringList{settings.CompanyName, settings.CompanyEmail, settings.TaxID,
+                                      settings.TagLine1, settings.NotesTab1, settings.LogPath} +
+                              captions);
+
+        ASSERT_TRUE(Reports::CreateDatabaseReport(file("OrdinaryDatabaseReport"), tables, QString(),
+                                                  context));
+        ExpectClearLayout(file("OrdinaryDatabaseReport"),
+                          {tables[0].TableName, tables[0].RecordCount, tables[0].Info});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, DocumentLayoutTest, testing::Values("EN", "DE"));
