@@ -272,3 +272,34 @@ TEST_F(LookupsTest, AnUpdateIsAuditedDescriptionOrderThenType)
                   .arg(TypeId("GEN"))
                   .arg(TypeId("COU")));
 }
+
+// The type choice and the list's Type column name each type by its description in the
+// interface's language, never by its code.
+TEST_F(LookupsTest, TypesAreShownByTheirDescriptionsInBothLanguages)
+{
+    for (const char* language : {"EN", "DE"}) {
+        SCOPED_TRACE(language);
+        settings.Language = QLatin1String(language);
+        ASSERT_TRUE(Languages::LoadLanguage());
+        AddLookup("SAL", QStringLiteral("Salutation %1").arg(QLatin1String(language)), 1, language);
+        Open();
+        auto* type = driver.Find<QComboBox>("TypeCombo");
+        ASSERT_EQ(type->count(), 6);
+        for (int i = 0; i < type->count(); ++i)
+            EXPECT_EQ(type->itemText(i),
+                      TestSupport::QueryTestValue(
+                          QStringLiteral("select Description from LookupTypes where ID = %1")
+                              .arg(type->itemData(i).toLongLong())));
+        driver.ShowTab(1);
+        const QStringList descriptions = driver.Column(3);
+        const int row = static_cast<int>(
+            descriptions.indexOf(QStringLiteral("Salutation %1").arg(QLatin1String(language))));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(driver.Column(1).at(row),
+                  TestSupport::QueryTestValue(
+                      QStringLiteral("select Description from LookupTypes where LookupType = "
+                                     "'SAL' and Language = '%1'")
+                          .arg(QLatin1String(language))));
+        driver.Close();
+    }
+}

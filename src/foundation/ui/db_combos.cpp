@@ -56,11 +56,13 @@ bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QStr
                                 const Params& params)
 {
     Query query(connection, sql, params);
-    // The shown text is the select list's column beside the ID, whatever its name.
+    // The shown text is the select list's first column beside the ID, whatever its name.
     QString textColumn;
     for (const QString& name : query.ColumnNames())
-        if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0)
+        if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) != 0) {
             textColumn = name;
+            break;
+        }
     while (query.Next())
         combo->addItem(query.Text(textColumn), static_cast<int>(query.Integer("ID")));
     if (query.Failed()) {
