@@ -312,7 +312,7 @@ protected:
             }
         }
         List().Records() = std::move(loaded);
-        List().StableSort(StandardOrder());
+        List().StableSort(Table.sort);
         const QSignalBlocker blocker(sortCombo_);
         sortCombo_->setCurrentIndex(LastNameOrder);
         return List().Count();

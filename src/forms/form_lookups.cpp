@@ -46,7 +46,6 @@ const Definition<R> Table = {
     .alias = QStringLiteral("L"),
     .where = QStringLiteral("T.Language = ? and (? = '' or T.LookupType = ?)"),
     .whereParams = LoadParams,
-    .orderBy = QStringLiteral("T.LookupType, L.DisplayOrder"),
     .fields = {{.column = "ID",
                 .kind = LineEdit,
                 .control = "IDField",

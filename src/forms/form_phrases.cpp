@@ -22,7 +22,6 @@ const Definition<R> Table = {
     .auditTable = QStringLiteral("phrases"),
     .from = QStringLiteral("Phrases P join Lookups L on (P.CategoryID = L.ID)"),
     .alias = QStringLiteral("P"),
-    .orderBy = QStringLiteral("L.DisplayOrder, P.DisplayOrder"),
     .fields = {{.column = "ID",
                 .kind = LineEdit,
                 .control = "IDField",

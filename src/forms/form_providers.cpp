@@ -55,7 +55,6 @@ const Definition<R> Table = {
     .auditTable = QStringLiteral("providers"),
     .from = QStringLiteral("Providers P left join Lookups L on (P.CountryID = L.ID)"),
     .alias = QStringLiteral("P"),
-    .orderBy = QStringLiteral("P.Name1"),
     // In the order of the audit comparison; the mandatory ones in the order of the message.
     .fields = {{.column = "ID",
                 .kind = LineEdit,

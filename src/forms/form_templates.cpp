@@ -60,7 +60,6 @@ const Definition<R> Table = {
     .height = 580,
     .columns = &TemplateColumns(),
     .auditTable = QStringLiteral("templates"),
-    .orderBy = QStringLiteral("Name"),
     // In the order of the audit comparison; the mandatory ones in the order of the message.
     .fields = {{.column = "ID",
                 .kind = LineEdit,

@@ -69,7 +69,6 @@ const Definition<R> Table = {
     .height = 600,
     .columns = &TherapistColumns(),
     .auditTable = QStringLiteral("therapists"),
-    .orderBy = QStringLiteral("LastName, FirstName"),
     // In the order of the audit comparison; the mandatory ones in the order of the message.
     .fields = {{.column = "ID",
                 .kind = LineEdit,
@@ -189,14 +188,6 @@ protected:
             return false;
         }
         return false;
-    }
-
-    // Ordered by the names as NameSortOrder says, not as the query's binary order has it.
-    int LoadRecords() override
-    {
-        const int count = TableWindow::LoadRecords();
-        List().StableSort(Table.sort);
-        return count;
     }
 
     void AfterLoad(R& record) override { FromStored(record); }

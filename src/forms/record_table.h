@@ -18,7 +18,7 @@
 //
 //        const RecordForm::Definition<NoteRecord> Notes = {
 //            .number = Windows::Notes, .module = "Notes", .width = 800, .height = 600,
-//            .columns = &NoteColumns(), .auditTable = "notes", .orderBy = "Name",
+//            .columns = &NoteColumns(), .auditTable = "notes",
 //            .fields = {
 //                {.column = "ID", .kind = RecordForm::LineEdit,
 //                 .control = "IDField", .flags = RecordForm::ShownOnly,
@@ -153,9 +153,9 @@ template <class R, class Row = R> struct Definition {
     QString alias = {};      // the table's alias in that clause
     QString where = {};      // the load's condition, with "?" for whereParams()
     DBLib::Params (*whereParams)() = nullptr;
-    QString orderBy = {};
     std::vector<Field<R>> fields = {};
     std::vector<ListEntry<Row>> list = {};
+    // The list's one order: applied when the records are loaded and after every write.
     std::vector<typename RecordList<Row>::Less> sort = {};
     std::vector<Group> groups = {};
     // The audit view's modification fields follow an update at once (else at the next display).
@@ -415,11 +415,12 @@ protected:
                                    def_.from.isEmpty() ? WrittenTable() : def_.from);
             if (!def_.where.isEmpty())
                 sql += QStringLiteral(" where ") + def_.where;
-            if (!def_.orderBy.isEmpty())
-                sql += QStringLiteral(" order by ") + def_.orderBy;
+            // Rows of equal keys keep the order they were made in.
+            sql += QStringLiteral(" order by %1ID")
+                       .arg(def_.alias.isEmpty() ? QString() : def_.alias + QLatin1Char('.'));
             const DBLib::Params params = def_.whereParams ? def_.whereParams() : DBLib::Params{};
             std::vector<DBLib::Query::Found> found; // the loaded names, found at the first row
-            return RunLoad(sql, params, [this, &found](const DBLib::Query& query) {
+            const int count = RunLoad(sql, params, [this, &found](const DBLib::Query& query) {
                 if (found.empty())
                     for (const Loaded& loaded : loaded_)
                         found.push_back(query.Find(loaded.name));
@@ -439,6 +440,8 @@ protected:
                 AfterLoad(record);
                 list_.Append(std::move(record));
             });
+            list_.StableSort(def_.sort);
+            return count;
         }
     }
 

@@ -263,3 +263,22 @@ TEST_F(ProvidersTest, TheTabPanelEndsSeventyPixelsAboveTheWindowsBottomEdge)
     EXPECT_EQ(driver.Find<QWidget>("Panel")->geometry(),
               QRect(0, 10, driver.Window()->width(), driver.Window()->height() - 70));
 }
+
+// The list is in the order a person reads it, without regard to case, when the window opens
+// and after a save alike.
+TEST_F(ProvidersTest, OneCaseBlindOrderAtOpeningAndAfterASave)
+{
+    for (const char* name : {"zeta", "Beta", "alpha"})
+        AddProvider(QLatin1String(name));
+    const QStringList order = {QStringLiteral("alpha"), QStringLiteral("Beta"),
+                               QStringLiteral("zeta")};
+    Open();
+    driver.ShowTab(1);
+    EXPECT_EQ(driver.Column(1), order);
+    driver.ShowTab(0);
+    driver.Click("EditButton");
+    driver.Type("CityField", QStringLiteral("Elsewhere"));
+    driver.Click("SaveButton");
+    driver.ShowTab(1);
+    EXPECT_EQ(driver.Column(1), order);
+}

@@ -590,3 +590,22 @@ TEST_F(TemplatesWindowTest, ClosingTellsAnOpenTemplatePicker)
     EXPECT_EQ(told, 1);
     Windows::Unregister(Windows::TemplatePicker);
 }
+
+// The list is in the order a person reads it, without regard to case, when the window opens
+// and after a save alike.
+TEST_F(TemplatesWindowTest, OneCaseBlindOrderAtOpeningAndAfterASave)
+{
+    for (const char* name : {"zeta", "Beta", "alpha"})
+        Template(QLatin1String(name), single).Duration(50).Set("Created_By", "seed").Add();
+    const QStringList order = {QStringLiteral("alpha"), QStringLiteral("Beta"),
+                               QStringLiteral("zeta")};
+    Open();
+    driver.ShowTab(1);
+    EXPECT_EQ(driver.Column(1), order);
+    driver.ShowTab(0);
+    driver.Click("EditButton");
+    driver.Type("DescriptionEditor", QStringLiteral("Changed"));
+    driver.Click("SaveButton");
+    driver.ShowTab(1);
+    EXPECT_EQ(driver.Column(1), order);
+}
