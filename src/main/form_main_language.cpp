@@ -54,7 +54,10 @@ void MenuLanguage(const QString& code)
                               Platform::Icon::Information);
     } else if (Platform::ShowMessage(T("Shared", "Warning"), T("Main", "SwitchWarning"),
                                      Platform::Icon::None,
-                                     Platform::Buttons::YesNo) == Platform::Answer::Yes) {
+                                     Platform::Buttons::YesNo) == Platform::Answer::Yes &&
+               // The form is shown anew after the switch: an edit or insert ends first, and
+               // what it holds unsaved is kept or dropped by the user's choice.
+               Form().EndEdit(T("Main", "SaveBeforeSwitch"))) {
         SwitchLanguage(code);
     }
     SetLanguageMarks();

@@ -1,10 +1,12 @@
 // The session sheet of the session the form shows.
 #include "documents/session_sheet.h"
+#include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/session_store.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
+#include "platform/platform.h"
 
 namespace Main {
 
@@ -13,6 +15,14 @@ bool PrintSessionSheet()
     const Reports::PrintProtocol protocol{QStringLiteral("Main"),
                                           QStringLiteral("PrintSessionSheet"), true,
                                           [](const QString& text) { SetStatusText(0, text); }};
+    // The sheet is of the stored session: a new one, or entries not yet saved, would print
+    // what the form does not show.
+    if (CurrentMode() == InsertMode || Form().HasUnsavedChanges()) {
+        Platform::ShowMessage(Languages::Language("Shared", "Information"),
+                              Languages::Language("Main", "SaveBeforeSheet"),
+                              Platform::Icon::Information);
+        return false;
+    }
     const SessionRecord* session = CurrentSession();
     // Without a session shown there is nothing to print: no file is named or written.
     if (!session) {

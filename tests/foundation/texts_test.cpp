@@ -190,6 +190,8 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Main", "ClipboardFailed"},
     {"Main", "DataNotPrivate"},
     {"Main", "DatabaseNotUpgraded"},
+    {"Main", "SaveBeforeSheet"},
+    {"Main", "SaveBeforeSwitch"},
     {"PrepareInvoices", "InvalidFee"},
     {"Restore", "ConfirmRestore"},
     {"Restore", "HintExecuteRestore"},

@@ -376,7 +376,7 @@ TEST_F(LanguageSwitchTest, ASessionKeepsItsTypeOfTheOtherLanguage)
     Find<QPushButton>("CancelButton")->click();
 }
 
-TEST_F(LanguageSwitchTest, EditModeStaysWithTheGermanModeText)
+TEST_F(LanguageSwitchTest, AnEditEndsAndTheSessionIsBrowsedInGerman)
 {
     AddSessions();
     OpenMainWindow();
@@ -385,11 +385,11 @@ TEST_F(LanguageSwitchTest, EditModeStaysWithTheGermanModeText)
     const int64_t shown = Main::CurrentSession()->ID;
     Find<QComboBox>("HourCombo")->setCurrentIndex(15);
 
-    desktop->answers = {Platform::Answer::Yes};
+    desktop->answers = {Platform::Answer::Yes, Platform::Answer::Discard};
     Main::MenuGerman();
-    EXPECT_EQ(Main::CurrentMode(), Main::EditMode);
-    EXPECT_EQ(Status(1), " Editiermodus");
-    EXPECT_TRUE(Find<QPushButton>("SaveButton")->isEnabled());
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(Status(1), " Ansichtsmodus");
+    EXPECT_FALSE(Find<QPushButton>("SaveButton")->isEnabled());
     EXPECT_EQ(Main::CurrentSession()->ID, shown);
     EXPECT_EQ(Find<QComboBox>("HourCombo")->currentText(), "09"); // shown again
 }

@@ -1,11 +1,13 @@
-// Closing the main window while the session form or a record window holds unsaved entries:
-// the question, and what each answer does.
+// Closing the main window or switching the language while the session form or a record window
+// holds unsaved entries: the question, and what each answer does.
 #include "mainwin_fixture.h"
 
 #include "forms/window_entry_points.h"
+#include "foundation/crypto.h"
 #include "foundation/languages.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -138,6 +140,90 @@ TEST_F(MainCloseTest, AnOpenRecordWindowWithUnsavedEntriesIsAskedToo)
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Therapists where FirstName = "
                                           "'Renamed'"),
               "0");
+}
+
+// A switch of the language meets an entry in progress as closing does: the question first;
+// after the switch the form browses a stored session, never a new or edited one over it.
+TEST_F(MainCloseTest, ALanguageSwitchAsksBeforeItDropsOrSavesTypedNotes)
+{
+    Seed::SessionType("Einzel").Language("DE").Order(1).Add();
+    EnterNewSession();
+    Find<QPushButton>("SaveButton")->click();
+    ASSERT_EQ(StoredSessions(), 1);
+    int hour = 10;
+    // In insert or edit mode, the notes typed.
+    auto enter = [&](bool insert) {
+        if (insert) {
+            EnterNewSession();
+            hour += 2;
+            Find<QComboBox>("HourCombo")->setCurrentIndex(hour);
+            driver.Type("NotesEditor", QStringLiteral("Notes of the session at %1").arg(hour));
+        } else {
+            Main::EditRecord();
+            driver.Type("NotesEditor", Notes() + " and more");
+        }
+    };
+    auto switchTo = [](const char* code) {
+        if (QLatin1String(code) == QLatin1String("DE"))
+            Main::MenuGerman();
+        else
+            Main::MenuEnglish();
+    };
+    struct Case {
+        bool insert;
+        Platform::Answer answer;
+    };
+    for (const Case c :
+         {Case{true, Platform::Answer::Cancel}, Case{false, Platform::Answer::Cancel},
+          Case{true, Platform::Answer::Discard}, Case{false, Platform::Answer::Discard},
+          Case{true, Platform::Answer::Save}, Case{false, Platform::Answer::Save}}) {
+        for (const char* code : {"DE", "EN"}) {
+            SCOPED_TRACE(testing::Message() << (c.insert ? "insert " : "edit ") << code << " "
+                                            << static_cast<int>(c.answer));
+            // From the other language.
+            if (settings.Language == QLatin1String(code)) {
+                desktop->answers = {Platform::Answer::Yes};
+                switchTo(code[0] == 'D' ? "EN" : "DE");
+            }
+            const QString language = settings.Language;
+            const QString question = Languages::Language("Main", "SaveBeforeSwitch");
+            enter(c.insert);
+            const QString typed = Notes();
+            const int sessions = StoredSessions();
+            const int mode = Main::CurrentMode();
+            const size_t asked = Questions();
+            desktop->answers = {Platform::Answer::Yes, c.answer};
+            switchTo(code);
+
+            ASSERT_EQ(Questions(), asked + 1);
+            EXPECT_EQ(desktop->boxes.back().text, question);
+            if (c.answer == Platform::Answer::Cancel) {
+                EXPECT_EQ(settings.Language, language);
+                EXPECT_EQ(Main::CurrentMode(), mode);
+                EXPECT_EQ(Notes(), typed);
+                EXPECT_EQ(StoredSessions(), sessions);
+                Main::CancelEdit();
+                continue;
+            }
+            EXPECT_EQ(settings.Language, QLatin1String(code));
+            EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+            EXPECT_EQ(Main::Ui().StatusField1->text(),
+                      " " + Languages::Language("Shared", "BrowseMode"));
+            ASSERT_NE(Main::CurrentSession(), nullptr);
+            // The form shows the stored session it now stands on.
+            EXPECT_EQ(Notes(), Main::CurrentSession()->Notes);
+            EXPECT_EQ(Notes(), Crypto::Decode(TestSupport::QueryTestValue(
+                                   QStringLiteral("select Notes from Sessions where ID = %1")
+                                       .arg(Main::CurrentSession()->ID))));
+            if (c.answer == Platform::Answer::Discard) {
+                EXPECT_EQ(StoredSessions(), sessions);
+                EXPECT_NE(Notes(), typed);
+            } else {
+                EXPECT_EQ(StoredSessions(), sessions + (c.insert ? 1 : 0));
+                EXPECT_EQ(Notes(), typed);
+            }
+        }
+    }
 }
 
 } // namespace

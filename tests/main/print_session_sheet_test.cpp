@@ -188,3 +188,45 @@ TEST_F(PrintSessionSheetTest, GermanStatusAndSheet)
 }
 
 } // namespace
+
+// A sheet is only of a stored session as stored: a new session, or an edit with changes not
+// yet saved, is to be saved first, and nothing is written; an edit without changes prints.
+TEST_F(PrintSessionSheetTest, ASessionNotSavedYetIsNotPrinted)
+{
+    OpenMainWindow();
+    for (const char* language : {"EN", "DE"}) {
+        SCOPED_TRACE(language);
+        Main::SwitchLanguage(QLatin1String(language));
+        Show(first);
+        struct Case {
+            bool insert;
+            bool typed;
+            bool printed;
+        };
+        for (const Case c : {Case{true, false, false}, Case{true, true, false},
+                             Case{false, true, false}, Case{false, false, true}}) {
+            SCOPED_TRACE(testing::Message() << c.insert << c.typed);
+            desktop->boxes.clear();
+            if (c.insert) {
+                QTest::mouseClick(Find<QPushButton>("NewButton"), Qt::LeftButton);
+                Process(); // the presets
+            } else {
+                Main::EditRecord();
+            }
+            if (c.typed)
+                driver.Type("NotesEditor", QStringLiteral("Typed, not saved"));
+            ASSERT_TRUE(Enabled("PrintButton"));
+            ClickPrint();
+            if (c.printed) {
+                EXPECT_TRUE(desktop->boxes.empty());
+                EXPECT_TRUE(QFile::exists(SheetOf(first)));
+            } else {
+                ASSERT_EQ(desktop->boxes.size(), 1u);
+                EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Main", "SaveBeforeSheet"));
+                EXPECT_TRUE(QDir(output).entryList(QDir::Files).isEmpty());
+            }
+            Main::CancelEdit();
+            QFile::remove(SheetOf(first));
+        }
+    }
+}

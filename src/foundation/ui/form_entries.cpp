@@ -1,5 +1,8 @@
 #include "foundation/ui/form_entries.h"
 
+#include "foundation/languages.h"
+#include "platform/platform.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -64,7 +67,24 @@ QStringList EntriesOf(std::initializer_list<const QWidget*> roots)
         for (const QWidget* child : root->findChildren<QWidget*>())
             Add(child, entries);
     }
+    // A page brought to the front moves its widgets among their siblings.
+    entries.sort();
     return entries;
+}
+
+bool KeepOrDropEntries(const std::function<bool()>& save, const QString& text)
+{
+    const QString question =
+        text.isEmpty() ? Languages::Language("Shared", "UnsavedChanges") : text;
+    switch (Platform::ShowMessage(Languages::Language("Shared", "Confirm"), question,
+                                  Platform::Icon::Warning, Platform::Buttons::SaveDiscardCancel)) {
+    case Platform::Answer::Save:
+        return save();
+    case Platform::Answer::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace RecordForm

@@ -3,6 +3,7 @@
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/settings.h"
+#include "foundation/ui/form_entries.h"
 #include "platform/platform.h"
 
 namespace RecordForm {
@@ -288,23 +289,18 @@ bool Form::HasUnsavedChanges() const
 
 bool Form::MayClose()
 {
-    if (!HasUnsavedChanges())
-        return true;
-    switch (AskSaveBeforeClosing()) {
-    case Platform::Answer::Save:
-        return SaveRecord();
-    case Platform::Answer::Discard:
-        return true;
-    default:
-        return false;
-    }
+    return !HasUnsavedChanges() || KeepOrDropEntries([this] { return SaveRecord(); });
 }
 
-Platform::Answer Form::AskSaveBeforeClosing()
+bool Form::EndEdit(const QString& question)
 {
-    return Platform::ShowMessage(Languages::Language("Shared", "Confirm"),
-                                 Languages::Language("Shared", "UnsavedChanges"),
-                                 Platform::Icon::Warning, Platform::Buttons::SaveDiscardCancel);
+    if (mode_ == BrowseMode)
+        return true;
+    if (HasUnsavedChanges() && !KeepOrDropEntries([this] { return SaveRecord(); }, question))
+        return false;
+    if (mode_ != BrowseMode)
+        CancelEdit();
+    return true;
 }
 
 void Form::DeleteRecord()

@@ -217,6 +217,10 @@ public:
     // question Save (the normal save with its checks; a failed one keeps the window open),
     // Discard or Cancel (stay).
     bool MayClose();
+    // Ends an edit or insert before the form is shown anew: unsaved entries bring the same
+    // question with the text given; then the form shows its current record in browse mode.
+    // False when the user stays in the edit (Cancel, or a save that failed).
+    bool EndEdit(const QString& question);
     // The entries as they are now count as those the edit or insert began with (after the
     // presets of a new record are in).
     void MarkEntriesUnchanged();
@@ -280,8 +284,6 @@ protected:
     virtual QStringList FormEntries() const { return {}; }
     // Yes/No question for a delete; the default asks through the platform.
     virtual bool ConfirmDelete();
-    // Save, Discard or Cancel for unsaved entries; the default asks through the platform.
-    virtual Platform::Answer AskSaveBeforeClosing();
     virtual void ShowNoRecordSelected();
     virtual void ShowIntegrityViolation();
 
