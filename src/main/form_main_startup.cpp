@@ -19,6 +19,7 @@
 #include "main/instance_lock.h"
 #include "main/preferences.h"
 #include "main/startup_trace.h"
+#include "main/window_table.h"
 #include "maintenance/form_firstrun.h"
 #include "maintenance/restore_copy.h"
 #include "platform/platform.h"
@@ -262,9 +263,9 @@ bool ReadyToClose()
 {
     if (!Form().MayClose())
         return false;
-    // The record windows first, each of which may keep its unsaved changes and stay open.
-    for (const Windows::Row& row : WindowTable::FormsRows()) {
-        QWidget* window = Windows::Find(row.number);
+    // The other windows first, each of which may keep its unsaved changes and stay open.
+    for (const Windows::Row& row : WindowTable::All()) {
+        QWidget* window = row.number == Windows::Main ? nullptr : Windows::Find(row.number);
         if (window && !window->close())
             return false;
     }

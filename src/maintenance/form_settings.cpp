@@ -10,6 +10,7 @@
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/ui/field_tidying.h"
+#include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
@@ -156,8 +157,18 @@ SettingsWindow::SettingsWindow(int width, int height)
                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint,
              .onTop = Windows::OnTop::WhenStickyIsOne})
 {
-    // Unsaved changes are dropped without a question when it closes.
     BuildFrame(width, height);
+}
+
+void SettingsWindow::MarkEntriesUnchanged()
+{
+    entriesAtStart_ = RecordForm::EntriesOf({panel_});
+}
+
+bool SettingsWindow::MayCloseFrame()
+{
+    return RecordForm::EntriesOf({panel_}) == entriesAtStart_ ||
+           RecordForm::KeepOrDropEntries(SaveSettings);
 }
 
 void SettingsWindow::ShowField(QWidget* field)
@@ -455,6 +466,7 @@ void OpenForm_Settings()
     LoadCountries();
     LoadSessionTypes();
     SettingsToForm();
+    window->MarkEntriesUnchanged();
     window->show();
 }
 

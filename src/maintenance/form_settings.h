@@ -21,8 +21,8 @@ void SettingsToForm();
 SettingsRecordData FormToSettings();
 
 // The window's Save: the run goes on with the settings the controls hold, then the table takes
-// them.
-void SaveSettings();
+// them. True when the table took them.
+bool SaveSettings();
 
 // The Test Mail button: opens window 214 when the mail settings shown are complete.
 void OpenTestMailWindow();

@@ -295,11 +295,11 @@ SettingsRecordData FormToSettings()
     return r;
 }
 
-void SaveSettings()
+bool SaveSettings()
 {
     SettingsWindow* w = OpenWindow();
     if (!w)
-        return;
+        return false;
     // A rate that does not read stops the save before the record takes anything of the window.
     if (!ParseTaxRate(w->taxRate->text())) {
         Platform::ShowMessage(Language("Shared", "InvalidEntry"),
@@ -308,7 +308,7 @@ void SaveSettings()
                               Platform::Icon::Error);
         w->SetStatus(QLatin1Char(' ') + Language("Settings", "SettingsNotSaved"));
         w->ShowField(w->taxRate);
-        return;
+        return false;
     }
     const bool separatorChanged =
         w->decimalSeparator->currentIndex() != Settings::Current().DecimalSeparator;
@@ -317,6 +317,7 @@ void SaveSettings()
     Settings::Adopt(record);
 
     bool opened = true;
+    bool stored = false;
     {
         DBLib::UnitOfWork work({QStringLiteral("Settings"), QStringLiteral("SaveSettings")});
         if (!work.Open()) {
@@ -324,6 +325,7 @@ void SaveSettings()
             w->SetStatus(QLatin1Char(' ') + Language("Shared", "DBOpenError") +
                          QStringLiteral("\r\n") + DBLib::LastEngineError());
         } else if (StoreSettings(work.Connection(), record)) {
+            stored = true;
             w->SetStatus(QLatin1Char(' ') + Language("Settings", "SettingsSaved"));
         } else {
             work.Report(Language("Settings", "SettingsNotSaved"), QString());
@@ -339,6 +341,9 @@ void SaveSettings()
     }
     if (opened)
         Upward::SettingsSaved();
+    if (stored)
+        w->MarkEntriesUnchanged();
+    return stored;
 }
 
 } // namespace Settings

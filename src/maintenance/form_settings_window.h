@@ -5,6 +5,7 @@
 #include "foundation/ui/window_frame.h"
 
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +22,8 @@ public:
 
     // Brings the field's tab to the front and puts the cursor in the field.
     void ShowField(QWidget* field);
+    // The entries as they are now count as saved (once filled, and after each save).
+    void MarkEntriesUnchanged();
 
     // Company data
     QLineEdit* companyName = nullptr;
@@ -79,6 +82,11 @@ public:
     QLineEdit* smtpUser = nullptr;
     QLineEdit* smtpPassword = nullptr;
 
+protected:
+    // Changed entries bring the question Save (the window's save with its checks), Discard or
+    // Cancel (the window stays open).
+    bool MayCloseFrame() override;
+
 private:
     void BuildFrame(int width, int height);
     void BuildCompanyTab(QWidget* page);
@@ -91,6 +99,7 @@ private:
     QWidget* AddPage(const char* name, const QString& caption);
 
     QTabWidget* panel_ = nullptr;
+    QStringList entriesAtStart_;
 };
 
 // The open settings window; nullptr when it is closed.

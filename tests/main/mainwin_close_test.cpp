@@ -5,6 +5,7 @@
 #include "forms/window_entry_points.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
+#include "maintenance/form_settings.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -140,6 +141,27 @@ TEST_F(MainCloseTest, AnOpenRecordWindowWithUnsavedEntriesIsAskedToo)
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Therapists where FirstName = "
                                           "'Renamed'"),
               "0");
+}
+
+TEST_F(MainCloseTest, AnOpenSettingsWindowWithChangedSettingsIsAskedToo)
+{
+    Settings::OpenForm_Settings();
+    TestSupport::WindowDriver window{desktop};
+    ASSERT_NE(window.AttachWindow(Windows::Settings), nullptr);
+    window.Type("CompanyNameField", "Typed Practice");
+
+    driver.Answer(Platform::Answer::Cancel);
+    EXPECT_FALSE(Main::ReadyToClose());
+    EXPECT_EQ(Questions(), 1u);
+    EXPECT_TRUE(Windows::IsOpen(Windows::Settings));
+
+    driver.Answer(Platform::Answer::Save);
+    EXPECT_TRUE(Main::ReadyToClose());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Windows::IsOpen(Windows::Settings));
+    EXPECT_EQ(
+        TestSupport::QueryTestValue("select ValueStr from Settings where KeyStr = 'CompanyName'"),
+        "Typed Practice");
 }
 
 // A switch of the language meets an entry in progress as closing does: the question first;

@@ -174,6 +174,8 @@ TEST_F(TestMail, StandsBesideTheClientsMailWindowAndGoesWithTheSettingsWindow)
     EXPECT_EQ(Windows::FindShared(Windows::MailToClient),
               (std::vector<QWidget*>{&clientsMail, window}));
     driver.Shot(window, "testmail_en");
+    // The mail settings typed for the test are not kept.
+    driver.Answer(Platform::Answer::Discard);
     driver.Close();
     EXPECT_EQ(Windows::FindShared(Windows::MailToClient), std::vector<QWidget*>{&clientsMail});
     Windows::UnregisterShared(&clientsMail);

@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        driver.Close();
+        CloseUnasked();
         Upward::Install({}, {}, {});
         DatabaseTest::TearDown();
     }
@@ -57,8 +57,14 @@ protected:
     }
     void Reopen()
     {
-        driver.Close();
+        CloseUnasked();
         Open();
+    }
+    // The window goes without being asked about changed settings.
+    void CloseUnasked()
+    {
+        delete Windows::Find(Windows::Settings);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void UseGerman()
     {

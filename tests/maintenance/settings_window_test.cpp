@@ -533,3 +533,54 @@ TEST_F(SettingsWindowTest, EveryTabInEnglishAndGerman)
 }
 
 } // namespace
+
+// Closing with changed settings asks first: Cancel keeps the window and what was typed, Discard
+// closes without storing, Save stores through the normal save and a save its checks refuse
+// keeps the window open. Without a change nothing is asked.
+TEST_F(SettingsWindowTest, ClosingWithChangedSettingsAsksFirst)
+{
+    struct Case {
+        Platform::Answer answer;
+        const char* taxRate;
+        bool closes;
+        const char* stored;
+    };
+    for (const Case c : {Case{Platform::Answer::Cancel, "19", false, ""},
+                         Case{Platform::Answer::Discard, "19", true, ""},
+                         Case{Platform::Answer::Save, "no rate", false, ""},
+                         Case{Platform::Answer::Save, "19", true, "Typed Practice"}}) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        TestSupport::ExecTestSQL(QStringLiteral("delete from Settings where KeyStr = "
+                                                "'CompanyName'"));
+        settings.CompanyName.clear();
+        Open();
+        driver.Type("CompanyNameField", QStringLiteral("Typed Practice"));
+        driver.Type("TaxRateField", QLatin1String(c.taxRate));
+        desktop->boxes.clear();
+        driver.Answer(c.answer);
+        driver.Window()->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(desktop->boxes.empty());
+        EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Shared", "UnsavedChanges"));
+        EXPECT_EQ(desktop->boxes[0].buttons, Platform::Buttons::SaveDiscardCancel);
+        EXPECT_EQ(Windows::IsOpen(Windows::Settings), !c.closes);
+        EXPECT_EQ(Stored("CompanyName"), QLatin1String(c.stored));
+        if (!c.closes) {
+            EXPECT_EQ(driver.Text("CompanyNameField"), "Typed Practice");
+            delete driver.Window();
+        }
+    }
+
+    // Opened and closed, or saved and closed: no question.
+    Open();
+    desktop->boxes.clear();
+    driver.Close();
+    EXPECT_FALSE(Windows::IsOpen(Windows::Settings));
+    Open();
+    driver.Type("CompanyNameField", QStringLiteral("Saved Practice"));
+    driver.Click("SaveButton");
+    desktop->boxes.clear();
+    driver.Close();
+    EXPECT_FALSE(Windows::IsOpen(Windows::Settings));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
