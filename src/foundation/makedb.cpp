@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 namespace MakeDB {
 
@@ -131,6 +132,57 @@ bool RunStep(int64_t connection, const SchemaStep& step)
     return false;
 }
 
+// The file's columns of the table in lower case, none when it has no such table; nothing when
+// the file could not be asked.
+std::optional<std::set<QString>> ColumnsInFile(int64_t connection, const QString& table)
+{
+    DBLib::Query query(connection, QStringLiteral("select name from pragma_table_info(?)"),
+                       {DBLib::Value::Text(table)});
+    std::set<QString> columns;
+    while (query.Next())
+        columns.insert(query.Text("name").toLower());
+    if (!query.IsValid() || query.Failed())
+        return std::nullopt;
+    return columns;
+}
+
+// Whether each table the file has holds the columns the steps give it (a file whose sessions
+// cannot be read would pass the table check). A later step that the file lacks must still be
+// able to add its columns: none of them may be there yet.
+bool HasTheStepsColumns(int64_t connection, const std::vector<SchemaStep>& steps)
+{
+    for (const TableColumns& table : SchemaColumns(steps)) {
+        const std::optional<std::set<QString>> inFile = ColumnsInFile(connection, table.table);
+        if (!inFile)
+            return false;
+        if (inFile->empty())
+            continue;
+        std::set<QString> known;
+        for (const QString& column : table.created) {
+            if (!inFile->count(column.toLower()))
+                return false;
+            known.insert(column.toLower());
+        }
+        for (const QString& column : table.added)
+            known.insert(column.toLower());
+        if (!std::includes(known.begin(), known.end(), inFile->begin(), inFile->end()))
+            return false;
+    }
+    for (size_t i = 1; i < steps.size(); ++i) {
+        const std::optional<bool> has = HasStep(connection, steps[i]);
+        if (!has)
+            return false;
+        for (const SchemaObject& made : steps[i].makes) {
+            if (*has || made.kind != SchemaObject::Kind::Column)
+                continue;
+            const std::optional<std::set<QString>> inFile = ColumnsInFile(connection, made.table);
+            if (!inFile || inFile->count(made.name.toLower()))
+                return false;
+        }
+    }
+    return true;
+}
+
 void ShowFailure(const char* key, const QString& path)
 {
     Platform::ShowMessage(Languages::Language("Shared", "DatabaseError"),
@@ -217,7 +269,8 @@ QString CreationScript(const InitialAccount& account, size_t stepCount, const QS
 bool CheckIdentity(int64_t connection, const std::vector<SchemaStep>& steps)
 {
     return DBLib::CheckDatabaseIdentity(connection, ExpectedApplicationID, ExpectedVendorID,
-                                        {TablesOf(steps.front()), SchemaTables(steps)});
+                                        {TablesOf(steps.front()), SchemaTables(steps)}) &&
+           HasTheStepsColumns(connection, steps);
 }
 
 bool UpgradeFile(int64_t connection, const std::vector<SchemaStep>& steps)

@@ -55,6 +55,16 @@ QStringList TablesOf(const SchemaStep& step);
 // The tables of a file of the steps (a new file unless told), in creation order.
 QStringList SchemaTables(const std::vector<SchemaStep>& steps = SchemaSteps());
 
+// A table's columns as the steps give them: those its creating statement names, which a file
+// with the table has, and those later steps add to it, which a file may lack until the upgrade.
+struct TableColumns {
+    QString table;
+    QStringList created;
+    QStringList added;
+};
+// Every table the steps make, in creation order, with its columns.
+std::vector<TableColumns> SchemaColumns(const std::vector<SchemaStep>& steps = SchemaSteps());
+
 // The creation script for the account: the first `stepCount` of the steps (every step unless
 // told; fewer give a file of an earlier version), the first rows after the first step, and the
 // file's identity numbers. A new salt every call. The extra SQL is run inside its transaction,
@@ -75,8 +85,10 @@ inline constexpr int64_t ExpectedApplicationID = 1002;
 inline constexpr int64_t ExpectedVendorID = 140258;
 
 // True when the file open on the connection is one of ours that the steps can bring up to date:
-// our application id and user_version, every table of the first step, and no table that no step
-// makes (table names compared without regard to case). After its box when the file cannot be
+// our application id and user_version, every table of the first step, no table that no step
+// makes, and each table's columns those the steps give it, a later step's missing only where
+// that step can still add them, none of its columns being there yet (names compared without
+// regard to case). After its box when the file cannot be
 // read, unless another program holds it.
 bool CheckIdentity(int64_t connection, const std::vector<SchemaStep>& steps = SchemaSteps());
 

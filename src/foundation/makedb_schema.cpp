@@ -367,6 +367,44 @@ std::optional<SchemaObject> MadeBy(const QString& statement)
     return std::nullopt;
 }
 
+// The column names of one of our own CREATE TABLE statements: the first word of each part of its
+// list, table constraints left out.
+QStringList ColumnsOf(const QString& createTable)
+{
+    const qsizetype open = createTable.indexOf(QLatin1Char('('));
+    const qsizetype close = createTable.lastIndexOf(QLatin1Char(')'));
+    QStringList parts;
+    QString part;
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = open + 1; open >= 0 && i < close; ++i) {
+        const QChar c = createTable[i];
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('('))
+            ++depth;
+        else if (!quoted && c == QLatin1Char(')'))
+            --depth;
+        if (!quoted && depth == 0 && c == QLatin1Char(',')) {
+            parts << part;
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts << part;
+    static const QStringList constraints = {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
+    QStringList columns;
+    for (const QString& text : parts) {
+        QString name = text.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+        if (name.isEmpty() || constraints.contains(name, Qt::CaseInsensitive))
+            continue;
+        name.remove(QRegularExpression(QStringLiteral("[\"`\\[\\]]")));
+        columns << name;
+    }
+    return columns;
+}
+
 template <size_t Size> SchemaStep Step(const char* name, const char* const (&statements)[Size])
 {
     QStringList texts;
@@ -403,6 +441,26 @@ const std::vector<SchemaStep>& SchemaSteps()
         Step("SessionLinkIndexes", SessionLinkIndexStatements),
     };
     return steps;
+}
+
+std::vector<TableColumns> SchemaColumns(const std::vector<SchemaStep>& steps)
+{
+    std::vector<TableColumns> tables;
+    for (const SchemaStep& step : steps) {
+        for (const QString& statement : step.statements) {
+            const std::optional<SchemaObject> made = MadeBy(statement);
+            if (!made)
+                continue;
+            if (made->kind == SchemaObject::Kind::Table)
+                tables.push_back({made->name, ColumnsOf(statement), {}});
+            if (made->kind != SchemaObject::Kind::Column)
+                continue;
+            for (TableColumns& table : tables)
+                if (table.table.compare(made->table, Qt::CaseInsensitive) == 0)
+                    table.added << made->name;
+        }
+    }
+    return tables;
 }
 
 QStringList TablesOf(const SchemaStep& step)

@@ -65,6 +65,11 @@ TEST_P(IdentityOfSteps, AlteredFilesFailWithoutABox)
         // As many tables as a file of ours, one of the first release among them missing.
         {"replaced.DB3", "drop table Settings; create table Extra (ID integer)"},
         {"renamed.DB3", "alter table Sessions rename to Meetings"},
+        // A file whose sessions cannot be read, and one with a column no step makes.
+        {"column-dropped.DB3", "alter table Sessions drop column Created_By"},
+        {"column-added.DB3", "alter table Sessions add column Mood varchar"},
+        // A later step half there: the upgrade could not add the column that is missing.
+        {"half-step.DB3", "alter table InvoiceHeaders drop column TaxName"},
     };
     for (const Case& c : cases) {
         const QString path = FileOfSteps(c.name, steps, steps.size());
@@ -91,9 +96,28 @@ TEST_P(IdentityOfSteps, FilesTheStepsCanUpgradePass)
     // Names are compared as the engine compares them, without regard to case.
     const QString path = FileOfSteps("case.DB3", steps, steps.size());
     UseDatabaseFile(path);
-    ExecTestSQL("alter table Settings rename to Tmp; alter table Tmp rename to SETTINGS");
+    ExecTestSQL("alter table Settings rename to Tmp; alter table Tmp rename to SETTINGS; "
+                "alter table Sessions rename column Created_By to CREATED_BY");
     EXPECT_TRUE(Check(path, steps));
     EXPECT_TRUE(desktop->boxes.empty());
+}
+
+// The columns the check expects are those a new file has, in the order it has them.
+TEST_P(IdentityOfSteps, TheStepsColumnsAreThoseOfANewFile)
+{
+    const std::vector<MakeDB::SchemaStep>& steps = GetParam().steps();
+    const QString path = FileOfSteps("columns.DB3", steps, steps.size());
+    ASSERT_TRUE(DBLib::OpenDatabase(DBLib::MainConnection, path));
+    const std::vector<MakeDB::TableColumns> tables = MakeDB::SchemaColumns(steps);
+    EXPECT_EQ(static_cast<qsizetype>(tables.size()), MakeDB::SchemaTables(steps).size());
+    for (const MakeDB::TableColumns& table : tables) {
+        DBLib::Query query(DBLib::MainConnection, "select name from pragma_table_info(?)",
+                           {DBLib::Value::Text(table.table)});
+        QStringList inFile;
+        while (query.Next())
+            inFile << query.Text("name");
+        EXPECT_EQ(table.created + table.added, inFile) << table.table.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, IdentityOfSteps, ::testing::ValuesIn(SchemaTesting::StepLists),

@@ -320,7 +320,8 @@ TEST_F(StartupFlow, TextFileInPlaceOfTheDatabaseEndsTheProgram)
 TEST_F(StartupFlow, TherapistListThatCannotBeLoadedEndsTheProgram)
 {
     Install(folder);
-    TestSupport::ExecTestSQL("ALTER TABLE Therapists RENAME COLUMN Salt TO Pepper");
+    // A damaged page of its rows: the identity check reads only the schema.
+    ASSERT_TRUE(TestSupport::DamageRowsPage("Therapists", 0));
     ExpectEndsWithFatal(Languages::Language("Main", "LoadErrorTherapists"));
     EXPECT_FALSE(Windows::IsOpen(Windows::Login));
 }
@@ -404,15 +405,21 @@ TEST_F(StartupFlow, AFileFromBeforeTheStoredTaxIsUpgradedOnceWhenOpened)
     EXPECT_EQ(TestSupport::SchemaShape(), fresh);
 }
 
-// Without the columns no invoice could be printed or reprinted: the program says so and ends,
-// the file as it was.
-TEST_F(StartupFlow, AFileThatCannotBeUpgradedEndsTheProgramUnchanged)
+// A file this version cannot use: its sessions could not be read, or a later step is half there
+// and could not be run again to add what is missing. The program ends, the file as it was.
+TEST_F(StartupFlow, AFileWhoseColumnsDifferFromTheStepsEndsTheProgramUnchanged)
 {
-    Install(folder);
-    TestSupport::ExecTestSQL("ALTER TABLE InvoiceHeaders DROP COLUMN TaxRate");
-    const QString before = TestSupport::SchemaShape();
-    ExpectEndsWithFatal(database + "\r\n\r\n" + Languages::Language("Main", "DatabaseNotUpgraded"));
-    EXPECT_EQ(TestSupport::SchemaShape(), before);
+    for (const char* change : {"ALTER TABLE Sessions DROP COLUMN Created_By",
+                               "ALTER TABLE InvoiceHeaders DROP COLUMN TaxRate"}) {
+        SCOPED_TRACE(change);
+        DBLib::CloseAllDatabases();
+        QFile::remove(database);
+        Install(folder);
+        TestSupport::ExecTestSQL(change);
+        const QByteArray before = ReadBytes(database);
+        ExpectEndsWithFatal(database + "\r\n\r\n" + Languages::Language("Shared", "DBInvalid"));
+        EXPECT_EQ(ReadBytes(database), before);
+    }
 }
 
 TEST_F(StartupFlow, StoredLanguageSwitchesTheTexts)
