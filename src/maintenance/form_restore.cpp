@@ -74,6 +74,7 @@ void RestoreWindow::RestoreDatabase()
     SetStatus(QStringLiteral(" ..."));
     const QString backup = file_->text().trimmed();
     QString refusal;
+    bool unusable = false;
     switch (CheckBackup(backup, DBLib::Current().Path())) {
     case Problem::None:
         break;
@@ -88,13 +89,19 @@ void RestoreWindow::RestoreDatabase()
         break;
     case Problem::CannotOpen:
         refusal = Language("Restore", "InvalidDB") + QStringLiteral("[O]");
+        unusable = true;
         break;
     case Problem::InvalidDB:
         refusal = Language("Restore", "InvalidDB");
+        unusable = true;
         break;
     }
     if (!refusal.isEmpty()) {
         SetStatus(QLatin1Char(' ') + refusal);
+        // A file that cannot be used is told in one box, whatever is wrong with it.
+        if (unusable)
+            Platform::ShowMessage(Language("Shared", "Warning"), Language("Restore", "InvalidDB"),
+                                  Platform::Icon::Warning);
         return;
     }
     if (Platform::ShowMessage(Language("Shared", "Confirm"), Language("Restore", "ConfirmRestore"),

@@ -25,8 +25,9 @@ using DatabaseFiles::ToPath;
 // whatever file next carries the database's name.
 const char* const CompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
-// Opens the file read-only and checks identity and the whole file; the connection is closed
-// after.
+// Opens the file read-only and checks the whole file, then its identity; the connection is
+// closed after. A damaged file is refused by the first check, silently: the identity check's
+// boxes would tell the engine's words for it.
 Problem CheckFile(const QString& path)
 {
     DBLib::UnitOfWork work(DBLib::MainConnection, path,
@@ -35,7 +36,7 @@ Problem CheckFile(const QString& path)
     if (!work.TryOpen())
         return Problem::CannotOpen;
     const int64_t db = work.Connection();
-    const bool sound = MakeDB::CheckIdentity(db) && DatabaseSoundness::IsWholeAndSound(db, path);
+    const bool sound = DatabaseSoundness::IsWholeAndSound(db, path) && MakeDB::CheckIdentity(db);
     return sound ? Problem::None : Problem::InvalidDB;
 }
 

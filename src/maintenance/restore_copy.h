@@ -16,9 +16,8 @@ enum class Problem {
 };
 
 // Checks the chosen file, opened read-only under DBLib::MainConnection and closed again:
-// the program's identity, nothing cut off its end, the full integrity check and every table
-// read to its end. The identity check shows its own box when the
-// file is not a database of the engine at all.
+// nothing cut off its end, the full integrity check, every table read to its end, and the
+// program's identity. No box: the caller tells the refusal.
 Problem CheckBackup(const QString& backupFile, const QString& databaseFile);
 
 // Removes what a killed backup, restore or repair left beside the database: temporary copies

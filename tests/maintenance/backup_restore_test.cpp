@@ -209,6 +209,8 @@ TEST_F(BackupRestore, WrongFilesAreRefusedAndTheDatabaseStaysAsItWas)
     }
     EXPECT_EQ(Entries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
     EXPECT_EQ(Mark(), "original");
+    // The window tells every refusal alike: the checks show no box of their own.
+    EXPECT_TRUE(desktop->boxes.empty());
 }
 
 TEST_F(BackupRestore, ABackupCutShortAtItsEndIsRefusedAndTheDatabaseStaysByteForByte)

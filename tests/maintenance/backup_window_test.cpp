@@ -218,45 +218,50 @@ TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a database\n");
     file.close();
-    // A backup missing its last byte.
-    const QString cut = folder + "/cut.DB3";
-    ASSERT_EQ(Backup::CopyDatabase(databaseFile, cut), Backup::CopyOutcome::Done);
-    ASSERT_TRUE(QFile::resize(cut, QFileInfo(cut).size() - 1));
+    // Backups missing their last byte, their last 100 bytes and their second half.
+    ASSERT_EQ(Backup::CopyDatabase(databaseFile, folder + "/good.DB3"), Backup::CopyOutcome::Done);
+    const QByteArray good = ReadBytes(folder + "/good.DB3");
+    QStringList cuts;
+    for (const qsizetype kept : {good.size() - 1, good.size() - 100, good.size() / 2}) {
+        cuts << folder + QString("/cut%1.DB3").arg(kept);
+        WriteBytes(cuts.back(), good.left(kept));
+    }
     struct Case {
         QString chosen;
         QString status;
+        bool box; // the refusal's box
     };
+    const QString invalid = " Selected file is not a valid database";
     const Case cases[] = {
-        {"", " Please specify a backup file"},
-        {folder + "/missing.DB3", " Backup file does not exist"},
-        {databaseFile, " The active database cannot be the source for restore"},
-        {MakeFolder("chosen-folder"), " Selected file is not a valid database[O]"},
-        {text, " Selected file is not a valid database"},
-        {cut, " Selected file is not a valid database"},
+        {"", " Please specify a backup file", false},
+        {folder + "/missing.DB3", " Backup file does not exist", false},
+        {databaseFile, " The active database cannot be the source for restore", false},
+        {MakeFolder("chosen-folder"), invalid + "[O]", true},
+        {text, invalid, true},
+        {cuts[0], invalid, true},
+        {cuts[1], invalid, true},
+        {cuts[2], invalid, true},
     };
     const QByteArray live = ReadBytes(databaseFile);
     settings.Language = "EN";
     Open(Restore::OpenForm_Restore, Windows::Restore);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
         if (!c.chosen.isEmpty()) {
             desktop->fileAnswers.push_back(c.chosen);
             driver.Click("FileButton");
         }
+        desktop->boxes.clear();
         driver.Click("StartButton");
-        EXPECT_EQ(driver.Status(0), c.status) << c.chosen;
+        EXPECT_EQ(driver.Status(0), c.status);
+        // One box, the same for every file it cannot use: never the engine's words for it.
+        ASSERT_EQ(desktop->boxes.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(desktop->boxes[0].title, "Warning");
+            EXPECT_EQ(desktop->boxes[0].text, "Selected file is not a valid database");
+        }
+        EXPECT_EQ(ReadBytes(databaseFile), live);
     }
-    EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
-    // The text file's identity check reports it; the cut copy is refused by the identity check
-    // (with its report) when the cut falls in the schema, else by the soundness check.
-    const auto errors = driver.Boxes("Database error");
-    ASSERT_GE(errors.size(), 1u);
-    EXPECT_LE(errors.size(), 2u);
-    EXPECT_EQ(errors.front().text, "Error checking vendor ID.\nfile is not a database");
-    if (errors.size() == 2) {
-        EXPECT_TRUE(errors.back().text.startsWith("Error checking table count.\n"))
-            << errors.back().text;
-    }
-    EXPECT_EQ(ReadBytes(databaseFile), live);
 
     driver.Close();
     settings.Language = "DE";
