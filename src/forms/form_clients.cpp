@@ -379,6 +379,17 @@ protected:
             ShowInvalidEntries(refused);
             return false;
         }
+        for (const char* name : {"Fee1Field", "Fee2Field", "Fee3Field"}) {
+            QLineEdit* fee = Edit(name);
+            const Lib::FeeProblem problem = Lib::CheckFee(Lib::ParseCents(fee->text()).value_or(0));
+            if (problem != Lib::FeeProblem::None) {
+                SetStatusText(QLatin1Char(' ') + Shared("DataNotSaved"));
+                Platform::ShowMessage(Shared("InvalidData"), Lib::FeeProblemText(problem),
+                                      Platform::Icon::Information);
+                fee->setFocus();
+                return false;
+            }
+        }
         QLineEdit* birthDate = Edit("BirthDateField");
         const BirthDateCheck check = CheckBirthDate(birthDate->text().trimmed(), Today());
         if (check != BirthDateCheck::Valid) {

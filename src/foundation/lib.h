@@ -70,6 +70,14 @@ std::optional<int64_t> ParseCents(const QString& text);
 // Cents as a plain amount: two decimals, "." as its mark, no grouping (1234.50).
 QString PlainCents(int64_t cents);
 
+// The largest fee a user may enter (999,999.99): sums of such fees and their tax, even at a
+// tax rate of 100 %, stay far inside 64-bit cents.
+inline constexpr int64_t MaxFeeCents = 99'999'999;
+enum class FeeProblem { None, Negative, TooLarge };
+FeeProblem CheckFee(int64_t cents);
+// Why a fee entry refuses the amount, in the interface's language; empty for None.
+QString FeeProblemText(FeeProblem problem);
+
 // ---- phone numbers --------------------------------------------------------------------------
 
 // 7, 10 or 11 digits as 555-1234, (416) 555-1234, 1 (800) 555-1234; an international number

@@ -1,3 +1,4 @@
+#include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/records.h"
 #include "foundation/settings.h"
@@ -258,6 +259,26 @@ QString PlainCents(int64_t cents)
         cents < 0 ? uint64_t{0} - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
     return (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) +
            QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}
+
+FeeProblem CheckFee(int64_t cents)
+{
+    if (cents < 0)
+        return FeeProblem::Negative;
+    return cents > MaxFeeCents ? FeeProblem::TooLarge : FeeProblem::None;
+}
+
+QString FeeProblemText(FeeProblem problem)
+{
+    switch (problem) {
+    case FeeProblem::None:
+        break;
+    case FeeProblem::Negative:
+        return Languages::Language("PrepareInvoices", "InvalidFee");
+    case FeeProblem::TooLarge:
+        return Languages::Language("Shared", "FeeTooLarge").arg(FormatCents(MaxFeeCents));
+    }
+    return QString();
 }
 
 } // namespace Lib

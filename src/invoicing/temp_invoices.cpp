@@ -165,18 +165,21 @@ DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today, int64
     const std::optional<int64_t> minutes = Invoicing::LeadingInteger(input.durationText);
     check.minutes = minutes.value_or(0);
     const std::optional<int64_t> cents = Invoicing::ParseFeeCents(input.feeText, decimalSeparator);
-    const bool feeInvalid = !cents || *cents < 0;
+    const QString feeRefusal =
+        cents ? Lib::FeeProblemText(Lib::CheckFee(*cents)) : T("PrepareInvoices", "InvalidFee");
+    const bool feeInvalid = !feeRefusal.isEmpty();
     check.feeCents = cents.value_or(0);
     check.feeText = cents ? Lib::FormatCentsGrouped(*cents) : input.feeText;
     const std::pair<bool, const char*> checks[] = {
         {input.date > today, "NoFutureDateAllowed"},
         {!minutes || *minutes < 1 || *minutes > INT32_MAX, "NeedSessionDuration"},
         {input.sessionType.trimmed().isEmpty(), "NeedSessionType"},
-        {feeInvalid, "InvalidFee"},
     };
     for (const auto& [failed, key] : checks)
         if (failed)
             check.message += T("PrepareInvoices", key) + QStringLiteral("\r\n");
+    if (feeInvalid)
+        check.message += feeRefusal + QStringLiteral("\r\n");
     check.ok = check.message.isEmpty();
     // A fee of 0 is told, last and without a line break, but does not stop the save.
     if (!feeInvalid && check.feeCents == 0)

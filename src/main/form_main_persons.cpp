@@ -378,14 +378,15 @@ void ChangeClientFee()
         if (!answer || answer->trimmed().isEmpty())
             return;
         cents = ParseFeeCents(*answer, Settings::Current().DecimalSeparator == 1);
-        offered = answer->trimmed(); // not an amount: asked again with the text kept
+        offered = answer->trimmed(); // refused: asked again with the text kept
+        const Lib::FeeProblem problem = cents ? Lib::CheckFee(*cents) : Lib::FeeProblem::None;
+        if (problem != Lib::FeeProblem::None) {
+            Platform::ShowMessage(T("Shared", "Information"), Lib::FeeProblemText(problem),
+                                  Platform::Icon::Information);
+            cents.reset();
+        }
     }
-    int64_t value = *cents;
-    if (value < 0) {
-        Platform::ShowMessage(T("Shared", "Information"), T("Main", "NegativeFee"),
-                              Platform::Icon::Information);
-        value = 0;
-    }
+    const int64_t value = *cents;
     if (value == 0 &&
         Platform::ShowMessage(T("Shared", "Confirm"), T("Main", "WaiveFee"), Platform::Icon::None,
                               Platform::Buttons::YesNo) != Platform::Answer::Yes)

@@ -27,11 +27,13 @@ TEST(InvoiceArithmetic, TaxIsTruncatedTowardZeroAndNeverWraps)
         {Max, 1900, Max / 10000 * 1900 + (Max % 10000) * 1900 / 10000}, // needs 128 bits inside
         {Max, 20000, Max},                                              // saturates
         {Min, 20000, Min},
+        {Lib::MaxFeeCents, 10000, Lib::MaxFeeCents}, // the largest fee a user enters, at 100 %
     };
     for (const Case& c : cases)
         EXPECT_EQ(TaxCents(c.fee, c.rate), c.tax) << c.fee << " at " << c.rate;
     EXPECT_EQ(AddCents(Max, 1), Max);
     EXPECT_EQ(AddCents(12345, 2345), 14690);
+    EXPECT_EQ(AddCents(Lib::MaxFeeCents, TaxCents(Lib::MaxFeeCents, 10000)), 199999998);
 }
 
 TEST(InvoiceNumberReader, TakesTheLeadingNumberAndRefusesTheRest)

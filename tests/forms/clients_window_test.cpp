@@ -341,10 +341,14 @@ TEST_F(ClientsTest, FeesReadBackExactlyAndBadAmountsAreRefused)
     EXPECT_EQ(driver.Text("Fee1Field"), "1.234,50");
     EXPECT_EQ(driver.Text("Fee2Field"), "1.234.567.890,12");
     EXPECT_EQ(driver.Text("Fee3Field"), "0,05");
+    // A fee beyond the limit, stored before there was one, is shown exactly but not saved again.
     driver.Click("EditButton");
     driver.Click("SaveButton");
-    EXPECT_EQ(Stored("Fee1Cents || '/' || Fee2Cents || '/' || Fee3Cents", id),
-              "123450/123456789012/5");
+    EXPECT_EQ(driver.Boxes().back().text, "Fee cannot be more than 999.999,99");
+    EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
+    driver.Type("Fee2Field", "999.999,99");
+    driver.Click("SaveButton");
+    EXPECT_EQ(Stored("Fee1Cents || '/' || Fee2Cents || '/' || Fee3Cents", id), "123450/99999999/5");
 
     // Rewritten before any other check, and kept when that check fails.
     driver.Click("EditButton");
@@ -370,6 +374,58 @@ TEST_F(ClientsTest, FeesReadBackExactlyAndBadAmountsAreRefused)
     driver.Type("Fee3Field", "1.000");
     driver.Click("SaveButton");
     EXPECT_EQ(Stored("Fee1Cents || '/' || Fee2Cents || '/' || Fee3Cents", id), "1250/750/100000");
+}
+
+TEST_F(ClientsTest, EveryFeeFieldRefusesAFeeBelowZeroOrBeyondTheLimit)
+{
+    const int64_t id = Seed::Client("Anna", "Berg")
+                           .Country(lookups.country)
+                           .Gender(lookups.gender)
+                           .Salutation(lookups.salutation)
+                           .Add();
+    struct Case {
+        int separator;
+        const char* typed;
+        const char* refusal; // empty: saved
+    };
+    const Case cases[] = {
+        {0, "-50.00", "Fee must be an amount of 0 or more"},
+        {1, "-0,01", "Fee must be an amount of 0 or more"},
+        {0, "1,000,000.00", "Fee cannot be more than 999,999.99"},
+        {1, "1.000.000,00", "Fee cannot be more than 999.999,99"},
+        {0, "92,233,720,368,547,758.07", "Fee cannot be more than 999,999.99"},
+        {1, "999.999,99", ""},
+        {0, "999,999.99", ""},
+    };
+    Open();
+    for (const int separator : {0, 1}) {
+        settings.DecimalSeparator = separator;
+        Clients::RefreshFees();
+        for (const char* field : {"Fee1Field", "Fee2Field", "Fee3Field"}) {
+            const QString column = QString::fromLatin1(field).replace("Field", "Cents");
+            const auto stored = [&] { return Stored(column.toLatin1().constData(), id); };
+            driver.Click("EditButton");
+            for (const Case& c : cases) {
+                if (c.separator != separator)
+                    continue;
+                SCOPED_TRACE(std::string(field) + " " + c.typed);
+                const QString before = stored();
+                const size_t shown = driver.Boxes().size();
+                driver.Type(field, c.typed);
+                driver.Click("SaveButton");
+                if (*c.refusal) {
+                    ASSERT_EQ(driver.Boxes().size(), shown + 1);
+                    EXPECT_EQ(driver.Boxes().back().text, c.refusal);
+                    EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
+                    EXPECT_EQ(stored(), before);
+                } else {
+                    EXPECT_EQ(stored(), "99999999");
+                    driver.Click("EditButton");
+                }
+            }
+            driver.Click("SaveButton");
+        }
+    }
 }
 
 TEST_F(ClientsTest, ASeparatorChangeRedisplaysShownAndTypedFees)

@@ -200,6 +200,7 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Settings", "InvalidTaxRate"},
     {"Settings", "TabCompany"},
     {"Shared", "DBInUse"},
+    {"Shared", "FeeTooLarge"},
     {"Shared", "HintToggle"},
     {"Shared", "KeyFileDamaged"},
     {"Shared", "KeyFileNotCreated"},
