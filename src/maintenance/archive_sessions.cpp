@@ -8,7 +8,15 @@
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
 #include "foundation/session_store.h"
+#include "platform/durable_files.h"
 #include "platform/platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace Archiving {
 
@@ -49,6 +57,16 @@ QString SuggestFilename()
     return ProgramInfo().ProductName + QLatin1Char('_') +
            Languages::Language("Archiving", "Archive") + QLatin1Char('_') +
            DateText(Platform::Today()) + QStringLiteral(".PDF");
+}
+
+void RemoveInterruptedArchives(const QString& file)
+{
+    const QFileInfo target(file);
+    const std::string name = QFile::encodeName(target.fileName()).toStdString();
+    Platform::RemoveFilesBeside(
+        QFile::encodeName(target.path()).toStdString(), [&](std::string_view entry) {
+            return Platform::TargetOfFileBeside(entry) == std::optional<std::string_view>(name);
+        });
 }
 
 InputProblem CheckInput(const QString& folder, const QString& fileName, const QDate& cutOff,

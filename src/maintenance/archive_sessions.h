@@ -20,6 +20,10 @@ QDate LatestCutOff(const QDate& today);
 // ProductName_Archive_yyyy-mm-dd.PDF, with "Archive" in the interface's language.
 QString SuggestFilename();
 
+// Removes what a run that was killed while writing the file left beside it: the file's hidden,
+// partly written copies (".Archive.PDF." and six characters, for the file Archive.PDF).
+void RemoveInterruptedArchives(const QString& file);
+
 enum class InputProblem { None, MissingData, InvalidChars, WrongExtension, DateTooEarly };
 
 // The checks of one run, in order; the first that fails is returned. Dates are compared as

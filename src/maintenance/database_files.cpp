@@ -128,16 +128,8 @@ bool TemporaryFile::MoveInto(const fs::path& target)
 void RemoveLeftovers(const fs::path& folder, const QString& extension)
 {
     const std::string suffix = "." + QFile::encodeName(extension).toStdString();
-    std::error_code error;
-    bool removed = false;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (!fs::is_regular_file(entry.symlink_status(error)) ||
-            !Platform::IsFileBesideName(entry.path().filename().string(), suffix))
-            continue;
-        removed = fs::remove(entry.path(), error) || removed;
-    }
-    if (removed)
-        Platform::SyncFolder(folder);
+    Platform::RemoveFilesBeside(
+        folder, [&](std::string_view name) { return Platform::IsFileBesideName(name, suffix); });
 }
 
 } // namespace DatabaseFiles

@@ -147,6 +147,7 @@ bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
                               Language("Archiving", "NoRecordsFound"), Platform::Icon::Information);
         return false;
     }
+    RemoveInterruptedArchives(file);
     // Only a document verified as written (a file with bytes, no writer error) lets the
     // deletion be offered.
     return Reports::CreateArchiveReport(file, sessions_, cutOff, Reports::CurrentContext()).made();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 namespace Platform {
 
@@ -95,24 +96,42 @@ int CreateFileBeside(const fs::path& target, fs::path& created)
     return fd;
 }
 
+std::optional<std::string_view> TargetOfFileBeside(std::string_view name)
+{
+    if (name.size() < 3 + UniquePartLength || name.front() != '.')
+        return std::nullopt;
+    const std::string_view unique = name.substr(name.size() - UniquePartLength);
+    for (const char c : unique)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return std::nullopt;
+    name.remove_suffix(UniquePartLength);
+    if (name.back() != '.')
+        return std::nullopt;
+    return name.substr(1, name.size() - 2);
+}
+
 bool IsFileBesideName(std::string_view name, std::string_view targetSuffix)
 {
     if (name.size() > JournalSuffix.size() &&
         name.substr(name.size() - JournalSuffix.size()) == JournalSuffix)
         name.remove_suffix(JournalSuffix.size());
-    // "." + a name ending in the suffix + "." + the unique part.
-    if (name.size() < 2 + targetSuffix.size() + UniquePartLength || name.front() != '.')
-        return false;
-    const std::string_view unique = name.substr(name.size() - UniquePartLength);
-    for (const char c : unique)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            return false;
-    name.remove_suffix(UniquePartLength);
-    if (name.back() != '.')
-        return false;
-    name.remove_suffix(1);
-    name.remove_prefix(1);
-    return !name.empty() && EndsWithIgnoringCase(name, targetSuffix);
+    const std::optional<std::string_view> target = TargetOfFileBeside(name);
+    return target && EndsWithIgnoringCase(*target, targetSuffix);
+}
+
+void RemoveFilesBeside(const fs::path& folder,
+                       const std::function<bool(std::string_view name)>& accepts)
+{
+    std::error_code error;
+    bool removed = false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (!fs::is_regular_file(entry.symlink_status(error)) ||
+            !accepts(entry.path().filename().string()))
+            continue;
+        removed = fs::remove(entry.path(), error) || removed;
+    }
+    if (removed)
+        SyncFolder(folder);
 }
 
 bool ReplaceDurably(const fs::path& finished, const fs::path& target)

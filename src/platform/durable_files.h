@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 namespace Platform {
@@ -29,6 +31,15 @@ int CreateFileBeside(const std::filesystem::path& target, std::filesystem::path&
 // True for the name of a file made by CreateFileBeside for a target whose name ends in the
 // suffix (without regard to case), or of that file's engine journal ("-journal").
 bool IsFileBesideName(std::string_view name, std::string_view targetSuffix);
+
+// The target's name of a file that CreateFileBeside made ("." + name + "." + the unique part), or
+// nothing for any other name.
+std::optional<std::string_view> TargetOfFileBeside(std::string_view name);
+
+// Removes the regular files of the folder whose names the test accepts: what a writer that was
+// killed left there. The folder is flushed when one went.
+void RemoveFilesBeside(const std::filesystem::path& folder,
+                       const std::function<bool(std::string_view name)>& accepts);
 
 // Flushes the finished file, renames it over the target and flushes the target's folder. False
 // when a step fails; the target is then as it was unless the rename itself was done.

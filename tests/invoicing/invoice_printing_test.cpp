@@ -6,6 +6,9 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 
+#include "support/file_bytes.h"
+
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -222,6 +225,33 @@ TEST_F(PartlyWrittenTest, GermanTellsTheSameInGerman)
                    QStringLiteral(": 1, 2\r\n\r\nDiese Rechnungen wurden gespeichert, ihre "
                                   "PDFs konnten aber nicht geschrieben werden - "
                                   "Druckwiederholung schreibt sie: 3"));
+}
+
+TEST_F(PrintingTest, ARunRemovesThePartFilesAKilledRunLeftAndNoLookAlike)
+{
+    PrepareThree();
+    const QStringList leftovers = {".Invoice_7.PDF.Ab12Cd", ".Invoice_42.PDF.x9Y8z7"};
+    const QStringList lookAlikes = {
+        ".Invoice_7.PDF.Ab12C",          ".Invoice_7a.PDF.Ab12Cd",  ".Invoice_.PDF.Ab12Cd",
+        "Invoice_7.PDF.Ab12Cd",          ".Invoice_7.pdf.Ab12Cd",   ".Invoice_7.PDF.Ab-2Cd",
+        ".Invoice_7.PDF.Ab12Cd-journal", ".Invoice_7.PDF.Ab12Cd.x", ".Archive.PDF.Ab12Cd",
+        ".Rechnung_7.PDF.Ab12Cd",        ".MyInvoice_7.PDF.Ab12Cd"};
+    for (const QString& name : leftovers + lookAlikes)
+        TestSupport::WriteBytes(Pdf(name), "%PDF-1.3\n");
+    QDir(outputFolder).mkdir(QStringLiteral(".Invoice_8.PDF.Zz99Zz"));
+
+    EXPECT_EQ(PrintInvoices(invoicing).numbers, (std::vector<int64_t>{1, 2, 3}));
+
+    QStringList expected = lookAlikes;
+    expected << ".Invoice_8.PDF.Zz99Zz"
+             << "Invoice_1.PDF"
+             << "Invoice_2.PDF"
+             << "Invoice_3.PDF";
+    expected.sort();
+    QStringList entries =
+        QDir(outputFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.sort();
+    EXPECT_EQ(entries, expected);
 }
 
 TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman)

@@ -7,6 +7,7 @@
 #include "maintenance/archive_sessions.h"
 #include "maintenance/form_archiving.h"
 #include "support/database.h"
+#include "support/file_bytes.h"
 #include "support/pdf_check.h"
 #include "support/seed.h"
 #include "support/sync_log.h"
@@ -219,6 +220,31 @@ TEST_F(ArchivingWindow, DecliningTheDeletionKeepsDatabaseAndFile)
     EXPECT_EQ(QpdfCheck(File("Archive.PDF")), 0);
     CloseAndDeliver();
     EXPECT_EQ(sessionsChanged, 0);
+}
+
+TEST_F(ArchivingWindow, ARunRemovesThePartFilesAKilledRunOfItsFileLeftAndNoLookAlike)
+{
+    const QStringList leftovers = {".Archive.PDF.Ab12Cd", ".Archive.PDF.x9Y8z7"};
+    const QStringList lookAlikes = {
+        ".Archive.PDF.Ab12C",   ".Archive.pdf.Ab12Cd",         ".Archive.PDF.Ab-2Cd",
+        "Archive.PDF.Ab12Cd",   ".Archive.PDF.Ab12Cd-journal", ".Archive.PDF.Ab12Cd.x",
+        ".Archive2.PDF.Ab12Cd", ".Invoice_7.PDF.Ab12Cd",       ".My Archive.PDF.Ab12Cd"};
+    for (const QString& name : leftovers + lookAlikes)
+        WriteBytes(File(name), "%PDF-1.3\n");
+    QDir(folder).mkdir(QStringLiteral(".Archive.PDF.Zz99Zz"));
+    Open();
+    Destination(folder + "/", "Archive.PDF");
+    Run(Platform::Answer::No);
+    EXPECT_EQ(QpdfCheck(File("Archive.PDF")), 0);
+
+    QStringList expected = lookAlikes;
+    expected << ".Archive.PDF.Zz99Zz"
+             << "Archive.PDF";
+    expected.sort();
+    QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.sort();
+    EXPECT_EQ(entries, expected);
 }
 
 TEST_F(ArchivingWindow, AFailureInTheDeletionDeletesNothing)
