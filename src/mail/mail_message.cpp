@@ -53,38 +53,85 @@ std::string Base64(const std::string& bytes)
     return out;
 }
 
-// Header text outside ASCII goes out as RFC 2047 encoded words, each cut at a character
-// boundary and short enough for one folded line.
-std::string EncodeWords(const std::string& text)
-{
-    if (IsAscii(text))
-        return text;
-    std::string out;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = std::min(text.size(), start + 45);
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            --end;
-        if (!out.empty())
-            out += "\r\n ";
-        out += "=?UTF-8?B?" + Base64(text.substr(start, end - start)) + "?=";
-        start = end;
+// One header field, built word by word. A line that holds an encoded word may be 76
+// characters long at most (RFC 2047): a word that would carry its line further goes on a folded
+// line, and text outside ASCII is cut into encoded words that fill the room left.
+class HeaderField {
+public:
+    explicit HeaderField(const std::string& name) : out_(name + ":") {}
+
+    void Add(const std::string& word)
+    {
+        if (wordsOnLine_ > 0 && LineLength() + 1 + word.size() > MaxEncodedLine)
+            Fold();
+        out_ += " " + word;
+        ++wordsOnLine_;
     }
-    return out;
-}
+
+    // Each word holds whole characters of the UTF-8 text.
+    void AddEncoded(const std::string& text)
+    {
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = std::min(text.size(), start + BytesFitting());
+            for (int back = 0; back < 3 && end > start && end < text.size() &&
+                               (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
+                 ++back)
+                --end;
+            // A fresh line has room for 45 bytes.
+            if (end == start) {
+                Fold();
+                continue;
+            }
+            Add("=?UTF-8?B?" + Base64(text.substr(start, end - start)) + "?=");
+            start = end;
+        }
+    }
+
+    std::string Text() const { return out_ + Crlf; }
+
+private:
+    std::size_t LineLength() const { return out_.size() - lineStart_; }
+    // The bytes whose Base64 fits in this line after a blank and the encoded word's frame.
+    std::size_t BytesFitting() const
+    {
+        const std::size_t used = LineLength() + std::string(" =?UTF-8?B?").size() + 2; // "?="
+        return used >= MaxEncodedLine ? 0 : (MaxEncodedLine - used) / 4 * 3;
+    }
+    void Fold()
+    {
+        out_ += Crlf;
+        lineStart_ = out_.size();
+        wordsOnLine_ = 0;
+    }
+
+    std::string out_;
+    std::size_t lineStart_ = 0;
+    int wordsOnLine_ = 0;
+};
 
 // The display name of "name <address>" encoded when it is not ASCII; the address stays as is.
-std::string EncodeAddress(const std::string& text)
+void AddAddress(HeaderField& field, const std::string& text, const std::string& after)
 {
     const std::size_t open = text.find('<');
-    if (IsAscii(text) || open == std::string::npos)
-        return text;
+    if (IsAscii(text) || open == std::string::npos) {
+        field.Add(text + after);
+        return;
+    }
     std::string name = text.substr(0, open);
     while (!name.empty() && name.back() == ' ')
         name.pop_back();
-    if (name.empty())
-        return text.substr(open);
-    return EncodeWords(name) + " " + text.substr(open);
+    if (!name.empty())
+        field.AddEncoded(name);
+    field.Add(text.substr(open) + after);
+}
+
+void AddText(HeaderField& field, const std::string& text)
+{
+    if (IsAscii(text))
+        field.Add(text);
+    else
+        field.AddEncoded(text);
 }
 
 std::vector<std::string> SplitLines(const std::string& text)
@@ -214,14 +261,15 @@ std::string NewMessageId(const std::string& sender)
 
 std::string BuildMessage(const Message& message, std::time_t when, const std::string& messageId)
 {
-    std::string to;
-    for (const std::string& recipient : message.to)
-        to += (to.empty() ? "" : ", ") + EncodeAddress(recipient);
+    HeaderField from("From");
+    AddAddress(from, message.from, std::string());
+    HeaderField subject("Subject");
+    AddText(subject, message.subject);
+    HeaderField to("To");
+    for (std::size_t i = 0; i < message.to.size(); ++i)
+        AddAddress(to, message.to[i], i + 1 < message.to.size() ? "," : "");
 
-    std::string out;
-    out += "From: " + EncodeAddress(message.from) + Crlf;
-    out += "Subject: " + EncodeWords(message.subject) + Crlf;
-    out += "To: " + to + Crlf;
+    std::string out = from.Text() + subject.Text() + to.Text();
     out += "Date: " + FormatDate(when) + Crlf;
     out += "Message-ID: " + messageId + Crlf;
     out += std::string("MIME-Version: 1.0") + Crlf;

@@ -173,6 +173,99 @@ TEST(MailMessage, NonAsciiHeaderTextIsEncodedAsUtf8Words)
     EXPECT_NE(text.find("To: a@example.net, b@example.net\r\n"), std::string::npos);
 }
 
+// The field's text as a reader gets it: lines unfolded, encoded words decoded, the blanks
+// between two encoded words dropped.
+std::string ReadHeaderField(const std::string& message, const std::string& name)
+{
+    const std::size_t start = message.find("\r\n" + name + ": ") + name.size() + 4;
+    std::string value;
+    for (const std::string& line : Lines(message.substr(start))) {
+        if (!value.empty() && line.rfind(' ', 0) != 0)
+            break;
+        value += line;
+    }
+    static const std::regex word("^=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]*)\\?=$");
+    static const std::string alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    bool lastEncoded = false;
+    std::size_t from = 0;
+    while (from < value.size()) {
+        std::size_t to = value.find(' ', from);
+        to = to == std::string::npos ? value.size() : to;
+        const std::string token = value.substr(from, to - from);
+        from = to + 1;
+        if (token.empty())
+            continue;
+        std::smatch match;
+        const bool encoded = std::regex_match(token, match, word);
+        if (!text.empty() && !(encoded && lastEncoded))
+            text += ' ';
+        if (!encoded) {
+            text += token;
+        } else {
+            unsigned bits = 0;
+            int count = 0;
+            for (char c : match[1].str()) {
+                if (c == '=')
+                    break;
+                bits = (bits << 6) | static_cast<unsigned>(alphabet.find(c));
+                if ((count += 6) >= 8)
+                    text += static_cast<char>((bits >> (count -= 8)) & 0xFF);
+            }
+        }
+        lastEncoded = encoded;
+    }
+    return text;
+}
+
+TEST(MailMessage, HeaderLinesWithEncodedWordsStayWithin76Characters)
+{
+    const std::string umlauts = "Terminbest\xC3\xA4tigung f\xC3\xBCr Ihre n\xC3\xA4"
+                                "chste Sitzung am Donnerstag: bitte beachten Sie die \xC3\x84"
+                                "nderungen der Praxis\xC3\xB6"
+                                "ffnungszeiten";
+    const std::string fourByte = "Gr\xC3\xBC\xC3\x9F"
+                                 "e \xF0\x9F\x8C\xBB\xF0\x9F\x8C\xBB\xF0\x9F\x8C\xBB"
+                                 " und bis bald in der Praxis am See \xF0\x9F\x8C\xBB";
+    struct Case {
+        std::string from;
+        std::string subject;
+        std::vector<std::string> to;
+    };
+    const Case cases[] = {
+        {"Praxis f\xC3\xBCr Psychotherapie Dr. M\xC3\xBCller-L\xC3\xBC"
+         "denscheid <praxis@example.org>",
+         umlauts,
+         {"J\xC3\xBCrgen Sch\xC3\xA4"
+          "fer <j.schaefer@example.net>",
+          "plain@example.net",
+          "Zo\xC3\xAB Bj\xC3\xB6rklund-\xC3\x85str\xC3\xB6m von Gr\xC3\xBCnberg <zoe@example.net>",
+          "Anna Berg <anna.berg@example.net>"}},
+        {"\xC3\x84rztehaus <a@example.org>", fourByte, {"\xC3\x96 <o@example.net>"}},
+        {"praxis@example.org", std::string(3, 'x') + fourByte + umlauts, {"a@example.net"}},
+    };
+    for (const Case& c : cases) {
+        Mail::Message message;
+        message.from = c.from;
+        message.subject = c.subject;
+        message.to = c.to;
+        message.body = "Hallo";
+        const std::string text = Mail::BuildMessage(message, Winter, "<x@y>");
+        for (const std::string& line : Lines(text.substr(0, text.find("\r\n\r\n") + 2))) {
+            if (line.find("=?") != std::string::npos) {
+                EXPECT_LE(line.size(), 76u) << line;
+            }
+        }
+        std::string to;
+        for (const std::string& recipient : c.to)
+            to += (to.empty() ? "" : ", ") + recipient;
+        EXPECT_EQ(ReadHeaderField("\r\n" + text, "From"), c.from);
+        EXPECT_EQ(ReadHeaderField(text, "Subject"), c.subject);
+        EXPECT_EQ(ReadHeaderField(text, "To"), to);
+    }
+}
+
 TEST(MailMessage, MessageIdsAreUniqueAndUseTheSendersDomain)
 {
     const std::string first = Mail::NewMessageId("Praxis <praxis@example.org>");
