@@ -1,6 +1,7 @@
 // Writes a 1,000-page text document (64 lines of about 90 characters, Helvetica 10) and a
 // 1,000-page table (40 rows of 6 filled, framed cells) with our writer and with libharu, and
-// prints pages per second of each and the ratio. Every document is saved to a file.
+// prints pages per second of each and the ratio. Every document is saved to a file; ours also
+// into memory alone, so that its own work shows apart from the durable save's flushes.
 #include "bench_support.h"
 #include "pdf/pdf.h"
 
@@ -62,7 +63,7 @@ std::vector<std::string> MakeCells(int count)
 
 using Bench::Seconds;
 
-// Each returns the writer's error code.
+// Each returns the writer's error code. An empty path saves into memory only.
 int OursText(const std::vector<std::string>& lines, const std::string& path)
 {
     Pdf::Document doc;
@@ -210,6 +211,7 @@ int main(int argc, char** argv)
     }
     // The two writers take turns, so a busy machine slows both alike; the best run counts.
     double oursText = 1e30, oursTable = 1e30, haruText = 0, haruTable = 0;
+    double memoryText = 1e30, memoryTable = 1e30;
     int error = 0;
     for (int run = 0; run < Runs; ++run) {
         oursText = std::min(oursText, Seconds([&] {
@@ -218,6 +220,8 @@ int main(int argc, char** argv)
         oursTable = std::min(oursTable, Seconds([&] {
                                  error |= OursTable(cells, (folder / "ours_table.pdf").string());
                              }));
+        memoryText = std::min(memoryText, Seconds([&] { error |= OursText(lines, ""); }));
+        memoryTable = std::min(memoryTable, Seconds([&] { error |= OursTable(cells, ""); }));
         if (error != 0) {
             std::fprintf(stderr, "writer error %d\n", error);
             return 1;
@@ -235,6 +239,9 @@ int main(int argc, char** argv)
                 folder.string().c_str());
     Report("text (64 lines/page)", oursText, haruText);
     Report("table (40x6 cells)", oursTable, haruTable);
+    std::printf("ours alone:            text durable %9.1f   into memory %9.1f pages/s\n"
+                "                       table durable %8.1f   into memory %9.1f pages/s\n",
+                Pages / oursText, Pages / memoryText, Pages / oursTable, Pages / memoryTable);
     if (!std::getenv("TANDREVO_BENCH_KEEP"))
         std::filesystem::remove_all(folder);
     return 0;

@@ -1,6 +1,8 @@
 #include "pdf/pdf_state.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -141,6 +143,28 @@ bool Writer::AppendBuffer(Buffer& target, const Buffer& source)
 
 // --- Text conversion ---
 
+namespace {
+// How many bytes at the start are ASCII, looked at eight at a time: most of a text is.
+std::size_t AsciiRun(const unsigned char* s, std::size_t n)
+{
+    std::size_t run = 0;
+    while (run + 8 <= n) {
+        std::uint64_t eight;
+        std::memcpy(&eight, s + run, sizeof eight);
+        const std::uint64_t high = eight & 0x8080808080808080u;
+        if (high != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return run + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+            break;
+        }
+        run += 8;
+    }
+    while (run < n && s[run] < 0x80)
+        ++run;
+    return run;
+}
+} // namespace
+
 std::u16string ToUtf16(std::string_view utf8)
 {
     std::u16string units;
@@ -150,18 +174,22 @@ std::u16string ToUtf16(std::string_view utf8)
 
 void ToUtf16(std::string_view utf8, std::u16string& units)
 {
-    units.clear();
-    units.reserve(utf8.size());
+    // A text has no more units than bytes (four bytes make two at most), so the units are
+    // written in place and the length set once: every cell of a long report converts its text.
+    units.resize(utf8.size());
+    char16_t* out = units.data();
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
     std::size_t i = 0;
     while (i < n) {
+        const std::size_t run = AsciiRun(s + i, n - i);
+        for (std::size_t k = 0; k < run; ++k)
+            out[k] = s[i + k];
+        out += run;
+        i += run;
+        if (i == n)
+            break;
         const unsigned char c = s[i];
-        if (c < 0x80) {
-            units.push_back(c);
-            ++i;
-            continue;
-        }
         int extra = 0;
         char32_t cp = 0;
         char32_t min = 0;
@@ -178,7 +206,7 @@ void ToUtf16(std::string_view utf8, std::u16string& units)
             cp = c & 0x07;
             min = 0x10000;
         } else {
-            units.push_back(0xFFFD);
+            *out++ = 0xFFFD;
             ++i;
             continue;
         }
@@ -191,7 +219,7 @@ void ToUtf16(std::string_view utf8, std::u16string& units)
             cp = (cp << 6) | (s[i + k] & 0x3F);
         }
         if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            units.push_back(0xFFFD);
+            *out++ = 0xFFFD;
             ++i;
             while (i < n && (s[i] & 0xC0) == 0x80)
                 ++i;
@@ -200,12 +228,13 @@ void ToUtf16(std::string_view utf8, std::u16string& units)
         i += extra + 1;
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            units.push_back(static_cast<char16_t>(cp));
+            *out++ = static_cast<char16_t>(cp);
         }
     }
+    units.resize(static_cast<std::size_t>(out - units.data()));
 }
 
 std::string ToUtf8(std::u16string_view units)
@@ -450,42 +479,79 @@ void Writer::OutBuffer(const Buffer& bytes)
 
 // --- Numbers ---
 
+namespace {
+// "00", "01" ... "99" one after the other.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
+
+char* FixedNumber(char* out, char* last, float value, int decimals)
+{
+    const float shown = (value == 0.0f) ? 0.0f : value; // no sign on a negative zero
+    const auto [end, ec] = std::to_chars(out, last, static_cast<double>(shown),
+                                         std::chars_format::fixed, decimals < 0 ? 0 : decimals);
+    return ec == std::errc() ? end : out;
+}
+} // namespace
+
+char* PutNumber(char* out, float value, int decimals)
+{
+    static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    if (std::isfinite(value) && std::fabs(value) < 1e9f) {
+        // A float has 24 significant bits, so value * 10^d is exact in a double for d <= 6.
+        const double magnitude = std::fabs(static_cast<double>(value) * kPow10[decimals]);
+        // Rounded half away from zero, as llround does; the difference is exact.
+        auto units = static_cast<unsigned long long>(magnitude);
+        if (magnitude - static_cast<double>(units) >= 0.5)
+            ++units;
+        // The digits are made from the right, two at a time, then moved into place.
+        char digits[24];
+        char* first = digits + sizeof digits;
+        auto putPair = [&](unsigned long long pair) {
+            first -= 2;
+            std::memcpy(first, &kDigitPairs[2 * pair], 2);
+        };
+        int fraction = decimals;
+        for (; fraction >= 2; fraction -= 2) {
+            putPair(units % 100);
+            units /= 100;
+        }
+        if (fraction == 1) {
+            *--first = static_cast<char>('0' + units % 10);
+            units /= 10;
+        }
+        if (decimals > 0)
+            *--first = '.';
+        for (; units >= 100; units /= 100)
+            putPair(units % 100);
+        if (units >= 10)
+            putPair(units);
+        else
+            *--first = static_cast<char>('0' + units);
+        if (value < 0)
+            *--first = '-';
+        const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+        std::memcpy(out, first, count);
+        return out + count;
+    }
+    // Rare: very large values or not numbers. to_chars never follows the locale.
+    return FixedNumber(out, out + kNumberRoom, value, decimals);
+}
+
 void AppendNumber(std::string& text, float value, int decimals)
 {
-    static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    if (decimals >= 0 && decimals <= 6 && std::isfinite(value) && std::fabs(value) < 1e9f) {
-        // A float has 24 significant bits, so value * 10^d is exact in a double for d <= 6.
-        const double scaled = static_cast<double>(value) * kPow10[decimals];
-        const long long units = std::llround(std::fabs(scaled));
-        char digits[32];
-        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, units);
-        (void)ec;
-        int count = static_cast<int>(end - digits);
-        if (value < 0)
-            text.push_back('-');
-        if (decimals == 0) {
-            text.append(digits, static_cast<std::size_t>(count));
-            return;
-        }
-        if (count <= decimals) {
-            text.push_back('0');
-            text.push_back('.');
-            text.append(static_cast<std::size_t>(decimals - count), '0');
-            text.append(digits, static_cast<std::size_t>(count));
-            return;
-        }
-        text.append(digits, static_cast<std::size_t>(count - decimals));
-        text.push_back('.');
-        text.append(digits + count - decimals, static_cast<std::size_t>(decimals));
+    if (decimals >= 0 && decimals <= 6) {
+        char number[kNumberRoom];
+        text.append(number, PutNumber(number, value, decimals));
         return;
     }
-    // Rare: very large values or many decimals. to_chars never follows the locale.
-    char buffer[400];
-    const float shown = (value == 0.0f) ? 0.0f : value; // no sign on a negative zero
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(shown),
-                                   std::chars_format::fixed, decimals < 0 ? 0 : decimals);
-    if (ec == std::errc())
-        text.append(buffer, end);
+    char number[400];
+    text.append(number, FixedNumber(number, number + sizeof number, value, decimals));
 }
 
 std::string FormatNumber(float value, int decimals)

@@ -221,6 +221,11 @@ enum class TextEncoding { SingleByte, Utf8, Utf16 };
 std::string FormatNumber(float value, int decimals);
 // Appends FormatNumber(value, decimals) to text.
 void AppendNumber(std::string& text, float value, int decimals);
+// The most bytes PutNumber writes.
+constexpr std::size_t kNumberRoom = 48;
+// Writes FormatNumber(value, decimals) for decimals from 0 to 6 at out, which has kNumberRoom
+// bytes of room; returns the end of what it wrote.
+char* PutNumber(char* out, float value, int decimals);
 std::string GetLocaleDecimal();
 std::int16_t Swap16(std::uint32_t value);
 std::uint32_t Swap32(std::uint32_t value);

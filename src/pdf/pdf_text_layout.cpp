@@ -2,6 +2,7 @@
 
 #include "pdf/pdf_state.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,39 +11,49 @@ namespace Pdf {
 
 namespace {
 
-// Appends one byte of a literal string, escaped.
-inline void AppendEscapedByte(std::string& out, unsigned char b)
+// Writes one byte of a literal string, escaped, at out; returns the end of what it wrote.
+inline char* PutEscapedByte(char* out, unsigned char b)
 {
+    char escape = 0;
     switch (b) {
     case 0x08:
-        out += "\\b";
-        return;
+        escape = 'b';
+        break;
     case 0x09:
-        out += "\\t";
-        return;
+        escape = 't';
+        break;
     case 0x0A:
-        out += "\\n";
-        return;
+        escape = 'n';
+        break;
     case 0x0C:
-        out += "\\f";
-        return;
+        escape = 'f';
+        break;
     case 0x0D:
-        out += "\\r";
-        return;
+        escape = 'r';
+        break;
     case 0x5C:
-        out += "\\\\";
-        return;
     case 0x28:
-        out += "\\(";
-        return;
     case 0x29:
-        out += "\\)";
-        return;
+        escape = static_cast<char>(b);
+        break;
     default:
-        out.push_back(static_cast<char>(b));
-        return;
+        *out = static_cast<char>(b);
+        return out + 1;
     }
+    out[0] = '\\';
+    out[1] = escape;
+    return out + 2;
 }
+
+// The units a literal string takes as their own Windows-1252 byte, without an escape: printable
+// ASCII but the parentheses and the backslash, and the Latin-1 letters and signs.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (std::size_t b = 0x20; b < 0x100; ++b)
+        plain[b] = b < 0x80 || b >= 0xA0;
+    plain[0x28] = plain[0x29] = plain[0x5C] = false;
+    return plain;
+}();
 
 } // namespace
 
@@ -56,26 +67,42 @@ bool Writer::TwoByteText(int unicode)
 
 namespace {
 
-// The bytes of a text inside a literal string: Windows-1252 for byte-encoded fonts, big-endian
-// code units for Unicode fonts.
-void AppendTextBytes(std::string& out, std::u16string_view text, bool twoByte)
+// The most bytes PutTextBytes writes for a unit.
+std::size_t TextRoom(bool twoByte)
+{
+    return twoByte ? 4 : 2;
+}
+
+// Writes the bytes of a text inside a literal string at out, which has TextRoom bytes of room for
+// each unit: Windows-1252 for byte-encoded fonts, big-endian code units for Unicode fonts.
+// Returns the end of what it wrote.
+char* PutTextBytes(char* out, std::u16string_view text, bool twoByte)
 {
     if (twoByte) {
         for (char16_t u : text) {
-            AppendEscapedByte(out, static_cast<unsigned char>(u >> 8));
-            AppendEscapedByte(out, static_cast<unsigned char>(u & 0xFF));
+            out = PutEscapedByte(out, static_cast<unsigned char>(u >> 8));
+            out = PutEscapedByte(out, static_cast<unsigned char>(u & 0xFF));
         }
-        return;
+        return out;
     }
     for (char16_t u : text) {
-        if (u >= 0x30 && u < 0x80 && u != 0x5C) {
-            out.push_back(static_cast<char>(u));
+        if (u < 0x100 && kPlainBytes[u]) {
+            *out++ = static_cast<char>(u);
             continue;
         }
         const int b = WinAnsiByte(u);
         if (b >= 0)
-            AppendEscapedByte(out, static_cast<unsigned char>(b));
+            out = PutEscapedByte(out, static_cast<unsigned char>(b));
     }
+    return out;
+}
+
+void AppendTextBytes(std::string& out, std::u16string_view text, bool twoByte)
+{
+    const std::size_t start = out.size();
+    out.resize(start + TextRoom(twoByte) * text.size());
+    char* end = PutTextBytes(out.data() + start, text, twoByte);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void AppendPrefixText(std::string& out, std::string_view text)
@@ -279,6 +306,42 @@ void Document::Text(float x, float y, const std::string& text)
     writer.OutBytes(line);
 }
 
+namespace {
+// A cell's operators put together in place, in room that a string keeps from cell to cell: a
+// long report writes millions of cells, and appending piece by piece cost more than the
+// formatting. Each part reserves the room it can take before it writes.
+class CellLine {
+public:
+    explicit CellLine(std::string& room) : room_(room), at_(room.data()) {}
+    void Reserve(std::size_t more)
+    {
+        const std::size_t used = Used();
+        if (room_.size() < used + more)
+            room_.resize(used + more);
+        at_ = room_.data() + used;
+    }
+    template <std::size_t N> void Put(const char (&text)[N])
+    {
+        std::memcpy(at_, text, N - 1);
+        at_ += N - 1;
+    }
+    void Put(std::string_view text)
+    {
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
+    }
+    void Put(char c) { *at_++ = c; }
+    void Number(float value) { at_ = PutNumber(at_, value, 2); }
+    void Text(std::u16string_view text, bool twoByte) { at_ = PutTextBytes(at_, text, twoByte); }
+    std::string_view Written() const { return {room_.data(), Used()}; }
+
+private:
+    std::size_t Used() const { return static_cast<std::size_t>(at_ - room_.data()); }
+    std::string& room_;
+    char* at_;
+};
+} // namespace
+
 void Writer::CellImpl(float w, float h, std::u16string_view text, int border, float ln,
                       std::string_view align, int fill, int link)
 {
@@ -310,24 +373,31 @@ void Writer::CellImpl(float w, float h, std::u16string_view text, int border, fl
     const float k = Doc.ScaleFactor;
     const float x = Doc.X;
     const float y = Doc.Y;
-    static std::string line; // reused: one line per cell, millions per long report
-    line.clear();
+    static std::string room; // reused: one line per cell, millions per long report
+    CellLine line(room);
+    auto point = [&](float px, float py) {
+        line.Number(px * k);
+        line.Put(' ');
+        line.Number((Doc.PageHeight - py) * k);
+    };
     if (fill == 1 || border == 1) {
-        AppendPoint(line, x, y);
-        line.push_back(' ');
-        AppendNumber(line, w * k, 2);
-        line.push_back(' ');
-        AppendNumber(line, -h * k, 2);
-        line += " re ";
-        line += fill == 1 ? (border == 1 ? "B " : "f ") : "S ";
+        line.Reserve(4 * kNumberRoom + 16);
+        point(x, y);
+        line.Put(' ');
+        line.Number(w * k);
+        line.Put(' ');
+        line.Number(-h * k);
+        line.Put(" re ");
+        line.Put(fill == 1 ? (border == 1 ? "B " : "f ") : "S ");
     }
     if (border < 0) {
         const int sides = -border;
         auto side = [&](float x1, float y1, float x2, float y2) {
-            AppendPoint(line, x1, y1);
-            line += " m ";
-            AppendPoint(line, x2, y2);
-            line += " l S ";
+            line.Reserve(4 * kNumberRoom + 16);
+            point(x1, y1);
+            line.Put(" m ");
+            point(x2, y2);
+            line.Put(" l S ");
         };
         if (sides & 1)
             side(x, y, x, y + h);
@@ -339,7 +409,10 @@ void Writer::CellImpl(float w, float h, std::u16string_view text, int border, fl
             side(x, y + h, x + w, y + h);
     }
     if (!text.empty()) {
-        const float tw = static_cast<float>(StringWidth(text, 1));
+        // Measured only where the place of the text or its link needs it: most cells are
+        // left-aligned text.
+        const bool measured = align == "R" || align == "C" || align == "FJ" || link > 0;
+        const float tw = measured ? static_cast<float>(StringWidth(text, 1)) : 0;
         float dx;
         float wmax = 0;
         if (align == "R") {
@@ -357,28 +430,33 @@ void Writer::CellImpl(float w, float h, std::u16string_view text, int border, fl
         } else {
             dx = Doc.CellMargin;
         }
+        const bool twoByte = TwoByteText(0);
+        line.Reserve(Doc.TextColorOp.size() + 2 * kNumberRoom + 32 +
+                     TextRoom(twoByte) * text.size());
         if (Doc.TextColorDiffers == 1) {
-            line += "q ";
-            line += Doc.TextColorOp;
-            line += ' ';
+            line.Put("q ");
+            line.Put(Doc.TextColorOp);
+            line.Put(' ');
         }
         const float baseline = y + 0.5f * h + 0.3f * Doc.FontSize;
-        line += "BT ";
-        AppendPoint(line, x + dx, baseline);
-        line += " Td (";
-        AppendTextBytes(line, text, TwoByteText(0));
-        line += ") Tj ET";
+        line.Put("BT ");
+        point(x + dx, baseline);
+        line.Put(" Td (");
+        line.Text(text, twoByte);
+        line.Put(") Tj ET");
         if (Doc.Underline == 1) {
-            line += ' ';
-            line += DrawUnderline(x + dx, baseline, text);
+            const std::string underline = DrawUnderline(x + dx, baseline, text);
+            line.Reserve(underline.size() + 1);
+            line.Put(' ');
+            line.Put(underline);
         }
         if (Doc.TextColorDiffers == 1)
-            line += " Q";
+            line.Put(" Q");
         if (link > 0)
             Owner.Link(x + dx, y + 0.5f * h - 0.5f * Doc.FontSize, align == "FJ" ? wmax : tw,
                        Doc.FontSize, link);
     }
-    OutBytes(line);
+    OutBytes(line.Written());
     if (align == "FJ") {
         Out("0 Tw");
         Doc.WordSpacing = 0;

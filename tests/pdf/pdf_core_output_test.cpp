@@ -108,6 +108,24 @@ TEST(PdfNumbers, FormatNumber)
     }
 }
 
+TEST(PdfText, Utf8BecomesUtf16WhereverItsSequencesFall)
+{
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"", u""},
+        {"Sitzung Übung Größe für Praxis", u"Sitzung Übung Größe für Praxis"},
+        {"1234567\xE2\x82\xAC", u"1234567€"},
+        {"abcdefgh\xF0\x9F\x98\x80ij", u"abcdefgh\U0001F600ij"},
+        {"abcdefghijk\xC3", u"abcdefghijk\uFFFD"},
+        {"\x80"
+         "abcdefghij",
+         u"\uFFFDabcdefghij"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"\xED\xA0\x80x", u"\uFFFDx"},
+    };
+    for (const auto& [utf8, units] : cases)
+        EXPECT_EQ(Pdf::ToUtf16(utf8), units) << utf8;
+}
+
 namespace {
 // Allocates fresh blocks only: the blocks an earlier document left for reuse may be larger.
 void* FreshRealloc(void* block, std::size_t size)
