@@ -15,8 +15,8 @@
 #include "foundation/crypto.h"
 #include "foundation/lib.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace TestSupport;
 
@@ -181,21 +181,13 @@ protected:
     }
 
     // The file is sound, every text stands clear of the others and of the margins, and every
-    // word of the texts it was given stands whole. With TANDREVO_KEEP_PDFS naming a folder, the
-    // file is kept there to be looked at.
-    void ExpectClearLayout(const QString& path, const QStringList& texts)
+    // word of the texts it was given stands whole.
+    static void ExpectClearLayout(const QString& path, const QStringList& texts)
     {
         ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
-        EXPECT_EQ(QpdfCheck(path), 0);
-        const QStringList faults = TextLayoutFaults(path) + LostWords(path, texts);
+        const QStringList faults = DocumentFaults(path, texts);
         EXPECT_TRUE(faults.isEmpty()) << QFileInfo(path).fileName().toStdString() << ":\n"
                                       << faults.mid(0, 20).join('\n').toStdString();
-        const QString keep = qEnvironmentVariable("TANDREVO_KEEP_PDFS");
-        if (!keep.isEmpty()) {
-            const QString copy = QDir(keep).filePath(QFileInfo(path).fileName());
-            QFile::remove(copy);
-            QFile::copy(path, copy);
-        }
     }
 
     // Every word of the text stands within [from, to] mm.

@@ -61,20 +61,12 @@ protected:
     }
 
     // The file is sound, its texts stand clear of each other and of the margins, and every word
-    // of the texts stands whole. With TANDREVO_KEEP_PDFS naming a folder, the file is kept there.
+    // of the texts and of the invoice's labels stands whole.
     static void ExpectWholeAndClear(const QString& file, const QStringList& texts)
     {
-        QString output;
-        EXPECT_EQ(QpdfCheck(file, &output), 0) << output.toStdString();
-        const QStringList faults =
-            TestSupport::TextLayoutFaults(file) + TestSupport::LostWords(file, texts + Labels());
+        const QStringList faults = TestSupport::DocumentFaults(file, texts + Labels());
         EXPECT_TRUE(faults.isEmpty()) << QFileInfo(file).fileName().toStdString() << ":\n"
                                       << faults.mid(0, 20).join('\n').toStdString();
-        const QString keep = qEnvironmentVariable("TANDREVO_KEEP_PDFS");
-        if (!keep.isEmpty()) {
-            QFile::remove(QDir(keep).filePath(QFileInfo(file).fileName()));
-            QFile::copy(file, QDir(keep).filePath(QFileInfo(file).fileName()));
-        }
     }
 
     // The texts of the settings the invoice prints.

@@ -1,6 +1,9 @@
 #include "support/pdf_check.h"
 #include "support/home.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -215,6 +218,22 @@ QStringList LostWords(const QString& path, const QStringList& texts)
         if (!typed && w.text.contains(QChar(0x2026)))
             lost << QStringLiteral("shortened on page %1: ").arg(w.page) + w.text;
     return lost;
+}
+
+QStringList DocumentFaults(const QString& path, const QStringList& texts)
+{
+    QStringList faults;
+    QString output;
+    if (QpdfCheck(path, &output) != 0)
+        faults << QStringLiteral("qpdf: ") + output;
+    faults << TextLayoutFaults(path) << LostWords(path, texts);
+    const QString keep = qEnvironmentVariable("TANDREVO_KEEP_PDFS");
+    if (!keep.isEmpty()) {
+        const QString copy = QDir(keep).filePath(QFileInfo(path).fileName());
+        QFile::remove(copy);
+        QFile::copy(path, copy);
+    }
+    return faults;
 }
 
 QString CheckedPdfText(const QString& path)

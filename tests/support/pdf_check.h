@@ -45,6 +45,11 @@ QStringList TextLayoutFaults(const QString& path, const TextArea& area = {});
 // word with a "…" that the texts do not hold. One line each; empty when nothing was lost.
 QStringList LostWords(const QString& path, const QStringList& texts);
 
+// All that a document's layout check finds wrong with the file, one line each: qpdf's complaint,
+// the TextLayoutFaults and the LostWords of the texts. With TANDREVO_KEEP_PDFS naming a folder,
+// the file is copied there to be looked at.
+QStringList DocumentFaults(const QString& path, const QStringList& texts);
+
 // Checks the file with qpdf and returns its layout text (fails the test when qpdf does).
 QString CheckedPdfText(const QString& path);
 
