@@ -115,6 +115,7 @@ void BuildWindow(int, int, int width, int height)
     number->setObjectName(QStringLiteral("ReprintNumber"));
     number->setGeometry(260, 40, 105, 25);
     number->setFont(Lib::FontBold());
+    QObject::connect(number, &QLineEdit::returnPressed, number, [] { ReprintInvoice(); });
     controls.reprintNumber = number;
 
     auto* buttonBar = new QWidget(window);

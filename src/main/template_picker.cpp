@@ -126,8 +126,11 @@ void OpenTemplatePicker(bool editMode)
            WindowWidth - (3 * ButtonWidth + Margin), OpenTemplatesForm);
     Button("HelpButton", T("Shared", "Help"), T("Shared", "HintHelp"),
            WindowWidth - (2 * ButtonWidth + Margin), HelpSelectTemplate);
-    Button("SelectButton", T("Shared", "Select"), T("Shared", "SelectHighlight"),
-           WindowWidth - (ButtonWidth + Margin), ApplyTemplate);
+    QPushButton* select =
+        Button("SelectButton", T("Shared", "Select"), T("Shared", "SelectHighlight"),
+               WindowWidth - (ButtonWidth + Margin), ApplyTemplate);
+    // Enter picks the highlighted template, as a double click does.
+    Lib::PressOnEnter(window, select);
     window->show();
     LoadSessionTemplateGrid();
 }

@@ -101,8 +101,6 @@ AboutWindow::AboutWindow()
                       Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint,
              .onTop = Windows::OnTop::WhenStickyIsOne})
 {
-    Lib::CloseOnEscape(this);
-
     auto* frame = new QGroupBox(Language("About", "VersionInfo"), this);
     frame->setObjectName(QStringLiteral("VersionFrame"));
     frame->setGeometry(10, 10, Width - 20, Height - 20);

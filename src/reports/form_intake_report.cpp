@@ -60,6 +60,9 @@ public:
                 [this] { ClearCriteria(); });
         connect(button("SearchButton", 430 - 80, "Search", "HintSearch"), &QPushButton::clicked,
                 this, [this] { SearchPerson(); });
+        // Enter in a criterion searches, as the Search button does.
+        for (QLineEdit* criterion : {id_, lastName_, firstName_})
+            connect(criterion, &QLineEdit::returnPressed, this, [this] { SearchPerson(); });
         NameReportFile();
     }
 

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace InvoicingTests {
 namespace {
 
@@ -322,10 +324,20 @@ TEST_F(WindowsTest, ReprintFromTheWindowShowsItsStatus)
     invoicingWindow.Click("PrintButton");
     EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 3);
     settings.AutoOpenReports = 1;
-    invoicingWindow.SetText("ReprintNumber", QStringLiteral(" 2 "));
-    invoicingWindow.Click("ReprintButton");
-    EXPECT_EQ(invoicingWindow.Text("StatusField0"),
-              QStringLiteral(" PDF created: ") + Pdf(QStringLiteral("InvoiceReprint_2.PDF")));
+    // By its button, and by Enter in the number's field.
+    const struct {
+        const char* number;
+        std::function<void()> reprint;
+    } ways[] = {{" 2 ", [this] { invoicingWindow.Click("ReprintButton"); }},
+                {"3", [this] { invoicingWindow.Key("ReprintNumber", Qt::Key_Return); }}};
+    for (const auto& way : ways) {
+        invoicingWindow.SetText("ReprintNumber", QLatin1String(way.number));
+        way.reprint();
+        const QString file =
+            QStringLiteral("InvoiceReprint_%1.PDF").arg(QString::fromLatin1(way.number).trimmed());
+        EXPECT_EQ(invoicingWindow.Text("StatusField0"),
+                  QStringLiteral(" PDF created: ") + Pdf(file));
+    }
 }
 
 } // namespace

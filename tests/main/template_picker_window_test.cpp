@@ -91,6 +91,22 @@ TEST_F(TemplateWindowTest, SelectFillsTheFormBeingInsertedAndClosesThePicker)
     EXPECT_EQ(Main::CurrentMode(), Main::InsertMode);
 }
 
+TEST_F(TemplateWindowTest, EnterInThePickerPicksTheHighlightedTemplate)
+{
+    OpenMainWindow();
+    Main::NewRecord();
+    Process();
+    Main::OpenTemplateSelection();
+    ASSERT_NE(Picker(), nullptr);
+    ChooseRow(1); // Solo
+    Main::TemplateGrid()->setFocus();
+    QTest::keyClick(Main::TemplateGrid(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Picker(), nullptr);
+    EXPECT_EQ(Combo("HourCombo"), "15");
+    EXPECT_EQ(Find<QLabel>("StatusField0")->text(), " Template has been loaded.");
+}
+
 // After a switch to German a template of an English session type fills that type in, shown
 // with its language, and the new session is saved with it.
 TEST_F(TemplateWindowTest, ATemplateOfTheOtherLanguageFillsInItsSessionType)

@@ -220,6 +220,16 @@ TEST_F(ReportWindowsTest, IntakeWindowSearchesClearsAndPrints)
     driver.Click("PrintButton");
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].title, "Information");
+
+    // Enter in a criterion searches too.
+    for (const char* field : {"IDField", "LastNameField", "FirstNameField"}) {
+        driver.Click("ClearButton");
+        filter.clear();
+        driver.Type(QLatin1String(field), QStringLiteral("7"));
+        driver.Key(QLatin1String(field), Qt::Key_Return);
+        EXPECT_TRUE(filter.contains(QStringLiteral(":7\n")))
+            << field << ": " << filter.toStdString();
+    }
     IntakeReport::SetPersonSearch(nullptr);
 }
 

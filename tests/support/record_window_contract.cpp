@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTextEdit>
 
 #include <map>
@@ -542,6 +543,34 @@ TEST_P(RecordWindowContract, ClosingWithUnsavedEntriesAsksFirst)
     EXPECT_TRUE(CloseBox());
     EXPECT_EQ(QueryTestValue(count).toInt(), before + 1);
     EXPECT_EQ(SaveQuestions(), 4u);
+}
+
+// Escape in a field closes the window as its close box does: at once without typed entries,
+// after the question with them.
+TEST_P(RecordWindowContract, EscapeClosesAsTheCloseBoxDoes)
+{
+    Seed(1);
+    const auto escape = [this] {
+        QLineEdit* field = nullptr;
+        for (QLineEdit* edit : driver.All<QLineEdit>({}, QStringLiteral("FormFrame")))
+            if (!field && edit->isVisible())
+                field = edit;
+        QTest::keyClick(field ? static_cast<QWidget*>(field) : driver.Window(), Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !Windows::IsOpen(window.number);
+    };
+    Open();
+    EXPECT_TRUE(escape());
+    Open();
+    driver.Click(QStringLiteral("EditButton"));
+    window.fill(driver, 3);
+    driver.Answer(Platform::Answer::Cancel);
+    EXPECT_FALSE(escape());
+    EXPECT_EQ(SaveQuestions(), 1u);
+    EXPECT_EQ(driver.Status(1), Shared("EditMode"));
+    driver.Answer(Platform::Answer::Discard);
+    EXPECT_TRUE(escape());
+    EXPECT_EQ(SaveQuestions(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordWindows, RecordWindowContract,

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QVariant>
 #include <QWidget>
 
 namespace Lib {
@@ -67,8 +68,11 @@ void PressOnEnter(QWidget* window, QPushButton* button)
 
 void CloseOnEscape(QWidget* window)
 {
-    if (window)
-        window->installEventFilter(new EscapeCloses(window));
+    static const char* const Property = "LibClosesOnEscape";
+    if (!window || window->property(Property).toBool())
+        return;
+    window->setProperty(Property, true);
+    window->installEventFilter(new EscapeCloses(window));
 }
 
 } // namespace Lib

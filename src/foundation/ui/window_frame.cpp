@@ -55,10 +55,12 @@ Frame::Frame(const FrameSpec& spec)
     Lib::CentreOnScreen(this, spec.width, spec.height);
     if (StaysOnTop(spec.onTop))
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (number_ != 0)
+    if (number_ != 0) {
         RegisterCounted(number_, this);
-    else
+    } else {
         FitOnEveryShow(this);
+        Lib::CloseOnEscape(this);
+    }
 }
 
 Frame::~Frame()

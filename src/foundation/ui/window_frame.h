@@ -2,7 +2,8 @@
 
 // The frame every sub window is built on: a top-level window registered under its number and
 // counted as open until it closes, at its size in the middle of the screen, in the normal font,
-// on top of other windows as the StickyWindows setting asks, with (when the window wants them)
+// closed by Escape as by its close box, on top of other windows as the StickyWindows setting
+// asks, with (when the window wants them)
 // a status bar along its bottom edge and the grey body above it. The helpers put the usual
 // panels, labels and buttons on it in the program's fonts.
 
@@ -30,7 +31,7 @@ enum class OnTop {
 
 struct FrameSpec {
     // 0: a window without a number of its own (the invoice editors), neither registered nor
-    // counted, fitted to the screen all the same.
+    // counted, fitted to the screen and closed by Escape all the same.
     int number = 0;
     QString name; // the object name
     QString caption;

@@ -78,12 +78,16 @@ void Register(int number, QWidget* window)
 {
     Open()[number] = {window, false};
     FitOnEveryShow(window);
+    // The main window's close ends the program: Escape there would end it by a slip.
+    if (number != Main)
+        Lib::CloseOnEscape(window);
 }
 
 void RegisterCounted(int number, QWidget* window)
 {
     Open()[number] = {window, true};
     FitOnEveryShow(window);
+    Lib::CloseOnEscape(window);
 }
 
 int OpenCount()
