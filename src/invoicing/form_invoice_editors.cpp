@@ -91,17 +91,21 @@ void Label(QWidget* panel, const QString& name, const QString& text, int x, int 
     Invoicing::MakeLabel(panel, name, text, x, y, w, 25, Lib::FontNormal(), true);
 }
 
-// The Save button.
+// The Save button. Cancel and Save share a button bar, which stays along the bottom edge of
+// an editor cut to a small screen.
 QPushButton* Buttons(QWidget* panel, int cancelX, int saveX, int y, void (*cancel)(),
                      void (*save)())
 {
+    auto* bar = new QWidget(panel);
+    bar->setObjectName(QStringLiteral("ButtonBar"));
+    bar->setGeometry(cancelX, y, saveX + 90 - cancelX, 25);
     QPushButton* cancelButton =
-        Invoicing::MakeButton(panel, QStringLiteral("CancelButton"), T("Shared", "Cancel"),
-                              T("Shared", "HintCancel"), cancelX, y, 90, 25);
+        Invoicing::MakeButton(bar, QStringLiteral("CancelButton"), T("Shared", "Cancel"),
+                              T("Shared", "HintCancel"), 0, 0, 90, 25);
     QObject::connect(cancelButton, &QPushButton::clicked, cancelButton, [cancel] { cancel(); });
     QPushButton* saveButton =
-        Invoicing::MakeButton(panel, QStringLiteral("SaveButton"), T("Shared", "Save"),
-                              T("Shared", "HintSave"), saveX, y, 90, 25);
+        Invoicing::MakeButton(bar, QStringLiteral("SaveButton"), T("Shared", "Save"),
+                              T("Shared", "HintSave"), saveX - cancelX, 0, 90, 25);
     QObject::connect(saveButton, &QPushButton::clicked, saveButton, [save] { save(); });
     return saveButton;
 }

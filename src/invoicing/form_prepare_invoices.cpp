@@ -17,6 +17,8 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace PrepareInvoices {
 
 namespace {
@@ -59,12 +61,12 @@ void Forget()
     shown = {};
 }
 
-QTreeWidget* MakeList(QWidget* panel, const QString& name, int height,
+QTreeWidget* MakeList(QWidget* panel, const QString& name, int width, int height,
                       const std::vector<std::pair<QString, int>>& columns)
 {
     auto* list = new QTreeWidget(panel);
     list->setObjectName(name);
-    list->setGeometry(20, 30, 840, height);
+    list->setGeometry(20, 30, width, height);
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -132,7 +134,9 @@ void OpenForm_PrepareInvoices()
         return;
     }
     shown = {};
-    BuildWindow(0, 0, 1000, 500);
+    // On a small screen the lists give up room, so the buttons beside them stay in sight.
+    const QSize room = Windows::RoomOnScreen();
+    BuildWindow(0, 0, std::clamp(room.width(), 600, 1000), std::clamp(room.height(), 400, 500));
     ReloadRecords(0);
 }
 
@@ -146,13 +150,20 @@ void BuildWindow(int, int, int width, int height)
     shown.status = Invoicing::MakeStatusBar(window, 1);
     Invoicing::SetStatus(shown.status, 0, QStringLiteral(" ..."));
 
-    QWidget* upper =
-        Invoicing::MakePanel(window, QStringLiteral("HeaderPanel"), 10, 10, width - 20, 240);
+    // Built for 1000 by 500; a smaller window takes its width from the lists and its height
+    // from both panels alike.
+    const int listWidth = width - 160;
+    const int buttonX = width - 130;
+    const int shorter = 500 - height;
+    const int upperHeight = 240 - shorter / 2;
+    const int lowerHeight = 210 - (shorter - shorter / 2);
+    QWidget* upper = Invoicing::MakePanel(window, QStringLiteral("HeaderPanel"), 10, 10, width - 20,
+                                          upperHeight);
     Invoicing::MakeLabel(upper, QStringLiteral("HeaderTitle"), T("Shared", "Invoices"), 20, 10, 300,
                          25, Lib::FontBoldLarge());
     const QString person =
         Settings::Current().UseClientNaming == 1 ? T("Shared", "Client") : T("Shared", "Patient");
-    shown.headerList = MakeList(upper, QStringLiteral("HeaderList"), 200,
+    shown.headerList = MakeList(upper, QStringLiteral("HeaderList"), listWidth, upperHeight - 40,
                                 {{T("Shared", "ID"), 65},
                                  {T("Shared", "Name"), 160},
                                  {T("Shared", "Address"), 190},
@@ -164,18 +175,18 @@ void BuildWindow(int, int, int width, int height)
                      [] { HeaderSelected(); });
     shown.modifyHeader = Invoicing::MakeButton(
         upper, QStringLiteral("ModifyHeaderButton"), T("PrepareInvoices", "Modify"),
-        T("PrepareInvoices", "HintModifyHeader"), 870, 30, 100, 25);
+        T("PrepareInvoices", "HintModifyHeader"), buttonX, 30, 100, 25);
     QObject::connect(shown.modifyHeader, &QPushButton::clicked, [] { ModifyHeader(); });
     shown.deleteHeader =
         Invoicing::MakeButton(upper, QStringLiteral("DeleteHeaderButton"), T("Shared", "Delete"),
-                              T("PrepareInvoices", "HintDeleteHeader"), 870, 60, 100, 25);
+                              T("PrepareInvoices", "HintDeleteHeader"), buttonX, 60, 100, 25);
     QObject::connect(shown.deleteHeader, &QPushButton::clicked, [] { DeleteHeader(); });
 
-    QWidget* lower =
-        Invoicing::MakePanel(window, QStringLiteral("DetailPanel"), 10, 260, width - 20, 210);
+    QWidget* lower = Invoicing::MakePanel(window, QStringLiteral("DetailPanel"), 10,
+                                          upperHeight + 20, width - 20, lowerHeight);
     Invoicing::MakeLabel(lower, QStringLiteral("DetailTitle"), T("Shared", "InvoiceDetails"), 20,
                          10, 300, 25, Lib::FontBoldLarge());
-    shown.detailList = MakeList(lower, QStringLiteral("DetailList"), 170,
+    shown.detailList = MakeList(lower, QStringLiteral("DetailList"), listWidth, lowerHeight - 40,
                                 {{T("Shared", "SessionID"), 100},
                                  {T("PrepareInvoices", "InvoiceNumber"), 100},
                                  {T("Shared", "Date"), 100},
@@ -185,15 +196,15 @@ void BuildWindow(int, int, int width, int height)
                                  {QString(), 0}});
     shown.modifyDetail = Invoicing::MakeButton(
         lower, QStringLiteral("ModifyDetailButton"), T("PrepareInvoices", "Modify"),
-        T("PrepareInvoices", "HintModifyDetails"), 870, 30, 100, 25);
+        T("PrepareInvoices", "HintModifyDetails"), buttonX, 30, 100, 25);
     QObject::connect(shown.modifyDetail, &QPushButton::clicked, [] { ModifyDetail(); });
     shown.deleteDetail =
         Invoicing::MakeButton(lower, QStringLiteral("DeleteDetailButton"), T("Shared", "Delete"),
-                              T("PrepareInvoices", "HintDeleteDetails"), 870, 60, 100, 25);
+                              T("PrepareInvoices", "HintDeleteDetails"), buttonX, 60, 100, 25);
     QObject::connect(shown.deleteDetail, &QPushButton::clicked, [] { DeleteDetail(); });
     QPushButton* help =
         Invoicing::MakeButton(lower, QStringLiteral("HelpButton"), T("Shared", "Help"),
-                              T("Shared", "HintHelp"), 870, 175, 100, 25);
+                              T("Shared", "HintHelp"), buttonX, lowerHeight - 35, 100, 25);
     QObject::connect(help, &QPushButton::clicked, [] { ShowHelp(); });
     window->show();
 }

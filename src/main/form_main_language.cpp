@@ -33,6 +33,8 @@ void SetTextsKeepingCaption()
     const QString caption = window->windowTitle();
     SetWindowTexts();
     window->setWindowTitle(caption);
+    // The bar's second row gives each button the width its new text needs.
+    ResizeForm_Main();
     Lib::FitTexts(window);
 }
 

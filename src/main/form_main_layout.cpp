@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,6 +42,9 @@
 namespace Main {
 
 namespace {
+
+// The height of a row of the button bar.
+constexpr int BarRow = 35;
 
 Controls controls;
 SessionForm* sessionForm = nullptr;
@@ -233,9 +237,27 @@ void BuildStatusBar(QMainWindow* window)
     RecordForm::AddStatusFields(bar, controls.StatusField0, controls.StatusField1);
 }
 
-void BuildButtonBar(QWidget* client, int W, int top)
+// The second row of a bar cut to a narrow screen: the session's own buttons at its right end,
+// each as wide as its text needs, and the list's sort to their left.
+void PlaceSecondRow(int W)
 {
-    controls.Bar = RecordForm::ButtonBar::Build(client, QRect(0, top, W, 35),
+    const QFontMetrics metrics(FontNormal());
+    int x = W - 10;
+    for (QPushButton* button :
+         {controls.PrintButton, controls.ClipboardButton, controls.SignatureButton}) {
+        const QString text = button->text().remove(QLatin1Char('&'));
+        const int width = std::max(100, metrics.horizontalAdvance(text) + 24);
+        x -= width;
+        button->setGeometry(x, BarRow + 5, width, button->height());
+        x -= 5;
+    }
+    controls.SortCombo->move(x - controls.SortCombo->width(), BarRow + 5);
+    controls.SortLabel->move(controls.SortCombo->x() - 5 - controls.SortLabel->width(), BarRow + 8);
+}
+
+void BuildButtonBar(QWidget* client, int W, int top, int height)
+{
+    controls.Bar = RecordForm::ButtonBar::Build(client, QRect(0, top, W, height),
                                                 {FirstRecord, PriorRecord, NextRecord, LastRecord,
                                                  NewRecord, EditRecord, DeleteRecord, CancelEdit,
                                                  HelpSession, SaveRecord});
@@ -489,7 +511,10 @@ int BuildWindow(int x, int y, int width, int height, const Master::ProgramOption
     window->setCentralWidget(client);
     const int menuHeight = controls.MainMenu->sizeHint().height();
     const int statusHeight = controls.MainStatusBar->sizeHint().height();
-    BuildButtonBar(client, W, H - statusHeight - menuHeight - 35);
+    // A screen narrower than the window cuts it: its bar takes a second row then, so every
+    // button keeps room for its text.
+    const int barHeight = Windows::RoomOnScreen().width() < W ? 2 * BarRow : BarRow;
+    BuildButtonBar(client, W, H - statusHeight - menuHeight - barHeight, barHeight);
 
     auto* panel = Make<QTabWidget>(client, "MainPanel", 0, 20, W, H - 100);
     controls.MainPanel = panel;
@@ -545,11 +570,13 @@ void ResizeForm_Main()
     const int H = window->height();
     const int menuHeight = controls.MainMenu ? controls.MainMenu->height() : 0;
     const int statusHeight = controls.MainStatusBar ? controls.MainStatusBar->height() : 0;
-    const int barTop = H - statusHeight - 35 - menuHeight;
-    controls.Bar.Place(QRect(0, barTop, W, 35));
+    const int barHeight = controls.Bar.bar->height();
+    const int barTop = H - statusHeight - barHeight - menuHeight;
+    controls.Bar.Place(QRect(0, barTop, W, barHeight));
     // On a screen smaller than the window the panel keeps its size and scrolls.
     const QSize body = Windows::LaidOutSize(window);
-    controls.MainPanel->resize(body.width(), body.height() - menuHeight - statusHeight - 35 - 20);
+    controls.MainPanel->resize(body.width(),
+                               body.height() - menuHeight - statusHeight - barHeight - 20);
     const QRect page = controls.MainPanel->widget(0)->geometry();
     const int IW = page.width();
     const int IH = page.height();
@@ -562,18 +589,22 @@ void ResizeForm_Main()
                                      30,
                                  controls.PhraseContainer->height() - 40);
     controls.SessionList->resize(IW - 20, IH - 20);
-    // Left of Help and Save; on a bar cut to a narrow screen they share the room right of the
-    // record count instead of lying over it.
-    const int R = W - 150;
-    int step = 100;
-    if (const auto* count =
-            controls.SignatureButton->parentWidget()->findChild<QWidget*>("RecordCountField"))
-        step = std::clamp((R - count->geometry().right() - 5) / 3, 0, 100);
-    int x = R - 3 * step;
-    for (QPushButton* button :
-         {controls.SignatureButton, controls.ClipboardButton, controls.PrintButton}) {
-        button->setGeometry(x, 5, step, button->height());
-        x += step;
+    if (barHeight > BarRow) {
+        PlaceSecondRow(W);
+    } else {
+        // Left of Help and Save; on a bar cut to a narrow screen they share the room right of
+        // the record count instead of lying over it.
+        const int R = W - 150;
+        int step = 100;
+        if (const auto* count =
+                controls.SignatureButton->parentWidget()->findChild<QWidget*>("RecordCountField"))
+            step = std::clamp((R - count->geometry().right() - 5) / 3, 0, 100);
+        int x = R - 3 * step;
+        for (QPushButton* button :
+             {controls.SignatureButton, controls.ClipboardButton, controls.PrintButton}) {
+            button->setGeometry(x, 5, step, button->height());
+            x += step;
+        }
     }
     controls.ModeImage->move(IW - 78, controls.ModeImage->y());
     controls.ListContainer->resize(IW, IH);

@@ -121,10 +121,14 @@ void OpenForm_FirstRun()
     AddBlock(window, English(account), Gap, half);
     AddBlock(window, German(account), half + Gap, BlocksHeight - Gap);
 
-    // Understood in both languages; it has the focus, so Enter closes the notice too.
-    auto* close = new QPushButton(QStringLiteral("OK"), window);
+    // Understood in both languages; it has the focus, so Enter closes the notice too. Its bar
+    // stays along the bottom edge of a notice cut to a small screen.
+    auto* bar = new QWidget(window);
+    bar->setObjectName(QStringLiteral("ButtonBar"));
+    bar->setGeometry(Width - Margin - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
+    auto* close = new QPushButton(QStringLiteral("OK"), bar);
     close->setObjectName(QStringLiteral("CloseButton"));
-    close->setGeometry(Width - Margin - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
+    close->setGeometry(0, 0, ButtonWidth, ButtonHeight);
     close->setDefault(true);
     QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
 

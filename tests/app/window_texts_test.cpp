@@ -1,5 +1,6 @@
 // Every window's texts fit their controls in English and German, in the program's fonts; a
 // list cell that cuts its text shows it whole as its tooltip.
+#include "app/every_window.h"
 #include "main/mainwin_fixture.h"
 
 #include "foundation/languages.h"
@@ -257,44 +258,9 @@ protected:
 
 TEST_P(WindowTexts, EveryCaptionFitsItsControlInTheProgramsFont)
 {
-    Expect(Main::Ui().window, "main window");
-    // Every window that the table of windows opens.
-    for (const Windows::Row& row : WindowTable::All()) {
-        if (!row.open)
-            continue;
-        row.open();
-        const std::string name = std::to_string(row.number) + " " + row.module;
-        Expect(Windows::Find(row.number), name.c_str());
-        if (QWidget* window = Windows::Find(row.number))
-            window->close();
-        QApplication::processEvents();
-    }
-    // The review of prepared invoices opens from the invoicing window.
-    Invoicing::OpenForm_Invoicing();
-    Driver invoicing(desktop);
-    ASSERT_NE(invoicing.AttachWindow(Windows::Invoicing), nullptr);
-    invoicing.SetDate("PrepareDate", QDate(2024, 3, 15));
-    invoicing.Click("PrepareButton");
-    for (const auto& box : invoicing.Boxes())
-        ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
-    Driver prepared(desktop);
-    Expect(prepared.AttachWindow(Windows::PrepareInvoices), "prepared invoices");
-    // Its two editors, which carry no window number.
-    const struct {
-        const char* list;
-        const char* button;
-        const char* editor;
-    } editors[] = {{"HeaderList", "ModifyHeaderButton", "HeaderEditorWindow"},
-                   {"DetailList", "ModifyDetailButton", "DetailEditorWindow"}};
-    for (const auto& e : editors) {
-        prepared.SetCurrentRow(0, QLatin1String(e.list));
-        prepared.Click(QLatin1String(e.button));
-        QWidget* editor = Driver::TopLevel(QLatin1String(e.editor));
-        Expect(editor, e.editor);
-        if (editor)
-            editor->close();
-        QApplication::processEvents();
-    }
+    EveryWindow::Visit(desktop, QDate(2024, 3, 15), [](QWidget* window, const std::string& name) {
+        Expect(window, name.c_str());
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTexts, ::testing::Values("EN", "DE"));

@@ -78,7 +78,8 @@ TEST_F(FirstRunNotice, LayoutInBothLanguagesWhateverTheSetting)
     const QRect german = driver.Find<QPlainTextEdit>("TextDE")->geometry();
     EXPECT_EQ(english, QRect(30, 121, 540, 209));
     EXPECT_EQ(german, QRect(30, 451, 540, 189));
-    EXPECT_EQ(driver.Find<QPushButton>("CloseButton")->geometry(), QRect(470, 650, 100, 25));
+    auto* close = driver.Find<QPushButton>("CloseButton");
+    EXPECT_EQ(QRect(close->mapTo(window, QPoint(0, 0)), close->size()), QRect(470, 650, 100, 25));
     EXPECT_TRUE(driver.Find<QPlainTextEdit>("TextEN")->isReadOnly());
     const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
     EXPECT_TRUE(Text("TextEN").contains("Username: " + account.userName));

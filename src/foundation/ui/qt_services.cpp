@@ -1,15 +1,20 @@
 #include "foundation/ui/qt_services.h"
+#include "foundation/ui/windows.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -30,6 +35,35 @@ QMessageBox::Icon ToQt(Icon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// A text taller than the screen scrolls inside the box, so its buttons stay on screen. The box
+// gives a long text half the screen's width, at most 500 pixels; the rest of the room goes to
+// the box's margins and its row of buttons.
+void ScrollTallText(QMessageBox* box)
+{
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    const QSize room = Windows::RoomOnScreen();
+    if (!label || !grid || room.isEmpty())
+        return;
+    const int width = std::min(room.width() / 2, 500);
+    const int height = room.height() - 100;
+    label->setWordWrap(true);
+    if (label->heightForWidth(width) <= height)
+        return;
+    const int index = grid->indexOf(label);
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* area = new QScrollArea(box);
+    area->setObjectName(QStringLiteral("TextArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(label);
+    area->setFixedSize(width, height);
+    grid->addWidget(area, row, column, rows, columns);
+}
 } // namespace
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& title, const QString& text, Icon icon,
@@ -47,6 +81,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const QString& title, const QString&
         box->setDefaultButton(QMessageBox::Save);
         box->setEscapeButton(QMessageBox::Cancel);
     }
+    ScrollTallText(box.get());
     return box;
 }
 

@@ -25,8 +25,11 @@ const char* const BarTopProperty = "ScreenFitBarTop";
 const char* const BarWidthProperty = "ScreenFitBarWidth";
 const char* const AreaName = "ScreenFitArea";
 
-// The window frame the desktop adds around the window; before the first show it is not known
-// yet, so a title bar's height is allowed for.
+// Before the desktop has framed a window its frame is not known: a title bar's height and
+// thin borders are allowed for.
+const QMargins LikelyFrame(4, 30, 4, 4);
+
+// The window frame the desktop adds around the window.
 QMargins FrameOf(const QWidget* window)
 {
     if (const QWindow* handle = window->windowHandle()) {
@@ -34,7 +37,7 @@ QMargins FrameOf(const QWidget* window)
         if (!margins.isNull())
             return margins;
     }
-    return {4, 30, 4, 4};
+    return LikelyFrame;
 }
 
 QRect FreeArea(const QWidget* window)
@@ -175,6 +178,12 @@ void Cut(QWidget* window)
 
 } // namespace
 
+QSize RoomOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size().shrunkBy(LikelyFrame) : QSize();
+}
+
 QSize LaidOutSize(const QWidget* window)
 {
     const QVariant design = window->property(DesignSizeProperty);
@@ -217,7 +226,7 @@ void FitToScreen(QWidget* window, const QRect& givenArea)
 
     // Inside the area with its frame, where it was put as far as it fits; never above the
     // top edge. The frame is reckoned from the inner geometry: the position of a window not
-    // yet on screen is not read, so the desktop still places its frame where it was asked to.
+    // yet on screen is not read.
     const QRect outer = window->geometry().marginsAdded(frame);
     if (area.contains(outer))
         return;
@@ -225,7 +234,17 @@ void FitToScreen(QWidget* window, const QRect& givenArea)
         std::clamp(outer.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
     const int y =
         std::clamp(outer.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
-    window->move(x, y);
+    // A window not yet made is placed by its frame. Once made, a move counts the frame from
+    // the inner area only after the desktop has framed the window; before, it places the inner
+    // area itself, so that goes inside the frame's place, or the frame the desktop then adds
+    // would reach above the top edge.
+    if (!window->testAttribute(Qt::WA_WState_Created)) {
+        window->move(x, y);
+        return;
+    }
+    const QPoint inner(x + frame.left(), y + frame.top());
+    const QPoint counted = window->geometry().topLeft() - window->pos();
+    window->move(inner - counted);
 }
 
 } // namespace Windows

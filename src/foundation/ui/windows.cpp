@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -39,6 +40,12 @@ std::vector<SharedWindow>& Shared()
 
 const char* const PlacedProperty = "WindowsPlacedOnScreen";
 
+bool Framed(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle && !handle->frameMargins().isNull();
+}
+
 // Each time a window is shown its texts are fitted to its controls.
 class FitOnShow final : public QObject {
 public:
@@ -47,8 +54,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched == parent()) {
-            auto* window = static_cast<QWidget*>(watched);
+        if (watched != parent())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show) {
             Lib::FitTexts(window);
             for (QComboBox* combo : window->findChildren<QComboBox*>())
                 Lib::StyleCombo(combo);
@@ -56,10 +65,23 @@ protected:
             if (!window->property(PlacedProperty).toBool()) {
                 window->setProperty(PlacedProperty, true);
                 FitToScreen(window);
+                awaitingFrame_ = !Framed(window);
             }
+        } else if (awaitingFrame_ && IsPlacement(event->type()) && Framed(window)) {
+            // The desktop has framed the window: placed again with the frame it really has.
+            awaitingFrame_ = false;
+            FitToScreen(window);
         }
         return false;
     }
+
+private:
+    static bool IsPlacement(QEvent::Type type)
+    {
+        return type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowActivate;
+    }
+
+    bool awaitingFrame_ = false;
 };
 
 const char* const FittedProperty = "WindowsFitOnShow";

@@ -64,6 +64,9 @@ void FitOnEveryShow(QWidget* window);
 // its body scrolling while its status bar and button bar (the widget named "ButtonBar") stay
 // along its bottom edge. A window that fits keeps its size.
 void FitToScreen(QWidget* window, const QRect& area = {});
+// The largest inner size a window that is not yet shown can take on the screen's free area,
+// its frame allowed for: for a window that lays itself out to the room it has.
+QSize RoomOnScreen();
 // The size a window lays its body out at: its own size, and while it is cut to the screen at
 // least the size it was built at.
 QSize LaidOutSize(const QWidget* window);

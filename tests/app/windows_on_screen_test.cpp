@@ -1,0 +1,124 @@
+// Every window on the screen it opens on, with the frame the desktop gives it inside the
+// screen's free area and every button shown whole, without scrolling, its text whole. Run on
+// the usual test screen and on a laptop's 1366 by 768 screen: plain, at 1.5 times scaling, and
+// with no frame known when the window is placed (tests/CMakeLists.txt).
+#include "app/every_window.h"
+#include "main/mainwin_fixture.h"
+
+#include "app/wiring.h"
+#include "foundation/languages.h"
+#include "foundation/records.h"
+#include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/master.h"
+
+#include <QAbstractScrollArea>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace {
+
+namespace Seed = TestSupport::Seed;
+using Driver = TestSupport::WindowDriver;
+
+QString Where(const QRect& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QString Shown(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+// The part of the control that its parents let show, in the window's coordinates: a control
+// scrolled out of sight or lying beyond an edge is cut here.
+QRect ShownPart(const QWidget* control, const QWidget* window)
+{
+    QRect part = control->rect();
+    for (const QWidget* w = control; w != window; w = w->parentWidget()) {
+        part.translate(w->pos());
+        part &= w->parentWidget()->rect();
+    }
+    return part;
+}
+
+// The window with its frame; where the desktop has not framed it yet, with room above it for
+// the title bar that it will add.
+QRect Outer(const QWidget* window)
+{
+    const bool framed = window->frameGeometry() != window->geometry();
+    return framed ? window->frameGeometry() : window->geometry().adjusted(0, -24, 0, 0);
+}
+
+// What a person cannot reach or read, one line each.
+QStringList Unreachable(QWidget* window)
+{
+    QStringList found;
+    const QRect free = window->screen()->availableGeometry();
+    if (!free.contains(Outer(window)))
+        found << QStringLiteral("its frame %1 lies beyond the screen %2")
+                     .arg(Where(Outer(window)), Where(free));
+    for (QPushButton* button : Driver::Inside<QPushButton>(window)) {
+        // A button the window hid is not checked; the pages of a tab panel are, in turn.
+        if (button->window() != window || !button->isVisible())
+            continue;
+        const QRect whole(button->mapTo(window, QPoint(0, 0)), button->size());
+        if (ShownPart(button, window) != whole)
+            found << QStringLiteral("%1 %2 is not shown whole: %3")
+                         .arg(button->objectName(), Where(whole), Where(ShownPart(button, window)));
+        const auto room = Lib::TextRoomOf(button, button->font());
+        if (room && room->needed > room->available)
+            found << QStringLiteral("%1: '%2' needs %3 of %4 pixels")
+                         .arg(button->objectName(), Shown(button->text()))
+                         .arg(room->needed)
+                         .arg(room->available);
+    }
+    return found;
+}
+
+class WindowsOnScreen : public MainWindowTesting::MainWindowTest,
+                        public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Master::SetWiring(App::MakeWiring());
+        settings.Language = QLatin1String(GetParam());
+        Languages::LoadLanguage();
+        const int64_t type = Seed::SessionType("Individual").Order(1).Language(GetParam()).Add();
+        Seed::Lookup("CUR", "EUR").Language(GetParam()).Add();
+        const int64_t canada = Seed::Lookup("COU", "Canada").Language(GetParam()).Add();
+        const int64_t anna = Seed::Client("Anna", "Zeller").Fee1(12345).Country(canada).Add();
+        const int64_t tom = Seed::Therapist("Tom", "Wood").Add();
+        Seed::Session("2024-03-01", 9 * 60, 10 * 60, type).Client(anna, 12345).Therapist(tom).Add();
+        Seed::Template("Monday", type).Start(540).Duration(50).Client(anna).Therapist(tom).Add();
+        OpenMainWindow();
+    }
+};
+
+TEST_P(WindowsOnScreen, EveryButtonIsOnTheScreenWithItsTextWhole)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EveryWindow::Visit(desktop, QDate(2024, 3, 15), [&](QWidget* window, const std::string& name) {
+        QStringList found = Unreachable(window);
+        for (QTabWidget* tabs : Driver::Inside<QTabWidget>(window)) {
+            const int shown = tabs->currentIndex();
+            for (int page = 0; page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                QApplication::processEvents();
+                found << Unreachable(window);
+            }
+            tabs->setCurrentIndex(shown);
+        }
+        found.removeDuplicates();
+        EXPECT_TRUE(found.isEmpty())
+            << name << " (" << GetParam() << ") on " << screen.width() << "x" << screen.height()
+            << ":\n  " << found.join(QStringLiteral("\n  ")).toStdString();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowsOnScreen, ::testing::Values("EN", "DE"));
+
+} // namespace
