@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int Pages = 1000;
@@ -165,6 +167,14 @@ void HaruTable(const std::vector<std::string>& cells, const std::string& path)
 }
 #endif
 
+// Both writers leave their files to the kernel; ours then waits for its own to reach the disk.
+// Without a flush of everything written so far, that wait would also pay for the other writer's
+// files still in the page cache, and the figures would depend on which ran just before.
+void Settle()
+{
+    ::sync();
+}
+
 void Report(const char* what, double ours, double theirs)
 {
     std::printf("%-22s ours %9.1f pages/s", what, Pages / ours);
@@ -214,9 +224,11 @@ int main(int argc, char** argv)
     double memoryText = 1e30, memoryTable = 1e30;
     int error = 0;
     for (int run = 0; run < Runs; ++run) {
+        Settle();
         oursText = std::min(oursText, Seconds([&] {
                                 error |= OursText(lines, (folder / "ours_text.pdf").string());
                             }));
+        Settle();
         oursTable = std::min(oursTable, Seconds([&] {
                                  error |= OursTable(cells, (folder / "ours_table.pdf").string());
                              }));
@@ -227,6 +239,7 @@ int main(int argc, char** argv)
             return 1;
         }
 #ifdef TANDREVO_HAVE_HPDF
+        Settle();
         const double t1 =
             Seconds([&] { HaruText(ansiLines, (folder / "haru_text.pdf").string()); });
         const double t2 = Seconds([&] { HaruTable(cells, (folder / "haru_table.pdf").string()); });
