@@ -82,7 +82,7 @@ enum Kind : int {
 };
 
 enum FieldFlag : unsigned {
-    Audited = 1u,     // compared for the audit log
+    Audited = 1u,     // compared for the audit log: one of the map's audited names
     Mandatory = 2u,   // must not be blank
     ShownOnly = 4u,   // shown, disabled and never written (the ID)
     Propercase = 8u,  // line edits: tidied by Lib::ProperCase when left (PropercaseStrings)
@@ -309,6 +309,8 @@ public:
         for (const Field<R>& field : def_.fields) {
             fieldColumns_.push_back(Mapped(def_, field));
             members_.push_back(MemberOf(def_, field));
+            if (field.flags & Audited)
+                CheckAudited(field.column);
         }
         const QString alias = def_.alias.isEmpty() ? QString() : def_.alias + QLatin1Char('.');
         if (def_.columns)
@@ -595,7 +597,10 @@ protected:
             if (def_.fields[i].flags & Masked)
                 masked << def_.fields[i].column;
         }
+        const size_t fromFields = columns.size();
         MoreAuditColumns(columns);
+        for (size_t i = fromFields; i < columns.size(); ++i)
+            CheckAudited(columns[i].name);
         std::vector<ColumnChange> changes = ChangedColumns(*before, *current, columns);
         for (ColumnChange& change : changes)
             if (masked.contains(change.column))
@@ -615,6 +620,14 @@ private:
     const QString& WrittenTable() const
     {
         return def_.columns ? def_.columns->Table() : def_.table;
+    }
+
+    // The audit log writes only the rows its map names (the file's audited-column rows): a
+    // column compared without one would be lost from the history unseen.
+    void CheckAudited(const QString& column) const
+    {
+        if (!def_.columns || !def_.columns->Audits(column))
+            qFatal("Audited column %s is not an audited name of its map", qPrintable(column));
     }
 
     // The column map's column of a field; nullptr for a joined value or a table without map.

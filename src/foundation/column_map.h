@@ -248,6 +248,13 @@ public:
             names << QLatin1String(name);
         return names;
     }
+    // Whether the name is one of them (letter case ignored, as the audit log finds its rows).
+    bool Audits(const QString& name) const
+    {
+        return std::any_of(audited_.begin(), audited_.end(), [&name](const char* audited) {
+            return name.compare(QLatin1String(audited), Qt::CaseInsensitive) == 0;
+        });
+    }
 
 private:
     std::vector<size_t> Picked(const QStringList& only) const

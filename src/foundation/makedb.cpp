@@ -1,22 +1,16 @@
 #include "foundation/makedb.h"
-#include "foundation/client_record.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
-#include "foundation/lookup_record.h"
-#include "foundation/phrase_record.h"
-#include "foundation/provider_record.h"
 #include "foundation/records.h"
-#include "foundation/session_record.h"
-#include "foundation/template_record.h"
-#include "foundation/therapist_record.h"
 #include "platform/platform.h"
 
 #include <QFile>
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -61,23 +55,25 @@ QString KindName(SchemaObject::Kind kind)
     return QString();
 }
 
-// The audited table and column pairs from the column maps; their IDs follow this order, which
-// the first release's files have, so a new file numbers its rows alike.
-struct AuditedTable {
-    QString table;
-    QStringList columns;
-};
-
-std::vector<AuditedTable> AuditedTables()
+// The row of an audited column, added unless the file has it (letter case aside, as the audit
+// log finds its rows), so that a new file and an upgrade write the rows alike and a row that
+// the log refers to is never written twice.
+QString AuditRowStatement(const QString& table, const QString& column)
 {
-    auto of = [](const auto& map) { return AuditedTable{map.Table(), map.AuditedNames()}; };
-    return {of(Providers::ProviderColumns()),
-            of(Templates::TemplateColumns()),
-            of(Phrases::PhraseColumns()),
-            of(Therapists::TherapistColumns()),
-            of(SessionColumns()),
-            of(Lookups::LookupColumns()),
-            of(Clients::ClientColumns())};
+    using DBLib::SQLQuote;
+    return QStringLiteral("INSERT INTO AuditColumns (TableName, ColumnName) SELECT %1, %2 WHERE "
+                          "NOT EXISTS (SELECT 1 FROM AuditColumns WHERE lower(TableName) = "
+                          "lower(%1) AND lower(ColumnName) = lower(%2))")
+        .arg(SQLQuote(table), SQLQuote(column));
+}
+
+QStringList AuditRowStatements(const std::vector<MappedTable>& maps)
+{
+    QStringList statements;
+    for (const MappedTable& map : maps)
+        for (const QString& column : map.audited)
+            statements << AuditRowStatement(map.table, column);
+    return statements;
 }
 
 QString FromEnvironment(const char* variable)
@@ -112,20 +108,46 @@ std::optional<bool> HasStep(int64_t connection, const SchemaStep& step)
     return true;
 }
 
-// Immediate: a second program cannot run the same step between the look and the change.
-bool RunStep(int64_t connection, const SchemaStep& step)
+// The statements of the steps' audited-column rows that the file lacks; nothing when the file
+// could not be asked. A file without any row has had them taken out, which switches the audit
+// off (Main::LoadAuditColumns): it is left so.
+std::optional<QStringList> MissingAuditRows(int64_t connection,
+                                            const std::vector<SchemaStep>& steps)
+{
+    QStringList missing;
+    DBLib::Query any(connection, QStringLiteral("select 1 from AuditColumns limit 1"));
+    const bool hasRows = any.Next();
+    if (!any.IsValid() || any.Failed())
+        return std::nullopt;
+    if (!hasRows)
+        return missing;
+    for (const MappedTable& map : SchemaMaps(steps)) {
+        for (const QString& column : map.audited) {
+            DBLib::Query query(connection,
+                               QStringLiteral("select 1 from AuditColumns where lower(TableName) "
+                                              "= lower(?) and lower(ColumnName) = lower(?)"),
+                               {DBLib::Value::Text(map.table), DBLib::Value::Text(column)});
+            const bool found = query.Next();
+            if (!query.IsValid() || query.Failed())
+                return std::nullopt;
+            if (!found)
+                missing << AuditRowStatement(map.table, column);
+        }
+    }
+    return missing;
+}
+
+// Runs what the file still needs, as `needed` finds it once the file is held: immediate, so a
+// second program cannot make the same change between the look and the change. A file that
+// needs nothing is not changed.
+bool RunNeeded(int64_t connection, const std::function<std::optional<QStringList>()>& needed)
 {
     if (!DBLib::ExecSilently(connection, QStringLiteral("begin immediate transaction")))
         return false;
-    const std::optional<bool> has = HasStep(connection, step);
-    bool done = has.has_value();
-    if (done && !*has) {
-        for (const QString& statement : step.statements) {
-            done = DBLib::ExecSilently(connection, statement);
-            if (!done)
-                break;
-        }
-    }
+    const std::optional<QStringList> statements = needed();
+    bool done = statements.has_value();
+    for (qsizetype i = 0; done && i < statements->size(); ++i)
+        done = DBLib::ExecSilently(connection, statements->at(i));
     if (done && DBLib::ExecSilently(connection, QStringLiteral("commit transaction")))
         return true;
     DBLib::ExecSilently(connection, QStringLiteral("rollback transaction"));
@@ -181,6 +203,16 @@ bool HasTheStepsColumns(int64_t connection, const std::vector<SchemaStep>& steps
         }
     }
     return true;
+}
+
+bool RunStep(int64_t connection, const SchemaStep& step)
+{
+    return RunNeeded(connection, [&]() -> std::optional<QStringList> {
+        const std::optional<bool> has = HasStep(connection, step);
+        if (!has)
+            return std::nullopt;
+        return *has ? QStringList() : step.statements;
+    });
 }
 
 void ShowFailure(const char* key, const QString& path)
@@ -243,17 +275,11 @@ QString CreationScript(const InitialAccount& account, size_t stepCount, const QS
                            SQLQuote(QString::fromUtf16(row.description)) + QStringLiteral(", ") +
                            SQLQuote(QString::fromLatin1(row.language)) + QLatin1Char(')'));
     }
-    for (const AuditedTable& audited : AuditedTables()) {
-        for (const QString& column : audited.columns) {
-            Append(script,
-                   QStringLiteral("INSERT INTO AuditColumns (TableName, ColumnName) VALUES (") +
-                       SQLQuote(audited.table) + QStringLiteral(", ") + SQLQuote(column) +
-                       QLatin1Char(')'));
-        }
-    }
+    for (const QString& statement : AuditRowStatements(steps.front().maps))
+        Append(script, statement);
     // A new file is built as an older one is upgraded, so the two end alike.
     for (size_t i = 1; i < std::min(stepCount, steps.size()); ++i)
-        for (const QString& statement : steps[i].statements)
+        for (const QString& statement : steps[i].statements + AuditRowStatements(steps[i].maps))
             Append(script, statement);
     if (!extraSQL.trimmed().isEmpty())
         script += extraSQL + QStringLiteral("\r\n");
@@ -280,7 +306,13 @@ bool UpgradeFile(int64_t connection, const std::vector<SchemaStep>& steps)
         if (!has || (!*has && !RunStep(connection, steps[i])))
             return false;
     }
-    return true;
+    // A column audited anew, or a table's rows that a step brought: looked for first, so that a
+    // file that has them all (read-only, perhaps) is not written to.
+    const std::optional<QStringList> missing = MissingAuditRows(connection, steps);
+    if (!missing)
+        return false;
+    return missing->isEmpty() ||
+           RunNeeded(connection, [&] { return MissingAuditRows(connection, steps); });
 }
 
 bool CreateDatabase(const QString& path, const QString& extraSQL)

@@ -32,12 +32,31 @@ struct SchemaObject {
     QString name;
 };
 
+// A table's column map as the schema knows it: the columns its rows are read by and the names
+// of its audited-column rows (AuditColumns), in their order.
+struct MappedTable {
+    QString table;
+    QStringList columns;
+    QStringList audited;
+};
+
+// The schema's view of a column map (foundation/column_map.h).
+template <class Map> MappedTable MappedTableOf(const Map& map)
+{
+    MappedTable mapped{map.Table(), {}, map.AuditedNames()};
+    for (const auto& column : map.ReadColumns())
+        mapped.columns << QString::fromLatin1(column.name);
+    return mapped;
+}
+
 // One step of the schema: its name, the statements it runs and what they make (a file that has
-// all of that has the step).
+// all of that has the step), and the column maps of the tables it brings, whose audited names
+// are the file's audited-column rows.
 struct SchemaStep {
     QString name;
     std::vector<SchemaObject> makes;
     QStringList statements;
+    std::vector<MappedTable> maps = {};
 };
 
 // The schema as the ordered steps that build it, each only adding to what the ones before made:
@@ -46,7 +65,8 @@ struct SchemaStep {
 const std::vector<SchemaStep>& SchemaSteps();
 // A step of the statements (CREATE TABLE, CREATE [UNIQUE] INDEX, CREATE TRIGGER, ALTER TABLE
 // ... ADD COLUMN), with what they make read from their text; line ends as a file keeps them.
-SchemaStep MakeStep(const QString& name, const QStringList& statements);
+SchemaStep MakeStep(const QString& name, const QStringList& statements,
+                    std::vector<MappedTable> maps = {});
 // The statement with the line ends a file keeps (CR LF): the engine stores a statement's text as
 // it was run, so a new file and an upgraded one hold the same lines only when both ran the same.
 QString WithFileLineEnds(QString statement);
@@ -54,6 +74,9 @@ QString WithFileLineEnds(QString statement);
 QStringList TablesOf(const SchemaStep& step);
 // The tables of a file of the steps (a new file unless told), in creation order.
 QStringList SchemaTables(const std::vector<SchemaStep>& steps = SchemaSteps());
+// The column maps the steps name, step by step in their order: the file's audited-column rows
+// are their audited names, numbered in this order in a new file.
+std::vector<MappedTable> SchemaMaps(const std::vector<SchemaStep>& steps = SchemaSteps());
 
 // A table's columns as the steps give them: those its creating statement names, which a file
 // with the table has, and those later steps add to it, which a file may lack until the upgrade.
@@ -66,9 +89,9 @@ struct TableColumns {
 std::vector<TableColumns> SchemaColumns(const std::vector<SchemaStep>& steps = SchemaSteps());
 
 // The creation script for the account: the first `stepCount` of the steps (every step unless
-// told; fewer give a file of an earlier version), the first rows after the first step, and the
-// file's identity numbers. A new salt every call. The extra SQL is run inside its transaction,
-// after everything else.
+// told; fewer give a file of an earlier version), the first rows after the first step, each
+// step's audited-column rows after it, and the file's identity numbers. A new salt every call. The
+// extra SQL is run inside its transaction, after everything else.
 QString CreationScript(const InitialAccount& account,
                        size_t stepCount = std::numeric_limits<size_t>::max(),
                        const QString& extraSQL = QString(),
@@ -93,9 +116,11 @@ inline constexpr int64_t ExpectedVendorID = 140258;
 bool CheckIdentity(int64_t connection, const std::vector<SchemaStep>& steps = SchemaSteps());
 
 // Runs the steps that the file open on the connection lacks, in order, each in a transaction of
-// its own; a file that has them all is not written to. Silent: false when a step could not be
-// run (read-only, held by another program, a half-made step); that step is rolled back, the
-// steps before it stay.
+// its own, then adds the audited-column rows of the steps' maps that the file lacks (its rows
+// keep their IDs: the audit log refers to them; a file without any keeps its audit off); a file
+// that has it all is not written to.
+// Silent: false when a step or the rows could not be written (read-only, held by another
+// program, a half-made step); that step is rolled back, the steps before it stay.
 bool UpgradeFile(int64_t connection, const std::vector<SchemaStep>& steps = SchemaSteps());
 
 } // namespace MakeDB

@@ -1,4 +1,11 @@
+#include "foundation/client_record.h"
+#include "foundation/lookup_record.h"
 #include "foundation/makedb.h"
+#include "foundation/phrase_record.h"
+#include "foundation/provider_record.h"
+#include "foundation/session_record.h"
+#include "foundation/template_record.h"
+#include "foundation/therapist_record.h"
 
 #include <QRegularExpression>
 
@@ -405,12 +412,27 @@ QStringList ColumnsOf(const QString& createTable)
     return columns;
 }
 
-template <size_t Size> SchemaStep Step(const char* name, const char* const (&statements)[Size])
+template <size_t Size>
+SchemaStep Step(const char* name, const char* const (&statements)[Size],
+                std::vector<MappedTable> maps = {})
 {
     QStringList texts;
     for (const char* statement : statements)
         texts << QString::fromUtf8(statement);
-    return MakeStep(QString::fromLatin1(name), texts);
+    return MakeStep(QString::fromLatin1(name), texts, std::move(maps));
+}
+
+// The maps of the first step's tables that have audited columns, in the order of the first
+// release's audited-column rows, so that a new file numbers its rows as those files do.
+std::vector<MappedTable> FirstMaps()
+{
+    return {MappedTableOf(Providers::ProviderColumns()),
+            MappedTableOf(Templates::TemplateColumns()),
+            MappedTableOf(Phrases::PhraseColumns()),
+            MappedTableOf(Therapists::TherapistColumns()),
+            MappedTableOf(SessionColumns()),
+            MappedTableOf(Lookups::LookupColumns()),
+            MappedTableOf(Clients::ClientColumns())};
 }
 
 } // namespace
@@ -422,9 +444,10 @@ QString WithFileLineEnds(QString statement)
     return statement;
 }
 
-SchemaStep MakeStep(const QString& name, const QStringList& statements)
+SchemaStep MakeStep(const QString& name, const QStringList& statements,
+                    std::vector<MappedTable> maps)
 {
-    SchemaStep step{name, {}, {}};
+    SchemaStep step{name, {}, {}, std::move(maps)};
     for (const QString& text : statements) {
         step.statements << WithFileLineEnds(text);
         if (const std::optional<SchemaObject> made = MadeBy(step.statements.back()))
@@ -436,7 +459,7 @@ SchemaStep MakeStep(const QString& name, const QStringList& statements)
 const std::vector<SchemaStep>& SchemaSteps()
 {
     static const std::vector<SchemaStep> steps{
-        Step("Tables", FirstStatements),
+        Step("Tables", FirstStatements, FirstMaps()),
         Step("InvoiceTax", InvoiceTaxStatements),
         Step("SessionLinkIndexes", SessionLinkIndexStatements),
     };
@@ -478,6 +501,14 @@ QStringList SchemaTables(const std::vector<SchemaStep>& steps)
     for (const SchemaStep& step : steps)
         tables << TablesOf(step);
     return tables;
+}
+
+std::vector<MappedTable> SchemaMaps(const std::vector<SchemaStep>& steps)
+{
+    std::vector<MappedTable> maps;
+    for (const SchemaStep& step : steps)
+        maps.insert(maps.end(), step.maps.begin(), step.maps.end());
+    return maps;
 }
 
 } // namespace MakeDB

@@ -76,7 +76,7 @@ TestSupport::RecordWindowCase PhrasesContract()
             .changeAudited =
                 [](TestSupport::WindowDriver& driver) {
                     driver.Select("CategoryCombo", Category("Closing"));
-                    driver.Type("NameField", QStringLiteral("compared, not written"));
+                    driver.Type("NameField", QStringLiteral("not audited"));
                     driver.Type("PhraseEditor", QStringLiteral("Changed"));
                     return QStringList{QStringLiteral("CategoryID"), QStringLiteral("Phrase")};
                 }};
@@ -194,7 +194,7 @@ TEST_F(PhrasesWindowTest, AuditRowsOfAnEditAndTheAuditView)
     Open();
 
     driver.Click("EditButton");
-    driver.Type("NameField", QStringLiteral("Hi")); // compared, but not an audited column
+    driver.Type("NameField", QStringLiteral("Hi")); // not an audited column
     driver.Type("PhraseEditor", QStringLiteral("Dear @@"));
     driver.Select("CategoryCombo", closing);
     driver.Click("SaveButton");

@@ -33,10 +33,22 @@ using R = LookupItem;
 
 constexpr int TestWindow = 990;
 
+// Its columns of the Lookups table, the audited ones as the file has them.
+const Columns::Map<R>& ItemColumns()
+{
+    static const Columns::Map<R> map("Lookups",
+                                     {{"LookupTypeID", &R::LookupTypeID},
+                                      {"Description", &R::Description},
+                                      {"DisplayOrder", &R::DisplayOrder},
+                                      {"Is_Active", &R::Is_Active}},
+                                     {"Description", "DisplayOrder"});
+    return map;
+}
+
 // A four-field window: the whole of what it costs.
 const Definition<R> Items = {.number = TestWindow,
                              .module = QStringLiteral("Lookups"),
-                             .table = QStringLiteral("Lookups"),
+                             .columns = &ItemColumns(),
                              .auditTable = QStringLiteral("lookups"),
                              .fields = {{.column = "ID",
                                          .member = &R::ID,
@@ -156,6 +168,24 @@ TEST_F(RecordTableTest, ANameFieldIsTidiedWhenLeftWhileTheSettingIsOn)
     EXPECT_EQ(Stored("Description"),
               QStringLiteral("First|Second|") + Lib::ProperCase(QStringLiteral("third one")));
     EXPECT_EQ(Stored("Created_By"), QStringLiteral("SYSTEM|SYSTEM|tester"));
+}
+
+// The audit log writes only the rows the map names: a field compared for it without one would
+// be lost from the history unseen, so the window is refused at once.
+TEST_F(RecordTableTest, AnAuditedFieldThatTheMapDoesNotAuditStopsTheProgram)
+{
+    static const Definition<R> typeAudited = [] {
+        Definition<R> definition = Items;
+        definition.number = TestWindow + 1;
+        definition.fields[1].flags |= Audited;
+        return definition;
+    }();
+    class TypeAuditedWindow final : public TableWindow<R> {
+    public:
+        TypeAuditedWindow() : TableWindow(typeAudited) {}
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(TypeAuditedWindow window, "LookupTypeID is not an audited name of its map");
 }
 
 TEST_F(RecordTableTest, ARecordThatIsReferredToIsNotDeleted)

@@ -60,16 +60,25 @@ TEST_F(MakeDBTest, NewFileHasTheTablesOfItsStepsAndTheIdentityNumbers)
     EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
                              "where name not like 'sqlite?_%' escape '?' order by name)"),
               made.join(','));
-    EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
-                             "where type = 'trigger' order by name)"),
-              "UT_Clients,UT_LookupTypes,UT_Lookups,UT_Phrases,UT_Providers,UT_Sessions,"
-              "UT_Templates,UT_Therapists");
+    // Each kind as the steps make it.
+    for (const auto& [kind, type] : {std::pair{MakeDB::SchemaObject::Kind::Trigger, "trigger"},
+                                     std::pair{MakeDB::SchemaObject::Kind::Index, "index"}}) {
+        QStringList ofKind;
+        for (const MakeDB::SchemaStep& step : MakeDB::SchemaSteps())
+            for (const MakeDB::SchemaObject& object : step.makes)
+                if (object.kind == kind)
+                    ofKind << object.name;
+        ofKind.sort();
+        EXPECT_FALSE(ofKind.isEmpty()) << type;
+        EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from "
+                                 "sqlite_master where type = ? and name not like 'sqlite?_%' "
+                                 "escape '?' order by name)",
+                                 {DBLib::Value::Text(type)}),
+                  ofKind.join(','))
+            << type;
+    }
     EXPECT_EQ(QueryTestValue("select sql from sqlite_master where name = 'Column'"),
               "CREATE UNIQUE INDEX Column ON AuditColumns (TableName, ColumnName)");
-    EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
-                             "where type = 'index' and name not like 'sqlite?_%' escape '?' "
-                             "order by name)"),
-              "Column,SessionClientsBySession,SessionTherapistsBySession");
     // The odd spellings are part of the format.
     EXPECT_EQ(QueryTestValue("select name from pragma_table_info('InvoiceHeaders') "
                              "where lower(name) = 'clientid'"),
@@ -77,7 +86,14 @@ TEST_F(MakeDBTest, NewFileHasTheTablesOfItsStepsAndTheIdentityNumbers)
     EXPECT_EQ(QueryTestValue("select name from pragma_table_info('TempInvoiceHeaders') "
                              "where lower(name) = 'clientlastname'"),
               "ClientlastName");
-    EXPECT_EQ(QueryTestValue("select count(*) from pragma_table_info('Clients')"), "47");
+    // The first release's clients have 47 columns; later steps may add to them.
+    int addedToClients = 0;
+    for (const MakeDB::SchemaStep& step : MakeDB::SchemaSteps())
+        for (const MakeDB::SchemaObject& object : step.makes)
+            addedToClients += object.kind == MakeDB::SchemaObject::Kind::Column &&
+                              object.table.compare("Clients", Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(QueryTestValue("select count(*) from pragma_table_info('Clients')"),
+              QString::number(47 + addedToClients));
 }
 
 TEST_F(MakeDBTest, NewFileHoldsTheFirstRowsAndSequences)
@@ -230,8 +246,8 @@ TEST_F(MakeDBTest, ScriptHasItsStatementsInOrder)
         "INSERT INTO Therapists (FirstName, LastName, SignatureLine1, SignatureLine2, "
         "SignatureLine3, UserName, PasswordHash, Salt) VALUES ('System', '"));
     EXPECT_TRUE(script.contains("'-', null, null, '" + Crypto::Encode("alice") + "', '"));
-    EXPECT_TRUE(script.contains(
-        "INSERT INTO AuditColumns (TableName, ColumnName) VALUES ('Clients', 'Is_Active');\r\n"));
+    EXPECT_TRUE(script.contains("INSERT INTO AuditColumns (TableName, ColumnName) SELECT "
+                                "'Clients', 'Is_Active' WHERE NOT EXISTS"));
     EXPECT_NE(script, MakeDB::CreationScript({"alice", "secret"})); // a new salt each time
 }
 
@@ -320,18 +336,41 @@ QString MakeFileOfSteps(const Steps& steps, size_t count)
     return path;
 }
 
-// Everything the engine keeps of the file's schema except where it put it, one line each.
-QString Master(const QString& path)
+// The lines the query joins from the file at the path, one line each.
+QString Lines(const QString& path, const char* lines)
 {
     constexpr int64_t connection = 9998;
     EXPECT_TRUE(DBLib::OpenDatabase(connection, path));
-    const QString master = DBLib::GetDBString(
+    const QString joined = DBLib::GetDBString(
         connection,
-        "select group_concat(line, char(10)) from (select type || ' ' || name || ' ' || "
-        "tbl_name || ' ' || ifnull(sql, '-') as line from sqlite_master order by type, name)",
+        QStringLiteral("select group_concat(line, char(10)) from (%1)").arg(QLatin1String(lines)),
         QString());
     DBLib::CloseDatabase(connection);
-    return master;
+    return joined;
+}
+
+// Everything the engine keeps of the file's schema except where it put it.
+QString Master(const QString& path)
+{
+    return Lines(path, "select type || ' ' || name || ' ' || tbl_name || ' ' || ifnull(sql, '-') "
+                       "as line from sqlite_master order by type, name");
+}
+
+// The file's audited-column rows with their IDs.
+QString AuditRows(const QString& path)
+{
+    return Lines(path, "select ID || ' ' || TableName || '.' || ColumnName as line from "
+                       "AuditColumns order by ID");
+}
+
+// The audited names of the steps' maps, "Table.Column", in their order.
+QStringList MappedAuditRows(const Steps& steps)
+{
+    QStringList rows;
+    for (const MakeDB::MappedTable& map : MakeDB::SchemaMaps(steps))
+        for (const QString& column : map.audited)
+            rows << map.table + "." + column;
+    return rows;
 }
 
 class SchemaStepsTest : public MakeDBTest, public ::testing::WithParamInterface<StepList> {};
@@ -346,6 +385,12 @@ TEST_P(SchemaStepsTest, AFileOfEarlierStepsIsUpgradedOnceToTheSchemaOfANewFile)
     const Steps& steps = GetParam().steps();
     const QString newFile = MakeFileOfSteps(steps, steps.size());
     const QString fresh = Master(newFile);
+    const QString freshRows = AuditRows(newFile);
+    // A new file numbers the rows of the steps' maps from 1, in the steps' order.
+    QStringList numbered;
+    for (const QString& row : MappedAuditRows(steps))
+        numbered << QString::number(numbered.size() + 1) + " " + row;
+    EXPECT_EQ(freshRows, numbered.join('\n'));
     // The program's creation code makes the same file.
     if (&steps == &MakeDB::SchemaSteps()) {
         EXPECT_EQ(Master(databaseFile), fresh);
@@ -358,6 +403,7 @@ TEST_P(SchemaStepsTest, AFileOfEarlierStepsIsUpgradedOnceToTheSchemaOfANewFile)
 
         EXPECT_TRUE(UpgradeOnce(path, steps)) << count;
         EXPECT_EQ(Master(path), fresh) << count;
+        EXPECT_EQ(AuditRows(path), freshRows) << count;
         EXPECT_TRUE(IsOurs(path, steps)) << count;
         // A second start runs nothing: not a byte of the file changes.
         const QByteArray upgraded = TestSupport::ReadBytes(path);
@@ -373,6 +419,45 @@ TEST_P(SchemaStepsTest, AFileOfEarlierStepsIsUpgradedOnceToTheSchemaOfANewFile)
 
 INSTANTIATE_TEST_SUITE_P(Steps, SchemaStepsTest, ::testing::ValuesIn(SchemaTesting::StepLists),
                          SchemaTesting::StepListName);
+
+// A file that lacks rows of audited columns (a column audited anew since it was made) gets them
+// at the upgrade, after the rows it has; its own rows keep their IDs, to which its audit log
+// refers, and a row it spells in another letter case is not written twice.
+TEST_F(MakeDBTest, AnUpgradeAddsTheAuditedColumnRowsAFileLacksAndKeepsItsOwn)
+{
+    ExecTestSQL("update AuditColumns set ColumnName = 'NAME1' where ID = 1");
+    ExecTestSQL("delete from AuditColumns where ID in (28, 91)");
+    ExecTestSQL("insert into AuditLog (DataRecordID, AuditColumnID, OldContent, NewContent, "
+                "Timestamp) values (1, 35, 'a', 'b', '2024-01-01 10:00:00')");
+    const QString kept = QueryTestValue("select group_concat(ID || TableName || ColumnName) from "
+                                        "(select * from AuditColumns order by ID)");
+
+    EXPECT_TRUE(UpgradeOnce());
+    const QStringList expected = MappedAuditRows(MakeDB::SchemaSteps());
+    EXPECT_EQ(QueryTestValue("select count(*) from AuditColumns"),
+              QString::number(expected.size()));
+    EXPECT_EQ(QueryTestValue("select group_concat(ID || TableName || ColumnName) from (select * "
+                             "from AuditColumns where ID <= 92 order by ID)"),
+              kept);
+    EXPECT_EQ(QueryTestValue("select group_concat(ID || ' ' || TableName || '.' || ColumnName) "
+                             "from (select * from AuditColumns where ID > 92 order by ID)"),
+              "93 " + expected.at(27) + ",94 " + expected.at(90));
+    EXPECT_EQ(QueryTestValue("select C.TableName || '.' || C.ColumnName from AuditLog L join "
+                             "AuditColumns C on (C.ID = L.AuditColumnID)"),
+              "Therapists.UserName");
+
+    // Once they are all there, nothing is written; nor to a file whose rows were all taken out,
+    // which keeps its audit off.
+    for (const bool emptied : {false, true}) {
+        if (emptied)
+            ExecTestSQL("delete from AuditColumns");
+        const QByteArray upgraded = TestSupport::ReadBytes(databaseFile);
+        EXPECT_TRUE(UpgradeOnce(databaseFile)) << emptied;
+        EXPECT_EQ(TestSupport::ReadBytes(databaseFile), upgraded) << emptied;
+    }
+    EXPECT_EQ(QueryTestValue("select count(*) from AuditColumns"), "0");
+    EXPECT_TRUE(desktop->boxes.empty());
+}
 
 // A step's statements run alike in a new file and in an upgrade: a table's text keeps its lines.
 TEST_F(MakeDBTest, AStepKeepsItsStatementsAsAFileStoresThem)

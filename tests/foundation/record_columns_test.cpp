@@ -6,6 +6,7 @@
 #include "foundation/crypto.h"
 #include "foundation/lib_db.h"
 #include "foundation/lookup_record.h"
+#include "foundation/makedb.h"
 #include "foundation/person_entry.h"
 #include "foundation/phrase_record.h"
 #include "foundation/provider_record.h"
@@ -50,32 +51,6 @@ protected:
             names.insert(query.Text("name").toLower());
         return names;
     }
-
-    struct Checked {
-        QString table;
-        QStringList read;    // every column a row read fills
-        QStringList audited; // the audited names
-    };
-
-    template <class R> static Checked Of(const Columns::Map<R>& map)
-    {
-        QStringList read;
-        for (const Columns::Column<R>& column : map.ReadColumns())
-            read << QLatin1String(column.name);
-        return {map.Table(), read, map.AuditedNames()};
-    }
-
-    // The maps in the order of the audited-column rows of a new file.
-    static std::vector<Checked> Maps()
-    {
-        return {Of(Providers::ProviderColumns()),
-                Of(Templates::TemplateColumns()),
-                Of(Phrases::PhraseColumns()),
-                Of(Therapists::TherapistColumns()),
-                Of(SessionColumns()),
-                Of(Lookups::LookupColumns()),
-                Of(Clients::ClientColumns())};
-    }
 };
 
 } // namespace
@@ -83,21 +58,22 @@ protected:
 // A column a map reads that its table lacks would stop every reader of the table.
 TEST_F(RecordColumnsTest, EveryMappedColumnIsAColumnOfItsTable)
 {
-    for (const Checked& map : Maps()) {
+    ASSERT_FALSE(MakeDB::SchemaMaps().empty());
+    for (const MakeDB::MappedTable& map : MakeDB::SchemaMaps()) {
         const QSet<QString> columns = TableColumns(map.table);
         ASSERT_FALSE(columns.isEmpty()) << map.table.toStdString();
-        for (const QString& name : map.read)
+        for (const QString& name : map.columns)
             EXPECT_TRUE(columns.contains(name.toLower()))
                 << map.table.toStdString() << "." << name.toStdString();
     }
 }
 
-// The rows of AuditColumns are the maps' audited names, table by table in their order, so that
-// a column audited anew is named in its map alone.
+// The rows of AuditColumns are the audited names of the maps the schema steps name, table by
+// table in their order, so that a column audited anew is named in its map alone.
 TEST_F(RecordColumnsTest, TheAuditedColumnRowsOfANewFileComeFromTheMaps)
 {
     QStringList expected;
-    for (const Checked& map : Maps())
+    for (const MakeDB::MappedTable& map : MakeDB::SchemaMaps())
         for (const QString& name : map.audited)
             expected << map.table + "." + name;
     QStringList stored;
@@ -111,7 +87,6 @@ TEST_F(RecordColumnsTest, TheAuditedColumnRowsOfANewFileComeFromTheMaps)
     EXPECT_EQ(stored.value(4), "Providers.CareOf");
     EXPECT_EQ(stored.value(18), "Templates.SessionTypeID");
     EXPECT_EQ(stored.value(91), "Clients.Is_Active");
-    EXPECT_EQ(stored.size(), 92);
 }
 
 // A client written through its map is stored scrambled where it holds personal texts, with

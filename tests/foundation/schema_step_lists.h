@@ -1,9 +1,11 @@
 #pragma once
 
 // The schema tests run over two lists of steps: the program's own, and the program's with one
-// more step that creates a table (as a new record window's table comes), so that the identity
-// check and the upgrade are shown to hold for such a step without a test edit.
+// more step that creates a table with audited columns (as a new record window's table comes),
+// so that the identity check and the upgrade are shown to hold for such a step without a test
+// edit.
 
+#include "foundation/column_map.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
 
@@ -33,11 +35,26 @@ inline const QStringList TableStepStatements = {
         UPDATE Bookings SET Modified_On = DATETIME('now', 'localtime') WHERE ID = NEW.ID;
     END)sql"};
 
+struct BookingRecord {
+    int64_t ID = 0;
+    QString Room;
+    int64_t Seats = 0;
+};
+
+inline const Columns::Map<BookingRecord>& BookingColumns()
+{
+    static const Columns::Map<BookingRecord> map(
+        "Bookings", {{"Room", &BookingRecord::Room}, {"Seats", &BookingRecord::Seats}},
+        {"Room", "Seats"});
+    return map;
+}
+
 inline const std::vector<MakeDB::SchemaStep>& StepsWithATable()
 {
     static const std::vector<MakeDB::SchemaStep> steps = [] {
         std::vector<MakeDB::SchemaStep> all = MakeDB::SchemaSteps();
-        all.push_back(MakeDB::MakeStep(QStringLiteral("Bookings"), TableStepStatements));
+        all.push_back(MakeDB::MakeStep(QStringLiteral("Bookings"), TableStepStatements,
+                                       {MakeDB::MappedTableOf(BookingColumns())}));
         return all;
     }();
     return steps;
