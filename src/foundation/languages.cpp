@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Languages {
@@ -32,6 +33,8 @@ std::vector<LanguageGroup> LanguageGroups(1);
 std::vector<QString> LanguageNames(1);
 std::vector<QString> LanguageStrings(1);
 int32_t CurrentLanguageGroup = 0;
+// Text groups added beside the built-in tables: English and German.
+std::vector<std::pair<const TextPair*, const TextPair*>> AddedGroups;
 
 const QChar Separator(char16_t(1));
 
@@ -102,20 +105,32 @@ int32_t FindKey(const LanguageGroup& group, QStringView K)
 
 } // namespace
 
+void AddTextGroups(const TextPair* english, const TextPair* german)
+{
+    const std::pair<const TextPair*, const TextPair*> added(english, german);
+    if (std::find(AddedGroups.begin(), AddedGroups.end(), added) == AddedGroups.end())
+        AddedGroups.push_back(added);
+}
+
 bool LoadLanguage()
 {
-    const TextPair* table = Settings::Current().Language == QLatin1String("DE") ? TextsDE : TextsEN;
+    const bool german = Settings::Current().Language == QLatin1String("DE");
+    std::vector<const TextPair*> tables{german ? TextsDE : TextsEN};
+    for (const auto& [english, germanTable] : AddedGroups)
+        tables.push_back(german ? germanTable : english);
 
     int64_t groups = 0;
     int64_t strings = 0;
-    for (const TextPair* p = table;; ++p) {
-        const QString first = Marker(*p);
-        if (first == QLatin1String("_END_"))
-            break;
-        if (first == QLatin1String("_GROUP_"))
-            ++groups;
-        else
-            ++strings;
+    for (const TextPair* table : tables) {
+        for (const TextPair* p = table;; ++p) {
+            const QString first = Marker(*p);
+            if (first == QLatin1String("_END_"))
+                break;
+            if (first == QLatin1String("_GROUP_"))
+                ++groups;
+            else
+                ++strings;
+        }
     }
 
     std::vector<LanguageGroup> newGroups(groups + 1);
@@ -124,19 +139,21 @@ bool LoadLanguage()
 
     int32_t g = 0;
     int32_t n = 0;
-    for (const TextPair* p = table;; ++p) {
-        const QString first = Marker(*p);
-        if (first == QLatin1String("_END_"))
-            break;
-        if (first == QLatin1String("_GROUP_")) {
-            newGroups[g].IndexEnd = n;
-            ++g;
-            newGroups[g].Name = QString::fromUtf8(p->second).toUpper();
-            newGroups[g].IndexStart = n + 1;
-            newGroups[g].Index.fill(0);
-        } else {
-            ++n;
-            names[n] = first + Separator + QString::fromUtf8(p->second);
+    for (const TextPair* table : tables) {
+        for (const TextPair* p = table;; ++p) {
+            const QString first = Marker(*p);
+            if (first == QLatin1String("_END_"))
+                break;
+            if (first == QLatin1String("_GROUP_")) {
+                newGroups[g].IndexEnd = n;
+                ++g;
+                newGroups[g].Name = QString::fromUtf8(p->second).toUpper();
+                newGroups[g].IndexStart = n + 1;
+                newGroups[g].Index.fill(0);
+            } else {
+                ++n;
+                names[n] = first + Separator + QString::fromUtf8(p->second);
+            }
         }
     }
     newGroups[g].IndexEnd = n;

@@ -8,11 +8,17 @@
 #include <cstdint>
 #include <optional>
 
+struct TextPair; // resources/texts.h
+
 namespace Languages {
 
 // Builds the lookup for the language of the run's settings ("DE" = German, else English); the
 // desktop's own buttons and dialogs switch with it.
 bool LoadLanguage();
+// Text groups beside the built-in ones, the same groups in each language and written as the
+// built-in group files are (a test's own window brings its texts so); LoadLanguage takes them
+// in from then on. Added once however often it is called.
+void AddTextGroups(const TextPair* english, const TextPair* german);
 
 // The text of (group, key) in the current language, matched without regard to case;
 // "##### String not found! #####" after the "Language Error" box when there is none.

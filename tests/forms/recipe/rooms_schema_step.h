@@ -1,0 +1,33 @@
+#pragma once
+
+// The Rooms table's schema step, as it would stand at the end of MakeDB::SchemaSteps(): the
+// table, its update trigger and its column map.
+
+#include "forms/recipe/room_record.h"
+#include "foundation/makedb.h"
+
+namespace Rooms {
+
+inline MakeDB::SchemaStep RoomsStep()
+{
+    return MakeDB::MakeStep(QStringLiteral("Rooms"),
+                            {R"sql(CREATE TABLE Rooms (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Name VARCHAR NOT NULL,
+    Building VARCHAR,
+    Seats INTEGER NOT NULL DEFAULT 0,
+    Notes TEXT,
+    Created_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Created_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM',
+    Modified_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
+    Modified_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM'
+))sql",
+                             R"sql(CREATE TRIGGER IF NOT EXISTS UT_Rooms AFTER UPDATE OF
+        Name, Building, Seats, Notes ON Rooms
+BEGIN
+    UPDATE Rooms SET Modified_On = (DATETIME('now', 'localtime')) WHERE ID = NEW.Id;
+END)sql"},
+                            {MakeDB::MappedTableOf(RoomColumns())});
+}
+
+} // namespace Rooms
