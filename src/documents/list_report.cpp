@@ -22,4 +22,12 @@ const ListReport* FindListReport(int number)
     return nullptr;
 }
 
+int ListReportNumber(std::string_view module)
+{
+    for (const ListReport& report : ListReports())
+        if (module == report.module)
+            return report.number;
+    return 0;
+}
+
 } // namespace Reports

@@ -32,6 +32,7 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace Reports {
@@ -106,5 +107,8 @@ std::vector<ListReport> GatheredListReports();
 const std::vector<ListReport>& ListReports();
 // The list report of the window number; null when there is none.
 const ListReport* FindListReport(int number);
+// The window number of the module's list report (its definition holds it alone); 0 when there is
+// none. Tests find a report's window through it.
+int ListReportNumber(std::string_view module);
 
 } // namespace Reports

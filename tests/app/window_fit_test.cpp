@@ -3,6 +3,7 @@
 #include "main/mainwin_fixture.h"
 
 #include "app/wiring.h"
+#include "documents/list_report.h"
 #include "foundation/languages.h"
 #include "foundation/records.h"
 #include "foundation/ui/master.h"
@@ -88,8 +89,8 @@ protected:
             {"providers", Windows::Providers, Providers::OpenForm_Providers},
             {"templates", Windows::Templates, Templates::OpenForm_Templates},
             {"settings", Windows::Settings, Settings::OpenForm_Settings},
-            {"client report", Windows::ClientReport,
-             [] { ReportWindows::OpenListReport(Windows::ClientReport); }},
+            {"client report", Reports::ListReportNumber("ClientReport"),
+             [] { ReportWindows::OpenListReport(Reports::ListReportNumber("ClientReport")); }},
             {"backup", Windows::Backup, Backup::OpenForm_Backup},
         };
     }

@@ -1,6 +1,7 @@
 // The language switch of window 200, its relabelling and the client-or-patient wording.
 #include "mainwin_fixture.h"
 
+#include "documents/list_report.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
@@ -478,7 +479,7 @@ TEST_F(LanguageSwitchTest, ClientNamingTurnsTheWordingAndResorts)
     Main::ApplyClientNaming();
     EXPECT_EQ(Find<QPushButton>("ClientsButton")->text(), "Patients");
     EXPECT_EQ(Item(Windows::Clients)->text(), "Patients");
-    EXPECT_EQ(Item(Windows::ClientReport)->text(), "Patient Report");
+    EXPECT_EQ(Item(Reports::ListReportNumber("ClientReport"))->text(), "Patient Report");
     EXPECT_EQ(Item(Main::MenuRemoveClient)->text(), "Remove patient");
     EXPECT_EQ(sort->itemText(1), "Patients");
     EXPECT_EQ(sort->currentIndex(), 1);
@@ -491,7 +492,7 @@ TEST_F(LanguageSwitchTest, ClientNamingTurnsTheWordingAndResorts)
     settings.UseClientNaming = 1;
     Main::ApplyClientNaming();
     EXPECT_EQ(Find<QPushButton>("ClientsButton")->text(), "Clients");
-    EXPECT_EQ(Item(Windows::ClientReport)->text(), "Client Report");
+    EXPECT_EQ(Item(Reports::ListReportNumber("ClientReport"))->text(), "Client Report");
     EXPECT_EQ(Header(Main::ColClients), "Client(s)");
     EXPECT_EQ(Header(Main::ColMultiClient), "Multi-client");
     EXPECT_TRUE(desktop->boxes.empty());

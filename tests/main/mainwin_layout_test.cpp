@@ -1,6 +1,7 @@
 // Window 200: menus, controls, the disabled-state table and the resize handler.
 #include "mainwin_fixture.h"
 
+#include "documents/list_report.h"
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/ui/windows.h"
@@ -46,11 +47,11 @@ TEST_F(MainLayoutTest, MenusCarryEveryItemWithItsTextAndIcon)
         {Windows::Providers, "Healthcare Providers", true},
         {Windows::Templates, "Templates", true},
         {Windows::Therapists, "Therapists", true},
-        {Windows::ClientReport, "Client Report", true},
-        {Windows::ProviderReport, "Provider Report", true},
+        {Reports::ListReportNumber("ClientReport"), "Client Report", true},
+        {Reports::ListReportNumber("ProviderReport"), "Provider Report", true},
         {Windows::IntakeReport, "Intake Report", true},
         {Windows::SessionReport, "Session Report", true},
-        {Windows::InvoiceReport, "Invoice Report", true},
+        {Reports::ListReportNumber("InvoiceReport"), "Invoice Report", true},
         {Windows::Backup, "Backup", true},
         {Windows::Restore, "Restore", true},
         {Windows::Invoicing, "Invoicing", true},
@@ -102,7 +103,8 @@ TEST_F(MainLayoutTest, PatientWordingAndGermanMark)
     Main::SetWindowTexts();
     EXPECT_EQ(Main::Ui().window->windowTitle(), "Tandrevo - Debug mode");
     EXPECT_EQ(Main::Ui().menuItems.at(Windows::Clients)->text(), "Patients");
-    EXPECT_EQ(Main::Ui().menuItems.at(Windows::ClientReport)->text(), "Patient Report");
+    EXPECT_EQ(Main::Ui().menuItems.at(Reports::ListReportNumber("ClientReport"))->text(),
+              "Patient Report");
     EXPECT_EQ(Main::Ui().menuItems.at(Main::MenuRemoveClient)->text(), "Remove patient");
     EXPECT_EQ(Find<QPushButton>("ClientsButton")->text(), "Patients");
     EXPECT_EQ(Find<QComboBox>("SortCombo")->itemText(1), "Patients");

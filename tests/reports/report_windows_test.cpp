@@ -3,6 +3,7 @@
 // window's choices and the intake window's search.
 #include "documents/practice_fixture.h"
 
+#include "documents/list_report.h"
 #include "foundation/ui/windows.h"
 #include "reports/report_window.h"
 #include "reports/report_windows.h"
@@ -19,12 +20,18 @@ using namespace TestSupport;
 
 namespace {
 
+// The list reports' window numbers, as their definitions give them.
+const int ProviderReport = Reports::ListReportNumber("ProviderReport");
+const int InvoiceReport = Reports::ListReportNumber("InvoiceReport");
+const int ClientReport = Reports::ListReportNumber("ClientReport");
+
 class ReportWindowsTest : public PracticeTest {
 protected:
     void TearDown() override
     {
-        for (int number : {Windows::ProviderReport, Windows::InvoiceReport, Windows::ClientReport,
-                           Windows::IntakeReport, Windows::SessionReport})
+        const int windows[] = {ProviderReport, InvoiceReport, ClientReport, Windows::IntakeReport,
+                               Windows::SessionReport};
+        for (int number : windows)
             if (QWidget* window = Windows::Find(number))
                 delete window;
         PracticeTest::TearDown();
@@ -50,12 +57,9 @@ struct Opener {
 };
 
 const Opener Openers[] = {
-    {[] { ReportWindows::OpenListReport(Windows::ProviderReport); }, Windows::ProviderReport,
-     "provider", 450, 300},
-    {[] { ReportWindows::OpenListReport(Windows::InvoiceReport); }, Windows::InvoiceReport,
-     "invoice", 450, 270},
-    {[] { ReportWindows::OpenListReport(Windows::ClientReport); }, Windows::ClientReport, "client",
-     450, 380},
+    {[] { ReportWindows::OpenListReport(ProviderReport); }, ProviderReport, "provider", 450, 300},
+    {[] { ReportWindows::OpenListReport(InvoiceReport); }, InvoiceReport, "invoice", 450, 270},
+    {[] { ReportWindows::OpenListReport(ClientReport); }, ClientReport, "client", 450, 380},
     {IntakeReport::OpenForm_IntakeReport, Windows::IntakeReport, "intake", 450, 300},
     {SessionReport::OpenForm_SessionReport, Windows::SessionReport, "session", 550, 370},
 };
@@ -86,7 +90,7 @@ TEST_F(ReportWindowsTest, EachWindowOpensOnceAndCountsOnce)
 
 TEST_F(ReportWindowsTest, ToggleAllKeepsItsStateAcrossOpenings)
 {
-    Open([] { ReportWindows::OpenListReport(Windows::ProviderReport); }, Windows::ProviderReport);
+    Open([] { ReportWindows::OpenListReport(ProviderReport); }, ProviderReport);
     const QStringList boxes{"PostalCheck", "CommunicationCheck", "NotesCheck"};
     driver.Check("NotesCheck", true);
     driver.Click("ToggleAllButton");
@@ -100,7 +104,7 @@ TEST_F(ReportWindowsTest, ToggleAllKeepsItsStateAcrossOpenings)
     driver.Close();
 
     // Opened again: unchecked, and the next press (the flag was on) leaves them unchecked.
-    Open([] { ReportWindows::OpenListReport(Windows::ProviderReport); }, Windows::ProviderReport);
+    Open([] { ReportWindows::OpenListReport(ProviderReport); }, ProviderReport);
     for (const QString& box : boxes)
         EXPECT_EQ(driver.Text(box), "0");
     driver.Click("ToggleAllButton");
@@ -115,8 +119,7 @@ TEST_F(ReportWindowsTest, PrintWritesTheWindowsFileAndOpenOpensItsOwnFile)
 {
     AddClient(Client(QStringLiteral("Anna"), QStringLiteral("Berg")));
     settings.UseClientNaming = 1;
-    QWidget* clients =
-        Open([] { ReportWindows::OpenListReport(Windows::ClientReport); }, Windows::ClientReport);
+    QWidget* clients = Open([] { ReportWindows::OpenListReport(ClientReport); }, ClientReport);
     const QString clientFile = outputFolder + QStringLiteral("/Client-Report.PDF");
     EXPECT_EQ(static_cast<ReportWindows::ReportWindow*>(clients)->ReportFile(), clientFile);
     driver.Click("ToggleAllButton");
@@ -128,8 +131,8 @@ TEST_F(ReportWindowsTest, PrintWritesTheWindowsFileAndOpenOpensItsOwnFile)
 
     // Another window prints meanwhile; this window's Open still opens its own file.
     WindowDriver other{desktop};
-    ReportWindows::OpenListReport(Windows::ProviderReport);
-    other.Attach(Windows::Find(Windows::ProviderReport));
+    ReportWindows::OpenListReport(ProviderReport);
+    other.Attach(Windows::Find(ProviderReport));
     other.Click("PrintButton"); // no providers
     EXPECT_EQ(other.Status(0), " No records found - no PDF created.");
     EXPECT_TRUE(static_cast<ReportWindows::ReportWindow*>(other.Window())
@@ -185,7 +188,7 @@ TEST_F(ReportWindowsTest, SessionWindowChoicesAndPrint)
 
 TEST_F(ReportWindowsTest, InvoiceWindowPrintsUpToItsDate)
 {
-    Open([] { ReportWindows::OpenListReport(Windows::InvoiceReport); }, Windows::InvoiceReport);
+    Open([] { ReportWindows::OpenListReport(InvoiceReport); }, InvoiceReport);
     EXPECT_EQ(driver.Find<QDateEdit>("CutoffDatePicker")->date(), QDate(2024, 3, 15));
     driver.Click("PrintButton");
     EXPECT_EQ(driver.Status(0), " No records found - no PDF created.");

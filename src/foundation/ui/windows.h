@@ -11,6 +11,8 @@ class QWidget;
 
 namespace Windows {
 
+// Window numbers by name. A list report keeps its number in its definition alone
+// (documents/list_report.h), as a record window that gives its own row does in its row.
 enum Number : int {
     Main = 200,
     FirstRun = 201,
@@ -27,10 +29,7 @@ enum Number : int {
     Templates = 212,
     TemplatePicker = 213,
     MailToClient = 214,
-    ClientReport = 215,
-    ProviderReport = 216,
     Invoicing = 217,
-    InvoiceReport = 218,
     IntakeReport = 219,
     SessionReport = 220,
     Help = 221,
