@@ -90,7 +90,7 @@ DatabaseWindow::DatabaseWindow()
     description_->setReadOnly(true);
     description_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
-    QWidget* bar = AddPanel(Body(), "BottomBar", QRect(10, 610 - s, 580, 35));
+    QWidget* bar = AddPanel(Body(), "ButtonBar", QRect(10, 610 - s, 580, 35));
     AddLabel(bar, "CountLabel", Language("Database", "Tables"), QRect(20, 8, 60, 25));
     count_ = new QLineEdit(QStringLiteral("0"), bar);
     count_->setObjectName(QStringLiteral("CountField"));

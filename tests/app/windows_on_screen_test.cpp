@@ -1,7 +1,7 @@
 // Every window on the screen it opens on, with the frame the desktop gives it inside the
 // screen's free area and every button shown whole, without scrolling, its text whole. Run on
-// the usual test screen and on a laptop's 1366 by 768 screen: plain, at 1.5 times scaling, and
-// with no frame known when the window is placed (tests/CMakeLists.txt).
+// the usual test screen and on a laptop's 1366 by 768 screen, plain and with no frame known
+// when the window is placed (tests/CMakeLists.txt).
 #include "app/every_window.h"
 #include "main/mainwin_fixture.h"
 

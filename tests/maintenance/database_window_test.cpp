@@ -107,7 +107,7 @@ TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts)
         x += 100;
     }
     // The bar ends 5 pixels above the status bar, the list leaves room for the description.
-    auto* bar = driver.Find<QWidget>("BottomBar");
+    auto* bar = driver.Find<QWidget>("ButtonBar");
     auto* status = driver.Find<QWidget>("StatusBar");
     EXPECT_EQ(bar->geometry().bottom() + 1 + 5, status->geometry().top());
     EXPECT_EQ(driver.Find<QWidget>("DescriptionBox")->geometry().top() - 5,
