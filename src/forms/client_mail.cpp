@@ -4,6 +4,7 @@
 #include "foundation/lib.h"
 #include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/tab_order.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -19,11 +20,11 @@ namespace {
 
 using Languages::Shared;
 
-class SendMailDialog final : public QWidget {
+class SendMailDialog final : public Lib::TabByLayout<QWidget> {
 public:
     SendMailDialog(const QString& recipient, QWidget* owner)
-        : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+        : TabByLayout(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     {
         setObjectName(QLatin1String(MailDialogName));
         setAttribute(Qt::WA_DeleteOnClose);

@@ -150,9 +150,6 @@ public:
             minute_->addItem(QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0')), minute);
         for (QComboBox* box : {duration_, hour_, minute_})
             box->setCurrentIndex(-1);
-        // The start boxes follow the duration box in the tab order.
-        setTabOrder(duration_, hour_);
-        setTabOrder(hour_, minute_);
 
         BuildPersonGrid(clients_, "Client",
                         Settings::Current().UseClientNaming == 1 ? Shared("Clients")

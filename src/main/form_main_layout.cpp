@@ -12,6 +12,7 @@
 #include "foundation/records.h"
 #include "foundation/settings.h"
 #include "foundation/ui/deflicker.h"
+#include "foundation/ui/tab_order.h"
 #include "foundation/ui/windows.h"
 
 #include <QAction>
@@ -51,7 +52,7 @@ SessionForm* sessionForm = nullptr;
 // What the run asked for when the window was built (the caption's debug mark).
 Master::ProgramOptions builtFor;
 
-class MainWindow final : public QMainWindow {
+class MainWindow final : public Lib::TabByLayout<QMainWindow> {
 protected:
     void closeEvent(QCloseEvent* event) override
     {

@@ -7,6 +7,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/records.h"
+#include "foundation/ui/tab_order.h"
 #include "foundation/ui/windows.h"
 #include "main/session_validation.h"
 #include "platform/platform.h"
@@ -36,9 +37,9 @@ constexpr int ButtonHeight = 25;
 
 enum Column : int { ColID = 0, ColName, ColSessionType, ColStart, ColDuration, ColTypeID };
 
-class PickerWindow final : public QWidget {
+class PickerWindow final : public Lib::TabByLayout<QWidget> {
 public:
-    PickerWindow(QWidget* owner) : QWidget(owner, Qt::Window) {}
+    PickerWindow(QWidget* owner) : TabByLayout(owner, Qt::Window) {}
 
 protected:
     void closeEvent(QCloseEvent* event) override

@@ -7,6 +7,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/tab_order.h"
 #include "foundation/ui/windows.h"
 #include "mail/mail.h"
 #include "platform/platform.h"
@@ -50,7 +51,7 @@ MailSettings ShownMailSettings(const SettingsWindow& w)
             w.smtpPassword->text(),           w.useSSL->isChecked()};
 }
 
-class TestMailWindow final : public QWidget {
+class TestMailWindow final : public Lib::TabByLayout<QWidget> {
 public:
     TestMailWindow(QWidget* owner, const QString& sender);
     ~TestMailWindow() override { Windows::UnregisterShared(this); }
@@ -67,8 +68,8 @@ private:
 };
 
 TestMailWindow::TestMailWindow(QWidget* owner, const QString& sender)
-    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : TabByLayout(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TestMailWindow"));
     setAttribute(Qt::WA_DeleteOnClose);

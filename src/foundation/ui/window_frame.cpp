@@ -41,7 +41,7 @@ const QColor Grey(0xDE, 0xDE, 0xDE);
 } // namespace
 
 Frame::Frame(const FrameSpec& spec)
-    : QWidget(spec.ownedByMain ? Find(Main) : spec.owner, spec.flags), number_(spec.number)
+    : TabByLayout(spec.ownedByMain ? Find(Main) : spec.owner, spec.flags), number_(spec.number)
 {
     setObjectName(spec.name);
     if (spec.deleteOnClose)

@@ -7,6 +7,8 @@
 // a status bar along its bottom edge and the grey body above it. The helpers put the usual
 // panels, labels and buttons on it in the program's fonts.
 
+#include "foundation/ui/tab_order.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -48,7 +50,7 @@ struct FrameSpec {
     bool deleteOnClose = true;
 };
 
-class Frame : public QWidget {
+class Frame : public Lib::TabByLayout<QWidget> {
 public:
     explicit Frame(const FrameSpec& spec);
     ~Frame() override;

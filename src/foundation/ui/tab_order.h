@@ -1,0 +1,34 @@
+#pragma once
+
+// The Tab key follows what the window shows, not the order in which its controls were made.
+// A container's controls (labels and frames included, for their room) are read as a page is:
+// blocks of fields that stand side by side, with a free strip between them from top to
+// bottom, left to right; within a block its rows, top to bottom; within a row, left to right.
+// Frames, panels and the shown page of a tab panel are read the same way where they stand.
+
+#include <QList>
+#include <QWidget>
+
+namespace Lib {
+
+// The controls the Tab key reaches in the window (visible, enabled, taking the focus by Tab),
+// in that order.
+QList<QWidget*> TabStops(QWidget* window);
+
+// Moves the focus from the window's focus control to the next (or previous) tab stop, around
+// from the last to the first; false when the window has none.
+bool FocusNextTabStop(QWidget* window, bool next);
+
+// A window (Base: QWidget or one of its kind) whose Tab key moves along its tab stops.
+template <class Base> class TabByLayout : public Base {
+public:
+    using Base::Base;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        return FocusNextTabStop(this, next) || Base::focusNextPrevChild(next);
+    }
+};
+
+} // namespace Lib

@@ -1,0 +1,87 @@
+// The Tab key's order over small forms laid out as the program's windows are.
+#include "foundation/ui/tab_order.h"
+#include "support/fixtures.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+template <class T> T* Put(QWidget* parent, const char* name, int x, int y, int width)
+{
+    auto* control = new T(parent);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(x, y, width, 25);
+    return control;
+}
+
+QStringList Stops(QWidget* window)
+{
+    QStringList names;
+    for (const QWidget* stop : Lib::TabStops(window))
+        names << stop->objectName();
+    return names;
+}
+
+class TabStops : public TestSupport::ProgramTest {
+protected:
+    void TearDown() override
+    {
+        window.close();
+        ProgramTest::TearDown();
+    }
+    QWidget window;
+};
+
+// Under a heading two blocks stand side by side: each is read down before the next; a label
+// or button names the field to its right, a tick belongs to the field to its left.
+TEST_F(TabStops, BlocksSideBySideAreReadOneAfterTheOther)
+{
+    Put<QLabel>(&window, "Heading", 20, 10, 600);
+    Put<QLabel>(&window, "FirstLabel", 20, 43, 100);
+    Put<QLineEdit>(&window, "First", 130, 40, 270);
+    Put<QLabel>(&window, "LastLabel", 20, 83, 100);
+    Put<QLineEdit>(&window, "Last", 130, 80, 220);
+    Put<QCheckBox>(&window, "LastTick", 360, 80, 15);
+    Put<QLabel>(&window, "TickLabel", 380, 83, 20);
+    Put<QLabel>(&window, "IDLabel", 410, 43, 100);
+    Put<QLineEdit>(&window, "ID", 520, 40, 70)->setEnabled(false);
+    Put<QCheckBox>(&window, "Active", 620, 40, 20);
+    Put<QLabel>(&window, "ActiveLabel", 640, 43, 100);
+    Put<QLineEdit>(&window, "Intake", 810, 40, 105);
+    Put<QPushButton>(&window, "CityButton", 410, 80, 100);
+    Put<QLineEdit>(&window, "City", 520, 80, 395);
+    window.show();
+    EXPECT_EQ(Stops(&window),
+              QStringList({"First", "Last", "LastTick", "Active", "Intake", "CityButton", "City"}));
+}
+
+// Rows of fields under each other, buttons along the bottom: row by row, left to right.
+TEST_F(TabStops, RowsAreReadTopToBottomAndEachLeftToRight)
+{
+    Put<QLabel>(&window, "FolderLabel", 20, 10, 300);
+    Put<QLineEdit>(&window, "Folder", 20, 40, 450);
+    Put<QPushButton>(&window, "FolderButton", 475, 40, 40);
+    Put<QLineEdit>(&window, "File", 20, 80, 450);
+    Put<QPushButton>(&window, "Help", 300, 200, 80);
+    Put<QPushButton>(&window, "Start", 390, 200, 80);
+    window.show();
+    EXPECT_EQ(Stops(&window), QStringList({"Folder", "FolderButton", "File", "Help", "Start"}));
+}
+
+// Tab and Backtab go along the stops and round.
+TEST_F(TabStops, TheFocusGoesRound)
+{
+    auto* a = Put<QLineEdit>(&window, "A", 20, 40, 100);
+    auto* b = Put<QLineEdit>(&window, "B", 20, 80, 100);
+    window.show();
+    b->setFocus();
+    EXPECT_TRUE(Lib::FocusNextTabStop(&window, true));
+    EXPECT_EQ(window.focusWidget(), a);
+    EXPECT_TRUE(Lib::FocusNextTabStop(&window, false));
+    EXPECT_EQ(window.focusWidget(), b);
+}
+
+} // namespace
