@@ -1,5 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# ON: a compiler warning fails the build (.ci/run sets it).
+WERROR ?= OFF
 
 .PHONY: deps configure build program run test bench fuzz clean
 
@@ -8,7 +10,7 @@ deps:
 
 # The generator is chosen by scripts/configure, after the packages are in place.
 configure: deps
-	@bash scripts/configure $(BUILD)
+	@bash scripts/configure $(BUILD) -DTANDREVO_WERROR=$(WERROR)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -25,7 +27,8 @@ test: build
 
 bench:
 	@bash scripts/install-deps --bench
-	@bash scripts/configure $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DTANDREVO_BENCH=ON
+	@bash scripts/configure $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DTANDREVO_BENCH=ON \
+		-DTANDREVO_WERROR=$(WERROR)
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do \
 		[ -f "$$b" ] && [ -x "$$b" ] || continue; \
@@ -34,7 +37,8 @@ bench:
 
 fuzz:
 	@bash scripts/install-deps --fuzz
-	@bash scripts/configure $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTANDREVO_FUZZ=ON
+	@bash scripts/configure $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTANDREVO_FUZZ=ON \
+		-DTANDREVO_WERROR=$(WERROR)
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
 
 clean:

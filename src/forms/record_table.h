@@ -106,7 +106,9 @@ template <class R> using Member = Columns::Member<R>;
 
 template <class R> struct Field {
     QString column = {}; // the stored column (a joined value's name); also its audit name
-    Member<R> member;    // none (null): the member the column map gives the column
+    // None (null): the member the column map gives the column. Spelt out, as GCC 12 fails
+    // on "= {}" for this variant.
+    Member<R> member = Member<R>(std::in_place_index<0>, nullptr);
     Kind kind = LoadedOnly;
     const char* control = "";
     unsigned flags = 0;
