@@ -9,8 +9,8 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
+#include "foundation/settings_record.h"
 #include "pdf/pdf.h"
 #include "platform/scripted_services.h"
 

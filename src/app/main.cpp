@@ -1,6 +1,6 @@
 #include "app/wiring.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
+#include "foundation/settings_record.h"
 #include "foundation/ui/master.h"
 
 int main(int argc, char** argv)

@@ -38,7 +38,7 @@
 //                                  protocol, context);
 
 #include "documents/reports.h"
-#include "foundation/records.h"
+#include "foundation/settings_record.h"
 #include "pdf/pdf.h"
 
 #include <QAnyStringView>

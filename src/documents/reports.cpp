@@ -1,5 +1,5 @@
 #include "documents/reports.h"
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 
 namespace Reports {
 

@@ -3,7 +3,7 @@
 // The audit view of the record windows: creation and modification of the current record and
 // its change history.
 
-#include "foundation/records.h"
+#include "foundation/audit_record.h"
 
 #include <QString>
 

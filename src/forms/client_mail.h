@@ -3,7 +3,7 @@
 // The mail to a client: a small dialog with recipient, sender, subject and message, sent
 // through the server and account of the settings.
 
-#include "foundation/records.h"
+#include "foundation/settings_record.h"
 #include "mail/mail.h"
 
 #include <QString>

@@ -3,7 +3,6 @@
 #include "forms/record_table.h"
 #include "forms/therapist_records.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"

@@ -3,7 +3,6 @@
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 

@@ -6,7 +6,6 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
 #include "foundation/ui/deflicker.h"
 #include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"

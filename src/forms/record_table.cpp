@@ -2,7 +2,6 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/field_tidying.h"

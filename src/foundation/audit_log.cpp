@@ -1,9 +1,9 @@
 #include "foundation/audit_log.h"
 
+#include "foundation/audit_record.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/user.h"
 
 namespace Audit {

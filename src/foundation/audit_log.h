@@ -3,7 +3,7 @@
 // The change audit of the record windows: writing the changed columns of a saved edit to the
 // AuditLog and reading a record's history back.
 
-#include "foundation/records.h"
+#include "foundation/audit_record.h"
 
 #include <QString>
 

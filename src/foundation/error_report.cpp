@@ -2,7 +2,6 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/shutdown.h"
 #include "platform/platform.h"
 

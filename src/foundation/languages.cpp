@@ -1,5 +1,4 @@
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
 #include "platform/platform.h"
 #include "resources/texts.h"

@@ -1,7 +1,6 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 
 #include <sqlite3.h>
 

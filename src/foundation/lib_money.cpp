@@ -1,7 +1,8 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
+
+#include <QList>
 
 #include <limits>
 

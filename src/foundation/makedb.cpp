@@ -3,7 +3,6 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "platform/platform.h"
 
 #include <QFile>

@@ -4,7 +4,6 @@
 // asked for one, and as the session's and templates' person lists hold them.
 
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
 
 #include <QString>

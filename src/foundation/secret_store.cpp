@@ -1,7 +1,7 @@
 #include "foundation/secret_store.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 #include "platform/platform.h"
 
 #include <QByteArray>

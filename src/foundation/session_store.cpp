@@ -3,7 +3,6 @@
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/session_record.h"
 
 namespace Main {

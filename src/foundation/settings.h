@@ -5,7 +5,7 @@
 // window's save, the language switch and the invoices' fallback output folder change them, by
 // handing the owner a whole record.
 
-#include "foundation/records.h"
+#include "foundation/settings_record.h"
 
 namespace Settings {
 

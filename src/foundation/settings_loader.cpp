@@ -4,8 +4,8 @@
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
+#include "foundation/settings_record.h"
 #include "foundation/settings_store.h"
 
 namespace Main {

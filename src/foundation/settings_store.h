@@ -4,8 +4,8 @@
 // back to the Settings table.
 
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
+#include "foundation/settings_record.h"
 
 #include <QString>
 

@@ -1,7 +1,6 @@
 #include "invoicing/form_invoicing.h"
 
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"

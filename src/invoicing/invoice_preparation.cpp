@@ -3,7 +3,6 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/session_record.h"
 #include "foundation/settings.h"
 #include "invoicing/invoicing_state.h"

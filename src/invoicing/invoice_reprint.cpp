@@ -8,7 +8,6 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
 #include "invoicing/invoicing_state.h"
 #include "platform/platform.h"

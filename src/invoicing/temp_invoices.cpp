@@ -7,7 +7,6 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "invoicing/invoice_batch.h"
 
 namespace PrepareInvoices {

@@ -2,7 +2,7 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/window_frame.h"
 #include "foundation/ui/windows.h"

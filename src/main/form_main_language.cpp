@@ -4,8 +4,8 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
+#include "foundation/settings_record.h"
 #include "foundation/settings_store.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/record_form_engine.h"

@@ -9,7 +9,7 @@
 
 #include "foundation/images.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 #include "foundation/settings.h"
 #include "foundation/ui/deflicker.h"
 #include "foundation/ui/tab_order.h"

@@ -7,7 +7,6 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
 #include "foundation/settings_loader.h"
 #include "platform/platform.h"

@@ -2,7 +2,6 @@
 #include "documents/session_sheet.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/session_store.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"

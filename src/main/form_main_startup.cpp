@@ -7,7 +7,6 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
 #include "foundation/settings_loader.h"
 #include "foundation/ui/master.h"

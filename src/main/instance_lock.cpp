@@ -1,5 +1,5 @@
 #include "main/instance_lock.h"
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 #include "platform/platform.h"
 
 namespace Main {

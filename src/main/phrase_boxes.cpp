@@ -2,7 +2,6 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
 #include "main/session_validation.h"
 #include "platform/platform.h"

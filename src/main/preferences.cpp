@@ -2,7 +2,7 @@
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 #include "main/ini_file.h"
 #include "platform/platform.h"
 

@@ -3,7 +3,6 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/session_record.h"
 #include "foundation/settings.h"
 #include "platform/platform.h"

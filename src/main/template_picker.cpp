@@ -6,7 +6,6 @@
 #include "forms/form_templates.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/ui/tab_order.h"
 #include "foundation/ui/windows.h"
 #include "main/session_validation.h"

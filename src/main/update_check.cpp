@@ -1,6 +1,6 @@
 #include "main/update_check.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 #include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"

@@ -6,7 +6,7 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 #include "foundation/session_store.h"
 #include "platform/durable_files.h"
 #include "platform/platform.h"

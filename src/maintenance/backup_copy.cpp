@@ -4,7 +4,7 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 #include "platform/platform.h"
 
 #include <QFile>

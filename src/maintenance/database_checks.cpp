@@ -2,7 +2,6 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 
 namespace DatabaseInfo {
 

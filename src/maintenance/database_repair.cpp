@@ -6,7 +6,6 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
-#include "foundation/records.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,6 @@
 
 #include "documents/session_sheet.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"

@@ -1,7 +1,6 @@
 #include "maintenance/form_firstrun.h"
 #include "foundation/images.h"
 #include "foundation/makedb.h"
-#include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/notice_window.h"

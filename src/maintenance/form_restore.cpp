@@ -6,7 +6,6 @@
 
 #include "foundation/database.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"

@@ -8,7 +8,6 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
 #include "foundation/ui/field_tidying.h"
 #include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/records.h"
+#include "foundation/settings_record.h"
 
 // The settings window (207) and its test mail window (214).
 

@@ -1,7 +1,7 @@
 #include "maintenance/help_pages.h"
 
 #include "foundation/languages.h"
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 #include "foundation/settings.h"
 #include "platform/platform.h"
 

@@ -4,7 +4,6 @@
 #include "reports/report_windows.h"
 
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
 #include "foundation/ui/windows.h"
 

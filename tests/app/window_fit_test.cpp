@@ -5,7 +5,6 @@
 #include "app/wiring.h"
 #include "documents/list_report.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
 #include "main/form_main.h"

@@ -4,7 +4,6 @@
 #include "main/mainwin_fixture.h"
 
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "invoicing/form_invoicing.h"

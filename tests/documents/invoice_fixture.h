@@ -6,7 +6,6 @@
 #include "foundation/crypto.h"
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "support/database.h"
 #include "support/pdf_check.h"
 #include "support/seed.h"

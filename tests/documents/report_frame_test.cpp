@@ -4,7 +4,6 @@
 
 #include "documents/report_frame.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "pdf/pdf.h"
 
 #include <QDir>

@@ -6,7 +6,6 @@
 #include "support/pdf_check.h"
 
 #include "foundation/languages.h"
-#include "foundation/records.h"
 
 #include <QDateTime>
 

@@ -4,7 +4,6 @@
 #include "forms/client_mail.h"
 #include "forms/form_clients.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/seed.h"

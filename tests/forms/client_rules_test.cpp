@@ -5,7 +5,6 @@
 #include "foundation/client_record.h"
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "support/database.h"
 #include "support/seed.h"
 

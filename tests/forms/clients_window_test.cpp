@@ -4,7 +4,6 @@
 #include "forms/form_clients.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "support/database.h"

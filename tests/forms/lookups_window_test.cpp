@@ -5,7 +5,6 @@
 #include "forms/lookup_records.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "support/database.h"

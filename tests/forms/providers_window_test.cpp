@@ -4,7 +4,6 @@
 #include "forms/form_providers.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
 #include "foundation/secret_store.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"

@@ -4,7 +4,6 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
 #include "foundation/ui/field_tidying.h"
 #include "foundation/ui/window_frame.h"
 #include "foundation/ui/windows.h"

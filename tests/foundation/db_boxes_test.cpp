@@ -2,7 +2,6 @@
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
-#include "foundation/records.h"
 #include "foundation/ui/db_combos.h"
 #include "support/database.h"
 

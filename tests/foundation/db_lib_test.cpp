@@ -4,7 +4,6 @@
 #include "foundation/database.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/master.h"
 #include "support/database.h"

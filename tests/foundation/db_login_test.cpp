@@ -4,7 +4,6 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
-#include "foundation/records.h"
 #include "schema_step_lists.h"
 #include "support/database.h"
 #include "support/seed.h"

@@ -5,7 +5,6 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
-#include "foundation/records.h"
 #include "schema_step_lists.h"
 #include "support/database.h"
 #include "support/file_bytes.h"

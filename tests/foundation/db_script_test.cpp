@@ -1,7 +1,6 @@
 // Scripts run in one transaction: all of their statements or none.
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "support/database.h"
 
 #include <sqlite3.h>

@@ -2,7 +2,6 @@
 // committed, the ID an insert gave, and reports that name the reporting line.
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "support/database.h"
 
 using DBLib::UnitOfWork;

@@ -1,7 +1,6 @@
 // The desktop's own buttons and dialogs follow the interface language: the message box the
 // platform layer shows, the input box and the file dialog.
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/qt_services.h"
 #include "support/fixtures.h"
 #include "support/window_driver.h"

@@ -1,5 +1,4 @@
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "resources/texts.h"
 #include "support/fixtures.h"
 

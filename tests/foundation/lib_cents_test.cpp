@@ -1,7 +1,6 @@
 // Amounts read back into cents exactly, in both separator settings.
 
 #include "foundation/lib.h"
-#include "foundation/records.h"
 #include "support/fixtures.h"
 
 #include <limits>

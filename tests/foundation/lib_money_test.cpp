@@ -1,5 +1,4 @@
 #include "foundation/lib.h"
-#include "foundation/records.h"
 #include "support/fixtures.h"
 
 #include <limits>

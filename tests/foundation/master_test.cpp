@@ -1,7 +1,7 @@
 #include "foundation/database.h"
 #include "foundation/error_report.h"
 #include "foundation/makedb.h"
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/master.h"
 #include "foundation/upward_calls.h"

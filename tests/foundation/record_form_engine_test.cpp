@@ -1,6 +1,5 @@
 // The record-form engine without widgets: a scripted view records what the pattern asks of it.
 
-#include "foundation/records.h"
 #include "foundation/ui/record_form_engine.h"
 #include "support/fixtures.h"
 

@@ -4,7 +4,6 @@
 #include "foundation/database.h"
 #include "foundation/invoice_records.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/session_record.h"
 #include "support/database.h"
 #include "support/seed.h"

@@ -1,6 +1,6 @@
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
-#include "foundation/records.h"
+#include "foundation/settings_record.h"
 #include "resources/texts.h"
 #include "support/fixtures.h"
 

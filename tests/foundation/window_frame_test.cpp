@@ -1,6 +1,5 @@
 // The window frame: what every sub window gets from it, and the open-window count that the
 // registry keeps for the frames.
-#include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/window_frame.h"
 #include "foundation/ui/windows.h"

@@ -8,7 +8,6 @@
 
 #include "foundation/crypto.h"
 #include "foundation/images.h"
-#include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "main/event_routes.h"

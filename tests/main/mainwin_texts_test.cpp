@@ -2,8 +2,6 @@
 #include "main/form_main_controls.h"
 #include "support/fixtures.h"
 
-#include "foundation/records.h"
-
 using Main::SessionColumnText;
 
 namespace {

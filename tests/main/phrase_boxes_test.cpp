@@ -7,7 +7,6 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -6,7 +6,6 @@
 
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "platform/platform.h"
 
 #include <QComboBox>

@@ -6,7 +6,6 @@
 
 #include "foundation/crypto.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 
 using namespace SessionTestData;
 using Main::SessionPerson;

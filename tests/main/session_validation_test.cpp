@@ -5,7 +5,6 @@
 
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,5 @@
 // The question about the PDF output folder when the main window closes.
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "main/form_main.h"
 #include "main/form_main_startup.h"
 #include "support/file_bytes.h"

@@ -3,7 +3,6 @@
 #include "session_test_data.h"
 #include "support/window_driver.h"
 
-#include "foundation/records.h"
 #include "foundation/ui/windows.h"
 
 #include <QApplication>

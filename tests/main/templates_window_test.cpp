@@ -6,7 +6,6 @@
 #include "forms/template_records.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"

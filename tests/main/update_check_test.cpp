@@ -1,4 +1,3 @@
-#include "foundation/records.h"
 #include "foundation/ui/windows.h"
 #include "main/update_check.h"
 #include "support/fixtures.h"

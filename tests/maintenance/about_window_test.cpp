@@ -2,7 +2,7 @@
 // opened through the platform layer.
 #include "foundation/images.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/form_about.h"
 #include "support/fixtures.h"

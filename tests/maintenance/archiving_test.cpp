@@ -1,7 +1,6 @@
 // The archiving window on the offscreen platform over a real database: the archive PDF first,
 // then, after the question, the deletion of exactly the archived sessions.
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/archive_sessions.h"

@@ -3,7 +3,6 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "maintenance/backup_copy.h"
 #include "maintenance/restore_copy.h"
 #include "platform/durable_files.h"

@@ -1,6 +1,5 @@
 // The backup and restore windows on the offscreen platform, over real database files.
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"

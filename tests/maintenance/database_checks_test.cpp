@@ -1,7 +1,6 @@
 // The database window's integrity check and rebuild on real database files.
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "maintenance/database_checks.h"
 #include "support/database.h"
 #include "support/file_bytes.h"

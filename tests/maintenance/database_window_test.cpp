@@ -2,7 +2,6 @@
 // the integrity check, the rebuild and the report.
 #include "foundation/database.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/form_database.h"
 #include "support/database.h"

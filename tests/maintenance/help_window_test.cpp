@@ -1,7 +1,6 @@
 // The help window on the offscreen platform: the guide's pages in both languages, the page
 // written for a missing one, and the one window that each new topic replaces.
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/form_help.h"
 #include "maintenance/help_pages.h"

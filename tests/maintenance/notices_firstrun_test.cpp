@@ -1,7 +1,6 @@
 // The first-run notice.
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
-#include "foundation/records.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/form_firstrun.h"
 #include "support/database.h"

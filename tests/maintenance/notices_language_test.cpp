@@ -1,6 +1,5 @@
 // The notices for languages not yet offered.
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/form_french.h"
 #include "maintenance/form_spanish.h"

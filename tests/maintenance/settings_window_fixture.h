@@ -4,7 +4,6 @@
 // and session types.
 
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"

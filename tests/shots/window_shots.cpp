@@ -7,7 +7,6 @@
 
 #include "app/wiring.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/master.h"
 #include "foundation/ui/qt_services.h"

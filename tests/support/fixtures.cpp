@@ -1,6 +1,5 @@
 #include "support/fixtures.h"
 #include "foundation/languages.h"
-#include "foundation/records.h"
 
 #include "support/top_level_windows.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/database.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
+#include "foundation/settings_record.h"
 #include "foundation/user.h"
 #include "platform/scripted_services.h"
 #include "support/home.h"

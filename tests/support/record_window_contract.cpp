@@ -5,7 +5,6 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/ui/windows.h"
 #include "support/database.h"
 #include "support/record_window_test.h"

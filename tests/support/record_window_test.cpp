@@ -1,6 +1,5 @@
 #include "support/record_window_test.h"
 
-#include "foundation/records.h"
 #include "foundation/ui/windows.h"
 
 #include <QApplication>

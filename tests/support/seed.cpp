@@ -2,7 +2,6 @@
 
 #include "foundation/crypto.h"
 #include "foundation/lib.h"
-#include "foundation/records.h"
 
 #include "support/database.h"
 

@@ -1,7 +1,6 @@
 #include "foundation/ui/field_tidying.h"
 
 #include "foundation/lib.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
 
 #include <QEvent>

@@ -2,7 +2,6 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "foundation/records.h"
 #include "foundation/ui/deflicker.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/qt_services.h"

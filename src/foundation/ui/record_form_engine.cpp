@@ -1,7 +1,6 @@
 #include "foundation/ui/record_form_engine.h"
 
 #include "foundation/languages.h"
-#include "foundation/records.h"
 #include "foundation/settings.h"
 #include "foundation/ui/form_entries.h"
 #include "platform/platform.h"

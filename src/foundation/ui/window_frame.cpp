@@ -1,6 +1,5 @@
 #include "foundation/ui/window_frame.h"
 
-#include "foundation/records.h"
 #include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"

@@ -1,27 +1,14 @@
 #pragma once
 
-// Plain records shared by the layers: what the program is, the settings' fields (owned and
-// lent by foundation/settings.h) and a row of the audit history.
+// The settings' fields, one per key of the Settings table; the run's are owned and lent by
+// foundation/settings.h and written by foundation/settings_store.h.
 
-#include <QMap>
 #include <QString>
 
 #include <cstdint>
-#include <map>
-#include <optional>
-#include <vector>
 
-struct ProgramInfoRecord {
-    QString MakerName = QStringLiteral("Yarrowind Solutions");
-    QString MakerURL;
-    QString ProductName = QStringLiteral("Tandrevo");
-    QString ProductVersion = QStringLiteral("1.0.0");
-    QString ProductURL;
-};
-
-// One field per key of the Settings table (the run's are lent: foundation/settings.h). Before
-// the settings are loaded every integer is 0, every text empty and Language "EN"; the loader
-// supplies the per-key defaults.
+// Before the settings are loaded every integer is 0, every text empty and Language "EN"; the
+// loader supplies the per-key defaults.
 struct SettingsRecordData {
     QString CompanyName;
     QString CompanyAddress;
@@ -82,19 +69,3 @@ struct SettingsRecordData {
     int64_t UseSSL = 0;
     QString Language = QStringLiteral("EN");
 };
-
-// One row of the AuditLog as the history views show it.
-struct AuditRecord {
-    int64_t ID = 0;
-    int64_t AuditColumnID = 0;
-    QString TableName;
-    QString ColumnName;
-    QString OldContent;
-    QString NewContent;
-    QString Timestamp;
-    QString User;
-};
-
-// What the program is. The maker's and product's addresses come from the environment when set
-// there (a test server for the update check), so they are read at every call.
-ProgramInfoRecord ProgramInfo();

@@ -1,4 +1,4 @@
-#include "foundation/records.h"
+#include "foundation/program_info.h"
 
 #include <QByteArray>
 
