@@ -92,7 +92,6 @@ void BuildWindow(int, int, int width, int height)
 
     controls.status = MakeStatusBar(window, 3, 300);
     SetStatus(controls.status, 0, QStringLiteral(" ..."));
-    SetStatus(controls.status, 1, QLatin1Char(' ') + T("Shared", "BrowseMode"));
 
     QWidget* prepare =
         MakeActionPanel(window, QStringLiteral("Prepare"), 10, 80, T("Invoicing", "WindowCaption"),

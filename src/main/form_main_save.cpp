@@ -191,6 +191,8 @@ void DeleteRecord()
     KeepCurrentSelected();
     DisplayRecord();
     form.SetRecordCount(list.Count());
+    // A delete writes no message, and one about the record before (its save) does not stay.
+    SetStatusText(0, QStringLiteral(" ..."));
     SetMode(BrowseMode);
 }
 

@@ -469,7 +469,7 @@ TEST_F(QuotedTexts, MatchExactly)
          "Ein unerwarteter Fehler ist aufgetreten. Tritt der Fehler nach einem Neustart erneut "
          "auf, sollte der Support benachrichtigt werden, unter Angabe folgender Information: "},
         {"DBLib", "QueryFailString", "GetDBString -  query failed: ", nullptr},
-        {"Main", "UpdateCheckFailed", "Update checked failed", nullptr},
+        {"Main", "UpdateCheckFailed", "Update check failed", nullptr},
         {"Main", "PatLastname", "Patient Last", nullptr},
         {"Main", "ResetInvoiceDate?",
          "Do you want to reset the invoice date for the current session?", nullptr},
@@ -485,24 +485,34 @@ TEST_F(QuotedTexts, MatchExactly)
         {"Shared", "FirstNameSort", "FirstName + Lastname", nullptr},
         {"Shared", "DisplayOrder", "Disp. order", nullptr},
         // Reports, invoicing, settings and maintenance
-        {"Shared", "Phone2", "Phone ", "Telefon 2"},
+        {"Shared", "Phone2", "Phone 2", "Telefon 2"},
         {"Help", "404Error", " 404 Error", " Fehler 404 "},
         {"Help", "404CreateFailed", "Local 404 file could not be created:",
          "Die Fehler-404 Datei konnte nicht erstellt werden: "},
         {"Therapists", "InfoTherapists", "Therapist data", "Therapeuten Stammdaten "},
-        {"Settings", "HintSessionType", "Maintain sesstion types", "Sitzungstypen pflegen"},
+        {"Settings", "HintSessionType", "Maintain session types", "Sitzungstypen pflegen"},
         {"Reports", "of", " of", " von"},
         {"Reports", "Page", "Page ", "Seite "},
         {"Restore", "FileFilter", "Database files (*.@)|*.@|All files (*.*)|*.*", nullptr},
-        {"PrepareInvoices", "SessionFee", "Session fee", "Sitzungegebühr"},
+        {"PrepareInvoices", "SessionFee", "Session fee", "Sitzungsgebühr"},
         {"Settings", "TabCaptions", "   Captions   ", "   Beschriftungen   "},
         {"Shared", "HintToggle", "Toggles all checkmarks", "Schaltet alle Checkboxen ein/aus"},
         {"Backup", "HintExecuteBackup", "Execute backup procedure", "Datensicherung durchführen"},
         {"Archiving", "DeleteWarning",
          "An archive PDF has been successfully created. About to delete the archived session "
          "data from the database. Continue?",
-         "Archive-PDF erfolgreich erstellt. Jetzt werden die alten Sitzungsdaten gelöscht. "
+         "Archiv-PDF erfolgreich erstellt. Jetzt werden die alten Sitzungsdaten gelöscht. "
          "Fortfahren?"},
+        {"Archiving", "Destination", "Archive destination", "Archiv-Zielordner"},
+        {"Shared", "PDFOpen",
+         "PDF could not be created in destination folder. Is it still open in another window?",
+         "PDF konnte nicht im Zielordner erstellt werden. Ist es noch in einem anderen Fenster "
+         "geöffnet?"},
+        {"Lookups", "InfoLookupTypes",
+         "Immutable system table containing all lookup types and their descriptions in all "
+         "supported languages",
+         "System-Tabelle, die alle Typen von Auswahldaten in allen unterstützten Sprachen "
+         "beinhaltet"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Languages::Language(c.group, c.key), QString::fromUtf8(c.english))

@@ -317,6 +317,14 @@ TEST_F(WindowsTest, PreparingAgainClosesAnOpenEditorBeforeTheInvoicesAreNumbered
     EXPECT_EQ(Windows::OpenCount(), 2);
 }
 
+TEST_F(WindowsTest, TheStatusBarNamesNoModeTheWindowDoesNotHave)
+{
+    Invoicing::OpenForm_Invoicing();
+    ASSERT_NE(invoicingWindow.AttachWindow(Windows::Invoicing), nullptr);
+    EXPECT_EQ(invoicingWindow.Text("StatusField0"), " ...");
+    EXPECT_EQ(invoicingWindow.Text("StatusField1"), "");
+}
+
 TEST_F(WindowsTest, ReprintFromTheWindowShowsItsStatus)
 {
     OpenAndPrepare();

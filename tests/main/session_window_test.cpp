@@ -251,6 +251,18 @@ TEST_F(SessionWindowTest, AnInvoicedSessionIsDeletedOnlyAfterItsDateIsReset)
     EXPECT_FALSE(Enabled("DeleteButton"));
 }
 
+TEST_F(SessionWindowTest, ADeleteLeavesNoMessageOfTheSaveBefore)
+{
+    OpenMainWindow();
+    EnterNewSession("new");
+    Save();
+    ASSERT_EQ(Status(), " Record has been saved");
+    desktop->answers = {Platform::Answer::Yes};
+    QTest::mouseClick(Find<QPushButton>("DeleteButton"), Qt::LeftButton);
+    EXPECT_EQ(Count("Sessions"), 1);
+    EXPECT_EQ(Status(), " ...");
+}
+
 TEST_F(SessionWindowTest, DeleteAsksAndAnswerNoKeepsTheSession)
 {
     OpenMainWindow();

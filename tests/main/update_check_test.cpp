@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString Failed = "Update checked failed";
+const QString Failed = "Update check failed";
 const QString Current = "Program version is current";
 const QString Available = "A program update is available";
 const QString BadVersion = "Bad version string in update file";

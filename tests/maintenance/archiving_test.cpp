@@ -434,7 +434,7 @@ TEST_F(ArchivingWindow, ShowsItsTextsAndSuggestsANameInBothLanguages)
     Open();
     EXPECT_EQ(driver.Window()->windowTitle(), "Archivieren");
     EXPECT_EQ(driver.Text("FileField"), "Tandrevo_Archiv_2024-06-15.PDF");
-    EXPECT_EQ(driver.Text("TitleLabel"), "Archiv Zielfolder");
+    EXPECT_EQ(driver.Text("TitleLabel"), "Archiv-Zielordner");
     EXPECT_EQ(driver.Text("CutOffLabel"), "Abgrenzungsdatum");
     driver.Shot("archiving_de");
 }
