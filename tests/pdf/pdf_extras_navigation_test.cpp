@@ -183,7 +183,7 @@ TEST_F(PdfLinks, TwoDocumentsAliveEachKeepTheNamesOfTheirOwnAttachments)
     other.FreeOutput();
     for (const auto& [path, attachment] :
          {std::pair{firstPath, first}, std::pair{secondPath, second}}) {
-        // The file's specification is the first object after the page's two.
+        // The attached file's /Filespec dictionary is the first object after the page's two.
         const QJsonObject spec = Object(QpdfJson(path, {"qpdf"}), 3);
         EXPECT_EQ(spec["/UF"].toString(), "u:" + QString::fromStdString(attachment.name)) << path;
         EXPECT_EQ(spec["/Desc"].toString(), "u:" + QString::fromStdString(attachment.description))
