@@ -135,10 +135,14 @@ void LoginWindow::OnCancel()
     loop.quit();
 }
 
-void Inform(const char* key)
+// The notice, then the keyboard back in the login window, in the field to correct: what is
+// typed next must not go to another window.
+void Inform(LoginWindow* window, const char* key, QLineEdit* field)
 {
     Platform::ShowMessage(Languages::Language("Shared", "Information"),
                           Languages::Language("Main", key), Platform::Icon::Information);
+    window->activateWindow();
+    field->setFocus();
 }
 
 } // namespace
@@ -171,13 +175,11 @@ bool CheckLogin()
     const QString password = window->password->text().trimmed();
 
     if (user.isEmpty()) {
-        Inform("NeedUsername");
-        window->userName->setFocus();
+        Inform(window, "NeedUsername", window->userName);
         return false;
     }
     if (password.isEmpty()) {
-        Inform("NeedPassword");
-        window->password->setFocus();
+        Inform(window, "NeedPassword", window->password);
         return false;
     }
     if (DBLib::Authenticate(user, password)) {
@@ -185,7 +187,7 @@ bool CheckLogin()
         window->picture->setPixmap(Images::Pixmap(109));
         return true;
     }
-    Inform("NotAuthorized");
+    Inform(window, "NotAuthorized", window->password);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/secret_store.h"
 #include "foundation/settings_record.h"
 #include "foundation/ui/master.h"
+#include "foundation/ui/qt_services.h"
 #include "foundation/ui/windows.h"
 #include "foundation/user.h"
 #include "login_steps.h"
@@ -22,8 +23,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <utility>
@@ -36,6 +40,34 @@ using Platform::Answer;
 using Platform::Icon;
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
+
+// The desktop's real boxes for one test, each closed as soon as it opens (a question answered
+// No); the name of the window each box opened over is kept.
+class RealBoxes {
+public:
+    explicit RealBoxes(Platform::ScriptedServices*& desktop) : desktop_(desktop)
+    {
+        Platform::Install(std::make_unique<Platform::QtServices>());
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            owners << (box->parentWidget() ? box->parentWidget()->window()->objectName()
+                                           : QStringLiteral("(none)"));
+            box->done(QMessageBox::No);
+        });
+        timer_.start(5);
+    }
+    ~RealBoxes() { desktop_ = &Platform::InstallScripted(); }
+    RealBoxes(const RealBoxes&) = delete;
+    RealBoxes& operator=(const RealBoxes&) = delete;
+
+    QStringList owners;
+
+private:
+    Platform::ScriptedServices*& desktop_;
+    QTimer timer_;
+};
 
 class StartupFlow : public TestSupport::ProgramTest {
 protected:
@@ -87,6 +119,15 @@ protected:
         ASSERT_TRUE(MakeDB::CreateDatabase(databaseFolder + "Tandrevo.DB3"));
         UseDatabaseFile(databaseFolder + "Tandrevo.DB3");
         desktop->boxes.clear();
+    }
+
+    // The installation's next start shows the first-run notice again.
+    void MarkFirstRun()
+    {
+        Main::IniFile ini;
+        ini.SetValue("Database", "Path", folder);
+        ini.SetValue("Application", "FirstRun", "1");
+        ASSERT_TRUE(ini.Save(preferences, Main::IniFile::Style::Compact));
     }
 
     // As if the program were started again: fresh records, no windows, no lock.
@@ -500,6 +541,50 @@ TEST_F(StartupFlow, WrongLoginStaysOpenUntilARightOne)
     EXPECT_EQ(BoxTexts(), std::vector<QString>{Languages::Language("Main", "NotAuthorized")});
     EXPECT_EQ(Users::Current(), account.userName);
     EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+}
+
+TEST_F(StartupFlow, ARefusedLoginKeepsTheFocusInTheLoginWindowOverTheFirstRunNotice)
+{
+    Install(folder);
+    MarkFirstRun();
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    QString focusWindow;
+    QString focusField;
+    {
+        RealBoxes boxes(desktop);
+        WhenLoginOpens({Type(account.userName, "wrong"), [&](TestSupport::WindowDriver& login) {
+                            // Activation reaches the window through the event queue.
+                            (void)QTest::qWaitFor(
+                                [] { return QApplication::focusWidget() != nullptr; });
+                            const QWidget* focus = QApplication::focusWidget();
+                            focusWindow = focus ? focus->window()->objectName() : QString();
+                            focusField = focus ? focus->objectName() : QString();
+                            Type(account.userName, account.password)(login);
+                        }});
+        Main::OpenForm_Main();
+        EXPECT_EQ(boxes.owners, QStringList{"LoginWindow"});
+    }
+    EXPECT_TRUE(Windows::IsOpen(Windows::FirstRun));
+    EXPECT_EQ(focusWindow, "LoginWindow");
+    EXPECT_EQ(focusField, "PasswordField");
+    EXPECT_EQ(Users::Current(), account.userName);
+}
+
+TEST_F(StartupFlow, ABoxOpensOverTheFirstRunNoticeNotBehindIt)
+{
+    Install(folder);
+    MarkFirstRun();
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    ASSERT_TRUE(Windows::IsOpen(Windows::FirstRun));
+    Windows::Find(Windows::Main)->activateWindow();
+    QApplication::processEvents();
+
+    RealBoxes boxes(desktop);
+    Main::MenuGerman();
+    EXPECT_EQ(boxes.owners, QStringList{"FirstRunNotice"});
+    EXPECT_EQ(settings.Language, "EN");
 }
 
 TEST_F(StartupFlow, MainWindowCloseEndsWithZeroAndKeepsTheLockFile)

@@ -320,7 +320,8 @@ void WindowSteps::Run(int number, std::vector<Step> steps)
     timer_ = std::make_unique<QTimer>();
     QObject::connect(timer_.get(), &QTimer::timeout, [this, number] {
         QWidget* window = Windows::Find(number);
-        if (!window || !window->isVisible())
+        // A box open over the window answers first.
+        if (!window || !window->isVisible() || QApplication::activeModalWidget())
             return;
         if (steps_.empty()) {
             timer_->stop();

@@ -89,7 +89,7 @@ Answer QtServices::MessageBox(const QString& title, const QString& text, Icon ic
                               Answer preselected)
 {
     const std::unique_ptr<QMessageBox> box =
-        MakeMessageBox(title, text, icon, buttons, QApplication::activeWindow(), preselected);
+        MakeMessageBox(title, text, icon, buttons, Windows::Topmost(), preselected);
     const int result = box->exec();
     switch (buttons) {
     case Buttons::Ok:
@@ -109,7 +109,7 @@ std::optional<QString> QtServices::InputBox(const QString& title, const QString&
 {
     bool ok = false;
     const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+        QInputDialog::getText(Windows::Topmost(), title, prompt,
                               masked ? QLineEdit::Password : QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;
@@ -119,18 +119,18 @@ std::optional<QString> QtServices::InputBox(const QString& title, const QString&
 QString QtServices::OpenFileDialog(const QString& title, const QString& folder,
                                    const QString& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+    return QFileDialog::getOpenFileName(Windows::Topmost(), title, folder, filter);
 }
 
 QString QtServices::SaveFileDialog(const QString& title, const QString& suggestedPath,
                                    const QString& filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, suggestedPath, filter);
+    return QFileDialog::getSaveFileName(Windows::Topmost(), title, suggestedPath, filter);
 }
 
 QString QtServices::FolderDialog(const QString& title, const QString& folder)
 {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+    return QFileDialog::getExistingDirectory(Windows::Topmost(), title, folder);
 }
 
 bool QtServices::OpenWithAssociatedProgram(const QString& urlOrFile)

@@ -69,6 +69,11 @@ QSize RoomOnScreen();
 // The size a window lays its body out at: its own size, and while it is cut to the screen at
 // least the size it was built at.
 QSize LaidOutSize(const QWidget* window);
+// The program's shown window that lies over the others, which a box opens over so that no
+// window of the program hides it: an open box or dialog; else the window that stays on top and
+// came last (the login over the first-run notice), the active one when it is one of those;
+// else the active window; else the last one shown. nullptr when none is shown.
+QWidget* Topmost();
 // The registered window of the number (shared windows are not seen here, so events never
 // reach them).
 bool IsOpen(int number);
