@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# scripts/install-deps as a newcomer meets it, on a machine that lacks the packages: as a user
+# without root or sudo it stops with the command to run on a line of its own; as root it shows
+# the installation's progress. dpkg-query, locale, id and apt-get are stand-ins on PATH, so
+# nothing is installed.
+set -euo pipefail
+source_dir=${1:?source folder}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# A PATH with the commands install-deps and the tools it checks for use, without sudo, and the
+# stand-ins given as name=script pairs.
+used="bash env dirname grep sed awk cat tee cmake ninja c++ pkg-config qpdf pdftotext pdfinfo
+    python3 openssl clang-format clang-format-$(bash "$source_dir/scripts/clang-format-version")"
+make_path() {
+    local shim="$scratch/bin-$1"
+    shift
+    mkdir "$shim"
+    for pair in "$@"; do
+        printf '#!/bin/sh\n%s\n' "${pair#*=}" >"$shim/${pair%%=*}"
+        chmod +x "$shim/${pair%%=*}"
+    done
+    for name in $used; do
+        tool=$(command -v "$name") && ln -s "$tool" "$shim/$name"
+    done
+    echo "$shim"
+}
+fail() {
+    echo "FAIL: $1"
+    cat "$scratch/out"
+    exit 1
+}
+
+nothing_installed='exit 1'
+all_installed="echo 'install ok installed'"
+no_german_locale='echo C.utf8'
+german_locale='printf "C.utf8\nde_DE.utf8\n"'
+apt_get_refused='echo "apt-get must not run here" >&2; exit 3'
+
+# Without root or sudo: the command alone on its line, whole, whatever is missing.
+locale_step="sed -i 's/^# *de_DE.UTF-8/de_DE.UTF-8/' /etc/locale.gen && locale-gen"
+while IFS='|' read -r case_name dpkg_query locale command_pattern; do
+    shim=$(make_path "$case_name" "dpkg-query=$dpkg_query" "locale=$locale" "id=echo 1000" \
+        "apt-get=$apt_get_refused")
+    if PATH="$shim" bash "$source_dir/scripts/install-deps" >"$scratch/out" 2>&1; then
+        fail "$case_name: install-deps succeeded without root"
+    fi
+    grep -qxF "install-deps: installing needs root or sudo. As root, run:" "$scratch/out" ||
+        fail "$case_name: no word of root or sudo"
+    grep -qx -- "$command_pattern" "$scratch/out" || fail "$case_name: no line holds the command alone"
+done <<EOF
+packages and locale|$nothing_installed|$no_german_locale|apt-get update && apt-get install --no-install-recommends build-essential .* qpdf .*openssl clang-format-[0-9]* && $(sed 's/[.*^$]/\\&/g' <<<"$locale_step")
+packages only|$nothing_installed|$german_locale|apt-get update && apt-get install --no-install-recommends build-essential .*clang-format-[0-9]*
+locale only|$all_installed|$no_german_locale|$(sed 's/[.*^$]/\\&/g' <<<"$locale_step")
+EOF
+
+# As root: apt's status lines become progress lines, dpkg's own lines are not shown. The lines are
+# those of a real installation, with a package of another architecture added.
+cat >"$scratch/apt-output" <<'EOF'
+dlstatus:1:0.0000:Retrieving file 1 of 2
+dlstatus:1:0.0000:Retrieving file 1 of 2
+dlstatus:2:63.5000:Retrieving file 2 of 2
+dlstatus:2:100.0000:Retrieving file 2 of 2
+pmstatus:dpkg-exec:0.0000:Running dpkg
+EOF
+printf '(Reading database ... 5%%\r(Reading database ... 136053 files and directories currently installed.)\n' \
+    >>"$scratch/apt-output"
+cat >>"$scratch/apt-output" <<'EOF'
+Preparing to unpack .../qpdf_11.3.0-1_amd64.deb ...
+pmstatus:qpdf:0.0000:Preparing qpdf (amd64)
+pmstatus:qpdf:20.0000:Unpacking qpdf (amd64)
+Unpacking qpdf (11.3.0-1) ...
+pmstatus:libgcc-s1:i386:47.5000:Unpacking libgcc-s1:i386 (i386)
+Setting up qpdf (11.3.0-1) ...
+pmstatus:qpdf:60.0000:Configuring qpdf (amd64)
+pmstatus:qpdf:100.0000:Installed qpdf (amd64)
+Processing triggers for man-db (2.11.2-2) ...
+EOF
+apt_get_installing="[ \"\$1\" = update ] || cat '$scratch/apt-output'"
+shim=$(make_path root "dpkg-query=$nothing_installed" "locale=$german_locale" "id=echo 0" \
+    "apt-get=$apt_get_installing")
+PATH="$shim" bash "$source_dir/scripts/install-deps" >"$scratch/out" 2>&1 ||
+    fail "as root: install-deps failed"
+for line in "  updating the package lists" "  downloading   0%  Retrieving file 1 of 2" \
+    "  downloading  60%  Retrieving file 2 of 2" "  downloading 100%  Retrieving file 2 of 2" \
+    "  installing   0%  Running dpkg" "  installing  20%  Unpacking qpdf (amd64)" \
+    "  installing  40%  Unpacking libgcc-s1:i386 (i386)" "  installing  60%  Configuring qpdf (amd64)" \
+    "  installing 100%  Installed qpdf (amd64)"; do
+    grep -qxF -- "$line" "$scratch/out" || fail "as root: no progress line '$line'"
+done
+[ "$(grep -c '^  downloading   0%' "$scratch/out")" -eq 1 ] || fail "as root: a step shown twice"
+! grep -q 'Reading database\|Unpacking qpdf (11\|Setting up\|Processing\|status:' "$scratch/out" ||
+    fail "as root: dpkg's lines shown"
+
+echo "4 passed, 0 failed"
