@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # ON: a compiler warning fails the build (.ci/run sets it).
 WERROR ?= OFF
 
-.PHONY: deps configure build program run test bench fuzz clean
+.PHONY: deps configure build program run display test bench fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -19,8 +19,16 @@ build: configure
 program: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tandrevo
 
-run: program
-	./$(BUILD)/tandrevo
+# The program is a desktop one: without a graphical session Qt could only fail at its start.
+run: display program
+	$(BUILD)/tandrevo
+
+display:
+	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}$${QT_QPA_PLATFORM:-}" ]; then \
+		echo "make run: Tandrevo is a desktop program and needs a graphical session" \
+			"(DISPLAY or WAYLAND_DISPLAY); neither is set here." >&2; \
+		exit 1; \
+	fi
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
@@ -29,7 +37,7 @@ bench:
 	@bash scripts/install-deps --bench
 	@bash scripts/configure $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DTANDREVO_BENCH=ON \
 		-DTANDREVO_WERROR=$(WERROR)
-	@cmake --build $(BUILD)-bench -j $(JOBS)
+	@cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)-bench/bench/bench_*; do \
 		[ -f "$$b" ] && [ -x "$$b" ] || continue; \
 		echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b || exit 1; \
