@@ -5,8 +5,10 @@
 // the invoicing window. Each is shown, handed to the check and closed again (the main window
 // stays open).
 
+#include "main/mainwin_fixture.h"
 #include "support/window_driver.h"
 
+#include "foundation/languages.h"
 #include "foundation/ui/windows.h"
 #include "invoicing/form_invoicing.h"
 #include "main/form_main_controls.h"
@@ -14,11 +16,104 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QTabWidget>
 
 #include <functional>
 #include <string>
 
 namespace EveryWindow {
+
+// The main window in a language, on records that every window has something of to show:
+// a session type, a currency and a country in that language, a client with a fee, a therapist,
+// a session of the two and a template. Each test closes the windows it left open.
+class Test : public MainWindowTesting::MainWindowTest {
+protected:
+    void OpenMainWindowOnRecords(const char* language)
+    {
+        namespace Seed = TestSupport::Seed;
+        settings.Language = QLatin1String(language);
+        Languages::LoadLanguage();
+        const int64_t type = Seed::SessionType("Individual").Order(1).Language(language).Add();
+        Seed::Lookup("CUR", "EUR").Language(language).Add();
+        const int64_t canada = Seed::Lookup("COU", "Canada").Language(language).Add();
+        const int64_t anna = Seed::Client("Anna", "Zeller").Fee1(12345).Country(canada).Add();
+        const int64_t tom = Seed::Therapist("Tom", "Wood").Add();
+        Seed::Session("2024-03-01", 9 * 60, 10 * 60, type)
+            .Client(anna, 12345)
+            .Therapist(tom)
+            .Notes("Start")
+            .Add();
+        Seed::Template("Monday", type).Start(540).Duration(50).Client(anna).Therapist(tom).Add();
+        OpenMainWindow();
+        Main::Ui().window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != Main::Ui().window)
+                w->close();
+        QApplication::processEvents();
+        MainWindowTest::TearDown();
+    }
+};
+
+// Which pages of a window's tab panels are turned to.
+enum class Pages {
+    All,
+    Reachable, // those a person can turn to: of a panel shown, and enabled
+};
+
+// Turns each tab panel of the window to its pages in turn, `visit` on each, and back to the
+// page it showed.
+inline void TurnTabPages(QWidget* window, const std::function<void()>& visit,
+                         Pages pages = Pages::All)
+{
+    for (QTabWidget* tabs : TestSupport::WindowDriver::Inside<QTabWidget>(window)) {
+        if (pages == Pages::Reachable && !tabs->isVisibleTo(window))
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (pages == Pages::Reachable && !tabs->isTabEnabled(page))
+                continue;
+            tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            visit();
+        }
+        tabs->setCurrentIndex(shown);
+        QApplication::processEvents();
+    }
+}
+
+// Opens the invoicing window with `invoicing` attached to it and prepares the invoices up to
+// `upTo`; the window, null where it did not open.
+inline QWidget* PrepareInvoices(TestSupport::WindowDriver& invoicing, const QDate& upTo)
+{
+    Invoicing::OpenForm_Invoicing();
+    QWidget* window = invoicing.AttachWindow(Windows::Invoicing);
+    if (window) {
+        invoicing.SetDate(QStringLiteral("PrepareDate"), upTo);
+        invoicing.Click(QStringLiteral("PrepareButton"));
+    }
+    return window;
+}
+
+// The two editors of the review of prepared invoices, each opened on the first row of its list.
+struct Editor {
+    const char* list;
+    const char* button;
+    const char* window;
+};
+inline constexpr Editor Editors[] = {{"HeaderList", "ModifyHeaderButton", "HeaderEditorWindow"},
+                                     {"DetailList", "ModifyDetailButton", "DetailEditorWindow"}};
+
+// The editor opened from the review; null where it did not open.
+inline QWidget* OpenEditor(TestSupport::WindowDriver& review, const Editor& editor)
+{
+    review.SetCurrentRow(0, QLatin1String(editor.list));
+    review.Press(QLatin1String(editor.button));
+    return TestSupport::WindowDriver::TopLevel(QLatin1String(editor.window));
+}
 
 using Check = std::function<void(QWidget* window, const std::string& name)>;
 
@@ -47,26 +142,15 @@ inline void Visit(Platform::ScriptedServices*& desktop, const QDate& upTo, const
             window->close();
         QApplication::processEvents();
     }
-    Invoicing::OpenForm_Invoicing();
     Driver invoicing(desktop);
-    ASSERT_NE(invoicing.AttachWindow(Windows::Invoicing), nullptr);
-    invoicing.SetDate(QStringLiteral("PrepareDate"), upTo);
-    invoicing.Click(QStringLiteral("PrepareButton"));
+    ASSERT_NE(PrepareInvoices(invoicing, upTo), nullptr);
     for (const auto& box : invoicing.Boxes())
         ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
     Driver prepared(desktop);
     Show(prepared.AttachWindow(Windows::PrepareInvoices), "prepared invoices", check);
-    const struct {
-        const char* list;
-        const char* button;
-        const char* editor;
-    } editors[] = {{"HeaderList", "ModifyHeaderButton", "HeaderEditorWindow"},
-                   {"DetailList", "ModifyDetailButton", "DetailEditorWindow"}};
-    for (const auto& e : editors) {
-        prepared.SetCurrentRow(0, QLatin1String(e.list));
-        prepared.Press(QLatin1String(e.button));
-        QWidget* editor = Driver::TopLevel(QLatin1String(e.editor));
-        Show(editor, e.editor, check);
+    for (const Editor& e : Editors) {
+        QWidget* editor = OpenEditor(prepared, e);
+        Show(editor, e.window, check);
         if (editor)
             editor->close();
         QApplication::processEvents();

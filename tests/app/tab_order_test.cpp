@@ -2,9 +2,7 @@
 // side by side from left to right, the rows of a block from top to bottom, a row from left to
 // right; and it reaches every control that takes the focus.
 #include "every_window.h"
-#include "main/mainwin_fixture.h"
 
-#include "foundation/languages.h"
 #include "foundation/ui/windows.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
@@ -19,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTextEdit>
 
 #include <set>
@@ -27,7 +24,6 @@
 
 namespace {
 
-namespace Seed = TestSupport::Seed;
 using Driver = TestSupport::WindowDriver;
 
 // The control a focus lies in: the date or number box, not the edit inside it.
@@ -145,36 +141,12 @@ QString AfterTab(QWidget* window, const char* from)
     return ControlOf(window->focusWidget())->objectName();
 }
 
-class TabOrder : public MainWindowTesting::MainWindowTest,
-                 public ::testing::WithParamInterface<const char*> {
+class TabOrder : public EveryWindow::Test, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        settings.Language = QLatin1String(GetParam());
-        Languages::LoadLanguage();
-        const int64_t type = Seed::SessionType("Individual").Order(1).Language(GetParam()).Add();
-        Seed::Lookup("CUR", "EUR").Language(GetParam()).Add();
-        const int64_t canada = Seed::Lookup("COU", "Canada").Language(GetParam()).Add();
-        const int64_t anna = Seed::Client("Anna", "Zeller").Fee1(12345).Country(canada).Add();
-        const int64_t tom = Seed::Therapist("Tom", "Wood").Add();
-        Seed::Session("2024-03-01", 9 * 60, 10 * 60, type)
-            .Client(anna, 12345)
-            .Therapist(tom)
-            .Notes("Start")
-            .Add();
-        Seed::Template("Monday", type).Start(540).Duration(50).Client(anna).Therapist(tom).Add();
-        OpenMainWindow();
-        Main::Ui().window->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != Main::Ui().window)
-                w->close();
-        QApplication::processEvents();
-        MainWindowTest::TearDown();
+        EveryWindow::Test::SetUp();
+        OpenMainWindowOnRecords(GetParam());
     }
 
     // A window with a New button is walked while a record is entered; a window with tab
@@ -187,20 +159,8 @@ protected:
             QApplication::processEvents();
         }
         QStringList faults = TabFaults(window);
-        for (QTabWidget* tabs : Driver::Inside<QTabWidget>(window)) {
-            if (!tabs->isVisibleTo(window))
-                continue;
-            const int shown = tabs->currentIndex();
-            for (int page = 0; page < tabs->count(); ++page) {
-                if (!tabs->isTabEnabled(page))
-                    continue;
-                tabs->setCurrentIndex(page);
-                QApplication::processEvents();
-                faults << TabFaults(window);
-            }
-            tabs->setCurrentIndex(shown);
-            QApplication::processEvents();
-        }
+        EveryWindow::TurnTabPages(
+            window, [&] { faults << TabFaults(window); }, EveryWindow::Pages::Reachable);
         faults.removeDuplicates();
         EXPECT_TRUE(faults.isEmpty()) << name << " (" << GetParam() << "):\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();

@@ -1,12 +1,9 @@
 // Every window's texts fit their controls in English and German, in the program's fonts; a
 // list cell that cuts its text shows it whole as its tooltip.
 #include "app/every_window.h"
-#include "main/mainwin_fixture.h"
 
-#include "foundation/languages.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
-#include "invoicing/form_invoicing.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/form_select.h"
@@ -29,7 +26,6 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -194,36 +190,12 @@ QStringList ForeignFonts(QWidget* window)
     return foreign;
 }
 
-class WindowTexts : public MainWindowTesting::MainWindowTest,
-                    public ::testing::WithParamInterface<const char*> {
+class WindowTexts : public EveryWindow::Test, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        settings.Language = QLatin1String(GetParam());
-        Languages::LoadLanguage();
-        const int64_t type = Seed::SessionType("Individual").Order(1).Language(GetParam()).Add();
-        Seed::Lookup("CUR", "EUR").Language(GetParam()).Add();
-        const int64_t canada = Seed::Lookup("COU", "Canada").Language(GetParam()).Add();
-        const int64_t anna = Seed::Client("Anna", "Zeller").Fee1(12345).Country(canada).Add();
-        const int64_t tom = Seed::Therapist("Tom", "Wood").Add();
-        Seed::Session("2024-03-01", 9 * 60, 10 * 60, type)
-            .Client(anna, 12345)
-            .Therapist(tom)
-            .Notes("Start")
-            .Add();
-        Seed::Template("Monday", type).Start(540).Duration(50).Client(anna).Therapist(tom).Add();
-        OpenMainWindow();
-        Main::Ui().window->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != Main::Ui().window)
-                w->close();
-        QApplication::processEvents();
-        MainWindowTest::TearDown();
+        EveryWindow::Test::SetUp();
+        OpenMainWindowOnRecords(GetParam());
     }
 
     static void Expect(QWidget* window, const char* name)
@@ -236,16 +208,7 @@ protected:
                                    << cut.join(QStringLiteral("\n  ")).toStdString();
         // Every page of a tab panel as the user turns to it.
         QStringList overlaps = Overlaps(window);
-        for (QTabWidget* tabs : Driver::Inside<QTabWidget>(window)) {
-            const int shown = tabs->currentIndex();
-            for (int page = 0; page < tabs->count(); ++page) {
-                tabs->setCurrentIndex(page);
-                QApplication::processEvents();
-                overlaps << Overlaps(window);
-            }
-            tabs->setCurrentIndex(shown);
-            QApplication::processEvents();
-        }
+        EveryWindow::TurnTabPages(window, [&] { overlaps << Overlaps(window); });
         overlaps.removeDuplicates();
         EXPECT_TRUE(overlaps.isEmpty()) << name << " (" << GetParam() << ") overlapping:\n  "
                                         << overlaps.join(QStringLiteral("\n  ")).toStdString();

@@ -3,10 +3,8 @@
 // the usual test screen and on a laptop's 1366 by 768 screen, plain and with no frame known
 // when the window is placed (tests/CMakeLists.txt).
 #include "app/every_window.h"
-#include "main/mainwin_fixture.h"
 
 #include "app/wiring.h"
-#include "foundation/languages.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/master.h"
 
@@ -14,11 +12,9 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabWidget>
 
 namespace {
 
-namespace Seed = TestSupport::Seed;
 using Driver = TestSupport::WindowDriver;
 
 QString Where(const QRect& r)
@@ -77,23 +73,14 @@ QStringList Unreachable(QWidget* window)
     return found;
 }
 
-class WindowsOnScreen : public MainWindowTesting::MainWindowTest,
+class WindowsOnScreen : public EveryWindow::Test,
                         public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        EveryWindow::Test::SetUp();
         Master::SetWiring(App::MakeWiring());
-        settings.Language = QLatin1String(GetParam());
-        Languages::LoadLanguage();
-        const int64_t type = Seed::SessionType("Individual").Order(1).Language(GetParam()).Add();
-        Seed::Lookup("CUR", "EUR").Language(GetParam()).Add();
-        const int64_t canada = Seed::Lookup("COU", "Canada").Language(GetParam()).Add();
-        const int64_t anna = Seed::Client("Anna", "Zeller").Fee1(12345).Country(canada).Add();
-        const int64_t tom = Seed::Therapist("Tom", "Wood").Add();
-        Seed::Session("2024-03-01", 9 * 60, 10 * 60, type).Client(anna, 12345).Therapist(tom).Add();
-        Seed::Template("Monday", type).Start(540).Duration(50).Client(anna).Therapist(tom).Add();
-        OpenMainWindow();
+        OpenMainWindowOnRecords(GetParam());
     }
 };
 
@@ -102,15 +89,7 @@ TEST_P(WindowsOnScreen, EveryButtonIsOnTheScreenWithItsTextWhole)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EveryWindow::Visit(desktop, QDate(2024, 3, 15), [&](QWidget* window, const std::string& name) {
         QStringList found = Unreachable(window);
-        for (QTabWidget* tabs : Driver::Inside<QTabWidget>(window)) {
-            const int shown = tabs->currentIndex();
-            for (int page = 0; page < tabs->count(); ++page) {
-                tabs->setCurrentIndex(page);
-                QApplication::processEvents();
-                found << Unreachable(window);
-            }
-            tabs->setCurrentIndex(shown);
-        }
+        EveryWindow::TurnTabPages(window, [&] { found << Unreachable(window); });
         found.removeDuplicates();
         EXPECT_TRUE(found.isEmpty())
             << name << " (" << GetParam() << ") on " << screen.width() << "x" << screen.height()
