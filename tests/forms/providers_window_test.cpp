@@ -269,15 +269,6 @@ TEST_F(ProvidersTest, OneCaseBlindOrderAtOpeningAndAfterASave)
 {
     for (const char* name : {"zeta", "Beta", "alpha"})
         AddProvider(QLatin1String(name));
-    const QStringList order = {QStringLiteral("alpha"), QStringLiteral("Beta"),
-                               QStringLiteral("zeta")};
     Open();
-    driver.ShowTab(1);
-    EXPECT_EQ(driver.Column(1), order);
-    driver.ShowTab(0);
-    driver.Click("EditButton");
-    driver.Type("CityField", QStringLiteral("Elsewhere"));
-    driver.Click("SaveButton");
-    driver.ShowTab(1);
-    EXPECT_EQ(driver.Column(1), order);
+    ExpectOrderKeptBySave({"alpha", "Beta", "zeta"}, "CityField", QStringLiteral("Elsewhere"));
 }

@@ -596,15 +596,7 @@ TEST_F(TemplatesWindowTest, OneCaseBlindOrderAtOpeningAndAfterASave)
 {
     for (const char* name : {"zeta", "Beta", "alpha"})
         Template(QLatin1String(name), single).Duration(50).Set("Created_By", "seed").Add();
-    const QStringList order = {QStringLiteral("alpha"), QStringLiteral("Beta"),
-                               QStringLiteral("zeta")};
     Open();
-    driver.ShowTab(1);
-    EXPECT_EQ(driver.Column(1), order);
-    driver.ShowTab(0);
-    driver.Click("EditButton");
-    driver.Type("DescriptionEditor", QStringLiteral("Changed"));
-    driver.Click("SaveButton");
-    driver.ShowTab(1);
-    EXPECT_EQ(driver.Column(1), order);
+    ExpectOrderKeptBySave({"alpha", "Beta", "zeta"}, "DescriptionEditor",
+                          QStringLiteral("Changed"));
 }

@@ -34,4 +34,17 @@ QWidget* RecordWindowTest::OpenWindow(const std::function<void()>& open, int num
     return window;
 }
 
+void RecordWindowTest::ExpectOrderKeptBySave(const QStringList& order, const char* field,
+                                             const QString& text)
+{
+    driver.ShowTab(1);
+    EXPECT_EQ(driver.Column(1), order);
+    driver.ShowTab(0);
+    driver.Click("EditButton");
+    driver.Type(QLatin1String(field), text);
+    driver.Click("SaveButton");
+    driver.ShowTab(1);
+    EXPECT_EQ(driver.Column(1), order) << "after the save";
+}
+
 } // namespace TestSupport

@@ -7,6 +7,9 @@
 #include "support/database.h"
 #include "support/window_driver.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <functional>
 
 namespace TestSupport {
@@ -19,6 +22,10 @@ protected:
     // Opens the window through its opener and attaches the driver to the window of that
     // number; a test failure when it did not open.
     QWidget* OpenWindow(const std::function<void()>& open, int number);
+
+    // The open window's list (second tab, second column) shows `order`, and shows it again
+    // after the record shown is saved with `field` changed to `text`.
+    void ExpectOrderKeptBySave(const QStringList& order, const char* field, const QString& text);
 
     WindowDriver driver{desktop};
 
