@@ -15,21 +15,8 @@ protected:
     void SetUp() override
     {
         InvoicePracticeTest::SetUp();
-        header.InvoiceNumber = 42;
-        header.Date = QStringLiteral("2024-03-15");
-        header.Name1 = Crypto::Encode(QStringLiteral("Anna"));
-        header.Name2 = Crypto::Encode(QStringLiteral("Berg"));
-        header.Address1 = Crypto::Encode(QStringLiteral("12 Elm Street"));
+        header = InvoiceToAnnaBerg(42, QStringLiteral("2024-03-15"));
         header.Address2 = Crypto::Encode(QString());
-        header.City = QStringLiteral("Halifax");
-        header.Province = QStringLiteral("NS");
-        header.Postal = Crypto::Encode(QStringLiteral("B3K 5X5"));
-        header.Country = QStringLiteral("Canada");
-        header.Currency = QStringLiteral("CAD");
-        header.ClientFirstName = Crypto::Encode(QStringLiteral("Anna"));
-        header.ClientLastName = Crypto::Encode(QStringLiteral("Berg"));
-        header.Taxable = 1;
-        header.Encrypted = 1;
         line.SessionDate = QStringLiteral("2024-03-01");
         line.SessionMinutes = 60;
         line.SessionType = QStringLiteral("Individual therapy");

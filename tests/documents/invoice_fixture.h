@@ -5,6 +5,7 @@
 
 #include "foundation/crypto.h"
 #include "foundation/database.h"
+#include "foundation/invoice_records.h"
 #include "foundation/lib_db.h"
 #include "support/database.h"
 #include "support/pdf_check.h"
@@ -29,6 +30,28 @@ using TestSupport::PdfText;
 using TestSupport::PdfWord;
 using TestSupport::PdfWords;
 using TestSupport::QpdfCheck;
+
+// An invoice to Anna Berg of 12 Elm Street, Halifax, with her name and address encrypted, in
+// CAD and taxed.
+inline InvoicePrintHeader InvoiceToAnnaBerg(int64_t number, const QString& date)
+{
+    InvoicePrintHeader h;
+    h.InvoiceNumber = number;
+    h.Date = date;
+    h.Name1 = Crypto::Encode(QStringLiteral("Anna"));
+    h.Name2 = Crypto::Encode(QStringLiteral("Berg"));
+    h.Address1 = Crypto::Encode(QStringLiteral("12 Elm Street"));
+    h.City = QStringLiteral("Halifax");
+    h.Province = QStringLiteral("NS");
+    h.Postal = Crypto::Encode(QStringLiteral("B3K 5X5"));
+    h.Country = QStringLiteral("Canada");
+    h.Currency = QStringLiteral("CAD");
+    h.ClientFirstName = Crypto::Encode(QStringLiteral("Anna"));
+    h.ClientLastName = Crypto::Encode(QStringLiteral("Berg"));
+    h.Taxable = 1;
+    h.Encrypted = 1;
+    return h;
+}
 
 class InvoicePracticeTest : public TestSupport::DatabaseTest {
 protected:
