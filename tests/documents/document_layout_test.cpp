@@ -422,6 +422,16 @@ TEST_P(DocumentLayoutTest, DatabaseReportWithLongDescriptions)
     ExpectClearLayout(file, texts);
 }
 
+// The address the ordinary client and her payer's office share.
+template <class Record> void PutOrdinaryAddress(Record& r)
+{
+    r.Address1 = QStringLiteral("Bramfelder Straße 140");
+    r.City = QStringLiteral("Hamburg");
+    r.Province = QStringLiteral("HH");
+    r.Country = QStringLiteral("Deutschland");
+    r.PostalCode = QStringLiteral("22305");
+}
+
 // What a practice ordinarily types, with the joined names, bank details and twenty-character
 // captions that once lost their ends.
 ClientRecord OrdinaryClient(int64_t id)
@@ -432,12 +442,8 @@ ClientRecord OrdinaryClient(int64_t id)
     c.Salutation = QStringLiteral("Frau");
     c.FirstName = QStringLiteral("Anna-Lena Sophie Marie-Therese");
     c.LastName = QStringLiteral("Featherstonehaugh-MacPherson");
-    c.Address1 = QStringLiteral("Bramfelder Straße 140");
+    PutOrdinaryAddress(c);
     c.Address2 = QStringLiteral("Hinterhaus, 3. Stock");
-    c.City = QStringLiteral("Hamburg");
-    c.Province = QStringLiteral("HH");
-    c.Country = QStringLiteral("Deutschland");
-    c.PostalCode = QStringLiteral("22305");
     c.HomePhone = QStringLiteral("040 12345678");
     c.WorkPhone = QStringLiteral("040 87654321-123");
     c.OtherPhone = QStringLiteral("+49 171 2345678");
@@ -469,11 +475,7 @@ ProviderRecord OrdinaryProvider(int64_t id)
     p.Name1 = QStringLiteral("Techniker Krankenkasse");
     p.Name2 = QStringLiteral("Leistungsabteilung Psychotherapie");
     p.CareOf = QStringLiteral("Frau Schmidt-Lüdenscheidt");
-    p.Address1 = QStringLiteral("Bramfelder Straße 140");
-    p.City = QStringLiteral("Hamburg");
-    p.Province = QStringLiteral("HH");
-    p.Country = QStringLiteral("Deutschland");
-    p.PostalCode = QStringLiteral("22305");
+    PutOrdinaryAddress(p);
     p.Phone1 = QStringLiteral("040 4606-0");
     p.Fax = QStringLiteral("040 4606-1234");
     p.Email = QStringLiteral("leistungen@tk.example.de");
