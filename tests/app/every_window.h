@@ -23,11 +23,12 @@
 
 namespace EveryWindow {
 
-// The main window in a language, on records that every window has something of to show:
-// a session type, a currency and a country in that language, a client with a fee, a therapist,
-// a session of the two and a template. Each test closes the windows it left open.
+// The main window with the windows a test opens from it, which are closed after the test.
 class Test : public MainWindowTesting::MainWindowTest {
 protected:
+    // The main window in a language, on records that every window has something of to show:
+    // a session type, a currency and a country in that language, a client with a fee, a
+    // therapist, a session of the two and a template.
     void OpenMainWindowOnRecords(const char* language)
     {
         namespace Seed = TestSupport::Seed;

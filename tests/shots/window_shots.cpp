@@ -3,7 +3,7 @@
 //     SHOTS_DIR=/tmp/shots xvfb-run -s '-screen 0 1600x1000x24' build/window_shots
 // Each window is shown on a seeded test database and taken with ImageMagick's import, the
 // whole screen where a drop-down list is open.
-#include "main/mainwin_fixture.h"
+#include "app/every_window.h"
 
 #include "app/wiring.h"
 #include "foundation/languages.h"
@@ -81,12 +81,11 @@ QSet<QWidget*> Visible()
     return shown;
 }
 
-class WindowShots : public MainWindowTesting::MainWindowTest,
-                    public ::testing::WithParamInterface<const char*> {
+class WindowShots : public EveryWindow::Test, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
+        EveryWindow::Test::SetUp();
         Master::SetWiring(App::MakeWiring());
         // What the start-up does: boxes and dialogs in the program's normal font.
         QApplication::setFont(Lib::FontNormal());
@@ -136,15 +135,6 @@ protected:
         Main::LoadPhrases();
         SelectListRow(1);
     }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != Main::Ui().window)
-                w->close();
-        QApplication::processEvents();
-        MainWindowTest::TearDown();
-    }
-
     QString Name(const QString& window) const
     {
         return window + QLatin1Char('_') + QString::fromLatin1(GetParam()).toLower();
