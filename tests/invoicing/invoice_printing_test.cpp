@@ -248,10 +248,7 @@ TEST_F(PrintingTest, ARunRemovesThePartFilesAKilledRunLeftAndNoLookAlike)
              << "Invoice_2.PDF"
              << "Invoice_3.PDF";
     expected.sort();
-    QStringList entries =
-        QDir(outputFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    entries.sort();
-    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(TestSupport::FolderEntries(outputFolder), expected);
 }
 
 TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman)

@@ -240,10 +240,7 @@ TEST_F(ArchivingWindow, ARunRemovesThePartFilesAKilledRunOfItsFileLeftAndNoLookA
     expected << ".Archive.PDF.Zz99Zz"
              << "Archive.PDF";
     expected.sort();
-    QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    entries.sort();
-    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(FolderEntries(folder), expected);
 }
 
 TEST_F(ArchivingWindow, AFailureInTheDeletionDeletesNothing)

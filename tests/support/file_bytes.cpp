@@ -25,4 +25,12 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
     EXPECT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
 }
 
+QStringList FolderEntries(const QString& folder)
+{
+    QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    entries.sort();
+    return entries;
+}
+
 } // namespace TestSupport

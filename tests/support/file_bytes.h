@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace TestSupport {
 
@@ -15,5 +16,8 @@ QByteArray ReadBytes(const QString& path);
 // Writes the bytes as the whole file, making its folder first; fails the test (naming the file)
 // when they cannot all be written.
 void WriteBytes(const QString& path, const QByteArray& bytes);
+
+// The names in the folder, of hidden files and of folders too, sorted.
+QStringList FolderEntries(const QString& folder);
 
 } // namespace TestSupport
