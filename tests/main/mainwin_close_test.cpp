@@ -57,6 +57,20 @@ protected:
         return TestSupport::QueryTestValue("select count(*) from Sessions").toInt();
     }
     QString Notes() { return Find<QTextEdit>("NotesEditor")->toPlainText(); }
+    // Closing asks once about the window of that number: Cancel keeps the program and the
+    // window open, `answer` then lets both close.
+    void ExpectAskedAboutWindow(int window, Platform::Answer answer)
+    {
+        driver.Answer(Platform::Answer::Cancel);
+        EXPECT_FALSE(Main::ReadyToClose());
+        EXPECT_EQ(Questions(), 1u);
+        EXPECT_TRUE(Windows::IsOpen(window));
+
+        driver.Answer(answer);
+        EXPECT_TRUE(Main::ReadyToClose());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(Windows::IsOpen(window));
+    }
 };
 
 TEST_F(MainCloseTest, TheCloseBoxAsksAndCancelKeepsTheNewSessionBeingEntered)
@@ -128,16 +142,7 @@ TEST_F(MainCloseTest, AnOpenRecordWindowWithUnsavedEntriesIsAskedToo)
     ASSERT_NE(therapists.AttachWindow(Windows::Therapists), nullptr);
     therapists.Click("EditButton");
     therapists.Type("FirstNameField", "Renamed");
-
-    driver.Answer(Platform::Answer::Cancel);
-    EXPECT_FALSE(Main::ReadyToClose());
-    EXPECT_EQ(Questions(), 1u);
-    EXPECT_TRUE(Windows::IsOpen(Windows::Therapists));
-
-    driver.Answer(Platform::Answer::Discard);
-    EXPECT_TRUE(Main::ReadyToClose());
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(Windows::IsOpen(Windows::Therapists));
+    ExpectAskedAboutWindow(Windows::Therapists, Platform::Answer::Discard);
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Therapists where FirstName = "
                                           "'Renamed'"),
               "0");
@@ -149,16 +154,7 @@ TEST_F(MainCloseTest, AnOpenSettingsWindowWithChangedSettingsIsAskedToo)
     TestSupport::WindowDriver window{desktop};
     ASSERT_NE(window.AttachWindow(Windows::Settings), nullptr);
     window.Type("CompanyNameField", "Typed Practice");
-
-    driver.Answer(Platform::Answer::Cancel);
-    EXPECT_FALSE(Main::ReadyToClose());
-    EXPECT_EQ(Questions(), 1u);
-    EXPECT_TRUE(Windows::IsOpen(Windows::Settings));
-
-    driver.Answer(Platform::Answer::Save);
-    EXPECT_TRUE(Main::ReadyToClose());
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(Windows::IsOpen(Windows::Settings));
+    ExpectAskedAboutWindow(Windows::Settings, Platform::Answer::Save);
     EXPECT_EQ(
         TestSupport::QueryTestValue("select ValueStr from Settings where KeyStr = 'CompanyName'"),
         "Typed Practice");
