@@ -261,6 +261,7 @@ public:
         LoadProviders();
         BuildExtras();
         BuildNotes();
+        TightenFormOnShortScreen(Table.height);
         BuildSortChoice();
         LoadCountries();
         LoadGenders();

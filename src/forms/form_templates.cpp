@@ -321,6 +321,9 @@ private:
     // The geometry follows the form frame: iw and ih are the panel page's inner size.
     void LayoutGrids(int iw, int ih)
     {
+        // On a screen shorter than the window the grids give up height, so their buttons stay
+        // in sight.
+        ih -= Windows::ShortOnScreen(Table.height);
         const int g = (iw - 80) / 2;
         const int gridWidth = g - 20;
         int x = 20;

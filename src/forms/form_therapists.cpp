@@ -147,6 +147,7 @@ public:
         file->setFont(Lib::FontNormal());
         file->setGeometry(165, Signatures + 200, 120, 25);
         connect(file, &QPushButton::clicked, this, [] { SelectSignatureFile(); });
+        TightenFormOnShortScreen(Table.height);
 
         // The sort marks follow NameSortOrder as it is when the window opens.
         const bool byFirst = Settings::Current().NameSortOrder == 0;

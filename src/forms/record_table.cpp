@@ -6,6 +6,7 @@
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/field_tidying.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
 #include <QCheckBox>
@@ -91,8 +92,24 @@ void TableWindowBase::LayoutForm(int width, int height)
     for (const GroupFrameInfo& group : groups_) {
         const int h = group.height >= 0 ? group.height : std::max(0, height - y);
         group.frame->setGeometry(0, y, width, h);
-        y += h + 10;
+        y += h + groupGap_;
     }
+}
+
+void TableWindowBase::TightenFormOnShortScreen(int height)
+{
+    // The gap between rows that are still told apart at a glance.
+    constexpr int Gap = 5;
+    if (Windows::ShortOnScreen(height) == 0)
+        return;
+    if (groups_.empty()) {
+        Windows::TightenRows(FormFrame(), Gap);
+        return;
+    }
+    groupGap_ = Gap;
+    for (GroupFrameInfo& group : groups_)
+        if (group.height >= 0)
+            group.height = Windows::TightenBox(group.frame, group.height, Gap);
 }
 
 void TableWindowBase::BuildFields()

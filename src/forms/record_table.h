@@ -227,6 +227,10 @@ protected:
                     const std::vector<Group>& groups = {}, const QString& caption = {});
 
     void LayoutForm(int width, int height) override;
+    // On a screen shorter than the window built `height` high, the form's rows close up, and so
+    // do its groups of a set height (Windows::TightenBox) and the gaps between them, so its
+    // buttons stay in sight.
+    void TightenFormOnShortScreen(int height);
 
     // --- overridable steps ---
     // Checks beyond the mandatory fields and the digits (it shows its own message).
@@ -290,6 +294,7 @@ private:
     std::vector<FieldInfo> fields_;
     std::vector<QWidget*> controls_;
     std::vector<GroupFrameInfo> groups_;
+    int groupGap_ = 10;
     // Per field, a combo's item texts by their data, as KeepListLookups found them.
     std::vector<QHash<int64_t, QString>> listLookups_;
     // The separator the amount fields were last shown with.

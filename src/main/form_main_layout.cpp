@@ -298,7 +298,7 @@ QLabel* Label(QWidget* parent, const char* name, int x, int y, int w, bool right
     return label;
 }
 
-void BuildSessionContainer(QWidget* form, int IW)
+void BuildSessionContainer(QWidget* form, int IW, bool narrow)
 {
     auto* c = Make<QWidget>(form, "SessionContainer", 10, 10, IW - 20, 200);
     controls.SessionContainer = c;
@@ -337,7 +337,10 @@ void BuildSessionContainer(QWidget* form, int IW)
     controls.ClientGrid = PersonGrid(c, "ClientGrid", 320, true);
     QObject::connect(controls.ClientGrid, &QWidget::customContextMenuRequested, controls.ClientGrid,
                      [](const QPoint&) { ClientGridContextMenu(); });
-    controls.TherapistsButton = Button(c, "TherapistsButton", 925, 20, 100, 25, SelectTherapist);
+    // Above the right end of its grid; on a screen narrower than the window, where that end
+    // lies beyond the screen's edge, beside Templates.
+    controls.TherapistsButton =
+        Button(c, "TherapistsButton", narrow ? 730 : 925, 20, 100, 25, SelectTherapist);
     controls.TemplatesButton =
         Button(c, "TemplatesButton", 620, 20, 100, 25, OpenTemplateSelection);
     controls.TherapistGrid = PersonGrid(c, "TherapistGrid", 675, false);
@@ -514,7 +517,8 @@ int BuildWindow(int x, int y, int width, int height, const Master::ProgramOption
     const int statusHeight = controls.MainStatusBar->sizeHint().height();
     // A screen narrower than the window cuts it: its bar takes a second row then, so every
     // button keeps room for its text.
-    const int barHeight = Windows::RoomOnScreen().width() < W ? 2 * BarRow : BarRow;
+    const bool narrow = Windows::RoomOnScreen().width() < W;
+    const int barHeight = narrow ? 2 * BarRow : BarRow;
     BuildButtonBar(client, W, H - statusHeight - menuHeight - barHeight, barHeight);
 
     auto* panel = Make<QTabWidget>(client, "MainPanel", 0, 20, W, H - 100);
@@ -529,7 +533,7 @@ int BuildWindow(int x, int y, int width, int height, const Master::ProgramOption
     QPalette palette = form->palette();
     palette.setColor(QPalette::Window, QColor(0xDE, 0xDE, 0xDE));
     form->setPalette(palette);
-    BuildSessionContainer(form, IW);
+    BuildSessionContainer(form, IW, narrow);
     BuildPhraseContainer(form, IW);
 
     auto* list = new QWidget;

@@ -208,6 +208,23 @@ void SettingsWindow::BuildFrame(int width, int height)
     BuildFoldersTab(AddPage("FoldersPage", T("Settings", "TabFolders")));
     BuildCaptionsTab(AddPage("CaptionsPage", T("Settings", "TabCaptions")));
     BuildEmailTab(AddPage("EmailPage", T("Settings", "TabEmail")));
+    TightenPagesOnShortScreen(height);
+}
+
+void SettingsWindow::TightenPagesOnShortScreen(int height)
+{
+    // The gap between rows that are still told apart at a glance.
+    constexpr int Gap = 5;
+    if (Windows::ShortOnScreen(height) == 0)
+        return;
+    for (int i = 0; i < panel_->count(); ++i) {
+        QWidget* page = panel_->widget(i);
+        for (QWidget* section : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (section->objectName().endsWith(QLatin1String("Section")))
+                section->resize(section->width(),
+                                Windows::TightenBox(section, section->height(), Gap));
+        Windows::TightenRows(page, Gap);
+    }
 }
 
 QWidget* SettingsWindow::AddPage(const char* name, const QString& caption)

@@ -96,6 +96,9 @@ private:
     void BuildFoldersTab(QWidget* page);
     void BuildCaptionsTab(QWidget* page);
     void BuildEmailTab(QWidget* page);
+    // On a screen shorter than the window, each page's sections close up their rows and the
+    // room between them, so that what they hold stays in sight.
+    void TightenPagesOnShortScreen(int height);
     QWidget* AddPage(const char* name, const QString& caption);
 
     QTabWidget* panel_ = nullptr;

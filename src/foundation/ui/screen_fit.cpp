@@ -184,6 +184,38 @@ QSize RoomOnScreen()
     return screen ? screen->availableGeometry().size().shrunkBy(LikelyFrame) : QSize();
 }
 
+int ShortOnScreen(int height)
+{
+    const QSize room = RoomOnScreen();
+    return room.isEmpty() ? 0 : std::max(0, height - room.height());
+}
+
+int TightenRows(QWidget* form, int gap)
+{
+    std::vector<QWidget*> controls;
+    for (QWidget* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            controls.push_back(child);
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    int saved = 0;
+    int rowBottom = -1;
+    for (QWidget* control : controls) {
+        const QRect at = control->geometry();
+        if (at.top() > rowBottom)
+            saved += std::max(0, at.top() - rowBottom - 1 - gap);
+        rowBottom = std::max(rowBottom, at.bottom());
+        control->move(at.x(), at.y() - saved);
+    }
+    return saved;
+}
+
+int TightenBox(QWidget* box, int height, int gap)
+{
+    height -= TightenRows(box, gap);
+    return std::min(height, box->childrenRect().bottom() + 1 + gap);
+}
+
 QSize LaidOutSize(const QWidget* window)
 {
     const QVariant design = window->property(DesignSizeProperty);

@@ -66,6 +66,16 @@ void FitToScreen(QWidget* window, const QRect& area = {});
 // The largest inner size a window that is not yet shown can take on the screen's free area,
 // its frame allowed for: for a window that lays itself out to the room it has.
 QSize RoomOnScreen();
+// How much taller a window built `height` high is than that room: what a form that lays itself
+// out to the room gives up, so its controls stay in sight. None on a screen that holds it.
+int ShortOnScreen(int height);
+// Closes up the rows of the widget's controls to gaps of at most `gap` pixels, top to bottom,
+// the first one from the widget's top edge; controls that overlap in height are one row.
+// Returns the height that was saved.
+int TightenRows(QWidget* form, int gap);
+// TightenRows for a box `height` high, which gives up the room below its last row too: returns
+// the box's new height.
+int TightenBox(QWidget* box, int height, int gap);
 // The size a window lays its body out at: its own size, and while it is cut to the screen at
 // least the size it was built at.
 QSize LaidOutSize(const QWidget* window);
