@@ -46,6 +46,8 @@ namespace {
 
 // The height of a row of the button bar.
 constexpr int BarRow = 35;
+// The least height the window shrinks to on a short screen: the notes keep a few lines.
+constexpr int MinimumHeight = 640;
 
 Controls controls;
 SessionForm* sessionForm = nullptr;
@@ -502,7 +504,10 @@ int BuildWindow(int x, int y, int width, int height, const Master::ProgramOption
     controls.window = window;
     window->setFont(FontNormal());
     window->setGeometry(x, y, width, height);
-    window->setMinimumSize(1200, 820);
+    // On a screen a little shorter than the window (a laptop's 768 pixels) the notes give up
+    // height, so that the whole window fits without scrolling.
+    const int roomHeight = Windows::RoomOnScreen().height();
+    window->setMinimumSize(1200, roomHeight > 0 ? std::clamp(roomHeight, MinimumHeight, 820) : 820);
     Windows::Register(Windows::Main, window);
     const int W = width;
     const int H = height;

@@ -7,11 +7,13 @@
 #include "app/wiring.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/master.h"
+#include "foundation/ui/windows.h"
 
 #include <QAbstractScrollArea>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 
 namespace {
 
@@ -95,6 +97,18 @@ TEST_P(WindowsOnScreen, EveryButtonIsOnTheScreenWithItsTextWhole)
             << name << " (" << GetParam() << ") on " << screen.width() << "x" << screen.height()
             << ":\n  " << found.join(QStringLiteral("\n  ")).toStdString();
     });
+}
+
+// A laptop's screen is shorter than the main window was built: its notes give up the height, so
+// its body scrolls only on a screen narrower than the window.
+TEST_P(WindowsOnScreen, TheMainWindowScrollsOnlyOnAScreenNarrowerThanIt)
+{
+    const QWidget* window = Windows::Find(Windows::Main);
+    ASSERT_NE(window, nullptr);
+    const bool scrolls =
+        window->findChild<QScrollArea*>(QStringLiteral("ScreenFitArea")) != nullptr;
+    EXPECT_EQ(scrolls, Windows::RoomOnScreen().width() < 1200)
+        << "main window " << window->width() << "x" << window->height();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowsOnScreen, ::testing::Values("EN", "DE"));
