@@ -63,27 +63,31 @@ PlacedCell Value(float x, float w, const QString& text, const char* align = "L")
     return {x, w, text, align, "B"};
 }
 
-using Rows = std::vector<std::vector<PlacedCell>>;
+using Rows = std::vector<std::vector<LaidCell>>;
 
-Rows Shared(ReportDocument& doc, Rows rows)
+// Each row's cells share the room and are wrapped once: its height and its drawing use the lines.
+Rows Laid(ReportDocument& doc, std::vector<std::vector<PlacedCell>> rows)
 {
-    for (auto& row : rows)
+    Rows laid;
+    for (auto& row : rows) {
         ShareRoom(doc, row);
-    return rows;
+        laid.push_back(LayCells(doc, row));
+    }
+    return laid;
 }
 
-float RowsHeight(ReportDocument& doc, const Rows& rows)
+float RowsHeight(const Rows& rows)
 {
     float height = 0;
     for (const auto& row : rows)
-        height += PlacedRowHeight(doc, row, 5);
+        height += static_cast<float>(LineCount(row)) * 5;
     return height;
 }
 
 void DrawRows(ReportDocument& doc, const Rows& rows)
 {
     for (const auto& row : rows)
-        PlacedRow(doc, row, 5);
+        LaidRow(doc, row, 5);
 }
 
 // A date must stay whole and on its line (a date cut short tells nothing): set a point or two
@@ -142,7 +146,7 @@ ReportOutput CreateIntakeReport(const QString& file, const std::vector<ClientRec
         const int page = doc.PageNo();
         PlacedCell intakeDate = Value(L + 170, 0, c.IntakeDate);
         SetWholeSize(doc, intakeDate);
-        const Rows identity = Shared(
+        const Rows identity = Laid(
             doc,
             {{Label(L, 25, colon(T("Shared", "ID"))),
               // At least six digits, never cut.
@@ -160,7 +164,7 @@ ReportOutput CreateIntakeReport(const QString& file, const std::vector<ClientRec
              {Label(L, 25, colon(T("Shared", "ReferredBy"))), Value(L + 28, 0, c.ReferredBy)},
              {Label(L, 25, colon(T("Shared", "Physician"))), Value(L + 28, 0, c.Physician)}});
         // The identity rows stay on one page.
-        BlockBreak(doc, 0, RowsHeight(doc, identity));
+        BlockBreak(doc, 0, RowsHeight(identity));
         DrawRows(doc, identity);
         // The blocks below keep their distance from the block's fourth row.
         if (doc.PageNo() == page && doc.GetY() - 10 >= Y)
@@ -168,28 +172,28 @@ ReportOutput CreateIntakeReport(const QString& file, const std::vector<ClientRec
 
         if (!c.HomePhone.isEmpty() || !c.WorkPhone.isEmpty() || !c.OtherPhone.isEmpty() ||
             !c.Email.isEmpty()) {
-            const Rows phones = Shared(
+            const Rows phones = Laid(
                 doc,
                 {{Label(L, 27, colon(T("Shared", "HomePhone"))), Value(L + 30, 37, c.HomePhone),
                   Label(L + 67, 38, colon(T("Shared", "OtherPhone"))),
                   Value(L + 110, 0, c.OtherPhone)},
                  {Label(L, 27, colon(T("Shared", "WorkPhone"))), Value(L + 30, 37, c.WorkPhone),
                   Label(L + 67, 38, colon(T("Shared", "Email"))), Value(L + 110, 0, c.Email)}});
-            BlockBreak(doc, 20, 5 + RowsHeight(doc, phones));
+            BlockBreak(doc, 20, 5 + RowsHeight(phones));
             SetDataFont(doc, "B");
             Cell(doc, 0, 5, T("Shared", "Communication"), 1, "L", true);
             DrawRows(doc, phones);
         }
         if (!c.Custom1.isEmpty() || !c.Custom2.isEmpty() || !c.Custom3.isEmpty() ||
             !c.Custom4.isEmpty()) {
-            const Rows customs = Shared(
+            const Rows customs = Laid(
                 doc, {{Label(L, 25, colon(CustomCaption(context, 1))), Value(L + 30, 40, c.Custom1),
                        Label(L + 70, 35, colon(CustomCaption(context, 3))),
                        Value(L + 110, 80, c.Custom3)},
                       {Label(L, 25, colon(CustomCaption(context, 2))), Value(L + 30, 40, c.Custom2),
                        Label(L + 70, 35, colon(CustomCaption(context, 4))),
                        Value(L + 110, 80, c.Custom4)}});
-            BlockBreak(doc, 10, 5 + RowsHeight(doc, customs));
+            BlockBreak(doc, 10, 5 + RowsHeight(customs));
             SetDataFont(doc, "B");
             Cell(doc, 0, 5, T("Shared", "CustomFields"), 1, "L", true);
             DrawRows(doc, customs);

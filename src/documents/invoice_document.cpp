@@ -99,9 +99,7 @@ public:
     float Row(float y, const std::vector<PlacedCell>& cells, float height, bool fill = false)
     {
         const std::vector<LaidCell> laid = LayCells(doc_, cells);
-        std::size_t count = 1;
-        for (const LaidCell& cell : laid)
-            count = std::max(count, cell.lines.size());
+        const std::size_t count = LineCount(laid);
         for (const LaidCell& cell : laid)
             for (std::size_t i = 0; i < count && (fill || i < cell.lines.size()); ++i)
                 lines_.push_back({cell.cell.x, y + static_cast<float>(i) * height, cell.cell.width,
@@ -138,7 +136,8 @@ public:
             }
             doc_.SetXY(line.x, line.y + shift);
             SetDataFont(doc_, line.style);
-            Cell(doc_, line.width, line.height, line.text, 0, line.align, line.fill);
+            // Row wrapped the line already.
+            DrawCell(doc_, line.width, line.height, line.text, 0, line.align, line.fill);
             bottom = std::max(bottom, line.y + shift + line.height);
         }
         lines_.clear();

@@ -197,15 +197,14 @@ void SetFillGrey(ReportDocument& doc, int64_t grey)
     doc.SetFillColor(static_cast<float>(grey), -1, -1);
 }
 
-namespace {
-
-// A cell as the writer draws it, its text already fitted.
 void DrawCell(ReportDocument& doc, float w, float h, const QString& text, float ln,
               const char* align, bool fill)
 {
     doc.Cell(w, h, Utf8(text), static_cast<int>(doc.state.CellBorder), ln, align,
              fill ? static_cast<int>(doc.state.HeadingFill) : 0, 0);
 }
+
+namespace {
 
 float RightEdge(ReportDocument& doc)
 {
@@ -231,14 +230,6 @@ void UseFont(ReportDocument& doc, const PlacedCell& cell)
 {
     if (cell.style != nullptr)
         SetFont(doc, cell.style, cell.size > 0 ? cell.size : doc.context.settings.DataFontSize);
-}
-
-std::size_t LineCount(const std::vector<LaidCell>& laid)
-{
-    std::size_t count = 1;
-    for (const LaidCell& cell : laid)
-        count = std::max(count, cell.lines.size());
-    return count;
 }
 
 // The cells of a row from x on, 1 mm apart or touching.
@@ -318,6 +309,14 @@ void ShareRoom(ReportDocument& doc, std::vector<PlacedCell>& cells)
         if (right.width != 0)
             right.width = room - border;
     }
+}
+
+std::size_t LineCount(const std::vector<LaidCell>& laid)
+{
+    std::size_t count = 1;
+    for (const LaidCell& cell : laid)
+        count = std::max(count, cell.lines.size());
+    return count;
 }
 
 std::vector<LaidCell> LayCells(ReportDocument& doc, const std::vector<PlacedCell>& cells)

@@ -45,6 +45,7 @@
 #include <QDate>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -126,6 +127,9 @@ void SetFillGrey(ReportDocument& doc, int64_t grey);
 // may wrap is drawn with Row or PlacedRow, which grow the row to its longest cell.
 void Cell(ReportDocument& doc, float w, float h, const QString& text, float ln,
           const char* align = "L", bool fill = false);
+// A cell as the writer draws it, its text already fitted to the width: nothing wraps.
+void DrawCell(ReportDocument& doc, float w, float h, const QString& text, float ln,
+              const char* align, bool fill);
 // The text wrapped over lines of height h in width w (0 reaches the right margin), from x;
 // continues across page breaks; y ends below it, x at the left margin.
 void Paragraph(ReportDocument& doc, float w, float h, const QString& text, const char* align = "",
@@ -172,6 +176,8 @@ struct LaidCell {
 };
 // The cells each wrapped within its width (the far cell margin kept where the next cell touches).
 std::vector<LaidCell> LayCells(ReportDocument& doc, const std::vector<PlacedCell>& cells);
+// The lines of the longest of the cells, 1 at least.
+std::size_t LineCount(const std::vector<LaidCell>& laid);
 // The cells of a row wrapped within their widths and drawn line by line, every line height tall
 // and filled alike, so that they continue together across a page break; the row grows to its
 // longest cell and starts a new page when a row of several lines would not fit. y ends below it,

@@ -157,27 +157,25 @@ ReportOutput CreateSettingsSheet(const QString& file, const QString& companyCoun
                        IndentedLines(doc, blank + row.Value, valueWidth)};
         return std::vector<LaidCell>{std::move(label), std::move(value)};
     };
-    const auto lineCount = [&](const SettingsSheetRow& row) {
-        const auto laid = laidRow(row);
-        return static_cast<float>(std::max(laid[0].lines.size(), laid[1].lines.size()));
-    };
     for (size_t i = 0; i < sections.size(); ++i) {
         const SettingsSheetSection& section = sections[i];
         const bool lastSection = i + 1 == sections.size();
-        if (!section.Rows.empty())
-            KeepTogether(doc, 10 + 6 * lineCount(section.Rows.front()));
+        std::vector<std::vector<LaidCell>> rows;
+        for (const SettingsSheetRow& row : section.Rows)
+            rows.push_back(laidRow(row));
+        if (!rows.empty())
+            KeepTogether(doc, 10 + 6 * static_cast<float>(LineCount(rows.front())));
         SetDataFont(doc, "B");
         LaidRow(doc,
                 {{{doc.GetLeftMargin(), doc.state.UsableWidth, {}, "L", "B"},
                   IndentedLines(doc, blank + section.Heading, doc.state.UsableWidth)}},
                 6, true);
         doc.SetY(doc.GetY() - 6 + 10);
-        for (size_t r = 0; r < section.Rows.size(); ++r) {
-            const SettingsSheetRow& row = section.Rows[r];
-            LaidRow(doc, laidRow(row), 6, true);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            LaidRow(doc, std::move(rows[r]), 6, true);
             // Rows advance by 5 from their last line, so that neighbouring 6 mm cells overlap;
             // sections by 10. The folders, paragraphs from the start, advance from below it.
-            const bool lastRow = r + 1 == section.Rows.size();
+            const bool lastRow = r + 1 == rows.size();
             doc.SetY(doc.GetY() - (section.WrapValues ? 0 : 6) +
                      (lastRow && !lastSection ? 10 : 5));
             ++doc.state.RecordCounter;

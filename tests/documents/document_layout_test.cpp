@@ -16,7 +16,6 @@
 #include "foundation/lib.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 using namespace TestSupport;
 
@@ -185,9 +184,7 @@ protected:
     static void ExpectClearLayout(const QString& path, const QStringList& texts)
     {
         ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
-        const QStringList faults = DocumentFaults(path, texts);
-        EXPECT_TRUE(faults.isEmpty()) << QFileInfo(path).fileName().toStdString() << ":\n"
-                                      << faults.mid(0, 20).join('\n').toStdString();
+        ExpectNoDocumentFaults(path, texts);
     }
 
     // Every word of the text stands within [from, to] mm.

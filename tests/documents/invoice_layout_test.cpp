@@ -64,9 +64,7 @@ protected:
     // of the texts and of the invoice's labels stands whole.
     static void ExpectWholeAndClear(const QString& file, const QStringList& texts)
     {
-        const QStringList faults = TestSupport::DocumentFaults(file, texts + Labels());
-        EXPECT_TRUE(faults.isEmpty()) << QFileInfo(file).fileName().toStdString() << ":\n"
-                                      << faults.mid(0, 20).join('\n').toStdString();
+        TestSupport::ExpectNoDocumentFaults(file, texts + Labels());
     }
 
     // The texts of the settings the invoice prints.

@@ -236,6 +236,13 @@ QStringList DocumentFaults(const QString& path, const QStringList& texts)
     return faults;
 }
 
+void ExpectNoDocumentFaults(const QString& path, const QStringList& texts)
+{
+    const QStringList faults = DocumentFaults(path, texts);
+    EXPECT_TRUE(faults.isEmpty()) << QFileInfo(path).fileName().toStdString() << ":\n"
+                                  << faults.mid(0, 20).join('\n').toStdString();
+}
+
 QString CheckedPdfText(const QString& path)
 {
     QString output;

@@ -49,6 +49,8 @@ QStringList LostWords(const QString& path, const QStringList& texts);
 // the TextLayoutFaults and the LostWords of the texts. With TANDREVO_KEEP_PDFS naming a folder,
 // the file is copied there to be looked at.
 QStringList DocumentFaults(const QString& path, const QStringList& texts);
+// Fails the test with the file's name and its first DocumentFaults when there are any.
+void ExpectNoDocumentFaults(const QString& path, const QStringList& texts);
 
 // Checks the file with qpdf and returns its layout text (fails the test when qpdf does).
 QString CheckedPdfText(const QString& path);
