@@ -22,12 +22,13 @@ bool IsPathSeparator(char16_t u)
 // after a hyphen that opens a word ("-5.00").
 bool BreaksAfter(std::u16string_view text, std::size_t at)
 {
+    const char16_t u = text[at];
+    if (u != u'-' && !IsPathSeparator(u))
+        return false; // tested first: asked for every character wrapped
     const std::size_t next = at + 1;
     if (next >= text.size() || IsBlank(text[next]))
         return false;
-    if (IsPathSeparator(text[at]))
-        return true;
-    return text[at] == u'-' && at > 0 && !IsBlank(text[at - 1]);
+    return IsPathSeparator(u) || (at > 0 && !IsBlank(text[at - 1]));
 }
 
 } // namespace

@@ -446,7 +446,7 @@ void Writer::CellImpl(float w, float h, std::u16string_view text, int border, fl
         line.Put(") Tj ET");
         if (Doc.Underline == 1) {
             const std::string underline = DrawUnderline(x + dx, baseline, text);
-            line.Reserve(underline.size() + 1);
+            line.Reserve(underline.size() + 3); // and the " Q" that may follow
             line.Put(' ');
             line.Put(underline);
         }
