@@ -113,26 +113,20 @@ std::optional<bool> HasStep(int64_t connection, const SchemaStep& step)
 std::optional<QStringList> MissingAuditRows(int64_t connection,
                                             const std::vector<SchemaStep>& steps)
 {
-    QStringList missing;
-    DBLib::Query any(connection, QStringLiteral("select 1 from AuditColumns limit 1"));
-    const bool hasRows = any.Next();
-    if (!any.IsValid() || any.Failed())
+    // One read of the rows on every start, not one query per audited column.
+    std::set<QString> present;
+    DBLib::Query rows(connection, QStringLiteral("select TableName, ColumnName from AuditColumns"));
+    while (rows.Next())
+        present.insert((rows.Text(0) + QLatin1Char('.') + rows.Text(1)).toLower());
+    if (!rows.IsValid() || rows.Failed())
         return std::nullopt;
-    if (!hasRows)
+    QStringList missing;
+    if (present.empty())
         return missing;
-    for (const MappedTable& map : SchemaMaps(steps)) {
-        for (const QString& column : map.audited) {
-            DBLib::Query query(connection,
-                               QStringLiteral("select 1 from AuditColumns where lower(TableName) "
-                                              "= lower(?) and lower(ColumnName) = lower(?)"),
-                               {DBLib::Value::Text(map.table), DBLib::Value::Text(column)});
-            const bool found = query.Next();
-            if (!query.IsValid() || query.Failed())
-                return std::nullopt;
-            if (!found)
+    for (const MappedTable& map : SchemaMaps(steps))
+        for (const QString& column : map.audited)
+            if (!present.count((map.table + QLatin1Char('.') + column).toLower()))
                 missing << AuditRowStatement(map.table, column);
-        }
-    }
     return missing;
 }
 

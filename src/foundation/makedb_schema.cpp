@@ -349,20 +349,25 @@ std::optional<SchemaObject> MadeBy(const QString& statement)
     using Kind = SchemaObject::Kind;
     struct Form {
         Kind kind;
-        const char* pattern; // captures the name, then the table where it is not the name
+        // Captures the name, then the table where it is not the name.
+        QRegularExpression expression;
+    };
+    // Made once: every start reads every step's statements through here.
+    const auto compiled = [](Kind kind, const char* pattern) {
+        return Form{kind, QRegularExpression(QString::fromLatin1(pattern),
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::DotMatchesEverythingOption)};
     };
     static const Form forms[] = {
-        {Kind::Table, R"(^CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+)())"},
-        {Kind::Index,
-         R"(^CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+)\s+ON\s+(\w+))"},
-        {Kind::Trigger, R"(^CREATE\s+TRIGGER\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+)\s.*?\bON\s+(\w+))"},
-        {Kind::Column, R"(^ALTER\s+TABLE\s+(\w+)\s+ADD\s+COLUMN\s+(\w+))"},
+        compiled(Kind::Table, R"(^CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+)())"),
+        compiled(Kind::Index,
+                 R"(^CREATE\s+(?:UNIQUE\s+)?INDEX\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+)\s+ON\s+(\w+))"),
+        compiled(Kind::Trigger,
+                 R"(^CREATE\s+TRIGGER\s+(?:IF\s+NOT\s+EXISTS\s+)?(\w+)\s.*?\bON\s+(\w+))"),
+        compiled(Kind::Column, R"(^ALTER\s+TABLE\s+(\w+)\s+ADD\s+COLUMN\s+(\w+))"),
     };
     for (const Form& form : forms) {
-        const QRegularExpression expression(QString::fromLatin1(form.pattern),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpressionMatch match = expression.match(statement.trimmed());
+        const QRegularExpressionMatch match = form.expression.match(statement.trimmed());
         if (!match.hasMatch())
             continue;
         if (form.kind == Kind::Column)
@@ -401,12 +406,14 @@ QStringList ColumnsOf(const QString& createTable)
     }
     parts << part;
     static const QStringList constraints = {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression quotes(QStringLiteral("[\"`\\[\\]]"));
     QStringList columns;
     for (const QString& text : parts) {
-        QString name = text.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+        QString name = text.trimmed().section(blanks, 0, 0);
         if (name.isEmpty() || constraints.contains(name, Qt::CaseInsensitive))
             continue;
-        name.remove(QRegularExpression(QStringLiteral("[\"`\\[\\]]")));
+        name.remove(quotes);
         columns << name;
     }
     return columns;
