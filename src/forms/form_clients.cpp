@@ -382,11 +382,10 @@ protected:
         }
         for (const char* name : {"Fee1Field", "Fee2Field", "Fee3Field"}) {
             QLineEdit* fee = Edit(name);
-            const Lib::FeeProblem problem = Lib::CheckFee(Lib::ParseCents(fee->text()).value_or(0));
-            if (problem != Lib::FeeProblem::None) {
+            const QString refusal = Lib::FeeRefusal(Lib::ParseCents(fee->text()).value_or(0));
+            if (!refusal.isEmpty()) {
                 SetStatusText(QLatin1Char(' ') + Shared("DataNotSaved"));
-                Platform::ShowMessage(Shared("InvalidData"), Lib::FeeProblemText(problem),
-                                      Platform::Icon::Information);
+                Platform::ShowMessage(Shared("InvalidData"), refusal, Platform::Icon::Information);
                 fee->setFocus();
                 return false;
             }

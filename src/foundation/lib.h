@@ -73,10 +73,9 @@ QString PlainCents(int64_t cents);
 // The largest fee a user may enter (999,999.99): sums of such fees and their tax, even at a
 // tax rate of 100 %, stay far inside 64-bit cents.
 inline constexpr int64_t MaxFeeCents = 99'999'999;
-enum class FeeProblem { None, Negative, TooLarge };
-FeeProblem CheckFee(int64_t cents);
-// Why a fee entry refuses the amount, in the interface's language; empty for None.
-QString FeeProblemText(FeeProblem problem);
+// Why a fee entry refuses the amount (below zero, or above MaxFeeCents), in the interface's
+// language; empty for a fee it takes.
+QString FeeRefusal(int64_t cents);
 
 // ---- phone numbers --------------------------------------------------------------------------
 

@@ -262,23 +262,12 @@ QString PlainCents(int64_t cents)
            QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
-FeeProblem CheckFee(int64_t cents)
+QString FeeRefusal(int64_t cents)
 {
     if (cents < 0)
-        return FeeProblem::Negative;
-    return cents > MaxFeeCents ? FeeProblem::TooLarge : FeeProblem::None;
-}
-
-QString FeeProblemText(FeeProblem problem)
-{
-    switch (problem) {
-    case FeeProblem::None:
-        break;
-    case FeeProblem::Negative:
         return Languages::Language("PrepareInvoices", "InvalidFee");
-    case FeeProblem::TooLarge:
+    if (cents > MaxFeeCents)
         return Languages::Language("Shared", "FeeTooLarge").arg(FormatCents(MaxFeeCents));
-    }
     return QString();
 }
 

@@ -164,8 +164,7 @@ DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today, int64
     const std::optional<int64_t> minutes = Invoicing::LeadingInteger(input.durationText);
     check.minutes = minutes.value_or(0);
     const std::optional<int64_t> cents = Invoicing::ParseFeeCents(input.feeText, decimalSeparator);
-    const QString feeRefusal =
-        cents ? Lib::FeeProblemText(Lib::CheckFee(*cents)) : T("PrepareInvoices", "InvalidFee");
+    const QString feeRefusal = cents ? Lib::FeeRefusal(*cents) : T("PrepareInvoices", "InvalidFee");
     const bool feeInvalid = !feeRefusal.isEmpty();
     check.feeCents = cents.value_or(0);
     check.feeText = cents ? Lib::FormatCentsGrouped(*cents) : input.feeText;

@@ -378,10 +378,9 @@ void ChangeClientFee()
             return;
         cents = ParseFeeCents(*answer, Settings::Current().DecimalSeparator == 1);
         offered = answer->trimmed(); // refused: asked again with the text kept
-        const Lib::FeeProblem problem = cents ? Lib::CheckFee(*cents) : Lib::FeeProblem::None;
-        if (problem != Lib::FeeProblem::None) {
-            Platform::ShowMessage(T("Shared", "Information"), Lib::FeeProblemText(problem),
-                                  Platform::Icon::Information);
+        const QString refusal = cents ? Lib::FeeRefusal(*cents) : QString();
+        if (!refusal.isEmpty()) {
+            Platform::ShowMessage(T("Shared", "Information"), refusal, Platform::Icon::Information);
             cents.reset();
         }
     }
