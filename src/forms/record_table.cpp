@@ -98,24 +98,22 @@ void TableWindowBase::LayoutForm(int width, int height)
 
 void TableWindowBase::TightenFormOnShortScreen(int height)
 {
-    // The gap between rows that are still told apart at a glance.
-    constexpr int Gap = 5;
     if (Windows::ShortOnScreen(height) == 0)
         return;
     if (groups_.empty()) {
-        Windows::TightenRows(FormFrame(), Gap);
+        Windows::TightenRows(FormFrame(), Windows::TightGap);
         return;
     }
-    groupGap_ = Gap;
+    groupGap_ = Windows::TightGap;
     for (GroupFrameInfo& group : groups_)
         if (group.height >= 0)
-            group.height = Windows::TightenBox(group.frame, group.height, Gap);
+            group.height = Windows::TightenBox(group.frame, group.height, Windows::TightGap);
 }
 
 void TableWindowBase::BuildFields()
 {
-    // Created group by group, top to bottom, left to right, so that the tab order follows the
-    // form.
+    // Created group by group, top to bottom, left to right (the Tab key reads the layout; this
+    // order picks the field that gets the first focus).
     std::vector<size_t> order(fields_.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {

@@ -10,6 +10,7 @@
 #include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/window_frame.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/invoicing_widgets.h"
 #include "platform/platform.h"
@@ -95,9 +96,8 @@ void Label(QWidget* panel, const QString& name, const QString& text, int x, int 
 QPushButton* Buttons(QWidget* panel, int cancelX, int saveX, int y, void (*cancel)(),
                      void (*save)())
 {
-    auto* bar = new QWidget(panel);
-    bar->setObjectName(QStringLiteral("ButtonBar"));
-    bar->setGeometry(cancelX, y, saveX + 90 - cancelX, 25);
+    QWidget* bar = Windows::Frame::AddPanel(panel, QStringLiteral("ButtonBar"),
+                                            QRect(cancelX, y, saveX + 90 - cancelX, 25));
     QPushButton* cancelButton =
         Invoicing::MakeButton(bar, QStringLiteral("CancelButton"), T("Shared", "Cancel"),
                               T("Shared", "HintCancel"), 0, 0, 90, 25);

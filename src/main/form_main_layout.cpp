@@ -506,8 +506,9 @@ int BuildWindow(int x, int y, int width, int height, const Master::ProgramOption
     window->setGeometry(x, y, width, height);
     // On a screen a little shorter than the window (a laptop's 768 pixels) the notes give up
     // height, so that the whole window fits without scrolling.
-    const int roomHeight = Windows::RoomOnScreen().height();
-    window->setMinimumSize(1200, roomHeight > 0 ? std::clamp(roomHeight, MinimumHeight, 820) : 820);
+    const QSize room = Windows::RoomOnScreen();
+    window->setMinimumSize(1200,
+                           room.isEmpty() ? 820 : std::clamp(room.height(), MinimumHeight, 820));
     Windows::Register(Windows::Main, window);
     const int W = width;
     const int H = height;
@@ -522,7 +523,7 @@ int BuildWindow(int x, int y, int width, int height, const Master::ProgramOption
     const int statusHeight = controls.MainStatusBar->sizeHint().height();
     // A screen narrower than the window cuts it: its bar takes a second row then, so every
     // button keeps room for its text.
-    const bool narrow = Windows::RoomOnScreen().width() < W;
+    const bool narrow = room.width() < W;
     const int barHeight = narrow ? 2 * BarRow : BarRow;
     BuildButtonBar(client, W, H - statusHeight - menuHeight - barHeight, barHeight);
 

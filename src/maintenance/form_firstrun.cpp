@@ -2,6 +2,7 @@
 #include "foundation/images.h"
 #include "foundation/makedb.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/window_frame.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/notice_window.h"
 
@@ -122,9 +123,9 @@ void OpenForm_FirstRun()
 
     // Understood in both languages; it has the focus, so Enter closes the notice too. Its bar
     // stays along the bottom edge of a notice cut to a small screen.
-    auto* bar = new QWidget(window);
-    bar->setObjectName(QStringLiteral("ButtonBar"));
-    bar->setGeometry(Width - Margin - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
+    QWidget* bar = Windows::Frame::AddPanel(
+        window, QStringLiteral("ButtonBar"),
+        QRect(Width - Margin - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight));
     auto* close = new QPushButton(QStringLiteral("OK"), bar);
     close->setObjectName(QStringLiteral("CloseButton"));
     close->setGeometry(0, 0, ButtonWidth, ButtonHeight);

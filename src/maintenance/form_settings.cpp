@@ -213,8 +213,6 @@ void SettingsWindow::BuildFrame(int width, int height)
 
 void SettingsWindow::TightenPagesOnShortScreen(int height)
 {
-    // The gap between rows that are still told apart at a glance.
-    constexpr int Gap = 5;
     if (Windows::ShortOnScreen(height) == 0)
         return;
     for (int i = 0; i < panel_->count(); ++i) {
@@ -222,8 +220,8 @@ void SettingsWindow::TightenPagesOnShortScreen(int height)
         for (QWidget* section : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (section->objectName().endsWith(QLatin1String("Section")))
                 section->resize(section->width(),
-                                Windows::TightenBox(section, section->height(), Gap));
-        Windows::TightenRows(page, Gap);
+                                Windows::TightenBox(section, section->height(), Windows::TightGap));
+        Windows::TightenRows(page, Windows::TightGap);
     }
 }
 

@@ -23,6 +23,7 @@
 
 namespace {
 
+using TestSupport::FolderEntries;
 using TestSupport::ReadBytes;
 using TestSupport::WriteBytes;
 
@@ -45,12 +46,6 @@ namespace fs = std::filesystem;
 fs::perms Permissions(const QString& path)
 {
     return fs::status(QFile::encodeName(path).toStdString()).permissions() & fs::perms::mask;
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }
 
 // Writes beyond a few kilobytes fail for as long as it lives, as on a full disk.
@@ -104,7 +99,7 @@ TEST_F(BackupRestore, BackupThenRestoreBringsTheOldStateBackAndKeepsASafetyCopy)
 {
     OpenDatabase(); // a connection of the program is open during both steps
     const QString backup = MakeBackup();
-    EXPECT_EQ(Entries(folder), QStringList{"good.DB3"});
+    EXPECT_EQ(FolderEntries(folder), QStringList{"good.DB3"});
     EXPECT_EQ(Permissions(backup), fs::perms::owner_read | fs::perms::owner_write);
 
     SetMark("changed");
@@ -115,7 +110,7 @@ TEST_F(BackupRestore, BackupThenRestoreBringsTheOldStateBackAndKeepsASafetyCopy)
     EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
     EXPECT_EQ(Mark(), "original");
     EXPECT_EQ(ReadBytes(Restore::SafetyCopyPath(databaseFile)), changed);
-    EXPECT_EQ(Entries(QFileInfo(databaseFile).path()),
+    EXPECT_EQ(FolderEntries(QFileInfo(databaseFile).path()),
               QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRestore.DB3"}));
     EXPECT_TRUE(desktop->boxes.empty());
 }
@@ -129,7 +124,7 @@ TEST_F(BackupRestore, ABackupFromBeforeTheSessionIndexesGetsThemWhenRestored)
                                           "'index' and name like 'Session%BySession'"),
               "2");
     EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
-    EXPECT_EQ(Entries(QFileInfo(databaseFile).path()),
+    EXPECT_EQ(FolderEntries(QFileInfo(databaseFile).path()),
               QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRestore.DB3"}));
 }
 
@@ -206,7 +201,7 @@ TEST_F(BackupRestore, WrongFilesAreRefusedAndTheDatabaseStaysAsItWas)
         EXPECT_EQ(ReadBytes(databaseFile), live);
         EXPECT_EQ(ReadBytes(c.path), before) << "the chosen file was changed";
     }
-    EXPECT_EQ(Entries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
+    EXPECT_EQ(FolderEntries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
     EXPECT_EQ(Mark(), "original");
     // The window tells every refusal alike: the checks show no box of their own.
     EXPECT_TRUE(desktop->boxes.empty());
@@ -238,7 +233,7 @@ TEST_F(BackupRestore, ABackupCutShortAtItsEndIsRefusedAndTheDatabaseStaysByteFor
         EXPECT_EQ(ReadBytes(databaseFile), live);
         EXPECT_EQ(ReadBytes(path), good.chopped(cut)) << "the chosen file was changed";
     }
-    EXPECT_EQ(Entries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
+    EXPECT_EQ(FolderEntries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
     EXPECT_EQ(Mark(), "changed");
 }
 
@@ -264,12 +259,12 @@ TEST_F(BackupRestore, WhatAKilledCopyLeftIsRemovedByTheNextBackupAndRestore)
             WriteBytes(folderOf + "/" + name, "the user's");
 
     const QString killedBackup = leftover(folder + "/Tandrevo_Backup_2024-03-01.db3");
-    EXPECT_TRUE(Entries(folder).contains(killedBackup + "-journal"));
+    EXPECT_TRUE(FolderEntries(folder).contains(killedBackup + "-journal"));
     const QString good = MakeBackup();
     QStringList expected = kept;
     expected << "good.DB3";
     expected.sort();
-    EXPECT_EQ(Entries(folder), expected);
+    EXPECT_EQ(FolderEntries(folder), expected);
 
     for (const QString& target : {databaseFile, Restore::SafetyCopyPath(databaseFile)})
         leftover(target);
@@ -278,7 +273,7 @@ TEST_F(BackupRestore, WhatAKilledCopyLeftIsRemovedByTheNextBackupAndRestore)
     expected << "Tandrevo.DB3"
              << "Tandrevo_BeforeRestore.DB3";
     expected.sort();
-    EXPECT_EQ(Entries(dataFolder), expected);
+    EXPECT_EQ(FolderEntries(dataFolder), expected);
 }
 
 TEST_F(BackupRestore, TheDatabaseItselfIsNeitherSourceNorDestination)
@@ -315,9 +310,9 @@ TEST_F(BackupRestore, ACopyFailingPartWayLeavesEveryFileAsItWas)
         EXPECT_FALSE(Restore::ReplaceDatabase(good, databaseFile));
     }
     EXPECT_EQ(ReadBytes(old), "an older backup");
-    EXPECT_EQ(Entries(folder), QStringList({"good.DB3", "old.DB3"}));
+    EXPECT_EQ(FolderEntries(folder), QStringList({"good.DB3", "old.DB3"}));
     EXPECT_EQ(ReadBytes(databaseFile), live);
-    EXPECT_EQ(Entries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
+    EXPECT_EQ(FolderEntries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
     EXPECT_EQ(Mark(), "changed");
 }
 

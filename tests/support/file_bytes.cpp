@@ -27,10 +27,8 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
 
 QStringList FolderEntries(const QString& folder)
 {
-    QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    entries.sort();
-    return entries;
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 } // namespace TestSupport

@@ -68,11 +68,8 @@ void PressOnEnter(QWidget* window, QPushButton* button)
 
 void CloseOnEscape(QWidget* window)
 {
-    static const char* const Property = "LibClosesOnEscape";
-    if (!window || window->property(Property).toBool())
-        return;
-    window->setProperty(Property, true);
-    window->installEventFilter(new EscapeCloses(window));
+    if (window)
+        window->installEventFilter(new EscapeCloses(window));
 }
 
 } // namespace Lib

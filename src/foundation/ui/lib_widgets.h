@@ -68,8 +68,7 @@ QColor ListRowColour(int row);
 // Enter in the window presses the button while it is enabled, as a dialog's default button
 // would: from a single-line field, a list or a drop-down; a multi-line editor keeps its Enter.
 void PressOnEnter(QWidget* window, QPushButton* button);
-// Escape closes the window as its close box does, so a window with unsaved entries asks first
-// (once per window, however often it is asked for).
+// Escape closes the window as its close box does, so a window with unsaved entries asks first.
 void CloseOnEscape(QWidget* window);
 
 // Moves a window of the given size to the centre of the primary screen.

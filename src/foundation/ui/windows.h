@@ -69,6 +69,8 @@ QSize RoomOnScreen();
 // How much taller a window built `height` high is than that room: what a form that lays itself
 // out to the room gives up, so its controls stay in sight. None on a screen that holds it.
 int ShortOnScreen(int height);
+// The gap TightenRows leaves between rows that are still told apart at a glance.
+constexpr int TightGap = 5;
 // Closes up the rows of the widget's controls to gaps of at most `gap` pixels, top to bottom,
 // the first one from the widget's top edge; controls that overlap in height are one row.
 // Returns the height that was saved.
