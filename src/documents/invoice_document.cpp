@@ -7,6 +7,7 @@
 #include "pdf/pdf.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Reports {
 
@@ -233,14 +234,22 @@ struct Amounts {
     QString taxName;
 };
 
-Amounts ComputeAmounts(const SettingsRecordData& s, const InvoicePrintHeader& header,
-                       const InvoicePrintDetail& line)
+// Nothing when the tax or the total lies beyond what cents can hold (an amount stored by an
+// earlier version): such an invoice is not drawn rather than drawn with a cut-off sum.
+std::optional<Amounts> ComputeAmounts(const SettingsRecordData& s, const InvoicePrintHeader& header,
+                                      const InvoicePrintDetail& line)
 {
     Amounts a;
     a.rate = header.Tax ? header.Tax->Rate : s.TaxRate;
     a.taxName = header.Tax ? header.Tax->Name : s.TaxName;
-    a.tax = header.Taxable != 0 ? Invoicing::TaxCents(line.FeeCents, a.rate) : 0;
-    a.total = Invoicing::AddCents(line.FeeCents, a.tax);
+    const std::optional<int64_t> tax =
+        header.Taxable != 0 ? Invoicing::TaxCents(line.FeeCents, a.rate) : int64_t{0};
+    const std::optional<int64_t> total =
+        tax ? Invoicing::AddCents(line.FeeCents, *tax) : std::nullopt;
+    if (!total)
+        return std::nullopt;
+    a.tax = *tax;
+    a.total = *total;
     return a;
 }
 
@@ -333,6 +342,10 @@ ReportOutput CreateInvoice(const QString& file, const InvoicePrintHeader& header
                            const InvoicePrintDetail& line, const QString& companyCountry,
                            const ReportContext& context)
 {
+    const std::optional<Amounts> computed = ComputeAmounts(context.settings, header, line);
+    if (!computed)
+        return {file, FinishFailure::Drawing, 0};
+    const Amounts& amounts = *computed;
     ReportDocument doc;
     if (!BeginReport(doc, context.Text("Shared", "Invoice"), true, context))
         return Failed(doc, file);
@@ -352,7 +365,6 @@ ReportOutput CreateInvoice(const QString& file, const InvoicePrintHeader& header
     // A block that grew pushes what stands below it down, keeping the 10 mm they have at least.
     const float dataEnd = DataBlock(doc, sheet, blocksX, std::max(55.0f, senderEnd + 10),
                                     header.InvoiceNumber, recipient);
-    const Amounts amounts = ComputeAmounts(doc.context.settings, header, line);
     const AmountColumns columns = MeasureAmounts(
         doc, header.Currency,
         {Lib::FormatCentsGrouped(line.FeeCents), Lib::FormatCentsGrouped(amounts.tax)},

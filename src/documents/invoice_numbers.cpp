@@ -9,26 +9,27 @@ namespace {
 constexpr int64_t MaxCents = std::numeric_limits<int64_t>::max();
 constexpr int64_t MinCents = std::numeric_limits<int64_t>::min();
 
-int64_t Saturate(__int128 value)
+std::optional<int64_t> InRange(__int128 value)
 {
-    if (value > MaxCents)
-        return MaxCents;
-    if (value < MinCents)
-        return MinCents;
+    if (value > MaxCents || value < MinCents)
+        return std::nullopt;
     return static_cast<int64_t>(value);
 }
 
+// The largest fee at 100 %, and its total, are exact in 64 bits.
+static_assert(Lib::MaxFeeCents * 10000 / 10000 * 2 <= MaxCents);
+
 } // namespace
 
-int64_t TaxCents(int64_t feeCents, int64_t taxRate)
+std::optional<int64_t> TaxCents(int64_t feeCents, int64_t taxRate)
 {
     // C++ division truncates toward zero, which is the rounding old invoices were printed with.
-    return Saturate(static_cast<__int128>(feeCents) * taxRate / 10000);
+    return InRange(static_cast<__int128>(feeCents) * taxRate / 10000);
 }
 
-int64_t AddCents(int64_t a, int64_t b)
+std::optional<int64_t> AddCents(int64_t a, int64_t b)
 {
-    return Saturate(static_cast<__int128>(a) + b);
+    return InRange(static_cast<__int128>(a) + b);
 }
 
 std::optional<int64_t> ParseInvoiceNumber(const QString& text)

@@ -12,11 +12,12 @@
 
 namespace Invoicing {
 
-// fee × rate ÷ 10000, truncated toward zero (12345 at 1900 gives 2345); saturates at the
-// ends of the 64-bit range instead of wrapping.
-int64_t TaxCents(int64_t feeCents, int64_t taxRate);
-// a + b, saturating.
-int64_t AddCents(int64_t a, int64_t b);
+// fee × rate ÷ 10000, truncated toward zero (12345 at 1900 gives 2345). Nothing when the tax
+// lies beyond 64-bit cents: an amount cut off at the end of the range would be a wrong amount.
+// Fees within their bounds at rates up to 100 % never come near it.
+std::optional<int64_t> TaxCents(int64_t feeCents, int64_t taxRate);
+// a + b; nothing beyond 64-bit cents.
+std::optional<int64_t> AddCents(int64_t a, int64_t b);
 
 using Lib::LeadingInteger;
 

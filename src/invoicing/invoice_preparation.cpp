@@ -1,7 +1,9 @@
 #include "invoicing/invoice_preparation.h"
 
+#include "foundation/crypto.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/session_record.h"
 #include "foundation/settings.h"
@@ -10,6 +12,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace Invoicing {
 
@@ -21,6 +24,14 @@ QString T(const char* group, const char* key)
 {
     return Languages::Language(group, key);
 }
+
+// A session client left out of the invoices for a fee outside the bounds of a fee entry.
+struct LeftOut {
+    QString date;
+    int64_t startMinutes = 0;
+    QString client; // first and last name
+    int64_t feeCents = 0;
+};
 
 struct Recipient {
     QString name1, name2, address1, address2, city, province, postal, country;
@@ -48,7 +59,7 @@ std::optional<Recipient> ProviderRecipient(int64_t providerId)
 
 // Adds the invoices of one session; false after the report when its clients cannot be read.
 bool AddSessionInvoices(const SessionRecord& session, const QString& today, int64_t currencyId,
-                        int64_t& number, Batch& batch)
+                        int64_t& number, Batch& batch, std::vector<LeftOut>& leftOut)
 {
     const int64_t minutes = std::llabs(session.EndMinutes - session.StartMinutes);
     const int64_t multiple =
@@ -72,6 +83,15 @@ bool AddSessionInvoices(const SessionRecord& session, const QString& today, int6
         const SessionClientRecord client = link.Record();
         const QString firstName = clients.Text("FirstName");
         const QString lastName = clients.Text("LastName");
+        // A fee an earlier version stored unchecked is never billed: no line, and the session
+        // is named so that its fee is corrected.
+        if (!Lib::FeeRefusal(client.FeeCents).isEmpty()) {
+            leftOut.push_back(
+                {session.Date, session.StartMinutes,
+                 Crypto::Decode(firstName) + QLatin1Char(' ') + Crypto::Decode(lastName),
+                 client.FeeCents});
+            continue;
+        }
         Recipient recipient{firstName,
                             lastName,
                             clients.Text("Address1"),
@@ -131,7 +151,8 @@ bool AddSessionInvoices(const SessionRecord& session, const QString& today, int6
 
 // Reads every temporary invoice of the sessions up to the cut-off into the batch; false after
 // the report when a query fails. Each query is finished before this returns.
-bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch)
+bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch,
+                      std::vector<LeftOut>& leftOut)
 {
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     int64_t number = 0;
@@ -146,7 +167,7 @@ bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch)
     while (sessions.Next()) {
         SessionRecord session = row.Record();
         session.SessionType = sessions.Text("SessionType");
-        if (!AddSessionInvoices(session, today, currencyId, number, batch))
+        if (!AddSessionInvoices(session, today, currencyId, number, batch, leftOut))
             return false;
     }
     if (sessions.Failed()) {
@@ -154,6 +175,18 @@ bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch)
         return false;
     }
     return true;
+}
+
+QString LeftOutText(const std::vector<LeftOut>& leftOut)
+{
+    QString text =
+        T("Invoicing", "FeesLeftOut").arg(Lib::FormatCents(0), Lib::FormatCents(Lib::MaxFeeCents)) +
+        QStringLiteral("\r\n");
+    for (const LeftOut& session : leftOut)
+        text += QStringLiteral("\r\n") + session.date + QLatin1Char(' ') +
+                Lib::StartTimeText(session.startMinutes) + QStringLiteral("  ") + session.client +
+                QStringLiteral("  ") + Lib::FormatCents(session.feeCents);
+    return text;
 }
 
 // On the open connections: the main one, the sessions' clients and the bill-to providers.
@@ -171,13 +204,18 @@ PrepareResult Prepare(const QString& cutoff, int64_t currencyId)
         return PrepareResult::Stopped;
 
     Batch inserts;
-    if (!ReadTempInvoices(cutoff, currencyId, inserts))
+    std::vector<LeftOut> leftOut;
+    if (!ReadTempInvoices(cutoff, currencyId, inserts, leftOut))
         return PrepareResult::Stopped;
     if (inserts.empty()) {
         // The earlier preparation was given up when the user confirmed.
         if (!ClearTempTables())
             return PrepareResult::Stopped;
-        ShowInformation(T("Invoicing", "NoSessionsFound"));
+        if (leftOut.empty())
+            ShowInformation(T("Invoicing", "NoSessionsFound"));
+        else
+            Platform::ShowMessage(T("Shared", "Warning"), LeftOutText(leftOut),
+                                  Platform::Icon::Warning);
         return PrepareResult::NothingFound;
     }
     Batch batch = ClearTempTablesBatch();
@@ -186,6 +224,9 @@ PrepareResult Prepare(const QString& cutoff, int64_t currencyId)
         ReportFailure(T("Invoicing", "LoadFailed"), QString(), "LoadTempTables");
         return PrepareResult::Stopped;
     }
+    if (!leftOut.empty())
+        Platform::ShowMessage(T("Shared", "Warning"), LeftOutText(leftOut),
+                              Platform::Icon::Warning);
     return PrepareResult::Prepared;
 }
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QTextEdit>
+#include <QTreeWidget>
 
 namespace Main {
 
@@ -54,6 +55,8 @@ SessionEntries ReadEntries()
     e.sessionTypeId = Lib::GetSelectedItemData(ui.SessionTypeCombo);
     e.notes = TrimBlanks(ui.NotesEditor->toPlainText());
     e.clientCount = static_cast<int64_t>(People(PersonList::Clients).size());
+    for (const FormPerson& client : People(PersonList::Clients))
+        e.clientFees.push_back(client.entry.FeeCents());
     e.therapistCount = static_cast<int64_t>(People(PersonList::Therapists).size());
     return e;
 }
@@ -111,9 +114,18 @@ bool ValidData()
 {
     if (!Ui().window)
         return false;
-    return CheckSessionEntries(ReadEntries(), [](const QString& text) {
-               SetStatusText(0, text);
-           }) == SessionCheck::Passed;
+    const SessionEntries entries = ReadEntries();
+    const SessionCheck check =
+        CheckSessionEntries(entries, [](const QString& text) { SetStatusText(0, text); });
+    // The refused fee stays in its row, selected for the grid's Change fee.
+    if (check == SessionCheck::FeeOutOfBounds) {
+        QTreeWidget* grid = Ui().ClientGrid;
+        if (QTreeWidgetItem* row = grid->topLevelItem(FeeOutOfBoundsRow(entries))) {
+            grid->setCurrentItem(row);
+            grid->setFocus();
+        }
+    }
+    return check == SessionCheck::Passed;
 }
 
 bool InsertRecord()

@@ -60,6 +60,14 @@ int64_t LeadingInteger(const QString& text)
     return negative ? -value : value;
 }
 
+int FeeOutOfBoundsRow(const SessionEntries& e)
+{
+    for (size_t row = 0; row < e.clientFees.size(); ++row)
+        if (!Lib::FeeRefusal(e.clientFees[row]).isEmpty())
+            return static_cast<int>(row);
+    return -1;
+}
+
 QString MandatoryFieldsText()
 {
     const QString lf = QStringLiteral("\n");
@@ -94,6 +102,13 @@ SessionCheck CheckSessionEntries(const SessionEntries& e,
         Platform::ShowMessage(T("Shared", "InvalidData"), MandatoryFieldsText(),
                               Platform::Icon::Information);
         return SessionCheck::MissingFields;
+    }
+    // Refused with the text the grid's fee entry gives, so the fee is corrected there.
+    if (const int row = FeeOutOfBoundsRow(e); row >= 0) {
+        Platform::ShowMessage(T("Shared", "Information"),
+                              Lib::FeeRefusal(e.clientFees[static_cast<size_t>(row)]),
+                              Platform::Icon::Information);
+        return SessionCheck::FeeOutOfBounds;
     }
     if (e.notes.isEmpty() && !AskYes("Main", "SaveNoNotes"))
         return SessionCheck::NoNotesDeclined;

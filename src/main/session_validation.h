@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace Main {
 
@@ -22,6 +23,7 @@ struct SessionEntries {
     QString notes; // blanks trimmed from both ends
     int64_t clientCount = 0;
     int64_t therapistCount = 0;
+    std::vector<int64_t> clientFees; // in the client grid's order
 
     int64_t Start() const { return hour * 60 + minute; }
     int64_t End() const { return Start() + duration; }
@@ -33,6 +35,7 @@ enum class SessionCheck {
     NextDay,
     Overlap,
     MissingFields,
+    FeeOutOfBounds,
     NoNotesDeclined,
     UnusualHourDeclined,
 };
@@ -41,6 +44,10 @@ enum class SessionCheck {
 // user's No. setStatus receives the status-bar text of the missing-fields refusal.
 SessionCheck CheckSessionEntries(const SessionEntries& entries,
                                  const std::function<void(const QString&)>& setStatus);
+
+// The row of the first client whose fee lies outside the bounds a fee entry keeps (a fee an
+// earlier version stored, taken over by the picker or kept by the session); -1 when none does.
+int FeeOutOfBoundsRow(const SessionEntries& entries);
 
 // The text of the missing-fields box (it lists every mandatory item).
 QString MandatoryFieldsText();

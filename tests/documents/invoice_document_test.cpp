@@ -2,6 +2,9 @@
 #include "documents/invoice_fixture.h"
 
 #include "foundation/languages.h"
+#include "foundation/lib.h"
+
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -126,6 +129,32 @@ TEST_F(DocumentTest, AnInvoiceThatIsNotTaxableCarriesNoTax)
     EXPECT_EQ(LineOf(words, "Tax").join(' '), QStringLiteral("Tax registration: TX-4711"));
     EXPECT_TRUE(FindWord(words, "HST").text.isEmpty());
     EXPECT_EQ(LineOf(words, "Total").join(' '), QStringLiteral("Total amount CAD 123.45"));
+}
+
+TEST_F(DocumentTest, AnInvoiceWhoseSumsCentsCannotHoldIsNotDrawn)
+{
+    // Amounts an earlier version stored unchecked: the sums lie beyond 64-bit cents, and an
+    // invoice with a sum cut off at the end of the range would bill a wrong amount.
+    struct Case {
+        int64_t fee, rate;
+    };
+    const Case cases[] = {
+        {9'000'000'000'000'000'000, 750},              // the total
+        {Lib::MaxFeeCents, 9'000'000'000'000'000'000}, // the tax
+        {-9'000'000'000'000'000'000, 2500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fee);
+        line.FeeCents = c.fee;
+        header.Tax = IssuedTax{c.rate, QStringLiteral("HST")};
+        const QString unwritten = Pdf(QStringLiteral("Unwritten_%1.PDF").arg(++written));
+        EXPECT_FALSE(Reports::CreateInvoice(unwritten, header, line, QStringLiteral("Canada")));
+        EXPECT_FALSE(QFileInfo::exists(unwritten));
+    }
+    // The largest fee a user enters, at 100 %, is summed exactly.
+    line.FeeCents = Lib::MaxFeeCents;
+    header.Tax = IssuedTax{10000, QStringLiteral("HST")};
+    EXPECT_EQ(LineOf(Write(), "Total").join(' '), QStringLiteral("Total amount CAD 1,999,999.98"));
 }
 
 TEST_F(DocumentTest, CountriesAreNamedOnlyAcrossTheBorder)

@@ -173,13 +173,13 @@ TEST_P(InvoiceLayoutTest, OrdinaryTextsStandWhole)
                                          .arg(QLatin1String(c.name), QLatin1String(GetParam()))
                                          .arg(size));
             ASSERT_TRUE(Reports::CreateInvoice(file, h, l, QStringLiteral("Canada")));
-            const int64_t tax = Invoicing::TaxCents(l.FeeCents, settings.TaxRate);
+            const int64_t tax = *Invoicing::TaxCents(l.FeeCents, settings.TaxRate);
             QStringList texts = SettingsTexts();
             texts << decoded(h.Name1) << decoded(h.Name2) << decoded(h.Address1)
                   << decoded(h.Postal) << h.City << Crypto::Decode(h.ClientFirstName)
                   << Crypto::Decode(h.ClientLastName) << l.SessionType
                   << Lib::FormatCentsGrouped(l.FeeCents) << Lib::FormatCentsGrouped(tax)
-                  << Lib::FormatCentsGrouped(Invoicing::AddCents(l.FeeCents, tax));
+                  << Lib::FormatCentsGrouped(*Invoicing::AddCents(l.FeeCents, tax));
             if (!h.ProvReference.isEmpty())
                 texts << Languages::Language("Shared", "ProvRefAbbr") << h.ProvReference;
             ExpectWholeAndClear(file, texts);

@@ -12,10 +12,11 @@ namespace {
 constexpr int64_t Max = std::numeric_limits<int64_t>::max();
 constexpr int64_t Min = std::numeric_limits<int64_t>::min();
 
-TEST(InvoiceArithmetic, TaxIsTruncatedTowardZeroAndNeverWraps)
+TEST(InvoiceArithmetic, TaxIsTruncatedTowardZeroAndNeverCutOff)
 {
     struct Case {
-        int64_t fee, rate, tax;
+        int64_t fee, rate;
+        std::optional<int64_t> tax;
     };
     const Case cases[] = {
         {12345, 1900, 2345},   // 2345.55 truncated
@@ -25,15 +26,16 @@ TEST(InvoiceArithmetic, TaxIsTruncatedTowardZeroAndNeverWraps)
         {0, 1900, 0},
         {12345, 0, 0},
         {Max, 1900, Max / 10000 * 1900 + (Max % 10000) * 1900 / 10000}, // needs 128 bits inside
-        {Max, 20000, Max},                                              // saturates
-        {Min, 20000, Min},
+        {Max, 20000, std::nullopt}, // beyond 64-bit cents: no amount rather than a cut-off one
+        {Min, 20000, std::nullopt},
         {Lib::MaxFeeCents, 10000, Lib::MaxFeeCents}, // the largest fee a user enters, at 100 %
     };
     for (const Case& c : cases)
         EXPECT_EQ(TaxCents(c.fee, c.rate), c.tax) << c.fee << " at " << c.rate;
-    EXPECT_EQ(AddCents(Max, 1), Max);
+    EXPECT_EQ(AddCents(Max, 1), std::nullopt);
+    EXPECT_EQ(AddCents(Min, -1), std::nullopt);
     EXPECT_EQ(AddCents(12345, 2345), 14690);
-    EXPECT_EQ(AddCents(Lib::MaxFeeCents, TaxCents(Lib::MaxFeeCents, 10000)), 199999998);
+    EXPECT_EQ(AddCents(Lib::MaxFeeCents, *TaxCents(Lib::MaxFeeCents, 10000)), 199999998);
 }
 
 TEST(InvoiceNumberReader, TakesTheLeadingNumberAndRefusesTheRest)

@@ -1,6 +1,9 @@
 #include "invoicing/invoice_preparation.h"
 #include "invoicing_fixture.h"
 
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+
 namespace InvoicingTests {
 namespace {
 
@@ -141,6 +144,72 @@ TEST_F(PreparationTest, NothingFoundSaysSoAndClearsTheConfirmedEarlierPreparatio
     EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-09"), invoicing.currencyId),
               PrepareResult::NothingFound);
     EXPECT_TRUE(BoxShown(QStringLiteral("No sessions found for invoicing.")));
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 0);
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceDetails")), 0);
+}
+
+TEST_F(PreparationTest, FeesStoredOutsideTheirBoundsAreLeftOutAndTheirSessionsNamed)
+{
+    // Fees an earlier version stored unchecked, as a restored backup brings them back.
+    const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+    const int64_t ben = AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada);
+    const int64_t carl = AddClient(QStringLiteral("Carl"), QStringLiteral("Dahl"), canada);
+    AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, -5000}});
+    const int64_t shared = AddSession(QStringLiteral("2024-03-02"), 540, 600,
+                                      {{ben, 9'000'000'000'000'000'000}, {carl, 8000}});
+    AddSession(QStringLiteral("2024-03-03"), 600, 660, {{anna, Lib::MaxFeeCents}, {ben, 0}});
+    OpenInvoicing();
+    struct Case {
+        const char* language;
+        int64_t separator;
+        QString text;
+    };
+    const Case cases[] = {
+        {"EN", 0,
+         "These sessions were not invoiced: their fee lies outside 0.00 to 999,999.99. Please "
+         "correct the fee in the session and prepare again:\r\n\r\n"
+         "2024-03-01 10:00  Anna Berg  -50.00\r\n"
+         "2024-03-02 9:00  Ben Cole  90,000,000,000,000,000.00"},
+        {"DE", 1,
+         "Diese Sitzungen wurden nicht abgerechnet: ihre Gebühr liegt außerhalb von 0,00 bis "
+         "999.999,99. Bitte die Gebühr in der Sitzung korrigieren und erneut vorbereiten:\r\n\r\n"
+         "2024-03-01 10:00  Anna Berg  -50,00\r\n"
+         "2024-03-02 9:00  Ben Cole  90.000.000.000.000.000,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        settings.Language = c.language;
+        settings.DecimalSeparator = c.separator;
+        Languages::LoadLanguage();
+        desktop->boxes.clear();
+        const bool earlier = CountRows(QStringLiteral("TempInvoiceHeaders")) > 0;
+        if (earlier)
+            desktop->answers = {Platform::Answer::Yes}; // over the earlier preparation
+        ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+                  PrepareResult::Prepared);
+        ASSERT_EQ(desktop->boxes.size(), earlier ? 2u : 1u);
+        EXPECT_EQ(desktop->boxes.back().text, c.text);
+        EXPECT_EQ(desktop->boxes.back().icon, Platform::Icon::Warning);
+        // Only the fees within their bounds are billed, a session's other client's too.
+        EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(FeeCents, ' ') from (select "
+                                                "FeeCents from TempInvoiceDetails order by ID)")),
+                  QStringLiteral("8000 99999999 0"));
+        EXPECT_EQ(Line(1, "SessionID").toLongLong(), shared);
+        EXPECT_EQ(Header(1, "ClientID").toLongLong(), carl);
+    }
+}
+
+TEST_F(PreparationTest, WhenEveryFeeIsOutsideItsBoundsOnlyTheLeftOutSessionsAreNamed)
+{
+    const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+    AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, Lib::MaxFeeCents + 1}});
+    OpenInvoicing();
+    EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+              PrepareResult::NothingFound);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes[0].text.endsWith(QStringLiteral("2024-03-01 10:00  Anna Berg  "
+                                                               "1,000,000.00")))
+        << desktop->boxes[0].text.toStdString();
     EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 0);
     EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceDetails")), 0);
 }

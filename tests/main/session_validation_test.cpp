@@ -4,6 +4,7 @@
 #include "session_test_data.h"
 
 #include "foundation/database.h"
+#include "foundation/lib.h"
 #include "foundation/lib_db.h"
 
 #include <functional>
@@ -76,6 +77,10 @@ const Box MissingBox{"Invalid data",
                      Platform::Icon::Information, Platform::Buttons::Ok};
 const Box NoNotesBox{"Confirmation request", "Save this session without any notes?",
                      Platform::Icon::None, Platform::Buttons::YesNo};
+const Box NegativeFeeBox{"Information", "Fee must be an amount of 0 or more",
+                         Platform::Icon::Information, Platform::Buttons::Ok};
+const Box LargeFeeBox{"Information", "Fee cannot be more than 999,999.99",
+                      Platform::Icon::Information, Platform::Buttons::Ok};
 const Box HourBox{"Confirmation request", "The start time is rather unusual - is this correct?",
                   Platform::Icon::None, Platform::Buttons::YesNo};
 
@@ -183,6 +188,40 @@ TEST_F(SessionValidationTest, ChecksRunInOrderAndStopAtTheFirstFailure)
          {},
          SessionCheck::MissingFields,
          {MissingBox}},
+        {"a fee below zero, after the mandatory fields and before the questions",
+         [](SessionEntries& e) {
+             e.hour = 6;
+             e.notes.clear();
+             e.clientFees = {5000, -1};
+         },
+         {},
+         SessionCheck::FeeOutOfBounds,
+         {NegativeFeeBox}},
+        {"a fee beyond 999,999.99",
+         [](SessionEntries& e) {
+             e.hour = 11;
+             e.clientFees = {Lib::MaxFeeCents + 1, 0};
+         },
+         {},
+         SessionCheck::FeeOutOfBounds,
+         {LargeFeeBox}},
+        {"the missing fields before a fee",
+         [](SessionEntries& e) {
+             e.hour = 11;
+             e.therapistCount = 0;
+             e.clientFees = {-5000};
+         },
+         {},
+         SessionCheck::MissingFields,
+         {MissingBox}},
+        {"fees at both bounds",
+         [](SessionEntries& e) {
+             e.hour = 11;
+             e.clientFees = {0, Lib::MaxFeeCents};
+         },
+         {},
+         SessionCheck::Passed,
+         {}},
         {"no notes, No",
          [](SessionEntries& e) {
              e.hour = 11;

@@ -1,6 +1,7 @@
 // Saving, updating, deleting and resetting sessions through the main window.
 #include "mainwin_fixture.h"
 
+#include "foundation/languages.h"
 #include "foundation/ui/windows.h"
 
 #include <QComboBox>
@@ -148,6 +149,66 @@ TEST_F(SessionWindowTest, ARefusedOrFailedSaveKeepsTheEntriesAndTheMode)
     EXPECT_TRUE(desktop->boxes.empty());
     EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
     EXPECT_EQ(Count("Sessions"), 2);
+}
+
+TEST_F(SessionWindowTest, AStoredFeeOutsideItsBoundsIsRefusedAtTheSaveAndKeptForCorrection)
+{
+    // Fees an earlier version stored in the client's fee column, unchecked.
+    struct Case {
+        int64_t stored;
+        const char* language;
+        int64_t separator;
+        const char* shown; // in the grid, kept for correction
+        const char* refusal;
+        const char* corrected; // typed into the grid's fee entry
+        const char* hour;
+    };
+    const Case cases[] = {
+        {-5000, "EN", 0, "-50.00", "Fee must be an amount of 0 or more", "50", "11"},
+        {9'000'000'000'000'000'000, "DE", 1, "90.000.000.000.000.000,00",
+         "Die Gebühr darf nicht mehr als 999.999,99 betragen", "50,00", "14"},
+    };
+    OpenMainWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        settings.Language = c.language;
+        settings.DecimalSeparator = c.separator;
+        Languages::LoadLanguage();
+        TestSupport::ExecTestSQL(QStringLiteral("update Clients set Fee1Cents = %1 where ID = %2")
+                                     .arg(c.stored)
+                                     .arg(anna));
+        const int64_t sessions = Count("Sessions");
+        EnterNewSession("notes");
+        Find<QComboBox>("HourCombo")->setCurrentText(c.hour);
+        auto* clients = Find<QTreeWidget>("ClientGrid");
+        ASSERT_EQ(clients->topLevelItem(0)->text(1), "Anna");
+        EXPECT_EQ(clients->topLevelItem(0)->text(3), c.shown);
+        SelectRow(clients, 1);
+        desktop->boxes.clear();
+        Save();
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].text, c.refusal);
+        EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Information"));
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Information);
+        // Nothing stored; the fee stays in its row, which is the one selected for Change fee.
+        EXPECT_EQ(Count("Sessions"), sessions);
+        EXPECT_EQ(Main::CurrentMode(), Main::InsertMode);
+        EXPECT_EQ(clients->topLevelItem(0)->text(3), c.shown);
+        EXPECT_EQ(clients->currentItem(), clients->topLevelItem(0));
+        EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), "notes");
+
+        desktop->inputAnswers = {{true, c.corrected}};
+        Main::ChangeClientFee();
+        desktop->boxes.clear();
+        Save();
+        EXPECT_TRUE(desktop->boxes.empty());
+        EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+        EXPECT_EQ(QueryTestValue(QStringLiteral("select FeeCents from SessionClients where "
+                                                "SessionID = %1 and ClientID = %2")
+                                     .arg(LastID("Sessions"))
+                                     .arg(anna)),
+                  "5000");
+    }
 }
 
 TEST_F(SessionWindowTest, AnUpdateReplacesThePeopleAndPatchesTheListElement)
