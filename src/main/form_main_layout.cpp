@@ -4,6 +4,7 @@
 #include "foundation/ui/list_setup.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
+#include "main/notes_editor.h"
 #include "main/window_entry_points.h"
 #include "main/window_table.h"
 
@@ -366,7 +367,7 @@ void BuildPhraseContainer(QWidget* form, int IW)
     controls.PhraseArea->verticalScrollBar()->setSingleStep(30);
     controls.NotesLabel = Label(p, "NotesLabel", 230, 5, 150, false);
     controls.NotesLabel->setFont(FontBoldLarge());
-    controls.NotesEditor = Make<QTextEdit>(p, "NotesEditor", 230, 30, 930, 420);
+    controls.NotesEditor = Make<NotesEditor>(p, "NotesEditor", 230, 30, 930, 420);
     controls.NotesEditor->setAcceptRichText(false);
     controls.NotesEditor->setLineWrapMode(QTextEdit::WidgetWidth);
     controls.NotesEditor->setFont(FontBold());

@@ -3,9 +3,12 @@
 
 #include "foundation/languages.h"
 #include "foundation/ui/windows.h"
+#include "main/notes_editor.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -209,6 +212,61 @@ TEST_F(SessionWindowTest, AStoredFeeOutsideItsBoundsIsRefusedAtTheSaveAndKeptFor
                                      .arg(anna)),
                   "5000");
     }
+}
+
+TEST_F(SessionWindowTest, APasteBeyondTheNotesLimitIsRefusedAndTheNotesStayAsTheyWere)
+{
+    OpenMainWindow();
+    EnterNewSession(QString());
+    auto* notes = Find<QTextEdit>("NotesEditor");
+    notes->setFocus();
+    QTest::keyClicks(notes, "Slept well.");
+    const auto paste = [this, notes](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        desktop->boxes.clear();
+        QTest::keyClick(notes, Qt::Key_V, Qt::ControlModifier);
+    };
+    // Up to the limit a paste is taken.
+    const QString filling(Main::MaxNotesLength - 11, QLatin1Char('x'));
+    paste(filling);
+    EXPECT_TRUE(desktop->boxes.empty());
+    ASSERT_EQ(notes->toPlainText(), "Slept well." + filling);
+
+    // One character more, or far more, is refused whole, in the interface's language.
+    struct Case {
+        const char* language;
+        int64_t separator;
+        qsizetype size;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"EN", 0, 1,
+         "Session notes can hold at most 100,000 characters - the text was not pasted."},
+        {"DE", 1, Main::MaxNotesLength * 10,
+         "Sitzungsnotizen können höchstens 100.000 Zeichen enthalten - der Text wurde nicht "
+         "eingefügt."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        settings.Language = c.language;
+        settings.DecimalSeparator = c.separator;
+        Languages::LoadLanguage();
+        paste(QString(c.size, QLatin1Char('y')));
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].text, c.refusal);
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Information);
+        EXPECT_EQ(notes->toPlainText(), "Slept well." + filling);
+    }
+
+    // What a paste replaces makes room: over the whole text, a text of the limit is taken.
+    notes->selectAll();
+    const QString whole(Main::MaxNotesLength, QLatin1Char('z'));
+    paste(whole);
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(notes->toPlainText(), whole);
+    Save();
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(Main::CurrentSession()->Notes, whole);
 }
 
 TEST_F(SessionWindowTest, AnUpdateReplacesThePeopleAndPatchesTheListElement)

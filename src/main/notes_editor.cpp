@@ -1,0 +1,35 @@
+#include "main/notes_editor.h"
+
+#include "foundation/languages.h"
+#include "foundation/lib.h"
+#include "platform/platform.h"
+
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace Main {
+
+QString NotesTooLongText()
+{
+    // The limit grouped as amounts are, without their decimals.
+    const QString limit = Lib::FormatCents(int64_t{MaxNotesLength} * 100).chopped(3);
+    return Languages::Language("Main", "NotesTooLong").arg(limit);
+}
+
+void NotesEditor::insertFromMimeData(const QMimeData* source)
+{
+    // Only plain text is taken (no rich text is accepted), so its length is what the notes gain.
+    const qsizetype incoming = source && source->hasText() ? source->text().size() : 0;
+    const QTextCursor cursor = textCursor();
+    const qsizetype kept =
+        document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
+    if (kept + incoming > MaxNotesLength) {
+        Platform::ShowMessage(Languages::Language("Shared", "Information"), NotesTooLongText(),
+                              Platform::Icon::Information);
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
+}
+
+} // namespace Main

@@ -1,0 +1,28 @@
+#pragma once
+
+// The session form's notes editor. Notes have a size limit far above any note a practice
+// writes: a paste or a drop that would take the notes beyond it is refused whole, with a
+// message, and the notes stay as they were. Far beyond the limit, the editor's layout of the
+// text would hold the window for minutes.
+
+#include <QTextEdit>
+
+class QMimeData;
+
+namespace Main {
+
+// The most characters the notes of a session hold (some 14,000 words).
+inline constexpr qsizetype MaxNotesLength = 100'000;
+
+// The text of the refusal, in the interface's language.
+QString NotesTooLongText();
+
+class NotesEditor : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+};
+
+} // namespace Main
