@@ -150,7 +150,10 @@ TEST_F(SettingsSheetTest, TheDocumentCountsItsRows)
 TEST_F(SettingsSheetTest, FolderValuesWrapWithinTheValueColumn)
 {
     // Report output folder follows Logfile folder: one line of 6 mm and the row advance of 5,
-    // or as many lines as the folder needs.
+    // or as many lines as the folder needs. The other folders are fixed, so that the rows lie
+    // where they do wherever the test's own files are.
+    UseDatabaseFile(QStringLiteral("/srv/practice/Tandrevo.DB3"));
+    settings.PDFOutputPath = QStringLiteral("/srv/reports/");
     auto rowDistance = [this](int64_t format, const QString& logPath) {
         settings.PDFFormat = format;
         settings.LogPath = logPath;

@@ -21,8 +21,10 @@ QString UseTemporaryHome()
 {
     if (!homeDir) {
         QDir().mkpath(QDir::tempPath()); // the test run's own temporary folder may be new
-        homeDir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                                  QStringLiteral("/tandrevo-test-XXXXXX"));
+        // A long name, as a developer's home often has: a test that depends on where the
+        // folders lie fails on every machine, not only on some.
+        homeDir = std::make_unique<QTemporaryDir>(
+            QDir::tempPath() + QStringLiteral("/tandrevo-test-home-of-a-practice-XXXXXX"));
         home = homeDir->path();
         QDir(home).mkpath(QStringLiteral(".local/share"));
         QDir(home).mkpath(QStringLiteral("tmp"));
