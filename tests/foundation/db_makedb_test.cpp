@@ -433,14 +433,22 @@ TEST_F(MakeDBTest, AnUpgradeAddsTheAuditedColumnRowsAFileLacksAndKeepsItsOwn)
 
     EXPECT_TRUE(UpgradeOnce());
     const QStringList expected = MappedAuditRows(MakeDB::SchemaSteps());
-    EXPECT_EQ(QueryTestValue("select count(*) from AuditColumns"),
-              QString::number(expected.size()));
-    EXPECT_EQ(QueryTestValue("select group_concat(ID || TableName || ColumnName) from (select * "
-                             "from AuditColumns where ID <= 92 order by ID)"),
+    const qsizetype count = expected.size();
+    EXPECT_EQ(QueryTestValue("select count(*) from AuditColumns"), QString::number(count));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(ID || TableName || ColumnName) "
+                                            "from (select * from AuditColumns where ID <= %1 "
+                                            "order by ID)")
+                                 .arg(count)),
               kept);
-    EXPECT_EQ(QueryTestValue("select group_concat(ID || ' ' || TableName || '.' || ColumnName) "
-                             "from (select * from AuditColumns where ID > 92 order by ID)"),
-              "93 " + expected.at(27) + ",94 " + expected.at(90));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(ID || ' ' || TableName || '.' || "
+                                            "ColumnName) from (select * from AuditColumns where "
+                                            "ID > %1 order by ID)")
+                                 .arg(count)),
+              QStringLiteral("%1 %2,%3 %4")
+                  .arg(count + 1)
+                  .arg(expected.at(27))
+                  .arg(count + 2)
+                  .arg(expected.at(90)));
     EXPECT_EQ(QueryTestValue("select C.TableName || '.' || C.ColumnName from AuditLog L join "
                              "AuditColumns C on (C.ID = L.AuditColumnID)"),
               "Therapists.UserName");

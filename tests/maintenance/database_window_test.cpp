@@ -77,7 +77,7 @@ TEST_F(DatabaseWindow, FreshDatabaseListsItsTablesInOrderWithTheirCounts)
     for (const QString& table : FreshTables)
         counts << QueryTestValue("select count(*) from " + table);
     EXPECT_EQ(Counts(), counts);
-    EXPECT_EQ(Counts().back(), "1"); // the built-in account
+    EXPECT_EQ(RowOf("Therapists")->text(1), "1"); // the built-in account
     EXPECT_EQ(driver.Text("CountField"), FreshTableCount);
     EXPECT_EQ(driver.SelectedRow("TableList"), 0);
     EXPECT_EQ(Description(), "Tables and columns participating in data auditing");
