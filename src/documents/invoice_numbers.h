@@ -25,10 +25,4 @@ using Lib::LeadingInteger;
 // give 17). Nothing for "", "0", "abc", "-5" and numbers beyond the range.
 std::optional<int64_t> ParseInvoiceNumber(const QString& text);
 
-// An amount as Lib::LeadingCents reads it.
-inline std::optional<int64_t> ParseFeeCents(const QString& text, int64_t decimalSeparator)
-{
-    return Lib::LeadingCents(text, decimalSeparator);
-}
-
 } // namespace Invoicing

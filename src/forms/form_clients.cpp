@@ -364,14 +364,16 @@ protected:
 
     bool ValidData() override
     {
-        // The fees first: each is written back as the amount it holds, in the separator of
-        // the setting, and stays so even when a later check fails.
+        // The fees first: each fee the window takes is written back as the amount it holds, in
+        // the separator of the setting, and stays so even when a later check fails; a refused
+        // one stays as typed.
         QStringList refused;
         for (const char* name : {"Fee1Field", "Fee2Field", "Fee3Field"}) {
             QLineEdit* fee = Edit(name);
-            if (const std::optional<int64_t> cents = Lib::ParseCents(fee->text()))
+            const std::optional<int64_t> cents = Lib::ParseCentsEitherMark(fee->text());
+            if (cents && Lib::FeeRefusal(cents).isEmpty())
                 fee->setText(Lib::FormatCentsGrouped(*cents));
-            else
+            else if (!cents)
                 refused << Text(name == QLatin1String("Fee1Field")   ? "Fee1"
                                 : name == QLatin1String("Fee2Field") ? "Fee2"
                                                                      : "Fee3");
@@ -382,7 +384,7 @@ protected:
         }
         for (const char* name : {"Fee1Field", "Fee2Field", "Fee3Field"}) {
             QLineEdit* fee = Edit(name);
-            const QString refusal = Lib::FeeRefusal(Lib::ParseCents(fee->text()).value_or(0));
+            const QString refusal = Lib::FeeRefusal(Lib::ParseCentsEitherMark(fee->text()));
             if (!refusal.isEmpty()) {
                 SetStatusText(QLatin1Char(' ') + Shared("DataNotSaved"));
                 Platform::ShowMessage(Shared("InvalidData"), refusal, Platform::Icon::Information);

@@ -315,7 +315,8 @@ void TableWindowBase::RefreshAmounts()
         auto* edit = static_cast<QLineEdit*>(controls_[i]);
         if (edit->text().trimmed().isEmpty())
             continue;
-        if (const std::optional<int64_t> cents = Lib::ParseCents(edit->text(), amountSeparator_))
+        if (const std::optional<int64_t> cents =
+                Lib::ParseCentsEitherMark(edit->text(), amountSeparator_))
             edit->setText(Lib::FormatCentsGrouped(*cents));
     }
     amountSeparator_ = Settings::Current().DecimalSeparator;
@@ -399,7 +400,7 @@ std::vector<FieldValue> TableWindowBase::ReadValues() const
         }
         if (v.integer && fields_[i].kind == LineEdit)
             // ValidData has made sure it fits
-            v.number = (fields_[i].flags & Money) ? Lib::ParseCents(v.text).value_or(0)
+            v.number = (fields_[i].flags & Money) ? Lib::ParseCentsEitherMark(v.text).value_or(0)
                                                   : v.text.toLongLong();
     }
     return values;
@@ -484,7 +485,7 @@ bool TableWindowBase::ValidData()
         const QString text = static_cast<const QLineEdit*>(controls_[i])->text().trimmed();
         bool ok = text.isEmpty();
         if (f.flags & Money)
-            ok = Lib::ParseCents(text).has_value();
+            ok = Lib::ParseCentsEitherMark(text).has_value();
         else if (!ok && text.size() <= f.digits)
             text.toLongLong(&ok);
         if (!ok)

@@ -52,30 +52,24 @@ QString FormatDecimal2(const QString& text);
 // does not begin with one. Nothing when the digits lie beyond the 64-bit range.
 std::optional<int64_t> LeadingInteger(const QString& text);
 
-// The amount at the start of the text, written the way FormatCents writes it under the
-// decimal-separator setting given (0: "1,234.50", 1: "1.234,50"), rounded to whole cents, half
-// away from zero. Blanks before it are skipped, a minus sign is kept, the other mark groups and
-// is ignored; reading stops at any other character or at a second decimal mark; no digit reads
-// as 0. Nothing when the amount lies beyond the 64-bit range of cents. (ParseCents, below,
-// refuses what is not an amount.)
-std::optional<int64_t> LeadingCents(const QString& text, int64_t decimalSeparator);
-
-// An amount in cents, read exactly: with the marks of the separator (0: 1,234.50, 1: 1.234,50),
-// grouped by thousands or not, or as a plain number with "." as its decimal mark; a third
-// decimal rounds half away from zero. An empty text is 0. Nothing for a text that is not an
-// amount (letters, misplaced marks) or that 64-bit cents cannot hold.
-std::optional<int64_t> ParseCents(const QString& text, int64_t decimalSeparator);
+// An amount typed by the user, in cents, read alike under either setting of the decimal
+// separator given (0: 1,234.50, 1: 1.234,50): the setting's decimal mark, or the other mark
+// standing once before the last one or two digits, is followed by one or two decimals;
+// thousands may be grouped by threes with the other mark; an optional sign leads. An empty text is
+// 0. Nothing for any other text (letters, exponents, a third decimal, marks out of place). An
+// amount beyond 64-bit cents reads as the end of that range, so a bound refuses it as too large.
+std::optional<int64_t> ParseCentsEitherMark(const QString& text, int64_t decimalSeparator);
 // The same with the marks of the DecimalSeparator setting.
-std::optional<int64_t> ParseCents(const QString& text);
+std::optional<int64_t> ParseCentsEitherMark(const QString& text);
 // Cents as a plain amount: two decimals, "." as its mark, no grouping (1234.50).
 QString PlainCents(int64_t cents);
 
 // The largest fee a user may enter (999,999.99): sums of such fees and their tax, even at a
 // tax rate of 100 %, stay far inside 64-bit cents.
 inline constexpr int64_t MaxFeeCents = 99'999'999;
-// Why a fee entry refuses the amount (below zero, or above MaxFeeCents), in the interface's
-// language; empty for a fee it takes.
-QString FeeRefusal(int64_t cents);
+// Why a fee entry refuses what it read (no amount, below zero, or above MaxFeeCents), in the
+// interface's language; empty for a fee it takes.
+QString FeeRefusal(std::optional<int64_t> cents);
 
 // ---- phone numbers --------------------------------------------------------------------------
 

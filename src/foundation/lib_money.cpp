@@ -24,9 +24,6 @@ QString Grouped(const QString& digits, QChar mark)
     return result;
 }
 
-constexpr int64_t MaxCents = std::numeric_limits<int64_t>::max();
-constexpr int64_t MinCents = std::numeric_limits<int64_t>::min();
-
 } // namespace
 
 QString FormatCents(int64_t amount)
@@ -118,59 +115,6 @@ std::optional<int64_t> LeadingInteger(const QString& text)
     return static_cast<int64_t>(value);
 }
 
-std::optional<int64_t> LeadingCents(const QString& text, int64_t decimalSeparator)
-{
-    const QChar decimalMark = decimalSeparator == 1 ? QLatin1Char(',') : QLatin1Char('.');
-    const QChar groupMark = decimalSeparator == 1 ? QLatin1Char('.') : QLatin1Char(',');
-    qsizetype i = 0;
-    while (i < text.size() && text[i] == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && text[i] == QLatin1Char('-')) {
-        negative = true;
-        ++i;
-    }
-    __int128 whole = 0;
-    int decimals = 0;     // decimals read so far (the first two count, the third rounds)
-    int64_t fraction = 0; // the first two decimals as cents
-    bool roundUp = false;
-    bool inFraction = false;
-    constexpr __int128 Limit = static_cast<__int128>(MaxCents) + 1;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == groupMark)
-            continue;
-        if (c == decimalMark) {
-            if (inFraction)
-                break;
-            inFraction = true;
-            continue;
-        }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        const int digit = c.unicode() - u'0';
-        if (!inFraction) {
-            whole = whole * 10 + digit;
-            if (whole * 100 > Limit)
-                return std::nullopt;
-        } else {
-            if (decimals < 2)
-                fraction = fraction * 10 + digit;
-            else if (decimals == 2)
-                roundUp = digit >= 5;
-            ++decimals;
-        }
-    }
-    for (int d = decimals; d < 2; ++d)
-        fraction *= 10;
-    __int128 cents = whole * 100 + fraction + (roundUp ? 1 : 0);
-    if (negative)
-        cents = -cents;
-    if (cents > MaxCents || cents < MinCents)
-        return std::nullopt;
-    return static_cast<int64_t>(cents);
-}
-
 namespace {
 
 bool AllDigits(QStringView text)
@@ -181,42 +125,42 @@ bool AllDigits(QStringView text)
     return true;
 }
 
-// The digits of an integer part, grouped by threes with the mark or (mark 0) not grouped.
-std::optional<QString> IntegerDigits(QStringView text, QChar mark)
+// The digits of a whole part, either plain or grouped by threes with the mark.
+std::optional<QString> WholeDigits(QStringView text, QChar groupMark)
 {
-    if (mark.isNull() || !text.contains(mark))
+    if (!text.contains(groupMark))
         return AllDigits(text) ? std::optional<QString>(text.toString()) : std::nullopt;
     QString digits;
-    const QList<QStringView> groups = text.split(mark);
+    const QList<QStringView> groups = text.split(groupMark);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const qsizetype size = groups[i].size();
-        if (!AllDigits(groups[i]) || size > 3 || (i > 0 && size != 3) || size == 0)
+        if (!AllDigits(groups[i]) || size == 0 || size > 3 || (i > 0 && size != 3))
             return std::nullopt;
         digits += groups[i];
     }
     return digits;
 }
 
-struct Amount {
-    QString whole;
-    QString fraction;
-};
-
-std::optional<Amount> ReadAmount(QStringView text, QChar decimalMark, QChar groupMark)
+// Where the decimals begin: the setting's mark, or else the other mark when it stands once
+// before the last one or two digits ("12,5" is 12.50 whatever the setting). -1: no decimals;
+// nothing when the marks cannot be read as one amount.
+std::optional<qsizetype> DecimalMarkAt(QStringView text, QChar decimalMark, QChar groupMark)
 {
-    const qsizetype at = text.indexOf(decimalMark);
-    if (at >= 0 && text.lastIndexOf(decimalMark) != at)
+    const qsizetype decimals = text.count(decimalMark);
+    if (decimals > 1)
         return std::nullopt;
-    const QStringView fraction = at < 0 ? QStringView() : text.mid(at + 1);
-    const std::optional<QString> whole = IntegerDigits(at < 0 ? text : text.left(at), groupMark);
-    if (!whole || !AllDigits(fraction) || (whole->isEmpty() && fraction.isEmpty()))
-        return std::nullopt;
-    return Amount{*whole, fraction.toString()};
+    if (decimals == 1)
+        return text.indexOf(decimalMark);
+    const qsizetype other = text.indexOf(groupMark);
+    const qsizetype after = text.size() - other - 1;
+    if (other >= 0 && text.count(groupMark) == 1 && after >= 1 && after <= 2)
+        return other;
+    return qsizetype{-1};
 }
 
 } // namespace
 
-std::optional<int64_t> ParseCents(const QString& text, int64_t decimalSeparator)
+std::optional<int64_t> ParseCentsEitherMark(const QString& text, int64_t decimalSeparator)
 {
     QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
@@ -225,33 +169,36 @@ std::optional<int64_t> ParseCents(const QString& text, int64_t decimalSeparator)
     if (negative || t.front() == QLatin1Char('+'))
         t = t.mid(1);
     const bool comma = decimalSeparator == 1;
-    std::optional<Amount> amount = ReadAmount(t, comma ? QLatin1Char(',') : QLatin1Char('.'),
-                                              comma ? QLatin1Char('.') : QLatin1Char(','));
-    // With the decimal comma, a number typed with a decimal point (12.5) is still that number.
-    if (!amount && comma && !t.contains(QLatin1Char(',')))
-        amount = ReadAmount(t, QLatin1Char('.'), QChar());
-    if (!amount)
+    const QChar decimalMark = comma ? QLatin1Char(',') : QLatin1Char('.');
+    const QChar groupMark = comma ? QLatin1Char('.') : QLatin1Char(',');
+    const std::optional<qsizetype> at = DecimalMarkAt(t, decimalMark, groupMark);
+    if (!at)
+        return std::nullopt;
+    const QStringView fraction = *at < 0 ? QStringView() : t.mid(*at + 1);
+    if (*at >= 0 && (fraction.isEmpty() || fraction.size() > 2 || !AllDigits(fraction)))
+        return std::nullopt;
+    const std::optional<QString> whole = WholeDigits(*at < 0 ? t : t.left(*at), groupMark);
+    if (!whole || (whole->isEmpty() && fraction.isEmpty()))
         return std::nullopt;
 
-    const QString digits =
-        amount->whole + amount->fraction.left(2).leftJustified(2, QLatin1Char('0'));
+    // Beyond the 64-bit range the amount is held at its end: still an amount, and too large
+    // for any bound an entry sets.
+    const QString digits = *whole + fraction.toString().leftJustified(2, QLatin1Char('0'));
+    const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
     uint64_t magnitude = 0;
     for (QChar c : digits)
         if (__builtin_mul_overflow(magnitude, uint64_t{10}, &magnitude) ||
-            __builtin_add_overflow(magnitude, uint64_t(c.unicode() - '0'), &magnitude))
-            return std::nullopt;
-    if (amount->fraction.size() > 2 && amount->fraction[2] >= QLatin1Char('5') &&
-        __builtin_add_overflow(magnitude, uint64_t{1}, &magnitude))
-        return std::nullopt;
-    const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
-    if (magnitude > limit)
-        return std::nullopt;
+            __builtin_add_overflow(magnitude, uint64_t(c.unicode() - '0'), &magnitude) ||
+            magnitude > limit) {
+            magnitude = limit;
+            break;
+        }
     return negative ? int64_t(uint64_t{0} - magnitude) : int64_t(magnitude);
 }
 
-std::optional<int64_t> ParseCents(const QString& text)
+std::optional<int64_t> ParseCentsEitherMark(const QString& text)
 {
-    return ParseCents(text, Settings::Current().DecimalSeparator);
+    return ParseCentsEitherMark(text, Settings::Current().DecimalSeparator);
 }
 
 QString PlainCents(int64_t cents)
@@ -262,11 +209,11 @@ QString PlainCents(int64_t cents)
            QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString FeeRefusal(int64_t cents)
+QString FeeRefusal(std::optional<int64_t> cents)
 {
-    if (cents < 0)
+    if (!cents || *cents < 0)
         return Languages::Language("PrepareInvoices", "InvalidFee");
-    if (cents > MaxFeeCents)
+    if (*cents > MaxFeeCents)
         return Languages::Language("Shared", "FeeTooLarge").arg(FormatCents(MaxFeeCents));
     return QString();
 }

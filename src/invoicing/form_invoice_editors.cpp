@@ -3,7 +3,6 @@
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/form_prepare_invoices_state.h"
 
-#include "documents/invoice_numbers.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -351,7 +350,7 @@ void RefreshDetailEditorFee()
         return;
     // The amount the user sees is kept; only its marks change.
     if (const std::optional<int64_t> cents =
-            Invoicing::ParseFeeCents(detail.fee->text(), detail.shownSeparator))
+            Lib::ParseCentsEitherMark(detail.fee->text(), detail.shownSeparator))
         detail.fee->setText(Lib::FormatCentsGrouped(*cents));
     detail.shownSeparator = Settings::Current().DecimalSeparator;
 }

@@ -263,9 +263,4 @@ std::vector<std::pair<int, QString>> SortMarks(int sortIndex, int64_t nameSortOr
 // The list's header texts (with the marks of SortCombo's order).
 void ApplySessionListHeaders();
 
-// A typed fee in exact cents: the configured decimal mark (and the other mark as grouping,
-// or as the decimal mark when it stands before the last one or two digits). Nothing when the
-// text is not an amount.
-std::optional<int64_t> ParseFeeCents(const QString& text, bool decimalComma);
-
 } // namespace Main

@@ -136,12 +136,6 @@ QString PlainFee(int64_t cents)
            QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
-bool IsDigits(QStringView text)
-{
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(),
-                                          [](QChar c) { return c.isDigit() && c.unicode() < 128; });
-}
-
 } // namespace
 
 // --- Grids -------------------------------------------------------------------------------
@@ -307,56 +301,6 @@ void AddSoleTherapist()
 
 // --- Fees --------------------------------------------------------------------------------
 
-std::optional<int64_t> ParseFeeCents(const QString& text, bool decimalComma)
-{
-    QString t = text.trimmed();
-    bool negative = false;
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        negative = t.startsWith(QLatin1Char('-'));
-        t = t.mid(1);
-    }
-    if (t.isEmpty())
-        return std::nullopt;
-    const QChar decimalMark = decimalComma ? QLatin1Char(',') : QLatin1Char('.');
-    const QChar groupMark = decimalComma ? QLatin1Char('.') : QLatin1Char(',');
-    qsizetype pos = t.lastIndexOf(decimalMark);
-    if (pos < 0) {
-        // The other mark before the last one or two digits can only be meant as decimals.
-        const qsizetype other = t.lastIndexOf(groupMark);
-        if (other >= 0 && t.count(groupMark) == 1 && t.size() - other - 1 <= 2 &&
-            t.size() - other - 1 >= 1)
-            pos = other;
-    }
-    const QString whole = pos >= 0 ? t.left(pos) : t;
-    const QString fraction = pos >= 0 ? t.mid(pos + 1) : QString();
-    if (pos >= 0 && (fraction.size() < 1 || fraction.size() > 2 || !IsDigits(fraction)))
-        return std::nullopt;
-    QString digits;
-    if (whole.contains(groupMark)) {
-        const QStringList groups = whole.split(groupMark);
-        for (qsizetype i = 0; i < groups.size(); ++i) {
-            const qsizetype size = groups[i].size();
-            if (!IsDigits(groups[i]) || (i == 0 ? size > 3 : size != 3))
-                return std::nullopt;
-            digits += groups[i];
-        }
-    } else {
-        if (!whole.isEmpty() && !IsDigits(whole))
-            return std::nullopt;
-        digits = whole;
-    }
-    if (digits.isEmpty() && fraction.isEmpty())
-        return std::nullopt;
-    if (digits.size() > 13)
-        return std::nullopt;
-    const int64_t units = digits.isEmpty() ? 0 : digits.toLongLong();
-    const int64_t hundredths = fraction.isEmpty()     ? 0
-                               : fraction.size() == 1 ? fraction.toLongLong() * 10
-                                                      : fraction.toLongLong();
-    const int64_t cents = units * 100 + hundredths;
-    return negative ? -cents : cents;
-}
-
 void ChangeClientFee()
 {
     QTreeWidget* grid = Ui().ClientGrid;
@@ -376,9 +320,9 @@ void ChangeClientFee()
             T("Main", "InputRequest"), T("Main", "EnterFee"), offered, false);
         if (!answer || answer->trimmed().isEmpty())
             return;
-        cents = ParseFeeCents(*answer, Settings::Current().DecimalSeparator == 1);
+        cents = Lib::ParseCentsEitherMark(*answer);
         offered = answer->trimmed(); // refused: asked again with the text kept
-        const QString refusal = cents ? Lib::FeeRefusal(*cents) : QString();
+        const QString refusal = Lib::FeeRefusal(cents);
         if (!refusal.isEmpty()) {
             Platform::ShowMessage(T("Shared", "Information"), refusal, Platform::Icon::Information);
             cents.reset();

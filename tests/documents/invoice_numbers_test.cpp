@@ -71,40 +71,4 @@ TEST(InvoiceNumberReader, LeadingIntegerReadsZeroWithoutANumber)
     EXPECT_EQ(LeadingInteger(QStringLiteral("-9223372036854775809")), std::nullopt);
 }
 
-TEST(FeeReader, ReadsAmountsUnderEitherSeparator)
-{
-    struct Case {
-        const char* text;
-        int separator;
-        std::optional<int64_t> cents;
-    };
-    const Case cases[] = {
-        {"80", 0, 8000},
-        {"80.5", 0, 8050},
-        {"80,5", 1, 8050},
-        {"1,234.50", 0, 123450},
-        {"1.234,50", 1, 123450},
-        {"  12.3", 0, 1230},
-        {"1,2,3", 0, 12300},
-        {"12.34.56", 0, 1234},
-        {"12.34x", 0, 1234},
-        {"abc", 0, 0},
-        {"", 0, 0},
-        {"0", 1, 0},
-        {"12.345", 0, 1235},
-        {"12.344", 0, 1234},
-        {"12.3449", 0, 1234},
-        {"-3.00", 0, -300},
-        {"-0", 0, 0},
-        {"-12,345", 1, -1235},
-        {"92233720368547758.07", 0, Max},
-        {"92233720368547758.08", 0, {}},
-        {"99999999999999999999", 0, {}},
-        {"-92233720368547758.08", 0, Min},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseFeeCents(QString::fromUtf8(c.text), c.separator), c.cents)
-            << c.text << " with separator " << c.separator;
-}
-
 } // namespace

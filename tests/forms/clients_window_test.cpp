@@ -10,6 +10,7 @@
 #include "support/record_window_contract.h"
 #include "support/record_window_test.h"
 #include "support/seed.h"
+#include "support/typed_fees.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -424,6 +425,40 @@ TEST_F(ClientsTest, EveryFeeFieldRefusesAFeeBelowZeroOrBeyondTheLimit)
             }
             driver.Click("SaveButton");
         }
+    }
+}
+
+// Each typed fee is taken or refused as the session grid's fee box and the invoice line editor
+// take or refuse it; a text that is no amount names its field.
+TEST_F(ClientsTest, AFeeFieldReadsATypedFeeAsEveryFeeEntryDoes)
+{
+    const int64_t id = Seed::Client("Anna", "Berg")
+                           .Country(lookups.country)
+                           .Gender(lookups.gender)
+                           .Salutation(lookups.salutation)
+                           .Add();
+    Open();
+    for (const TestSupport::TypedFee& c : TestSupport::TypedFees()) {
+        SCOPED_TRACE(std::string(c.typed) + " with separator " + std::to_string(c.separator));
+        settings.DecimalSeparator = c.separator;
+        if (driver.Enabled("EditButton"))
+            driver.Click("EditButton");
+        const QString before = Stored("Fee1Cents", id);
+        const size_t shown = driver.Boxes().size();
+        driver.Type("Fee1Field", QString::fromLatin1(c.typed));
+        driver.Click("SaveButton");
+        if (c.cents) {
+            EXPECT_EQ(driver.Boxes().size(), shown);
+            EXPECT_EQ(Stored("Fee1Cents", id), QString::number(*c.cents));
+            continue;
+        }
+        ASSERT_EQ(driver.Boxes().size(), shown + 1);
+        if (c.noAmount) {
+            EXPECT_TRUE(driver.Boxes().back().text.contains(" - " + Text("Clients", "Fee1")));
+        } else {
+            EXPECT_EQ(driver.Boxes().back().text, QString::fromUtf8(c.refusal));
+        }
+        EXPECT_EQ(Stored("Fee1Cents", id), before);
     }
 }
 

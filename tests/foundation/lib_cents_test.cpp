@@ -10,7 +10,7 @@ namespace {
 
 class Cents : public TestSupport::ProgramTest {};
 
-TEST_F(Cents, ParsedExactlyWithEitherSeparator)
+TEST_F(Cents, ReadAlikeWithEitherMarkUnderEitherSetting)
 {
     const std::optional<int64_t> refused;
     const int64_t max = std::numeric_limits<int64_t>::max();
@@ -25,26 +25,32 @@ TEST_F(Cents, ParsedExactlyWithEitherSeparator)
         {"  ", 0, 0},
         {"45", 4500, 4500},
         {"12.5", 1250, 1250},
+        {"12,5", 1250, 1250}, // either mark before one or two digits is the decimal mark
         {"12.50", 1250, 1250},
+        {"12,50", 1250, 1250},
         {" 12.50 ", 1250, 1250},
         {"0.05", 5, 5},
         {".5", 50, 50},
-        {"5.", 500, 500},
-        {"12.345", 1235, 1234500}, // a point before three digits groups with the comma
-        {"12.344", 1234, 1234400},
-        {"0.995", 100, 99500},
+        {",5", 50, 50},
+        {"5.", refused, refused},
+        {"12.345", refused, 1234500}, // a third decimal is no amount; grouped, it is thousands
+        {"12,345", 1234500, refused},
+        {"0.995", refused, 99500},
         {"1234.50", 123450, 123450},
         {"1,234.50", 123450, refused},
         {"1.234,50", refused, 123450},
+        {"1,234.5", 123450, refused},
         {"1,234,567.89", 123456789, refused},
         {"1.234.567,89", refused, 123456789},
-        {"1.234", 123, 123400},
-        {"12,5", refused, 1250},
-        {"12,50", refused, 1250},
-        {",5", refused, 50},
+        {"1.000.000,00", refused, 100000000},
+        {"1,000,000", 100000000, refused},
+        {"1.234", refused, 123400},
+        {"1,234", 123400, refused},
         {"1,23.00", refused, refused},
+        {"1,0000", refused, refused},
         {"1.2.3", refused, refused},
         {"12,5.0", refused, refused},
+        {",000", refused, refused},
         {"-12.50", -1250, -1250},
         {"-1.234,50", refused, -123450},
         {"+7", 700, 700},
@@ -54,18 +60,22 @@ TEST_F(Cents, ParsedExactlyWithEitherSeparator)
         {".", refused, refused},
         {",", refused, refused},
         {"-", refused, refused},
+        {"1e17", refused, refused},
         {"1e3", refused, refused},
+        {"12345678901234567", 1234567890123456700, 1234567890123456700},
         {"92,233,720,368,547,758.07", max, refused},
         {"92233720368547758.07", max, max},
         {"92.233.720.368.547.758,07", refused, max},
         {"-92233720368547758.08", min, min},
-        {"92233720368547758.08", refused, refused},
+        // Beyond 64-bit cents the amount is held at the end of the range.
+        {"92233720368547758.08", max, max},
+        {"99999999999999999999999", max, max},
+        {"-99999999999999999999999", min, min},
         {"92233720368547758.075", refused, refused},
-        {"99999999999999999999999", refused, refused},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Lib::ParseCents(QString::fromLatin1(c.text), 0), c.point) << c.text;
-        EXPECT_EQ(Lib::ParseCents(QString::fromLatin1(c.text), 1), c.comma) << c.text;
+        EXPECT_EQ(Lib::ParseCentsEitherMark(QString::fromLatin1(c.text), 0), c.point) << c.text;
+        EXPECT_EQ(Lib::ParseCentsEitherMark(QString::fromLatin1(c.text), 1), c.comma) << c.text;
     }
 }
 
@@ -83,8 +93,9 @@ TEST_F(Cents, WhatIsShownReadsBackAsTheSameAmount)
     for (int64_t separator : {0, 1}) {
         settings.DecimalSeparator = separator;
         for (int64_t cents : amounts) {
-            EXPECT_EQ(Lib::ParseCents(Lib::FormatCentsGrouped(cents)), cents) << separator;
-            EXPECT_EQ(Lib::ParseCents(Lib::PlainCents(cents)), cents) << separator;
+            EXPECT_EQ(Lib::ParseCentsEitherMark(Lib::FormatCentsGrouped(cents)), cents)
+                << separator;
+            EXPECT_EQ(Lib::ParseCentsEitherMark(Lib::PlainCents(cents)), cents) << separator;
         }
     }
     EXPECT_EQ(Lib::PlainCents(123450), QStringLiteral("1234.50"));

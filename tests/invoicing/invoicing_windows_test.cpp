@@ -2,6 +2,7 @@
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/form_prepare_invoices_state.h"
 #include "invoicing_fixture.h"
+#include "support/typed_fees.h"
 #include "support/window_driver.h"
 
 #include "foundation/languages.h"
@@ -266,11 +267,72 @@ TEST_F(WindowsTest, TheLineEditorRefusesANegativeFeeAndKeepsTheInput)
     fee->setText(QStringLiteral("-80"));
     editor.Click("SaveButton");
     EXPECT_TRUE(BoxShown(QStringLiteral("Fee must be an amount of 0 or more")));
-    EXPECT_EQ(fee->text(), QStringLiteral("-80.00"));
+    EXPECT_EQ(fee->text(), QStringLiteral("-80"));
     EXPECT_NE(Editor("DetailEditorWindow"), nullptr);
     EXPECT_EQ(QueryTestValue(QStringLiteral("select FeeCents from TempInvoiceDetails where "
                                             "InvoiceID = 1")),
               QStringLiteral("123450"));
+}
+
+// Typed key by key, each fee is taken or refused as the clients window and the session grid
+// take or refuse it; a refused fee keeps the editor open and the line's fee unchanged.
+TEST_F(WindowsTest, TheLineEditorReadsATypedFeeAsEveryFeeEntryDoes)
+{
+    OpenAndPrepare();
+    const QString line = Lines()->topLevelItem(0)->text(PrepareInvoices::DetailIdColumn);
+    const auto storedFee = [&] {
+        return QueryTestValue(
+            QStringLiteral("select FeeCents from TempInvoiceDetails where ID = %1").arg(line));
+    };
+    const auto modifyLine = [&] {
+        const QList<QTreeWidgetItem*> rows =
+            Lines()->findItems(line, Qt::MatchExactly, PrepareInvoices::DetailIdColumn);
+        if (!rows.isEmpty())
+            Lines()->setCurrentItem(rows.front());
+        return Modify("ModifyDetailButton", "DetailEditorWindow");
+    };
+    for (const TestSupport::TypedFee& c : TestSupport::TypedFees()) {
+        SCOPED_TRACE(std::string(c.typed) + " with separator " + std::to_string(c.separator));
+        settings.DecimalSeparator = c.separator;
+        const QString before = storedFee();
+        ASSERT_NE(modifyLine(), nullptr);
+        editor.Type("SessionFee", QString::fromLatin1(c.typed));
+        editor.ForgetBoxes();
+        editor.Click("SaveButton");
+        QApplication::processEvents();
+        if (c.cents) {
+            EXPECT_TRUE(editor.BoxTexts().empty());
+            EXPECT_EQ(storedFee(), QString::number(*c.cents));
+            EXPECT_EQ(Editor("DetailEditorWindow"), nullptr);
+            continue;
+        }
+        // One line of the validation box.
+        EXPECT_EQ(editor.BoxTexts(), std::vector<QString>{QString::fromUtf8(c.refusal) + "\r\n"});
+        EXPECT_EQ(storedFee(), before);
+        ASSERT_NE(Editor("DetailEditorWindow"), nullptr);
+        EXPECT_EQ(editor.Text("SessionFee"), QString::fromLatin1(c.typed));
+        editor.Click("CancelButton");
+        QApplication::processEvents();
+    }
+
+    // The refusals in German.
+    settings.Language = QStringLiteral("DE");
+    Languages::LoadLanguage();
+    settings.DecimalSeparator = 1;
+    const std::pair<const char*, const char*> german[] = {
+        {"12,5x", "Die Gebühr muss ein Betrag von 0 oder mehr sein"},
+        {"1.000.000", "Die Gebühr darf nicht mehr als 999.999,99 betragen"},
+    };
+    for (const auto& [typed, refusal] : german) {
+        ASSERT_NE(modifyLine(), nullptr);
+        editor.Type("SessionFee", QString::fromLatin1(typed));
+        editor.ForgetBoxes();
+        editor.Click("SaveButton");
+        EXPECT_EQ(editor.BoxTexts(), std::vector<QString>{QString::fromUtf8(refusal) + "\r\n"})
+            << typed;
+        editor.Click("CancelButton");
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(WindowsTest, TheHeaderEditorWritesToTheInvoiceItWasOpenedFor)

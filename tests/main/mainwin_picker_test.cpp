@@ -6,6 +6,7 @@
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 #include "main/form_select.h"
+#include "support/typed_fees.h"
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
@@ -427,8 +428,8 @@ TEST_F(PersonPickerTest, FeeDialog)
          "0.00",
          0,
          {"Do you really want to waive the fee?"}},
-        // Not an amount: asked again with the text kept.
-        {{"12x", "12.5"}, {}, false, "12.50", 1250, {}},
+        // Not an amount: refused and asked again with the text kept.
+        {{"12x", "12.5"}, {}, false, "12.50", 1250, {"Fee must be an amount of 0 or more"}},
     };
     OpenMainWindow();
     for (const Case& c : cases) {
@@ -464,6 +465,35 @@ TEST_F(PersonPickerTest, FeeDialog)
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].text,
               "A row must be highlighted/selected before its fee can be changed.");
+}
+
+// The fee box takes or refuses each typed fee as the clients window and the invoice line
+// editor do; a refused fee is asked for again with the text kept.
+TEST_F(PersonPickerTest, TheFeeBoxReadsATypedFeeAsEveryFeeEntryDoes)
+{
+    OpenMainWindow();
+    for (const TestSupport::TypedFee& c : TestSupport::TypedFees()) {
+        SCOPED_TRACE(std::string(c.typed) + " with separator " + std::to_string(c.separator));
+        settings.DecimalSeparator = c.separator;
+        Main::CancelEdit();
+        Main::EditRecord();
+        SelectRow(Clients(), 0);
+        const int64_t before = Main::Form().clients.at(0).entry.FeeCents();
+        desktop->boxes.clear();
+        desktop->inputs.clear();
+        desktop->inputAnswers = {{true, QString::fromLatin1(c.typed)}, {false, QString()}};
+        Main::ChangeClientFee();
+        if (c.cents) {
+            EXPECT_EQ(desktop->inputs.size(), 1u);
+            EXPECT_TRUE(picker.BoxTexts().empty());
+            EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents(), *c.cents);
+            continue;
+        }
+        ASSERT_EQ(desktop->inputs.size(), 2u);
+        EXPECT_EQ(desktop->inputs[1].defaultText, QString::fromLatin1(c.typed));
+        EXPECT_EQ(picker.BoxTexts(), std::vector<QString>{QString::fromUtf8(c.refusal)});
+        EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents(), before);
+    }
 }
 
 } // namespace

@@ -111,42 +111,4 @@ TEST_F(SessionTextsTest, SortMarks)
               (Marks{{Main::ColTherapistFirst, " **"}, {Main::ColTherapistLast, " *"}}));
 }
 
-TEST_F(SessionTextsTest, FeeParserReadsExactCentsWithTheConfiguredMark)
-{
-    struct Case {
-        const char* text;
-        bool comma;
-        std::optional<int64_t> cents;
-    };
-    const std::vector<Case> cases = {
-        {"12,50", true, 1250},
-        {"12.50", false, 1250},
-        {"12,5", true, 1250},
-        {"45", false, 4500},
-        {"  45  ", true, 4500},
-        {"0.00", false, 0},
-        {"0.00", true, 0},      // the offered text is read with either setting
-        {"12,50", false, 1250}, // a comma before two digits can only be decimals
-        {"1,234.50", false, 123450},
-        {"1.234,50", true, 123450},
-        {"1.234", true, 123400},
-        {"1,234", false, 123400},
-        {"131072.01", false, 13107201}, // no rounding of large amounts
-        {"-5", false, -500},
-        {"-5,25", true, -525},
-        {".5", false, 50},
-        {"", false, std::nullopt},
-        {"abc", false, std::nullopt},
-        {"12.345", false, std::nullopt},
-        {"1,23,4", false, std::nullopt},
-        {"12.5.3", false, std::nullopt},
-        {"12a", false, std::nullopt},
-        {"-", false, std::nullopt},
-        {"99999999999999999999", false, std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Main::ParseFeeCents(QString::fromUtf8(c.text), c.comma), c.cents)
-            << c.text << (c.comma ? " (comma)" : " (point)");
-}
-
 } // namespace
