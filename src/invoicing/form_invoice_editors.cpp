@@ -8,6 +8,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
+#include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/window_frame.h"
 #include "invoicing/invoicing_state.h"
@@ -41,6 +42,8 @@ struct HeaderEditor {
     QPointer<QCheckBox> taxable;
     QPointer<QLineEdit> reference, firstName, lastName;
     QPointer<QTextEdit> comment;
+    QStringList entriesAtStart;
+    bool saved = false; // the entries were written: the review reloads once the editor closed
 };
 HeaderEditor header;
 
@@ -52,15 +55,16 @@ struct DetailEditor {
     QPointer<QLineEdit> duration;
     QPointer<QComboBox> sessionType;
     QPointer<QLineEdit> fee;
+    QStringList entriesAtStart;
+    bool saved = false;
 };
 DetailEditor detail;
 
 // The editor window with its grey background and the inner panel that holds the controls.
 QWidget* MakeEditor(const QString& name, const QString& caption, int width, int height,
-                    void (*onClose)(), QPointer<QWidget>& window)
+                    bool (*mayClose)(), void (*onClose)(), QPointer<QWidget>& window)
 {
-    window = Invoicing::MakeWindow(0, name, caption, width, height);
-    Invoicing::OnClose(window, onClose);
+    window = Invoicing::MakeEditorWindow(name, caption, width, height, mayClose, onClose);
     return Invoicing::MakePanel(window, QStringLiteral("InnerPanel"), 10, 10, width - 20,
                                 height - 20);
 }
@@ -115,11 +119,70 @@ void ShowValidation(const QString& message)
                               Platform::Icon::Information);
 }
 
+HeaderInput ReadHeader()
+{
+    return {header.date->date(),         header.name1->text(),         header.name2->text(),
+            header.address1->text(),     header.address2->text(),      header.city->text(),
+            header.province->text(),     header.postal->text(),        header.country->text(),
+            header.taxable->isChecked(), header.reference->text(),     header.firstName->text(),
+            header.lastName->text(),     header.comment->toPlainText()};
+}
+
+DetailInput ReadDetail()
+{
+    return {detail.date->date(), detail.duration->text(),
+            DBLib::SelectedLookupText(detail.sessionType), detail.fee->text()};
+}
+
+// Closed by the user with changed entries, an editor asks as every window does. Closed by the
+// program (Cancel, a save, the review closing) it has already let go of its window.
+bool MayClose(const QPointer<QWidget>& window, const QStringList& entriesAtStart, bool (*save)())
+{
+    return !window || RecordForm::EntriesOf({window}) == entriesAtStart ||
+           RecordForm::KeepOrDropEntries(save);
+}
+
+// Checks the header editor's entries and writes them; false keeps the editor open.
+bool StoreHeaderEntries()
+{
+    const HeaderInput input = ReadHeader();
+    const HeaderCheck check = CheckHeaderInput(input, Platform::Today());
+    ShowValidation(check.message);
+    if (!check.ok)
+        return false;
+    header.saved = StoreHeader(header.invoiceId, header.encrypted, input);
+    return true;
+}
+
+bool MayCloseHeader()
+{
+    return MayClose(header.window, header.entriesAtStart, StoreHeaderEntries);
+}
+
+// Checks the line editor's entries (the fee rewritten as read) and writes them; false keeps
+// the editor open.
+bool StoreDetailEntries()
+{
+    const DetailInput input = ReadDetail();
+    const DetailCheck check = CheckDetailInput(input, Platform::Today(), detail.shownSeparator);
+    detail.fee->setText(check.feeText);
+    ShowValidation(check.message);
+    if (!check.ok)
+        return false;
+    detail.saved = StoreDetail(detail.lineId, input, check);
+    return true;
+}
+
+bool MayCloseDetail()
+{
+    return MayClose(detail.window, detail.entriesAtStart, StoreDetailEntries);
+}
+
 bool OpenHeaderWindow(int, int, int width, int height)
 {
     QWidget* panel = MakeEditor(QStringLiteral("HeaderEditorWindow"),
                                 T("PrepareInvoices", "HeaderWindowCaption"), width, height,
-                                CloseHeaderWindow, header.window);
+                                MayCloseHeader, CloseHeaderWindow, header.window);
     Invoicing::MakeLabel(panel, QStringLiteral("HeaderEditorTitle"),
                          T("PrepareInvoices", "InvoiceHeader"), 20, 10, 300, 25,
                          Lib::FontBoldLarge());
@@ -201,7 +264,7 @@ bool OpenDetailWindow(int, int, int width, int height)
 {
     QWidget* panel = MakeEditor(QStringLiteral("DetailEditorWindow"),
                                 T("PrepareInvoices", "DetailWindowCaption"), width, height,
-                                CloseDetailWindow, detail.window);
+                                MayCloseDetail, CloseDetailWindow, detail.window);
     Invoicing::MakeLabel(panel, QStringLiteral("DetailEditorTitle"), T("Shared", "InvoiceDetails"),
                          20, 10, 300, 25, Lib::FontBoldLarge());
     detail.date = MakeDate(panel, QStringLiteral("SessionDate"), 185, 80);
@@ -223,21 +286,6 @@ bool OpenDetailWindow(int, int, int width, int height)
           100);
     LoadSessionTypes();
     return true;
-}
-
-HeaderInput ReadHeader()
-{
-    return {header.date->date(),         header.name1->text(),         header.name2->text(),
-            header.address1->text(),     header.address2->text(),      header.city->text(),
-            header.province->text(),     header.postal->text(),        header.country->text(),
-            header.taxable->isChecked(), header.reference->text(),     header.firstName->text(),
-            header.lastName->text(),     header.comment->toPlainText()};
-}
-
-DetailInput ReadDetail()
-{
-    return {detail.date->date(), detail.duration->text(),
-            DBLib::SelectedLookupText(detail.sessionType), detail.fee->text()};
 }
 
 } // namespace
@@ -273,31 +321,26 @@ void OpenHeaderEditor(const TempInvoiceHeaderRecord& r)
     header.lastName->setText(r.ClientLastName);
     header.comment->setPlainText(r.Comment);
     header.taxable->setChecked(r.Taxable != 0);
+    header.entriesAtStart = RecordForm::EntriesOf({header.window});
     header.window->show();
 }
 
 void SaveHeader()
 {
-    if (!header.window)
-        return;
-    const HeaderInput input = ReadHeader();
-    const HeaderCheck check = CheckHeaderInput(input, Platform::Today());
-    ShowValidation(check.message);
-    if (!check.ok)
-        return;
-    const bool saved = StoreHeader(header.invoiceId, header.encrypted, input);
-    CloseHeaderWindow();
-    if (saved)
-        ReloadRecords(0);
+    if (header.window && StoreHeaderEntries())
+        CloseHeaderWindow();
 }
 
 void CloseHeaderWindow()
 {
+    const bool saved = header.saved;
     if (QWidget* window = header.window) {
         header = {};
         window->close();
     }
     EnableChangeButtons(true);
+    if (saved)
+        ReloadRecords(0);
 }
 
 void OpenDetailEditor(const QTreeWidgetItem& line)
@@ -316,43 +359,40 @@ void OpenDetailEditor(const QTreeWidgetItem& line)
         ShowStoredSessionType(detail.lineId);
     detail.fee->setText(row->text(FeeColumn));
     detail.shownSeparator = Settings::Current().DecimalSeparator;
+    detail.entriesAtStart = RecordForm::EntriesOf({detail.window});
     detail.window->show();
 }
 
 void SaveDetail()
 {
-    if (!detail.window)
-        return;
-    const DetailInput input = ReadDetail();
-    const DetailCheck check = CheckDetailInput(input, Platform::Today(), detail.shownSeparator);
-    detail.fee->setText(check.feeText);
-    ShowValidation(check.message);
-    if (!check.ok)
-        return;
-    const bool saved = StoreDetail(detail.lineId, input, check);
-    CloseDetailWindow();
-    if (saved)
-        ReloadRecords(SelectedHeaderRow());
+    if (detail.window && StoreDetailEntries())
+        CloseDetailWindow();
 }
 
 void CloseDetailWindow()
 {
+    const bool saved = detail.saved;
     if (QWidget* window = detail.window) {
         detail = {};
         window->close();
     }
     EnableChangeButtons(true);
+    if (saved)
+        ReloadRecords(SelectedHeaderRow());
 }
 
 void RefreshDetailEditorFee()
 {
     if (!detail.window || detail.shownSeparator == Settings::Current().DecimalSeparator)
         return;
-    // The amount the user sees is kept; only its marks change.
+    // The amount the user sees is kept; only its marks change, which is no change of the user's.
+    const bool unchanged = RecordForm::EntriesOf({detail.window}) == detail.entriesAtStart;
     if (const std::optional<int64_t> cents =
             Lib::ParseCentsEitherMark(detail.fee->text(), detail.shownSeparator))
         detail.fee->setText(Lib::FormatCentsGrouped(*cents));
     detail.shownSeparator = Settings::Current().DecimalSeparator;
+    if (unchanged)
+        detail.entriesAtStart = RecordForm::EntriesOf({detail.window});
 }
 
 } // namespace PrepareInvoices

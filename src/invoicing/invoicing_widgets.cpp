@@ -28,20 +28,51 @@ private:
     std::function<void()> action_;
 };
 
+class EditorFrame final : public Windows::Frame {
+public:
+    EditorFrame(const Windows::FrameSpec& spec, std::function<bool()> mayClose,
+                std::function<void()> closed)
+        : Frame(spec), mayClose_(std::move(mayClose)), onClosed_(std::move(closed))
+    {
+    }
+
+protected:
+    bool MayCloseFrame() override { return mayClose_(); }
+    void FrameClosed() override { onClosed_(); }
+
+private:
+    std::function<bool()> mayClose_;
+    std::function<void()> onClosed_;
+};
+
+Windows::FrameSpec GreyFrame(int number, const QString& name, const QString& caption, int width,
+                             int height, bool ownedByMain)
+{
+    return {.number = number,
+            .name = name,
+            .caption = caption,
+            .width = width,
+            .height = height,
+            .ownedByMain = ownedByMain,
+            .flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                     Qt::MSWindowsFixedSizeDialogHint};
+}
+
 } // namespace
 
 Windows::Frame* MakeWindow(int number, const QString& name, const QString& caption, int width,
                            int height, bool ownedByMain)
 {
-    auto* window =
-        new Windows::Frame({.number = number,
-                            .name = name,
-                            .caption = caption,
-                            .width = width,
-                            .height = height,
-                            .ownedByMain = ownedByMain,
-                            .flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                     Qt::MSWindowsFixedSizeDialogHint});
+    auto* window = new Windows::Frame(GreyFrame(number, name, caption, width, height, ownedByMain));
+    window->PaintGrey();
+    return window;
+}
+
+Windows::Frame* MakeEditorWindow(const QString& name, const QString& caption, int width, int height,
+                                 std::function<bool()> mayClose, std::function<void()> closed)
+{
+    auto* window = new EditorFrame(GreyFrame(0, name, caption, width, height, false),
+                                   std::move(mayClose), std::move(closed));
     window->PaintGrey();
     return window;
 }

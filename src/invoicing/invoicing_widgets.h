@@ -20,6 +20,10 @@ namespace Invoicing {
 // which carry none.
 Windows::Frame* MakeWindow(int number, const QString& name, const QString& caption, int width,
                            int height, bool ownedByMain = false);
+// The grey window of an editor (no number, no resizing): closed by the user, it closes only
+// when `mayClose` allows it; `closed` runs once it has closed, however it was closed.
+Windows::Frame* MakeEditorWindow(const QString& name, const QString& caption, int width, int height,
+                                 std::function<bool()> mayClose, std::function<void()> closed);
 // A borderless container in the system's window colour.
 QWidget* MakePanel(QWidget* parent, const QString& name, int x, int y, int w, int h);
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,

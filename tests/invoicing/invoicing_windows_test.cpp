@@ -335,6 +335,91 @@ TEST_F(WindowsTest, TheLineEditorReadsATypedFeeAsEveryFeeEntryDoes)
     }
 }
 
+// Closed by Escape or by its close box with changed entries, an editor asks the question every
+// window asks: Save writes and closes, Discard closes, Cancel keeps the editor with the entries.
+// Unchanged, it closes without a word; its Cancel button drops the entries as before.
+TEST_F(WindowsTest, AnEditorClosedWithChangedEntriesAsksWhetherToSaveThem)
+{
+    struct EditorCase {
+        const char* list;
+        const char* modify;
+        const char* window;
+        const char* field;
+        const char* stored; // the field's column, of the row whose ID the list's column holds
+        int idColumn;
+    };
+    const EditorCase editors[] = {
+        {"HeaderList", "ModifyHeaderButton", "HeaderEditorWindow", "Comment",
+         "select Comment from TempInvoiceHeaders where ID = %1", 0},
+        {"DetailList", "ModifyDetailButton", "DetailEditorWindow", "SessionFee",
+         "select FeeCents from TempInvoiceDetails where ID = %1", PrepareInvoices::DetailIdColumn},
+    };
+    enum class Closing { Escape, CloseBox };
+    OpenAndPrepare();
+    int typed = 10;
+    for (const EditorCase& e : editors) {
+        auto* list = review.Find<QTreeWidget>(QLatin1String(e.list));
+        const QString id = list->topLevelItem(0)->text(e.idColumn);
+        const auto stored = [&] { return QueryTestValue(QString::fromLatin1(e.stored).arg(id)); };
+        const auto open = [&] {
+            list = review.Find<QTreeWidget>(QLatin1String(e.list));
+            const QList<QTreeWidgetItem*> rows = list->findItems(id, Qt::MatchExactly, e.idColumn);
+            if (!rows.isEmpty())
+                list->setCurrentItem(rows.front());
+            return Modify(e.modify, e.window);
+        };
+        const auto close = [&](Closing closing) {
+            if (closing == Closing::Escape)
+                editor.Key(QLatin1String(e.field), Qt::Key_Escape);
+            else
+                editor.Window()->close();
+            QApplication::processEvents();
+        };
+        for (const Closing closing : {Closing::Escape, Closing::CloseBox}) {
+            // Unchanged: no question.
+            ASSERT_NE(open(), nullptr) << e.window;
+            editor.ForgetBoxes();
+            close(closing);
+            EXPECT_TRUE(editor.BoxTexts().empty()) << e.window;
+            EXPECT_EQ(Editor(e.window), nullptr) << e.window;
+
+            for (const Platform::Answer answer :
+                 {Platform::Answer::Cancel, Platform::Answer::Discard, Platform::Answer::Save}) {
+                SCOPED_TRACE(std::string(e.window) +
+                             (closing == Closing::Escape ? " Escape " : " close box ") +
+                             std::to_string(static_cast<int>(answer)));
+                ASSERT_NE(open(), nullptr);
+                const QString before = stored();
+                const QString text = QString::number(++typed);
+                editor.Type(QLatin1String(e.field), text);
+                editor.ForgetBoxes();
+                editor.Answer(answer);
+                close(closing);
+                const auto boxes = editor.Boxes();
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0].text,
+                          QStringLiteral("There are unsaved changes. Save them before closing?"));
+                EXPECT_EQ(boxes[0].buttons, Platform::Buttons::SaveDiscardCancel);
+                if (answer == Platform::Answer::Cancel) {
+                    ASSERT_NE(Editor(e.window), nullptr);
+                    EXPECT_EQ(editor.Text(QLatin1String(e.field)), text);
+                    EXPECT_FALSE(review.Enabled(QLatin1String(e.modify)));
+                    EXPECT_EQ(stored(), before);
+                    editor.Click("CancelButton");
+                    QApplication::processEvents();
+                    EXPECT_TRUE(editor.BoxTexts().size() == 1u);
+                } else {
+                    EXPECT_EQ(stored(), answer == Platform::Answer::Save
+                                            ? (e.idColumn == 0 ? text : text + "00")
+                                            : before);
+                }
+                EXPECT_EQ(Editor(e.window), nullptr);
+                EXPECT_TRUE(review.Enabled(QLatin1String(e.modify)));
+            }
+        }
+    }
+}
+
 TEST_F(WindowsTest, TheHeaderEditorWritesToTheInvoiceItWasOpenedFor)
 {
     OpenAndPrepare();
