@@ -170,6 +170,29 @@ void RemoveInterruptedInvoices(const Reports::ReportContext& context)
         });
 }
 
+// Invoices are numbered after the last printed one: one dated before it (a clock set back, a
+// date changed in the header editor) would break the order of numbers and dates. The user
+// decides; true when the run may go on.
+bool MayNumberAfterALaterInvoice(int64_t connection)
+{
+    DBLib::Query last(connection,
+                      QStringLiteral("select InvoiceNumber, Date from InvoiceHeaders order by "
+                                     "InvoiceNumber desc limit 1"));
+    if (!last.Next())
+        return true;
+    const QString lastDate = last.Text("Date");
+    const QString earliest = DBLib::GetDBString(
+        connection, QStringLiteral("select ifnull(min(Date), '') from TempInvoiceHeaders"), {});
+    if (earliest.isEmpty() || earliest >= lastDate)
+        return true;
+    return Platform::ShowMessage(T("Shared", "Confirm"),
+                                 T("Invoicing", "DatedBeforeLastInvoice")
+                                     .arg(last.Integer("InvoiceNumber"))
+                                     .arg(lastDate),
+                                 Platform::Icon::Warning, Platform::Buttons::YesNo,
+                                 Platform::Answer::No) == Platform::Answer::Yes;
+}
+
 } // namespace
 
 int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryName,
@@ -246,6 +269,8 @@ PrintOutcome PrintInvoices(const InvoicingData& data)
             return {};
         count = DBLib::RecordCount(work.Connection(),
                                    QStringLiteral("select count(*) from TempInvoiceHeaders"));
+        if (count > 0 && !MayNumberAfterALaterInvoice(work.Connection()))
+            return {};
     }
     if (count > 0)
         return PrintPendingInvoices(data);

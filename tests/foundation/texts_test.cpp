@@ -184,6 +184,7 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Database", "NotRepaired"},
     {"Database", "RepairNoCopy"},
     {"Backup", "NoSelfBackup"},
+    {"Invoicing", "DatedBeforeLastInvoice"},
     {"Invoicing", "FolderNotWritable"},
     {"Invoicing", "PDFsNotWritten"},
     {"Invoicing", "PDFsWritten"},

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace InvoicingTests {
 namespace {
@@ -264,6 +266,74 @@ TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman)
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(PdfText(file).contains(QStringLiteral("Rechnungsnummer")));
     EXPECT_TRUE(PdfText(file).contains(QStringLiteral("EUR")));
+}
+
+// With the clock set back the prepared invoices (dated today, 2024-03-15) would be numbered
+// after an invoice dated later: the run asks first, and No numbers nothing.
+TEST_F(PrintingTest, InvoicesDatedBeforeTheLastPrintedOneAreNumberedOnlyWhenTheUserSaysSo)
+{
+    struct Case {
+        const char* lastDate;
+        std::optional<Platform::Answer> answer; // nothing: no question asked
+        std::vector<int64_t> numbers;
+    };
+    const Case cases[] = {
+        {"2024-03-20", Platform::Answer::No, {}},
+        {"2024-03-20", Platform::Answer::Yes, {13, 14, 15}},
+        {"2024-03-16", Platform::Answer::No, {}},
+        {"2024-03-15", std::nullopt, {13, 14, 15}},
+        {"2024-02-01", std::nullopt, {13, 14, 15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lastDate));
+        ExecTestSQL(QStringLiteral("delete from InvoiceDetails; delete from InvoiceHeaders; "
+                                   "delete from TempInvoiceDetails; delete from "
+                                   "TempInvoiceHeaders; delete from SessionClients; delete from "
+                                   "Sessions"));
+        TestSupport::Seed::Invoice(11, 1).Date("2024-01-10").Currency(currency).Add();
+        TestSupport::Seed::Invoice(12, 1).Date(c.lastDate).Currency(currency).Add();
+        PrepareThree();
+        desktop->answers.clear();
+        if (c.answer)
+            desktop->answers = {*c.answer};
+        const PrintOutcome outcome = PrintInvoices(invoicing);
+        EXPECT_EQ(outcome.numbers, c.numbers);
+        const auto questions =
+            std::count_if(desktop->boxes.begin(), desktop->boxes.end(),
+                          [](const auto& box) { return box.buttons == Platform::Buttons::YesNo; });
+        if (!c.answer) {
+            EXPECT_EQ(questions, 0);
+            continue;
+        }
+        ASSERT_EQ(questions, 1);
+        EXPECT_EQ(desktop->boxes[0].text,
+                  QStringLiteral("Some prepared invoices are dated before the last printed "
+                                 "invoice (number 12, dated %1) and will still be numbered after "
+                                 "it. Continue?")
+                      .arg(QLatin1String(c.lastDate)));
+        EXPECT_EQ(desktop->boxes[0].preselected, Platform::Answer::No);
+        if (c.numbers.empty()) {
+            EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 3);
+        }
+    }
+
+    // A date changed in the header editor counts as well; the question in German.
+    settings.Language = QStringLiteral("DE");
+    Languages::LoadLanguage();
+    AddLookup("CUR", "EUR", 0, "DE");
+    ExecTestSQL(QStringLiteral("delete from InvoiceDetails; delete from InvoiceHeaders; delete "
+                               "from TempInvoiceDetails; delete from TempInvoiceHeaders; delete "
+                               "from SessionClients; delete from Sessions"));
+    TestSupport::Seed::Invoice(12, 1).Date("2024-03-10").Currency(currency).Add();
+    PrepareThree();
+    ExecTestSQL(QStringLiteral("update TempInvoiceHeaders set Date = '2024-03-09' where ID = 2"));
+    desktop->answers = {Platform::Answer::No};
+    EXPECT_TRUE(PrintInvoices(invoicing).numbers.empty());
+    ASSERT_FALSE(desktop->boxes.empty());
+    EXPECT_EQ(desktop->boxes[0].text,
+              QStringLiteral("Einige vorbereitete Rechnungen sind vor der zuletzt gedruckten "
+                             "Rechnung (Nummer 12 vom 2024-03-10) datiert und werden trotzdem "
+                             "nach ihr nummeriert. Fortsetzen?"));
 }
 
 TEST_F(PrintingTest, AnInvoiceIsPrintedInTheCurrencyItIsStoredWithAsItsReprintIs)
