@@ -34,6 +34,13 @@ bool ByTypeCode(const R& a, const R& b)
     return a.LookupType.compare(b.LookupType, Qt::CaseInsensitive) < 0;
 }
 
+// The types in the order of the type choice, which the database sorts by their names code
+// point by code point.
+bool ByTypeName(const R& a, const R& b)
+{
+    return a.TypeDescription.compare(b.TypeDescription, Qt::CaseSensitive) < 0;
+}
+
 const Definition<R> Table = {
     .number = Windows::Lookups,
     .module = QStringLiteral("Lookups"),
@@ -86,7 +93,7 @@ const Definition<R> Table = {
              {{"Shared", "DisplayOrder"}, " **", 120, "DisplayOrder"},
              {{"Shared", "Description"}, "", -1, "Description"}},
     // One stable pass per key, the primary key last: equal keys keep their order.
-    .sort = {Ascending(&R::DisplayOrder), ByTypeCode},
+    .sort = {Ascending(&R::DisplayOrder), ByTypeCode, ByTypeName},
     .title = [](const R& r) { return r.Description; }};
 
 struct LookupType {

@@ -302,3 +302,46 @@ TEST_F(LookupsTest, TypesAreShownByTheirDescriptionsInBothLanguages)
         driver.Close();
     }
 }
+
+// The list shows the types in the order of the type choice, in German too, where the codes'
+// order (Länder, Währungen, Geschlechter, …) is not the names'; an entry saved keeps it.
+TEST_F(LookupsTest, TheListShowsTheTypesInTheOrderOfTheTypeChoice)
+{
+    for (const char* language : {"DE", "EN"}) {
+        SCOPED_TRACE(language);
+        TestSupport::ExecTestSQL(QStringLiteral("delete from Lookups"));
+        settings.Language = QLatin1String(language);
+        ASSERT_TRUE(Languages::LoadLanguage());
+        for (const char* code : {"COU", "CUR", "GEN", "PHC", "SAL", "SET"}) {
+            AddLookup(code, QStringLiteral("Second %1").arg(QLatin1String(code)), 2, language);
+            AddLookup(code, QStringLiteral("First %1").arg(QLatin1String(code)), 1, language);
+        }
+        Open();
+        auto* type = driver.Find<QComboBox>("TypeCombo");
+        ASSERT_EQ(type->count(), 6);
+        QStringList choice;
+        for (int i = 0; i < type->count(); ++i)
+            choice << type->itemText(i) << type->itemText(i);
+        if (QLatin1String(language) == QLatin1String("DE")) {
+            EXPECT_EQ(choice.first(), QStringLiteral("Anreden"));
+        }
+        driver.ShowTab(1);
+        EXPECT_EQ(driver.Column(1), choice);
+        for (int row = 0; row < choice.size(); ++row)
+            EXPECT_TRUE(driver.Column(3).at(row).startsWith(row % 2 ? "Second" : "First"))
+                << driver.Column(3).at(row).toStdString();
+
+        // A new entry of the last type follows the others of its type.
+        driver.ShowTab(0);
+        driver.Click("NewButton");
+        driver.SelectText("TypeCombo", type->itemText(type->count() - 1));
+        driver.Type("DescriptionField", QStringLiteral("Third"));
+        driver.Type("DisplayOrderField", QStringLiteral("3"));
+        driver.Click("SaveButton");
+        driver.ShowTab(1);
+        choice << choice.last();
+        EXPECT_EQ(driver.Column(1), choice);
+        EXPECT_EQ(driver.Column(3).last(), QStringLiteral("Third"));
+        driver.Close();
+    }
+}
