@@ -1,12 +1,15 @@
 // The Tab key goes through every window's controls in the order a person reads them: blocks
 // side by side from left to right, the rows of a block from top to bottom, a row from left to
-// right; and it reaches every control that takes the focus.
+// right; columns above a row as wide as both are read down one after the other; and it reaches
+// every control that takes the focus.
 #include "every_window.h"
 
 #include "foundation/ui/windows.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/window_table.h"
+#include "support/database.h"
+#include "support/seed.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -17,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include <set>
@@ -141,6 +146,169 @@ QString AfterTab(QWidget* window, const char* from)
     return ControlOf(window->focusWidget())->objectName();
 }
 
+// A stretch of a window's Tab order as a person reads the window: from its first control on,
+// each Tab goes to the next. `page`: the page of the window's tab panel, -1 for the page shown
+// (a record window's form view, entering a record).
+struct ReadingOrder {
+    const char* window;
+    int page;
+    std::vector<const char*> controls;
+};
+
+// Every window, by its object name.
+const std::vector<ReadingOrder> ReadingOrders = {
+    {"MainWindow",
+     -1,
+     {"SessionDatePicker", "HourCombo", "MinuteCombo", "DurationCombo", "SessionTypeButton",
+      "SessionTypeCombo", "ClientsButton", "TemplatesButton", "TherapistsButton", "ClientGrid",
+      "TherapistGrid", "InvoiceDateField"}},
+    {"SelectTemplateWindow", -1, {"TemplateGrid", "TemplatesButton", "HelpButton", "SelectButton"}},
+    {"SelectPersonWindow", -1, {"PickerGrid", "MaintenanceButton", "HelpButton", "SelectButton"}},
+    // Names and address, then the column beside them; the phones, then the column beside them.
+    {"ClientsWindow",
+     -1,
+     {"FirstNameField",   "LastNameField",   "Address1Field",  "Address2Field",  "ActiveCheck",
+      "IntakeDatePicker", "CityField",       "CountryButton",  "CountryCombo",   "ProvinceField",
+      "PostalCodeField",  "HomePhoneField",  "HomeSafeCheck",  "WorkPhoneField", "WorkSafeCheck",
+      "OtherPhoneField",  "OtherSafeCheck",  "OptedInCheck",   "EmailButton",    "EmailField",
+      "BirthDateField",   "GenderButton",    "GenderCombo",    "Fee1Field",      "TitleButton",
+      "SalutationCombo",  "Fee2Field",       "ProviderButton", "BillToCombo",    "BillToRefField",
+      "Fee3Field",        "ReferredByField", "PhysicianEditor"}},
+    {"ClientsWindow", -1, {"Custom1Field", "Custom2Field", "Custom3Field", "Custom4Field"}},
+    {"PhrasesWindow",
+     -1,
+     {"NameField", "CategoryButton", "CategoryCombo", "DisplayOrderField", "PhraseEditor"}},
+    {"LookupsWindow", -1, {"TypeCombo", "DescriptionField", "DisplayOrderField"}},
+    {"ProvidersWindow", -1, {"Name1Field",    "Name2Field",      "Address1Field", "Address2Field",
+                             "CareOfField",   "CityField",       "CountryButton", "CountryCombo",
+                             "ProvinceField", "PostalCodeField", "Phone1Field",   "Phone2Field",
+                             "WebsiteButton", "WebsiteField",    "UserNameField", "PasswordField",
+                             "FaxField",      "EmailButton",     "EmailField",    "NotesEditor"}},
+    {"TemplatesWindow",
+     -1,
+     {"NameField", "SessionTypeButton", "SessionTypeCombo", "DurationCombo", "HourCombo",
+      "MinuteCombo", "DescriptionEditor"}},
+    {"TemplatesWindow",
+     -1,
+     {"ClientGrid", "ClientRemoveButton", "ClientAddButton", "TherapistGrid",
+      "TherapistRemoveButton", "TherapistAddButton"}},
+    {"TherapistsWindow",
+     -1,
+     {"FirstNameField", "LastNameField", "TitleButton", "SalutationCombo", "UserNameField",
+      "PasswordField", "SignatureLine1Field", "SignatureLine2Field", "SignatureLine3Field",
+      "SignatureFileButton"}},
+    {"ClientReportWindow",
+     -1,
+     {"SortCombo", "AddressCheck", "CommunicationCheck", "OtherCheck", "CustomCheck",
+      "InactiveCheck", "ToggleAllButton", "OpenButton", "HelpButton", "PrintButton"}},
+    {"ProviderReportWindow",
+     -1,
+     {"SortCombo", "PostalCheck", "CommunicationCheck", "NotesCheck", "ToggleAllButton",
+      "OpenButton", "HelpButton", "PrintButton"}},
+    {"IntakeReportWindow",
+     -1,
+     {"IDField", "LastNameField", "FirstNameField", "ClearButton", "SearchButton", "OpenButton",
+      "HelpButton", "PrintButton"}},
+    {"SessionReportWindow",
+     -1,
+     {"ClientCombo", "TherapistCombo", "SessionTypeCombo", "FromDatePicker", "ToDatePicker",
+      "SortCombo", "OpenButton", "HelpButton", "PrintButton"}},
+    {"InvoiceReportWindow",
+     -1,
+     {"SortCombo", "CutoffDatePicker", "OpenButton", "HelpButton", "PrintButton"}},
+    {"InvoicingWindow",
+     -1,
+     {"PrepareDate", "PrepareButton", "PrintDate", "PrintButton", "ReprintNumber", "ReprintButton",
+      "HelpButton"}},
+    {"SettingsWindow",
+     0,
+     {"CompanyNameField", "CompanyAddressField", "CompanyCityField", "CompanyProvinceField",
+      "CompanyPostalField", "CompanyCountryButton", "CompanyCountryCombo", "CompanyEmailField",
+      "CompanyPhoneField"}},
+    {"SettingsWindow",
+     1,
+     {"TaxNameField", "TaxRateField", "TaxIDField", "InvoiceSloganField", "TagLine1Field",
+      "TagLine2Field", "TagLine3Field"}},
+    // The font sizes down, then the ticks beside them.
+    {"SettingsWindow",
+     2,
+     {"TitleFontSizeCombo", "DataFontSizeCombo", "SmallFontSizeCombo", "PDFFormatCombo",
+      "PDFOrientationCombo", "AutoOpenReportsCheck", "PDFWarningsCheck", "PDFDeleteOnExitCheck"}},
+    {"SettingsWindow",
+     3,
+     {"DefaultCityField", "DefaultCountryButton", "DefaultCountryCombo", "ClearCountryButton",
+      "DefaultProvinceField", "SessionTypeButton", "DefaultSessionTypeCombo",
+      "ClearSessionTypeButton", "DefaultDurationCombo", "PropercaseStringsCheck",
+      "FormatPhoneNumbersCheck", "UseClientNamingCheck", "LogChangesCheck", "BillProvidersCheck",
+      "SuggestFilenamesCheck", "StickyWindowsCheck", "DisplayPhraseNamesCheck",
+      "DecimalSeparatorCombo", "NameSortOrderCombo"}},
+    {"SettingsWindow",
+     4,
+     {"DefaultDBPathField", "DBOverridePathField", "SelectDBFolderButton", "LogPathField",
+      "SelectLogFolderButton", "PDFOutputPathField", "SelectPDFFolderButton"}},
+    {"SettingsWindow",
+     5,
+     {"CustomField1Field", "CustomField2Field", "CustomField3Field", "CustomField4Field",
+      "NotesTab1Field", "NotesTab2Field", "NotesTab3Field", "NotesTab4Field", "NotesTab5Field"}},
+    {"SettingsWindow",
+     6,
+     {"DefaultEmailField", "SMTPServerField", "SMTPPortField", "UseSSLCheck", "SMTPUserField",
+      "SMTPPasswordField", "TestMailButton"}},
+    {"DatabaseWindow",
+     -1,
+     {"TableList", "DescriptionBox", "CountField", "DBReportButton", "CheckDBButton",
+      "RepairDBButton", "HelpButton"}},
+    {"BackupWindow", -1, {"FolderField", "FolderButton", "FileField", "HelpButton", "StartButton"}},
+    {"RestoreWindow", -1, {"FileField", "FileButton", "HelpButton", "StartButton"}},
+    {"ArchivingWindow",
+     -1,
+     {"FolderField", "FolderButton", "FileField", "CutOffDate", "HelpButton", "StartButton"}},
+    {"FrenchNotice", -1, {"FlagImage"}},
+    {"SpanishNotice", -1, {"FlagImage"}},
+    {"AboutWindow", -1, {"CompanyLink", "ProductLink"}},
+    {"HelpWindow", -1, {"HelpBrowser"}},
+    {"FirstRunNotice", -1, {"TextEN", "TextDE", "CloseButton"}},
+    {"PrepareInvoicesWindow",
+     -1,
+     {"HeaderList", "ModifyHeaderButton", "DeleteHeaderButton", "DetailList", "ModifyDetailButton",
+      "DeleteDetailButton", "HelpButton"}},
+    {"HeaderEditorWindow",
+     -1,
+     {"InvoiceDate", "Name1", "Name2", "Address1", "Address2", "City", "Province", "Postal",
+      "Country", "Taxable", "Reference", "ClientFirstName", "ClientLastName", "Comment"}},
+    {"DetailEditorWindow",
+     -1,
+     {"SessionDate", "Duration", "SessionType", "SessionFee", "CancelButton", "SaveButton"}},
+};
+
+// Tab pressed where the keyboard is, as a person presses it.
+void TypeTab(QWidget* window)
+{
+    QWidget* at = window->focusWidget();
+    QTest::keyClick(at ? at : window, Qt::Key_Tab);
+}
+
+// The controls Tab goes to from the first control of the stretch, as many as it holds. In a
+// date box Tab first steps through its day, month and year.
+QStringList Walked(QWidget* window, const ReadingOrder& order)
+{
+    QStringList walked;
+    auto* first = window->findChild<QWidget*>(QLatin1String(order.controls.front()));
+    if (!first)
+        return {QStringLiteral("no ") + QLatin1String(order.controls.front())};
+    first->setFocus(Qt::MouseFocusReason);
+    walked << ControlOf(window->focusWidget())->objectName();
+    for (int presses = 0;
+         walked.size() < static_cast<qsizetype>(order.controls.size()) && presses < 100;
+         ++presses) {
+        TypeTab(window);
+        const QString at = ControlOf(window->focusWidget())->objectName();
+        if (at != walked.back())
+            walked << at;
+    }
+    return walked;
+}
+
 class TabOrder : public EveryWindow::Test, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
@@ -174,6 +342,82 @@ TEST_P(TabOrder, EveryWindowIsWalkedAsItIsRead)
 {
     EveryWindow::Visit(desktop, QDate(2024, 3, 15),
                        [this](QWidget* window, const std::string& name) { Expect(window, name); });
+}
+
+// Tab pressed in every window goes from field to field as a person reads the window.
+TEST_P(TabOrder, TabGoesAsAPersonReadsEveryWindow)
+{
+    std::set<std::string> walked;
+    EveryWindow::Visit(desktop, QDate(2024, 3, 15), [&](QWidget* window, const std::string& name) {
+        const std::string object = window->objectName().toStdString();
+        auto* newButton = window->findChild<QPushButton*>(QStringLiteral("NewButton"));
+        if (newButton && newButton->isEnabled()) {
+            newButton->click();
+            QApplication::processEvents();
+        }
+        bool known = false;
+        for (const ReadingOrder& order : ReadingOrders) {
+            if (object != order.window)
+                continue;
+            known = true;
+            if (order.page >= 0) {
+                auto* panel = window->findChild<QTabWidget*>(QStringLiteral("Panel"));
+                ASSERT_NE(panel, nullptr) << name;
+                panel->setCurrentIndex(order.page);
+                QApplication::processEvents();
+            }
+            QStringList expected;
+            for (const char* control : order.controls)
+                expected << QLatin1String(control);
+            EXPECT_EQ(Walked(window, order), expected) << name << ", page " << order.page;
+        }
+        EXPECT_TRUE(known) << name << " (" << object << ") has no reading order";
+        walked.insert(object);
+        auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CancelButton"));
+        if (cancel && cancel->isEnabled())
+            cancel->click();
+    });
+    for (const ReadingOrder& order : ReadingOrders)
+        EXPECT_TRUE(walked.count(order.window)) << order.window << " was not opened";
+}
+
+// A last name typed after the first name and Tab lands in the last name; the login's user
+// name beside the first name stays as it was, also once saved.
+TEST_P(TabOrder, ALastNameTypedAfterTabIsTheLastName)
+{
+    const int64_t owner =
+        TestSupport::Seed::Therapist("Ida", "Kern").Login("ida.kern", "Secret123").Add();
+    const auto stored = [owner](const char* column) {
+        return TestSupport::QueryTestValue(QStringLiteral("select %1 from Therapists where ID = %2")
+                                               .arg(QLatin1String(column))
+                                               .arg(owner));
+    };
+    const QString userName = stored("UserName");
+    WindowTable::Find(Windows::Therapists)->open();
+    Driver driver(desktop);
+    ASSERT_NE(driver.AttachWindow(Windows::Therapists), nullptr);
+    driver.ShowTab(1);
+    const int row = static_cast<int>(driver.Column(0).indexOf(QString::number(owner)));
+    ASSERT_GE(row, 0);
+    driver.DoubleClickRow(row);
+    driver.Click("EditButton");
+
+    // The keyboard is in the window, which the person works in.
+    QApplication::setActiveWindow(driver.Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(driver.Window()));
+    auto* first = driver.Find<QLineEdit>("FirstNameField");
+    QTest::mouseClick(first, Qt::LeftButton);
+    QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(first, QStringLiteral("Ida"));
+    TypeTab(driver.Window());
+    QTest::keyClicks(driver.Window()->focusWidget(), QStringLiteral("Berg"));
+    EXPECT_EQ(driver.Text("LastNameField"), "Berg");
+    EXPECT_EQ(driver.Text("UserNameField"), "ida.kern");
+
+    driver.Click("SaveButton");
+    EXPECT_EQ(stored("LastName"), "Berg");
+    EXPECT_EQ(stored("UserName"), userName);
+    driver.Close();
 }
 
 // A name typed after Tab lands in the field below; the time of a session follows its date.

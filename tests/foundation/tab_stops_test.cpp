@@ -3,6 +3,7 @@
 #include "support/fixtures.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,6 +57,39 @@ TEST_F(TabStops, BlocksSideBySideAreReadOneAfterTheOther)
     window.show();
     EXPECT_EQ(Stops(&window),
               QStringList({"First", "Last", "LastTick", "Active", "Intake", "CityButton", "City"}));
+}
+
+// Two columns above rows as wide as both: each column is read down before the one beside it,
+// then the wide rows; a heading narrower than the columns does not join the first of them.
+TEST_F(TabStops, ColumnsAboveWideRowsAreReadDownFirst)
+{
+    Put<QLabel>(&window, "Heading", 20, 10, 400);
+    Put<QLabel>(&window, "FirstLabel", 20, 53, 120);
+    Put<QLineEdit>(&window, "First", 165, 50, 140);
+    Put<QLabel>(&window, "LastLabel", 20, 103, 120);
+    Put<QLineEdit>(&window, "Last", 165, 100, 140);
+    Put<QLabel>(&window, "UserLabel", 365, 53, 100);
+    Put<QLineEdit>(&window, "User", 490, 50, 120);
+    Put<QPushButton>(&window, "TitleButton", 365, 100, 100);
+    Put<QLineEdit>(&window, "Title", 490, 100, 120);
+    Put<QLabel>(&window, "LineLabel", 20, 153, 120);
+    Put<QLineEdit>(&window, "Line", 165, 150, 500);
+    Put<QPushButton>(&window, "File", 165, 200, 120);
+    window.show();
+    EXPECT_EQ(Stops(&window),
+              QStringList({"First", "Last", "User", "TitleButton", "Title", "Line", "File"}));
+}
+
+// Ticks that carry their own texts stand as a column of their own beside the fields.
+TEST_F(TabStops, NamedTicksAreAColumnOfTheirOwn)
+{
+    Put<QComboBox>(&window, "Title", 200, 40, 150);
+    Put<QComboBox>(&window, "Data", 200, 90, 150);
+    Put<QComboBox>(&window, "Small", 200, 140, 150);
+    Put<QCheckBox>(&window, "AutoOpen", 390, 40, 430)->setText(QStringLiteral("Open"));
+    Put<QCheckBox>(&window, "Warnings", 390, 90, 430)->setText(QStringLiteral("Warn"));
+    window.show();
+    EXPECT_EQ(Stops(&window), QStringList({"Title", "Data", "Small", "AutoOpen", "Warnings"}));
 }
 
 // Rows of fields under each other, buttons along the bottom: row by row, left to right.

@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -27,10 +28,19 @@ struct Item {
 
 using Items = std::vector<Item>;
 
-// Where something is entered: a field, a box, an editor or a list (not a button or a label).
+// A tick that carries its own text: a choice of its own, not the tick of the field beside it.
+bool NamedTick(const QWidget* widget)
+{
+    const auto* tick = qobject_cast<const QCheckBox*>(widget);
+    return tick && !tick->text().isEmpty();
+}
+
+// Where something is entered: a field, a box, an editor, a list or a named tick (not a button
+// or a label).
 bool TakesEntries(const QWidget* widget)
 {
-    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QComboBox*>(widget) ||
+    return NamedTick(widget) || qobject_cast<const QLineEdit*>(widget) ||
+           qobject_cast<const QComboBox*>(widget) ||
            qobject_cast<const QAbstractSpinBox*>(widget) ||
            qobject_cast<const QAbstractItemView*>(widget) ||
            qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
@@ -48,13 +58,14 @@ bool HoldsEntries(const Items& items)
 
 bool HoldsTick(const Items& items)
 {
-    return std::any_of(items.begin(), items.end(),
-                       [](const Item& item) { return qobject_cast<QCheckBox*>(item.widget); });
+    return std::any_of(items.begin(), items.end(), [](const Item& item) {
+        return qobject_cast<QCheckBox*>(item.widget) && !NamedTick(item.widget);
+    });
 }
 
 // The items in parts between which a strip free of them runs across the container: side by
-// side (the strip runs from top to bottom and is at least a pixel wide), or one below the
-// other.
+// side (the strip runs from top to bottom), or one below the other. Boxes that only touch
+// stand apart: a right-aligned label's box may begin where the field before it ends.
 std::vector<Items> Split(Items items, bool sideBySide)
 {
     const auto begin = [sideBySide](const Item& i) {
@@ -68,7 +79,7 @@ std::vector<Items> Split(Items items, bool sideBySide)
     std::vector<Items> parts;
     int reach = 0;
     for (const Item& item : items) {
-        if (parts.empty() || begin(item) > reach || (!sideBySide && begin(item) == reach)) {
+        if (parts.empty() || begin(item) >= reach) {
             parts.emplace_back();
             reach = end(item);
         }
@@ -110,22 +121,66 @@ std::vector<Items> Blocks(Items items)
     return blocks;
 }
 
+Items Joined(std::vector<Items>::const_iterator from, std::vector<Items>::const_iterator to)
+{
+    Items joined;
+    for (auto part = from; part != to; ++part)
+        joined.insert(joined.end(), part->begin(), part->end());
+    return joined;
+}
+
+// The rows one below the other, in bands: the most rows from the top down whose fields stand
+// in blocks side by side (two columns of fields above a field as wide as both, say) make one
+// band, to be read block by block; a row that starts no such band is a band of its own.
+std::vector<Items> Bands(Items items)
+{
+    const std::vector<Items> rows = Split(std::move(items), false);
+    std::vector<Items> bands;
+    for (auto first = rows.begin(); first != rows.end();) {
+        auto end = first + 1;
+        for (auto last = rows.end(); last - first > 1; --last) {
+            if (Blocks(Joined(first, last)).size() > 1) {
+                end = last;
+                break;
+            }
+        }
+        bands.push_back(Joined(first, end));
+        first = end;
+    }
+    return bands;
+}
+
+bool TakesTab(const QWidget* widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// A heading: a top row of texts and pictures alone, which the Tab key passes over.
+bool Heading(const Items& row)
+{
+    return std::all_of(row.begin(), row.end(), [](const Item& item) {
+        return qobject_cast<const QLabel*>(item.widget) && !TakesTab(item.widget);
+    });
+}
+
+// A heading and the rest below it, which is read apart from it: the heading must not join one
+// of the blocks below, however wide it is. None when the top row is no heading.
+std::vector<Items> HeadingAndRest(Items items)
+{
+    const std::vector<Items> rows = Split(std::move(items), false);
+    if (rows.size() < 2 || !Heading(rows.front()))
+        return {};
+    return {rows.front(), Joined(rows.begin() + 1, rows.end())};
+}
+
 void Read(Items items, std::vector<QWidget*>& ordered)
 {
     if (items.size() > 1) {
-        std::vector<Items> parts = Blocks(items);
-        if (parts.size() == 1) {
-            // The top row (a heading, say), then the rest read anew: below it blocks may
-            // stand side by side.
-            parts = Split(std::move(items), false);
-            if (parts.size() > 2) {
-                Items rest;
-                for (size_t i = 1; i < parts.size(); ++i)
-                    rest.insert(rest.end(), parts[i].begin(), parts[i].end());
-                parts.resize(1);
-                parts.push_back(std::move(rest));
-            }
-        }
+        std::vector<Items> parts = HeadingAndRest(items);
+        if (parts.empty())
+            parts = Blocks(items);
+        if (parts.size() == 1)
+            parts = Bands(std::move(items));
         if (parts.size() > 1) {
             for (Items& part : parts)
                 Read(std::move(part), ordered);
@@ -140,11 +195,6 @@ void Read(Items items, std::vector<QWidget*>& ordered)
     }
     for (const Item& item : items)
         ordered.push_back(item.widget);
-}
-
-bool TakesTab(const QWidget* widget)
-{
-    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
 // A control whose inner parts are its own (the edit of a date box, the pages of a list).

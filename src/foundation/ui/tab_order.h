@@ -2,8 +2,12 @@
 
 // The Tab key follows what the window shows, not the order in which its controls were made.
 // A container's controls (labels and frames included, for their room) are read as a page is:
-// blocks of fields that stand side by side, with a free strip between them from top to
-// bottom, left to right; within a block its rows, top to bottom; within a row, left to right.
+// blocks of fields that stand side by side, with a free strip between them, left to right,
+// each down to its end before the next; within a block its rows, top to bottom; within a row,
+// left to right. Where the strip ends at a row that runs across it (a heading, a field as
+// wide as both columns), the columns above it are read so, then the rows from there on. A
+// heading on top is read apart from the blocks below it; a tick with a text of its own is a
+// field, a bare tick belongs to the field on its left.
 // Frames, panels and the shown page of a tab panel are read the same way where they stand.
 
 #include <QList>
