@@ -250,6 +250,23 @@ protected:
                           write == Write::Update);
     }
 
+    // The people as shown are the ID lists the display (or the last save) put in the record.
+    ShownRows::Check DependentsAsShown(int64_t connection, int64_t id, QString* error) override
+    {
+        const R* shown = List().CurrentRecord();
+        for (const Persons persons : {Persons::Clients, Persons::Therapists}) {
+            const std::optional<std::vector<int64_t>> stored =
+                StoredPersonIDs(connection, persons, id, error);
+            if (!stored)
+                return ShownRows::Check::Unread;
+            if (!shown || shown->ID != id ||
+                *stored != SortedIDs(persons == Persons::Clients ? shown->AssignedClients
+                                                                 : shown->AssignedTherapists))
+                return ShownRows::Check::Changed;
+        }
+        return ShownRows::Check::AsShown;
+    }
+
     void MoreAuditColumns(std::vector<AuditColumn<R>>& columns) const override
     {
         columns.push_back(

@@ -267,10 +267,13 @@ int64_t TableWindowBase::RunInsert(const QString& table, const QStringList& colu
         return -1;
     }
     const int64_t id = work.LastInsertID();
-    if (!WriteDependents(work, id, Write::Insert) || !work.Commit()) {
+    std::optional<QByteArray> written;
+    if (!WriteDependents(work, id, Write::Insert) || !(written = Written(work, id)) ||
+        !work.Commit()) {
         work.Fail(Shared("DBInsertFailed"));
         return -1;
     }
+    shown_.Keep(id, *written);
     return id;
 }
 
@@ -280,15 +283,23 @@ bool TableWindowBase::RunUpdate(const QString& table, const QStringList& columns
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("UpdateRecord")});
     if (!work.Open())
         return false;
-    values.push_back(DBLib::Value::Integer(id));
-    if (!work.Begin() ||
-        work.Exec(QStringLiteral("update %1 set %2 = ? where ID = ?")
-                      .arg(table, columns.join(QStringLiteral(" = ?, "))),
-                  values) != 1 ||
-        !WriteDependents(work, id, Write::Update) || !work.Commit()) {
+    if (!work.Begin()) {
         work.Fail(Shared("DBUpdateFailed"));
         return false;
     }
+    if (!StillAsShown(work, id, Shared("DBUpdateFailed"), false))
+        return false;
+    values.push_back(DBLib::Value::Integer(id));
+    std::optional<QByteArray> written;
+    if (work.Exec(QStringLiteral("update %1 set %2 = ? where ID = ?")
+                      .arg(table, columns.join(QStringLiteral(" = ?, "))),
+                  values) != 1 ||
+        !WriteDependents(work, id, Write::Update) || !(written = Written(work, id)) ||
+        !work.Commit()) {
+        work.Fail(Shared("DBUpdateFailed"));
+        return false;
+    }
+    shown_.Keep(id, *written);
     return true;
 }
 
@@ -297,14 +308,62 @@ bool TableWindowBase::RunDelete(const QString& table, int64_t id)
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("DeleteRecord")});
     if (!work.Open())
         return false;
-    if (!work.Begin() || !WriteDependents(work, id, Write::Delete) ||
+    if (!work.Begin()) {
+        work.Fail(Shared("DBDeleteFailed"));
+        return false;
+    }
+    if (!StillAsShown(work, id, Shared("DBDeleteFailed"), true))
+        return false;
+    if (!WriteDependents(work, id, Write::Delete) ||
         work.Exec(QStringLiteral("delete from %1 where ID = ?").arg(table),
                   {DBLib::Value::Integer(id)}) != 1 ||
         !work.Commit()) {
         work.Fail(Shared("DBDeleteFailed"));
         return false;
     }
+    shown_.Forget(id);
     return true;
+}
+
+bool TableWindowBase::StillAsShown(DBLib::UnitOfWork& work, int64_t id, const QString& failure,
+                                   bool deleting)
+{
+    QString error;
+    ShownRows::Check check = shown_.Compare(work.Connection(), id, &error);
+    if (check == ShownRows::Check::AsShown)
+        check = DependentsAsShown(work.Connection(), id, &error);
+    if (check == ShownRows::Check::AsShown)
+        return true;
+    work.Rollback();
+    if (check == ShownRows::Check::Unread) {
+        work.Report(failure, error);
+        return false;
+    }
+    changedElsewhere_ = true;
+    ShowChangedElsewhere(deleting);
+    return false;
+}
+
+std::optional<QByteArray> TableWindowBase::Written(DBLib::UnitOfWork& work, int64_t id)
+{
+    QString error;
+    std::optional<QByteArray> digest = shown_.Stored(work.Connection(), id, &error);
+    if (digest && digest->isEmpty())
+        return std::nullopt; // a trigger took the row away
+    return digest;
+}
+
+std::optional<QByteArray> TableWindowBase::ReadStored(int64_t id)
+{
+    DBLib::UnitOfWork work({ModuleName(), QStringLiteral("DisplayRecord")},
+                           DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (!work.Open())
+        return std::nullopt;
+    QString error;
+    std::optional<QByteArray> digest = shown_.Stored(work.Connection(), id, &error);
+    if (!digest)
+        work.Report(Shared("QueryError"), error);
+    return digest;
 }
 
 void TableWindowBase::RefreshAmounts()

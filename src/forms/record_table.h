@@ -48,6 +48,7 @@
 // `column` name, `member` and `select` expression.
 
 #include "forms/record_form_window.h"
+#include "forms/shown_rows.h"
 #include "foundation/audit_log.h"
 #include "foundation/column_map.h"
 #include "foundation/lib_db.h"
@@ -246,6 +247,23 @@ protected:
         return true;
     }
 
+    // Whether the rows a window writes with its record (WriteDependents) are stored as the
+    // form showed them, read on the connection inside the write's transaction.
+    virtual ShownRows::Check DependentsAsShown(int64_t connection, int64_t id, QString* error)
+    {
+        (void)connection, (void)id, (void)error;
+        return ShownRows::Check::AsShown;
+    }
+
+    // The stored rows as the form showed them (their digests, kept by the load and each write).
+    ShownRows& Shown() { return shown_; }
+    // The record's row as stored now, read on a connection of its own: empty when it is gone;
+    // nothing after the report when it could not be read.
+    std::optional<QByteArray> ReadStored(int64_t id);
+    // True once after a save or delete that found its record changed elsewhere: the window
+    // then shows the record as stored.
+    bool TakeChangedElsewhere() { return std::exchange(changedElsewhere_, false); }
+
     // For RefIntegrityCheckPassed: true when none of the counts ("select count(*) from
     // Sessions where TherapistID = ?") finds a row for the current record's ID. A failure is
     // reported and counts as referred to, so nothing is deleted on a guess.
@@ -290,6 +308,15 @@ private:
     void BuildGroups(const std::vector<Group>& groups);
     void BuildFields();
     bool MandatoryFilled() const;
+    // Inside the write's begun transaction: true when the record is stored as shown; otherwise
+    // the transaction is rolled back, and the change elsewhere (its box) or the failure is
+    // reported.
+    bool StillAsShown(DBLib::UnitOfWork& work, int64_t id, const QString& failure, bool deleting);
+    // After the write, before its commit: the digest of the row as written.
+    std::optional<QByteArray> Written(DBLib::UnitOfWork& work, int64_t id);
+
+    ShownRows shown_;
+    bool changedElsewhere_ = false;
 
     std::vector<FieldInfo> fields_;
     std::vector<QWidget*> controls_;
@@ -328,13 +355,18 @@ public:
             const Field<R>& field = def_.fields[i];
             if (!field.select.isEmpty())
                 loaded_.push_back({field.select + QStringLiteral(" as ") + field.column,
-                                   field.column, members_[i], Columns::Plain});
+                                   field.column, members_[i], Columns::Plain, true});
             else if (!def_.columns && !field.column.isEmpty())
                 loaded_.push_back(
                     {alias + field.column, field.column, field.member, Columns::Plain});
         }
         if (!def_.columns)
             AddTail(alias);
+        QStringList own;
+        for (const Loaded& loaded : loaded_)
+            if (!loaded.joined)
+                own << loaded.name;
+        Shown().Describe(WrittenTable(), own);
         std::vector<ListColumn> columns;
         for (const ListEntry<Row>& entry : def_.list)
             columns.push_back({entry.title.Text() + QLatin1String(entry.mark), entry.width});
@@ -364,8 +396,14 @@ protected:
             if (!row)
                 return nullptr;
             if (!current_ || current_->ID != row->ID) {
+                auto* self = const_cast<TableWindow*>(this);
                 R record = def_.recordOf(*row);
-                currentWhole_ = const_cast<TableWindow*>(this)->LoadWholeRecord(record);
+                // The row's digest before the record: a change between the two reads counts as
+                // one since it was shown (a save is refused), never as none.
+                const std::optional<QByteArray> stored = self->ReadStored(row->ID);
+                currentWhole_ = stored && !stored->isEmpty() && self->LoadWholeRecord(record);
+                if (currentWhole_)
+                    self->Shown().Keep(row->ID, *stored);
                 current_ = std::move(record);
             }
             if (whole)
@@ -416,42 +454,55 @@ protected:
             // A list of part rows is read by its window.
             return 0;
         } else {
-            QStringList selects;
-            for (const Loaded& loaded : loaded_)
-                selects << loaded.select;
-            QString sql = QStringLiteral("select %1 from %2")
-                              .arg(selects.join(QStringLiteral(", ")),
-                                   def_.from.isEmpty() ? WrittenTable() : def_.from);
-            if (!def_.where.isEmpty())
-                sql += QStringLiteral(" where ") + def_.where;
-            // Rows of equal keys keep the order they were made in.
-            sql += QStringLiteral(" order by %1ID")
-                       .arg(def_.alias.isEmpty() ? QString() : def_.alias + QLatin1Char('.'));
-            const DBLib::Params params = def_.whereParams ? def_.whereParams() : DBLib::Params{};
-            std::vector<DBLib::Query::Found> found; // the loaded names, found at the first row
-            const int count = RunLoad(sql, params, [this, &found](const DBLib::Query& query) {
-                if (found.empty())
-                    for (const Loaded& loaded : loaded_)
-                        found.push_back(query.Find(loaded.name));
-                R record;
-                for (size_t i = 0; i < loaded_.size(); ++i) {
-                    std::visit(
-                        [&](auto member) {
-                            if constexpr (std::is_same_v<decltype(member), QString R::*>)
-                                record.*member = loaded_[i].stored == Columns::Scrambled
-                                                     ? Crypto::DecodeUtf8(query.Utf8(found[i]))
-                                                     : query.Text(found[i]);
-                            else
-                                record.*member = query.Integer(found[i]);
-                        },
-                        loaded_[i].member);
-                }
-                AfterLoad(record);
-                list_.Append(std::move(record));
-            });
+            Shown().Clear();
+            const int count =
+                ReadRecords(def_.whereParams ? def_.whereParams() : DBLib::Params{}, false,
+                            [this](R record) { list_.Append(std::move(record)); });
             list_.StableSort(def_.sort);
             return count;
         }
+    }
+
+    // The record a save or delete found changed elsewhere, as stored now: read again, or taken
+    // from the list when it is gone.
+    void ReloadCurrent()
+    {
+        Row* row = list_.CurrentRecord();
+        if (!row)
+            return;
+        const int64_t id = row->ID;
+        bool gone = false;
+        if constexpr (PartRows) {
+            const std::optional<QByteArray> stored = ReadStored(id);
+            gone = stored && stored->isEmpty();
+            current_.reset();
+            bool whole = false;
+            const R* record = gone ? nullptr : Current(&whole);
+            if (record && whole)
+                *list_.CurrentRecord() = def_.rowOf(*record);
+        } else {
+            DBLib::Params params = def_.whereParams ? def_.whereParams() : DBLib::Params{};
+            params.push_back(DBLib::Value::Integer(id));
+            bool read = false;
+            ReadRecords(params, true, [row, &read](R record) {
+                *row = std::move(record);
+                read = true;
+            });
+            gone = !read && ReadStored(id).value_or(QByteArray(1, 'x')).isEmpty();
+        }
+        if (gone) {
+            Shown().Forget(id);
+            list_.RemoveCurrent();
+        }
+        list_.StableSort(def_.sort);
+        RecordsReread();
+    }
+
+    void CancelEdit() override
+    {
+        if (TakeChangedElsewhere())
+            ReloadCurrent();
+        TableWindowBase::CancelEdit();
     }
 
     void FillListView() override
@@ -542,8 +593,15 @@ protected:
     bool DeleteFromDatabase() override
     {
         const Row* row = list_.CurrentRecord();
-        if (!row || !RunDelete(WrittenTable(), row->ID))
+        if (!row)
             return false;
+        if (!RunDelete(WrittenTable(), row->ID)) {
+            if (TakeChangedElsewhere()) {
+                ReloadCurrent();
+                DisplayRecord();
+            }
+            return false;
+        }
         if constexpr (PartRows)
             current_.reset();
         return true;
@@ -622,7 +680,55 @@ private:
         QString name;
         Member<R> member;
         Columns::Stored stored;
+        bool joined = false; // a value of another table (the field's select)
     };
+
+    // Runs the load (with `one`, of the record whose ID is the last parameter) and hands each
+    // record over, its row's digest kept; the number of rows, 0 on a failure.
+    int ReadRecords(const DBLib::Params& params, bool one, const std::function<void(R)>& take)
+    {
+        QStringList selects;
+        for (const Loaded& loaded : loaded_)
+            selects << loaded.select;
+        const QString alias = def_.alias.isEmpty() ? QString() : def_.alias + QLatin1Char('.');
+        QString sql = QStringLiteral("select %1 from %2")
+                          .arg(selects.join(QStringLiteral(", ")),
+                               def_.from.isEmpty() ? WrittenTable() : def_.from);
+        QStringList conditions;
+        if (!def_.where.isEmpty())
+            conditions << QLatin1Char('(') + def_.where + QLatin1Char(')');
+        if (one)
+            conditions << alias + QStringLiteral("ID = ?");
+        if (!conditions.isEmpty())
+            sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+        // Rows of equal keys keep the order they were made in.
+        sql += QStringLiteral(" order by %1ID").arg(alias);
+        std::vector<DBLib::Query::Found> found; // the loaded names, found at the first row
+        std::vector<DBLib::Query::Found> own;   // the table's own columns among them
+        return RunLoad(sql, params, [&](const DBLib::Query& query) {
+            if (found.empty()) {
+                for (const Loaded& loaded : loaded_)
+                    found.push_back(query.Find(loaded.name));
+                own = Shown().Columns(query);
+            }
+            R record;
+            for (size_t i = 0; i < loaded_.size(); ++i) {
+                std::visit(
+                    [&](auto member) {
+                        if constexpr (std::is_same_v<decltype(member), QString R::*>)
+                            record.*member = loaded_[i].stored == Columns::Scrambled
+                                                 ? Crypto::DecodeUtf8(query.Utf8(found[i]))
+                                                 : query.Text(found[i]);
+                        else
+                            record.*member = query.Integer(found[i]);
+                    },
+                    loaded_[i].member);
+            }
+            Shown().Keep(record.ID, query.Digest(own));
+            AfterLoad(record);
+            take(std::move(record));
+        });
+    }
 
     const QString& WrittenTable() const
     {

@@ -2,6 +2,8 @@
 
 #include "foundation/languages.h"
 
+#include <algorithm>
+
 namespace Templates {
 
 QString GridIDList(const QStringList& ids)
@@ -58,6 +60,17 @@ bool Delete(DBLib::UnitOfWork& work, const LinkTable& links, int64_t templateId)
                      {DBLib::Value::Integer(templateId)}) >= 0;
 }
 
+// The linked persons that exist: "from ... where" with the template's ID as the parameter, the
+// person's table as c.
+QString LinkedPersons(Persons persons)
+{
+    return persons == Persons::Clients
+               ? QStringLiteral("from TemplateClients tc join Clients c on (tc.ClientID = c.ID) "
+                                "where tc.TemplateID = ?")
+               : QStringLiteral("from TemplateTherapists tt join Therapists c on "
+                                "(tt.TherapistID = c.ID) where tt.TemplateID = ?");
+}
+
 } // namespace
 
 bool WriteLinks(DBLib::UnitOfWork& work, int64_t templateId, const std::vector<int64_t>& clients,
@@ -74,6 +87,32 @@ bool DeleteLinks(DBLib::UnitOfWork& work, int64_t templateId)
     return Delete(work, ClientLinks, templateId) && Delete(work, TherapistLinks, templateId);
 }
 
+std::optional<std::vector<int64_t>> StoredPersonIDs(int64_t connection, Persons persons,
+                                                    int64_t templateId, QString* error)
+{
+    DBLib::Query query(connection, QStringLiteral("select c.ID ") + LinkedPersons(persons),
+                       {DBLib::Value::Integer(templateId)});
+    std::vector<int64_t> ids;
+    while (query.Next())
+        ids.push_back(query.Integer(0));
+    if (!query.IsValid() || query.Failed()) {
+        if (error)
+            *error = query.Error();
+        return std::nullopt;
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::vector<int64_t> SortedIDs(const QString& idList)
+{
+    std::vector<int64_t> ids;
+    for (const QString& id : idList.split(QLatin1Char('-'), Qt::SkipEmptyParts))
+        ids.push_back(id.toLongLong());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
 std::optional<std::vector<PersonEntry>> LoadPersons(Persons persons, int64_t templateId)
 {
     const bool clients = persons == Persons::Clients;
@@ -84,12 +123,9 @@ std::optional<std::vector<PersonEntry>> LoadPersons(Persons persons, int64_t tem
     const PersonKind kind = clients ? PersonKind::Client : PersonKind::Therapist;
     DBLib::Query query(
         work.Connection(),
-        (clients ? QStringLiteral("select %1 from TemplateClients tc join Clients c on "
-                                  "(tc.ClientID = c.ID) where tc.TemplateID = ?")
-                 : QStringLiteral("select %1 from TemplateTherapists tt join Therapists c on "
-                                  "(tt.TherapistID = c.ID) where tt.TemplateID = ? order by "
-                                  "c.LastName, c.FirstName"))
-            .arg(PersonSelectList(kind, QStringLiteral("c"))),
+        QStringLiteral("select %1 ").arg(PersonSelectList(kind, QStringLiteral("c"))) +
+            LinkedPersons(persons) +
+            (clients ? QString() : QStringLiteral(" order by c.LastName, c.FirstName")),
         {DBLib::Value::Integer(templateId)});
     std::vector<PersonEntry> rows = ReadPersons(kind, query);
     if (!query.IsValid() || query.Failed()) {

@@ -35,6 +35,13 @@ enum class Persons { Clients, Therapists };
 // the query fails.
 std::optional<std::vector<PersonEntry>> LoadPersons(Persons persons, int64_t templateId);
 
+// The IDs of the template's clients or therapists as stored (those LoadPersons lists), sorted,
+// read on the connection; nothing when the query failed (error tells why).
+std::optional<std::vector<int64_t>> StoredPersonIDs(int64_t connection, Persons persons,
+                                                    int64_t templateId, QString* error);
+// The IDs of a GridIDList text, sorted.
+std::vector<int64_t> SortedIDs(const QString& idList);
+
 // The template's link rows inside the caller's transaction: with replace the stored ones go
 // first, then one row per ID. False after the helper's box.
 bool WriteLinks(DBLib::UnitOfWork& work, int64_t templateId, const std::vector<int64_t>& clients,

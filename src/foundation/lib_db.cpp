@@ -5,6 +5,7 @@
 #include "foundation/lib.h"
 #include "platform/platform.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -369,6 +370,29 @@ QByteArrayView Query::Utf8(int column) const
 int64_t Query::Integer(int column) const
 {
     return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;
+}
+
+QByteArray Query::Digest(const std::vector<Found>& columns) const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [this, &hash](int column) {
+        // The text form of each value: its reading does not change it, whatever was read first.
+        const auto* text = stmt_ ? sqlite3_column_text(stmt_, column) : nullptr;
+        if (!text) {
+            hash.addData(QByteArrayView("N", 1));
+            return;
+        }
+        const qint64 size = sqlite3_column_bytes(stmt_, column);
+        hash.addData(QByteArrayView("V", 1));
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(text), size));
+    };
+    if (columns.empty())
+        for (int column = 0; column < ColumnCount(); ++column)
+            add(column);
+    for (const Found& column : columns)
+        add(column.index);
+    return hash.result();
 }
 
 // ---- statements and single values ----

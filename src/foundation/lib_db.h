@@ -149,6 +149,11 @@ public:
     QString Text(Found column) const { return Text(column.index); }
     int64_t Integer(Found column) const { return Integer(column.index); }
     QByteArrayView Utf8(Found column) const { return Utf8(column.index); }
+    // A digest of the current row's values in the given columns, in their order (every column
+    // of the query when none are given): equal digests, equal values, a NULL unlike an empty
+    // text. A save compares it with the one taken when the row was read, to tell that the row
+    // changed meanwhile.
+    QByteArray Digest(const std::vector<Found>& columns = {}) const;
     const QString& Sql() const { return sql_; }
 
 private:

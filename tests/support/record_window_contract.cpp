@@ -359,6 +359,92 @@ TEST_P(RecordWindowContract, ARefusedWriteKeepsTheModeAndTheEntries)
     }
 }
 
+// Another instance of the program on the same file stores an edit of the record shown here: this
+// window's save and delete find the row changed and write nothing; the typed entries stay to
+// be copied, Cancel shows the record as stored, and the edit entered anew is saved.
+TEST_P(RecordWindowContract, ARecordChangedElsewhereIsNeitherOverwrittenNorDeletedUnseen)
+{
+    Seed(2);
+    Open();
+    const QString id = Id();
+    const QStringList asSeeded = Entries();
+    const QString row = QStringLiteral("select * from %1 where ID = %2").arg(window.table, id);
+    const auto refusals = [this] {
+        return driver.Boxes(Languages::Language("Shared", "ChangedElsewhere")).size();
+    };
+
+    // Both instances show the record as seeded; this one saves an edit first.
+    ExecTestSQL(QStringLiteral("create table Elsewhere as ") + row);
+    driver.Click(QStringLiteral("EditButton"));
+    window.fill(driver, 3);
+    driver.Click(QStringLiteral("SaveButton"));
+    ASSERT_EQ(driver.Status(1), Shared("BrowseMode"));
+    // The other instance saves its edit over it: the values it showed, in every column.
+    const QString columns =
+        QueryTestValue(QStringLiteral("select group_concat(name, ', ') from "
+                                      "pragma_table_info('%1') where name <> 'ID'")
+                           .arg(window.table));
+    ExecTestSQL(QStringLiteral("update %1 set (%2) = (select %2 from Elsewhere) where ID = %3; "
+                               "drop table Elsewhere")
+                    .arg(window.table, columns, id));
+    const QString theirs = Stored();
+
+    driver.Click(QStringLiteral("EditButton"));
+    window.fill(driver, 4);
+    const QStringList typed = Entries();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        driver.Click(QStringLiteral("SaveButton"));
+        ASSERT_EQ(refusals(), static_cast<size_t>(attempt));
+        const auto box = driver.Boxes().back();
+        EXPECT_EQ(box.text, Languages::Language("Shared", "ChangedElsewhereNotSaved"));
+        EXPECT_EQ(box.icon, Platform::Icon::Warning);
+        EXPECT_EQ(driver.Status(0), Shared("DataNotSaved"));
+        EXPECT_EQ(driver.Status(1), Shared("EditMode"));
+        EXPECT_EQ(Entries(), typed);
+        EXPECT_EQ(Stored(), theirs);
+    }
+    driver.Click(QStringLiteral("CancelButton"));
+    EXPECT_EQ(Id(), id);
+    EXPECT_EQ(Entries(), asSeeded);
+
+    // Shown as stored, the edit entered again is saved.
+    driver.Click(QStringLiteral("EditButton"));
+    window.fill(driver, 4);
+    driver.Click(QStringLiteral("SaveButton"));
+    EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+    EXPECT_EQ(refusals(), 2u);
+    EXPECT_NE(Stored(), theirs);
+
+    // A delete over a change elsewhere deletes nothing and shows the record as stored; asked
+    // again, it deletes.
+    ExecTestSQL(QStringLiteral("update %1 set Modified_By = 'elsewhere' where ID = %2")
+                    .arg(window.table, id));
+    const QString changed = QueryTestValue(row);
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click(QStringLiteral("DeleteButton"));
+    ASSERT_EQ(refusals(), 3u);
+    EXPECT_EQ(driver.Boxes().back().text,
+              Languages::Language("Shared", "ChangedElsewhereNotDeleted"));
+    EXPECT_EQ(QueryTestValue(row), changed);
+    EXPECT_EQ(Count(), QStringLiteral("2"));
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click(QStringLiteral("DeleteButton"));
+    EXPECT_EQ(QueryTestValue(row), QString());
+    EXPECT_EQ(Count(), QStringLiteral("1"));
+
+    // A record deleted elsewhere is not written again; Cancel takes it from the list.
+    const QString other = Id();
+    driver.Click(QStringLiteral("EditButton"));
+    window.fill(driver, 5);
+    ExecTestSQL(QStringLiteral("delete from %1 where ID = %2").arg(window.table, other));
+    driver.Click(QStringLiteral("SaveButton"));
+    EXPECT_EQ(refusals(), 4u);
+    EXPECT_EQ(Stored(), QString());
+    driver.Click(QStringLiteral("CancelButton"));
+    EXPECT_EQ(Count(), QStringLiteral("0"));
+    EXPECT_EQ(Id(), QString());
+}
+
 TEST_P(RecordWindowContract, OpeningTwiceShowsTheOpenWindowAndCountsItOnce)
 {
     EXPECT_EQ(Windows::OpenCount(), 0);

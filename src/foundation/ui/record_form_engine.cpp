@@ -351,10 +351,26 @@ void Form::ShowIntegrityViolation()
                           Languages::Language("Shared", "RINoDelete"), Platform::Icon::Information);
 }
 
+void Form::ShowChangedElsewhere(bool deleting)
+{
+    if (!deleting)
+        SetStatusText(QStringLiteral(" ") + Languages::Language("Shared", "DataNotSaved"));
+    Platform::ShowMessage(Languages::Language("Shared", "ChangedElsewhere"),
+                          Languages::Language("Shared", deleting ? "ChangedElsewhereNotDeleted"
+                                                                 : "ChangedElsewhereNotSaved"),
+                          Platform::Icon::Warning);
+}
+
 void Form::RefillList()
 {
     FillListView();
     MarkListRow(cursor_.Current());
+}
+
+void Form::RecordsReread()
+{
+    RefillList();
+    SetRecordCount(cursor_.Count());
 }
 
 void Form::FinishInsert()

@@ -225,6 +225,11 @@ public:
     // presets of a new record are in).
     void MarkEntriesUnchanged();
 
+    // The box of a save or delete that found its record changed or deleted elsewhere (another
+    // instance of the program) since it was shown, and wrote nothing. A save's entries stay on
+    // the form to be copied; the end of the edit shows the record as stored.
+    void ShowChangedElsewhere(bool deleting);
+
     // The window's audit table name (lower case); empty for a window without audit.
     virtual QString AuditTableName() const { return {}; }
     // The window's module name, for error reports and the help topic.
@@ -287,6 +292,9 @@ protected:
     virtual void ShowNoRecordSelected();
     virtual void ShowIntegrityViolation();
 
+    // Records were read again (one was found changed elsewhere): the list view and the count
+    // follow.
+    void RecordsReread();
     // Steps shared by every window's insert and update after the write succeeded.
     void FinishInsert();
     // showModification false: the audit view's modification fields wait for the next display.
