@@ -3,7 +3,11 @@
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
+#include "foundation/person_entry.h"
 #include "foundation/session_record.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace Main {
 
@@ -52,7 +56,124 @@ bool InsertPeople(UnitOfWork& work, int64_t id, const SessionWrite& session)
     return true;
 }
 
+// The people of a session in any order: their IDs and fees.
+std::vector<std::pair<int64_t, int64_t>> PeopleKeys(const std::vector<SessionPerson>& people)
+{
+    std::vector<std::pair<int64_t, int64_t>> keys;
+    for (const SessionPerson& person : people)
+        keys.emplace_back(person.id, person.feeCents);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+enum class Stored { AsShown, Changed, Unread };
+
+// The file's session against the one shown, read inside the caller's transaction, so that
+// nothing can change between this look and the write. error: the engine's message when
+// Unread.
+Stored CompareWithFile(UnitOfWork& work, const SessionShown& shown, QString& error)
+{
+    DBLib::Query row(work.Connection(),
+                     QStringLiteral("select Date, StartMinutes, EndMinutes, SessionTypeID, Notes, "
+                                    "InvoiceDate from Sessions where ID = ?"),
+                     {Value::Integer(shown.id)});
+    const bool found = row.Next();
+    if (!row.IsValid() || row.Failed()) {
+        error = row.Error();
+        return Stored::Unread;
+    }
+    if (!found || row.Text("Date") != shown.date || row.Integer("StartMinutes") != shown.start ||
+        row.Integer("EndMinutes") != shown.end ||
+        row.Integer("SessionTypeID") != shown.sessionTypeId ||
+        Crypto::Decode(row.Text("Notes")) != shown.notes ||
+        row.Text("InvoiceDate").trimmed() != shown.invoiceDate.trimmed())
+        return Stored::Changed;
+    for (const bool clients : {true, false}) {
+        if (!shown.peopleShown)
+            break;
+        DBLib::Query query(work.Connection(), SessionPeopleSql(clients),
+                           {Value::Integer(shown.id)});
+        std::vector<SessionPerson> stored;
+        for (const PersonEntry& entry :
+             ReadPersons(clients ? PersonKind::Client : PersonKind::Therapist, query))
+            stored.push_back({entry.ID, {}, {}, clients ? entry.FeeCents() : 0});
+        if (!query.IsValid() || query.Failed()) {
+            error = query.Error();
+            return Stored::Unread;
+        }
+        if (PeopleKeys(stored) != PeopleKeys(clients ? shown.clients : shown.therapists))
+            return Stored::Changed;
+    }
+    return Stored::AsShown;
+}
+
+// Begins the write's transaction and compares; Done when the write may go ahead.
+SessionWriteResult BeginAsShown(UnitOfWork& work, const SessionShown& shown, const QString& failure)
+{
+    if (!work.Begin()) {
+        work.Fail(failure);
+        return SessionWriteResult::Failed;
+    }
+    QString error;
+    switch (CompareWithFile(work, shown, error)) {
+    case Stored::AsShown:
+        return SessionWriteResult::Done;
+    case Stored::Changed:
+        work.Rollback();
+        return SessionWriteResult::ChangedElsewhere;
+    case Stored::Unread:
+        break;
+    }
+    work.Rollback();
+    work.Report(failure, error);
+    return SessionWriteResult::Failed;
+}
+
 } // namespace
+
+SessionShown ShownSession(const SessionRecord& session, std::vector<SessionPerson> clients,
+                          std::vector<SessionPerson> therapists)
+{
+    SessionShown shown;
+    shown.id = session.ID;
+    shown.date = session.Date;
+    shown.start = session.StartMinutes;
+    shown.end = session.EndMinutes;
+    shown.sessionTypeId = session.SessionTypeID;
+    shown.notes = session.Notes;
+    shown.invoiceDate = session.InvoiceDate;
+    shown.clients = std::move(clients);
+    shown.therapists = std::move(therapists);
+    for (SessionPerson& therapist : shown.therapists)
+        therapist.feeCents = 0;
+    return shown;
+}
+
+SessionShown ShownAfterSave(int64_t id, const SessionWrite& session, const QString& invoiceDate)
+{
+    SessionRecord record;
+    record.ID = id;
+    record.Date = session.date;
+    record.StartMinutes = session.start;
+    record.EndMinutes = session.end;
+    record.SessionTypeID = session.sessionTypeId;
+    record.Notes = session.notes;
+    record.InvoiceDate = invoiceDate;
+    return ShownSession(record, session.clients, session.therapists);
+}
+
+QString SessionPeopleSql(bool clients)
+{
+    return clients
+               ? QStringLiteral("select %1 from SessionClients sc join Clients c on (sc.ClientID "
+                                "= c.ID) where sc.SessionID = ? order by c.LastName, c.FirstName")
+                     .arg(PersonSelectList(PersonKind::Client, QStringLiteral("c"),
+                                           QStringLiteral("sc.FeeCents")))
+               : QStringLiteral("select %1 from SessionTherapists st join Therapists t on "
+                                "(st.TherapistID = t.ID) where st.SessionID = ? order by "
+                                "t.LastName, t.FirstName")
+                     .arg(PersonSelectList(PersonKind::Therapist, QStringLiteral("t")));
+}
 
 QString JoinedNames(const std::vector<SessionPerson>& people)
 {
@@ -91,14 +212,17 @@ int64_t InsertSession(const SessionWrite& session)
     return id;
 }
 
-bool UpdateSession(int64_t id, const SessionWrite& session, QString* clientNames,
-                   QString* therapistNames)
+SessionWriteResult UpdateSession(const SessionShown& shown, const SessionWrite& session,
+                                 QString* clientNames, QString* therapistNames)
 {
+    const int64_t id = shown.id;
     UnitOfWork work({QStringLiteral("Main"), QStringLiteral("UpdateRecord")});
     if (!work.Open())
-        return false;
+        return SessionWriteResult::Failed;
+    if (const SessionWriteResult begun = BeginAsShown(work, shown, T("Shared", "DBUpdateFailed"));
+        begun != SessionWriteResult::Done)
+        return begun;
     const bool written =
-        work.Begin() &&
         work.Exec(UpdateSessionSql,
                   {Value::Text(session.date), Value::Integer(session.start),
                    Value::Integer(session.end), Value::Integer(session.sessionTypeId),
@@ -109,29 +233,33 @@ bool UpdateSession(int64_t id, const SessionWrite& session, QString* clientNames
         InsertPeople(work, id, session) && work.Commit();
     if (!written) {
         work.Fail(T("Shared", "DBUpdateFailed"));
-        return false;
+        return SessionWriteResult::Failed;
     }
     if (clientNames)
         *clientNames = StoredSessionNames(work.Connection(), id, true);
     if (therapistNames)
         *therapistNames = StoredSessionNames(work.Connection(), id, false);
-    return true;
+    return SessionWriteResult::Done;
 }
 
-bool DeleteSession(int64_t id)
+SessionWriteResult DeleteSession(const SessionShown& shown)
 {
+    const int64_t id = shown.id;
     UnitOfWork work({QStringLiteral("Main"), QStringLiteral("DeleteRecord")});
     if (!work.Open())
-        return false;
+        return SessionWriteResult::Failed;
+    if (const SessionWriteResult begun = BeginAsShown(work, shown, T("Shared", "DBDeleteFailed"));
+        begun != SessionWriteResult::Done)
+        return begun;
     // Children first, so nothing ever refers to a session that is gone.
-    const bool deleted = work.Begin() && work.Exec(DeleteClientsSql, {Value::Integer(id)}) >= 0 &&
+    const bool deleted = work.Exec(DeleteClientsSql, {Value::Integer(id)}) >= 0 &&
                          work.Exec(DeleteTherapistsSql, {Value::Integer(id)}) >= 0 &&
                          work.Exec(DeleteSessionSql, {Value::Integer(id)}) == 1 && work.Commit();
     if (!deleted) {
         work.Fail(T("Shared", "DBDeleteFailed"));
-        return false;
+        return SessionWriteResult::Failed;
     }
-    return true;
+    return SessionWriteResult::Done;
 }
 
 bool ClearInvoiceDate(int64_t id)

@@ -3,6 +3,8 @@
 // Writing sessions: a Sessions row with its SessionClients and SessionTherapists rows, always
 // together in one transaction, and the reset of a session's invoice date.
 
+#include "foundation/session_record.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -31,6 +33,42 @@ struct SessionWrite {
     QString user; // Created_By / Modified_By
 };
 
+// A session as the form showed it. A save or delete compares it with the file first, in its
+// own transaction, so that nothing another instance of the program stored meanwhile is
+// overwritten or deleted without a word.
+struct SessionShown {
+    int64_t id = 0;
+    QString date;
+    int64_t start = 0;
+    int64_t end = 0;
+    int64_t sessionTypeId = 0;
+    QString notes;
+    QString invoiceDate;
+    std::vector<SessionPerson> clients; // their IDs and fees count, in any order
+    std::vector<SessionPerson> therapists;
+    // False for a session shown only as a row of the list (its people as names): they are
+    // not compared.
+    bool peopleShown = true;
+};
+
+// A session of the list with the people given.
+SessionShown ShownSession(const SessionRecord& session, std::vector<SessionPerson> clients,
+                          std::vector<SessionPerson> therapists);
+// The session as a save that wrote these values leaves it.
+SessionShown ShownAfterSave(int64_t id, const SessionWrite& session,
+                            const QString& invoiceDate = {});
+
+enum class SessionWriteResult {
+    Done,
+    ChangedElsewhere, // the file holds another session than the one shown, or none: nothing
+                      // was written, and nothing reported (the caller says so)
+    Failed            // reported
+};
+
+// The query of a session's clients (ID, names and FeeCents) or therapists as the form shows
+// them, for the session's ID.
+QString SessionPeopleSql(bool clients);
+
 // "First Last, First Last" in the rows' order; "" for none.
 QString JoinedNames(const std::vector<SessionPerson>& people);
 
@@ -38,15 +76,15 @@ QString JoinedNames(const std::vector<SessionPerson>& people);
 // or 0 after a reported failure (then nothing of it is stored).
 int64_t InsertSession(const SessionWrite& session);
 
-// Rewrites a session that is not invoiced and replaces its client and therapist rows by the
-// given ones. On success the joined names as stored are returned through the pointers. False
-// after a reported failure; the stored session is then as it was.
-bool UpdateSession(int64_t id, const SessionWrite& session, QString* clientNames = nullptr,
-                   QString* therapistNames = nullptr);
+// Rewrites a session that is not invoiced and is stored as shown, and replaces its client and
+// therapist rows by the given ones. On success the joined names as stored are returned
+// through the pointers. Otherwise the stored session is as it was.
+SessionWriteResult UpdateSession(const SessionShown& shown, const SessionWrite& session,
+                                 QString* clientNames = nullptr, QString* therapistNames = nullptr);
 
-// Deletes a session that is not invoiced with its client and therapist rows. True when its
-// Sessions row went; false after a reported failure, with nothing deleted.
-bool DeleteSession(int64_t id);
+// Deletes a session that is not invoiced and is stored as shown, with its client and
+// therapist rows; Done when its Sessions row went, otherwise nothing was deleted.
+SessionWriteResult DeleteSession(const SessionShown& shown);
 
 // Clears the invoice date of a session; false after a reported failure.
 bool ClearInvoiceDate(int64_t id);

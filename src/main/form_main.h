@@ -61,6 +61,9 @@ int64_t LoadRecords();
 void FillListView();
 void SortSessions();
 void RefreshSessions();
+// Reads the list again and shows the session of that ID, or when it is gone the one at its
+// place.
+void ReloadSessionsAt(int64_t id);
 void SessiontypeComboReload();
 // On the connection the caller opened.
 void LoadSessionTypeCombo();

@@ -7,6 +7,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/person_entry.h"
 #include "foundation/session_record.h"
+#include "foundation/session_store.h"
 #include "foundation/settings_loader.h"
 #include "foundation/ui/record_form_bars.h"
 #include "foundation/ui/record_form_engine.h"
@@ -195,6 +196,12 @@ public:
     // signature and the grids take.
     std::vector<FormPerson> clients;
     std::vector<FormPerson> therapists;
+    // The session as the form last showed it (DisplayRecord) or saved it: what a save or
+    // delete finds in the file before it writes.
+    SessionShown shown;
+    // A save found another session in the file than the one shown: the end of the edit reads
+    // the list again, so the form shows what is stored.
+    bool reloadAfterEdit = false;
 
     SessionForm() : Form(list) {}
     QString ModuleName() const override { return QStringLiteral("Main"); }
@@ -202,6 +209,7 @@ public:
     void PanelTabChanged() override;
     void ListViewDoubleClick() override;
     void EditRecord() override;
+    void CancelEdit() override;
     void NewRecord() override;
 
     // For the save and delete procedures of the main window.
@@ -246,6 +254,8 @@ void SetStatusText(int field, const QString& text);
 void ColourPersonRows(QTreeWidget* grid);
 void SetGridHeaders(QTreeWidget* grid);
 std::vector<FormPerson>& People(PersonList list);
+// The list's people as a save writes them, in the list's order.
+std::vector<SessionPerson> FormPeople(PersonList list);
 // Draws the list's grid anew from the list.
 void ShowPeople(PersonList list);
 // Replaces the list by the persons of a query of three (therapists) or four (clients: the fee

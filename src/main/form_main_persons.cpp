@@ -192,6 +192,21 @@ void ShowPeople(PersonList list)
     ColourPersonRows(grid);
 }
 
+std::vector<SessionPerson> FormPeople(PersonList list)
+{
+    std::vector<SessionPerson> people;
+    for (const FormPerson& p : People(list)) {
+        SessionPerson person;
+        person.id = p.entry.ID;
+        person.firstName = p.entry.FirstName;
+        person.lastName = p.entry.LastName;
+        if (list == PersonList::Clients)
+            person.feeCents = p.entry.FeeCents();
+        people.push_back(std::move(person));
+    }
+    return people;
+}
+
 bool LoadListIconFromExpression(PersonList list, const QString& query, const DBLib::Params& params)
 {
     std::vector<FormPerson>& people = People(list);

@@ -25,22 +25,6 @@ QString T(const char* group, const char* key)
     return Languages::Language(group, key);
 }
 
-// The form's people as the save writes them, in the lists' order.
-std::vector<SessionPerson> FormPeople(PersonList list)
-{
-    std::vector<SessionPerson> people;
-    for (const FormPerson& p : People(list)) {
-        SessionPerson person;
-        person.id = p.entry.ID;
-        person.firstName = p.entry.FirstName;
-        person.lastName = p.entry.LastName;
-        if (list == PersonList::Clients)
-            person.feeCents = p.entry.FeeCents();
-        people.push_back(std::move(person));
-    }
-    return people;
-}
-
 SessionEntries ReadEntries()
 {
     const Controls& ui = Ui();
@@ -99,6 +83,17 @@ void FillFromForm(SessionRecord& s, const SessionWrite& w)
     s.TherapistCount = static_cast<int64_t>(w.therapists.size());
     s.Modified_On = RecordForm::NowTimestamp();
     s.Modified_By = Users::Current();
+}
+
+// The session as the form shows it; a row chosen on the list view that the form does not show
+// is compared by what its row holds.
+SessionShown ShownOf(const SessionRecord& session)
+{
+    if (Form().shown.id == session.ID)
+        return Form().shown;
+    SessionShown shown = ShownSession(session, {}, {});
+    shown.peopleShown = false;
+    return shown;
 }
 
 void KeepCurrentSelected()
@@ -160,8 +155,17 @@ bool UpdateRecord()
         return false;
     SessionRecord s = *current;
     const SessionWrite w = ReadWrite();
-    if (!UpdateSession(s.ID, w, &s.Clients, &s.Therapists))
+    switch (UpdateSession(ShownOf(s), w, &s.Clients, &s.Therapists)) {
+    case SessionWriteResult::Done:
+        break;
+    case SessionWriteResult::ChangedElsewhere:
+        Form().reloadAfterEdit = true;
+        Form().ShowChangedElsewhere(false);
         return false;
+    case SessionWriteResult::Failed:
+        return false;
+    }
+    Form().shown = ShownAfterSave(s.ID, w, s.InvoiceDate);
     FillFromForm(s, w);
     Form().list.ReplaceCurrent(std::move(s));
     SortSessions();
@@ -196,8 +200,16 @@ void DeleteRecord()
                               Platform::Icon::None, Platform::Buttons::YesNo,
                               Platform::Answer::No) != Platform::Answer::Yes)
         return;
-    if (!DeleteSession(s->ID))
+    switch (DeleteSession(ShownOf(*s))) {
+    case SessionWriteResult::Done:
+        break;
+    case SessionWriteResult::ChangedElsewhere:
+        ReloadSessionsAt(s->ID);
+        form.ShowChangedElsewhere(true);
         return;
+    case SessionWriteResult::Failed:
+        return;
+    }
     list.RemoveCurrent();
     FillListView();
     KeepCurrentSelected();

@@ -25,6 +25,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <utility>
+
 namespace Main {
 
 namespace {
@@ -241,6 +243,14 @@ void SessionForm::EditRecord()
     Form::EditRecord();
 }
 
+void SessionForm::CancelEdit()
+{
+    // After a save that found the session changed elsewhere, Cancel shows it as stored.
+    if (std::exchange(reloadAfterEdit, false))
+        ReloadSessionsAt(Sessions().CurrentRecord() ? Sessions().CurrentRecord()->ID : 0);
+    Form::CancelEdit();
+}
+
 QStringList SessionForm::FormEntries() const
 {
     // The phrase boxes beside the notes are no entries of the session.
@@ -264,6 +274,7 @@ void ClearForm()
     ui.InvoiceDateField->clear();
     ClearPeople();
     shownIncomplete = false;
+    Form().shown = {};
 }
 
 void DisplayRecord()
@@ -277,20 +288,12 @@ void DisplayRecord()
         return;
     }
     const DBLib::Params id = {DBLib::Value::Integer(session->ID)};
-    const bool clients = LoadListIconFromExpression(
-        PersonList::Clients,
-        QStringLiteral("select %1 from SessionClients sc join Clients c on (sc.ClientID = c.ID) "
-                       "where sc.SessionID = ? order by c.LastName, c.FirstName")
-            .arg(PersonSelectList(PersonKind::Client, QStringLiteral("c"),
-                                  QStringLiteral("sc.FeeCents"))),
-        id);
-    const bool therapists = LoadListIconFromExpression(
-        PersonList::Therapists,
-        QStringLiteral("select %1 from SessionTherapists st join Therapists t on "
-                       "(st.TherapistID = t.ID) where st.SessionID = ? order by t.LastName, "
-                       "t.FirstName")
-            .arg(PersonSelectList(PersonKind::Therapist, QStringLiteral("t"))),
-        id);
+    const bool clients =
+        LoadListIconFromExpression(PersonList::Clients, SessionPeopleSql(true), id);
+    const bool therapists =
+        LoadListIconFromExpression(PersonList::Therapists, SessionPeopleSql(false), id);
+    Form().shown =
+        ShownSession(*session, FormPeople(PersonList::Clients), FormPeople(PersonList::Therapists));
     ui.InvoiceDateField->setText(session->InvoiceDate);
     ui.NotesEditor->setPlainText(session->Notes);
     shownIncomplete = !clients || !therapists || CurrentNotesUnread();

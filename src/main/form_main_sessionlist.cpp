@@ -318,6 +318,24 @@ void RefreshSessions()
     SetMode(BrowseMode);
 }
 
+void ReloadSessionsAt(int64_t id)
+{
+    auto& list = Form().list;
+    const int place = list.Current();
+    DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("RefreshSessions")},
+                         DBLib::UnitOfWork::Opening::ReuseOpen);
+    if (!db.Open())
+        return;
+    ShowLoadedSessions(LoadRecords());
+    if (list.empty())
+        return;
+    const int at = list.PositionOf(id);
+    list.SetCurrent(at >= 0 ? at : std::min(place, list.Count() - 1));
+    if (Form().CurrentTab() == RecordForm::ListTab)
+        Form().SelectRowAndFocus(list.Current());
+    DisplayRecord();
+}
+
 void LoadSessionTypeCombo()
 {
     QComboBox* combo = Ui().SessionTypeCombo;

@@ -649,6 +649,14 @@ const SessionRecord* SessionRows::CurrentRecord() const
     return HasCurrent() ? &(*this)[static_cast<size_t>(current_)] : nullptr;
 }
 
+int SessionRows::PositionOf(int64_t id) const
+{
+    for (size_t position = 0; position < order_.size(); ++position)
+        if (rows_[order_[position]].id == id)
+            return static_cast<int>(position);
+    return -1;
+}
+
 QString SessionRows::Text(int position, int column) const
 {
     if (position < 0 || position >= Count())

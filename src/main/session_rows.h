@@ -53,6 +53,8 @@ public:
     // until the list changes (load, save, delete); a sort keeps it.
     const SessionRecord& operator[](size_t position) const;
     const SessionRecord* CurrentRecord() const;
+    // The list position of the session with that ID; -1 when none.
+    int PositionOf(int64_t id) const;
 
     // Column text of the session at a position, made now.
     QString Text(int position, int column) const;

@@ -7,12 +7,20 @@
 #include "foundation/crypto.h"
 #include "foundation/lib_db.h"
 
+#include <utility>
+#include <vector>
+
 using namespace SessionTestData;
 using Main::SessionPerson;
 using Main::SessionWrite;
 using TestSupport::ExecTestSQL;
+constexpr auto Done = Main::SessionWriteResult::Done;
+constexpr auto ChangedElsewhere = Main::SessionWriteResult::ChangedElsewhere;
+constexpr auto Failed = Main::SessionWriteResult::Failed;
 
 namespace {
+
+template <class Work> using SessionWriteResultOf = decltype(std::declval<Work>()());
 
 class SessionStoreTest : public TestSupport::DatabaseTest {
 protected:
@@ -63,6 +71,31 @@ protected:
         EXPECT_TRUE(box.text.contains(QStringLiteral("Procedure: ") + procedure) ||
                     box.text.contains(procedure))
             << box.text;
+    }
+
+    // The other instance of the program: a database of its own on the same file.
+    template <class Work> SessionWriteResultOf<Work> AsTheOtherInstance(Work work)
+    {
+        DBLib::Database other(databaseFile);
+        SessionWriteResultOf<Work> result;
+        {
+            DBLib::Lend lent(other);
+            result = work();
+        }
+        UseDatabaseFile(databaseFile);
+        return result;
+    }
+    // The session's rows in all three tables.
+    static QString Stored(int64_t id)
+    {
+        return Query(QStringLiteral("select group_concat(v, ' | ') from (select * from (select "
+                                    "Date || StartMinutes || Notes || coalesce(InvoiceDate, '') "
+                                    "|| Modified_By as v from Sessions where ID = %1) union all "
+                                    "select * from (select ClientID || ':' || FeeCents from "
+                                    "SessionClients where SessionID = %1 order by ID) union all "
+                                    "select * from (select TherapistID from SessionTherapists "
+                                    "where SessionID = %1 order by ID))")
+                         .arg(id));
     }
 
     int64_t type = 0, otherType = 0, anna = 0, carl = 0, eva = 0, tom = 0, uma = 0;
@@ -149,7 +182,9 @@ TEST_F(SessionStoreTest, UpdateRewritesTheSessionAndReplacesItsPeopleExactly)
     changed.therapists = {{uma, "Uma", "Hahn", 0}};
     changed.user = "editor";
     QString clientNames, therapistNames;
-    ASSERT_TRUE(Main::UpdateSession(id, changed, &clientNames, &therapistNames));
+    ASSERT_EQ(Main::UpdateSession(Main::ShownAfterSave(id, first), changed, &clientNames,
+                                  &therapistNames),
+              Done);
     EXPECT_TRUE(desktop->boxes.empty());
 
     EXPECT_EQ(SessionValue("StartMinutes || '-' || EndMinutes", id), "845-900");
@@ -178,7 +213,7 @@ TEST_F(SessionStoreTest, AFailedUpdateLeavesTheStoredSessionAsItWas)
     changed.end = 760;
     changed.notes = "changed";
     changed.clients = {{eva, "Eva", "Falk", 99}};
-    EXPECT_FALSE(Main::UpdateSession(id, changed));
+    EXPECT_EQ(Main::UpdateSession(Main::ShownAfterSave(id, Session()), changed), Failed);
     ExpectReport("UpdateRecord failed: ", "UpdateRecord");
     EXPECT_EQ(SessionValue("StartMinutes", id), "540");
     EXPECT_EQ(SessionValue("Notes", id), notesBefore);
@@ -194,9 +229,11 @@ TEST_F(SessionStoreTest, AnInvoicedSessionIsNeitherUpdatedNorDeletedUntilItsDate
         QStringLiteral("update Sessions set InvoiceDate = '2024-04-01' where ID = %1").arg(id));
     SessionWrite changed = Session();
     changed.notes = "changed";
-    EXPECT_FALSE(Main::UpdateSession(id, changed));
+    // Shown as invoiced: the write itself refuses it.
+    const Main::SessionShown invoiced = Main::ShownAfterSave(id, Session(), "2024-04-01");
+    EXPECT_EQ(Main::UpdateSession(invoiced, changed), Failed);
     ExpectReport("UpdateRecord failed: ", "UpdateRecord");
-    EXPECT_FALSE(Main::DeleteSession(id));
+    EXPECT_EQ(Main::DeleteSession(invoiced), Failed);
     ExpectReport("DeleteRecord failed: ", "DeleteRecord");
     EXPECT_EQ(TestSupport::CountRows("Sessions"), 1);
     EXPECT_EQ(TestSupport::CountRows("SessionClients"), 2);
@@ -205,7 +242,7 @@ TEST_F(SessionStoreTest, AnInvoicedSessionIsNeitherUpdatedNorDeletedUntilItsDate
     desktop->boxes.clear();
     ASSERT_TRUE(Main::ClearInvoiceDate(id));
     EXPECT_EQ(SessionValue("InvoiceDate", id), "");
-    ASSERT_TRUE(Main::DeleteSession(id));
+    ASSERT_EQ(Main::DeleteSession(Main::ShownAfterSave(id, Session())), Done);
     EXPECT_TRUE(desktop->boxes.empty());
     EXPECT_EQ(TestSupport::CountRows("Sessions"), 0);
     EXPECT_EQ(TestSupport::CountRows("SessionClients"), 0);
@@ -217,14 +254,21 @@ TEST_F(SessionStoreTest, DeleteSucceedsWhenTheSessionRowWentWhateverItsChildRows
     // A session without client or therapist rows (written by an older program) can go too.
     const int64_t bare = Seed::Session("2024-02-02", 600, 660, type).Notes("stored").Add();
     const int64_t kept = Main::InsertSession(Session());
-    EXPECT_TRUE(Main::DeleteSession(bare));
+    SessionWrite bareSession;
+    bareSession.date = "2024-02-02";
+    bareSession.start = 600;
+    bareSession.end = 660;
+    bareSession.sessionTypeId = type;
+    bareSession.notes = "stored";
+    const Main::SessionShown shown = Main::ShownAfterSave(bare, bareSession);
+    EXPECT_EQ(Main::DeleteSession(shown), Done);
     EXPECT_TRUE(desktop->boxes.empty());
     EXPECT_EQ(TestSupport::CountRows("Sessions"), 1);
     EXPECT_EQ(TestSupport::CountRows("SessionClients"), 2);
 
-    // A session that is not there is a failure, not a success.
-    EXPECT_FALSE(Main::DeleteSession(bare));
-    ExpectReport("DeleteRecord failed: ", "DeleteRecord");
+    // A session that is not there is no success: it went elsewhere, for the caller to say.
+    EXPECT_EQ(Main::DeleteSession(shown), ChangedElsewhere);
+    EXPECT_TRUE(desktop->boxes.empty());
     EXPECT_EQ(SessionValue("ID", kept).toLongLong(), kept);
 }
 
@@ -261,12 +305,95 @@ TEST_F(SessionStoreTest, AnUnreadableDatabaseIsReportedAndNothingIsWritten)
     UseDatabaseFile(TestSupport::HomeFolder() + "/missing.DB3");
     EXPECT_EQ(Main::InsertSession(Session()), 0);
     ExpectReport("Error opening database: ", "InsertRecord");
-    EXPECT_FALSE(Main::UpdateSession(1, Session()));
+    EXPECT_EQ(Main::UpdateSession(Main::ShownAfterSave(1, Session()), Session()), Failed);
     ExpectReport("Error opening database: ", "UpdateRecord");
-    EXPECT_FALSE(Main::DeleteSession(1));
+    EXPECT_EQ(Main::DeleteSession(Main::ShownAfterSave(1, Session())), Failed);
     ExpectReport("Error opening database: ", "DeleteRecord");
     EXPECT_FALSE(Main::ClearInvoiceDate(1));
     ExpectReport("Error opening database: ", "OpenDBExec");
+}
+
+// Two instances of the program show the same session and both edit it; the one that saves first
+// wins, within the same second of the Modified_On stamp. The other's save is refused without a
+// word of its own (the form gives it), and nothing of the first edit is lost; once it shows the
+// session as stored, its save goes through.
+TEST_F(SessionStoreTest, OfTwoInstancesEditingOneSessionTheLaterSaveIsRefusedUntilShownAnew)
+{
+    const SessionWrite original = Session();
+    const int64_t id = Main::InsertSession(original);
+    const Main::SessionShown shownToBoth = Main::ShownAfterSave(id, original);
+
+    SessionWrite theirs = original;
+    theirs.notes = "their edit";
+    theirs.user = "other";
+    ASSERT_EQ(AsTheOtherInstance([&] { return Main::UpdateSession(shownToBoth, theirs); }), Done);
+    const QString afterTheirs = Stored(id);
+
+    SessionWrite mine = original;
+    mine.notes = "my edit";
+    mine.start = 10 * 60;
+    mine.end = 11 * 60;
+    EXPECT_EQ(Main::UpdateSession(shownToBoth, mine), ChangedElsewhere);
+    EXPECT_EQ(Main::DeleteSession(shownToBoth), ChangedElsewhere);
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Stored(id), afterTheirs);
+    EXPECT_EQ(Crypto::Decode(SessionValue("Notes", id)), "their edit");
+
+    // Shown again as stored, the edit entered anew is saved.
+    const Main::SessionShown reloaded = Main::ShownAfterSave(id, theirs);
+    mine.notes = "their edit and mine";
+    ASSERT_EQ(Main::UpdateSession(reloaded, mine), Done);
+    EXPECT_EQ(Crypto::Decode(SessionValue("Notes", id)), "their edit and mine");
+    EXPECT_EQ(SessionValue("StartMinutes", id), "600");
+    // What the save left is what it shows: the next save needs no reload.
+    SessionWrite next = mine;
+    next.notes = "again";
+    EXPECT_EQ(Main::UpdateSession(Main::ShownAfterSave(id, mine), next), Done);
+}
+
+// Whatever another instance changed of the session since it was shown, the save and the delete
+// find it: also a change of its client rows alone, which leaves the session's own row and its
+// Modified_On stamp as they were.
+TEST_F(SessionStoreTest, EveryChangeElsewhereOfAShownSessionStopsItsSaveAndItsDelete)
+{
+    struct Case {
+        const char* what;
+        const char* sql; // %1 the session, %2 Anna, %3 Carl, %4 Uma
+    };
+    const Case cases[] = {
+        {"its notes", "update Sessions set Notes = '' where ID = %1"},
+        {"its start", "update Sessions set StartMinutes = 541 where ID = %1"},
+        {"its date", "update Sessions set Date = '2024-03-04' where ID = %1"},
+        {"its type", "update Sessions set SessionTypeID = SessionTypeID + 1 where ID = %1"},
+        {"a client's fee", "update SessionClients set FeeCents = 1 where SessionID = %1 and "
+                           "ClientID = %2"},
+        {"a client less", "delete from SessionClients where SessionID = %1 and ClientID = %3"},
+        {"another therapist", "insert into SessionTherapists (SessionID, TherapistID) values "
+                              "(%1, %4)"},
+        {"invoiced", "update Sessions set InvoiceDate = '2024-04-01' where ID = %1"},
+        {"deleted", "delete from SessionClients where SessionID = %1; delete from "
+                    "SessionTherapists where SessionID = %1; delete from Sessions where ID = %1"},
+    };
+    for (const Case& c : cases) {
+        const int64_t id = Main::InsertSession(Session());
+        const Main::SessionShown shown = Main::ShownAfterSave(id, Session());
+        ExecTestSQL(QString::fromLatin1(c.sql).arg(id).arg(anna).arg(carl).arg(uma));
+        const QString stored = Stored(id);
+        SessionWrite mine = Session();
+        mine.notes = "mine";
+        EXPECT_EQ(Main::UpdateSession(shown, mine), ChangedElsewhere) << c.what;
+        EXPECT_EQ(Main::DeleteSession(shown), ChangedElsewhere) << c.what;
+        EXPECT_EQ(Stored(id), stored) << c.what;
+        EXPECT_TRUE(desktop->boxes.empty()) << c.what;
+    }
+
+    // The same values written again are no change: nothing would be lost.
+    const int64_t id = Main::InsertSession(Session());
+    ExecTestSQL(QStringLiteral("update Sessions set Notes = Notes, Modified_By = 'other' where "
+                               "ID = %1; update SessionClients set FeeCents = FeeCents where "
+                               "SessionID = %1")
+                    .arg(id));
+    EXPECT_EQ(Main::UpdateSession(Main::ShownAfterSave(id, Session()), Session()), Done);
 }
 
 TEST_F(SessionStoreTest, NamesAreJoinedInTheGridsOrder)
