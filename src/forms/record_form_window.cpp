@@ -6,6 +6,7 @@
 #include "foundation/images.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/ui/date_entry.h"
 #include "foundation/ui/deflicker.h"
 #include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
@@ -236,9 +237,7 @@ QComboBox* Window::AddCombo(const QString& name, const QRect& at, QWidget* paren
 
 QDateEdit* Window::AddDateEdit(const QString& name, const QRect& at, QWidget* parent)
 {
-    auto* edit = Place(new QDateEdit(parent ? parent : formFrame_), name, at);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
+    auto* edit = Place(new Lib::DateEntry(parent ? parent : formFrame_), name, at);
     // The minimum date stands for "no date".
     edit->setMinimumDate(QDate(1900, 1, 1));
     edit->setSpecialValueText(QStringLiteral(" "));

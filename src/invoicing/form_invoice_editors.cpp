@@ -7,6 +7,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/settings.h"
+#include "foundation/ui/date_entry.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
@@ -71,11 +72,9 @@ QWidget* MakeEditor(const QString& name, const QString& caption, int width, int 
 
 QDateEdit* MakeDate(QWidget* panel, const QString& name, int x, int y)
 {
-    auto* date = new QDateEdit(panel);
+    auto* date = new Lib::DateEntry(panel);
     date->setObjectName(name);
     date->setGeometry(x, y, 105, 25);
-    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date->setCalendarPopup(true);
     date->setFont(Lib::FontBold());
     return date;
 }

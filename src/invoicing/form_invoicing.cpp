@@ -1,6 +1,7 @@
 #include "invoicing/form_invoicing.h"
 
 #include "foundation/languages.h"
+#include "foundation/ui/date_entry.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
@@ -47,11 +48,9 @@ void Forget()
 
 QDateEdit* MakeDatePicker(QWidget* panel, const QString& name)
 {
-    auto* picker = new QDateEdit(Platform::Today(), panel);
+    auto* picker = new Lib::DateEntry(Platform::Today(), panel);
     picker->setObjectName(name);
     picker->setGeometry(260, 40, 105, 25);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
     picker->setFont(Lib::FontBold());
     return picker;
 }

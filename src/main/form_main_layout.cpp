@@ -1,5 +1,6 @@
 // Window 200: layout, menus, texts and the resize handler.
 #include "foundation/lib.h"
+#include "foundation/ui/date_entry.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/list_setup.h"
 #include "main/form_main.h"
@@ -319,9 +320,7 @@ void BuildSessionContainer(QWidget* form, int IW, bool narrow)
     controls.DurationLabel = Label(c, "DurationLabel", 20, 123, 120, true);
     controls.SessionTypeButton =
         Button(c, "SessionTypeButton", 20, 160, 120, 25, MaintainSessionTypes);
-    controls.SessionDatePicker = Make<QDateEdit>(c, "SessionDatePicker", 160, 40, 105, 25);
-    controls.SessionDatePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    controls.SessionDatePicker->setCalendarPopup(true);
+    controls.SessionDatePicker = Make<Lib::DateEntry>(c, "SessionDatePicker", 160, 40, 105, 25);
     controls.SessionDatePicker->setFont(FontBold());
     controls.HourCombo = Combo(c, "HourCombo", 160, 80, 50);
     for (int hour = 0; hour < 24; ++hour)

@@ -6,6 +6,7 @@
 #include "documents/session_sheet.h"
 #include "foundation/languages.h"
 #include "foundation/settings.h"
+#include "foundation/ui/date_entry.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
@@ -61,11 +62,9 @@ ArchivingWindow::ArchivingWindow(int width, int height)
              QRect(50, 280, 250, 25));
     if (Settings::Current().SuggestFilenames != 0)
         file_->setText(SuggestFilename());
-    cutOff_ = new QDateEdit(LatestCutOff(Platform::Today()), destination.frame);
+    cutOff_ = new Lib::DateEntry(LatestCutOff(Platform::Today()), destination.frame);
     cutOff_->setObjectName(QStringLiteral("CutOffDate"));
     cutOff_->setGeometry(50, 305, 105, 25);
-    cutOff_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    cutOff_->setCalendarPopup(true);
     cutOff_->setFont(Lib::FontBold());
 
     QWidget* bar = AddPanel(Body(), "ButtonBar", QRect(10, height - s - 45, width - 20, 35));

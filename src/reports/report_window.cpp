@@ -2,6 +2,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/ui/date_entry.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/upward_calls.h"
 
@@ -117,11 +118,9 @@ QCheckBox* ReportWindow::AddCheck(QWidget* parent, const char* name, int x, int 
 
 QDateEdit* ReportWindow::AddDate(QWidget* parent, const char* name, int x, int y)
 {
-    auto* date = new QDateEdit(parent);
+    auto* date = new Lib::DateEntry(parent);
     date->setObjectName(QLatin1String(name));
     date->setGeometry(x, y, 105, 25);
-    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    date->setCalendarPopup(true);
     date->setFont(Lib::FontBold());
     return date;
 }

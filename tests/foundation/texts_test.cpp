@@ -203,6 +203,7 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Shared", "DBInUse"},
     {"Shared", "FeeTooLarge"},
     {"Shared", "HintToggle"},
+    {"Shared", "InvalidDate"},
     {"Shared", "KeyFileDamaged"},
     {"Shared", "KeyFileNotCreated"},
     {"Shared", "KeyFileNotPrivate"},
