@@ -28,10 +28,15 @@ void SetNotes(const QString& text)
     notes->moveCursor(QTextCursor::End);
 }
 
+// The keyboard goes back to the notes, after the phrase: what is typed next is part of them,
+// not of the phrase box, whose text is never stored.
 void InsertPhrase(const QString& phrase)
 {
-    if (Ui().NotesEditor)
-        SetNotes(NotesWithPhrase(Ui().NotesEditor->toPlainText(), phrase));
+    QTextEdit* notes = Ui().NotesEditor;
+    if (!notes)
+        return;
+    SetNotes(NotesWithPhrase(notes->toPlainText(), phrase));
+    notes->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace

@@ -154,3 +154,25 @@ TEST_F(PhraseWindowTest, TheClipboardButtonCopiesTheNotesOrReportsTheFailure)
     ASSERT_EQ(desktop->boxes.size(), 2u);
     EXPECT_EQ(desktop->boxes[1].text, "The notes could not be copied to the clipboard.");
 }
+
+TEST_F(PhraseWindowTest, AfterAPhraseTheKeyboardIsInTheNotesAndWhatIsTypedIsStored)
+{
+    settings.UseClientNaming = 1;
+    Open();
+    const int64_t id = LastID("Sessions");
+    QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    Click(Boxes()[1]);
+    auto* notes = Find<QTextEdit>("NotesEditor");
+    ASSERT_EQ(QApplication::focusWidget(), notes);
+    EXPECT_EQ(notes->textCursor().position(), notes->toPlainText().size());
+
+    const QString typed = QStringLiteral("Wichtig: Suizidalität klar verneint, Notfallplan "
+                                         "besprochen.");
+    TestSupport::WindowDriver::TypeKeys(QApplication::focusWidget(), typed);
+    EXPECT_EQ(Notes(), "StartThe client 1.\n" + typed);
+    QTest::mouseClick(Find<QPushButton>("SaveButton"), Qt::LeftButton);
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Crypto::Decode(TestSupport::QueryTestValue(
+                  QStringLiteral("select Notes from Sessions where ID = %1").arg(id))),
+              "StartThe client 1.\n" + typed);
+}

@@ -113,6 +113,19 @@ void WindowDriver::Type(const QString& name, const QString& text)
     QTest::keyClicks(control, text);
 }
 
+void WindowDriver::TypeKeys(QWidget* control, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(control, char(c.unicode()));
+            continue;
+        }
+        // QTest's own typing knows ASCII only; the key of a Latin letter is its capital.
+        const auto key = Qt::Key(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, control, key, QString(c), Qt::NoModifier);
+    }
+}
+
 void WindowDriver::Select(const QString& name, qlonglong data)
 {
     auto* combo = Find<QComboBox>(name);

@@ -77,6 +77,8 @@ public:
     void Key(const QString& name, Qt::Key key);
     // Replaces the text of a line edit or text editor by typing.
     void Type(const QString& name, const QString& text);
+    // Key presses of the text's characters on the control, letters beyond ASCII (ä, ß) too.
+    static void TypeKeys(QWidget* control, const QString& text);
     // Sets the text of a line edit as the program does (no typing, no validator in the way).
     void SetText(const QString& name, const QString& text);
     void SetDate(const QString& name, const QDate& date);
