@@ -20,6 +20,8 @@ bool PrintSessionSheet()
         Platform::ShowMessage(Languages::Language("Shared", "Information"),
                               Languages::Language("Main", "SaveBeforeSheet"),
                               Platform::Icon::Information);
+        // The status bar must not go on naming the sheet printed before.
+        SetStatusText(0, QLatin1Char(' ') + Languages::Language("Main", "SheetNotSaved"));
         return false;
     }
     const SessionRecord* session = CurrentSession();

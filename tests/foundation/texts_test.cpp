@@ -193,6 +193,7 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Main", "DatabaseNotUpgraded"},
     {"Main", "SaveBeforeSheet"},
     {"Main", "SaveBeforeSwitch"},
+    {"Main", "SheetNotSaved"},
     {"PrepareInvoices", "InvalidFee"},
     {"Restore", "ConfirmRestore"},
     {"Restore", "HintExecuteRestore"},

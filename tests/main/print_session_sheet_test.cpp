@@ -198,6 +198,9 @@ TEST_F(PrintSessionSheetTest, ASessionNotSavedYetIsNotPrinted)
         SCOPED_TRACE(language);
         Main::SwitchLanguage(QLatin1String(language));
         Show(first);
+        ClickPrint();
+        ASSERT_TRUE(Status().endsWith(SheetOf(first)));
+        QFile::remove(SheetOf(first));
         struct Case {
             bool insert;
             bool typed;
@@ -224,6 +227,8 @@ TEST_F(PrintSessionSheetTest, ASessionNotSavedYetIsNotPrinted)
                 ASSERT_EQ(desktop->boxes.size(), 1u);
                 EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Main", "SaveBeforeSheet"));
                 EXPECT_TRUE(QDir(output).entryList(QDir::Files).isEmpty());
+                // Nothing in the status bar names the sheet printed before.
+                EXPECT_EQ(Status(), " " + Languages::Language("Main", "SheetNotSaved"));
             }
             Main::CancelEdit();
             QFile::remove(SheetOf(first));
