@@ -136,13 +136,14 @@ void LoginWindow::OnCancel()
 }
 
 // The notice, then the keyboard back in the login window, in the field to correct: what is
-// typed next must not go to another window.
+// typed next must not go to another window, and replaces what the field was refused for.
 void Inform(LoginWindow* window, const char* key, QLineEdit* field)
 {
     Platform::ShowMessage(Languages::Language("Shared", "Information"),
                           Languages::Language("Main", key), Platform::Icon::Information);
     window->activateWindow();
     field->setFocus();
+    field->selectAll();
 }
 
 } // namespace

@@ -151,3 +151,27 @@ TEST_F(StartupLogin, EnterInThePasswordFieldLogsIn)
               [](TestSupport::WindowDriver&) {}});
     EXPECT_EQ(Main::LoginResult, 1);
 }
+
+// After a refused password the keyboard is in the password field with it selected: what is
+// typed next replaces it and is not added to it.
+TEST_F(StartupLogin, ThePasswordTypedAfterARefusalReplacesTheRefusedOne)
+{
+    QString selected;
+    RunLogin({[&](TestSupport::WindowDriver& login) {
+                  login.Type("UserNameField", account.userName);
+                  login.Type("PasswordField", account.password + "x");
+                  login.Key("PasswordField", Qt::Key_Return);
+              },
+              [&](TestSupport::WindowDriver& login) {
+                  QWidget* focus = login.Window()->focusWidget();
+                  ASSERT_NE(focus, nullptr);
+                  selected = login.Find<QLineEdit>("PasswordField")->selectedText();
+                  QTest::keyClicks(focus, account.password);
+                  QTest::keyClick(focus, Qt::Key_Return);
+              },
+              LoginSteps::Cancel()});
+    EXPECT_EQ(driver.BoxTexts(),
+              std::vector<QString>{Languages::Language("Main", "NotAuthorized")});
+    EXPECT_EQ(selected, account.password + "x");
+    EXPECT_EQ(Main::LoginResult, 1);
+}
