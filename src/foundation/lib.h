@@ -149,4 +149,11 @@ bool MakePrivate(const QString& path);
 // CreatePath whose newly made folders are private (0700); folders that exist stay as they are.
 bool CreatePrivatePath(const QString& path);
 
+// What the user may learn of a path: nothing stands there (Missing), it can be read
+// (Readable), its entry is there but cannot be read (Unreadable: no right to read it, a loop
+// of links), or a folder on the way cannot be looked into (FolderUnreadable: no rights to it,
+// a file where a folder belongs). Only Missing says that nothing is there.
+enum class PathAccess { Missing, Readable, Unreadable, FolderUnreadable };
+PathAccess ExaminePath(const QString& path);
+
 } // namespace Lib

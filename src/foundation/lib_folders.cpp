@@ -114,6 +114,24 @@ bool CreatePrivatePath(const QString& path)
     return std::filesystem::is_directory(target, error);
 }
 
+PathAccess ExaminePath(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0) {
+        if (errno == ENOENT)
+            return PathAccess::Missing;
+        // The entry itself can be seen when the folder can be looked into.
+        return ::lstat(native.constData(), &status) == 0 ? PathAccess::Unreadable
+                                                         : PathAccess::FolderUnreadable;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return PathAccess::Unreadable;
+    ::close(fd);
+    return PathAccess::Readable;
+}
+
 bool OpenURL(const QString& url)
 {
     const QUrl parsed(url.trimmed(), QUrl::StrictMode);

@@ -27,6 +27,10 @@ const char* const BootMessagesEN[] = {
     "A valid database could not be created - this program will now terminate; please "
     "contact product support.",
     "A fresh database has been created here:",
+    "The database folder cannot be read - no new database is created; please check that you "
+    "may read and write this folder:",
+    "The database file cannot be read - no new database is created; please check that you may "
+    "read and write this file:",
 };
 
 const char* const BootMessagesDE[] = {
@@ -41,6 +45,10 @@ const char* const BootMessagesDE[] = {
     "Eine gültige Datenbank konnte nicht erstellt werden - diese Anwendung beendet sich nun; "
     "bitte kontaktieren Sie den Programmhersteller.",
     "Eine neue Datenbank wurde hier erstellt:",
+    "Das Datenbank-Verzeichnis kann nicht gelesen werden - es wird keine neue Datenbank "
+    "erstellt; bitte prüfen Sie, ob Sie in diesem Verzeichnis lesen und schreiben dürfen:",
+    "Die Datenbankdatei kann nicht gelesen werden - es wird keine neue Datenbank erstellt; "
+    "bitte prüfen Sie, ob Sie diese Datei lesen und schreiben dürfen:",
 };
 
 const QString DatabaseGroup = QStringLiteral("Database");
@@ -76,6 +84,22 @@ bool IsNonEmptyFile(const QString& path)
 {
     const QFileInfo info(path);
     return info.isFile() && info.size() > 0;
+}
+
+// A database that may be there but cannot be read is not a missing one: a fresh database in
+// the default folder would hide the practice's. The start ends, naming what cannot be read.
+void EndIfUnreadable(const QString& databaseFile)
+{
+    const Lib::PathAccess access = Lib::ExaminePath(databaseFile);
+    if (access == Lib::PathAccess::Missing || access == Lib::PathAccess::Readable)
+        return;
+    const QString notice =
+        access == Lib::PathAccess::FolderUnreadable
+            ? BilingualNotice(BootDatabaseFolderUnreadable, FolderPart(databaseFile))
+            : BilingualNotice(BootDatabaseFileUnreadable, databaseFile);
+    Lib::ReportFailure(notice, QString(),
+                       {QStringLiteral("Main"), QStringLiteral("DetermineDatabaseFilename")},
+                       Lib::Ending::Shutdown);
 }
 
 } // namespace
@@ -201,10 +225,14 @@ QString DetermineDatabaseFilename()
         folder += QLatin1Char('/');
     const QString candidate = DatabaseFileIn(folder);
 
+    EndIfUnreadable(candidate);
     if (IsNonEmptyFile(candidate))
         return candidate;
 
-    if (candidate != defaultFile && IsNonEmptyFile(defaultFile)) {
+    if (candidate == defaultFile)
+        return QString();
+    EndIfUnreadable(defaultFile);
+    if (IsNonEmptyFile(defaultFile)) {
         Platform::ShowMessage(Languages::Language("Main", "Important"),
                               Languages::Language("Main", "UseDefaultDB") + QStringLiteral("\r\n") +
                                   Languages::Language("Main", "DefaultDatabase") + defaultFile,

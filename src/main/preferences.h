@@ -19,6 +19,8 @@ enum BootMessage {
     BootNoDatabase = 3,
     BootDatabaseNotCreated = 4,
     BootDatabaseCreated = 5,
+    BootDatabaseFolderUnreadable = 6,
+    BootDatabaseFileUnreadable = 7,
 };
 QString BootMessageEN(BootMessage message);
 QString BootMessageDE(BootMessage message);
@@ -53,7 +55,7 @@ QString DatabaseFileIn(const QString& folder);
 void CreateDefaultPreferencesFileIfMissing(BootNotices& notices);
 int64_t ReadFirstRunFlag();
 // The database file to use; empty when there is none. Ends the program when the preferences
-// file cannot be read.
+// file cannot be read, and when the database or its folder cannot be (which is not "none").
 QString DetermineDatabaseFilename();
 void ClearFirstRunFlag();
 // After a new database was created: its folder becomes the configured one, when the

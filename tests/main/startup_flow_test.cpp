@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,6 +34,7 @@
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -336,6 +338,133 @@ TEST_F(StartupFlow, MissingDatabaseFolderFallsBackToANewDefaultDatabase)
     ASSERT_TRUE(stored.Load(preferences));
     EXPECT_EQ(stored.Value("Database", "Path"), folder);
     EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+}
+
+// A database that may be there but cannot be read is not "no database": the start ends and
+// names what cannot be read, makes no database anywhere and leaves the preferences alone.
+class UnreadableDatabase : public StartupFlow {
+protected:
+    struct Case {
+        const char* name;
+        // Makes the state; gives the path the notice must name.
+        std::function<QString()> make;
+        Main::BootMessage notice;
+    };
+
+    void TearDown() override
+    {
+        // A folder the test locked must be removable again.
+        ::chmod(QFile::encodeName(practice).constData(), 0700);
+        StartupFlow::TearDown();
+    }
+
+    // Preferences that point at the practice's folder, with its database made there.
+    void PointAtPractice()
+    {
+        Install(practice);
+        Restart();
+    }
+
+    // Every file under the home with its size: what the start may not add to.
+    static QStringList Everything()
+    {
+        QStringList files;
+        QDirIterator it(TestSupport::HomeFolder(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo file(it.next());
+            files << file.filePath() + " " + QString::number(file.size());
+        }
+        files.sort();
+        return files;
+    }
+
+    void Expect(const std::vector<Case>& cases)
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ::chmod(QFile::encodeName(practice).constData(), 0700);
+            QDir(TestSupport::HomeFolder() + "/practice").removeRecursively();
+            QFile::remove(TestSupport::HomeFolder() + "/practice");
+            QDir(folder).removeRecursively();
+            PointAtPractice();
+            const QString named = c.make();
+            const QByteArray preferencesBefore = ReadBytes(preferences);
+            const QStringList before = Everything();
+            // A start that went on to a new database would wait at the login.
+            WhenLoginOpens({LoginSteps::Cancel()});
+
+            ExpectEndsWithFatal(Main::BilingualNotice(c.notice, named));
+            EXPECT_EQ(ReadBytes(preferences), preferencesBefore);
+            EXPECT_FALSE(QFileInfo::exists(database));
+            EXPECT_EQ(Everything(), before);
+            Restart();
+        }
+    }
+
+    const QString practice = TestSupport::HomeFolder() + "/practice/";
+    const QString practiceDatabase = practice + "Tandrevo.DB3";
+};
+
+TEST_F(UnreadableDatabase, EndsTheStartWithoutANewDatabase)
+{
+    const QString elsewhere = TestSupport::HomeFolder() + "/elsewhere/";
+    Expect({
+        {"a file where the database folder belongs",
+         [&] {
+             QDir(practice).removeRecursively();
+             WriteBytes(TestSupport::HomeFolder() + "/practice", "the practice's notes");
+             return practice;
+         },
+         Main::BootDatabaseFolderUnreadable},
+        {"the database a link to itself",
+         [&] {
+             QFile::remove(practiceDatabase);
+             QFile::link(practiceDatabase, practiceDatabase);
+             return practiceDatabase;
+         },
+         Main::BootDatabaseFileUnreadable},
+        {"nothing where the preferences point, the default database a link to itself",
+         [&] {
+             Main::IniFile ini;
+             ini.SetValue("Database", "Path", elsewhere);
+             ini.SetValue("Application", "FirstRun", "0");
+             EXPECT_TRUE(ini.Save(preferences, Main::IniFile::Style::Compact));
+             QFile::link(database, database);
+             return database;
+         },
+         Main::BootDatabaseFileUnreadable},
+    });
+}
+
+TEST_F(UnreadableDatabase, WithoutTheRightsToFolderOrFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: mode bits do not keep root from reading (the states "
+                        "root meets too are in EndsTheStartWithoutANewDatabase)";
+    auto lock = [](const QString& path, mode_t mode) {
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+    Expect({
+        {"a folder without any rights",
+         [&] {
+             lock(practice, 0);
+             return practice;
+         },
+         Main::BootDatabaseFolderUnreadable},
+        {"a folder that can be listed but not entered",
+         [&] {
+             lock(practice, 0600);
+             return practice;
+         },
+         Main::BootDatabaseFolderUnreadable},
+        {"a database file that cannot be read",
+         [&] {
+             lock(practiceDatabase, 0200);
+             return practiceDatabase;
+         },
+         Main::BootDatabaseFileUnreadable},
+    });
 }
 
 TEST_F(StartupFlow, ForeignDatabaseFileEndsTheProgramUnchanged)
