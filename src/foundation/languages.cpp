@@ -226,6 +226,32 @@ std::optional<QString> FindInAnyGroup(QAnyStringView key)
     return std::nullopt;
 }
 
+QStringList InEveryLanguage(QAnyStringView group, QAnyStringView key)
+{
+    const QString wantedGroup = group.toString().toUpper();
+    const QString wantedKey = key.toString().toUpper();
+    std::vector<const TextPair*> english{TextsEN};
+    std::vector<const TextPair*> german{TextsDE};
+    for (const auto& [englishTable, germanTable] : AddedGroups) {
+        english.push_back(englishTable);
+        german.push_back(germanTable);
+    }
+    QStringList texts;
+    for (const std::vector<const TextPair*>& tables : {english, german}) {
+        for (const TextPair* table : tables) {
+            bool inGroup = false;
+            for (const TextPair* p = table; Marker(*p) != QLatin1String("_END_"); ++p) {
+                const QString first = Marker(*p);
+                if (first == QLatin1String("_GROUP_"))
+                    inGroup = QString::fromUtf8(p->second).toUpper() == wantedGroup;
+                else if (inGroup && first == wantedKey)
+                    texts << QString::fromUtf8(p->second);
+            }
+        }
+    }
+    return texts;
+}
+
 int LanguageError(const QString& message, const QString& module, const QString& procedure,
                   int64_t line)
 {

@@ -4,6 +4,7 @@
 
 #include <QAnyStringView>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,10 @@ QString Language(QAnyStringView group, QAnyStringView key);
 // from whichever group holds it: the group of the window that keeps that thing. Nothing, and
 // no box, when no group does.
 std::optional<QString> FindInAnyGroup(QAnyStringView key);
+// The text of (group, key) in each built-in language, English first, matched without regard to
+// case; a language that has none gives none. For names the program gave under whichever
+// language was set at the time.
+QStringList InEveryLanguage(QAnyStringView group, QAnyStringView key);
 // A text of the "Shared" group, the one most windows draw from.
 QString Shared(const char* key);
 

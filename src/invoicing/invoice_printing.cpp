@@ -9,20 +9,15 @@
 #include "foundation/settings.h"
 #include "foundation/settings_record.h"
 #include "foundation/ui/eventloop.h"
+#include "invoicing/interrupted_invoices.h"
 #include "invoicing/invoice_batch.h"
 #include "invoicing/invoice_preparation.h"
 #include "invoicing/invoicing_state.h"
-#include "platform/durable_files.h"
 #include "platform/platform.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
-#include <optional>
-#include <string>
-#include <string_view>
 
 namespace Invoicing {
 
@@ -149,27 +144,6 @@ PrintOutcome StoreAndPrint(const InvoicingData& data)
     return outcome;
 }
 
-// What a run that was killed left in the folder: its invoices' hidden, partly written files
-// (".Invoice_17.PDF." and six characters).
-void RemoveInterruptedInvoices(const Reports::ReportContext& context)
-{
-    const QFileInfo sample(
-        Reports::ReportFile(context, context.Text("Shared", "Invoice") + QLatin1Char('_')));
-    const std::string prefix = QFile::encodeName(sample.completeBaseName()).toStdString();
-    const std::string suffix = "." + QFile::encodeName(sample.suffix()).toStdString();
-    Platform::RemoveFilesBeside(
-        QFile::encodeName(sample.path()).toStdString(), [&](std::string_view name) {
-            const std::optional<std::string_view> target = Platform::TargetOfFileBeside(name);
-            if (!target || target->size() <= prefix.size() + suffix.size() ||
-                !target->starts_with(prefix) || !target->ends_with(suffix))
-                return false;
-            const std::string_view number =
-                target->substr(prefix.size(), target->size() - prefix.size() - suffix.size());
-            return std::all_of(number.begin(), number.end(),
-                               [](char c) { return c >= '0' && c <= '9'; });
-        });
-}
-
 // Invoices are numbered after the last printed one: one dated before it (a clock set back, a
 // date changed in the header editor) would break the order of numbers and dates. The user
 // decides; true when the run may go on.
@@ -200,7 +174,7 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
 {
     // One context for the whole run: every invoice of it is named and drawn alike.
     const Reports::ReportContext context = Reports::CurrentContext();
-    RemoveInterruptedInvoices(context);
+    RemoveInterruptedInvoices(context, "Shared", "Invoice");
     int64_t count = 0;
     for (const InvoicePrintHeader& header : list.headers) {
         const QString file =

@@ -9,6 +9,7 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/settings.h"
+#include "invoicing/interrupted_invoices.h"
 #include "invoicing/invoicing_state.h"
 #include "platform/platform.h"
 
@@ -108,6 +109,7 @@ Reports::ReportOutput ReprintInvoiceNumber(int64_t number, const QString& compan
     if (!LoadStoredHeader(number, header) || !LoadStoredLine(number, detail))
         return {QString(), Reports::FinishFailure::Drawing}; // nothing to draw
     const Reports::ReportContext context = Reports::CurrentContext();
+    RemoveInterruptedInvoices(context, "Invoicing", "InvoiceReprint");
     return Reports::CreateInvoice(
         Reports::ReportFile(context, context.Text("Invoicing", "InvoiceReprint") +
                                          QLatin1Char('_') + QString::number(number)),

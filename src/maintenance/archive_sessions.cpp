@@ -13,10 +13,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Archiving {
 
@@ -45,6 +49,20 @@ QString DateText(const QDate& date)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+bool IsDateText(std::string_view text)
+{
+    return text.size() == 10 &&
+           QDate::fromString(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
+                             QStringLiteral("yyyy-MM-dd"))
+               .isValid();
+}
+
+QString SuggestedName(const QString& archiveWord, const QString& date)
+{
+    return ProgramInfo().ProductName + QLatin1Char('_') + archiveWord + QLatin1Char('_') + date +
+           QStringLiteral(".PDF");
+}
+
 } // namespace
 
 QDate LatestCutOff(const QDate& today)
@@ -54,18 +72,33 @@ QDate LatestCutOff(const QDate& today)
 
 QString SuggestFilename()
 {
-    return ProgramInfo().ProductName + QLatin1Char('_') +
-           Languages::Language("Archiving", "Archive") + QLatin1Char('_') +
-           DateText(Platform::Today()) + QStringLiteral(".PDF");
+    return SuggestedName(Languages::Language("Archiving", "Archive"), DateText(Platform::Today()));
 }
 
 void RemoveInterruptedArchives(const QString& file)
 {
     const QFileInfo target(file);
     const std::string name = QFile::encodeName(target.fileName()).toStdString();
+    // A suggested name of any language and day, its date where the pattern has its "*".
+    std::vector<std::pair<std::string, std::string>> suggested;
+    for (const QString& word : Languages::InEveryLanguage("Archiving", "Archive")) {
+        const QStringList parts = SuggestedName(word, QStringLiteral("*")).split(QLatin1Char('*'));
+        suggested.emplace_back(QFile::encodeName(parts.front()).toStdString(),
+                               QFile::encodeName(parts.back()).toStdString());
+    }
+    auto isSuggested = [&](std::string_view entry) {
+        return std::any_of(suggested.begin(), suggested.end(), [&](const auto& pattern) {
+            const auto& [before, after] = pattern;
+            return entry.size() > before.size() + after.size() && entry.starts_with(before) &&
+                   entry.ends_with(after) &&
+                   IsDateText(
+                       entry.substr(before.size(), entry.size() - before.size() - after.size()));
+        });
+    };
     Platform::RemoveFilesBeside(
         QFile::encodeName(target.path()).toStdString(), [&](std::string_view entry) {
-            return Platform::TargetOfFileBeside(entry) == std::optional<std::string_view>(name);
+            const std::optional<std::string_view> of = Platform::TargetOfFileBeside(entry);
+            return of && (*of == name || isSuggested(*of));
         });
 }
 

@@ -20,8 +20,9 @@ QDate LatestCutOff(const QDate& today);
 // ProductName_Archive_yyyy-mm-dd.PDF, with "Archive" in the interface's language.
 QString SuggestFilename();
 
-// Removes what a run that was killed while writing the file left beside it: the file's hidden,
-// partly written copies (".Archive.PDF." and six characters, for the file Archive.PDF).
+// Removes what a run that was killed left in the file's folder: the hidden, partly written
+// copies (".Archive.PDF." and six characters, for the file Archive.PDF) of this file and of
+// every suggested name, whatever its language and day. Every other file stays.
 void RemoveInterruptedArchives(const QString& file);
 
 enum class InputProblem { None, MissingData, InvalidChars, WrongExtension, DateTooEarly };

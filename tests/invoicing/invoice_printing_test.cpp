@@ -229,15 +229,17 @@ TEST_F(PartlyWrittenTest, GermanTellsTheSameInGerman)
                                   "Druckwiederholung schreibt sie: 3"));
 }
 
+// A killed run's part files are removed whichever language it ran in.
 TEST_F(PrintingTest, ARunRemovesThePartFilesAKilledRunLeftAndNoLookAlike)
 {
     PrepareThree();
-    const QStringList leftovers = {".Invoice_7.PDF.Ab12Cd", ".Invoice_42.PDF.x9Y8z7"};
+    const QStringList leftovers = {".Invoice_7.PDF.Ab12Cd", ".Invoice_42.PDF.x9Y8z7",
+                                   ".Rechnung_7.PDF.Ab12Cd"};
     const QStringList lookAlikes = {
         ".Invoice_7.PDF.Ab12C",          ".Invoice_7a.PDF.Ab12Cd",  ".Invoice_.PDF.Ab12Cd",
         "Invoice_7.PDF.Ab12Cd",          ".Invoice_7.pdf.Ab12Cd",   ".Invoice_7.PDF.Ab-2Cd",
         ".Invoice_7.PDF.Ab12Cd-journal", ".Invoice_7.PDF.Ab12Cd.x", ".Archive.PDF.Ab12Cd",
-        ".Rechnung_7.PDF.Ab12Cd",        ".MyInvoice_7.PDF.Ab12Cd"};
+        ".Rechnung_7a.PDF.Ab12Cd",       ".MyInvoice_7.PDF.Ab12Cd", ".MeineRechnung_7.PDF.Ab12Cd"};
     for (const QString& name : leftovers + lookAlikes)
         TestSupport::WriteBytes(Pdf(name), "%PDF-1.3\n");
     QDir(outputFolder).mkdir(QStringLiteral(".Invoice_8.PDF.Zz99Zz"));

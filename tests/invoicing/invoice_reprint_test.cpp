@@ -6,6 +6,7 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/makedb.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,6 +63,33 @@ TEST_F(ReprintTest, ClientAndProviderInvoicesAreReprintedReadable)
     EXPECT_TRUE(text.contains(QStringLiteral("Ben Cole")));
     // A reprint changes nothing stored.
     EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 2);
+}
+
+// What a killed reprint left, in either language, goes with the next reprint; nothing else.
+TEST_F(ReprintTest, AReprintRemovesThePartFilesAKilledReprintLeftAndNoLookAlike)
+{
+    PrintTwo();
+    settings.Language = QStringLiteral("DE");
+    Languages::LoadLanguage();
+    const QStringList leftovers = {".InvoiceReprint_1.PDF.Ab12Cd", ".InvoiceReprint_17.PDF.x9Y8z7",
+                                   ".Rechnungskopie_2.PDF.Qw34Er"};
+    const QStringList lookAlikes = {
+        ".InvoiceReprint_1.pdf.Ab12Cd", ".InvoiceReprint_x.PDF.Ab12Cd",
+        ".Rechnungskopie_.PDF.Ab12Cd",  "Rechnungskopie_1.PDF.Ab12Cd",
+        ".Rechnungskopie_1.PDF.Ab12C",  ".MeineRechnungskopie_1.PDF.Ab12Cd",
+        ".Invoice_1.PDF.Ab12Cd",        ".Rechnungskopie_1.PDF.Ab12Cd.x"};
+    for (const QString& name : leftovers + lookAlikes)
+        TestSupport::WriteBytes(Pdf(name), "%PDF-1.3\n");
+    QStringList expected = TestSupport::FolderEntries(outputFolder);
+
+    EXPECT_EQ(ReprintInvoice(QStringLiteral("1"), invoicing), QString());
+
+    for (const QString& name : leftovers)
+        expected.removeOne(name);
+    expected << "Rechnungskopie_1.PDF";
+    expected.sort();
+    EXPECT_EQ(TestSupport::FolderEntries(outputFolder), expected);
+    EXPECT_EQ(QpdfCheck(Pdf(QStringLiteral("Rechnungskopie_1.PDF"))), 0);
 }
 
 TEST_F(ReprintTest, NumbersThatNameNoInvoiceAreRefused)

@@ -243,6 +243,31 @@ TEST_F(ArchivingWindow, ARunRemovesThePartFilesAKilledRunOfItsFileLeftAndNoLookA
     EXPECT_EQ(FolderEntries(folder), expected);
 }
 
+// An archive killed under the name suggested on an earlier day, in either language, is a whole
+// archive of clinical notes: the next run removes it, whatever it names its own file.
+TEST_F(ArchivingWindow, ARunRemovesThePartFilesOfSuggestedNamesOfAnyDayOrLanguage)
+{
+    const QStringList leftovers = {".Tandrevo_Archive_2024-06-14.PDF.Ab12Cd",
+                                   ".Tandrevo_Archiv_2023-01-31.PDF.x9Y8z7"};
+    const QStringList lookAlikes = {
+        ".Tandrevo_Archive_2024-02-30.PDF.Ab12Cd",    ".Tandrevo_Archive_2024-6-14.PDF.Ab12Cd",
+        ".Tandrevo_Archive_latest.PDF.Ab12Cd",        ".Tandrevo_Archive_2024-06-14.pdf.Ab12Cd",
+        ".My Tandrevo_Archive_2024-06-14.PDF.Ab12Cd", "Tandrevo_Archive_2024-06-14.PDF.Ab12Cd",
+        ".Tandrevo_Archive_2024-06-14.PDF.Ab12C",     ".Tandrevo_Archive_2024-06-14.PDF",
+        ".Tandrevo_Backup_2024-06-14.PDF.Ab12Cd"};
+    for (const QString& name : leftovers + lookAlikes)
+        WriteBytes(File(name), "%PDF-1.3\n");
+    Open();
+    Destination(folder + "/", "Archive.PDF");
+    Run(Platform::Answer::No);
+    EXPECT_EQ(QpdfCheck(File("Archive.PDF")), 0);
+
+    QStringList expected = lookAlikes;
+    expected << "Archive.PDF";
+    expected.sort();
+    EXPECT_EQ(FolderEntries(folder), expected);
+}
+
 TEST_F(ArchivingWindow, AFailureInTheDeletionDeletesNothing)
 {
     // The second archived session cannot go: the first one's rows must come back too.
