@@ -38,7 +38,7 @@ Limits DefaultLimits();
 
 enum class Outcome {
     Sent,
-    BadMessage, // not sendable as given (a line break in a header field, no recipient...)
+    BadMessage, // not sendable as given (a control character in an address, no recipient...)
     Failed,     // connection, TLS, login or transfer failed, or the time ran out
 };
 
@@ -55,6 +55,12 @@ Result Send(const Message& message, const Server& server, const Limits& limits =
 
 // True when the text holds no CR, LF or NUL and so cannot end a header line early.
 bool HeaderSafe(const std::string& text);
+// True when the address holds no control character (none below 32, no DEL): what the header
+// and the envelope carry as it is.
+bool AddressSafe(const std::string& text);
+// The subject as its header line carries it: a tab becomes a blank, every other control
+// character (below 32, DEL) is left out.
+std::string SubjectWithoutControls(const std::string& text);
 // The address the envelope uses: from the first "<" to the next ">", or the whole text.
 std::string EnvelopeAddress(const std::string& text);
 // RFC 5322 date and time with the local zone offset, such as "Mon, 14 Dec 2026 09:05:00 +0100".

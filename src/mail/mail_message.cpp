@@ -12,6 +12,13 @@ namespace {
 const char* const Crlf = "\r\n";
 const std::size_t MaxEncodedLine = 76;
 
+// C0 controls and DEL; the bytes of UTF-8 text beyond ASCII are none of them.
+bool IsControl(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
 bool IsAscii(const std::string& text)
 {
     for (unsigned char c : text)
@@ -183,6 +190,23 @@ bool HeaderSafe(const std::string& text)
     return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
+bool AddressSafe(const std::string& text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) { return IsControl(c); });
+}
+
+std::string SubjectWithoutControls(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\t')
+            out += ' ';
+        else if (!IsControl(c))
+            out += c;
+    }
+    return out;
+}
+
 std::string EnvelopeAddress(const std::string& text)
 {
     const std::size_t open = text.find('<');
@@ -264,7 +288,7 @@ std::string BuildMessage(const Message& message, std::time_t when, const std::st
     HeaderField from("From");
     AddAddress(from, message.from, std::string());
     HeaderField subject("Subject");
-    AddText(subject, message.subject);
+    AddText(subject, SubjectWithoutControls(message.subject));
     HeaderField to("To");
     for (std::size_t i = 0; i < message.to.size(); ++i)
         AddAddress(to, message.to[i], i + 1 < message.to.size() ? "," : "");

@@ -70,11 +70,13 @@ Result Send(const Message& message, const Server& server, const Limits& limits)
 {
     if (message.to.empty())
         return Failure(Outcome::BadMessage, "no recipient");
-    if (!HeaderSafe(message.from) || !HeaderSafe(message.subject))
-        return Failure(Outcome::BadMessage, "line break in sender or subject");
+    if (!HeaderSafe(message.subject))
+        return Failure(Outcome::BadMessage, "line break in the subject");
+    if (!AddressSafe(message.from))
+        return Failure(Outcome::BadMessage, "line break or control character in the sender");
     for (const std::string& recipient : message.to)
-        if (!HeaderSafe(recipient))
-            return Failure(Outcome::BadMessage, "line break in a recipient");
+        if (!AddressSafe(recipient))
+            return Failure(Outcome::BadMessage, "line break or control character in a recipient");
     if (!UsableHost(server.host) || server.port < 1 || server.port > 65535)
         return Failure(Outcome::Failed, "unusable server or port");
 

@@ -4,7 +4,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +97,91 @@ TEST_F(MailSend, LineBreaksInHeaderFieldsAreRefusedBeforeConnecting)
     Mail::Message nobody = SampleMessage();
     nobody.to.clear();
     EXPECT_EQ(Mail::Send(nobody, Plain(server.Port()), Quick()).outcome, Mail::Outcome::BadMessage);
+    EXPECT_EQ(server.MessageCount(), 0);
+}
+
+// Every C0 control but the line breaks, and DEL.
+std::vector<char> ControlCharacters()
+{
+    std::vector<char> controls;
+    for (int c = 1; c < 0x20; ++c)
+        if (c != '\r' && c != '\n')
+            controls.push_back(static_cast<char>(c));
+    controls.push_back('\x7F');
+    return controls;
+}
+
+// The header lines that hold a raw control character (a line break aside).
+QStringList LinesWithControls(const QByteArray& headers)
+{
+    QStringList found;
+    for (const QByteArray& line : headers.split('\n')) {
+        const QByteArray text = line.endsWith('\r') ? line.chopped(1) : line;
+        if (std::any_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+            found << QString::fromLatin1(text.toPercentEncoding(" :<>@=?"));
+    }
+    return found;
+}
+
+TEST_F(MailSend, ASubjectArrivesWithoutItsControlCharacters)
+{
+    SmtpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    int count = 0;
+    for (const char c : ControlCharacters()) {
+        SCOPED_TRACE(static_cast<int>(c));
+        // A blank keeps the words of a tab apart; other controls are left out.
+        const std::string gap = c == '\t' ? " " : "";
+        for (const std::string& words : {std::string("Termin am"), std::string(Umlauts)}) {
+            Mail::Message message = SampleMessage();
+            message.subject = words + c + "Montag";
+            const Mail::Result result = Mail::Send(message, Plain(server.Port()), Quick());
+            ASSERT_TRUE(result.Sent()) << result.detail;
+            const QByteArray received = server.Message(++count);
+            const QByteArray headers = received.left(received.indexOf("\r\n\r\n") + 2);
+            EXPECT_EQ(LinesWithControls(headers), QStringList());
+
+            // What a reader shows: the encoded words decoded.
+            QByteArray subject = headers.mid(headers.indexOf("\r\nSubject: ") + 11);
+            subject = subject.left(subject.indexOf("\r\nTo: "));
+            QByteArray shown;
+            if (subject.startsWith("=?UTF-8?B?")) {
+                for (const QByteArray& word : subject.split(' '))
+                    shown += QByteArray::fromBase64(word.trimmed().mid(10).chopped(2));
+            } else {
+                shown = subject;
+            }
+            EXPECT_EQ(shown.toStdString(), words + gap + "Montag");
+        }
+    }
+    EXPECT_EQ(server.MessageCount(), count);
+}
+
+TEST_F(MailSend, AnAddressWithAControlCharacterIsRefusedBeforeConnecting)
+{
+    SmtpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    std::vector<char> controls = ControlCharacters();
+    controls.push_back('\0');
+    for (const char c : controls) {
+        SCOPED_TRACE(static_cast<int>(c));
+        const std::string bad = std::string("kli") + c + "ent@example.net";
+        for (int field = 0; field < 4; ++field) {
+            Mail::Message message = SampleMessage();
+            if (field == 0)
+                message.to[0] = bad;
+            else if (field == 1)
+                message.to.push_back("Ben " + bad.substr(0, 4) + " <ben@example.net>");
+            else if (field == 2)
+                message.from = "<" + bad + ">";
+            else
+                message.from = std::string("Praxis") + c + "Sonne <praxis@example.org>";
+            const Mail::Result result = Mail::Send(message, Plain(server.Port()), Quick());
+            EXPECT_EQ(result.outcome, Mail::Outcome::BadMessage) << field;
+            EXPECT_NE(result.detail.find("control character"), std::string::npos) << field;
+        }
+    }
     EXPECT_EQ(server.MessageCount(), 0);
 }
 
