@@ -6,6 +6,7 @@
 // stays open).
 
 #include "main/mainwin_fixture.h"
+#include "support/window_checks.h"
 #include "support/window_driver.h"
 
 #include "foundation/languages.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QTabWidget>
 
 #include <functional>
 #include <string>
@@ -59,32 +59,9 @@ protected:
     }
 };
 
-// Which pages of a window's tab panels are turned to.
-enum class Pages {
-    All,
-    Reachable, // those a person can turn to: of a panel shown, and enabled
-};
-
-// Turns each tab panel of the window to its pages in turn, `visit` on each, and back to the
-// page it showed.
-inline void TurnTabPages(QWidget* window, const std::function<void()>& visit,
-                         Pages pages = Pages::All)
-{
-    for (QTabWidget* tabs : TestSupport::WindowDriver::Inside<QTabWidget>(window)) {
-        if (pages == Pages::Reachable && !tabs->isVisibleTo(window))
-            continue;
-        const int shown = tabs->currentIndex();
-        for (int page = 0; page < tabs->count(); ++page) {
-            if (pages == Pages::Reachable && !tabs->isTabEnabled(page))
-                continue;
-            tabs->setCurrentIndex(page);
-            QApplication::processEvents();
-            visit();
-        }
-        tabs->setCurrentIndex(shown);
-        QApplication::processEvents();
-    }
-}
+// Tab panels are turned to as the checks of every window turn them.
+using TestSupport::Pages;
+using TestSupport::TurnTabPages;
 
 // Opens the invoicing window with `invoicing` attached to it and prepares the invoices up to
 // `upTo`; the window, null where it did not open.

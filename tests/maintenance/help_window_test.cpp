@@ -6,6 +6,7 @@
 #include "maintenance/help_pages.h"
 #include "support/file_bytes.h"
 #include "support/fixtures.h"
+#include "support/window_checks.h"
 #include "support/window_driver.h"
 
 #include <QCoreApplication>
@@ -80,22 +81,12 @@ TEST_F(HelpWindow, EveryTopicShowsItsOwnPageInBothLanguages)
         for (const QString& topic : Topics()) {
             SCOPED_TRACE(std::string(language) + "/" + topic.toStdString());
             const QString page = Help::Folder() + language + "/" + topic + ".html";
-            ASSERT_TRUE(QFileInfo::exists(page));
-            const QString html = ReadText(page);
-            EXPECT_TRUE(html.contains(
-                QStringLiteral("<html lang='%1'>").arg(QString::fromLatin1(language).toLower())));
-            // Links within the guide lead to pages that exist.
-            const QRegularExpression link(QStringLiteral("href='([^':]+)'"));
-            for (auto it = link.globalMatch(html); it.hasNext();) {
-                const QString target = it.next().captured(1);
-                EXPECT_TRUE(QFileInfo::exists(QFileInfo(page).dir().filePath(target)))
-                    << target.toStdString();
-            }
+            const QStringList faults = HelpPageFaults(page, QLatin1String(language));
+            EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
             QTextBrowser* browser = Show(topic);
             ASSERT_NE(browser, nullptr);
             EXPECT_EQ(browser->source(), QUrl::fromLocalFile(page));
             EXPECT_FALSE(browser->documentTitle().isEmpty());
-            EXPECT_GT(browser->toPlainText().size(), 200);
         }
     }
     EXPECT_TRUE(desktop->boxes.empty());

@@ -495,7 +495,11 @@ TEST_P(RecordWindowContract, AnEditWritesOneAuditRowPerChangedColumn)
     driver.ShowTab(2);
     EXPECT_EQ(driver.Column(3, QStringLiteral("AuditGrid")).size(), changed.size());
     EXPECT_EQ(Enabled(), (Buttons{false, false, false, false, false}));
-    EXPECT_EQ(driver.Text(QStringLiteral("CreatedByField")), QStringLiteral("seed"));
+    // The creator stays whoever stored the record, not the editor.
+    const QString creator = QueryTestValue(
+        QStringLiteral("select Created_By from %1 where ID = %2").arg(window.table, id));
+    EXPECT_NE(creator, QStringLiteral("tester"));
+    EXPECT_EQ(driver.Text(QStringLiteral("CreatedByField")), creator);
 
     // While LogChanges is off an edit writes nothing, and the history is not reloaded.
     driver.ShowTab(0);

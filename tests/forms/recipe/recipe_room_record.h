@@ -1,6 +1,6 @@
 #pragma once
 
-// A room of the practice, as the rooms window holds it, and the Rooms table's columns.
+// A room of the practice, as the recipe's rooms window holds it, and its table's columns.
 
 #include "foundation/column_map.h"
 
@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-struct RoomRecord {
+struct RecipeRoomRecord {
     int64_t ID = 0;
     QString Name;
     QString Building;
@@ -20,12 +20,12 @@ struct RoomRecord {
     QString Modified_By;
 };
 
-namespace Rooms {
+namespace RecipeRooms {
 
-inline const Columns::Map<RoomRecord>& RoomColumns()
+inline const Columns::Map<RecipeRoomRecord>& RoomColumns()
 {
-    using R = RoomRecord;
-    static const Columns::Map<R> map("Rooms",
+    using R = RecipeRoomRecord;
+    static const Columns::Map<R> map("RecipeRooms",
                                      {{"Name", &R::Name},
                                       {"Building", &R::Building, Columns::NullWhenEmpty},
                                       {"Seats", &R::Seats},
@@ -34,4 +34,4 @@ inline const Columns::Map<RoomRecord>& RoomColumns()
     return map;
 }
 
-} // namespace Rooms
+} // namespace RecipeRooms

@@ -1,24 +1,24 @@
 // The rooms window: a record window written as the architecture notes tell, over a table that
 // only this test's schema step makes.
-#include "forms/recipe/room_record.h"
+#include "forms/recipe/recipe_room_record.h"
 #include "forms/record_table.h"
 #include "foundation/ui/window_table.h"
 
-namespace Rooms {
+namespace RecipeRooms {
 
 namespace {
 
 using namespace RecordForm;
-using R = RoomRecord;
+using R = RecipeRoomRecord;
 
 constexpr int Number = 250;
 
 const Definition<R> Table = {.number = Number,
-                             .module = QStringLiteral("Rooms"),
-                             .width = 600,
-                             .height = 450,
+                             .module = QStringLiteral("RecipeRooms"),
+                             .width = 800,
+                             .height = 500,
                              .columns = &RoomColumns(),
-                             .auditTable = QStringLiteral("rooms"),
+                             .auditTable = QStringLiteral("reciperooms"),
                              .fields = {{.column = "ID",
                                          .kind = LineEdit,
                                          .control = "IDField",
@@ -37,14 +37,14 @@ const Definition<R> Table = {.number = Number,
                                          .kind = LineEdit,
                                          .control = "BuildingField",
                                          .flags = Audited,
-                                         .label = {"Rooms", "Building"},
+                                         .label = {"RecipeRooms", "Building"},
                                          .at = {165, 150, 300, 25},
                                          .labelAt = {20, 153, 130, 25}},
                                         {.column = "Seats",
                                          .kind = LineEdit,
                                          .control = "SeatsField",
                                          .flags = Audited,
-                                         .label = {"Rooms", "Seats"},
+                                         .label = {"RecipeRooms", "Seats"},
                                          .at = {165, 200, 60, 25},
                                          .labelAt = {20, 203, 130, 25},
                                          .digits = 4},
@@ -56,33 +56,33 @@ const Definition<R> Table = {.number = Number,
                                          .labelAt = {20, 253, 130, 25}}},
                              .list = {{{"Shared", "ID"}, "", 60, "ID"},
                                       {{"Shared", "Name"}, " *", 200, "Name"},
-                                      {{"Rooms", "Building"}, "", -1, "Building"}},
+                                      {{"RecipeRooms", "Building"}, "", -1, "Building"}},
                              .sort = {Ascending(&R::Name)},
                              .title = [](const R& r) { return r.Name; }};
 
-class RoomsWindow final : public TableWindow<R> {
+class RecipeRoomsWindow final : public TableWindow<R> {
 public:
-    RoomsWindow() : TableWindow(Table) {}
+    RecipeRoomsWindow() : TableWindow(Table) {}
 };
 
-void OpenForm_Rooms()
+void OpenForm_RecipeRooms()
 {
-    Open<RoomsWindow>(Table);
+    Open<RecipeRoomsWindow>(Table);
 }
 
 } // namespace
 
-} // namespace Rooms
+} // namespace RecipeRooms
 
 namespace WindowTable {
 
-Windows::Row RoomsWindow()
+Windows::Row RecipeRoomsWindow()
 {
-    return {.number = Rooms::Number,
-            .module = "Rooms",
-            .open = Rooms::OpenForm_Rooms,
+    return {.number = RecipeRooms::Number,
+            .module = "RecipeRooms",
+            .open = RecipeRooms::OpenForm_RecipeRooms,
             .menu = {Windows::Menu::Maintain, 95},
-            .caption = {"Rooms", "WindowCaption"}};
+            .caption = {"RecipeRooms", "WindowCaption"}};
 }
 
 } // namespace WindowTable

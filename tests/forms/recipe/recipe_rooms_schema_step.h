@@ -1,17 +1,17 @@
 #pragma once
 
-// The Rooms table's schema step, as it would stand at the end of MakeDB::SchemaSteps(): the
+// The recipe's table's schema step, as it would stand at the end of MakeDB::SchemaSteps(): the
 // table, its update trigger and its column map.
 
-#include "forms/recipe/room_record.h"
+#include "forms/recipe/recipe_room_record.h"
 #include "foundation/makedb.h"
 
-namespace Rooms {
+namespace RecipeRooms {
 
-inline MakeDB::SchemaStep RoomsStep()
+inline MakeDB::SchemaStep RecipeRoomsStep()
 {
-    return MakeDB::MakeStep(QStringLiteral("Rooms"),
-                            {R"sql(CREATE TABLE Rooms (
+    return MakeDB::MakeStep(QStringLiteral("RecipeRooms"),
+                            {R"sql(CREATE TABLE RecipeRooms (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     Name VARCHAR NOT NULL,
     Building VARCHAR,
@@ -22,12 +22,12 @@ inline MakeDB::SchemaStep RoomsStep()
     Modified_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
     Modified_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM'
 ))sql",
-                             R"sql(CREATE TRIGGER IF NOT EXISTS UT_Rooms AFTER UPDATE OF
-        Name, Building, Seats, Notes ON Rooms
+                             R"sql(CREATE TRIGGER IF NOT EXISTS UT_RecipeRooms AFTER UPDATE OF
+        Name, Building, Seats, Notes ON RecipeRooms
 BEGIN
-    UPDATE Rooms SET Modified_On = (DATETIME('now', 'localtime')) WHERE ID = NEW.Id;
+    UPDATE RecipeRooms SET Modified_On = (DATETIME('now', 'localtime')) WHERE ID = NEW.Id;
 END)sql"},
                             {MakeDB::MappedTableOf(RoomColumns())});
 }
 
-} // namespace Rooms
+} // namespace RecipeRooms
