@@ -342,6 +342,16 @@ const char* const SessionLinkIndexStatements[] = {
     "CREATE INDEX IF NOT EXISTS SessionClientsBySession ON SessionClients (SessionID)",
     "CREATE INDEX IF NOT EXISTS SessionTherapistsBySession ON SessionTherapists (SessionID)"};
 
+// The first release's triggers leave out these columns, which its windows write with others
+// but a single update can write alone (Lookups spell theirs as LookupType). The fee columns of
+// Clients stay left out: a fee changed alone leaves the client's stamp as it was.
+QStringList StampStatements()
+{
+    return {StampTrigger(QStringLiteral("Lookups"), {QStringLiteral("LookupTypeID")}),
+            StampTrigger(QStringLiteral("Providers"), {QStringLiteral("Notes")}),
+            StampTrigger(QStringLiteral("Templates"), {QStringLiteral("StartMinutes")})};
+}
+
 // What one of our own statements makes, read from its text: CREATE TABLE, CREATE [UNIQUE]
 // INDEX, CREATE TRIGGER and ALTER TABLE ... ADD COLUMN are all the steps use.
 std::optional<SchemaObject> MadeBy(const QString& statement)
@@ -451,6 +461,17 @@ QString WithFileLineEnds(QString statement)
     return statement;
 }
 
+QString StampTrigger(const QString& table, const QStringList& columns)
+{
+    return QStringLiteral("CREATE TRIGGER IF NOT EXISTS UT_%1_%2 AFTER UPDATE OF\n"
+                          "        %3 ON %1\n"
+                          "BEGIN\n"
+                          "    UPDATE %1 SET Modified_On = (DATETIME('now', 'localtime')) WHERE "
+                          "ID = NEW.Id;\n"
+                          "END")
+        .arg(table, columns.value(0), columns.join(QStringLiteral(", ")));
+}
+
 SchemaStep MakeStep(const QString& name, const QStringList& statements,
                     std::vector<MappedTable> maps)
 {
@@ -469,6 +490,7 @@ const std::vector<SchemaStep>& SchemaSteps()
         Step("Tables", FirstStatements, FirstMaps()),
         Step("InvoiceTax", InvoiceTaxStatements),
         Step("SessionLinkIndexes", SessionLinkIndexStatements),
+        MakeStep(QStringLiteral("StampedColumns"), StampStatements()),
     };
     return steps;
 }

@@ -5,6 +5,7 @@
 #include "foundation/client_record.h"
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
+#include "foundation/makedb.h"
 #include "support/database.h"
 #include "support/seed.h"
 
@@ -104,6 +105,8 @@ TEST(ClientRules, BirthDatesAndTheAgeLimits)
     EXPECT_EQ(Clients::AgeText(QStringLiteral("1980"), today), QString());
 }
 
+// The first release's personal columns are stored scrambled and its others plain, as every
+// file keeps them; a column that a later step adds is stored as its map says.
 TEST(ClientRules, ExactlyThePersonalColumnsAreScrambled)
 {
     const QStringList scrambled = {
@@ -111,13 +114,20 @@ TEST(ClientRules, ExactlyThePersonalColumnsAreScrambled)
         "OtherPhone", "Email",    "Birthdate", "ReferredBy", "Physician",  "Custom1",   "Custom2",
         "Custom3",    "Custom4",  "Family",    "Contacts",   "Concerns",   "Medical",   "Issues",
         "Notes1",     "Notes2",   "Notes3",    "Notes4",     "Notes5"};
-    const std::vector<Columns::Column<ClientRecord>>& columns = Clients::ClientColumns().Declared();
+    QStringList firstRelease;
+    for (const MakeDB::TableColumns& table : MakeDB::SchemaColumns({MakeDB::SchemaSteps().front()}))
+        if (table.table == QLatin1String("Clients"))
+            firstRelease = table.created;
+    ASSERT_FALSE(firstRelease.isEmpty());
     for (const QString& name : scrambled)
         EXPECT_NE(Clients::ClientColumns().Find(name), nullptr) << name.toStdString();
-    for (const Columns::Column<ClientRecord>& column : columns)
+    for (const Columns::Column<ClientRecord>& column : Clients::ClientColumns().Declared()) {
+        if (!firstRelease.contains(QLatin1String(column.name), Qt::CaseInsensitive))
+            continue;
         EXPECT_EQ(column.stored == Columns::Scrambled,
                   scrambled.contains(QLatin1String(column.name), Qt::CaseInsensitive))
             << column.name;
+    }
 }
 
 class ClientReferences : public TestSupport::DatabaseTest {};

@@ -215,8 +215,9 @@ TEST_F(MakeDBTest, UpdateTriggersStampOnlyTheirListedColumns)
     };
     const Case cases[] = {
         {"update Clients set Fee1Cents = 5000", "Clients", false},
-        {"update Lookups set LookupTypeID = 2", "Lookups", false},
-        {"update Providers set Notes = 'n'", "Providers", false},
+        // Left out by the first release's triggers, stamped by a later step's.
+        {"update Lookups set LookupTypeID = 2", "Lookups", true},
+        {"update Providers set Notes = 'n'", "Providers", true},
         {"update Providers set Phone1 = '1'", "Providers", true},
         {"update Lookups set DisplayOrder = 3", "Lookups", true},
         {"update Clients set City = 'Elsewhere'", "Clients", true},
@@ -414,6 +415,67 @@ TEST_P(SchemaStepsTest, AFileOfEarlierStepsIsUpgradedOnceToTheSchemaOfANewFile)
     EXPECT_TRUE(UpgradeOnce(newFile, steps));
     EXPECT_EQ(TestSupport::ReadBytes(newFile), made);
     EXPECT_TRUE(desktop->boxes.empty());
+}
+
+// Every column of a table's map moves its row's Modified_On when an update writes it alone,
+// whichever step brought it: a step that adds a column adds the trigger that stamps it. The
+// fee columns of Clients alone are left out: the first release's trigger misnames them, and a
+// fee changed alone leaves the client's stamp as it was.
+TEST_P(SchemaStepsTest, AnUpdateOfAnyMappedColumnMovesTheUpdateStamp)
+{
+    const Steps& steps = GetParam().steps();
+    const QString path = MakeFileOfSteps(steps, steps.size());
+    constexpr int64_t connection = 9995;
+    ASSERT_TRUE(DBLib::OpenDatabase(connection, path));
+    const auto text = [](const QString& value) { return DBLib::Value::Text(value); };
+    // One row in each table, whatever its checks ask.
+    ASSERT_TRUE(DBLib::ExecSilently(connection, "PRAGMA ignore_check_constraints = 1"));
+    const QStringList leftOut = {"Clients.Fee1Cents", "Clients.Fee2Cents", "Clients.Fee3Cents"};
+    const QStringList stamps = {"ID", "Created_On", "Created_By", "Modified_On", "Modified_By"};
+    const QString old = QStringLiteral("2000-01-01 00:00:00");
+    QStringList checked;
+    for (const MakeDB::MappedTable& map : MakeDB::SchemaMaps(steps)) {
+        const QString& table = map.table;
+        if (DBLib::RecordCount(connection,
+                               "select count(*) from pragma_table_info(?) where name = "
+                               "'Modified_On'",
+                               {text(table)}) != 1)
+            continue;
+        if (DBLib::RecordCount(connection, "select count(*) from " + table) == 0) {
+            const QString required = DBLib::GetDBString(
+                connection,
+                "select group_concat(name, ', ') from pragma_table_info(?) where \"notnull\" "
+                "and dflt_value is null and not pk",
+                QString(), {text(table)});
+            QStringList ones;
+            for (qsizetype i = 0; i < required.split(',').size(); ++i)
+                ones << "'1'";
+            const QString insert = required.isEmpty()
+                                       ? "insert into " + table + " default values"
+                                       : QStringLiteral("insert into %1 (%2) values (%3)")
+                                             .arg(table, required, ones.join(", "));
+            ASSERT_TRUE(DBLib::ExecSilently(connection, insert))
+                << table.toStdString() << ": " << DBLib::EngineError(connection).toStdString();
+        }
+        for (const QString& column : map.columns) {
+            if (stamps.contains(column, Qt::CaseInsensitive))
+                continue;
+            const QString name = table + "." + column;
+            ASSERT_TRUE(DBLib::ExecSilently(connection, "update " + table + " set Modified_On = ?",
+                                            {text(old)}));
+            ASSERT_TRUE(DBLib::ExecSilently(
+                connection, QStringLiteral("update %1 set %2 = %2").arg(table, column)))
+                << name.toStdString();
+            const QString stamp = DBLib::GetDBString(
+                connection, "select Modified_On from " + table + " order by ID", QString());
+            EXPECT_EQ(stamp != old, !leftOut.contains(name)) << name.toStdString();
+            checked << name;
+        }
+    }
+    DBLib::CloseDatabase(connection);
+    // The tables of the record windows are among them.
+    for (const char* name : {"Clients.City", "Lookups.LookupTypeID", "Templates.StartMinutes"})
+        EXPECT_TRUE(checked.contains(QLatin1String(name))) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SchemaStepsTest, ::testing::ValuesIn(SchemaTesting::StepLists),
