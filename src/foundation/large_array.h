@@ -25,9 +25,16 @@ public:
     LargeArrayAllocator() = default;
     template <class U> LargeArrayAllocator(const LargeArrayAllocator<U>&) noexcept {}
 
+    // The most elements an array can hold: its bytes, rounded up to whole huge pages, still
+    // make an object no larger than the system addresses (PTRDIFF_MAX).
+    static constexpr size_t max_size() noexcept
+    {
+        return size_t{PTRDIFF_MAX} / HugePage * HugePage / sizeof(T);
+    }
+
     T* allocate(size_t count)
     {
-        if (count > SIZE_MAX / sizeof(T))
+        if (count > max_size())
             throw std::bad_array_new_length();
         const size_t bytes = count * sizeof(T);
         if (bytes < HugeFrom)

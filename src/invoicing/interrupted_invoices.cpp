@@ -34,7 +34,7 @@ void RemoveInterruptedInvoices(const Reports::ReportContext& context, const char
     for (const QString& word : Languages::InEveryLanguage(group, key)) {
         const QFileInfo sample(Reports::ReportFile(context, word + QLatin1Char('_')));
         prefixes.push_back(QFile::encodeName(sample.completeBaseName()).toStdString());
-        suffix = "." + QFile::encodeName(sample.suffix()).toStdString();
+        suffix = QFile::encodeName(QLatin1Char('.') + sample.suffix()).toStdString();
         folder = sample.path();
     }
     if (prefixes.empty())

@@ -280,7 +280,8 @@ std::string NewMessageId(const std::string& sender)
     char unique[64];
     std::snprintf(unique, sizeof unique, "%08x%08x%08x.%lld", random(), random(), random(),
                   static_cast<long long>(std::time(nullptr)));
-    return "<" + std::string(unique) + "@" + domain + ">";
+    // Appended front to back: GCC 12 warns of a text put before a string as a possible overlap.
+    return std::string("<").append(unique).append(1, '@').append(domain).append(1, '>');
 }
 
 std::string BuildMessage(const Message& message, std::time_t when, const std::string& messageId)

@@ -127,7 +127,7 @@ bool TemporaryFile::MoveInto(const fs::path& target)
 
 void RemoveLeftovers(const fs::path& folder, const QString& extension)
 {
-    const std::string suffix = "." + QFile::encodeName(extension).toStdString();
+    const std::string suffix = QFile::encodeName(QLatin1Char('.') + extension).toStdString();
     Platform::RemoveFilesBeside(
         folder, [&](std::string_view name) { return Platform::IsFileBesideName(name, suffix); });
 }

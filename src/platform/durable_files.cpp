@@ -84,9 +84,11 @@ bool SyncFolder(const fs::path& folder)
 
 int CreateFileBeside(const fs::path& target, fs::path& created)
 {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + "." +
-                                                   std::string(UniquePartLength, 'X')))
-                              .string();
+    // Written front to back: a text put before a string is an insert at its start, which GCC 12
+    // warns of as a possibly overlapping copy.
+    std::string name = ".";
+    name.append(target.filename().string()).append(1, '.').append(UniquePartLength, 'X');
+    std::string pattern = (target.parent_path() / name).string();
     // mkstemp creates the file with mode 0600, whatever the umask.
     const int fd = ::mkstemp(pattern.data());
     if (fd >= 0) {
