@@ -243,11 +243,6 @@ const NoteTab NoteTabs[] = {{"ContactsEditor", "Emergency", nullptr},
                             {"Notes4Editor", "Tab4", &SettingsRecordData::NotesTab4},
                             {"Notes5Editor", "Tab5", &SettingsRecordData::NotesTab5}};
 
-// Lookups of one type in the language of the settings, in their display order.
-const char* const LookupQuery =
-    "select L.ID, L.Description from Lookups L join LookupTypes T on (L.LookupTypeID = T.ID) "
-    "where T.LookupType = ? and T.Language = ? order by L.DisplayOrder";
-
 class ClientsWindow final : public TableWindow<R, Row> {
 public:
     ClientsWindow() : TableWindow(Table)
@@ -527,10 +522,7 @@ private:
 
     void LoadLookups(const char* combo, const char* type, const char* procedure)
     {
-        ReloadCombo(Control<QComboBox>(combo), QLatin1String(LookupQuery),
-                    {DBLib::Value::Text(QLatin1String(type)),
-                     DBLib::Value::Text(Settings::Current().Language)},
-                    procedure);
+        ReloadLookupCombo(Control<QComboBox>(combo), QLatin1String(type), procedure);
     }
 
     void LoadProviders()

@@ -2,7 +2,6 @@
 
 #include "forms/record_table.h"
 #include "foundation/languages.h"
-#include "foundation/settings.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 
@@ -84,12 +83,8 @@ public:
 
     bool LoadCategories()
     {
-        return ReloadCombo(
-            static_cast<QComboBox*>(Control(QStringLiteral("CategoryCombo"))),
-            QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
-                           "(L.LookupTypeID = T.ID) where T.LookupType = 'PHC' and "
-                           "T.Language = ? order by L.DisplayOrder"),
-            {DBLib::Value::Text(Settings::Current().Language)}, "LoadCategories");
+        return ReloadLookupCombo(static_cast<QComboBox*>(Control(QStringLiteral("CategoryCombo"))),
+                                 QStringLiteral("PHC"), "LoadCategories");
     }
 
 protected:

@@ -5,7 +5,6 @@
 #include "foundation/lib.h"
 #include "foundation/provider_record.h"
 #include "foundation/secret_store.h"
-#include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/field_tidying.h"
 #include "foundation/ui/lib_widgets.h"
@@ -141,12 +140,8 @@ public:
 
     bool LoadCountries()
     {
-        return ReloadCombo(
-            static_cast<QComboBox*>(Control(QStringLiteral("CountryCombo"))),
-            QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
-                           "(L.LookupTypeID = T.ID) where T.LookupType = 'COU' and "
-                           "T.Language = ? order by L.DisplayOrder"),
-            {DBLib::Value::Text(Settings::Current().Language)}, "LoadCountries");
+        return ReloadLookupCombo(static_cast<QComboBox*>(Control(QStringLiteral("CountryCombo"))),
+                                 QStringLiteral("COU"), "LoadCountries");
     }
 
 protected:

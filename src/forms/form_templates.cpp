@@ -165,12 +165,8 @@ public:
 
     bool LoadSessionTypes()
     {
-        return ReloadCombo(
-            Combo("SessionTypeCombo"),
-            QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
-                           "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and "
-                           "T.Language = ? order by L.DisplayOrder"),
-            {DBLib::Value::Text(Settings::Current().Language)}, "LoadSessionTypes");
+        return ReloadLookupCombo(Combo("SessionTypeCombo"), QStringLiteral("SET"),
+                                 "LoadSessionTypes");
     }
 
 protected:

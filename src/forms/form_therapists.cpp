@@ -158,12 +158,9 @@ public:
 
     int LoadSalutations()
     {
-        return ReloadCombo(
+        return ReloadLookupCombo(
                    static_cast<QComboBox*>(Control(QStringLiteral("SalutationCombo"))),
-                   QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes "
-                                  "T on (L.LookupTypeID = T.ID) where T.LookupType = 'SAL' and "
-                                  "T.Language = ? order by L.DisplayOrder"),
-                   {DBLib::Value::Text(Settings::Current().Language)}, "LoadSalutations")
+                   QStringLiteral("SAL"), "LoadSalutations")
                    ? 1
                    : 0;
     }

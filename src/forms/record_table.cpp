@@ -191,13 +191,28 @@ QWidget* TableWindowBase::Control(const QString& name) const
 bool TableWindowBase::ReloadCombo(QComboBox* combo, const QString& sql, const DBLib::Params& params,
                                   const char* procedure)
 {
+    return Reload(combo, procedure, [&](int64_t connection) {
+        DBLib::LoadComboBoxFromExpression(connection, combo, sql, params);
+    });
+}
+
+bool TableWindowBase::ReloadLookupCombo(QComboBox* combo, const QString& type,
+                                        const char* procedure)
+{
+    return Reload(combo, procedure,
+                  [&](int64_t connection) { DBLib::LoadLookupCombo(connection, combo, type); });
+}
+
+bool TableWindowBase::Reload(QComboBox* combo, const char* procedure,
+                             const std::function<void(int64_t connection)>& load)
+{
     const DBLib::KeptSelection selected(combo);
     combo->clear();
     {
         DBLib::UnitOfWork work({ModuleName(), QLatin1String(procedure)});
         if (!work.Open())
             return false;
-        DBLib::LoadComboBoxFromExpression(work.Connection(), combo, sql, params);
+        load(work.Connection());
     }
     combo->setCurrentIndex(-1);
     selected.Restore();

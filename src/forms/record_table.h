@@ -214,6 +214,8 @@ public:
     // the database could not be opened.
     bool ReloadCombo(QComboBox* combo, const QString& sql, const DBLib::Params& params,
                      const char* procedure);
+    // The same with the lookups of the type in the current language, in display order.
+    bool ReloadLookupCombo(QComboBox* combo, const QString& type, const char* procedure);
 
     // A lookup combo that does not list the record's lookup: it is added for this record.
     void ShowStoredLookup(QComboBox* combo, int64_t lookupId);
@@ -314,6 +316,9 @@ private:
     bool StillAsShown(DBLib::UnitOfWork& work, int64_t id, const QString& failure, bool deleting);
     // After the write, before its commit: the digest of the row as written.
     std::optional<QByteArray> Written(DBLib::UnitOfWork& work, int64_t id);
+    // ReloadCombo's frame: empties the combo, fills it on an open connection, selects again.
+    bool Reload(QComboBox* combo, const char* procedure,
+                const std::function<void(int64_t connection)>& load);
 
     ShownRows shown_;
     bool changedElsewhere_ = false;

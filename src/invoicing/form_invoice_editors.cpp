@@ -241,12 +241,7 @@ void LoadSessionTypes()
     DBLib::UnitOfWork work({QStringLiteral("PrepareInvoices"), QStringLiteral("LoadSessionTypes")});
     if (!work.Open())
         return;
-    DBLib::LoadComboBoxFromExpression(
-        work.Connection(), detail.sessionType,
-        QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
-                       "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and T.Language = ? "
-                       "order by L.DisplayOrder"),
-        {DBLib::Value::Text(Settings::Current().Language)});
+    DBLib::LoadLookupCombo(work.Connection(), detail.sessionType, QStringLiteral("SET"));
 }
 
 // Session types are kept per language: a line prepared before a switch may carry a type the

@@ -4,6 +4,7 @@
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
+#include "foundation/lookups_of_type.h"
 #include "foundation/settings.h"
 #include "platform/platform.h"
 
@@ -16,11 +17,7 @@ std::optional<InvoicingData> LoadInvoicingData()
         return std::nullopt;
     InvoicingData data;
     data.companyCountryName = LoadCompanyCountryName();
-    DBLib::Query query(work.Connection(),
-                       QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes "
-                                      "T on (L.LookupTypeID = T.ID) where T.LookupType = 'CUR' "
-                                      "and T.Language = ? order by L.DisplayOrder"),
-                       {DBLib::Value::Text(Settings::Current().Language)});
+    Lookups::OfTypeQuery query(work.Connection(), QStringLiteral("CUR"));
     if (query.Next()) {
         data.currencyId = query.Integer("ID");
         data.currency = query.Text("Description");

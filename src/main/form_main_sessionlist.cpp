@@ -346,12 +346,7 @@ void LoadSessionTypeCombo()
     DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("LoadSessionTypeCombo")},
                          DBLib::UnitOfWork::Opening::ReuseOpen);
     if (db.TryOpen()) {
-        DBLib::LoadComboBoxFromExpression(
-            db.Connection(), combo,
-            QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
-                           "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and T.Language "
-                           "= ? order by L.DisplayOrder"),
-            {DBLib::Value::Text(Settings::Current().Language)});
+        DBLib::LoadLookupCombo(db.Connection(), combo, QStringLiteral("SET"));
     }
     combo->setCurrentIndex(-1);
     selected.Restore();

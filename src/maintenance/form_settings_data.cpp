@@ -29,10 +29,6 @@ namespace {
 
 using Languages::Language;
 
-const QString LookupQuery = QStringLiteral(
-    "select L.ID, L.Description from Lookups L join LookupTypes T on (L.LookupTypeID = T.ID) "
-    "where T.LookupType = ? and T.Language = ? order by L.DisplayOrder");
-
 // Empties the lists, fills each with the lookups of the type in the current language and
 // selects again what was selected (nothing when it is gone; a stored country of the other
 // language stays).
@@ -51,9 +47,7 @@ void ReloadLookupLists(const std::vector<QComboBox*>& lists, const char* type,
             return;
         for (QComboBox* list : lists) {
             const QSignalBlocker blocker(list);
-            DBLib::LoadComboBoxFromExpression(work.Connection(), list, LookupQuery,
-                                              {DBLib::Value::Text(QLatin1String(type)),
-                                               DBLib::Value::Text(Settings::Current().Language)});
+            DBLib::LoadLookupCombo(work.Connection(), list, QLatin1String(type));
             list->setCurrentIndex(-1);
         }
     }

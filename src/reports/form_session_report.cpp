@@ -115,12 +115,7 @@ private:
     void LoadSessionTypeCombo()
     {
         LoadCombo(type_, "LoadSessionTypeCombo", [this](int64_t connection) {
-            DBLib::LoadComboBoxFromExpression(
-                connection, type_,
-                QStringLiteral("select L.ID, L.Description from Lookups L join LookupTypes T on "
-                               "(L.LookupTypeID = T.ID) where T.LookupType = 'SET' and "
-                               "T.Language = ? order by L.DisplayOrder"),
-                {DBLib::Value::Text(Settings::Current().Language)});
+            DBLib::LoadLookupCombo(connection, type_, QStringLiteral("SET"));
         });
     }
 

@@ -7,12 +7,15 @@
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/master.h"
 #include "support/database.h"
+#include "support/seed.h"
 
 #include <QComboBox>
 
 #include <QFile>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using DBLib::Value;
 using TestSupport::DatabaseTest;
@@ -276,6 +279,38 @@ TEST_F(DBLibTest, ComboLoadersAppendTheirRows)
     EXPECT_TRUE(LastDatabaseBox().contains("\nselect x from nowhere\n"));
     EXPECT_FALSE(DBLib::LoadClientCombo(db, &clients, "select x from nowhere"));
     EXPECT_EQ(clients.count(), 3);
+}
+
+// A lookup chooser lists the type's lookups of the current language only, in their display
+// order (neither the order they were added in nor that of their texts).
+TEST_F(DBLibTest, LookupLoaderAppendsTheTypesLookupsOfTheLanguageInDisplayOrder)
+{
+    using TestSupport::Seed::Lookup;
+    const int64_t spain = Lookup("COU", "Spain").Order(2).Add();
+    const int64_t austria = Lookup("COU", "Austria").Order(3).Add();
+    const int64_t canada = Lookup("COU", "Canada").Order(1).Add();
+    const int64_t spanien = Lookup("COU", "Spanien").Order(1).Language("DE").Add();
+    const int64_t belgien = Lookup("COU", "Belgien").Order(2).Language("DE").Add();
+    Lookup("SAL", "Mister").Order(0).Add();
+    Lookup("SAL", "Herrn").Order(0).Language("DE").Add();
+
+    using Items = std::vector<std::pair<QString, int64_t>>;
+    const std::pair<const char*, Items> cases[] = {
+        {"EN", {{"kept", -1}, {"Canada", canada}, {"Spain", spain}, {"Austria", austria}}},
+        {"DE", {{"kept", -1}, {"Spanien", spanien}, {"Belgien", belgien}}},
+    };
+    for (const auto& [language, expected] : cases) {
+        SCOPED_TRACE(language);
+        settings.Language = language;
+        QComboBox combo;
+        combo.addItem("kept", -1);
+        EXPECT_TRUE(DBLib::LoadLookupCombo(db, &combo, "COU"));
+        Items items;
+        for (int i = 0; i < combo.count(); ++i)
+            items.emplace_back(combo.itemText(i), combo.itemData(i).toLongLong());
+        EXPECT_EQ(items, expected);
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
 }
 
 TEST_F(DBLibTest, LoadStringsFromTableFillsOrEmptiesTheList)

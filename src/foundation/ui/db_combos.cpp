@@ -1,6 +1,7 @@
 #include "foundation/ui/db_combos.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
+#include "foundation/lookups_of_type.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -50,12 +51,9 @@ void SelectQuietly(QComboBox* combo, int index)
     combo->setCurrentIndex(index);
 }
 
-} // namespace
-
-bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QString& sql,
-                                const Params& params)
+// Appends one item per row: the ID as item data, the first other column as text.
+bool AppendRows(Query& query, QComboBox* combo)
 {
-    Query query(connection, sql, params);
     // The shown text is the select list's first column beside the ID, whatever its name.
     QString textColumn;
     for (const QString& name : query.ColumnNames())
@@ -70,6 +68,21 @@ bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QStr
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QString& sql,
+                                const Params& params)
+{
+    Query query(connection, sql, params);
+    return AppendRows(query, combo);
+}
+
+bool LoadLookupCombo(int64_t connection, QComboBox* combo, const QString& type)
+{
+    Lookups::OfTypeQuery query(connection, type);
+    return AppendRows(query, combo);
 }
 
 bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql, const Params& params)

@@ -15,6 +15,9 @@ namespace DBLib {
 // Appends one item per row: text column 1, item data column 0. Not emptied first.
 bool LoadComboBoxFromExpression(int64_t connection, QComboBox* combo, const QString& sql,
                                 const Params& params = {});
+// Appends the lookups of the type (its three-letter code, e.g. "COU") in the current language,
+// in display order (Lookups::OfTypeQuery). Not emptied first.
+bool LoadLookupCombo(int64_t connection, QComboBox* combo, const QString& type);
 // Rows of ID, FirstName, LastName in their stored form: appends "Last, First" items sorted
 // without regard to case.
 bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql,
