@@ -8,21 +8,6 @@ Database* lent = nullptr;
 
 } // namespace
 
-UnitOfWork Database::Work(Lib::Origin origin, UnitOfWork::Opening opening) const
-{
-    return UnitOfWork(MainConnection, path_, std::move(origin), opening);
-}
-
-UnitOfWork Database::SecondWork(Lib::Origin origin) const
-{
-    return UnitOfWork(SecondConnection, path_, std::move(origin));
-}
-
-UnitOfWork Database::ThirdWork(Lib::Origin origin) const
-{
-    return UnitOfWork(ThirdConnection, path_, std::move(origin));
-}
-
 Database& Current()
 {
     // Nothing lent: a database without a file, which every opening refuses.

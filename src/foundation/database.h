@@ -30,12 +30,6 @@ public:
     const std::map<QString, int64_t>& AuditColumns() const { return auditColumns_; }
     void SetAuditColumns(std::map<QString, int64_t> columns) { auditColumns_ = std::move(columns); }
 
-    // A unit of work on one of the connections to the file.
-    UnitOfWork Work(Lib::Origin origin,
-                    UnitOfWork::Opening opening = UnitOfWork::Opening::Fresh) const;
-    UnitOfWork SecondWork(Lib::Origin origin) const;
-    UnitOfWork ThirdWork(Lib::Origin origin) const;
-
 private:
     QString path_;
     std::map<QString, int64_t> auditColumns_;
