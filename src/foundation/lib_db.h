@@ -246,7 +246,7 @@ bool Authenticate(const QString& userName, const QString& password);
 
 // One unit of work on a numbered connection, the way every caller talks to the file:
 //
-//     DBLib::UnitOfWork work({"Main", "SwitchLanguage"});   // DatabaseNumber, DatabaseFile
+//     DBLib::UnitOfWork work({"Main", "SwitchLanguage"});   // MainConnection, the lent file
 //     if (!work.Open())          // reported: "Error opening database: " + the file
 //         return;
 //     if (!work.Begin() || work.Exec(sql, params) != 1) { work.Fail(message); return; }

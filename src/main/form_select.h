@@ -15,7 +15,7 @@ namespace SelectPerson {
 
 enum Kind : int { Therapists = 0, Clients = 1 };
 
-// The values of a PersonFilter text ("id:...\nfirstname:...\nlastname:..."), names in lower case.
+// The values of a filter text ("id:...\nfirstname:...\nlastname:..."), names in lower case.
 struct Filter {
     QString id;
     QString firstName;

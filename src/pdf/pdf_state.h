@@ -254,7 +254,7 @@ std::string EscapeText(std::u16string_view text);
 std::string TextString(std::u16string_view text);
 std::string ToOctal(int n);
 
-// --- Hooks of the further facilities (pdf_extras_stubs.cpp until they are built) ---
+// --- The standard font (pdf_fonts.cpp) ---
 // Makes the record the standard sans-serif font (Helvetica with its widths).
 void UseStandardSans(Font& font);
 
@@ -344,7 +344,7 @@ public:
     std::u16string MultiCellImpl(float w, float h, std::u16string_view text, int border,
                                  std::string_view align, int fill, float indent, int maxline);
 
-    // --- Hooks of the further facilities (pdf_extras_stubs.cpp until they are built) ---
+    // --- The further facilities: embedded files and notes, fonts, images, outlines, scripts ---
     // Each writes nothing while its facility has nothing to write.
     void PutEmbeddedFiles();
     // Objects of popup notes, before the pages.

@@ -22,7 +22,7 @@ namespace ReportWindows {
 
 class ReportWindow : public Windows::Frame {
 public:
-    // module: the text group and help topic; reportTitle: the name of the report's file.
+    // module: the text group and help topic.
     ReportWindow(int number, const QString& module, const QString& caption, int width, int height,
                  bool toggleAll);
 
