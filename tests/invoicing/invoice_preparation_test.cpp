@@ -1,7 +1,6 @@
 #include "invoicing/invoice_preparation.h"
 #include "invoicing_fixture.h"
 
-#include "foundation/languages.h"
 #include "foundation/lib.h"
 
 namespace InvoicingTests {
@@ -178,9 +177,7 @@ TEST_F(PreparationTest, FeesStoredOutsideTheirBoundsAreLeftOutAndTheirSessionsNa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        settings.Language = c.language;
-        settings.DecimalSeparator = c.separator;
-        Languages::LoadLanguage();
+        UseLanguage(c.language, c.separator);
         desktop->boxes.clear();
         const bool earlier = CountRows(QStringLiteral("TempInvoiceHeaders")) > 0;
         if (earlier)

@@ -59,6 +59,17 @@ protected:
         review.Click(QLatin1String(button));
         return editor.AttachTopLevel(QLatin1String(window));
     }
+    // Selects the row whose column holds the ID, while the list still shows it, and opens its
+    // editor.
+    QWidget* ModifyRow(const char* list, const QString& id, int idColumn, const char* button,
+                       const char* window)
+    {
+        QTreeWidget* tree = review.Find<QTreeWidget>(QLatin1String(list));
+        const QList<QTreeWidgetItem*> rows = tree->findItems(id, Qt::MatchExactly, idColumn);
+        if (!rows.isEmpty())
+            tree->setCurrentItem(rows.front());
+        return Modify(button, window);
+    }
     static QWidget* Editor(const char* name)
     {
         return TestSupport::WindowDriver::TopLevel(QLatin1String(name));
@@ -285,11 +296,8 @@ TEST_F(WindowsTest, TheLineEditorReadsATypedFeeAsEveryFeeEntryDoes)
             QStringLiteral("select FeeCents from TempInvoiceDetails where ID = %1").arg(line));
     };
     const auto modifyLine = [&] {
-        const QList<QTreeWidgetItem*> rows =
-            Lines()->findItems(line, Qt::MatchExactly, PrepareInvoices::DetailIdColumn);
-        if (!rows.isEmpty())
-            Lines()->setCurrentItem(rows.front());
-        return Modify("ModifyDetailButton", "DetailEditorWindow");
+        return ModifyRow("DetailList", line, PrepareInvoices::DetailIdColumn, "ModifyDetailButton",
+                         "DetailEditorWindow");
     };
     for (const TestSupport::TypedFee& c : TestSupport::TypedFees()) {
         SCOPED_TRACE(std::string(c.typed) + " with separator " + std::to_string(c.separator));
@@ -358,16 +366,10 @@ TEST_F(WindowsTest, AnEditorClosedWithChangedEntriesAsksWhetherToSaveThem)
     OpenAndPrepare();
     int typed = 10;
     for (const EditorCase& e : editors) {
-        auto* list = review.Find<QTreeWidget>(QLatin1String(e.list));
+        const auto* list = review.Find<QTreeWidget>(QLatin1String(e.list));
         const QString id = list->topLevelItem(0)->text(e.idColumn);
         const auto stored = [&] { return QueryTestValue(QString::fromLatin1(e.stored).arg(id)); };
-        const auto open = [&] {
-            list = review.Find<QTreeWidget>(QLatin1String(e.list));
-            const QList<QTreeWidgetItem*> rows = list->findItems(id, Qt::MatchExactly, e.idColumn);
-            if (!rows.isEmpty())
-                list->setCurrentItem(rows.front());
-            return Modify(e.modify, e.window);
-        };
+        const auto open = [&] { return ModifyRow(e.list, id, e.idColumn, e.modify, e.window); };
         const auto close = [&](Closing closing) {
             if (closing == Closing::Escape)
                 editor.Key(QLatin1String(e.field), Qt::Key_Escape);

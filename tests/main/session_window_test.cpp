@@ -174,9 +174,7 @@ TEST_F(SessionWindowTest, AStoredFeeOutsideItsBoundsIsRefusedAtTheSaveAndKeptFor
     OpenMainWindow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refusal);
-        settings.Language = c.language;
-        settings.DecimalSeparator = c.separator;
-        Languages::LoadLanguage();
+        UseLanguage(c.language, c.separator);
         TestSupport::ExecTestSQL(QStringLiteral("update Clients set Fee1Cents = %1 where ID = %2")
                                      .arg(c.stored)
                                      .arg(anna));
@@ -248,9 +246,7 @@ TEST_F(SessionWindowTest, APasteBeyondTheNotesLimitIsRefusedAndTheNotesStayAsThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        settings.Language = c.language;
-        settings.DecimalSeparator = c.separator;
-        Languages::LoadLanguage();
+        UseLanguage(c.language, c.separator);
         paste(QString(c.size, QLatin1Char('y')));
         ASSERT_EQ(desktop->boxes.size(), 1u);
         EXPECT_EQ(desktop->boxes[0].text, c.refusal);

@@ -16,6 +16,13 @@ void ProgramTest::SetUp()
     windowsBefore = TopLevelWindows::All();
 }
 
+void ProgramTest::UseLanguage(const char* language, int64_t separator)
+{
+    settings.Language = QString::fromLatin1(language);
+    settings.DecimalSeparator = separator;
+    Languages::LoadLanguage();
+}
+
 void ProgramTest::TearDown()
 {
     QStringList left;

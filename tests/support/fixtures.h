@@ -30,6 +30,9 @@ protected:
     // Closes the top-level windows the test opened, as the user closes them so each lets go of
     // its state, and deletes them.
     void CloseOpenedWindows();
+    // Switches the interface to the language (EN or DE) and the decimal separator (0 point,
+    // 1 comma) and loads the language's texts.
+    void UseLanguage(const char* language, int64_t separator);
     // How many questions with these buttons the desktop was asked so far.
     size_t QuestionsAsked(Platform::Buttons buttons) const;
     // Points the test's database at the file and lends it again (after a start-up lent the

@@ -30,6 +30,16 @@ namespace {
 
 using Driver = WindowDriver;
 
+// The window and the widgets in it that are its own, not those of a window it holds.
+QList<QWidget*> OwnWidgets(QWidget* window)
+{
+    QList<QWidget*> own{window};
+    for (QWidget* widget : Driver::Inside(window))
+        if (widget->window() == window)
+            own << widget;
+    return own;
+}
+
 QString Shown(QString text)
 {
     return text.remove(QLatin1Char('&'));
@@ -166,10 +176,8 @@ QStringList CutTexts(QWidget* window)
 QStringList Overlaps(QWidget* window)
 {
     QStringList overlaps;
-    QList<QWidget*> parents = Driver::Inside(window);
-    parents.prepend(window);
-    for (QWidget* parent : parents) {
-        if (parent->window() != window || !parent->isVisible())
+    for (QWidget* parent : OwnWidgets(window)) {
+        if (!parent->isVisible())
             continue;
         QList<QWidget*> controls;
         for (QWidget* child : Driver::Inside(parent, {}, true))
@@ -188,11 +196,7 @@ QStringList Overlaps(QWidget* window)
 QStringList ForeignFonts(QWidget* window)
 {
     QStringList foreign;
-    QList<QWidget*> controls = Driver::Inside(window);
-    controls.prepend(window);
-    for (QWidget* control : controls) {
-        if (control->window() != window)
-            continue;
+    for (QWidget* control : OwnWidgets(window)) {
         const QString family = QFontInfo(control->font()).family();
         if (family != QLatin1String("Liberation Sans"))
             foreign << control->objectName() + QStringLiteral(": ") + family;
