@@ -2,21 +2,21 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/typed_date.h"
 #include "platform/platform.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QSignalBlocker>
 
 namespace Lib {
 
 namespace {
-
-qsizetype DigitCount(const QString& text)
-{
-    return DigitsOnly(text).size();
-}
 
 // The character a plain key types, or a null one.
 QChar TypedCharacter(const QKeyEvent* event)
@@ -24,6 +24,24 @@ QChar TypedCharacter(const QKeyEvent* event)
     const QString text = event->text();
     const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
     return plain && text.size() == 1 && text[0].isPrint() ? text[0] : QChar();
+}
+
+bool IsDateDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool IsModifier(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_AltGr || key == Qt::Key_Meta;
+}
+
+// The keys that step the part chosen, which stays chosen.
+bool Steps(int key)
+{
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+           key == Qt::Key_PageDown;
 }
 
 } // namespace
@@ -34,6 +52,8 @@ DateEntry::DateEntry(const QDate& date, QWidget* parent) : QDateEdit(date, paren
 {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setCalendarPopup(true);
+    // The mouse's clicks, selections and middle-button pastes land on the edit inside.
+    lineEdit()->installEventFilter(this);
 }
 
 bool DateEntry::WholeTextSelected() const
@@ -46,22 +66,9 @@ bool DateEntry::WholeTextSelected() const
     return edit->hasSelectedText() && edit->selectedText() == edit->text();
 }
 
-bool DateEntry::Take(QChar typed)
+bool DateEntry::PartChosen() const
 {
-    const qsizetype digits = DigitCount(typed_);
-    if (typed.isDigit()) {
-        if (digits >= 8)
-            return false;
-        typed_ += typed;
-        return true;
-    }
-    // A hyphen only where it parts the year from the month or the month from the day.
-    if (typed == QLatin1Char('-') && (digits == 4 || digits == 6) &&
-        !typed_.endsWith(QLatin1Char('-'))) {
-        typed_ += typed;
-        return true;
-    }
-    return false;
+    return chosen_ && !WholeTextSelected();
 }
 
 void DateEntry::ShowTyped()
@@ -82,22 +89,32 @@ void DateEntry::Drop()
 void DateEntry::Finish()
 {
     const QString typed = typed_;
-    const QString digits = DigitsOnly(typed);
-    const QString text = digits.size() == 8 ? digits.left(4) + QLatin1Char('-') + digits.mid(4, 2) +
-                                                  QLatin1Char('-') + digits.mid(6, 2)
-                                            : QString();
-    const QDate typedDate = IsValidDate(text) ? QDate::fromString(text, Qt::ISODate) : QDate();
-    if (typedDate.isValid() && typedDate >= minimumDate() && typedDate <= maximumDate()) {
-        typing_ = false;
-        typed_.clear();
-        setDate(typedDate);
+    typing_ = false;
+    typed_.clear();
+    Enter(typed);
+}
+
+void DateEntry::Paste(QClipboard::Mode mode)
+{
+    const QString text = QGuiApplication::clipboard()->text(mode);
+    typing_ = false;
+    typed_.clear();
+    chosen_ = false;
+    Enter(text.trimmed());
+}
+
+void DateEntry::Enter(const QString& text)
+{
+    const QDate entered = ReadTypedDate(text);
+    if (entered.isValid() && entered >= minimumDate() && entered <= maximumDate()) {
+        setDate(entered);
         // The caret after the day, as typed: the arrow keys step the day.
         setCurrentSection(QDateTimeEdit::DaySection);
         return;
     }
-    Drop();
+    setDate(date());
     Platform::ShowMessage(Languages::Language("Shared", "InvalidEntry"),
-                          Languages::Language("Shared", "InvalidDate") + typed + QLatin1Char('\n') +
+                          Languages::Language("Shared", "InvalidDate") + text + QLatin1Char('\n') +
                               Languages::Language("Shared", "HintDateFormat"),
                           Platform::Icon::Information);
 }
@@ -113,19 +130,62 @@ bool DateEntry::event(QEvent* event)
     return QDateEdit::event(event);
 }
 
+bool DateEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (typing_)
+                Drop();
+            break;
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::MiddleButton &&
+                QGuiApplication::clipboard()->supportsSelection()) {
+                Paste(QClipboard::Selection);
+                return true;
+            }
+            if (mouse->button() == Qt::LeftButton) {
+                // A click leaves a caret and no choice; a double-click or a drag, a part.
+                const QLineEdit* edit = lineEdit();
+                chosen_ = edit->hasSelectedText() && edit->selectedText() != edit->text();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QDateEdit::eventFilter(watched, event);
+}
+
 void DateEntry::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste)) {
+        Paste(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
     const QChar typed = TypedCharacter(event);
-    if (!typing_ && typed.isDigit() && WholeTextSelected()) {
-        typing_ = true;
-        typed_.clear();
+    if (!typing_ && !PartChosen()) {
+        // A hyphen before the first digit parts nothing.
+        if (typed == QLatin1Char('-')) {
+            event->accept();
+            return;
+        }
+        if (IsDateDigit(typed)) {
+            typing_ = true;
+            typed_.clear();
+        }
     }
     if (typing_) {
         // A character that cannot continue the date is not taken, and drops nothing.
         if (!typed.isNull()) {
-            if (Take(typed)) {
+            if (ContinuesTypedDate(typed_, typed)) {
+                typed_ += typed;
                 ShowTyped();
-                if (DigitCount(typed_) == 8)
+                if (DigitsOnly(typed_).size() == 8)
                     Finish();
             }
             event->accept();
@@ -145,13 +205,18 @@ void DateEntry::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         }
-        Drop();
+        // Shift held for the next character drops nothing.
+        if (!IsModifier(event->key()))
+            Drop();
     }
+    if (!IsDateDigit(typed) && !Steps(event->key()) && !IsModifier(event->key()))
+        chosen_ = false;
     QDateEdit::keyPressEvent(event);
 }
 
 void DateEntry::focusOutEvent(QFocusEvent* event)
 {
+    chosen_ = false;
     if (typing_) {
         // Another window coming to the front is no answer of the user's: what was typed is
         // dropped without a box.
@@ -176,6 +241,38 @@ void DateEntry::wheelEvent(QWheelEvent* event)
     if (typing_)
         Drop();
     QDateEdit::wheelEvent(event);
+}
+
+void DateEntry::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The spin box's own menu, but its Paste enters the clipboard's text as a whole date, as
+    // Ctrl+V does.
+    if (typing_)
+        Drop();
+    const QPointer<QMenu> menu = lineEdit()->createStandardContextMenu();
+    if (!menu)
+        return;
+    // The edit's Paste is known by its connection, made in either of Qt's two ways.
+    for (QAction* action : menu->actions())
+        if (disconnect(action, &QAction::triggered, lineEdit(), &QLineEdit::paste) ||
+            disconnect(action, SIGNAL(triggered()), lineEdit(), SLOT(paste())))
+            connect(action, &QAction::triggered, this, [this] { Paste(QClipboard::Clipboard); });
+    menu->addSeparator();
+    QAction* up = menu->addAction(QAbstractSpinBox::tr("&Step up"));
+    up->setEnabled(stepEnabled() & StepUpEnabled);
+    QAction* down = menu->addAction(QAbstractSpinBox::tr("Step &down"));
+    down->setEnabled(stepEnabled() & StepDownEnabled);
+    const QPointer<DateEntry> self = this;
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                          ? event->globalPos()
+                          : mapToGlobal(QPoint(width() / 2, height() / 2));
+    const QAction* chosen = menu->exec(at);
+    delete menu.data();
+    if (self && chosen == up)
+        stepBy(1);
+    else if (self && chosen == down)
+        stepBy(-1);
+    event->accept();
 }
 
 QValidator::State DateEntry::validate(QString& input, int& pos) const

@@ -1,0 +1,39 @@
+#pragma once
+
+// A date entry met as a person meets it (after Tab, after Shift+Tab, over a part clicked or
+// chosen), and a text pasted into it through the real clipboard.
+
+#include <QDateEdit>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace TestSupport {
+
+// Where the character at the position of the entry's text stands, in its edit.
+QPoint DatePartAt(QDateEdit* entry, int position);
+
+// Puts the focus on the control before the entry in its window's Tab chain (after it, when
+// `backwards`) and presses Tab (Shift+Tab) there; whether the entry has the focus then.
+bool TabInto(QDateEdit* entry, bool backwards = false);
+
+// A state the entry is reached in, by the keys and the mouse; false when it was not reached.
+struct DateState {
+    const char* name;
+    std::function<bool(QDateEdit*)> reach;
+};
+// After Tab, after Shift+Tab, the month after Tab and Tab, a click into the month.
+std::vector<DateState> DateStates();
+// Chooses the part at the position (9: the day) by a double-click on it; the text selected.
+QString ChoosePart(QDateEdit* entry, int position = 9);
+
+// The ways a text is pasted into the entry that has the focus.
+enum class PasteWay { CtrlV, ShiftInsert, Menu };
+inline constexpr PasteWay PasteWays[] = {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::Menu};
+const char* PasteWayName(PasteWay way);
+// Puts the text on the clipboard and pastes it that way.
+void PasteDate(QDateEdit* entry, const QString& text, PasteWay way = PasteWay::CtrlV);
+
+} // namespace TestSupport
