@@ -1,23 +1,26 @@
-// Every date entry of the program takes a whole date typed over its selected text, with or
-// without the hyphens, and keeps it where a save follows; a day that does not exist is refused
-// with the entry's message; the arrow keys still step.
+// Every date entry of every window takes a whole date typed after Tab, after Shift+Tab, as its
+// window opens and over a part selected, and a pasted one; a day that does not exist is refused
+// with the entry's message and the date held stays; a part chosen with the mouse still takes
+// its own digits. Where a save follows, the file holds the date typed.
 #include "app/every_window.h"
 
 #include "foundation/languages.h"
+#include "foundation/ui/date_entry.h"
 #include "foundation/ui/windows.h"
 #include "invoicing/form_prepare_invoices.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/window_table.h"
+#include "support/date_typing.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTest>
 
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,21 @@ namespace {
 using Driver = TestSupport::WindowDriver;
 using TestSupport::QueryTestValue;
 namespace Seed = TestSupport::Seed;
+
+const QDate Held(2024, 6, 15);
+
+QString Shown(QDateEdit* entry)
+{
+    return entry->findChild<QLineEdit*>()->text();
+}
+QString Iso(const QDate& date)
+{
+    return date.toString(Qt::ISODate);
+}
+void Type(const QString& typed)
+{
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+}
 
 class DateEntries : public EveryWindow::Test {
 protected:
@@ -51,12 +69,91 @@ protected:
                      .Add();
     }
 
-    // A date entry: the window it stands in, opened and ready for typing, and where a save
-    // follows, the save and the date it stored.
-    struct Entry {
+    // The boxes shown since the last look, as failures.
+    void NoBoxes()
+    {
+        for (const auto& box : desktop->boxes)
+            ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
+        desktop->boxes.clear();
+    }
+    void ExpectRefused(QDateEdit* entry, const QString& text)
+    {
+        EXPECT_EQ(Iso(entry->date()), Iso(Held));
+        EXPECT_EQ(Shown(entry), Iso(Held));
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "InvalidEntry"));
+        EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Shared", "InvalidDate") + text +
+                                              "\n" +
+                                              Languages::Language("Shared", "HintDateFormat"));
+        desktop->boxes.clear();
+    }
+
+    // Every date entry of a window, each of the kit; a window with a New button enters a
+    // record first, so that its entries take dates.
+    static std::vector<QDateEdit*> EntriesOf(QWidget* shown)
+    {
+        auto* newButton = shown->findChild<QPushButton*>(QStringLiteral("NewButton"));
+        if (newButton && newButton->isEnabled()) {
+            newButton->click();
+            QApplication::processEvents();
+        }
+        std::vector<QDateEdit*> entries;
+        for (QDateEdit* entry : Driver::Inside<QDateEdit>(shown)) {
+            EXPECT_NE(dynamic_cast<Lib::DateEntry*>(entry), nullptr)
+                << entry->objectName().toStdString() << " is no date entry of the kit";
+            entries.push_back(entry);
+        }
+        return entries;
+    }
+    // Turns the tab panels the entry stands on to its page.
+    static void Reveal(QDateEdit* entry)
+    {
+        for (QWidget* page = entry; page; page = page->parentWidget()) {
+            auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+            auto* panel = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+            if (panel)
+                panel->setCurrentWidget(page);
+        }
+        QApplication::processEvents();
+    }
+    // Runs the check on every date entry of every window, with the entry that had the focus
+    // as its window opened.
+    void OnEveryEntry(const std::function<void(QDateEdit*, bool, const std::string&)>& check)
+    {
+        int met = 0;
+        EveryWindow::Visit(desktop, QDate(2024, 3, 15), [&](QWidget* shown, const std::string&) {
+            QApplication::setActiveWindow(shown);
+            QWidget* opened = QApplication::focusWidget();
+            for (QDateEdit* entry : EntriesOf(shown)) {
+                ++met;
+                const std::string name =
+                    shown->objectName().toStdString() + "/" + entry->objectName().toStdString();
+                EXPECT_TRUE(entry->isEnabled()) << name;
+                Reveal(entry);
+                const QDate original = entry->date();
+                check(entry, opened == entry, name);
+                // Unchanged, the window closes without a question.
+                entry->setDate(original);
+            }
+            // The record entered is given up (a window without a New button closes by its
+            // Cancel button, which the walk does).
+            auto* cancel = shown->findChild<QPushButton*>(QStringLiteral("CancelButton"));
+            if (shown->findChild<QPushButton*>(QStringLiteral("NewButton")) && cancel &&
+                cancel->isEnabled())
+                cancel->click();
+            desktop->boxes.clear();
+        });
+        // The main window's session date, invoicing's, the editors', the reports' and more.
+        EXPECT_GE(met, 10);
+    }
+    void ExpectRefusals();
+
+    // A date entry where a save follows: its window opened, the entry as it opens, and the
+    // save with the date it stored.
+    struct Saved {
         const char* name;
         std::function<QWidget*()> open;
-        std::function<QString()> saveAndRead = {};
+        std::function<QString()> saveAndRead;
     };
 
     QWidget* OpenRow(const char* module)
@@ -95,7 +192,7 @@ protected:
         return QueryTestValue(query);
     }
 
-    std::vector<Entry> Entries()
+    std::vector<Saved> SavedEntries()
     {
         return {
             {"SessionDatePicker",
@@ -105,22 +202,15 @@ protected:
                  return Main::Ui().window;
              },
              [this] {
-                 window.Click(QStringLiteral("SaveButton"));
-                 return QueryTestValue(
+                 return SaveAndRead(
                      QStringLiteral("select Date from Sessions where ID = %1").arg(session));
              }},
-            {"PrepareDate", [this] { return OpenRow("Invoicing"); }},
-            {"PrintDate", [this] { return OpenRow("Invoicing"); }},
             {"InvoiceDate", [this] { return OpenEditor(0); },
              [this] { return SaveAndRead(QStringLiteral("select Date from TempInvoiceHeaders")); }},
             {"SessionDate", [this] { return OpenEditor(1); },
              [this] {
                  return SaveAndRead(QStringLiteral("select SessionDate from TempInvoiceDetails"));
              }},
-            {"FromDatePicker", [this] { return OpenRow("SessionReport"); }},
-            {"ToDatePicker", [this] { return OpenRow("SessionReport"); }},
-            {"CutoffDatePicker", [this] { return OpenRow("InvoiceReport"); }},
-            {"CutOffDate", [this] { return OpenRow("Archiving"); }},
             {"IntakeDatePicker",
              [this] {
                  QWidget* clients = OpenRow("Clients");
@@ -134,28 +224,6 @@ protected:
              }},
         };
     }
-
-    // The entry of the window, focused as a click leaves it.
-    QDateEdit* Focus(QWidget* opened, const char* name)
-    {
-        if (!opened)
-            return nullptr;
-        opened->show();
-        QApplication::setActiveWindow(opened);
-        auto* entry = window.Find<QDateEdit>(QLatin1String(name));
-        if (!entry)
-            return nullptr;
-        EXPECT_TRUE(entry->isEnabled()) << name;
-        entry->setFocus(Qt::MouseFocusReason);
-        return entry;
-    }
-    static QString Shown(QDateEdit* entry) { return entry->findChild<QLineEdit*>()->text(); }
-    static void TypeOverAll(QDateEdit* entry, const QString& typed)
-    {
-        QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(entry, typed);
-    }
-    void ExpectRefusal(const char* language);
     void CloseAll()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -164,97 +232,140 @@ protected:
         QApplication::processEvents();
         if (Main::CurrentMode() != Main::BrowseMode)
             Main::CancelEdit();
+        desktop->boxes.clear();
     }
 };
 
 } // namespace
 
-TEST_F(DateEntries, AWholeDateTypedOverTheSelectionIsTheDateTypedAndStored)
+TEST_F(DateEntries, EveryEntryTakesAWholeDateTypedInEveryState)
 {
     Open("EN");
-    for (const char* typed : {"2025-11-14", "20251114"}) {
-        for (const Entry& e : Entries()) {
-            SCOPED_TRACE(std::string(e.name) + " " + typed);
-            QDateEdit* entry = Focus(e.open(), e.name);
-            ASSERT_NE(entry, nullptr);
-            entry->setDate(QDate(2026, 12, 15)); // not the date typed before
-            TypeOverAll(entry, QLatin1String(typed));
-            EXPECT_EQ(entry->date().toString(Qt::ISODate), "2025-11-14");
-            EXPECT_EQ(Shown(entry), "2025-11-14");
-            if (e.saveAndRead) {
-                EXPECT_EQ(e.saveAndRead(), "2025-11-14");
-            }
-            for (const auto& box : desktop->boxes)
-                ADD_FAILURE() << box.title.toStdString() << ": " << box.text.toStdString();
-            desktop->boxes.clear();
-            CloseAll();
+    const char* typed[] = {"2025-11-30", "20231015", "-20250214", "2024-10-01"};
+    const QDate dates[] = {{2025, 11, 30}, {2023, 10, 15}, {2025, 2, 14}, {2024, 10, 1}};
+    OnEveryEntry([&](QDateEdit* entry, bool focusedAsOpened, const std::string& name) {
+        if (focusedAsOpened) {
+            SCOPED_TRACE(name + " as its window opens");
+            Type(QStringLiteral("2025-11-30"));
+            EXPECT_EQ(Iso(entry->date()), "2025-11-30");
+            NoBoxes();
         }
-    }
+        int i = 0;
+        for (const TestSupport::DateState& state : TestSupport::DateStates()) {
+            for (const char* text : typed) {
+                SCOPED_TRACE(name + " " + state.name + ": " + text);
+                entry->setDate(Held);
+                ASSERT_TRUE(state.reach(entry));
+                Type(QLatin1String(text));
+                EXPECT_EQ(Iso(entry->date()), Iso(dates[i++ % 4]));
+                EXPECT_EQ(Shown(entry), Iso(entry->date()));
+                NoBoxes();
+            }
+        }
+        // A part chosen with the mouse takes its own digits.
+        SCOPED_TRACE(name + " the day chosen");
+        entry->setDate(Held);
+        ASSERT_EQ(TestSupport::ChoosePart(entry), "15");
+        Type(QStringLiteral("20"));
+        EXPECT_EQ(Iso(entry->date()), "2024-06-20");
+        NoBoxes();
+    });
+}
+
+TEST_F(DateEntries, EveryEntryTakesAPastedDateAndRefusesADayThatDoesNotExist)
+{
+    Open("EN");
+    OnEveryEntry([&](QDateEdit* entry, bool, const std::string& name) {
+        for (const TestSupport::PasteWay way : TestSupport::PasteWays) {
+            SCOPED_TRACE(name + " " + TestSupport::PasteWayName(way));
+            entry->setDate(Held);
+            ASSERT_TRUE(TestSupport::TabInto(entry));
+            TestSupport::PasteDate(entry, QStringLiteral("2025-03-01"), way);
+            EXPECT_EQ(Iso(entry->date()), "2025-03-01");
+            EXPECT_EQ(Shown(entry), "2025-03-01");
+            NoBoxes();
+
+            entry->setDate(Held);
+            ASSERT_TRUE(TestSupport::TabInto(entry));
+            TestSupport::PasteDate(entry, QStringLiteral("2025-02-29"), way);
+            ExpectRefused(entry, QStringLiteral("2025-02-29"));
+        }
+    });
 }
 
 // In the entry's language; the same form of date in both.
-void DateEntries::ExpectRefusal(const char* language)
+void DateEntries::ExpectRefusals()
 {
-    Open(language);
-    const QString message = Languages::Language("Shared", "InvalidDate") + "2025-02-30\n" +
-                            Languages::Language("Shared", "HintDateFormat");
-    for (const Entry& e : Entries()) {
-        SCOPED_TRACE(e.name);
-        QDateEdit* entry = Focus(e.open(), e.name);
-        ASSERT_NE(entry, nullptr);
-        const QDate before = entry->date();
-        const QString shown = Shown(entry);
-        desktop->boxes.clear();
-        TypeOverAll(entry, QStringLiteral("2025-02-30"));
-        EXPECT_EQ(entry->date().toString(Qt::ISODate), before.toString(Qt::ISODate));
-        EXPECT_EQ(Shown(entry), shown);
-        ASSERT_EQ(desktop->boxes.size(), 1u);
-        EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "InvalidEntry"));
-        EXPECT_EQ(desktop->boxes[0].text, message);
-        desktop->boxes.clear();
-        CloseAll();
-        desktop->boxes.clear();
-    }
+    OnEveryEntry([&](QDateEdit* entry, bool, const std::string& name) {
+        SCOPED_TRACE(name);
+        entry->setDate(Held);
+        ASSERT_TRUE(TestSupport::TabInto(entry, true));
+        Type(QStringLiteral("2025-02-30"));
+        ExpectRefused(entry, QStringLiteral("2025-02-30"));
+        entry->setDate(Held);
+        ASSERT_TRUE(TestSupport::TabInto(entry));
+        TestSupport::PasteDate(entry, QStringLiteral("2025-02-29"));
+        ExpectRefused(entry, QStringLiteral("2025-02-29"));
+    });
 }
 
 TEST_F(DateEntries, ADayThatDoesNotExistIsRefusedAndChangesNothing)
 {
-    ExpectRefusal("EN");
+    Open("EN");
+    ExpectRefusals();
 }
 
 TEST_F(DateEntries, ADayThatDoesNotExistIsRefusedAndChangesNothingInGerman)
 {
-    ExpectRefusal("DE");
+    Open("DE");
+    ExpectRefusals();
 }
 
 TEST_F(DateEntries, TheUpArrowStillStepsTheTypedDate)
 {
     Open("EN");
-    for (const Entry& e : Entries()) {
-        SCOPED_TRACE(e.name);
-        QDateEdit* entry = Focus(e.open(), e.name);
-        ASSERT_NE(entry, nullptr);
-        TypeOverAll(entry, QStringLiteral("2025-11-14"));
+    OnEveryEntry([&](QDateEdit* entry, bool, const std::string& name) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(TestSupport::TabInto(entry));
+        Type(QStringLiteral("2025-11-14"));
         QTest::keyClick(entry, Qt::Key_Up);
-        EXPECT_EQ(entry->date().toString(Qt::ISODate), "2025-11-15");
+        EXPECT_EQ(Iso(entry->date()), "2025-11-15");
         EXPECT_TRUE(entry->calendarPopup());
-        desktop->boxes.clear();
-        CloseAll();
-        desktop->boxes.clear();
-    }
+        NoBoxes();
+    });
 }
 
-// The table above holds every date entry that any window of the program shows.
-TEST_F(DateEntries, TheTableHoldsEveryDateEntry)
+// Where a save follows, the date typed in each state is the date the file holds.
+TEST_F(DateEntries, AWholeDateTypedIsTheDateStored)
 {
     Open("EN");
-    std::set<std::string> listed;
-    for (const Entry& e : Entries())
-        listed.insert(e.name);
-    std::set<std::string> found;
-    EveryWindow::Visit(desktop, QDate(2024, 3, 15), [&](QWidget* w, const std::string&) {
-        for (QDateEdit* entry : Driver::Inside<QDateEdit>(w))
-            found.insert(entry->objectName().toStdString());
-    });
-    EXPECT_EQ(found, listed);
+    std::vector<TestSupport::DateState> states = TestSupport::DateStates();
+    states.insert(states.begin(),
+                  {"as its window opens", [](QDateEdit* entry) { return entry->hasFocus(); }});
+    const QDate dates[] = {
+        {2025, 11, 30}, {2025, 10, 1}, {2023, 9, 15}, {2024, 10, 1}, {2025, 1, 31}};
+    for (const Saved& e : SavedEntries()) {
+        int i = 0;
+        for (const TestSupport::DateState& state : states) {
+            const QDate typed = dates[i++];
+            SCOPED_TRACE(std::string(e.name) + " " + state.name);
+            QWidget* opened = e.open();
+            ASSERT_NE(opened, nullptr);
+            QApplication::setActiveWindow(opened);
+            auto* entry = window.Find<QDateEdit>(QLatin1String(e.name));
+            ASSERT_NE(entry, nullptr);
+            Reveal(entry);
+            // Only the editors and the session form put the keyboard in their date as they open.
+            if (!state.reach(entry)) {
+                EXPECT_EQ(QLatin1String(e.name), QLatin1String("IntakeDatePicker"));
+                CloseAll();
+                continue;
+            }
+            Type(i % 2 ? Iso(typed) : typed.toString(QStringLiteral("yyyyMMdd")));
+            EXPECT_EQ(Shown(entry), Iso(typed));
+            EXPECT_EQ(e.saveAndRead(), Iso(typed));
+            NoBoxes();
+            CloseAll();
+        }
+    }
 }
