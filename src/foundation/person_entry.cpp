@@ -19,7 +19,7 @@ template <class R> std::vector<PersonEntry> Read(const Columns::Map<R>& map, DBL
         const R record = row.Record();
         PersonEntry person{record.ID, record.FirstName.trimmed(), record.LastName.trimmed(), {}};
         if (fee)
-            person.FeeText = query.Text(feeColumn).trimmed();
+            person.FeeCents = query.Integer(feeColumn);
         persons.push_back(std::move(person));
     }
     return persons;

@@ -19,9 +19,7 @@ struct PersonEntry {
     int64_t ID = 0;
     QString FirstName;
     QString LastName;
-    QString FeeText; // clients: Fee1Cents as decimal digits; empty for therapists
-
-    int64_t FeeCents() const { return FeeText.toLongLong(); }
+    int64_t FeeCents = 0; // clients: their fee (Fee1Cents or the session's); 0 for therapists
 };
 
 enum class PersonKind { Client, Therapist };
@@ -29,8 +27,8 @@ enum class PersonKind { Client, Therapist };
 // The select list of the persons of a list: ID, first and last name of the table (its alias
 // given), and for clients with a fee the fee expression as FeeCents.
 QString PersonSelectList(PersonKind kind, const QString& alias, const QString& fee = {});
-// The rows of a query so selected, read to the end: names decoded and trimmed, FeeText the fee's
-// digits when it was selected. The caller asks the query whether it failed.
+// The rows of a query so selected, read to the end: names decoded and trimmed, FeeCents the fee
+// when it was selected. The caller asks the query whether it failed.
 std::vector<PersonEntry> ReadPersons(PersonKind kind, DBLib::Query& query);
 
 // What the list did with the person handed to it.

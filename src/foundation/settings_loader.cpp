@@ -53,7 +53,7 @@ std::vector<PersonEntry> SoleTherapistCandidates(const std::vector<TherapistEntr
 {
     std::vector<PersonEntry> people;
     for (const TherapistEntry& therapist : therapists)
-        people.push_back({therapist.ID, therapist.FirstName, therapist.LastName, QString()});
+        people.push_back({therapist.ID, therapist.FirstName, therapist.LastName});
     return people;
 }
 

@@ -100,7 +100,7 @@ PersonTaken TakePerson(PersonList list, const PersonEntry& person)
         return PersonTaken::AlreadyListed;
     FormPerson added{person};
     if (list == PersonList::Therapists)
-        added.entry.FeeText.clear();
+        added.entry.FeeCents = 0;
     people.push_back(std::move(added));
     SortPersonsByName(people, [](const FormPerson& p) {
         return std::pair<const QString&, const QString&>(p.entry.FirstName, p.entry.LastName);
@@ -185,7 +185,7 @@ void ShowPeople(PersonList list)
         item->setText(1, person.entry.FirstName);
         item->setText(2, person.entry.LastName);
         if (fees) {
-            const int64_t cents = person.entry.FeeCents();
+            const int64_t cents = person.entry.FeeCents;
             item->setText(FeeColumn, person.feeTyped ? PlainFee(cents) : Support::Money(cents));
         }
     }
@@ -201,7 +201,7 @@ std::vector<SessionPerson> FormPeople(PersonList list)
         person.firstName = p.entry.FirstName;
         person.lastName = p.entry.LastName;
         if (list == PersonList::Clients)
-            person.feeCents = p.entry.FeeCents();
+            person.feeCents = p.entry.FeeCents;
         people.push_back(std::move(person));
     }
     return people;
@@ -309,7 +309,7 @@ void AddSoleTherapist()
     if (therapists.size() != 1 || !Ui().TherapistGrid)
         return;
     PersonEntry sole = therapists.front();
-    sole.FeeText.clear();
+    sole.FeeCents = 0;
     People(PersonList::Therapists).push_back({std::move(sole)});
     ShowPeople(PersonList::Therapists);
 }
@@ -349,7 +349,7 @@ void ChangeClientFee()
                               Platform::Buttons::YesNo) != Platform::Answer::Yes)
         return;
     FormPerson& client = clients[static_cast<size_t>(row)];
-    client.entry.FeeText = QString::number(value);
+    client.entry.FeeCents = value;
     client.feeTyped = true;
     ShowPeopleKeepingRow(PersonList::Clients);
 }

@@ -40,7 +40,7 @@ SessionEntries ReadEntries()
     e.notes = TrimBlanks(ui.NotesEditor->toPlainText());
     e.clientCount = static_cast<int64_t>(People(PersonList::Clients).size());
     for (const FormPerson& client : People(PersonList::Clients))
-        e.clientFees.push_back(client.entry.FeeCents());
+        e.clientFees.push_back(client.entry.FeeCents);
     e.therapistCount = static_cast<int64_t>(People(PersonList::Therapists).size());
     return e;
 }

@@ -61,7 +61,7 @@ public:
             case 2:
                 return e.LastName;
             case 3:
-                return clients ? Main::Support::Money(e.FeeText.toLongLong()) : QString();
+                return clients ? Main::Support::Money(e.FeeCents) : QString();
             default:
                 return {};
             }

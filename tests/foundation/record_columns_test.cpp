@@ -213,7 +213,7 @@ TEST_F(RecordColumnsTest, TherapistsAndThePersonsOfTheListsGoThroughTheirMaps)
     EXPECT_EQ(listed[0].ID, client);
     EXPECT_EQ(listed[0].FirstName, "Anna");
     EXPECT_EQ(listed[0].LastName, "Bäcker");
-    EXPECT_EQ(listed[0].FeeCents(), 4200);
+    EXPECT_EQ(listed[0].FeeCents, 4200);
 
     DBLib::Query therapists(DBLib::MainConnection,
                             "select " + PersonSelectList(PersonKind::Therapist, {}) +
@@ -222,7 +222,7 @@ TEST_F(RecordColumnsTest, TherapistsAndThePersonsOfTheListsGoThroughTheirMaps)
     const std::vector<PersonEntry> people = ReadPersons(PersonKind::Therapist, therapists);
     ASSERT_EQ(people.size(), 1u);
     EXPECT_EQ(people[0].LastName, "Ödegaard");
-    EXPECT_TRUE(people[0].FeeText.isEmpty());
+    EXPECT_EQ(people[0].FeeCents, 0);
 }
 
 // The providers' loader reads every column but the portal password, which only the providers

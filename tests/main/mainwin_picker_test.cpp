@@ -136,7 +136,7 @@ TEST_F(PersonPickerTest, AddsClientsAndTherapistsRefusesDuplicatesAndResorts)
     EXPECT_EQ(Rows(Clients()),
               (std::vector<QStringList>{{QString::number(anna), "anna", "Zeller", "1,234.50"},
                                         {QString::number(bert), "Bert", "Adams", "50.00"}}));
-    EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents(), 123450);
+    EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents, 123450);
     EXPECT_EQ(Clients()->currentItem(), Clients()->topLevelItem(0));
 
     desktop->boxes.clear();
@@ -202,7 +202,7 @@ TEST_F(PersonPickerTest, TheChosenPersonIsHandedOnAsAValue)
         EXPECT_EQ(handed[0].ID, anna);
         EXPECT_EQ(handed[0].FirstName, "anna");
         EXPECT_EQ(handed[0].LastName, "Zeller");
-        EXPECT_EQ(handed[0].FeeCents(), 123450);
+        EXPECT_EQ(handed[0].FeeCents, 123450);
         EXPECT_EQ(Picker() != nullptr, c.pickerStays);
         EXPECT_EQ(picker.BoxTexts(), c.boxes);
         if (Picker())
@@ -221,7 +221,7 @@ TEST_F(PersonPickerTest, TheChosenPersonIsHandedOnAsAValue)
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0].ID, tom);
     EXPECT_EQ(handed[0].LastName, "Wood");
-    EXPECT_TRUE(handed[0].FeeText.isEmpty());
+    EXPECT_EQ(handed[0].FeeCents, 0);
     EXPECT_EQ(Windows::OpenCount(), 0);
 }
 
@@ -453,7 +453,7 @@ TEST_F(PersonPickerTest, FeeDialog)
             EXPECT_EQ(desktop->inputs[1].defaultText, c.inputs[0]);
         }
         EXPECT_EQ(Clients()->topLevelItem(0)->text(3), c.shown) << c.inputs[0];
-        EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents(), c.cents) << c.inputs[0];
+        EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents, c.cents) << c.inputs[0];
         EXPECT_EQ(picker.BoxTexts(), c.boxes) << c.inputs[0];
     }
     // No row selected.
@@ -478,7 +478,7 @@ TEST_F(PersonPickerTest, TheFeeBoxReadsATypedFeeAsEveryFeeEntryDoes)
         Main::CancelEdit();
         Main::EditRecord();
         SelectRow(Clients(), 0);
-        const int64_t before = Main::Form().clients.at(0).entry.FeeCents();
+        const int64_t before = Main::Form().clients.at(0).entry.FeeCents;
         desktop->boxes.clear();
         desktop->inputs.clear();
         desktop->inputAnswers = {{true, QString::fromLatin1(c.typed)}, {false, QString()}};
@@ -486,13 +486,13 @@ TEST_F(PersonPickerTest, TheFeeBoxReadsATypedFeeAsEveryFeeEntryDoes)
         if (c.cents) {
             EXPECT_EQ(desktop->inputs.size(), 1u);
             EXPECT_TRUE(picker.BoxTexts().empty());
-            EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents(), *c.cents);
+            EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents, *c.cents);
             continue;
         }
         ASSERT_EQ(desktop->inputs.size(), 2u);
         EXPECT_EQ(desktop->inputs[1].defaultText, QString::fromLatin1(c.typed));
         EXPECT_EQ(picker.BoxTexts(), std::vector<QString>{QString::fromUtf8(c.refusal)});
-        EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents(), before);
+        EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents, before);
     }
 }
 

@@ -83,7 +83,7 @@ TEST_F(TemplateWindowTest, SelectFillsTheFormBeingInsertedAndClosesThePicker)
               (std::vector<QStringList>{{QString::number(anna), "Anna", "Zeller", "1,234.50"},
                                         {QString::number(bert), "Bert", "Adams", "55.00"},
                                         {QString::number(carl), "Carl", "Dahl", "0.00"}}));
-    EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents(), 123450);
+    EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents, 123450);
     EXPECT_EQ(Rows(Find<QTreeWidget>("TherapistGrid")),
               (std::vector<QStringList>{{QString::number(tom), "Tom", "Wood"}}));
     EXPECT_EQ(Find<QLabel>("StatusField0")->text(), " Template has been loaded.");
