@@ -68,9 +68,9 @@ const std::vector<SchemaStep>& SchemaSteps();
 SchemaStep MakeStep(const QString& name, const QStringList& statements,
                     std::vector<MappedTable> maps = {});
 // The trigger that stamps a row's Modified_On when an update writes one of the table's columns
-// (named UT_<table>_<first column>). A step that adds columns to a table adds one for them: a
-// trigger's list of columns is fixed when it is made, and a column outside every list leaves
-// the stamp as it was.
+// (named UT_<table>_<column>_<column>..., after every column it stamps, so no two sets meet). A
+// step that adds columns to a table adds one for them: a trigger's list of columns is fixed when
+// it is made, and a column outside every list leaves the stamp as it was.
 QString StampTrigger(const QString& table, const QStringList& columns);
 // The statement with the line ends a file keeps (CR LF): the engine stores a statement's text as
 // it was run, so a new file and an upgraded one hold the same lines only when both ran the same.

@@ -463,13 +463,16 @@ QString WithFileLineEnds(QString statement)
 
 QString StampTrigger(const QString& table, const QStringList& columns)
 {
+    // Named after all its columns: a trigger of other columns of the table is another trigger,
+    // where one named after the first column alone would be taken for made already. A trigger of
+    // one column keeps the name the files have.
     return QStringLiteral("CREATE TRIGGER IF NOT EXISTS UT_%1_%2 AFTER UPDATE OF\n"
                           "        %3 ON %1\n"
                           "BEGIN\n"
                           "    UPDATE %1 SET Modified_On = (DATETIME('now', 'localtime')) WHERE "
                           "ID = NEW.Id;\n"
                           "END")
-        .arg(table, columns.value(0), columns.join(QStringLiteral(", ")));
+        .arg(table, columns.join(QLatin1Char('_')), columns.join(QStringLiteral(", ")));
 }
 
 SchemaStep MakeStep(const QString& name, const QStringList& statements,

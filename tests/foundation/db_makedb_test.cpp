@@ -235,6 +235,41 @@ TEST_F(MakeDBTest, UpdateTriggersStampOnlyTheirListedColumns)
     }
 }
 
+// A step that stamps columns of a table gets a trigger of its own, also when its first column is
+// that of an earlier trigger: a name met before would make the statement a silent no-op. The
+// triggers of one column keep the names that the files hold.
+TEST_F(MakeDBTest, EveryStampTriggerIsOneOfItsOwn)
+{
+    const auto made = [](const QStringList& columns) {
+        const MakeDB::SchemaStep step =
+            MakeDB::MakeStep("Stamps", {MakeDB::StampTrigger("Providers", columns)});
+        return step.makes.empty() ? QString() : step.makes.front().name;
+    };
+    EXPECT_EQ(made({"Notes"}), "UT_Providers_Notes");
+    const QStringList sets[] = {{"Phone1"}, {"Phone1", "Phone2"}, {"Phone1", "Fax"}};
+    QStringList names;
+    for (const QStringList& columns : sets) {
+        const QString name = made(columns);
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        names << name;
+        ExecTestSQL(MakeDB::StampTrigger("Providers", columns));
+    }
+    EXPECT_EQ(QueryTestValue("select count(*) from sqlite_master where type = 'trigger' and "
+                             "name like 'UT_Providers_Phone1%'"),
+              "3");
+
+    // Nothing of the program's steps is made twice.
+    QStringList objects;
+    for (const MakeDB::SchemaStep& step : MakeDB::SchemaSteps())
+        for (const MakeDB::SchemaObject& object : step.makes) {
+            const QString key = QStringLiteral("%1 %2.%3")
+                                    .arg(static_cast<int>(object.kind))
+                                    .arg(object.table, object.name);
+            EXPECT_FALSE(objects.contains(key, Qt::CaseInsensitive)) << key.toStdString();
+            objects << key;
+        }
+}
+
 TEST_F(MakeDBTest, ScriptHasItsStatementsInOrder)
 {
     const QString script = MakeDB::CreationScript({"alice", "secret"});
