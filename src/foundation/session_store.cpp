@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 
 namespace Main {
 
@@ -66,6 +67,106 @@ std::vector<std::pair<int64_t, int64_t>> PeopleKeys(const std::vector<SessionPer
     return keys;
 }
 
+// Whether the column is one of who wrote the row and when: read by the map without being
+// declared. Their change alone (the same values written again) is no change of the session.
+bool Bookkeeping(const QString& column)
+{
+    const Columns::Column<SessionRecord>* mapped = SessionColumns().Find(column);
+    if (!mapped || column.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+        return false;
+    const auto& declared = SessionColumns().Declared();
+    return std::none_of(declared.begin(), declared.end(), [mapped](const auto& other) {
+        return qstrcmp(other.name, mapped->name) == 0;
+    });
+}
+
+// Whether the two hold the same in every declared column of the map, as the file would store
+// them (a NULL and a blank text alike where the column stores blanks as NULL).
+bool SameColumns(const SessionRecord& a, const SessionRecord& b)
+{
+    for (const Columns::Column<SessionRecord>& column : SessionColumns().Declared()) {
+        if (const auto* text = std::get_if<QString SessionRecord::*>(&column.member)) {
+            const bool blanks = column.stored == Columns::NullWhenEmpty;
+            if (blanks ? (a.**text).trimmed() != (b.**text).trimmed() : a.**text != b.**text)
+                return false;
+        } else if (a.*std::get<int64_t SessionRecord::*>(column.member) !=
+                   b.*std::get<int64_t SessionRecord::*>(column.member)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The session's row as the file holds it: its values through the map and the digest of every
+// column that is not bookkeeping, the columns no map names included.
+struct StoredRow {
+    bool read = false;
+    bool found = false;
+    SessionRecord values;
+    QByteArray digest;
+    QString error;
+};
+
+StoredRow ReadRow(int64_t connection, int64_t id)
+{
+    StoredRow stored;
+    DBLib::Query query(connection, QStringLiteral("select * from Sessions where ID = ?"),
+                       {Value::Integer(id)});
+    stored.found = query.Next();
+    stored.read = query.IsValid() && !query.Failed();
+    if (!stored.read) {
+        stored.error = query.Error();
+        return stored;
+    }
+    if (!stored.found)
+        return stored;
+    stored.values = SessionColumns().Reader(query).Record();
+    std::vector<DBLib::Query::Found> compared;
+    for (const QString& column : query.ColumnNames())
+        if (!Bookkeeping(column))
+            compared.push_back(query.Find(column));
+    stored.digest = query.Digest(compared);
+    return stored;
+}
+
+// The session shown with the digest of its row as the file holds it now, when that row holds
+// the values shown. With `written`, the values shown are those of the file but for the columns
+// a save writes: the session as that save left it.
+SessionShown WithStoredRow(SessionShown shown, const SessionWrite* written = nullptr)
+{
+    DBLib::UnitOfWork work({QStringLiteral("Main"), QStringLiteral("SessionShown")},
+                           UnitOfWork::Opening::ReuseOpen);
+    const StoredRow stored = work.TryOpen() ? ReadRow(work.Connection(), shown.id) : StoredRow{};
+    if (written) {
+        const QString invoiceDate = shown.values.InvoiceDate;
+        if (stored.found)
+            shown.values = stored.values;
+        shown.values.ID = shown.id;
+        shown.values.Date = written->date;
+        shown.values.StartMinutes = written->start;
+        shown.values.EndMinutes = written->end;
+        shown.values.SessionTypeID = written->sessionTypeId;
+        shown.values.Notes = written->notes;
+        shown.values.InvoiceDate = invoiceDate;
+    }
+    if (stored.read && stored.found && SameColumns(stored.values, shown.values))
+        shown.row = stored.digest;
+    return shown;
+}
+
+SessionShown ShownWithoutRow(const SessionRecord& session, std::vector<SessionPerson> clients,
+                             std::vector<SessionPerson> therapists)
+{
+    SessionShown shown;
+    shown.id = session.ID;
+    shown.values = session;
+    shown.clients = std::move(clients);
+    shown.therapists = std::move(therapists);
+    for (SessionPerson& therapist : shown.therapists)
+        therapist.feeCents = 0;
+    return shown;
+}
+
 enum class Stored { AsShown, Changed, Unread };
 
 // The file's session against the one shown, read inside the caller's transaction, so that
@@ -73,20 +174,12 @@ enum class Stored { AsShown, Changed, Unread };
 // Unread.
 Stored CompareWithFile(UnitOfWork& work, const SessionShown& shown, QString& error)
 {
-    DBLib::Query row(work.Connection(),
-                     QStringLiteral("select Date, StartMinutes, EndMinutes, SessionTypeID, Notes, "
-                                    "InvoiceDate from Sessions where ID = ?"),
-                     {Value::Integer(shown.id)});
-    const bool found = row.Next();
-    if (!row.IsValid() || row.Failed()) {
-        error = row.Error();
+    const StoredRow stored = ReadRow(work.Connection(), shown.id);
+    if (!stored.read) {
+        error = stored.error;
         return Stored::Unread;
     }
-    if (!found || row.Text("Date") != shown.date || row.Integer("StartMinutes") != shown.start ||
-        row.Integer("EndMinutes") != shown.end ||
-        row.Integer("SessionTypeID") != shown.sessionTypeId ||
-        Crypto::Decode(row.Text("Notes")) != shown.notes ||
-        row.Text("InvoiceDate").trimmed() != shown.invoiceDate.trimmed())
+    if (!stored.found || shown.row.isEmpty() || stored.digest != shown.row)
         return Stored::Changed;
     for (const bool clients : {true, false}) {
         if (!shown.peopleShown)
@@ -96,7 +189,7 @@ Stored CompareWithFile(UnitOfWork& work, const SessionShown& shown, QString& err
         std::vector<SessionPerson> stored;
         for (const PersonEntry& entry :
              ReadPersons(clients ? PersonKind::Client : PersonKind::Therapist, query))
-            stored.push_back({entry.ID, {}, {}, clients ? entry.FeeCents() : 0});
+            stored.push_back({entry.ID, {}, {}, clients ? entry.FeeCents : 0});
         if (!query.IsValid() || query.Failed()) {
             error = query.Error();
             return Stored::Unread;
@@ -134,32 +227,15 @@ SessionWriteResult BeginAsShown(UnitOfWork& work, const SessionShown& shown, con
 SessionShown ShownSession(const SessionRecord& session, std::vector<SessionPerson> clients,
                           std::vector<SessionPerson> therapists)
 {
-    SessionShown shown;
-    shown.id = session.ID;
-    shown.date = session.Date;
-    shown.start = session.StartMinutes;
-    shown.end = session.EndMinutes;
-    shown.sessionTypeId = session.SessionTypeID;
-    shown.notes = session.Notes;
-    shown.invoiceDate = session.InvoiceDate;
-    shown.clients = std::move(clients);
-    shown.therapists = std::move(therapists);
-    for (SessionPerson& therapist : shown.therapists)
-        therapist.feeCents = 0;
-    return shown;
+    return WithStoredRow(ShownWithoutRow(session, std::move(clients), std::move(therapists)));
 }
 
 SessionShown ShownAfterSave(int64_t id, const SessionWrite& session, const QString& invoiceDate)
 {
     SessionRecord record;
     record.ID = id;
-    record.Date = session.date;
-    record.StartMinutes = session.start;
-    record.EndMinutes = session.end;
-    record.SessionTypeID = session.sessionTypeId;
-    record.Notes = session.notes;
     record.InvoiceDate = invoiceDate;
-    return ShownSession(record, session.clients, session.therapists);
+    return WithStoredRow(ShownWithoutRow(record, session.clients, session.therapists), &session);
 }
 
 QString SessionPeopleSql(bool clients)

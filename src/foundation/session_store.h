@@ -5,6 +5,7 @@
 
 #include "foundation/session_record.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -35,15 +36,14 @@ struct SessionWrite {
 
 // A session as the form showed it. A save or delete compares it with the file first, in its
 // own transaction, so that nothing another instance of the program stored meanwhile is
-// overwritten or deleted without a word.
+// overwritten or deleted without a word. The session's row is compared whole, as the record
+// windows compare theirs: a digest of every column but those of who wrote it and when (the
+// bookkeeping of its column map), taken when it was shown, and only when the file then held
+// the values of the map's columns shown (else it was no longer stored as shown).
 struct SessionShown {
     int64_t id = 0;
-    QString date;
-    int64_t start = 0;
-    int64_t end = 0;
-    int64_t sessionTypeId = 0;
-    QString notes;
-    QString invoiceDate;
+    SessionRecord values;               // the map's columns as shown
+    QByteArray row;                     // the digest; empty when the row was not stored as shown
     std::vector<SessionPerson> clients; // their IDs and fees count, in any order
     std::vector<SessionPerson> therapists;
     // False for a session shown only as a row of the list (its people as names): they are
@@ -51,10 +51,10 @@ struct SessionShown {
     bool peopleShown = true;
 };
 
-// A session of the list with the people given.
+// A session of the list with the people given; its row's digest read from the file now.
 SessionShown ShownSession(const SessionRecord& session, std::vector<SessionPerson> clients,
                           std::vector<SessionPerson> therapists);
-// The session as a save that wrote these values leaves it.
+// The session as a save that wrote these values leaves it (its row read from the file now).
 SessionShown ShownAfterSave(int64_t id, const SessionWrite& session,
                             const QString& invoiceDate = {});
 

@@ -6,6 +6,7 @@
 
 #include "foundation/crypto.h"
 #include "foundation/lib_db.h"
+#include "foundation/makedb.h"
 
 #include <utility>
 #include <vector>
@@ -394,6 +395,41 @@ TEST_F(SessionStoreTest, EveryChangeElsewhereOfAShownSessionStopsItsSaveAndItsDe
                                "SessionID = %1")
                     .arg(id));
     EXPECT_EQ(Main::UpdateSession(Main::ShownAfterSave(id, Session()), Session()), Done);
+}
+
+// A column that a later step adds to Sessions is compared as the others are, though the form
+// neither shows nor writes it: a change of it elsewhere stops the save and the delete. Who wrote
+// the row and when is no change of the session.
+TEST_F(SessionStoreTest, AChangeElsewhereOfAColumnALaterStepAddsStopsTheSave)
+{
+    std::vector<MakeDB::SchemaStep> steps = MakeDB::SchemaSteps();
+    steps.push_back(
+        MakeDB::MakeStep("SessionRooms", {"ALTER TABLE Sessions ADD COLUMN Room VARCHAR",
+                                          MakeDB::StampTrigger("Sessions", {"Room"})}));
+    constexpr int64_t connection = 9994;
+    ASSERT_TRUE(DBLib::OpenDatabase(connection, databaseFile));
+    ASSERT_TRUE(MakeDB::UpgradeFile(connection, steps));
+    DBLib::CloseDatabase(connection);
+    UseDatabaseFile(databaseFile);
+
+    const int64_t id = Main::InsertSession(Session());
+    ExecTestSQL(QStringLiteral("update Sessions set Room = 'Blue' where ID = %1").arg(id));
+    const Main::SessionShown shown = Main::ShownAfterSave(id, Session());
+    ExecTestSQL(QStringLiteral("update Sessions set Room = 'Green' where ID = %1").arg(id));
+    SessionWrite mine = Session();
+    mine.notes = "mine";
+    EXPECT_EQ(Main::UpdateSession(shown, mine), ChangedElsewhere);
+    EXPECT_EQ(Main::DeleteSession(shown), ChangedElsewhere);
+    EXPECT_EQ(Crypto::Decode(SessionValue("Notes", id)), Session().notes);
+
+    // Shown anew, it is saved; the stamps another instance wrote alone change nothing.
+    const Main::SessionShown again = Main::ShownAfterSave(id, Session());
+    ExecTestSQL(QStringLiteral("update Sessions set Room = Room, Modified_By = 'other', "
+                               "Modified_On = '2000-01-01 00:00:00' where ID = %1")
+                    .arg(id));
+    EXPECT_EQ(Main::UpdateSession(again, mine), Done);
+    EXPECT_EQ(SessionValue("Room", id), "Green");
+    EXPECT_TRUE(desktop->boxes.empty());
 }
 
 TEST_F(SessionStoreTest, NamesAreJoinedInTheGridsOrder)
