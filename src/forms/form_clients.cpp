@@ -445,11 +445,6 @@ protected:
 private:
     QLineEdit* Edit(const char* name) const { return Control<QLineEdit>(name); }
 
-    template <class W> W* Control(const char* name) const
-    {
-        return static_cast<W*>(TableWindowBase::Control(QLatin1String(name)));
-    }
-
     void BuildExtras()
     {
         QWidget* address = GroupFrame(AddressGroup);

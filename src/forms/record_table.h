@@ -5,8 +5,11 @@
 // How to write a new record window:
 //
 //   1. The record type: `ID` first, the window's columns, and (where the table has them)
-//      `Is_Active`, `Created_On`, `Created_By`, `Modified_On`, `Modified_By`; these are loaded,
-//      written and shown on the audit view without being named in the table.
+//      `Is_Active`, `Created_On`, `Created_By`, `Modified_On`, `Modified_By`; these are loaded
+//      and shown without being named in the map or the table. The kit writes who made and who
+//      changed a row (Created_By and Modified_By on an insert, Modified_By on an update), the
+//      file the times; `Is_Active` is written only by a window with a field for it, which its
+//      map declares (clients, providers).
 //      Its table's column map (foundation/column_map.h) names the columns, the members they
 //      fill and their stored forms; the window loads every column of the map.
 //      A long list (the clients window) may hold rows of a type of its own with only what
@@ -37,7 +40,15 @@
 //      `RefIntegrityCheckPassed` (before a delete; `NothingRefersToCurrent` does the counting),
 //      `WriteDependents` (rows written in the record's transaction), `MoreAuditColumns`,
 //      `AfterSave`, `AfterDelete`. Name and address fields take the flag `Propercase`, phone
-//      and fax fields `Phone`.
+//      and fax fields `Phone`. A value a new record starts with is set in `NewRecord`, the
+//      control found by its name as its kind of widget:
+//
+//        void NewRecord() override
+//        {
+//            TableWindow::NewRecord();
+//            Control<QCheckBox>("ActiveCheck")->setChecked(true);
+//            MarkEntriesUnchanged(); // a start, not an entry of the user's
+//        }
 //   4. The opener: `void OpenForm_Notes() { RecordForm::Open<NotesWindow>(Notes); }`.
 //
 // From the table and the map the kit derives: the controls and labels (RecordForm::Window's
@@ -206,6 +217,16 @@ class TableWindowBase : public Window {
 public:
     QWidget* Control(int field) const { return controls_.at(static_cast<size_t>(field)); }
     QWidget* Control(const QString& name) const;
+    // The control of the field table of that object name, as its kind of widget:
+    // Control<QCheckBox>("ActiveCheck"). A name the table does not have, or a control of another
+    // kind, is a programming error: it ends the program with a message.
+    template <class W> W* Control(const char* name) const
+    {
+        W* control = qobject_cast<W*>(Control(QLatin1String(name)));
+        if (!control)
+            qFatal("%s is no control of this kind in the field table", name);
+        return control;
+    }
 
     QWidget* GroupFrame(int group) const { return groups_.at(static_cast<size_t>(group)).frame; }
 

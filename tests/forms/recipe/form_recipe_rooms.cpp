@@ -4,6 +4,8 @@
 #include "forms/record_table.h"
 #include "foundation/ui/window_table.h"
 
+#include <QCheckBox>
+
 namespace RecipeRooms {
 
 namespace {
@@ -48,6 +50,12 @@ const Definition<R> Table = {.number = Number,
                                          .at = {165, 200, 60, 25},
                                          .labelAt = {20, 203, 130, 25},
                                          .digits = 4},
+                                        {.column = "Bookable",
+                                         .kind = CheckBox,
+                                         .control = "BookableCheck",
+                                         .label = {"RecipeRooms", "Bookable"},
+                                         .at = {250, 200, 20, 25},
+                                         .labelAt = {270, 203, 195, 25}},
                                         {.column = "Notes",
                                          .kind = TextEditor,
                                          .control = "NotesEditor",
@@ -63,6 +71,15 @@ const Definition<R> Table = {.number = Number,
 class RecipeRoomsWindow final : public TableWindow<R> {
 public:
     RecipeRoomsWindow() : TableWindow(Table) {}
+
+protected:
+    // A new room may be booked unless told otherwise.
+    void NewRecord() override
+    {
+        TableWindow::NewRecord();
+        Control<QCheckBox>("BookableCheck")->setChecked(true);
+        MarkEntriesUnchanged();
+    }
 };
 
 void OpenForm_RecipeRooms()

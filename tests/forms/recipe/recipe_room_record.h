@@ -13,6 +13,7 @@ struct RecipeRoomRecord {
     QString Name;
     QString Building;
     int64_t Seats = 0;
+    int64_t Bookable = 0; // 1: the room may be booked
     QString Notes;
     QString Created_On;
     QString Created_By;
@@ -29,6 +30,7 @@ inline const Columns::Map<RecipeRoomRecord>& RoomColumns()
                                      {{"Name", &R::Name},
                                       {"Building", &R::Building, Columns::NullWhenEmpty},
                                       {"Seats", &R::Seats},
+                                      {"Bookable", &R::Bookable},
                                       {"Notes", &R::Notes}},
                                      {"Name", "Building", "Seats"});
     return map;

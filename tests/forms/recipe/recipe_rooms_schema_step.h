@@ -16,6 +16,7 @@ inline MakeDB::SchemaStep RecipeRoomsStep()
     Name VARCHAR NOT NULL,
     Building VARCHAR,
     Seats INTEGER NOT NULL DEFAULT 0,
+    Bookable INTEGER NOT NULL DEFAULT 1,
     Notes TEXT,
     Created_On DATETIME NOT NULL DEFAULT (DATETIME('now', 'localtime')),
     Created_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM',
@@ -23,7 +24,7 @@ inline MakeDB::SchemaStep RecipeRoomsStep()
     Modified_By VARCHAR(50) NOT NULL DEFAULT 'SYSTEM'
 ))sql",
                              R"sql(CREATE TRIGGER IF NOT EXISTS UT_RecipeRooms AFTER UPDATE OF
-        Name, Building, Seats, Notes ON RecipeRooms
+        Name, Building, Seats, Bookable, Notes ON RecipeRooms
 BEGIN
     UPDATE RecipeRooms SET Modified_On = (DATETIME('now', 'localtime')) WHERE ID = NEW.Id;
 END)sql"},

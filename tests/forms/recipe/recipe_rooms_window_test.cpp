@@ -137,6 +137,24 @@ protected:
     }
 };
 
+// A new room starts as one that may be booked, which the kit's typed lookup sets; that start is
+// no entry of the user's, and the room is stored so.
+TEST_F(RecipeRoomsTest, ANewRoomMayBeBooked)
+{
+    const Windows::Row row = WindowTable::RecipeRoomsWindow();
+    ASSERT_NE(OpenWindow(row.open, row.number), nullptr);
+    driver.Click("NewButton");
+    EXPECT_EQ(driver.Text("BookableCheck"), "1");
+    driver.Click("CancelButton");
+    EXPECT_TRUE(desktop->boxes.empty());
+    driver.Click("NewButton");
+    driver.Type("NameField", QStringLiteral("Garden room"));
+    driver.Type("SeatsField", QStringLiteral("4"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(TestSupport::QueryTestValue("select Bookable from RecipeRooms"), "1");
+    driver.Close();
+}
+
 // What the table of windows checks of every row holds for the window's: its caption and help
 // page in both languages, and its table's description for the database window.
 TEST_F(RecipeRoomsTest, TheWindowsTextsAndHelpPagesAreThereInBothLanguages)
