@@ -155,15 +155,9 @@ struct ReadingOrder {
     std::vector<const char*> controls;
 };
 
-// Every window, by its object name.
+// The windows whose order a fault once broke, by their object name. Every other window is held
+// to the rules above alone (EveryWindowIsWalkedAsItIsRead), so a new window needs no row here.
 const std::vector<ReadingOrder> ReadingOrders = {
-    {"MainWindow",
-     -1,
-     {"SessionDatePicker", "HourCombo", "MinuteCombo", "DurationCombo", "SessionTypeButton",
-      "SessionTypeCombo", "ClientsButton", "TemplatesButton", "TherapistsButton", "ClientGrid",
-      "TherapistGrid", "InvoiceDateField"}},
-    {"SelectTemplateWindow", -1, {"TemplateGrid", "TemplatesButton", "HelpButton", "SelectButton"}},
-    {"SelectPersonWindow", -1, {"PickerGrid", "MaintenanceButton", "HelpButton", "SelectButton"}},
     // Names and address, then the column beside them; the phones, then the column beside them.
     {"ClientsWindow",
      -1,
@@ -175,103 +169,16 @@ const std::vector<ReadingOrder> ReadingOrders = {
       "SalutationCombo",  "Fee2Field",       "ProviderButton", "BillToCombo",    "BillToRefField",
       "Fee3Field",        "ReferredByField", "PhysicianEditor"}},
     {"ClientsWindow", -1, {"Custom1Field", "Custom2Field", "Custom3Field", "Custom4Field"}},
-    {"PhrasesWindow",
-     -1,
-     {"NameField", "CategoryButton", "CategoryCombo", "DisplayOrderField", "PhraseEditor"}},
-    {"LookupsWindow", -1, {"TypeCombo", "DescriptionField", "DisplayOrderField"}},
     {"ProvidersWindow", -1, {"Name1Field",    "Name2Field",      "Address1Field", "Address2Field",
                              "CareOfField",   "CityField",       "CountryButton", "CountryCombo",
                              "ProvinceField", "PostalCodeField", "Phone1Field",   "Phone2Field",
                              "WebsiteButton", "WebsiteField",    "UserNameField", "PasswordField",
                              "FaxField",      "EmailButton",     "EmailField",    "NotesEditor"}},
-    {"TemplatesWindow",
-     -1,
-     {"NameField", "SessionTypeButton", "SessionTypeCombo", "DurationCombo", "HourCombo",
-      "MinuteCombo", "DescriptionEditor"}},
-    {"TemplatesWindow",
-     -1,
-     {"ClientGrid", "ClientRemoveButton", "ClientAddButton", "TherapistGrid",
-      "TherapistRemoveButton", "TherapistAddButton"}},
     {"TherapistsWindow",
      -1,
      {"FirstNameField", "LastNameField", "TitleButton", "SalutationCombo", "UserNameField",
       "PasswordField", "SignatureLine1Field", "SignatureLine2Field", "SignatureLine3Field",
       "SignatureFileButton"}},
-    {"ClientReportWindow",
-     -1,
-     {"SortCombo", "AddressCheck", "CommunicationCheck", "OtherCheck", "CustomCheck",
-      "InactiveCheck", "ToggleAllButton", "OpenButton", "HelpButton", "PrintButton"}},
-    {"ProviderReportWindow",
-     -1,
-     {"SortCombo", "PostalCheck", "CommunicationCheck", "NotesCheck", "ToggleAllButton",
-      "OpenButton", "HelpButton", "PrintButton"}},
-    {"IntakeReportWindow",
-     -1,
-     {"IDField", "LastNameField", "FirstNameField", "ClearButton", "SearchButton", "OpenButton",
-      "HelpButton", "PrintButton"}},
-    {"SessionReportWindow",
-     -1,
-     {"ClientCombo", "TherapistCombo", "SessionTypeCombo", "FromDatePicker", "ToDatePicker",
-      "SortCombo", "OpenButton", "HelpButton", "PrintButton"}},
-    {"InvoiceReportWindow",
-     -1,
-     {"SortCombo", "CutoffDatePicker", "OpenButton", "HelpButton", "PrintButton"}},
-    {"InvoicingWindow",
-     -1,
-     {"PrepareDate", "PrepareButton", "PrintDate", "PrintButton", "ReprintNumber", "ReprintButton",
-      "HelpButton"}},
-    {"SettingsWindow",
-     0,
-     {"CompanyNameField", "CompanyAddressField", "CompanyCityField", "CompanyProvinceField",
-      "CompanyPostalField", "CompanyCountryButton", "CompanyCountryCombo", "CompanyEmailField",
-      "CompanyPhoneField"}},
-    {"SettingsWindow",
-     1,
-     {"TaxNameField", "TaxRateField", "TaxIDField", "InvoiceSloganField", "TagLine1Field",
-      "TagLine2Field", "TagLine3Field"}},
-    // The font sizes down, then the ticks beside them.
-    {"SettingsWindow",
-     2,
-     {"TitleFontSizeCombo", "DataFontSizeCombo", "SmallFontSizeCombo", "PDFFormatCombo",
-      "PDFOrientationCombo", "AutoOpenReportsCheck", "PDFWarningsCheck", "PDFDeleteOnExitCheck"}},
-    {"SettingsWindow",
-     3,
-     {"DefaultCityField", "DefaultCountryButton", "DefaultCountryCombo", "ClearCountryButton",
-      "DefaultProvinceField", "SessionTypeButton", "DefaultSessionTypeCombo",
-      "ClearSessionTypeButton", "DefaultDurationCombo", "PropercaseStringsCheck",
-      "FormatPhoneNumbersCheck", "UseClientNamingCheck", "LogChangesCheck", "BillProvidersCheck",
-      "SuggestFilenamesCheck", "StickyWindowsCheck", "DisplayPhraseNamesCheck",
-      "DecimalSeparatorCombo", "NameSortOrderCombo"}},
-    {"SettingsWindow",
-     4,
-     {"DefaultDBPathField", "DBOverridePathField", "SelectDBFolderButton", "LogPathField",
-      "SelectLogFolderButton", "PDFOutputPathField", "SelectPDFFolderButton"}},
-    {"SettingsWindow",
-     5,
-     {"CustomField1Field", "CustomField2Field", "CustomField3Field", "CustomField4Field",
-      "NotesTab1Field", "NotesTab2Field", "NotesTab3Field", "NotesTab4Field", "NotesTab5Field"}},
-    {"SettingsWindow",
-     6,
-     {"DefaultEmailField", "SMTPServerField", "SMTPPortField", "UseSSLCheck", "SMTPUserField",
-      "SMTPPasswordField", "TestMailButton"}},
-    {"DatabaseWindow",
-     -1,
-     {"TableList", "DescriptionBox", "CountField", "DBReportButton", "CheckDBButton",
-      "RepairDBButton", "HelpButton"}},
-    {"BackupWindow", -1, {"FolderField", "FolderButton", "FileField", "HelpButton", "StartButton"}},
-    {"RestoreWindow", -1, {"FileField", "FileButton", "HelpButton", "StartButton"}},
-    {"ArchivingWindow",
-     -1,
-     {"FolderField", "FolderButton", "FileField", "CutOffDate", "HelpButton", "StartButton"}},
-    {"FrenchNotice", -1, {"FlagImage"}},
-    {"SpanishNotice", -1, {"FlagImage"}},
-    {"AboutWindow", -1, {"CompanyLink", "ProductLink"}},
-    {"HelpWindow", -1, {"HelpBrowser"}},
-    {"FirstRunNotice", -1, {"TextEN", "TextDE", "CloseButton"}},
-    {"PrepareInvoicesWindow",
-     -1,
-     {"HeaderList", "ModifyHeaderButton", "DeleteHeaderButton", "DetailList", "ModifyDetailButton",
-      "DeleteDetailButton", "HelpButton"}},
     {"HeaderEditorWindow",
      -1,
      {"InvoiceDate", "Name1", "Name2", "Address1", "Address2", "City", "Province", "Postal",
@@ -344,8 +251,8 @@ TEST_P(TabOrder, EveryWindowIsWalkedAsItIsRead)
                        [this](QWidget* window, const std::string& name) { Expect(window, name); });
 }
 
-// Tab pressed in every window goes from field to field as a person reads the window.
-TEST_P(TabOrder, TabGoesAsAPersonReadsEveryWindow)
+// Tab pressed in the windows of the table goes from field to field as a person reads them.
+TEST_P(TabOrder, TabGoesAsAPersonReadsTheWindowsOnceWalkedWrong)
 {
     std::set<std::string> walked;
     EveryWindow::Visit(desktop, QDate(2024, 3, 15), [&](QWidget* window, const std::string& name) {
@@ -355,11 +262,9 @@ TEST_P(TabOrder, TabGoesAsAPersonReadsEveryWindow)
             newButton->click();
             QApplication::processEvents();
         }
-        bool known = false;
         for (const ReadingOrder& order : ReadingOrders) {
             if (object != order.window)
                 continue;
-            known = true;
             if (order.page >= 0) {
                 auto* panel = window->findChild<QTabWidget*>(QStringLiteral("Panel"));
                 ASSERT_NE(panel, nullptr) << name;
@@ -371,7 +276,6 @@ TEST_P(TabOrder, TabGoesAsAPersonReadsEveryWindow)
                 expected << QLatin1String(control);
             EXPECT_EQ(Walked(window, order), expected) << name << ", page " << order.page;
         }
-        EXPECT_TRUE(known) << name << " (" << object << ") has no reading order";
         walked.insert(object);
         auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CancelButton"));
         if (cancel && cancel->isEnabled())

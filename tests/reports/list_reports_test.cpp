@@ -1,12 +1,14 @@
 // Every list report's window, built from its definition: its row in the Reports menu opens it,
 // every choice it offers reaches the document (each sort, each include box alone, the date),
-// and each file it writes is sound.
+// and each file it writes is sound. Every table holds a row, whichever a report reads.
 #include "documents/practice_fixture.h"
 
 #include "documents/list_report.h"
+#include "foundation/makedb.h"
 #include "foundation/ui/windows.h"
 #include "reports/report_window.h"
 #include "reports/report_windows.h"
+#include "support/database.h"
 #include "support/window_driver.h"
 
 #include <QDateEdit>
@@ -22,11 +24,16 @@ protected:
     void SetUp() override
     {
         PracticeTest::SetUp();
-        // One record of each kind a list report reads.
+        // A record of each kind the reports' choices tell apart.
         const int64_t anna = AddClient(Client(QStringLiteral("Anna"), QStringLiteral("Berg")));
         Seed::Provider(QStringLiteral("Zeta Health")).Add();
         AddTherapist(QStringLiteral("Kim"), QStringLiteral("Lee"));
         Seed::Invoice(1001, anna).Date(QStringLiteral("2024-03-01")).Add();
+        // And a row in every other table of the schema, so that a report over any table has one
+        // to list: a new report needs no seed of its own here.
+        for (const QString& table : MakeDB::SchemaTables())
+            if (CountRows(table) == 0)
+                InsertReferringRow(table, QStringLiteral("ID"), 1);
     }
 
     // The row of the report in the Reports menu.

@@ -3,6 +3,8 @@
 #include "support/file_bytes.h"
 #include "support/window_driver.h"
 
+#include "foundation/ui/lib_widgets.h"
+
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -195,10 +197,12 @@ QStringList Overlaps(QWidget* window)
 
 QStringList ForeignFonts(QWidget* window)
 {
+    // The family the desktop draws the program's font in: Arial itself, or its nearest.
+    const QString chosen = QFontInfo(Lib::FontNormal()).family();
     QStringList foreign;
     for (QWidget* control : OwnWidgets(window)) {
         const QString family = QFontInfo(control->font()).family();
-        if (family != QLatin1String("Liberation Sans"))
+        if (family != chosen)
             foreign << control->objectName() + QStringLiteral(": ") + family;
     }
     return foreign;

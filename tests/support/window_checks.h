@@ -28,7 +28,8 @@ void TurnTabPages(QWidget* window, const std::function<void()>& visit, Pages pag
 QStringList CutTexts(QWidget* window);
 // Controls of one parent that draw over each other, one line per pair.
 QStringList Overlaps(QWidget* window);
-// Controls whose font is not the program's Arial (Liberation Sans on this desktop).
+// Controls whose font is not drawn in the family the program's font is drawn in on this desktop
+// (Arial, or its nearest where Arial is missing).
 QStringList ForeignFonts(QWidget* window);
 // All three on the shown window, the overlaps on every page of its tab panels.
 QStringList LayoutFaults(QWidget* window);
