@@ -25,10 +25,11 @@
 //
 // "ID" is the key: always selected and read, never written. The record's bookkeeping members
 // (Created_On, Created_By, Modified_On, Modified_By, Is_Active), where it has them, are read
-// without being declared; they are written only when declared (Is_Active of a table whose
-// windows change it). The audited names are the table's rows of AuditColumns, in their order and
-// spelling (a name may be one the table has no column of: the window logs a value kept beside
-// the record under it).
+// without being declared; the map writes only declared columns (Is_Active of a table whose
+// windows change it). Who made and changed a row is written by its writer beside the map's
+// columns (the record windows' kit, the session store), the times by the file. The audited names
+// are the table's rows of AuditColumns, in their order and spelling (a name may be one the table
+// has no column of: the window logs a value kept beside the record under it).
 
 #include "foundation/crypto.h"
 #include "foundation/lib_db.h"
