@@ -522,9 +522,38 @@ QString ReportFile(const QString& folder, const QString& name)
     return path + safeName + QStringLiteral(".PDF");
 }
 
+namespace {
+
+bool OutputFolderSet(const ReportContext& context)
+{
+    return !context.settings.PDFOutputPath.trimmed().isEmpty();
+}
+
+} // namespace
+
+QString OutputFolder(const ReportContext& context)
+{
+    if (OutputFolderSet(context))
+        return context.settings.PDFOutputPath;
+    const QString documents = Platform::DocumentsFolder() + QLatin1Char('/');
+    // Should it not be made, writing the document fails and says so.
+    Lib::CreatePath(documents);
+    return documents;
+}
+
+void TellOutputFolder(const ReportContext& context)
+{
+    if (OutputFolderSet(context))
+        return;
+    Platform::ShowMessage(context.Text("Shared", "Information"),
+                          context.Text("Shared", "OutputPathNotSet") + QLatin1Char('\n') +
+                              OutputFolder(context),
+                          Platform::Icon::Information);
+}
+
 QString ReportFile(const ReportContext& context, const QString& name)
 {
-    return ReportFile(context.settings.PDFOutputPath, name);
+    return ReportFile(OutputFolder(context), name);
 }
 
 int64_t FileSize(const QString& path)
@@ -568,6 +597,7 @@ Outcome ReportResult(const ReportOutput& output, const PrintProtocol& protocol,
     const QString& file = output.file;
     if (output.made()) {
         SetStatus(protocol, Languages::Language("Shared", "PDFCreated") + file);
+        TellOutputFolder(context);
         if (protocol.warningBox && context.settings.PDFWarnings != 0)
             Platform::ShowMessage(Languages::Language("Shared", "Warning"),
                                   Languages::Language("Reports", "PDFWarning"),

@@ -219,7 +219,13 @@ void SideBySide(ReportDocument& doc, float leftWidth, const QString& left, const
 // separator) followed by the document's name and ".PDF". The name comes from the text tables
 // or the program (never from a record); separators in it are replaced so it stays one name.
 QString ReportFile(const QString& folder, const QString& name);
-// The same in the context's PDFOutputPath.
+// The folder every document of the program goes to: the context's PDFOutputPath, or with none
+// set the user's documents folder, made when missing (never the program's folder or the
+// current one, which the user may not own).
+QString OutputFolder(const ReportContext& context);
+// With no output folder set, the box that names the folder the documents go to instead.
+void TellOutputFolder(const ReportContext& context);
+// The same in the context's output folder.
 QString ReportFile(const ReportContext& context, const QString& name);
 
 // The size of a file: -1 when there is none, -2 for a folder.

@@ -91,7 +91,7 @@ bool ReadPendingInvoices(int64_t next, const QString& today, const QString& curr
 // What was done when some PDFs could not be written: every invoice is stored, those written
 // are named with their folder, and the others are left to Reprint. Nothing is called created
 // that does not exist.
-QString PartlyWrittenText(const PrintOutcome& outcome)
+QString PartlyWrittenText(const PrintOutcome& outcome, const QString& folder)
 {
     QStringList written, notWritten;
     for (const int64_t number : outcome.numbers) {
@@ -102,8 +102,8 @@ QString PartlyWrittenText(const PrintOutcome& outcome)
     const QString separator = QStringLiteral(", ");
     QString text;
     if (!written.isEmpty())
-        text = T("Invoicing", "PDFsWritten") + Settings::Current().PDFOutputPath +
-               QStringLiteral(": ") + written.join(separator) + QStringLiteral("\r\n\r\n");
+        text = T("Invoicing", "PDFsWritten") + folder + QStringLiteral(": ") +
+               written.join(separator) + QStringLiteral("\r\n\r\n");
     return text + T("Invoicing", "PDFsNotWritten") + notWritten.join(separator);
 }
 
@@ -208,11 +208,11 @@ PrintOutcome PrintPendingInvoices(const InvoicingData& data)
     }
     if (!outcome.stored)
         return outcome;
+    const QString folder = Reports::OutputFolder(Reports::CurrentContext());
     if (outcome.failedPdfs.empty()) {
-        ShowInformation(T("Invoicing", "InvoicingFinished") + QStringLiteral("\r\n\r\n") +
-                        Settings::Current().PDFOutputPath);
+        ShowInformation(T("Invoicing", "InvoicingFinished") + QStringLiteral("\r\n\r\n") + folder);
     } else {
-        Platform::ShowMessage(T("Shared", "Warning"), PartlyWrittenText(outcome),
+        Platform::ShowMessage(T("Shared", "Warning"), PartlyWrittenText(outcome, folder),
                               Platform::Icon::Warning);
     }
     return outcome;
@@ -222,13 +222,10 @@ PrintOutcome PrintInvoices(const InvoicingData& data)
 {
     if (!HaveCurrency(data))
         return {};
+    const Reports::ReportContext context = Reports::CurrentContext();
+    Reports::TellOutputFolder(context);
     if (Settings::Current().PDFOutputPath.trimmed().isEmpty()) {
-        const QString folder = Lib::AppPath();
-        ShowInformation(T("Shared", "OutputPathNotSet") + QLatin1Char('\n') + folder);
-        // The run goes on writing there; the table keeps its empty path.
-        SettingsRecordData settings = Settings::Current();
-        settings.PDFOutputPath = folder;
-        Settings::Adopt(settings);
+        const QString folder = Reports::OutputFolder(context);
         if (!Lib::CanWriteToFolder(folder)) {
             Platform::ShowMessage(T("Shared", "Warning"),
                                   T("Invoicing", "FolderNotWritable") + folder,

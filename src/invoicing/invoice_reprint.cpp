@@ -82,6 +82,7 @@ bool LoadStoredLine(int64_t number, InvoicePrintDetail& d)
 QString TellOutcome(const Reports::ReportOutput& output)
 {
     if (output.made() && !output.file.isEmpty()) {
+        Reports::TellOutputFolder(Reports::CurrentContext());
         if (Settings::Current().AutoOpenReports == 1) {
             Reports::OpenPDF(output.file);
             return QLatin1Char(' ') + T("Shared", "PDFCreated") + output.file;

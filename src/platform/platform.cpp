@@ -86,6 +86,12 @@ QString ProgramFolder()
     return WithoutTrailingSeparator(QDir::currentPath());
 }
 
+QString DocumentsFolder()
+{
+    return WithoutTrailingSeparator(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
 InstanceLock::~InstanceLock()
 {
     Release();

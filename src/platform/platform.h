@@ -74,7 +74,8 @@ bool SetInterfaceLanguage(const QString& code);
 QString AppDataFolder(); // XDG data home (~/.local/share)
 QString ProfileFolder(); // the user's home
 QString TempFolder();
-QString ProgramFolder(); // the folder of the executable
+QString ProgramFolder();   // the folder of the executable
+QString DocumentsFolder(); // the user's documents folder (xdg-user-dirs, else ~/Documents)
 
 // The single-instance lock: an exclusive, non-blocking flock on the file, held until release
 // or process end. The file is created when missing and never deleted.

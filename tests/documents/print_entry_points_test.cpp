@@ -70,4 +70,42 @@ TEST_F(PrintEntryPointTest, DatabaseReportFollowsThePrintProtocolWithoutTheWarni
               [this, &tables] { return Reports::PrintDatabaseReport(tables, Status()); });
 }
 
+// With no output folder set, each document goes to the user's documents folder, made when
+// missing, and a box names that folder; the setting stays empty.
+TEST_F(PrintEntryPointTest, WithoutAnOutputFolderTheDocumentsFolderTakesEachDocument)
+{
+    const std::vector<DatabaseTableEntry> tables = {{"Sessions", "3", "Session data"}};
+    struct Print {
+        std::function<QString()> name;
+        std::function<Reports::Printed()> print;
+    };
+    const Print prints[] = {
+        {[] { return QString("SettingsSheet"); },
+         [this] { return Reports::PrintSettingsSheet("Canada", "Canada", Status()); }},
+        {[] { return Languages::Language("Database", "DBReport"); },
+         [&] { return Reports::PrintDatabaseReport(tables, Status()); }},
+    };
+    for (const char* language : {"EN", "DE"}) {
+        settings.Language = language;
+        Languages::LoadLanguage();
+        for (const Print& print : prints) {
+            SCOPED_TRACE(print.name().toStdString() + " " + language);
+            const DocumentsFolderInHome documents("Praxis Dokumente");
+            settings.PDFOutputPath = "";
+            desktop->boxes.clear();
+            const Reports::Printed printed = print.print();
+            const QString file = documents.Path() + "/" + print.name() + ".PDF";
+            EXPECT_EQ(printed.outcome, Reports::Outcome::Made);
+            EXPECT_EQ(printed.output.file, file);
+            CheckedPdfText(file);
+            EXPECT_EQ(status, " " + Languages::Language("Shared", "PDFCreated") + file);
+            ASSERT_EQ(desktop->boxes.size(), 1u);
+            EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Information"));
+            EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Shared", "OutputPathNotSet") +
+                                                  "\n" + documents.Path() + "/");
+            EXPECT_EQ(settings.PDFOutputPath, "");
+        }
+    }
+}
+
 } // namespace

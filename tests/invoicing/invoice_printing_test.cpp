@@ -381,21 +381,43 @@ TEST_F(PrintingTest, TheCurrencyWithTheLowestDisplayOrderIsUsed)
     EXPECT_EQ(invoicing.companyCountryName, QStringLiteral("Canada"));
 }
 
-TEST_F(PrintingTest, ABlankOutputFolderPrintsToTheProgramFolderForTheRun)
+// With a blank output folder the invoices and their reprints go to the user's documents
+// folder, made when missing, never to the program's own folder; the boxes name that folder,
+// and the setting stays blank in the run and in the file.
+TEST_F(PrintingTest, ABlankOutputFolderPrintsInvoicesAndReprintsToTheDocumentsFolder)
 {
     PrepareThree();
+    const TestSupport::DocumentsFolderInHome documents(QStringLiteral("Praxis Dokumente"));
+    const QString folder = documents.Path() + QLatin1Char('/');
+    const QString notice = QStringLiteral("The Report Output Folder has not been defined under "
+                                          "Settings - PDFs will be generated here: \n") +
+                           folder;
     settings.PDFOutputPath = QStringLiteral("  ");
     const PrintOutcome outcome = PrintInvoices(invoicing);
     ASSERT_TRUE(outcome.stored);
-    EXPECT_EQ(settings.PDFOutputPath, Lib::AppPath());
-    EXPECT_TRUE(desktop->boxes.front().text.startsWith(
-        QStringLiteral("The Report Output Folder has not been defined")));
-    EXPECT_TRUE(desktop->boxes.front().text.endsWith(QLatin1Char('\n') + Lib::AppPath()));
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    EXPECT_EQ(desktop->boxes.front().text, notice);
+    EXPECT_EQ(desktop->boxes.back().text,
+              QStringLiteral("Invoicing finished - invoices were created in folder: \r\n\r\n") +
+                  folder);
+    for (int64_t number : outcome.numbers) {
+        const QString file = folder + QStringLiteral("Invoice_%1.PDF").arg(number);
+        EXPECT_TRUE(TestSupport::CheckedPdfText(file).contains("Invoice number")) << file;
+        EXPECT_FALSE(QFileInfo::exists(Lib::AppPath() + QFileInfo(file).fileName()));
+    }
+    EXPECT_EQ(settings.PDFOutputPath, QStringLiteral("  "));
     EXPECT_EQ(QueryTestValue(QStringLiteral("select ValueStr from Settings where KeyStr = "
                                             "'PDFOutputPath'")),
               QString());
-    for (int64_t number : outcome.numbers)
-        QFile::remove(Lib::AppPath() + QStringLiteral("Invoice_%1.PDF").arg(number));
+
+    desktop->boxes.clear();
+    const int64_t number = outcome.numbers.front();
+    EXPECT_EQ(Invoicing::ReprintInvoice(QString::number(number), invoicing), QString());
+    EXPECT_TRUE(
+        TestSupport::CheckedPdfText(folder + QStringLiteral("InvoiceReprint_%1.PDF").arg(number))
+            .contains("Invoice number"));
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    EXPECT_EQ(desktop->boxes.front().text, notice);
 }
 
 } // namespace

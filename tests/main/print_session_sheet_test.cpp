@@ -119,6 +119,33 @@ TEST_F(PrintSessionSheetTest, AFolderThatCannotTakeTheFileIsReported)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+// With no output folder set the sheet goes to the user's documents folder, made when missing,
+// and a box names that folder: not to the folder the program was started from.
+TEST_F(PrintSessionSheetTest, WithoutAnOutputFolderTheSheetGoesToTheDocumentsFolder)
+{
+    settings.PDFOutputPath = QString();
+    OpenMainWindow();
+    Show(second);
+    for (const char* language : {"EN", "DE"}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language, 0);
+        const TestSupport::DocumentsFolderInHome documents(QStringLiteral("Praxis Dokumente"));
+        desktop->boxes.clear();
+        ClickPrint();
+        const QString file =
+            documents.Path() + QStringLiteral("/SessionSheet_ID%1.PDF").arg(second);
+        EXPECT_EQ(Status(), " " + Languages::Language("Shared", "PDFCreated") + file);
+        EXPECT_TRUE(CheckedPdfText(file).contains("Carl Dahl, Anna Berg"));
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Information"));
+        EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Shared", "OutputPathNotSet") + "\n" +
+                                              documents.Path() + "/");
+        EXPECT_FALSE(QFile::exists(QStringLiteral("SessionSheet_ID%1.PDF").arg(second)));
+        QFile::remove(QStringLiteral("SessionSheet_ID%1.PDF").arg(second));
+    }
+    EXPECT_EQ(settings.PDFOutputPath, QString());
+}
+
 TEST_F(PrintSessionSheetTest, WithoutASessionNothingIsPrinted)
 {
     TestSupport::ExecTestSQL("delete from SessionClients");

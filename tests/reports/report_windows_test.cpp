@@ -151,6 +151,39 @@ TEST_F(ReportWindowsTest, PrintWritesTheWindowsFileAndOpenOpensItsOwnFile)
     other.Close();
 }
 
+// With no output folder set, a report window names and writes its file in the user's documents
+// folder, made when missing; a box names that folder after the print.
+TEST_F(ReportWindowsTest, WithoutAnOutputFolderReportsGoToTheDocumentsFolder)
+{
+    const int64_t anna = AddClient(Client(QStringLiteral("Anna"), QStringLiteral("Berg")));
+    Seed::Provider(QStringLiteral("Zeta Health")).Add();
+    Seed::Invoice(1001, anna).Date(QStringLiteral("2024-03-01")).Add();
+    settings.PDFOutputPath = QString();
+    for (const bool german : {false, true}) {
+        if (german)
+            UseGerman();
+        for (const Opener& opener : Openers) {
+            if (opener.number == Windows::IntakeReport || opener.number == Windows::SessionReport)
+                continue;
+            SCOPED_TRACE(std::string(opener.name) + (german ? " DE" : " EN"));
+            const DocumentsFolderInHome documents(QStringLiteral("Praxis Dokumente"));
+            auto* window =
+                static_cast<ReportWindows::ReportWindow*>(Open(opener.open, opener.number));
+            const QString file = window->ReportFile();
+            EXPECT_EQ(QFileInfo(file).path(), documents.Path());
+            desktop->boxes.clear();
+            driver.Click("PrintButton");
+            EXPECT_EQ(driver.Status(0), " " + Languages::Language("Shared", "PDFCreated") + file);
+            CheckedPdfText(file);
+            ASSERT_EQ(desktop->boxes.size(), 1u);
+            EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Shared", "OutputPathNotSet") +
+                                                  "\n" + documents.Path() + "/");
+            driver.Close();
+        }
+    }
+    EXPECT_EQ(settings.PDFOutputPath, QString());
+}
+
 TEST_F(ReportWindowsTest, SessionWindowChoicesAndPrint)
 {
     settings.UseClientNaming = 0;

@@ -87,4 +87,15 @@ ScopedEnvironment::~ScopedEnvironment()
         qunsetenv(name_);
 }
 
+DocumentsFolderInHome::DocumentsFolderInHome(const QString& name)
+    : path_(home + QLatin1Char('/') + name),
+      config_("XDG_CONFIG_HOME", home + QStringLiteral("/config-of-") + name)
+{
+    QDir(path_).removeRecursively();
+    QDir().mkpath(home + QStringLiteral("/config-of-") + name);
+    QFile dirs(home + QStringLiteral("/config-of-") + name + QStringLiteral("/user-dirs.dirs"));
+    if (dirs.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        dirs.write("XDG_DOCUMENTS_DIR=\"$HOME/" + QFile::encodeName(name) + "\"\n");
+}
+
 } // namespace TestSupport

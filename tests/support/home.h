@@ -45,6 +45,20 @@ private:
     QByteArray earlier_;
 };
 
+// Points the user's documents folder at a folder of that name under the temporary home, which
+// does not exist yet, for its lifetime: XDG_DOCUMENTS_DIR of an xdg-user-dirs file in a config
+// folder of its own (the desktop's way to move it; without one it is ~/Documents).
+class DocumentsFolderInHome {
+public:
+    explicit DocumentsFolderInHome(const QString& name);
+    // The folder, without a trailing separator.
+    const QString& Path() const { return path_; }
+
+private:
+    QString path_;
+    ScopedEnvironment config_;
+};
+
 // Runs a command and returns its exit code (-1 when it could not start); output collected.
 int Run(const QString& program, const QStringList& arguments, QString* output = nullptr,
         int timeoutMs = 60000);
