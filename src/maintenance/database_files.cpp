@@ -40,6 +40,32 @@ private:
     int fd_;
 };
 
+// Copies every byte of the source to the open file, checking each write; false on any failure.
+bool CopyBytes(const fs::path& source, Descriptor& out)
+{
+    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0 || out.Get() < 0)
+        return false;
+    std::vector<char> buffer(1 << 16);
+    int64_t copied = 0;
+    for (;;) {
+        const ssize_t got = ::read(in.Get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (!Platform::WriteAll(out.Get(), buffer.data(), got))
+            return false;
+        copied += got;
+    }
+    struct stat info {};
+    if (::fstat(in.Get(), &info) != 0 || info.st_size != copied)
+        return false;
+    return out.Close();
+}
+
 } // namespace
 
 fs::path ToPath(const QString& path)
@@ -79,35 +105,31 @@ TemporaryFile::~TemporaryFile()
         return;
     std::error_code error;
     fs::remove(path_, error);
-    fs::remove(path_.string() + "-journal", error);
+    RemoveJournals();
 }
 
 bool TemporaryFile::CopyFrom(const fs::path& source)
 {
     if (path_.empty())
         return false;
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     Descriptor out(::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (in.Get() < 0 || out.Get() < 0)
+    return CopyBytes(source, out) && FileSize(path_) == FileSize(source);
+}
+
+bool TemporaryFile::CopyLogFrom(const fs::path& sourceLog)
+{
+    if (path_.empty())
         return false;
-    std::vector<char> buffer(1 << 16);
-    int64_t copied = 0;
-    for (;;) {
-        const ssize_t got = ::read(in.Get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        if (!Platform::WriteAll(out.Get(), buffer.data(), got))
-            return false;
-        copied += got;
-    }
-    struct stat info {};
-    if (::fstat(in.Get(), &info) != 0 || info.st_size != copied)
-        return false;
-    return out.Close() && FileSize(path_) == copied;
+    Descriptor out(
+        ::open((path_.string() + "-wal").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    return CopyBytes(sourceLog, out);
+}
+
+void TemporaryFile::RemoveJournals() const
+{
+    std::error_code error;
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        fs::remove(path_.string() + suffix, error);
 }
 
 bool TemporaryFile::SetPermissions(fs::perms permissions) const

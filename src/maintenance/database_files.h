@@ -23,7 +23,7 @@ bool SameFile(const fs::path& a, const fs::path& b);
 int64_t FileSize(const fs::path& path);
 
 // A new file of mode 0600 next to the target (same folder, so a rename is atomic); removed
-// with its journal when the object goes, unless it was moved into place.
+// with its journals when the object goes, unless it was moved into place.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const fs::path& target);
@@ -35,6 +35,10 @@ public:
     const fs::path& Path() const { return path_; }
     // Copies the file's bytes in, checking every write (MoveInto flushes them to the disk).
     bool CopyFrom(const fs::path& source);
+    // Copies a write-ahead log in as this file's own ("-wal"), a new file of mode 0600.
+    bool CopyLogFrom(const fs::path& sourceLog);
+    // Removes the engine's journals beside the file.
+    void RemoveJournals() const;
     bool SetPermissions(fs::perms permissions) const;
     // Renames the file over the target durably; afterwards it is no longer removed.
     bool MoveInto(const fs::path& target);

@@ -44,6 +44,36 @@ fs::path WithSuffix(const fs::path& path, const char* suffix)
     return fs::path(path.string() + suffix);
 }
 
+// Puts the file in the program's journal mode, the engine's rollback journal: a file in
+// write-ahead-log mode gets the committed pages of its log written into it, and the log and
+// its index go. A file already in that mode is not written to.
+bool InProgramsJournalMode(const QString& path)
+{
+    DBLib::UnitOfWork work(DBLib::MainConnection, path,
+                           {QStringLiteral("Restore"), QStringLiteral("CheckBackup")});
+    if (!work.TryOpen())
+        return false;
+    DBLib::Query mode(work.Connection(), QStringLiteral("PRAGMA journal_mode = DELETE"));
+    return mode.Next() && mode.Text(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+}
+
+// Checks a private copy of the backup beside the database, made with the write-ahead log a
+// backup of a file in that mode may have beside it (whose committed pages belong to it) and
+// put in the program's journal mode. Nothing is opened, made or left beside the backup.
+Problem CopyAndCheck(const QString& backupFile, DatabaseFiles::TemporaryFile& copy)
+{
+    const fs::path backup = ToPath(backupFile);
+    const fs::path log = WithSuffix(backup, "-wal");
+    std::error_code error;
+    if (!copy.CopyFrom(backup) || (fs::is_regular_file(log, error) && !copy.CopyLogFrom(log)))
+        return Problem::CannotOpen;
+    const QString path = QFile::decodeName(copy.Path().c_str());
+    const bool folded = InProgramsJournalMode(path);
+    // A log the file does not use (it was not in that mode) stays out of the copy.
+    copy.RemoveJournals();
+    return folded ? CheckFile(path) : Problem::InvalidDB;
+}
+
 // A backup made by an earlier version gets the schema steps a start would give it (a failure
 // here is met again, and told, by the next start).
 void UpgradeRestoredFile(const QString& databaseFile)
@@ -66,7 +96,8 @@ Problem CheckBackup(const QString& backupFile, const QString& databaseFile)
     if (backupFile.toLower().contains(databaseFile.toLower()) ||
         DatabaseFiles::SameFile(ToPath(backupFile), ToPath(databaseFile)))
         return Problem::SelfRestore;
-    return CheckFile(backupFile);
+    DatabaseFiles::TemporaryFile copy(ToPath(databaseFile));
+    return CopyAndCheck(backupFile, copy);
 }
 
 void RemoveInterruptedCopies(const QString& databaseFile)
@@ -94,10 +125,7 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile)
     DBLib::CloseAllDatabases();
     RemoveInterruptedCopies(databaseFile);
     DatabaseFiles::TemporaryFile copy(database);
-    if (!copy.CopyFrom(ToPath(backupFile)) ||
-        DatabaseFiles::FileSize(copy.Path()) != DatabaseFiles::FileSize(ToPath(backupFile)) ||
-        CheckFile(QFile::decodeName(copy.Path().c_str())) != Problem::None ||
-        !copy.SetPermissions(permissions))
+    if (CopyAndCheck(backupFile, copy) != Problem::None || !copy.SetPermissions(permissions))
         return false;
 
     // Companions of an earlier safety copy must not meet the new one.

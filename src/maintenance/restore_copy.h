@@ -15,9 +15,11 @@ enum class Problem {
     InvalidDB,     // not a sound database of this program
 };
 
-// Checks the chosen file, opened read-only under DBLib::MainConnection and closed again:
-// nothing cut off its end, the full integrity check, every table read to its end, and the
-// program's identity. No box: the caller tells the refusal.
+// Checks the chosen file, as a private copy beside the database (with the committed pages of
+// a write-ahead log beside it, in the program's journal mode) opened under
+// DBLib::MainConnection and closed again: nothing cut off its end, the full integrity check,
+// every table read to its end, and the program's identity. No box: the caller tells the
+// refusal.
 Problem CheckBackup(const QString& backupFile, const QString& databaseFile);
 
 // Removes what a killed backup, restore or repair left beside the database: temporary copies
@@ -28,7 +30,8 @@ void RemoveInterruptedCopies(const QString& databaseFile);
 QString SafetyCopyPath(const QString& databaseFile);
 
 // Puts the backup in place of the database file: closes every connection, copies the backup
-// to a temporary file beside the database, checks that copy again, keeps the current file as
+// to a temporary file beside the database as CheckBackup does, checks that copy again (in the
+// program's journal mode, so no log is left beside the database), keeps the current file as
 // the safety copy (with a journal left beside it), then renames the copy into place. False on
 // any failure, with the database file exactly as it was.
 bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile);

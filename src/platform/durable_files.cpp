@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view JournalSuffix = "-journal";
+// The engine's files beside a database: its rollback journal, its write-ahead log and the
+// log's index.
+constexpr std::string_view JournalSuffixes[] = {"-journal", "-wal", "-shm"};
 constexpr size_t UniquePartLength = 6; // mkstemp's "XXXXXX"
 
 bool SyncDescriptor(int fd)
@@ -114,9 +116,12 @@ std::optional<std::string_view> TargetOfFileBeside(std::string_view name)
 
 bool IsFileBesideName(std::string_view name, std::string_view targetSuffix)
 {
-    if (name.size() > JournalSuffix.size() &&
-        name.substr(name.size() - JournalSuffix.size()) == JournalSuffix)
-        name.remove_suffix(JournalSuffix.size());
+    for (const std::string_view journal : JournalSuffixes) {
+        if (name.size() > journal.size() && name.substr(name.size() - journal.size()) == journal) {
+            name.remove_suffix(journal.size());
+            break;
+        }
+    }
     const std::optional<std::string_view> target = TargetOfFileBeside(name);
     return target && EndsWithIgnoringCase(*target, targetSuffix);
 }

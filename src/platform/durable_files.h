@@ -29,7 +29,8 @@ bool SyncFolder(const std::filesystem::path& folder);
 int CreateFileBeside(const std::filesystem::path& target, std::filesystem::path& created);
 
 // True for the name of a file made by CreateFileBeside for a target whose name ends in the
-// suffix (without regard to case), or of that file's engine journal ("-journal").
+// suffix (without regard to case), or of that file's engine journal ("-journal", "-wal",
+// "-shm").
 bool IsFileBesideName(std::string_view name, std::string_view targetSuffix);
 
 // The target's name of a file that CreateFileBeside made ("." + name + "." + the unique part), or

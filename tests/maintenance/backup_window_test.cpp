@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <sqlite3.h>
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -208,6 +210,52 @@ TEST_F(MaintenanceWindows, RestoreWindowAsksThenReplacesAndReloadsTheSessions)
         EXPECT_EQ(question.preselected, Platform::Answer::No);
     QCoreApplication::processEvents();
     EXPECT_EQ(EventLoop::CurrentEvent(), EventLoop::EventSessionsChanged);
+}
+
+// A backup taken as plain copies of a live file in write-ahead-log mode: the file and its log,
+// which holds a committed change the file does not have yet.
+void CopyWithItsLog(const QString& live, const QString& backup)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(live).constData(), &db), SQLITE_OK);
+    const char* sql = "pragma journal_mode = wal; pragma wal_autocheckpoint = 0; "
+                      "update Settings set ValueStr = 'in the log' where KeyStr = 'TestMark'";
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    QFile::remove(backup);
+    EXPECT_TRUE(QFile::copy(live, backup));
+    EXPECT_TRUE(QFile::copy(live + "-wal", backup + "-wal"));
+    sqlite3_close(db);
+}
+
+// The restored file is in the program's journal mode with the log's committed change, and no
+// log or index is left beside the database or the backup.
+TEST_F(MaintenanceWindows, ABackupInWriteAheadLogModeIsRestoredWholeAndLeavesNoLog)
+{
+    const QString source = folder + "/source.DB3";
+    ASSERT_EQ(Backup::CopyDatabase(databaseFile, source), Backup::CopyOutcome::Done);
+    const QString backup = folder + "/wal.DB3";
+    CopyWithItsLog(source, backup);
+    QFile::remove(source);
+    const QByteArray backupBytes = ReadBytes(backup);
+    ASSERT_EQ(backupBytes.at(18), 2); // the file's header says write-ahead log
+    SetMark("changed");
+
+    Open(Restore::OpenForm_Restore, Windows::Restore);
+    desktop->fileAnswers.push_back(backup);
+    driver.Click("FileButton");
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click("StartButton");
+    EXPECT_EQ(driver.Status(0), " Restore completed successfully");
+
+    EXPECT_EQ(Mark(), "in the log");
+    DBLib::CloseAllDatabases();
+    EXPECT_EQ(ReadBytes(databaseFile).at(18), 1); // a rollback journal
+    EXPECT_EQ(QueryTestValue("pragma journal_mode"), "delete");
+    DBLib::CloseAllDatabases();
+    EXPECT_EQ(FolderEntries(QFileInfo(databaseFile).path()),
+              QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRestore.DB3"}));
+    EXPECT_EQ(FolderEntries(folder), QStringList({"wal.DB3", "wal.DB3-wal"}));
+    EXPECT_EQ(ReadBytes(backup), backupBytes);
 }
 
 TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
