@@ -585,14 +585,16 @@ QString ReplaceQuotes(const QString& text)
 // ---- identity and login ----
 
 bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
-                           int64_t expectedUserVersion, const ExpectedTables& expectedTables)
+                           int64_t expectedUserVersion, const ExpectedTables& expectedTables,
+                           FailureBox failureBox)
 {
-    auto read = [connection](const QString& sql, const char* key, int64_t* value) {
+    const bool showFailures = failureBox == FailureBox::Shown;
+    auto read = [connection, showFailures](const QString& sql, const char* key, int64_t* value) {
         Query query(connection, sql);
         *value = query.Next() ? query.Integer(0) : 0;
         if (query.Failed()) {
             // A locked file is not a damaged one: the caller tells the user which it is.
-            if (!IsBusy(connection))
+            if (showFailures && !IsBusy(connection))
                 ShowDatabaseError(Text("DBLib", key), QString(), query.Error());
             return false;
         }
@@ -611,7 +613,7 @@ bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
         while (query.Next())
             tables.insert(query.Text(0).toLower());
         if (query.Failed()) {
-            if (!IsBusy(connection))
+            if (showFailures && !IsBusy(connection))
                 ShowDatabaseError(Text("DBLib", "CheckErrorTableCount"), QString(), query.Error());
             return false;
         }

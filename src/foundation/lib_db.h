@@ -233,11 +233,15 @@ struct ExpectedTables {
     QStringList known;
 };
 
+// Whether a read that fails shows its own box, or leaves the telling to the caller.
+enum class FailureBox { Shown, Silent };
 // True when the file has the application id, the user_version, every required table and no table
-// that is not known (names compared without regard to case). A query that fails shows its box,
-// except one that fails because another program holds the file (IsBusy tells the caller so).
+// that is not known (names compared without regard to case). A query that fails shows its box
+// when asked to, except one that fails because another program holds the file (IsBusy tells
+// the caller so).
 bool CheckDatabaseIdentity(int64_t connection, int64_t expectedApplicationId,
-                           int64_t expectedUserVersion, const ExpectedTables& expectedTables);
+                           int64_t expectedUserVersion, const ExpectedTables& expectedTables,
+                           FailureBox failureBox = FailureBox::Shown);
 // Opens the lent database (foundation/database.h) under MainConnection and leaves it open. True
 // when an active therapist has this user name (exactly) and password.
 bool Authenticate(const QString& userName, const QString& password);

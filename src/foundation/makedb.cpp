@@ -285,11 +285,27 @@ QString CreationScript(const InitialAccount& account, size_t stepCount, const QS
     return script;
 }
 
-bool CheckIdentity(int64_t connection, const std::vector<SchemaStep>& steps)
+namespace {
+
+bool CheckIdentityOf(int64_t connection, const std::vector<SchemaStep>& steps,
+                     DBLib::FailureBox failureBox)
 {
     return DBLib::CheckDatabaseIdentity(connection, ExpectedApplicationID, ExpectedVendorID,
-                                        {TablesOf(steps.front()), SchemaTables(steps)}) &&
+                                        {TablesOf(steps.front()), SchemaTables(steps)},
+                                        failureBox) &&
            HasTheStepsColumns(connection, steps);
+}
+
+} // namespace
+
+bool CheckIdentity(int64_t connection, const std::vector<SchemaStep>& steps)
+{
+    return CheckIdentityOf(connection, steps, DBLib::FailureBox::Shown);
+}
+
+bool CheckIdentitySilently(int64_t connection)
+{
+    return CheckIdentityOf(connection, SchemaSteps(), DBLib::FailureBox::Silent);
 }
 
 bool UpgradeFile(int64_t connection, const std::vector<SchemaStep>& steps)

@@ -119,6 +119,9 @@ inline constexpr int64_t ExpectedVendorID = 140258;
 // regard to case). After its box when the file cannot be
 // read, unless another program holds it.
 bool CheckIdentity(int64_t connection, const std::vector<SchemaStep>& steps = SchemaSteps());
+// The same without a box of its own when the file cannot be read: for a caller whose own
+// report names the file and gives the engine's words.
+bool CheckIdentitySilently(int64_t connection);
 
 // Runs the steps that the file open on the connection lacks, in order, each in a transaction of
 // its own, then adds the audited-column rows of the steps' maps that the file lacks (its rows

@@ -133,7 +133,8 @@ int64_t OpenAndIdentifyDatabase()
             work.Report(Languages::Language("Shared", "DBOpenError"), QString(),
                         Lib::Ending::Shutdown);
         }
-        ours = MakeDB::CheckIdentity(work.Connection());
+        // A file that cannot be read is told once, below, by a box that names it.
+        ours = MakeDB::CheckIdentitySilently(work.Connection());
         if (ours && MakeDB::UpgradeFile(work.Connection())) {
             TherapistList = LoadTherapistList();
             return static_cast<int64_t>(TherapistList.size());

@@ -476,15 +476,40 @@ TEST_F(StartupFlow, ForeignDatabaseFileEndsTheProgramUnchanged)
     EXPECT_EQ(ReadBytes(database), before);
 }
 
-TEST_F(StartupFlow, TextFileInPlaceOfTheDatabaseEndsTheProgram)
+// A file the engine cannot read is told in one box, which names the file and gives the
+// engine's words; the file stays as it was.
+TEST_F(StartupFlow, ADamagedOrForeignFileIsToldInOneBoxThatNamesIt)
 {
-    Install(folder);
-    WriteBytes(database, "these are not the records you are looking for\n");
-    EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), -1);
-    ASSERT_FALSE(desktop->boxes.empty());
-    EXPECT_TRUE(
-        desktop->boxes.back().text.contains(Languages::Language("Shared", "FatalShutdown")));
-    EXPECT_EQ(ReadBytes(database), QByteArray("these are not the records you are looking for\n"));
+    struct Case {
+        const char* name;
+        std::function<QByteArray(QByteArray)> damage;
+        const char* engine;
+    };
+    const Case cases[] = {
+        {"a text file in its place",
+         [](const QByteArray&) {
+             return QByteArray("these are not the records you are looking for\n");
+         },
+         "file is not a database"},
+        // The header's page count beyond the end of the file.
+        {"a damaged header",
+         [](QByteArray bytes) { return bytes.replace(28, 4, "\x7f\x7f\x7f\x7f"); },
+         "database disk image is malformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBLib::CloseAllDatabases();
+        QFile::remove(database);
+        Install(folder);
+        DBLib::CloseAllDatabases();
+        WriteBytes(database, c.damage(ReadBytes(database)));
+        const QByteArray before = ReadBytes(database);
+        ExpectEndsWithFatal(database + "\r\n\r\n" + Languages::Language("Shared", "DBInvalid"));
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_TRUE(desktop->boxes[0].text.contains(c.engine)) << desktop->boxes[0].text;
+        EXPECT_EQ(ReadBytes(database), before);
+        Restart();
+    }
 }
 
 TEST_F(StartupFlow, TherapistListThatCannotBeLoadedEndsTheProgram)
