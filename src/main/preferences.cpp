@@ -3,6 +3,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/program_info.h"
+#include "foundation/shutdown.h"
 #include "main/ini_file.h"
 #include "platform/platform.h"
 
@@ -27,10 +28,10 @@ const char* const BootMessagesEN[] = {
     "A valid database could not be created - this program will now terminate; please "
     "contact product support.",
     "A fresh database has been created here:",
-    "The database folder cannot be read - no new database is created; please check that you "
-    "may read and write this folder:",
-    "The database file cannot be read - no new database is created; please check that you may "
-    "read and write this file:",
+    "The database folder cannot be read - this program will now terminate without creating a "
+    "new database; please check that you may read and write this folder:",
+    "The database file cannot be read - this program will now terminate without creating a new "
+    "database; please check that you may read and write this file:",
 };
 
 const char* const BootMessagesDE[] = {
@@ -45,10 +46,12 @@ const char* const BootMessagesDE[] = {
     "Eine gültige Datenbank konnte nicht erstellt werden - diese Anwendung beendet sich nun; "
     "bitte kontaktieren Sie den Programmhersteller.",
     "Eine neue Datenbank wurde hier erstellt:",
-    "Das Datenbank-Verzeichnis kann nicht gelesen werden - es wird keine neue Datenbank "
-    "erstellt; bitte prüfen Sie, ob Sie in diesem Verzeichnis lesen und schreiben dürfen:",
-    "Die Datenbankdatei kann nicht gelesen werden - es wird keine neue Datenbank erstellt; "
-    "bitte prüfen Sie, ob Sie diese Datei lesen und schreiben dürfen:",
+    "Das Datenbank-Verzeichnis kann nicht gelesen werden - diese Anwendung beendet sich nun, "
+    "ohne eine neue Datenbank zu erstellen; bitte prüfen Sie, ob Sie in diesem Verzeichnis "
+    "lesen und schreiben dürfen:",
+    "Die Datenbankdatei kann nicht gelesen werden - diese Anwendung beendet sich nun, ohne eine "
+    "neue Datenbank zu erstellen; bitte prüfen Sie, ob Sie diese Datei lesen und schreiben "
+    "dürfen:",
 };
 
 const QString DatabaseGroup = QStringLiteral("Database");
@@ -87,7 +90,9 @@ bool IsNonEmptyFile(const QString& path)
 }
 
 // A database that may be there but cannot be read is not a missing one: a fresh database in
-// the default folder would hide the practice's. The start ends, naming what cannot be read.
+// the default folder would hide the practice's. The start ends, naming what cannot be read, in
+// a box of its own: the frame of unexpected failures speaks one language and advises a restart,
+// which cannot help here.
 void EndIfUnreadable(const QString& databaseFile)
 {
     const Lib::PathAccess access = Lib::ExaminePath(databaseFile);
@@ -97,9 +102,9 @@ void EndIfUnreadable(const QString& databaseFile)
         access == Lib::PathAccess::FolderUnreadable
             ? BilingualNotice(BootDatabaseFolderUnreadable, FolderPart(databaseFile))
             : BilingualNotice(BootDatabaseFileUnreadable, databaseFile);
-    Lib::ReportFailure(notice, QString(),
-                       {QStringLiteral("Main"), QStringLiteral("DetermineDatabaseFilename")},
-                       Lib::Ending::Shutdown);
+    Platform::ShowMessage(Languages::InEveryLanguage("Shared", "Error").join(QStringLiteral(" / ")),
+                          notice, Platform::Icon::Error);
+    Master::Shutdown(-1);
 }
 
 } // namespace

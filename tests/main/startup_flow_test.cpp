@@ -394,7 +394,17 @@ protected:
             // A start that went on to a new database would wait at the login.
             WhenLoginOpens({LoginSteps::Cancel()});
 
-            ExpectEndsWithFatal(Main::BilingualNotice(c.notice, named));
+            // The notice alone, in both languages: no frame of one language that advises a
+            // restart, which cannot help.
+            desktop->boxes.clear();
+            EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), -1);
+            ASSERT_EQ(desktop->boxes.size(), 1u);
+            EXPECT_EQ(desktop->boxes[0].icon, Icon::Error);
+            EXPECT_EQ(desktop->boxes[0].title, "Error / Fehler");
+            EXPECT_EQ(desktop->boxes[0].text, Main::BilingualNotice(c.notice, named));
+            EXPECT_TRUE(desktop->boxes[0].text.contains("will now terminate"));
+            EXPECT_TRUE(desktop->boxes[0].text.contains("beendet sich nun"));
+            EXPECT_FALSE(Windows::IsOpen(Windows::Main));
             EXPECT_EQ(ReadBytes(preferences), preferencesBefore);
             EXPECT_FALSE(QFileInfo::exists(database));
             EXPECT_EQ(Everything(), before);
