@@ -34,7 +34,6 @@ struct Controls {
     QPointer<QDateEdit> prepareDate;
     QPointer<QDateEdit> printDate;
     QPointer<QLineEdit> reprintNumber;
-    InvoicingData data; // loaded when the window opens
 };
 Controls controls;
 
@@ -72,6 +71,13 @@ QWidget* MakeActionPanel(QWidget* parent, const QString& prefix, int y, int heig
     return panel;
 }
 
+// The currency and the country as stored at the moment of a run: a currency entered under
+// Lookups while the window is open counts at once.
+InvoicingData CurrentData()
+{
+    return LoadInvoicingData().value_or(InvoicingData());
+}
+
 } // namespace
 
 void OpenForm_Invoicing()
@@ -79,7 +85,6 @@ void OpenForm_Invoicing()
     if (Windows::BringToFront(Windows::Invoicing))
         return;
     BuildWindow(0, 0, 600, 360);
-    controls.data = LoadInvoicingData().value_or(InvoicingData());
 }
 
 void BuildWindow(int, int, int width, int height)
@@ -126,10 +131,11 @@ void BuildWindow(int, int, int width, int height)
 
 bool PrepareInvoices()
 {
-    if (!HaveCurrency(controls.data) || !controls.prepareDate)
+    const InvoicingData data = CurrentData();
+    if (!HaveCurrency(data) || !controls.prepareDate)
         return false;
     const QString cutoff = controls.prepareDate->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const PrepareResult result = PrepareInvoicesUpTo(cutoff, controls.data.currencyId);
+    const PrepareResult result = PrepareInvoicesUpTo(cutoff, data.currencyId);
     if (result == PrepareResult::Prepared)
         OpenPrepareInvoicesForm();
     return result != PrepareResult::Stopped;
@@ -137,14 +143,14 @@ bool PrepareInvoices()
 
 void PrintPreparedInvoices()
 {
-    PrintInvoices(controls.data);
+    PrintInvoices(CurrentData());
 }
 
 void ReprintInvoice()
 {
     if (!controls.reprintNumber)
         return;
-    const QString status = Invoicing::ReprintInvoice(controls.reprintNumber->text(), controls.data);
+    const QString status = Invoicing::ReprintInvoice(controls.reprintNumber->text(), CurrentData());
     if (!status.isEmpty())
         SetStatus(controls.status, 0, status);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the invoicing window loads when it opens and holds until it closes: the invoicing
-// currency and the practice's country.
+// What each run of the invoicing window reads as it starts: the invoicing currency and the
+// practice's country.
 
 #include "foundation/invoice_records.h"
 
@@ -34,7 +34,8 @@ std::optional<InvoicingData> LoadInvoicingData();
 // empty when there is none.
 QString LoadCompanyCountryName();
 
-// False, after the "currency required" box, when there is no invoicing currency.
+// False, after the "currency required" box (which says where a currency is entered), when
+// there is no invoicing currency.
 bool HaveCurrency(const InvoicingData& data);
 
 // Error reports of this module, with the database's error added and the calling line.

@@ -1,3 +1,4 @@
+#include "forms/form_lookups.h"
 #include "invoicing/form_invoicing.h"
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/form_prepare_invoices_state.h"
@@ -472,6 +473,79 @@ TEST_F(WindowsTest, TheStatusBarNamesNoModeTheWindowDoesNotHave)
     ASSERT_NE(invoicingWindow.AttachWindow(Windows::Invoicing), nullptr);
     EXPECT_EQ(invoicingWindow.Text("StatusField0"), " ...");
     EXPECT_EQ(invoicingWindow.Text("StatusField1"), "");
+}
+
+// A practice without a currency is told where one is entered; one entered there while the
+// invoicing window stays open counts at the next run of the same window.
+TEST_F(WindowsTest, ACurrencyEnteredWhileTheWindowIsOpenCountsAtOnce)
+{
+    ExecTestSQL(QStringLiteral("delete from Lookups where ID = %1").arg(currency));
+    struct Case {
+        const char* language;
+        const char* refusal;
+        const char* menu;
+    };
+    const Case cases[] = {
+        {"EN",
+         "A currency is required for invoicing - please enter one under Maintain > Lookups "
+         "with the type \"Currencies\" and retry.",
+         "Maintain"},
+        {"DE",
+         "Eine Währung ist notwendig für die Rechnungsstellung - bitte unter Stammdaten > "
+         "Auswahldaten mit dem Typ „Währungen“ anlegen und erneut versuchen.",
+         "Stammdaten"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        UseLanguage(c.language, 0);
+        ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails; delete from "
+                                   "TempInvoiceHeaders"));
+        Invoicing::OpenForm_Invoicing();
+        ASSERT_NE(invoicingWindow.AttachWindow(Windows::Invoicing), nullptr);
+        invoicingWindow.SetDate("PrepareDate", QDate(2024, 3, 15));
+        invoicingWindow.ForgetBoxes();
+        invoicingWindow.Click("PrepareButton");
+        ASSERT_EQ(invoicingWindow.Boxes().size(), 1u);
+        const QString refusal = invoicingWindow.Boxes().front().text;
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(Windows::Find(Windows::PrepareInvoices), nullptr);
+
+        // The currency entered where the box says: the window and the type it names.
+        Lookups::OpenForm_Lookups();
+        TestSupport::WindowDriver lookups{desktop};
+        ASSERT_NE(lookups.AttachWindow(Windows::Lookups), nullptr);
+        EXPECT_TRUE(refusal.contains(QLatin1String(c.menu) + QStringLiteral(" > ") +
+                                     lookups.Window()->windowTitle()));
+        const QString curType =
+            QueryTestValue(QStringLiteral("select ID from LookupTypes where LookupType = 'CUR' and "
+                                          "Language = '%1'")
+                               .arg(QLatin1String(c.language)));
+        auto* type = lookups.Find<QComboBox>("TypeCombo");
+        const int at = type->findData(curType.toLongLong());
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(refusal.contains(type->itemText(at))) << type->itemText(at).toStdString();
+        lookups.Click("NewButton");
+        lookups.Select("TypeCombo", curType.toLongLong());
+        lookups.Type("DescriptionField", QStringLiteral("EUR"));
+        lookups.Click("SaveButton");
+        lookups.Window()->close();
+        const int64_t eur = QueryTestValue(QStringLiteral("select max(ID) from Lookups where "
+                                                          "Description = 'EUR'"))
+                                .toLongLong();
+        ASSERT_GT(eur, 0);
+
+        invoicingWindow.ForgetBoxes();
+        invoicingWindow.Click("PrepareButton");
+        EXPECT_TRUE(invoicingWindow.Boxes().empty());
+        ASSERT_NE(review.AttachWindow(Windows::PrepareInvoices), nullptr);
+        EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(distinct CurrencyID) "
+                                                "from TempInvoiceHeaders"))
+                      .toLongLong(),
+                  eur);
+        PrepareInvoices::CloseForm();
+        Invoicing::CloseForm();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(WindowsTest, ReprintFromTheWindowShowsItsStatus)
