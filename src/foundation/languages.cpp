@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "resources/texts.h"
 
+#include <QLocale>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -270,6 +271,14 @@ int LanguageError(const QString& message, const QString& module, const QString& 
 QString Shared(const char* key)
 {
     return Language("Shared", key);
+}
+
+QString WholeNumber(int64_t number)
+{
+    const bool german = Settings::Current().Language == QLatin1String("DE");
+    const QLocale locale = german ? QLocale(QLocale::German, QLocale::Germany)
+                                  : QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale.toString(static_cast<qlonglong>(number));
 }
 
 } // namespace Languages

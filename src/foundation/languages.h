@@ -34,6 +34,9 @@ std::optional<QString> FindInAnyGroup(QAnyStringView key);
 QStringList InEveryLanguage(QAnyStringView group, QAnyStringView key);
 // A text of the "Shared" group, the one most windows draw from.
 QString Shared(const char* key);
+// A whole number grouped as the interface language writes it (100,000 in English, 100.000 in
+// German), whatever mark the money setting gives amounts.
+QString WholeNumber(int64_t number);
 
 int LanguageError(const QString& message, const QString& module, const QString& procedure,
                   int64_t line);

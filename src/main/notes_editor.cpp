@@ -1,7 +1,6 @@
 #include "main/notes_editor.h"
 
 #include "foundation/languages.h"
-#include "foundation/lib.h"
 #include "platform/platform.h"
 
 #include <QMimeData>
@@ -12,9 +11,7 @@ namespace Main {
 
 QString NotesTooLongText()
 {
-    // The limit grouped as amounts are, without their decimals.
-    const QString limit = Lib::FormatCents(int64_t{MaxNotesLength} * 100).chopped(3);
-    return Languages::Language("Main", "NotesTooLong").arg(limit);
+    return Languages::Language("Main", "NotesTooLong").arg(Languages::WholeNumber(MaxNotesLength));
 }
 
 void NotesEditor::insertFromMimeData(const QMimeData* source)

@@ -5,12 +5,15 @@
 #include "foundation/ui/windows.h"
 #include "main/notes_editor.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -212,7 +215,7 @@ TEST_F(SessionWindowTest, AStoredFeeOutsideItsBoundsIsRefusedAtTheSaveAndKeptFor
     }
 }
 
-TEST_F(SessionWindowTest, APasteBeyondTheNotesLimitIsRefusedAndTheNotesStayAsTheyWere)
+TEST_F(SessionWindowTest, APasteOrDropBeyondTheNotesLimitIsRefusedAndTheNotesStayAsTheyWere)
 {
     OpenMainWindow();
     EnterNewSession(QString());
@@ -224,32 +227,56 @@ TEST_F(SessionWindowTest, APasteBeyondTheNotesLimitIsRefusedAndTheNotesStayAsThe
         desktop->boxes.clear();
         QTest::keyClick(notes, Qt::Key_V, Qt::ControlModifier);
     };
+    // A text dragged from another program and let go over the notes.
+    const auto drop = [this, notes](const QString& text) {
+        QMimeData dragged;
+        dragged.setText(text);
+        desktop->boxes.clear();
+        QWidget* target = notes->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent release(QPointF(at), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    };
     // Up to the limit a paste is taken.
     const QString filling(Main::MaxNotesLength - 11, QLatin1Char('x'));
     paste(filling);
     EXPECT_TRUE(desktop->boxes.empty());
     ASSERT_EQ(notes->toPlainText(), "Slept well." + filling);
 
-    // One character more, or far more, is refused whole, in the interface's language.
+    // One character more, or far more, pasted or dropped, is refused whole, with the limit
+    // written as the interface's language writes numbers, whatever the money's marks.
+    const char* english =
+        "Session notes can hold at most 100,000 characters - the text was not added.";
+    const char* german = "Sitzungsnotizen können höchstens 100.000 Zeichen enthalten - der Text "
+                         "wurde nicht übernommen.";
     struct Case {
         const char* language;
         int64_t separator;
+        bool dropped;
         qsizetype size;
         const char* refusal;
     };
     const Case cases[] = {
-        {"EN", 0, 1,
-         "Session notes can hold at most 100,000 characters - the text was not pasted."},
-        {"DE", 1, Main::MaxNotesLength * 10,
-         "Sitzungsnotizen können höchstens 100.000 Zeichen enthalten - der Text wurde nicht "
-         "eingefügt."},
+        {"EN", 0, false, 1, english},
+        {"EN", 1, true, Main::MaxNotesLength * 10, english},
+        {"DE", 0, true, 1, german},
+        {"DE", 1, false, Main::MaxNotesLength * 10, german},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(std::string(c.language) + (c.dropped ? " drop" : " paste") + " separator " +
+                     std::to_string(c.separator));
         UseLanguage(c.language, c.separator);
-        paste(QString(c.size, QLatin1Char('y')));
+        const QString text(c.size, QLatin1Char('y'));
+        if (c.dropped)
+            drop(text);
+        else
+            paste(text);
         ASSERT_EQ(desktop->boxes.size(), 1u);
-        EXPECT_EQ(desktop->boxes[0].text, c.refusal);
+        EXPECT_EQ(desktop->boxes[0].text, QString::fromUtf8(c.refusal));
         EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Information);
         EXPECT_EQ(notes->toPlainText(), "Slept well." + filling);
     }
