@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace PrepareInvoices {
 
@@ -60,8 +61,11 @@ void Forget()
     shown = {};
 }
 
+// The room columns share what width the others leave, so on a small or scaled screen the
+// columns after them (the fee) stay in sight whole, and a scroll bar takes from them alone.
 QTreeWidget* MakeList(QWidget* panel, const QString& name, int width, int height,
-                      const std::vector<std::pair<QString, int>>& columns)
+                      const std::vector<std::pair<QString, int>>& columns,
+                      std::initializer_list<int> roomColumns)
 {
     auto* list = new QTreeWidget(panel);
     list->setObjectName(name);
@@ -83,6 +87,8 @@ QTreeWidget* MakeList(QWidget* panel, const QString& name, int width, int height
         else
             list->setColumnWidth(i, columns[i].second);
     }
+    for (const int column : roomColumns)
+        list->header()->setSectionResizeMode(column, QHeaderView::Stretch);
     return list;
 }
 
@@ -169,7 +175,8 @@ void BuildWindow(int, int, int width, int height)
                                  {T("Shared", "City"), 160},
                                  {person, 120},
                                  {T("PrepareInvoices", "Reference"), 90},
-                                 {T("PrepareInvoices", "MC"), 50}});
+                                 {T("PrepareInvoices", "MC"), 50}},
+                                {1, 2});
     QObject::connect(shown.headerList, &QTreeWidget::itemSelectionChanged, shown.headerList,
                      [] { HeaderSelected(); });
     shown.modifyHeader = Invoicing::MakeButton(
@@ -192,7 +199,8 @@ void BuildWindow(int, int, int width, int height)
                                  {T("Shared", "Duration"), 130},
                                  {T("Shared", "SessionType"), 285},
                                  {T("Shared", "Fee"), 120},
-                                 {QString(), 0}});
+                                 {QString(), 0}},
+                                {4});
     shown.modifyDetail = Invoicing::MakeButton(
         lower, QStringLiteral("ModifyDetailButton"), T("PrepareInvoices", "Modify"),
         T("PrepareInvoices", "HintModifyDetails"), buttonX, 30, 100, 25);

@@ -5,15 +5,20 @@
 #include "app/every_window.h"
 
 #include "app/wiring.h"
+#include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
+#include "invoicing/form_prepare_invoices_state.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTreeView>
 
 namespace {
 
@@ -97,6 +102,60 @@ TEST_P(WindowsOnScreen, EveryButtonIsOnTheScreenWithItsTextWhole)
             << name << " (" << GetParam() << ") on " << screen.width() << "x" << screen.height()
             << ":\n  " << found.join(QStringLiteral("\n  ")).toStdString();
     });
+}
+
+// The lists of prepared invoices end within their width: the fee column shows its heading
+// and the largest fee a user may enter whole, as does every other column of the two lists.
+TEST_P(WindowsOnScreen, ThePreparedInvoicesShowEveryColumnAndTheLargestFeeWhole)
+{
+    namespace Seed = TestSupport::Seed;
+    const int64_t type = Seed::SessionType("Group").Order(2).Language(GetParam()).Add();
+    const int64_t country =
+        TestSupport::QueryTestValue(QStringLiteral("select max(ID) from Lookups where "
+                                                   "Description = 'Canada'"))
+            .toLongLong();
+    const int64_t ben = Seed::Client("Ben", "Cole").Country(country).Add();
+    const int64_t uma = Seed::Therapist("Uma", "Lind").Add();
+    Seed::Session("2024-03-02", 9 * 60, 10 * 60, type)
+        .Client(ben, Lib::MaxFeeCents)
+        .Therapist(uma)
+        .Add();
+    // German with its own decimal comma, English with the point.
+    const bool german = GetParam() == std::string("DE");
+    settings.DecimalSeparator = german ? 1 : 0;
+    Driver invoicing(desktop);
+    ASSERT_NE(EveryWindow::PrepareInvoices(invoicing, QDate(2024, 3, 15)), nullptr);
+    Driver prepared(desktop);
+    QWidget* window = prepared.AttachWindow(Windows::PrepareInvoices);
+    ASSERT_NE(window, nullptr);
+    window->show();
+    const QStringList names = prepared.Column(1, QStringLiteral("HeaderList"));
+    ASSERT_TRUE(names.contains(QStringLiteral("Ben Cole"))) << names.join(", ").toStdString();
+    prepared.SetCurrentRow(static_cast<int>(names.indexOf(QStringLiteral("Ben Cole"))),
+                           QStringLiteral("HeaderList"));
+    QApplication::processEvents();
+    auto* lines = prepared.Find<QTreeView>("DetailList");
+    ASSERT_EQ(lines->model()->rowCount(), 1);
+    const QModelIndex fee = lines->model()->index(0, PrepareInvoices::FeeColumn);
+    EXPECT_EQ(fee.data().toString(), german ? "999.999,99" : "999,999.99");
+    for (const char* name : {"HeaderList", "DetailList"}) {
+        SCOPED_TRACE(name);
+        auto* list = prepared.Find<QTreeView>(QLatin1String(name));
+        const QHeaderView* header = list->header();
+        for (int column = 0; column < header->count(); ++column) {
+            if (list->isColumnHidden(column))
+                continue;
+            const QString heading = list->model()->headerData(column, Qt::Horizontal).toString();
+            SCOPED_TRACE(heading.toStdString());
+            const int width = header->sectionSize(column);
+            EXPECT_GE(header->sectionViewportPosition(column), 0);
+            EXPECT_LE(header->sectionViewportPosition(column) + width, list->viewport()->width());
+            EXPECT_LE(header->sectionSizeHint(column), width);
+        }
+    }
+    auto* view = static_cast<QAbstractItemView*>(lines);
+    EXPECT_LE(view->sizeHintForColumn(PrepareInvoices::FeeColumn),
+              lines->columnWidth(PrepareInvoices::FeeColumn));
 }
 
 // A laptop's screen is shorter than the main window was built: its notes give up the height, so
