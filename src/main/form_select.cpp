@@ -191,7 +191,10 @@ void BuildWindow(int, int, int width, int height)
     auto* model = new PickerModel(grid);
     model->clients = clients;
     const bool firstPrimary = Settings::Current().NameSortOrder == 0;
-    model->headers[0] = clients ? T("Shared", "ClientID") : T("Shared", "TherapistID");
+    const bool clientNaming = Settings::Current().UseClientNaming != 0;
+    model->headers[0] = !clients       ? T("Shared", "TherapistID")
+                        : clientNaming ? T("Shared", "ClientID")
+                                       : T("Shared", "PatientID");
     model->headers[1] =
         T("Shared", "Firstname") + (firstPrimary ? QStringLiteral(" *") : QStringLiteral(" **"));
     model->headers[2] =
@@ -214,7 +217,7 @@ void BuildWindow(int, int, int width, int height)
     if (!clients) {
         maintenance->setText(T("Shared", "Therapists"));
         maintenance->setToolTip(T("Shared", "HintTherapists"));
-    } else if (Settings::Current().UseClientNaming != 0) {
+    } else if (clientNaming) {
         maintenance->setText(T("Shared", "Clients"));
         maintenance->setToolTip(T("Shared", "HintClients"));
     } else {

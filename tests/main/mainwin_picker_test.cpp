@@ -84,6 +84,34 @@ TEST_F(PersonPickerTest, SortsByNameAfterNameSortOrderWithItsMarks)
     }
 }
 
+// The picker's first column names its people as the naming setting does, in either language.
+TEST_F(PersonPickerTest, TheIdColumnNamesClientsOrPatientsAsTheNamingSettingSays)
+{
+    OpenMainWindow();
+    struct Case {
+        const char* language;
+        int64_t clientNaming;
+        int kind;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {"EN", 1, SelectPerson::Clients, "Client ID"},
+        {"EN", 0, SelectPerson::Clients, "Patient ID"},
+        {"DE", 1, SelectPerson::Clients, "Klienten ID"},
+        {"DE", 0, SelectPerson::Clients, "Patienten ID"},
+        {"DE", 0, SelectPerson::Therapists, "Therapeuten-ID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.heading);
+        UseLanguage(c.language, 0);
+        settings.UseClientNaming = c.clientNaming;
+        SelectPerson::OpenForm_Select(c.kind, {}, {}, nullptr, nullptr, nullptr);
+        ASSERT_NE(Picker(), nullptr);
+        EXPECT_EQ(PickerGrid()->model()->headerData(0, Qt::Horizontal).toString(), c.heading);
+        Picker()->close();
+    }
+}
+
 TEST_F(PersonPickerTest, FilterOfTheIntakeReport)
 {
     OpenMainWindow();
