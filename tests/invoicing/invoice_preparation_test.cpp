@@ -165,13 +165,14 @@ TEST_F(PreparationTest, FeesStoredOutsideTheirBoundsAreLeftOutAndTheirSessionsNa
     };
     const Case cases[] = {
         {"EN", 0,
-         "These sessions were not invoiced: their fee lies outside 0.00 to 999,999.99. Please "
-         "correct the fee in the session and prepare again:\r\n\r\n"
+         "These sessions were not invoiced: their fee is not between 0.00 and 999,999.99. "
+         "Please correct the fee in the session and prepare again:\r\n\r\n"
          "2024-03-01 10:00  Anna Berg  -50.00\r\n"
          "2024-03-02 9:00  Ben Cole  90,000,000,000,000,000.00"},
         {"DE", 1,
-         "Diese Sitzungen wurden nicht abgerechnet: ihre Gebühr liegt außerhalb von 0,00 bis "
-         "999.999,99. Bitte die Gebühr in der Sitzung korrigieren und erneut vorbereiten:\r\n\r\n"
+         "Diese Sitzungen wurden nicht abgerechnet: ihre Gebühr liegt nicht zwischen 0,00 und "
+         "999.999,99. Bitte die Gebühr in der Sitzung korrigieren und erneut „Rechnungen "
+         "generieren“ wählen:\r\n\r\n"
          "2024-03-01 10:00  Anna Berg  -50,00\r\n"
          "2024-03-02 9:00  Ben Cole  90.000.000.000.000.000,00"},
     };

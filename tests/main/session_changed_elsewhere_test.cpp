@@ -121,6 +121,8 @@ TEST_F(SessionChangedElsewhereTest, ADeleteOverAChangedFeeIsRefusedAndShowsTheSe
     ASSERT_EQ(Refusals(), 1u);
     EXPECT_EQ(desktop->boxes.back().text,
               Languages::Language("Shared", "ChangedElsewhereNotDeleted"));
+    EXPECT_TRUE(desktop->boxes.back().text.endsWith(
+        "delete the record again if it should still be removed."));
     EXPECT_EQ(TestSupport::CountRows("Sessions"), 1);
     ASSERT_EQ(clients->topLevelItemCount(), 1);
     EXPECT_NE(clients->topLevelItem(0)->text(3), shownFee);
