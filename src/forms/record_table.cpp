@@ -293,7 +293,8 @@ int64_t TableWindowBase::RunInsert(const QString& table, const QStringList& colu
 }
 
 bool TableWindowBase::RunUpdate(const QString& table, const QStringList& columns,
-                                DBLib::Params values, int64_t id)
+                                DBLib::Params values, int64_t id,
+                                const std::vector<Audit::ColumnChange>& audited)
 {
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("UpdateRecord")});
     if (!work.Open())
@@ -309,8 +310,9 @@ bool TableWindowBase::RunUpdate(const QString& table, const QStringList& columns
     if (work.Exec(QStringLiteral("update %1 set %2 = ? where ID = ?")
                       .arg(table, columns.join(QStringLiteral(" = ?, "))),
                   values) != 1 ||
-        !WriteDependents(work, id, Write::Update) || !(written = Written(work, id)) ||
-        !work.Commit()) {
+        !WriteDependents(work, id, Write::Update) ||
+        !Audit::WriteChanges(work, AuditTableName(), id, audited) ||
+        !(written = Written(work, id)) || !work.Commit()) {
         work.Fail(Shared("DBUpdateFailed"));
         return false;
     }

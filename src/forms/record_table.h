@@ -299,8 +299,9 @@ protected:
     // Inserts the row in a transaction of its own; the new ID, or -1 after the report.
     int64_t RunInsert(const QString& table, const QStringList& columns,
                       const DBLib::Params& values);
+    // Updates the row and writes its audit rows (`audited`) in one transaction.
     bool RunUpdate(const QString& table, const QStringList& columns, DBLib::Params values,
-                   int64_t id);
+                   int64_t id, const std::vector<Audit::ColumnChange>& audited);
     bool RunDelete(const QString& table, int64_t id);
 
     // --- the form ---
@@ -602,7 +603,9 @@ protected:
         }
         if (!StoreValues(record, columns, values))
             return false;
-        if (!RunUpdate(WrittenTable(), columns, std::move(values), record.ID))
+        const std::vector<ColumnChange> audited =
+            AuditOn() ? AuditedChanges(record) : std::vector<ColumnChange>();
+        if (!RunUpdate(WrittenTable(), columns, std::move(values), record.ID, audited))
             return false;
         if constexpr (requires { record.Modified_By; }) {
             record.Modified_By = Users::Current();
@@ -666,16 +669,17 @@ protected:
             list_.InvalidateBeforeImage();
     }
 
-    bool LogChanges() override
+    // The audited columns that the record about to be written changes against the
+    // before-image of its edit; none without a before-image of this record.
+    std::vector<ColumnChange> AuditedChanges(const R& after) const
     {
         const R* before = nullptr;
         if constexpr (PartRows)
             before = before_ ? &*before_ : nullptr;
         else
             before = list_.BeforeImage();
-        const R* current = Current();
-        if (!before || !current || before->ID != current->ID)
-            return true;
+        if (!before || before->ID != after.ID)
+            return {};
         std::vector<AuditColumn<R>> columns;
         QStringList masked;
         for (size_t i = 0; i < def_.fields.size(); ++i) {
@@ -692,11 +696,11 @@ protected:
         MoreAuditColumns(columns);
         for (size_t i = fromFields; i < columns.size(); ++i)
             CheckAudited(columns[i].name);
-        std::vector<ColumnChange> changes = ChangedColumns(*before, *current, columns);
+        std::vector<ColumnChange> changes = ChangedColumns(*before, after, columns);
         for (ColumnChange& change : changes)
             if (masked.contains(change.column))
                 change.oldValue.clear(), change.newValue.clear();
-        return Audit::WriteChanges(ModuleName(), AuditTableName(), current->ID, changes);
+        return changes;
     }
 
 private:

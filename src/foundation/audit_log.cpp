@@ -8,17 +8,18 @@
 
 namespace Audit {
 
-bool WriteChanges(const QString& module, const QString& tableName, int64_t recordId,
+bool WriteChanges(DBLib::UnitOfWork& work, const QString& tableName, int64_t recordId,
                   const std::vector<ColumnChange>& changes)
 {
     const QString timestamp = Lib::NowTimestamp();
-    DBLib::UnitOfWork work({module, QStringLiteral("LogChanges")});
-    if (!work.Open())
-        return false;
-    // A failure of one row is shown by the writer; the other columns are still written.
-    for (const ColumnChange& change : changes)
-        DBLib::WriteAuditLog(recordId, tableName, change.column, change.oldValue, change.newValue,
-                             timestamp, Users::Current());
+    for (const ColumnChange& change : changes) {
+        if (DBLib::AuditColumnID(tableName, change.column) < 1)
+            continue;
+        if (!work.IsOpen() ||
+            !DBLib::WriteAuditLog(recordId, tableName, change.column, change.oldValue,
+                                  change.newValue, timestamp, Users::Current()))
+            return false;
+    }
     return true;
 }
 

@@ -11,6 +11,10 @@
 #include <functional>
 #include <vector>
 
+namespace DBLib {
+class UnitOfWork;
+}
+
 namespace Audit {
 
 // One audited column of a record type: its name as the AuditColumns table knows it and its
@@ -44,25 +48,13 @@ std::vector<ColumnChange> ChangedColumns(const R& before, const R& after,
 }
 
 // One AuditLog row per change, all with one timestamp and the current user, under the
-// window's own table name (only the columns the AuditColumns table names are written).
-// False when the database could not be opened (reported; nothing written).
-bool WriteChanges(const QString& module, const QString& tableName, int64_t recordId,
+// window's own table name (a column the AuditColumns table does not name is left out). The rows
+// go into the unit of work of the record's own write, inside its begun transaction, so that the
+// change and its rows are committed together or not at all; the writer uses the ordinary
+// connection, which is the unit's. False when a row could not be written (after the writer's
+// box): the caller rolls the whole write back.
+bool WriteChanges(DBLib::UnitOfWork& work, const QString& tableName, int64_t recordId,
                   const std::vector<ColumnChange>& changes);
-
-// The window's LogChanges: compares the saved current record with the before-image taken
-// when its edit began. Without a before-image of this record nothing is written.
-// List is a window's record list (BeforeImage, CurrentRecord and its Record type).
-template <class List>
-bool LogChanges(const QString& module, const QString& tableName, const List& list,
-                const std::vector<AuditColumn<typename List::Record>>& columns)
-{
-    using R = typename List::Record;
-    const R* before = list.BeforeImage();
-    const R* current = list.CurrentRecord();
-    if (!before || !current || before->ID != current->ID)
-        return true;
-    return WriteChanges(module, tableName, current->ID, ChangedColumns(*before, *current, columns));
-}
 
 // The history of the record (oldest first) under the table name; none for a record ID below 0
 // (no current record).

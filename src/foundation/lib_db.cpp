@@ -543,14 +543,19 @@ int64_t LoadStringsFromTable(int64_t connection, const QString& table, const QSt
     return static_cast<int64_t>(list.size());
 }
 
-bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column,
-                   const QString& oldContent, const QString& newContent, const QString& timestamp,
-                   const QString& userName)
+int64_t AuditColumnID(const QString& table, const QString& column)
 {
     const QString key = (table + QLatin1Char('-') + column).toLower();
     const std::map<QString, int64_t>& audited = Current().AuditColumns();
     const auto it = audited.find(key);
-    const int64_t id = it == audited.end() ? 0 : it->second;
+    return it == audited.end() ? 0 : std::max<int64_t>(it->second, 0);
+}
+
+bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column,
+                   const QString& oldContent, const QString& newContent, const QString& timestamp,
+                   const QString& userName)
+{
+    const int64_t id = AuditColumnID(table, column);
     if (id < 1)
         return false;
     return DBExec(DBLib::MainConnection,

@@ -212,6 +212,9 @@ bool ExecInTransaction(int64_t connection, const std::vector<Statement>& stateme
 int64_t LoadStringsFromTable(int64_t connection, const QString& table, const QString& column,
                              const QString& orderBy, std::vector<IDTextEntry>& list);
 
+// The AuditColumns ID of an audited table and column (names without regard to case); 0 when
+// the pair is not audited.
+int64_t AuditColumnID(const QString& table, const QString& column);
 // One AuditLog row on DBLib::MainConnection; false when the pair is not audited or the
 // insert failed.
 bool WriteAuditLog(int64_t recordId, const QString& table, const QString& column,

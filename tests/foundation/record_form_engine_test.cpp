@@ -81,6 +81,9 @@ protected:
     {
         if (!writeSucceeds)
             return false;
+        // As a window does: the audit rows go with the write.
+        if (AuditOn())
+            LogChanges();
         list.CurrentRecord()->Name = editedName;
         FinishUpdate();
         return true;
@@ -89,16 +92,16 @@ protected:
     bool RefIntegrityCheckPassed() override { return integrityPasses; }
     void TakeBeforeImage() override { list.TakeBeforeImage(); }
     void InvalidateBeforeImage() override { list.InvalidateBeforeImage(); }
-    bool LogChanges() override
+    void LogChanges()
     {
         ++logged;
         const Item* before = list.BeforeImage();
         if (!before || before->ID != list.CurrentRecord()->ID)
-            return true;
-        auditWrites.push_back(
-            ChangedColumns(*before, *list.CurrentRecord(),
-                           {{QStringLiteral("Name"), [](const Item& i) { return i.Name; }}}));
-        return true;
+            return;
+        Item after = *list.CurrentRecord();
+        after.Name = editedName;
+        auditWrites.push_back(ChangedColumns(
+            *before, after, {{QStringLiteral("Name"), [](const Item& i) { return i.Name; }}}));
     }
     void LoadAuditRecords() override { ++auditLoads; }
     void AfterSave(bool) override { ++saves; }

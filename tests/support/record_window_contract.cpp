@@ -512,6 +512,37 @@ TEST_P(RecordWindowContract, AnEditWritesOneAuditRowPerChangedColumn)
               QString::number(changed.size()));
 }
 
+// The audit rows are written with the edit: when one cannot be written, the edit is not
+// stored either, and the entries stay to be saved again.
+TEST_P(RecordWindowContract, AnEditIsStoredOnlyWithItsAuditRows)
+{
+    if (!window.audited)
+        GTEST_SKIP() << "the window keeps no audit";
+    Seed(1);
+    settings.LogChanges = 1;
+    Open();
+    const QString stored = Stored();
+    ExecTestSQL(QStringLiteral("create trigger RefuseAudit before insert on AuditLog begin "
+                               "select raise(abort, 'refused'); end"));
+    driver.Click(QStringLiteral("EditButton"));
+    const QStringList changed = window.changeAudited(driver);
+    const QStringList typed = Entries();
+    const size_t boxes = driver.Boxes().size();
+    driver.Click(QStringLiteral("SaveButton"));
+    EXPECT_GT(driver.Boxes().size(), boxes) << "the failure was not reported";
+    EXPECT_EQ(driver.Status(1), Shared("EditMode"));
+    EXPECT_EQ(Entries(), typed);
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(CountRows(QStringLiteral("AuditLog")), 0);
+
+    // Saved again once the audit can be written: the edit and its rows.
+    ExecTestSQL(QStringLiteral("drop trigger RefuseAudit"));
+    driver.Click(QStringLiteral("SaveButton"));
+    EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+    EXPECT_NE(Stored(), stored);
+    EXPECT_EQ(CountRows(QStringLiteral("AuditLog")), static_cast<int64_t>(changed.size()));
+}
+
 TEST_P(RecordWindowContract, TheAuditViewShowsTheRecordChosenOnTheListView)
 {
     if (!window.audited)

@@ -387,7 +387,6 @@ void Form::FinishUpdate(bool showModification)
     if (showModification)
         ShowModification();
     if (AuditOn()) {
-        LogChanges();
         LoadAuditRecords();
         FillAuditGrid();
     }

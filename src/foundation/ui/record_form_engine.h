@@ -244,7 +244,8 @@ protected:
     virtual void ClearForm() = 0;
     virtual bool ValidData() = 0;
     // Write the record, put it into the list (InsertAfterCurrent), sort, and call
-    // FinishInsert / FinishUpdate. False leaves list and database as they were.
+    // FinishInsert / FinishUpdate. False leaves list and database as they were. An update of
+    // an audited window writes its audit rows (while AuditOn) in the record's own transaction.
     virtual bool InsertRecord() = 0;
     virtual bool UpdateRecord() = 0;
     // Deletes the current record's row(s); true when exactly the record went.
@@ -253,8 +254,6 @@ protected:
     virtual bool RefIntegrityCheckPassed() { return true; }
     virtual void TakeBeforeImage() {}
     virtual void InvalidateBeforeImage() {}
-    // Writes the audit rows of the update just saved (audited windows).
-    virtual bool LogChanges() { return true; }
     virtual void LoadAuditRecords() {}
     virtual void FillAuditGrid() {}
     virtual void ClearAuditGrid() {}
@@ -298,6 +297,7 @@ protected:
     // Steps shared by every window's insert and update after the write succeeded.
     void FinishInsert();
     // showModification false: the audit view's modification fields wait for the next display.
+    // While AuditOn the history is shown with the rows the update wrote.
     void FinishUpdate(bool showModification = true);
 
 private:

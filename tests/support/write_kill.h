@@ -1,0 +1,15 @@
+#pragma once
+
+// A process killed while the database engine writes: from KillAtWriteCall on, the engine's
+// write calls (each write into a file, truncation or deletion of one: its journal's too) are
+// counted, and the process is killed (SIGKILL, as a kill from outside ends it: nothing cleaned
+// up) just before the one given, so that call never happens.
+
+namespace TestSupport {
+
+// Counts from 0 again; the process is killed at write call n (1 = the first); 0 only counts.
+void KillAtWriteCall(int n);
+// The write calls counted since KillAtWriteCall.
+int WriteCalls();
+
+} // namespace TestSupport
