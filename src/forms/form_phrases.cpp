@@ -65,7 +65,6 @@ const Definition<R> Table = {
              {{"Phrases", "Phrase"}, "", -1, "Phrase"}},
     // One stable pass per key, the primary key last: equal keys keep their order.
     .sort = {Ascending(&R::DisplayOrder), Ascending(&R::CategoryOrder)},
-    .showModificationOnUpdate = false,
     .title = [](const R& r) { return r.Name; }};
 
 class PhrasesWindow final : public TableWindow<R> {

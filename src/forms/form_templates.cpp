@@ -113,7 +113,6 @@ const Definition<R> Table = {
              {{"Shared", "Description"}, "", -1, "Description"}},
     .sort = {ByName},
     // The modification fields follow at the next display.
-    .showModificationOnUpdate = false,
     .title = [](const R& r) { return r.Name; }};
 
 // One of the two person lists with the grid that draws it, its group and buttons.

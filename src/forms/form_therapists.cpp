@@ -123,7 +123,6 @@ const Definition<R> Table = {
              {{"Therapists", "Signature2"}, "", 150, "SignatureLine2"},
              {{"Therapists", "Signature3"}, "", 100, "SignatureLine3"}},
     .sort = {ByFirstPass, BySecondPass},
-    .showModificationOnUpdate = false,
     .title = [](const R& r) { return (r.FirstName + QLatin1Char(' ') + r.LastName).trimmed(); }};
 
 class TherapistsWindow final : public TableWindow<R> {

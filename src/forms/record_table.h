@@ -172,8 +172,6 @@ template <class R, class Row = R> struct Definition {
     // The list's one order: applied when the records are loaded and after every write.
     std::vector<typename RecordList<Row>::Less> sort = {};
     std::vector<Group> groups = {};
-    // The audit view's modification fields follow an update at once (else at the next display).
-    bool showModificationOnUpdate = true;
     // The record's name on the audit view's heading (beside its ID).
     QString (*title)(const R&) = nullptr;
     // A list of part rows only: a record's row, and a row as a record (the rest left empty).
@@ -615,7 +613,7 @@ protected:
             *list_.CurrentRecord() = def_.rowOf(record);
         *current = std::move(record);
         list_.StableSort(def_.sort);
-        FinishUpdate(def_.showModificationOnUpdate);
+        FinishUpdate();
         return true;
     }
 

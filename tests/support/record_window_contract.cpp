@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -541,6 +542,28 @@ TEST_P(RecordWindowContract, AnEditIsStoredOnlyWithItsAuditRows)
     EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
     EXPECT_NE(Stored(), stored);
     EXPECT_EQ(CountRows(QStringLiteral("AuditLog")), static_cast<int64_t>(changed.size()));
+}
+
+// After every save the audit view shows that save's modification, not the one before it.
+TEST_P(RecordWindowContract, TheAuditViewShowsTheLatestModification)
+{
+    if (!window.audited)
+        GTEST_SKIP() << "the window has no audit view";
+    Seed(1);
+    Open();
+    for (const QDateTime& at : {QDateTime(QDate(2026, 3, 2), QTime(9, 15, 30)),
+                                QDateTime(QDate(2026, 3, 4), QTime(17, 5, 0))}) {
+        desktop->clock = at;
+        driver.ShowTab(0);
+        driver.Click(QStringLiteral("EditButton"));
+        window.changeAudited(driver);
+        driver.Click(QStringLiteral("SaveButton"));
+        ASSERT_EQ(driver.Status(1), Shared("BrowseMode"));
+        driver.ShowTab(2);
+        EXPECT_EQ(driver.Text(QStringLiteral("ModifiedOnField")),
+                  at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        EXPECT_EQ(driver.Text(QStringLiteral("ModifiedByField")), QStringLiteral("tester"));
+    }
 }
 
 TEST_P(RecordWindowContract, TheAuditViewShowsTheRecordChosenOnTheListView)

@@ -381,11 +381,10 @@ void Form::FinishInsert()
     ClearAuditGrid();
 }
 
-void Form::FinishUpdate(bool showModification)
+void Form::FinishUpdate()
 {
     RefillList();
-    if (showModification)
-        ShowModification();
+    ShowModification();
     if (AuditOn()) {
         LoadAuditRecords();
         FillAuditGrid();

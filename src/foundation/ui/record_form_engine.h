@@ -296,9 +296,9 @@ protected:
     void RecordsReread();
     // Steps shared by every window's insert and update after the write succeeded.
     void FinishInsert();
-    // showModification false: the audit view's modification fields wait for the next display.
-    // While AuditOn the history is shown with the rows the update wrote.
-    void FinishUpdate(bool showModification = true);
+    // The audit view shows the saved modification and, while AuditOn, the history with the
+    // rows the update wrote.
+    void FinishUpdate();
 
 private:
     // The list view's selection follows the current record wherever it moves, so that a
