@@ -365,10 +365,10 @@ protected:
         QStringList refused;
         for (const char* name : {"Fee1Field", "Fee2Field", "Fee3Field"}) {
             QLineEdit* fee = Edit(name);
-            const std::optional<int64_t> cents = Lib::ParseCentsEitherMark(fee->text());
-            if (cents && Lib::FeeRefusal(cents).isEmpty())
-                fee->setText(Lib::FormatCentsGrouped(*cents));
-            else if (!cents)
+            const Lib::FeeReading reading = Lib::ReadFee(fee->text());
+            if (reading.problem == Lib::FeeProblem::None)
+                fee->setText(Lib::FormatCentsGrouped(reading.cents));
+            else if (reading.problem == Lib::FeeProblem::NoAmount)
                 refused << Text(name == QLatin1String("Fee1Field")   ? "Fee1"
                                 : name == QLatin1String("Fee2Field") ? "Fee2"
                                                                      : "Fee3");
@@ -379,7 +379,7 @@ protected:
         }
         for (const char* name : {"Fee1Field", "Fee2Field", "Fee3Field"}) {
             QLineEdit* fee = Edit(name);
-            const QString refusal = Lib::FeeRefusal(Lib::ParseCentsEitherMark(fee->text()));
+            const QString refusal = Lib::FeeRefusal(Lib::ReadFee(fee->text()).problem);
             if (!refusal.isEmpty()) {
                 SetStatusText(QLatin1Char(' ') + Shared("DataNotSaved"));
                 Platform::ShowMessage(Shared("InvalidData"), refusal, Platform::Icon::Information);

@@ -53,11 +53,14 @@ QString FormatDecimal2(const QString& text);
 std::optional<int64_t> LeadingInteger(const QString& text);
 
 // An amount typed by the user, in cents, read alike under either setting of the decimal
-// separator given (0: 1,234.50, 1: 1.234,50): the setting's decimal mark, or the other mark
-// standing once before the last one or two digits, is followed by one or two decimals;
-// thousands may be grouped by threes with the other mark; an optional sign leads. An empty text is
-// 0. Nothing for any other text (letters, exponents, a third decimal, marks out of place). An
-// amount beyond 64-bit cents reads as the end of that range, so a bound refuses it as too large.
+// separator given (0: 1,234.50, 1: 1.234,50). The setting's decimal mark is followed by any
+// number of decimals, none too ("12."); from the third on they round to whole cents, half away
+// from zero ("12.345" is 12.35, "12.3449" 12.34). The other mark standing once before the last
+// one or two digits is the decimal mark as well ("12,5" is 12.50); before three it groups
+// thousands, which may be grouped by threes with it, never after a leading 0 ("0,001"). An
+// optional sign leads. An empty text is 0. Nothing for any other text (letters, exponents,
+// marks out of place). An amount beyond 64-bit cents reads as the end of that range, so a bound
+// refuses it as too large.
 std::optional<int64_t> ParseCentsEitherMark(const QString& text, int64_t decimalSeparator);
 // The same with the marks of the DecimalSeparator setting.
 std::optional<int64_t> ParseCentsEitherMark(const QString& text);
@@ -67,9 +70,21 @@ QString PlainCents(int64_t cents);
 // The largest fee a user may enter (999,999.99): sums of such fees and their tax, even at a
 // tax rate of 100 %, stay far inside 64-bit cents.
 inline constexpr int64_t MaxFeeCents = 99'999'999;
-// Why a fee entry refuses what it read (no amount, below zero, or above MaxFeeCents), in the
-// interface's language; empty for a fee it takes.
-QString FeeRefusal(std::optional<int64_t> cents);
+// Why a fee is refused: no amount at all, below zero, or above MaxFeeCents.
+enum class FeeProblem { None, NoAmount, Negative, TooLarge };
+FeeProblem FeeProblemOf(int64_t cents);
+// A typed fee as ParseCentsEitherMark reads it and what refuses it (cents 0 for no amount).
+struct FeeReading {
+    int64_t cents = 0;
+    FeeProblem problem = FeeProblem::None;
+};
+FeeReading ReadFee(const QString& text, int64_t decimalSeparator);
+// The same with the marks of the DecimalSeparator setting.
+FeeReading ReadFee(const QString& text);
+// The refusal of a fee entry for the problem, in the interface's language; empty for None.
+QString FeeRefusal(FeeProblem problem);
+// The refusal of a fee held in cents (below zero or above MaxFeeCents); empty for one taken.
+QString FeeRefusal(int64_t cents);
 
 // ---- phone numbers --------------------------------------------------------------------------
 

@@ -125,7 +125,8 @@ bool AllDigits(QStringView text)
     return true;
 }
 
-// The digits of a whole part, either plain or grouped by threes with the mark.
+// The digits of a whole part, either plain or grouped by threes with the mark. A grouped amount
+// never begins with a 0: "0,001" is no amount of one.
 std::optional<QString> WholeDigits(QStringView text, QChar groupMark)
 {
     if (!text.contains(groupMark))
@@ -138,6 +139,8 @@ std::optional<QString> WholeDigits(QStringView text, QChar groupMark)
             return std::nullopt;
         digits += groups[i];
     }
+    if (digits.startsWith(QLatin1Char('0')))
+        return std::nullopt;
     return digits;
 }
 
@@ -174,16 +177,20 @@ std::optional<int64_t> ParseCentsEitherMark(const QString& text, int64_t decimal
     const std::optional<qsizetype> at = DecimalMarkAt(t, decimalMark, groupMark);
     if (!at)
         return std::nullopt;
+    // Any number of decimals after the setting's own mark, none at all ("12.") too; the other
+    // mark as the decimal mark has one or two after it by its finding.
     const QStringView fraction = *at < 0 ? QStringView() : t.mid(*at + 1);
-    if (*at >= 0 && (fraction.isEmpty() || fraction.size() > 2 || !AllDigits(fraction)))
+    if (!AllDigits(fraction))
         return std::nullopt;
     const std::optional<QString> whole = WholeDigits(*at < 0 ? t : t.left(*at), groupMark);
     if (!whole || (whole->isEmpty() && fraction.isEmpty()))
         return std::nullopt;
 
-    // Beyond the 64-bit range the amount is held at its end: still an amount, and too large
-    // for any bound an entry sets.
-    const QString digits = *whole + fraction.toString().leftJustified(2, QLatin1Char('0'));
+    // Whole cents, rounded half away from zero on the third decimal (the sign comes last).
+    // Beyond the 64-bit range the amount is held at its end: still an amount, and too large for
+    // any bound an entry sets.
+    const QString digits = *whole + fraction.left(2).toString().leftJustified(2, QLatin1Char('0'));
+    const bool roundUp = fraction.size() > 2 && fraction[2] >= QLatin1Char('5');
     const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
     uint64_t magnitude = 0;
     for (QChar c : digits)
@@ -193,12 +200,36 @@ std::optional<int64_t> ParseCentsEitherMark(const QString& text, int64_t decimal
             magnitude = limit;
             break;
         }
+    if (roundUp && magnitude < limit)
+        ++magnitude;
     return negative ? int64_t(uint64_t{0} - magnitude) : int64_t(magnitude);
 }
 
 std::optional<int64_t> ParseCentsEitherMark(const QString& text)
 {
     return ParseCentsEitherMark(text, Settings::Current().DecimalSeparator);
+}
+
+FeeProblem FeeProblemOf(int64_t cents)
+{
+    if (cents < 0)
+        return FeeProblem::Negative;
+    if (cents > MaxFeeCents)
+        return FeeProblem::TooLarge;
+    return FeeProblem::None;
+}
+
+FeeReading ReadFee(const QString& text, int64_t decimalSeparator)
+{
+    const std::optional<int64_t> cents = ParseCentsEitherMark(text, decimalSeparator);
+    if (!cents)
+        return {0, FeeProblem::NoAmount};
+    return {*cents, FeeProblemOf(*cents)};
+}
+
+FeeReading ReadFee(const QString& text)
+{
+    return ReadFee(text, Settings::Current().DecimalSeparator);
 }
 
 QString PlainCents(int64_t cents)
@@ -209,13 +240,25 @@ QString PlainCents(int64_t cents)
            QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString FeeRefusal(std::optional<int64_t> cents)
+QString FeeRefusal(FeeProblem problem)
 {
-    if (!cents || *cents < 0)
+    switch (problem) {
+    case FeeProblem::None:
+        break;
+    case FeeProblem::NoAmount:
+        // An example in the marks of the setting shows how an amount is written.
+        return Languages::Language("Shared", "FeeNoAmount").arg(FormatCents(123450));
+    case FeeProblem::Negative:
         return Languages::Language("PrepareInvoices", "InvalidFee");
-    if (*cents > MaxFeeCents)
+    case FeeProblem::TooLarge:
         return Languages::Language("Shared", "FeeTooLarge").arg(FormatCents(MaxFeeCents));
+    }
     return QString();
+}
+
+QString FeeRefusal(int64_t cents)
+{
+    return FeeRefusal(FeeProblemOf(cents));
 }
 
 } // namespace Lib

@@ -163,12 +163,12 @@ DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today, int64
     DetailCheck check;
     const std::optional<int64_t> minutes = Invoicing::LeadingInteger(input.durationText);
     check.minutes = minutes.value_or(0);
-    const std::optional<int64_t> cents = Lib::ParseCentsEitherMark(input.feeText, decimalSeparator);
-    const QString feeRefusal = Lib::FeeRefusal(cents);
-    const bool feeInvalid = !feeRefusal.isEmpty();
-    check.feeCents = cents.value_or(0);
+    const Lib::FeeReading fee = Lib::ReadFee(input.feeText, decimalSeparator);
+    const QString feeRefusal = Lib::FeeRefusal(fee.problem);
+    const bool feeInvalid = fee.problem != Lib::FeeProblem::None;
+    check.feeCents = fee.cents;
     // A refused fee stays as typed, to be corrected.
-    check.feeText = feeInvalid ? input.feeText : Lib::FormatCentsGrouped(*cents);
+    check.feeText = feeInvalid ? input.feeText : Lib::FormatCentsGrouped(fee.cents);
     const std::pair<bool, const char*> checks[] = {
         {input.date > today, "NoFutureDateAllowed"},
         {!minutes || *minutes < 1 || *minutes > INT32_MAX, "NeedSessionDuration"},

@@ -87,12 +87,10 @@ enum SessionColumn : int {
 // Person grids: column 0 holds the ID, the fee column (3) of ClientGrid the fee.
 constexpr int FeeColumn = 3;
 
-// A person of the session on the form: the picker's value and, for a client, whether its fee
-// was typed in this edit (shown then with a point and without grouping, until the fees are
-// shown anew).
+// A person of the session on the form: the picker's value, with the fee of this session for a
+// client.
 struct FormPerson {
     PersonEntry entry;
-    bool feeTyped = false;
 };
 
 // The session form's two person lists; each grid only draws its list, in the list's order.

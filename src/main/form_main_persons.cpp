@@ -127,15 +127,6 @@ void PickInto(PersonList list)
                                   receiver, QString(), nullptr, nullptr, nullptr);
 }
 
-QString PlainFee(int64_t cents)
-{
-    const bool negative = cents < 0;
-    const uint64_t magnitude =
-        negative ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(magnitude / 100) +
-           QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 // --- Grids -------------------------------------------------------------------------------
@@ -184,10 +175,8 @@ void ShowPeople(PersonList list)
         item->setText(0, QString::number(person.entry.ID));
         item->setText(1, person.entry.FirstName);
         item->setText(2, person.entry.LastName);
-        if (fees) {
-            const int64_t cents = person.entry.FeeCents;
-            item->setText(FeeColumn, person.feeTyped ? PlainFee(cents) : Support::Money(cents));
-        }
+        if (fees)
+            item->setText(FeeColumn, Support::Money(person.entry.FeeCents));
     }
     ColourPersonRows(grid);
 }
@@ -329,28 +318,25 @@ void ChangeClientFee()
         return;
     }
     QString offered = QStringLiteral("0.00");
-    std::optional<int64_t> cents;
-    while (!cents) {
+    Lib::FeeReading fee{0, Lib::FeeProblem::NoAmount};
+    while (fee.problem != Lib::FeeProblem::None) {
         const std::optional<QString> answer = Platform::Get().InputBox(
             T("Main", "InputRequest"), T("Main", "EnterFee"), offered, false);
         if (!answer || answer->trimmed().isEmpty())
             return;
-        cents = Lib::ParseCentsEitherMark(*answer);
+        fee = Lib::ReadFee(*answer);
         offered = answer->trimmed(); // refused: asked again with the text kept
-        const QString refusal = Lib::FeeRefusal(cents);
-        if (!refusal.isEmpty()) {
-            Platform::ShowMessage(T("Shared", "Information"), refusal, Platform::Icon::Information);
-            cents.reset();
-        }
+        if (fee.problem != Lib::FeeProblem::None)
+            Platform::ShowMessage(T("Shared", "Information"), Lib::FeeRefusal(fee.problem),
+                                  Platform::Icon::Information);
     }
-    const int64_t value = *cents;
+    const int64_t value = fee.cents;
     if (value == 0 &&
         Platform::ShowMessage(T("Shared", "Confirm"), T("Main", "WaiveFee"), Platform::Icon::None,
                               Platform::Buttons::YesNo) != Platform::Answer::Yes)
         return;
     FormPerson& client = clients[static_cast<size_t>(row)];
     client.entry.FeeCents = value;
-    client.feeTyped = true;
     ShowPeopleKeepingRow(PersonList::Clients);
 }
 
@@ -360,8 +346,6 @@ void ReloadSessionClients()
 {
     if (!Ui().ClientGrid)
         return;
-    for (FormPerson& client : People(PersonList::Clients))
-        client.feeTyped = false;
     ShowPeopleKeepingRow(PersonList::Clients);
 }
 

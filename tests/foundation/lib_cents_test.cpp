@@ -32,10 +32,25 @@ TEST_F(Cents, ReadAlikeWithEitherMarkUnderEitherSetting)
         {"0.05", 5, 5},
         {".5", 50, 50},
         {",5", 50, 50},
-        {"5.", refused, refused},
-        {"12.345", refused, 1234500}, // a third decimal is no amount; grouped, it is thousands
-        {"12,345", 1234500, refused},
-        {"0.995", refused, 99500},
+        {"5.", 500, refused}, // the setting's mark may end the amount; the other mark groups
+        {"5,", refused, 500},
+        // After the setting's mark a third decimal rounds, half away from zero; after the other
+        // mark three digits are thousands.
+        {"12.345", 1235, 1234500},
+        {"12,345", 1234500, 1235},
+        {"-12.345", -1235, -1234500},
+        {"12.3449", 1234, refused},
+        {"12,3449", refused, 1234},
+        {"1,234.565", 123457, refused},
+        {"0.995", 100, refused},
+        {"999,999.995", 100000000, refused},
+        {"92233720368547758.079", max, refused},
+        // A grouped amount never begins with a 0.
+        {"0,001", refused, 0},
+        {"0.001", 0, refused},
+        {"00,001", refused, 0},
+        {"0,001,000", refused, refused},
+        {"0,01", 1, 1},
         {"1234.50", 123450, 123450},
         {"1,234.50", 123450, refused},
         {"1.234,50", refused, 123450},
@@ -44,13 +59,13 @@ TEST_F(Cents, ReadAlikeWithEitherMarkUnderEitherSetting)
         {"1.234.567,89", refused, 123456789},
         {"1.000.000,00", refused, 100000000},
         {"1,000,000", 100000000, refused},
-        {"1.234", refused, 123400},
-        {"1,234", 123400, refused},
+        {"1.234", 123, 123400},
+        {"1,234", 123400, 123},
         {"1,23.00", refused, refused},
-        {"1,0000", refused, refused},
+        {"1,0000", refused, 100},
         {"1.2.3", refused, refused},
         {"12,5.0", refused, refused},
-        {",000", refused, refused},
+        {",000", refused, 0},
         {"-12.50", -1250, -1250},
         {"-1.234,50", refused, -123450},
         {"+7", 700, 700},
@@ -71,7 +86,7 @@ TEST_F(Cents, ReadAlikeWithEitherMarkUnderEitherSetting)
         {"92233720368547758.08", max, max},
         {"99999999999999999999999", max, max},
         {"-99999999999999999999999", min, min},
-        {"92233720368547758.075", refused, refused},
+        {"92233720368547758.075", max, refused},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lib::ParseCentsEitherMark(QString::fromLatin1(c.text), 0), c.point) << c.text;

@@ -329,7 +329,8 @@ TEST_F(WindowsTest, TheLineEditorReadsATypedFeeAsEveryFeeEntryDoes)
     Languages::LoadLanguage();
     settings.DecimalSeparator = 1;
     const std::pair<const char*, const char*> german[] = {
-        {"12,5x", "Die Gebühr muss ein Betrag von 0 oder mehr sein"},
+        {"12,5x", "Die Gebühr muss ein Betrag sein, etwa 1.234,50"},
+        {"-1", "Die Gebühr muss ein Betrag von 0 oder mehr sein"},
         {"1.000.000", "Die Gebühr darf nicht mehr als 999.999,99 betragen"},
     };
     for (const auto& [typed, refusal] : german) {

@@ -2,6 +2,7 @@
 #include "mainwin_fixture.h"
 
 #include "foundation/database.h"
+#include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
@@ -434,13 +435,14 @@ TEST_F(PersonPickerTest, FeeDialog)
     };
     const std::vector<Case> cases = {
         {{"45"}, {}, false, "45.00", 4500, {}},
-        {{"12,50"}, {}, true, "12.50", 1250, {}},
-        {{"1.234,5"}, {}, true, "1234.50", 123450, {}},
+        // Shown in the marks of the setting, as every fee of the grid.
+        {{"12,50"}, {}, true, "12,50", 1250, {}},
+        {{"1.234,5"}, {}, true, "1.234,50", 123450, {}},
         {{"<cancel>"}, {}, false, "50.00", 5000, {}},
         {{"   "}, {}, false, "50.00", 5000, {}},
         // Refused with the text kept: a negative fee and one beyond 999,999.99.
         {{"-5", "<cancel>"}, {}, false, "50.00", 5000, {"Fee must be an amount of 0 or more"}},
-        {{"-0,01", "45"}, {}, true, "45.00", 4500, {"Fee must be an amount of 0 or more"}},
+        {{"-0,01", "45"}, {}, true, "45,00", 4500, {"Fee must be an amount of 0 or more"}},
         {{"1000000", "<cancel>"}, {}, false, "50.00", 5000, {"Fee cannot be more than 999,999.99"}},
         {{"1.000.000,00", "<cancel>"},
          {},
@@ -448,8 +450,8 @@ TEST_F(PersonPickerTest, FeeDialog)
          "50,00",
          5000,
          {"Fee cannot be more than 999.999,99"}},
-        {{"999,999.99"}, {}, false, "999999.99", 99999999, {}},
-        {{"999.999,99"}, {}, true, "999999.99", 99999999, {}},
+        {{"999,999.99"}, {}, false, "999,999.99", 99999999, {}},
+        {{"999.999,99"}, {}, true, "999.999,99", 99999999, {}},
         {{"0"},
          {Platform::Answer::Yes},
          false,
@@ -457,7 +459,7 @@ TEST_F(PersonPickerTest, FeeDialog)
          0,
          {"Do you really want to waive the fee?"}},
         // Not an amount: refused and asked again with the text kept.
-        {{"12x", "12.5"}, {}, false, "12.50", 1250, {"Fee must be an amount of 0 or more"}},
+        {{"12x", "12.5"}, {}, false, "12.50", 1250, {"Fee must be an amount, such as 1,234.50"}},
     };
     OpenMainWindow();
     for (const Case& c : cases) {
@@ -515,12 +517,28 @@ TEST_F(PersonPickerTest, TheFeeBoxReadsATypedFeeAsEveryFeeEntryDoes)
             EXPECT_EQ(desktop->inputs.size(), 1u);
             EXPECT_TRUE(picker.BoxTexts().empty());
             EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents, *c.cents);
+            // In the marks of the setting, as the grid shows every fee.
+            EXPECT_EQ(Clients()->topLevelItem(0)->text(3), Lib::FormatCents(*c.cents));
             continue;
         }
         ASSERT_EQ(desktop->inputs.size(), 2u);
         EXPECT_EQ(desktop->inputs[1].defaultText, QString::fromLatin1(c.typed));
         EXPECT_EQ(picker.BoxTexts(), std::vector<QString>{QString::fromUtf8(c.refusal)});
         EXPECT_EQ(Main::Form().clients.at(0).entry.FeeCents, before);
+    }
+
+    // The refusals in German.
+    UseLanguage("DE", 1);
+    const std::pair<const char*, const char*> german[] = {
+        {"12,5x", "Die Gebühr muss ein Betrag sein, etwa 1.234,50"},
+        {"-1", "Die Gebühr muss ein Betrag von 0 oder mehr sein"},
+        {"1.000.000", "Die Gebühr darf nicht mehr als 999.999,99 betragen"},
+    };
+    for (const auto& [typed, refusal] : german) {
+        desktop->boxes.clear();
+        desktop->inputAnswers = {{true, QString::fromLatin1(typed)}, {false, QString()}};
+        Main::ChangeClientFee();
+        EXPECT_EQ(picker.BoxTexts(), std::vector<QString>{QString::fromUtf8(refusal)}) << typed;
     }
 }
 
