@@ -209,7 +209,8 @@ void SettingsToForm()
 
     w->defaultEmail->setText(r.DefaultEmail);
     w->smtpServer->setText(r.SMTPServer);
-    w->smtpPort->setText(QString::number(r.SMTPPort));
+    // No port (0) shows as an empty field, which a save keeps as no port.
+    w->smtpPort->setText(r.SMTPPort == 0 ? QString() : QString::number(r.SMTPPort));
     Tick(w->useSSL, r.UseSSL);
     w->smtpUser->setText(r.SMTPUser);
     w->smtpPassword->setText(r.SMTPPassword);
@@ -281,7 +282,8 @@ SettingsRecordData FormToSettings()
         *tabs[i] = Trimmed(w->notesTabs[i]);
     r.DefaultEmail = Trimmed(w->defaultEmail);
     r.SMTPServer = Trimmed(w->smtpServer);
-    r.SMTPPort = LeadingNumber(w->smtpPort->text());
+    // The save has refused a port that does not read.
+    r.SMTPPort = ParsePort(w->smtpPort->text()).value_or(r.SMTPPort);
     r.SMTPUser = Trimmed(w->smtpUser);
     r.UseSSL = Ticked(w->useSSL);
     // Blanks at either end may belong to the password.
@@ -289,21 +291,34 @@ SettingsRecordData FormToSettings()
     return r;
 }
 
+namespace {
+
+// A number field that does not read: the field named with what it needs, the field shown as
+// typed, nothing saved.
+bool RefuseField(SettingsWindow* w, QLineEdit* field, const char* label, const char* needed)
+{
+    Platform::ShowMessage(Language("Shared", "InvalidEntry"),
+                          Language("Settings", label) + QStringLiteral(": ") +
+                              Language("Settings", needed),
+                          Platform::Icon::Error);
+    w->SetStatus(QLatin1Char(' ') + Language("Settings", "SettingsNotSaved"));
+    w->ShowField(field);
+    return false;
+}
+
+} // namespace
+
 bool SaveSettings()
 {
     SettingsWindow* w = OpenWindow();
     if (!w)
         return false;
-    // A rate that does not read stops the save before the record takes anything of the window.
-    if (!ParseTaxRate(w->taxRate->text())) {
-        Platform::ShowMessage(Language("Shared", "InvalidEntry"),
-                              Language("Settings", "TaxRate") + QStringLiteral(": ") +
-                                  Language("Settings", "InvalidTaxRate"),
-                              Platform::Icon::Error);
-        w->SetStatus(QLatin1Char(' ') + Language("Settings", "SettingsNotSaved"));
-        w->ShowField(w->taxRate);
-        return false;
-    }
+    // A number that does not read stops the save before the record takes anything of the
+    // window.
+    if (!ParseTaxRate(w->taxRate->text()))
+        return RefuseField(w, w->taxRate, "TaxRate", "InvalidTaxRate");
+    if (!ParsePort(w->smtpPort->text()))
+        return RefuseField(w, w->smtpPort, "SMTP_Port", "InvalidPort");
     const bool separatorChanged =
         w->decimalSeparator->currentIndex() != Settings::Current().DecimalSeparator;
     const SettingsRecordData record = FormToSettings();

@@ -6,6 +6,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/settings_values.h"
+#include "support/file_bytes.h"
 #include "support/pdf_check.h"
 
 #include <QComboBox>
@@ -219,6 +220,80 @@ TEST_F(SettingsWindowTest, TaxRateIsReadAsAPercentageWithEitherDecimalMark)
             }
         }
     }
+}
+
+// A port is a whole number from 1 to 65535, or nothing when no mail is sent. Anything else
+// typed is refused with the field named, in either language: nothing is saved and the entry
+// stays as typed, on its tab.
+TEST_F(SettingsWindowTest, APortThatCannotBeStoredIsRefused)
+{
+    constexpr int64_t Refused = -1;
+    struct Case {
+        const char* typed;
+        int64_t stored;
+    };
+    const Case cases[] = {
+        {"QQ", Refused},   {"0", Refused},    {"65536", Refused},
+        {"-25", Refused},  {"587x", Refused}, {"5 87", Refused},
+        {"+587", Refused}, {"2.5", Refused},  {"99999999999999999999", Refused},
+        {"587", 587},      {" 465 ", 465},    {"65535", 65535},
+        {"1", 1},          {"", 0},
+    };
+    const std::pair<const char*, const char*> languages[] = {
+        {"EN",
+         "Port: A whole number from 1 to 65535 is needed, such as 587, or nothing when no mail "
+         "is sent - the settings have not been saved."},
+        {"DE", "Port: Eine ganze Zahl von 1 bis 65535 ist nötig, etwa 587, oder nichts, wenn keine "
+               "E-Mails verschickt werden - die Einstellungen wurden nicht gesichert."},
+    };
+    const auto storedRows = [] {
+        return QueryTestValue(
+            "select group_concat(KeyStr || '=' || ifnull(ValueStr, ''), ';') from Settings");
+    };
+    for (const auto& [language, refusal] : languages) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " in " + language);
+            UseLanguage(language, 0);
+            settings.SMTPPort = 25;
+            settings.CompanyName = "Praxis";
+            Reopen();
+            driver.Click("SaveButton");
+            const QString rows = storedRows();
+            const QByteArray file = ReadBytes(databaseFile);
+            desktop->boxes.clear();
+            driver.ShowTab(0);
+            driver.Type("CompanyNameField", "Changed");
+            driver.Type("SMTPPortField", QString::fromLatin1(c.typed));
+            driver.Click("SaveButton");
+            if (c.stored == Refused) {
+                ASSERT_EQ(desktop->boxes.size(), 1u);
+                EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "InvalidEntry"));
+                EXPECT_EQ(desktop->boxes[0].text, QString::fromUtf8(refusal));
+                EXPECT_EQ(driver.Status(0),
+                          " " + Languages::Language("Settings", "SettingsNotSaved"));
+                EXPECT_EQ(driver.Text("SMTPPortField"), QString::fromLatin1(c.typed));
+                EXPECT_EQ(driver.Find<QTabWidget>("Panel")->currentIndex(), 6);
+                EXPECT_EQ(settings.SMTPPort, 25);
+                EXPECT_EQ(settings.CompanyName, "Praxis");
+                EXPECT_EQ(storedRows(), rows);
+                EXPECT_EQ(ReadBytes(databaseFile), file);
+            } else {
+                EXPECT_TRUE(desktop->boxes.empty());
+                EXPECT_EQ(settings.SMTPPort, c.stored);
+                EXPECT_EQ(Stored("SMTPPort"), QString::number(c.stored));
+                EXPECT_EQ(Stored("CompanyName"), "Changed");
+            }
+        }
+    }
+    // No port shows as an empty field, and stays none when saved.
+    UseLanguage("EN", 0);
+    settings.SMTPPort = 0;
+    Reopen();
+    EXPECT_EQ(driver.Text("SMTPPortField"), "");
+    desktop->boxes.clear();
+    driver.Click("SaveButton");
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Stored("SMTPPort"), "0");
 }
 
 TEST_F(SettingsWindowTest, ARefusedTaxRateIsShownOnItsTab)
