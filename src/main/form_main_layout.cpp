@@ -359,6 +359,8 @@ void BuildPhraseContainer(QWidget* form, int IW)
     controls.PhraseArea = Make<QScrollArea>(p, "PhraseArea", 10, 30, 210, 420);
     controls.PhraseArea->setFrameShape(QFrame::Box);
     controls.PhraseArea->setLineWidth(1);
+    // The keyboard goes from the invoice date straight to the first box, not to the area.
+    controls.PhraseArea->setFocusPolicy(Qt::NoFocus);
     controls.PhraseAreaInner = new QWidget;
     controls.PhraseAreaInner->setObjectName(QStringLiteral("PhraseAreaInner"));
     controls.PhraseAreaInner->resize(185, 2000);

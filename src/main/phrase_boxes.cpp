@@ -6,7 +6,8 @@
 #include "main/session_validation.h"
 #include "platform/platform.h"
 
-#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -21,31 +22,44 @@ QString T(const char* group, const char* key)
     return Languages::Language(group, key);
 }
 
-// A multi-line box that hands its phrase to the handler when it receives the focus.
+// A multi-line box that hands its phrase to the handler on a click, or on Return or Space
+// once the keyboard is in it. The keyboard passing through it by Tab inserts nothing: the
+// phrase would land in the notes unasked.
 class PhraseBox final : public QPlainTextEdit {
 public:
-    PhraseBox(QWidget* parent, int number, std::function<void(int)> focused)
-        : QPlainTextEdit(parent), number_(number), focused_(std::move(focused))
+    PhraseBox(QWidget* parent, int number, std::function<void(int)> chosen)
+        : QPlainTextEdit(parent), number_(number), chosen_(std::move(chosen))
     {
     }
     int Number() const { return number_; }
 
 protected:
-    void focusInEvent(QFocusEvent* event) override
+    void mousePressEvent(QMouseEvent* event) override
     {
-        QPlainTextEdit::focusInEvent(event);
-        // Only a click or the Tab key inserts; the window getting active again does not.
-        const Qt::FocusReason reason = event->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-            reason == Qt::MenuBarFocusReason)
+        QPlainTextEdit::mousePressEvent(event);
+        if (event->button() == Qt::LeftButton)
+            Choose();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+            Choose();
             return;
-        if (focused_)
-            focused_(number_);
+        }
+        QPlainTextEdit::keyPressEvent(event);
     }
 
 private:
+    void Choose()
+    {
+        if (chosen_)
+            chosen_(number_);
+    }
+
     int number_;
-    std::function<void(int)> focused_;
+    std::function<void(int)> chosen_;
 };
 
 std::map<QString, PhraseBoxEntry> boxMap;
@@ -53,7 +67,7 @@ std::vector<QPointer<PhraseBox>> boxes;
 int nextControlNumber = 5000;
 std::function<void(const QString&)> phraseHandler;
 
-void PhraseFocusHandler(int number)
+void PhraseChosen(int number)
 {
     const auto it = boxMap.find(QString::number(number));
     if (it != boxMap.end() && phraseHandler)
@@ -148,7 +162,7 @@ void BuildPhraseBoxes(QWidget* inner, const std::vector<PhraseRow>& rows,
     int y = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const int number = nextControlNumber++;
-        auto* box = new PhraseBox(inner, number, PhraseFocusHandler);
+        auto* box = new PhraseBox(inner, number, PhraseChosen);
         box->setObjectName(QStringLiteral("PhraseBox"));
         box->setGeometry(0, y, width, PhraseBoxHeight);
         box->setLineWrapMode(QPlainTextEdit::WidgetWidth);

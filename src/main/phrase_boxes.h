@@ -49,7 +49,8 @@ QString NotesWithSignature(const QString& notes, const QString& line1, const QSt
                            const QString& line3);
 
 // The boxes: one per row, built into the inner widget of the phrase area, which is sized to
-// hold them all. Focus on a box calls onPhrase with the box's phrase.
+// hold them all. A click on a box, or Return or Space in it, calls onPhrase with the box's
+// phrase; the focus arriving by Tab does not.
 void BuildPhraseBoxes(QWidget* inner, const std::vector<PhraseRow>& rows,
                       const std::function<void(const QString&)>& onPhrase);
 // Frees the boxes that still exist and empties the map.

@@ -115,12 +115,22 @@ TEST_F(PhraseTest, TheAreaHoldsEveryBoxAndBoxesShowNamesButInsertTheirPhrase)
     EXPECT_EQ(boxes[0]->palette().color(QPalette::Base), QColor(0xE0, 0xF3, 0xB0));
     EXPECT_EQ(boxes[20]->palette().color(QPalette::Base), QColor(0xBF, 0xD5, 0xE8));
 
+    // Each click inserts, the focus in the box or not; Tab passes on to the next box without a
+    // word, where Space or Return inserts; other keys insert nothing.
     QTest::mouseClick(boxes[3]->viewport(), Qt::LeftButton);
-    QTest::mouseClick(boxes[3]->viewport(), Qt::LeftButton); // already focused: nothing
+    QTest::mouseClick(boxes[3]->viewport(), Qt::LeftButton);
     QTest::keyClick(boxes[3], Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), boxes[4]);
+    QTest::keyClick(boxes[4], Qt::Key_Space);
+    QTest::keyClick(boxes[4], Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), boxes[3]);
+    QTest::keyClick(boxes[3], Qt::Key_Return);
+    QTest::keyClick(boxes[3], Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyClick(boxes[3], Qt::Key_X);
     area.ensureWidgetVisible(boxes[59]);
     QTest::mouseClick(boxes[59]->viewport(), Qt::LeftButton);
-    EXPECT_EQ(inserted, (std::vector<QString>{"Phrase 3", "Phrase 4", "Phrase 59"}));
+    EXPECT_EQ(inserted,
+              (std::vector<QString>{"Phrase 3", "Phrase 3", "Phrase 4", "Phrase 3", "Phrase 59"}));
 
     // Rebuilding frees the old boxes.
     settings.DisplayPhraseNames = 0;

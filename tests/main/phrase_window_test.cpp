@@ -3,12 +3,16 @@
 
 #include "main/phrase_boxes.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
+
+#include <cstring>
+#include <functional>
 
 using namespace MainWindowTesting;
 using TestSupport::ExecTestSQL;
@@ -176,3 +180,83 @@ TEST_F(PhraseWindowTest, AfterAPhraseTheKeyboardIsInTheNotesAndWhatIsTypedIsStor
                   QStringLiteral("select Notes from Sessions where ID = %1").arg(id))),
               "StartThe client 1.\n" + typed);
 }
+
+// The keyboard passes through the boxes both ways and inserts nothing; a click, Return and
+// Space each insert the box's phrase once and hand the keyboard to the notes after it.
+class PhraseKeysTest : public PhraseWindowTest,
+                       public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PhraseKeysTest, TabPassesThroughTheBoxesAndAClickReturnOrSpaceInsertsOnce)
+{
+    settings.UseClientNaming = 1;
+    UseLanguage(GetParam(), 0);
+    Open();
+    QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 55u);
+    auto* notes = Find<QTextEdit>("NotesEditor");
+    auto* invoiceDate = Find<QLineEdit>("InvoiceDateField");
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    };
+    // The box the keyboard is in can be seen.
+    const auto inView = [](QWidget* box) {
+        const QWidget* viewport = Main::Ui().PhraseArea->viewport();
+        const QRect place(box->mapTo(viewport, QPoint(0, 0)), box->size());
+        return viewport->rect().contains(place);
+    };
+
+    invoiceDate->setFocus(Qt::MouseFocusReason);
+    for (QPlainTextEdit* box : boxes) {
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        EXPECT_TRUE(inView(box));
+    }
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), notes);
+    for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), *box);
+        EXPECT_TRUE(inView(*box));
+    }
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), invoiceDate);
+    EXPECT_EQ(Notes(), "Start");
+
+    struct Way {
+        const char* name;
+        size_t box;
+        std::function<void(QPlainTextEdit*)> choose;
+    };
+    const Way ways[] = {
+        {"click", 3, [this](QPlainTextEdit* box) { Click(box); }},
+        {"Return", 7,
+         [&](QPlainTextEdit* box) {
+             box->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_Return);
+         }},
+        {"Enter", 8,
+         [&](QPlainTextEdit* box) {
+             box->setFocus(Qt::BacktabFocusReason);
+             press(Qt::Key_Enter, Qt::KeypadModifier);
+         }},
+        {"Space", 40,
+         [&](QPlainTextEdit* box) {
+             box->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_Space);
+         }},
+    };
+    QString expected = QStringLiteral("Start");
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.choose(boxes[way.box]);
+        expected += (std::strcmp(GetParam(), "EN") == 0 ? QStringLiteral("The client %1.\n")
+                                                        : QStringLiteral("The Klient %1.\n"))
+                        .arg(way.box);
+        EXPECT_EQ(Notes(), expected);
+        ASSERT_EQ(QApplication::focusWidget(), notes);
+        EXPECT_EQ(notes->textCursor().position(), notes->toPlainText().size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PhraseKeysTest, ::testing::Values("EN", "DE"));

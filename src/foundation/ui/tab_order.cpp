@@ -229,6 +229,17 @@ void Collect(QWidget* container, QWidget* window, QList<QWidget*>& stops)
     }
 }
 
+// A control in a scrolled area comes into view whole, its top left where it cannot (the
+// area's ensureWidgetVisible shows only an editor's text cursor).
+void ShowInArea(QScrollArea* area, QWidget* control)
+{
+    if (!area->widget() || !area->widget()->isAncestorOf(control))
+        return;
+    const QRect place(control->mapTo(area->widget(), QPoint(0, 0)), control->size());
+    area->ensureVisible(place.right(), place.bottom(), 1, 1);
+    area->ensureVisible(place.left(), place.top(), 0, 0);
+}
+
 } // namespace
 
 QList<QWidget*> TabStops(QWidget* window)
@@ -250,7 +261,11 @@ bool FocusNextTabStop(QWidget* window, bool next)
         at = stops.indexOf(w);
     const qsizetype count = stops.size();
     const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QWidget* stop = stops[to];
+    stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    for (QWidget* w = stop->parentWidget(); w && w != window; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            ShowInArea(area, stop);
     return true;
 }
 
