@@ -10,6 +10,7 @@
 #include "foundation/ui/deflicker.h"
 #include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/text_box.h"
 #include "foundation/ui/windows.h"
 
 #include <QCheckBox>
@@ -247,10 +248,7 @@ QDateEdit* Window::AddDateEdit(const QString& name, const QRect& at, QWidget* pa
 
 QTextEdit* Window::AddTextEditor(const QString& name, const QRect& at, QWidget* parent)
 {
-    auto* editor = Place(new QTextEdit(parent ? parent : formFrame_), name, at);
-    editor->setAcceptRichText(false);
-    editor->setLineWrapMode(QTextEdit::WidgetWidth);
-    return editor;
+    return Place(new Lib::TextBox(parent ? parent : formFrame_), name, at);
 }
 
 QCheckBox* Window::AddCheckBox(const QString& name, const QRect& at, const QString& text,

@@ -1,15 +1,20 @@
-// Escape closes every sub window as its close box does, and never the main window.
+// Escape closes every sub window as its close box does, and never the main window; Tab moves
+// on from the record windows' multi-line fields, where Ctrl+Tab types a tab character.
 #include "app/every_window.h"
 
 #include "app/wiring.h"
 #include "foundation/ui/master.h"
+#include "foundation/ui/tab_order.h"
 #include "foundation/ui/windows.h"
 #include "main/window_table.h"
 
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -68,5 +73,98 @@ TEST_F(WindowKeys, EscapeClosesTheReviewOfPreparedInvoicesAndItsEditors)
     EXPECT_TRUE(Escape(invoicing.Window()));
     EXPECT_FALSE(Windows::IsOpen(Windows::Invoicing));
 }
+
+class MultiLineKeys : public EveryWindow::Test, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        EveryWindow::Test::SetUp();
+        OpenMainWindowOnRecords(GetParam());
+    }
+
+    // In the field, typed into after a click: Tab and Shift+Tab go to the stops after and
+    // before it, leaving its text as typed; Ctrl+Tab types a tab character and stays.
+    static void Expect(QWidget* window, QTextEdit* field, const std::string& name)
+    {
+        SCOPED_TRACE(name + " " + field->objectName().toStdString());
+        const QList<QWidget*> stops = Lib::TabStops(window);
+        const qsizetype at = stops.indexOf(field);
+        ASSERT_GE(at, 0);
+        const auto clickIn = [field] {
+            QTest::mouseClick(field->viewport(), Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+        };
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            qsizetype to;
+        } moves[] = {{Qt::Key_Tab, Qt::NoModifier, (at + 1) % stops.size()},
+                     {Qt::Key_Backtab, Qt::ShiftModifier, (at + stops.size() - 1) % stops.size()}};
+        clickIn();
+        QTest::keyClicks(field, QStringLiteral("ab"));
+        const QString typed = field->toPlainText();
+        ASSERT_TRUE(typed.endsWith(QStringLiteral("ab")));
+        for (const auto& move : moves) {
+            clickIn();
+            QTest::keyClick(field, move.key, move.modifiers);
+            // The focus may lie in a part of the control (the edit of a date box).
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus == stops[move.to] || stops[move.to]->isAncestorOf(focus))
+                << (focus ? focus->objectName().toStdString() : "no focus");
+            EXPECT_EQ(field->toPlainText(), typed);
+        }
+        clickIn();
+        QTest::keyClick(field, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("c"));
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        EXPECT_EQ(field->toPlainText(), typed + "\tc");
+    }
+};
+
+// Every record window (a window with a New button), while a record is entered, on every page
+// of its tab panels.
+TEST_P(MultiLineKeys, TabMovesOnFromEveryMultiLineFieldAndCtrlTabTypesATab)
+{
+    std::set<std::string> fields;
+    for (const Windows::Row& row : WindowTable::All()) {
+        if (!row.open)
+            continue;
+        row.open();
+        QApplication::processEvents();
+        QWidget* window = Windows::Find(row.number);
+        ASSERT_NE(window, nullptr) << row.module;
+        auto* newButton = window->findChild<QPushButton*>(QStringLiteral("NewButton"));
+        if (newButton && newButton->isEnabled()) {
+            QApplication::setActiveWindow(window);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            newButton->click();
+            QApplication::processEvents();
+            const std::string name = std::to_string(row.number) + " " + row.module;
+            EveryWindow::TurnTabPages(
+                window,
+                [&] {
+                    for (QTextEdit* field : Driver::Inside<QTextEdit>(window)) {
+                        if (field->isVisible() && field->isEnabled() && !field->isReadOnly()) {
+                            fields.insert(field->objectName().toStdString());
+                            Expect(window, field, name);
+                        }
+                    }
+                },
+                EveryWindow::Pages::Reachable);
+            if (auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CancelButton")))
+                cancel->click();
+        }
+        window->close();
+        QApplication::processEvents();
+    }
+    // The providers' notes, the clients' physician and note pages, the templates' description
+    // and the phrases' text.
+    for (const char* field :
+         {"NotesEditor", "PhysicianEditor", "ContactsEditor", "DescriptionEditor", "PhraseEditor"})
+        EXPECT_TRUE(fields.count(field)) << field;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MultiLineKeys, ::testing::Values("EN", "DE"));
 
 } // namespace

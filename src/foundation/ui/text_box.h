@@ -1,0 +1,19 @@
+#pragma once
+
+// The multi-line field of the record windows: plain text, wrapped at the field's width. Tab
+// and Shift+Tab move on as in every other field; Ctrl+Tab types a tab character where one is
+// wanted.
+
+#include <QTextEdit>
+
+namespace Lib {
+
+class TextBox : public QTextEdit {
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace Lib
