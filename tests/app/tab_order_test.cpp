@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -123,7 +125,9 @@ QStringList TabFaults(QWidget* window)
         const QRect a = Place(walk[i - 1]);
         const QRect b = Place(walk[i]);
         const bool column = Overlap(a.left(), a.left() + a.width(), b.left(), b.left() + b.width());
-        const bool row = Overlap(a.top(), a.top() + a.height(), b.top(), b.top() + b.height());
+        // One row: their tops nearer than the smaller height (a field as high as two rows
+        // stands in the row it begins in).
+        const bool row = std::abs(a.top() - b.top()) < std::min(a.height(), b.height());
         if ((column && b.top() + b.height() <= a.top()) ||
             (row && b.left() + b.width() <= a.left()))
             faults << QStringLiteral("back from %1 to %2").arg(Named(walk[i - 1]), Named(walk[i]));
@@ -158,16 +162,17 @@ struct ReadingOrder {
 // The windows whose order a fault once broke, by their object name. Every other window is held
 // to the rules above alone (EveryWindowIsWalkedAsItIsRead), so a new window needs no row here.
 const std::vector<ReadingOrder> ReadingOrders = {
-    // Names and address, then the column beside them; the phones, then the column beside them.
+    // Names and address, then the column beside them; the phones, then the column beside them;
+    // the grid of the other fields row by row, the fees along their row.
     {"ClientsWindow",
      -1,
-     {"FirstNameField",   "LastNameField",   "Address1Field",  "Address2Field",  "ActiveCheck",
-      "IntakeDatePicker", "CityField",       "CountryButton",  "CountryCombo",   "ProvinceField",
-      "PostalCodeField",  "HomePhoneField",  "HomeSafeCheck",  "WorkPhoneField", "WorkSafeCheck",
-      "OtherPhoneField",  "OtherSafeCheck",  "OptedInCheck",   "EmailButton",    "EmailField",
-      "BirthDateField",   "GenderButton",    "GenderCombo",    "Fee1Field",      "TitleButton",
-      "SalutationCombo",  "Fee2Field",       "ProviderButton", "BillToCombo",    "BillToRefField",
-      "Fee3Field",        "ReferredByField", "PhysicianEditor"}},
+     {"FirstNameField",   "LastNameField",  "Address1Field",   "Address2Field",   "ActiveCheck",
+      "IntakeDatePicker", "CityField",      "CountryButton",   "CountryCombo",    "ProvinceField",
+      "PostalCodeField",  "HomePhoneField", "HomeSafeCheck",   "WorkPhoneField",  "WorkSafeCheck",
+      "OtherPhoneField",  "OtherSafeCheck", "OptedInCheck",    "EmailButton",     "EmailField",
+      "BirthDateField",   "ProviderButton", "BillToCombo",     "ReferredByField", "GenderButton",
+      "GenderCombo",      "TitleButton",    "SalutationCombo", "BillToRefField",  "PhysicianEditor",
+      "Fee1Field",        "Fee2Field",      "Fee3Field"}},
     {"ClientsWindow", -1, {"Custom1Field", "Custom2Field", "Custom3Field", "Custom4Field"}},
     {"ProvidersWindow", -1, {"Name1Field",    "Name2Field",      "Address1Field", "Address2Field",
                              "CareOfField",   "CityField",       "CountryButton", "CountryCombo",

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 
 namespace {
 
@@ -78,6 +79,38 @@ TEST_F(TabStops, ColumnsAboveWideRowsAreReadDownFirst)
     window.show();
     EXPECT_EQ(Stops(&window),
               QStringList({"First", "Last", "User", "TitleButton", "Title", "Line", "File"}));
+}
+
+// Labelled fields in four narrow columns whose rows line up: row by row, each along; a
+// multi-line field as high as two rows is read in the row it begins in.
+TEST_F(TabStops, AGridOfLabelledFieldsIsReadRowByRow)
+{
+    Put<QLabel>(&window, "BirthLabel", 20, 43, 100);
+    Put<QLineEdit>(&window, "Birth", 130, 40, 105);
+    Put<QLabel>(&window, "AgeLabel", 245, 43, 80);
+    Put<QLineEdit>(&window, "Age", 335, 40, 70);
+    Put<QPushButton>(&window, "ProviderButton", 425, 40, 80);
+    Put<QComboBox>(&window, "Provider", 515, 40, 110);
+    Put<QLabel>(&window, "ReferredLabel", 630, 43, 100);
+    Put<QLineEdit>(&window, "Referred", 740, 40, 240);
+    Put<QPushButton>(&window, "GenderButton", 30, 80, 90);
+    Put<QComboBox>(&window, "Gender", 130, 80, 100);
+    Put<QPushButton>(&window, "TitleButton", 245, 80, 80);
+    Put<QComboBox>(&window, "Title", 335, 80, 70);
+    Put<QLabel>(&window, "RefLabel", 425, 83, 80);
+    Put<QLineEdit>(&window, "Ref", 515, 80, 110);
+    Put<QLabel>(&window, "PhysicianLabel", 640, 83, 90);
+    Put<QTextEdit>(&window, "Physician", 740, 80, 240)->resize(240, 70);
+    Put<QLabel>(&window, "Fee1Label", 40, 123, 80);
+    Put<QLineEdit>(&window, "Fee1", 130, 120, 100);
+    Put<QLabel>(&window, "Fee2Label", 245, 123, 80);
+    Put<QLineEdit>(&window, "Fee2", 335, 120, 70);
+    Put<QLabel>(&window, "Fee3Label", 425, 123, 80);
+    Put<QLineEdit>(&window, "Fee3", 515, 120, 110);
+    window.show();
+    EXPECT_EQ(Stops(&window), QStringList({"Birth", "Age", "ProviderButton", "Provider", "Referred",
+                                           "GenderButton", "Gender", "TitleButton", "Title", "Ref",
+                                           "Physician", "Fee1", "Fee2", "Fee3"}));
 }
 
 // Ticks that carry their own texts stand as a column of their own beside the fields.

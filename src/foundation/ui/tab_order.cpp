@@ -15,6 +15,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace Lib {
@@ -173,12 +175,65 @@ std::vector<Items> HeadingAndRest(Items items)
     return {rows.front(), Joined(rows.begin() + 1, rows.end())};
 }
 
+// Three blocks or more side by side whose fields line up in rows, every row of fields (the
+// fields at one top) holding fields of two blocks or more, are a grid of labelled rows: label,
+// field, label, field along each row. It is read row by row, not down each of its narrow
+// columns; two blocks side by side stay two columns. Blocks of frames or panels are no grid.
+bool Grid(const std::vector<Items>& blocks)
+{
+    if (blocks.size() < 3)
+        return false;
+    std::map<int, std::set<size_t>> blocksOfRow;
+    for (size_t block = 0; block < blocks.size(); ++block) {
+        for (const Item& item : blocks[block]) {
+            if (TakesEntries(item.widget))
+                blocksOfRow[item.place.top()].insert(block);
+            else if (HoldsEntries({item}))
+                return false;
+        }
+    }
+    return std::all_of(blocksOfRow.begin(), blocksOfRow.end(),
+                       [](const auto& row) { return row.second.size() > 1; });
+}
+
+// A grid's rows from the top down, each left to right: a row holds what begins within the
+// height of its first control (the highest, and of those the lowest), so a field taller than
+// its row (a multi-line field beside the row below) is read in the row it begins in.
+void ReadGrid(Items items, std::vector<QWidget*>& ordered)
+{
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.place.top() != b.place.top() ? a.place.top() < b.place.top()
+                                              : a.place.height() < b.place.height();
+    });
+    std::vector<Items> rows;
+    int end = 0;
+    for (const Item& item : items) {
+        if (rows.empty() || item.place.top() >= end) {
+            rows.emplace_back();
+            end = item.place.top() + item.place.height();
+        }
+        rows.back().push_back(item);
+    }
+    for (Items& row : rows) {
+        std::stable_sort(row.begin(), row.end(), [](const Item& a, const Item& b) {
+            return a.place.left() < b.place.left();
+        });
+        for (const Item& item : row)
+            ordered.push_back(item.widget);
+    }
+}
+
 void Read(Items items, std::vector<QWidget*>& ordered)
 {
     if (items.size() > 1) {
         std::vector<Items> parts = HeadingAndRest(items);
-        if (parts.empty())
+        if (parts.empty()) {
             parts = Blocks(items);
+            if (Grid(parts)) {
+                ReadGrid(std::move(items), ordered);
+                return;
+            }
+        }
         if (parts.size() == 1)
             parts = Bands(std::move(items));
         if (parts.size() > 1) {

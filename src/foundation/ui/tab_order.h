@@ -7,7 +7,10 @@
 // left to right. Where the strip ends at a row that runs across it (a heading, a field as
 // wide as both columns), the columns above it are read so, then the rows from there on. A
 // heading on top is read apart from the blocks below it; a tick with a text of its own is a
-// field, a bare tick belongs to the field on its left.
+// field, a bare tick belongs to the field on its left. Three blocks or more side by side whose
+// fields line up in rows (every row of fields, the fields at one top, reaching into two blocks
+// or more) are a grid of labelled rows, read row by row, each left to right; a field taller
+// than its row is read in the row it begins in. Two blocks side by side stay two columns.
 // Frames, panels and the shown page of a tab panel are read the same way where they stand.
 
 #include <QList>
