@@ -60,6 +60,8 @@ void ResetInvoiceDate();
 int64_t LoadRecords();
 void FillListView();
 void SortSessions();
+// The sessions changed in the file: the list is read again and the session shown stays shown
+// (or the one at its place when it is gone); an edit or insert goes on with its entries.
 void RefreshSessions();
 // Reads the list again and shows the session of that ID, or when it is gone the one at its
 // place.

@@ -204,6 +204,7 @@ public:
     SessionForm() : Form(list) {}
     QString ModuleName() const override { return QStringLiteral("Main"); }
 
+    void ShowCurrentRecord() override;
     void PanelTabChanged() override;
     void ListViewDoubleClick() override;
     void EditRecord() override;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -119,7 +120,9 @@ void SessionForm::ApplyMode(int mode, const RecordForm::ButtonStates& b)
     ui.SignatureButton->setEnabled(b.Save);
     const bool T = CurrentTab() == RecordForm::ListTab;
     const bool E = Sessions().empty();
-    ui.ClipboardButton->setEnabled(!(T || E));
+    // The entries of a session removed while it was edited stay to be copied, also when the
+    // list is empty now.
+    ui.ClipboardButton->setEnabled(!T && (!E || !ui.NotesEditor->document()->isEmpty()));
     ui.PrintButton->setEnabled(!(T || E));
 }
 
@@ -197,6 +200,14 @@ bool SessionForm::InsertRecord()
 bool SessionForm::UpdateRecord()
 {
     return Main::UpdateRecord();
+}
+
+void SessionForm::ShowCurrentRecord()
+{
+    Form::ShowCurrentRecord();
+    // The edit of a session removed meanwhile ends with none current: Edit and Delete follow
+    // the session the user moves to.
+    SetMode(Mode(), NavigationLocked());
 }
 
 void SessionForm::PanelTabChanged()

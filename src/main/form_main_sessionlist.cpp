@@ -9,6 +9,7 @@
 #include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/lib_widgets.h"
+#include "platform/platform.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -271,67 +272,108 @@ int64_t LoadRecords()
     return static_cast<int64_t>(list.size());
 }
 
-void ShowLoadedSessions(int64_t n)
+namespace {
+
+// The list just read, in the order chosen in SortCombo (a load gives load order), its count,
+// and the status when it is empty or could not be read; the current session is left to the
+// caller.
+void ShowReadList(int64_t n)
 {
     Controls& ui = Ui();
-    auto& list = Form().list;
-    if (!ui.window)
-        return;
     if (n > 0) {
-        // The list comes in load order; the order chosen in SortCombo (and shown by the header
-        // marks) is applied again.
         const int sortIndex = ui.SortCombo ? std::max(0, ui.SortCombo->currentIndex()) : 0;
         if (sortIndex != 0)
-            list.Sort(sortIndex, Settings::Current().NameSortOrder);
+            Form().list.Sort(sortIndex, Settings::Current().NameSortOrder);
         FillListView();
-        ui.Bar.SetRecordCount(list.Count());
-        list.SetCurrent(0);
-        DisplayRecord();
+        ui.Bar.SetRecordCount(Form().list.Count());
+        return;
+    }
+    FillListView();
+    if (n == 0) {
+        ui.Bar.SetRecordCount(0);
+        SetStatusText(0, QStringLiteral(" ") + T("Shared", "NoRecords"));
     } else {
-        FillListView();
-        list.SetCurrent(-1);
-        // No session is current: the form shows none either.
-        DisplayRecord();
-        if (n == 0) {
-            ui.Bar.SetRecordCount(0);
-            SetStatusText(0, QStringLiteral(" ") + T("Shared", "NoRecords"));
-        } else {
-            SetStatusText(0, QStringLiteral(" ") + T("Shared", "FatalError"));
-        }
+        SetStatusText(0, QStringLiteral(" ") + T("Shared", "FatalError"));
     }
 }
 
-void RefreshSessions()
+// An edit or insert goes on over the list read anew: the form keeps its entries, and the
+// session as it was shown when the edit began, so that a save still finds out what changed in
+// the file since. An edited session that is no longer stored (archived, or not in a restored
+// file) ends the edit; its entries stay on screen to be copied.
+void ReloadAroundEntries(int64_t id)
 {
-    Controls& ui = Ui();
-    if (!ui.window)
-        return;
-    ClearForm();
-    // The list changed under the form: what the status said of the former one is gone.
-    SetStatusText(0, QStringLiteral(" ..."));
+    auto& list = Form().list;
+    const int place = list.Current();
+    const int mode = CurrentMode();
     DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("RefreshSessions")},
                          DBLib::UnitOfWork::Opening::ReuseOpen);
     if (!db.Open())
         return;
     const int64_t n = LoadRecords();
-    ShowLoadedSessions(n);
+    ShowReadList(n);
+    const int at = list.PositionOf(id);
+    if (mode == InsertMode) {
+        // A new session goes in beside the one shown before it began, as without a refresh.
+        list.SetCurrent(at >= 0 ? at : std::min(std::max(place, 0), list.Count() - 1));
+    } else if (at >= 0 || n < 0) {
+        // An unread list (reported) says nothing of the edited session: the edit stays.
+        list.SetCurrent(at);
+    } else {
+        list.SetCurrent(-1);
+        Form().reloadAfterEdit = false;
+        SetMode(BrowseMode);
+        SetStatusText(0, QStringLiteral(" ") + T("Shared", "DataNotSaved"));
+        Platform::ShowMessage(T("Main", "SessionRemoved"), T("Main", "SessionRemovedNotSaved"),
+                              Platform::Icon::Warning);
+        return;
+    }
+    // The buttons that depend on the list follow it.
+    SetMode(mode);
+}
+
+} // namespace
+
+void ShowLoadedSessions(int64_t n)
+{
+    if (!Ui().window)
+        return;
+    ShowReadList(n);
+    Form().list.SetCurrent(n > 0 ? 0 : -1);
+    // No session is current after an empty load: the form shows none either.
+    DisplayRecord();
+}
+
+void RefreshSessions()
+{
+    if (!Ui().window)
+        return;
+    const SessionRecord* current = CurrentSession();
+    const int64_t id = current ? current->ID : 0;
+    // The list changed under the form: what the status said of the former one is gone.
+    SetStatusText(0, QStringLiteral(" ..."));
+    if (CurrentMode() != BrowseMode) {
+        ReloadAroundEntries(id);
+        return;
+    }
+    ReloadSessionsAt(id);
     SetMode(BrowseMode);
 }
 
 void ReloadSessionsAt(int64_t id)
 {
+    if (!Ui().window)
+        return;
     auto& list = Form().list;
     const int place = list.Current();
     DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("RefreshSessions")},
                          DBLib::UnitOfWork::Opening::ReuseOpen);
     if (!db.Open())
         return;
-    ShowLoadedSessions(LoadRecords());
-    if (list.empty())
-        return;
+    ShowReadList(LoadRecords());
     const int at = list.PositionOf(id);
-    list.SetCurrent(at >= 0 ? at : std::min(place, list.Count() - 1));
-    if (Form().CurrentTab() == RecordForm::ListTab)
+    list.SetCurrent(at >= 0 ? at : std::min(std::max(place, 0), list.Count() - 1));
+    if (Form().CurrentTab() == RecordForm::ListTab && list.HasCurrent())
         Form().SelectRowAndFocus(list.Current());
     DisplayRecord();
 }

@@ -373,24 +373,26 @@ TEST_F(MainSessionTest, SortOrdersWithTheirMarks)
     }
 }
 
-TEST_F(MainSessionTest, RefreshReloadsAndEndsAnEdit)
+TEST_F(MainSessionTest, RefreshReloadsInTheChosenOrderAroundAnEdit)
 {
     AddThreeSessions();
     OpenMainWindow();
     Find<QComboBox>("SortCombo")->setCurrentIndex(1);
     Main::LastRecord();
+    ASSERT_EQ(Main::CurrentSession()->ID, second);
     Main::EditRecord();
     Seed::Session("2020-02-01", 600, 650, type).Client(carl, 1).Therapist(tom).Add();
     EventLoop::Post(EventLoop::EventSessionsChanged);
     Process();
-    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(Main::CurrentMode(), Main::EditMode);
     EXPECT_EQ(Main::Sessions().size(), 4u);
     EXPECT_EQ(Find<QLineEdit>("RecordCountField")->text(), "4");
     // The chosen order is applied again, so the marks tell the truth.
     EXPECT_EQ(Main::Sessions()[0].ClientFirstName, "Anna");
     EXPECT_EQ(Header(5), "Client First *");
-    EXPECT_EQ(Main::CurrentSession(), &Main::Sessions()[0]);
+    EXPECT_EQ(Main::CurrentSession()->ID, second);
 
+    Main::CancelEdit();
     TestSupport::ExecTestSQL("delete from SessionClients");
     Main::RefreshSessions();
     EXPECT_TRUE(Main::Sessions().empty());
