@@ -106,20 +106,34 @@ inline void Show(QWidget* window, const std::string& name, const Check& check)
     check(window, name);
 }
 
+inline std::string Name(const Windows::Row& row)
+{
+    return std::to_string(row.number) + " " + row.module;
+}
+
+// Opens each window of the table of windows in turn, hands it to `visit` (null where it did
+// not open) and closes it again where it is still open.
+inline void ForEachTableWindow(const std::function<void(const Windows::Row&, QWidget*)>& visit)
+{
+    for (const Windows::Row& row : WindowTable::All()) {
+        if (!row.open)
+            continue;
+        row.open();
+        QApplication::processEvents();
+        visit(row, Windows::Find(row.number));
+        if (QWidget* window = Windows::Find(row.number))
+            window->close();
+        QApplication::processEvents();
+    }
+}
+
 // The invoicing window prepares the invoices of `upTo`, which the database must hold.
 inline void Visit(Platform::ScriptedServices*& desktop, const QDate& upTo, const Check& check)
 {
     using Driver = TestSupport::WindowDriver;
     Show(Main::Ui().window, "main window", check);
-    for (const Windows::Row& row : WindowTable::All()) {
-        if (!row.open)
-            continue;
-        row.open();
-        Show(Windows::Find(row.number), std::to_string(row.number) + " " + row.module, check);
-        if (QWidget* window = Windows::Find(row.number))
-            window->close();
-        QApplication::processEvents();
-    }
+    ForEachTableWindow(
+        [&check](const Windows::Row& row, QWidget* window) { Show(window, Name(row), check); });
     Driver invoicing(desktop);
     ASSERT_NE(PrepareInvoices(invoicing, upTo), nullptr);
     for (const auto& box : invoicing.Boxes())

@@ -43,16 +43,11 @@ protected:
 
 TEST_F(WindowKeys, EscapeClosesEverySubWindowButNotTheMainWindow)
 {
-    for (const Windows::Row& row : WindowTable::All()) {
-        if (!row.open)
-            continue;
-        row.open();
-        QApplication::processEvents();
-        QWidget* window = Windows::Find(row.number);
+    EveryWindow::ForEachTableWindow([](const Windows::Row& row, QWidget* window) {
         ASSERT_NE(window, nullptr) << row.module;
-        EXPECT_TRUE(Escape(window)) << row.number << " " << row.module;
-        EXPECT_FALSE(Windows::IsOpen(row.number)) << row.number << " " << row.module;
-    }
+        EXPECT_TRUE(Escape(window)) << EveryWindow::Name(row);
+        EXPECT_FALSE(Windows::IsOpen(row.number)) << EveryWindow::Name(row);
+    });
     EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
     EXPECT_FALSE(Escape(Main::Ui().window));
 }
@@ -127,12 +122,7 @@ protected:
 TEST_P(MultiLineKeys, TabMovesOnFromEveryMultiLineFieldAndCtrlTabTypesATab)
 {
     std::set<std::string> fields;
-    for (const Windows::Row& row : WindowTable::All()) {
-        if (!row.open)
-            continue;
-        row.open();
-        QApplication::processEvents();
-        QWidget* window = Windows::Find(row.number);
+    EveryWindow::ForEachTableWindow([&fields](const Windows::Row& row, QWidget* window) {
         ASSERT_NE(window, nullptr) << row.module;
         auto* newButton = window->findChild<QPushButton*>(QStringLiteral("NewButton"));
         if (newButton && newButton->isEnabled()) {
@@ -140,7 +130,7 @@ TEST_P(MultiLineKeys, TabMovesOnFromEveryMultiLineFieldAndCtrlTabTypesATab)
             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
             newButton->click();
             QApplication::processEvents();
-            const std::string name = std::to_string(row.number) + " " + row.module;
+            const std::string name = EveryWindow::Name(row);
             EveryWindow::TurnTabPages(
                 window,
                 [&] {
@@ -155,9 +145,7 @@ TEST_P(MultiLineKeys, TabMovesOnFromEveryMultiLineFieldAndCtrlTabTypesATab)
             if (auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CancelButton")))
                 cancel->click();
         }
-        window->close();
-        QApplication::processEvents();
-    }
+    });
     // The providers' notes, the clients' physician and note pages, the templates' description
     // and the phrases' text.
     for (const char* field :

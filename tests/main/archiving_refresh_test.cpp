@@ -35,13 +35,7 @@ TEST_F(ArchivingFromTheMainWindow, TheSessionListFollowsWhenTheWindowCloses)
     OpenMainWindow();
     ASSERT_EQ(Main::Sessions().size(), 2u);
 
-    Main::Ui().menuItems.at(Windows::Archiving)->trigger();
-    ASSERT_NE(driver.AttachWindow(Windows::Archiving), nullptr);
-    desktop->fileAnswers.push_back(TestSupport::MakeFolder("archive") + "/");
-    driver.Click("FolderButton");
-    driver.Type("FileField", "Old.PDF");
-    driver.Answer(Platform::Answer::Yes);
-    driver.Click("StartButton");
+    ArchiveFromTheMenu(driver);
     ASSERT_EQ(driver.Status(0), " Archiving completed successfully");
     Process();
     EXPECT_EQ(Main::Sessions().size(), 2u); // only at closing

@@ -100,6 +100,18 @@ protected:
         }
         return rows;
     }
+    // Archives from the main window's menu into a folder of the test, as "Old.PDF", answering
+    // Yes to the question; `window` is left attached to the archiving window.
+    void ArchiveFromTheMenu(TestSupport::WindowDriver& window)
+    {
+        Main::Ui().menuItems.at(Windows::Archiving)->trigger();
+        ASSERT_NE(window.AttachWindow(Windows::Archiving), nullptr);
+        desktop->fileAnswers.push_back(TestSupport::MakeFolder("archive") + "/");
+        window.Click("FolderButton");
+        window.Type("FileField", "Old.PDF");
+        window.Answer(Platform::Answer::Yes);
+        window.Click("StartButton");
+    }
     QWidget* Picker() { return Windows::Find(Windows::PersonPicker); }
     // Picks the person of that first name in the person picker of the session form.
     void Pick(bool client, const QString& firstName)

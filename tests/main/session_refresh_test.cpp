@@ -138,13 +138,7 @@ protected:
                       "2024-06-15");
             break;
         case Road::Archiving:
-            Main::Ui().menuItems.at(Windows::Archiving)->trigger();
-            ASSERT_NE(window.AttachWindow(Windows::Archiving), nullptr);
-            desktop->fileAnswers.push_back(TestSupport::MakeFolder("archive") + "/");
-            window.Click("FolderButton");
-            window.Type("FileField", "Old.PDF");
-            window.Answer(Platform::Answer::Yes);
-            window.Click("StartButton");
+            ArchiveFromTheMenu(window);
             ASSERT_EQ(TestSupport::CountRows("Sessions"), 3);
             break;
         case Road::Restore:
