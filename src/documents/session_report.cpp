@@ -4,6 +4,7 @@
 #include "documents/session_sheet.h"
 #include "foundation/crypto.h"
 #include "foundation/lib.h"
+#include "foundation/name_order.h"
 #include "foundation/session_store.h"
 #include "pdf/pdf.h"
 
@@ -121,8 +122,7 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list
                 auto by = [&](QString SessionRecord::*field) {
                     std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
                                      [field](const SessionRecord& a, const SessionRecord& b) {
-                                         return QString::compare(a.*field, b.*field,
-                                                                 Qt::CaseInsensitive) < 0;
+                                         return Lib::NameLess(a.*field, b.*field);
                                      });
                 };
                 by(&SessionRecord::ClientFirstName);

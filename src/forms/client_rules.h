@@ -7,7 +7,6 @@
 #include "foundation/client_record.h"
 #include "foundation/ui/record_form_engine.h"
 
-#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -21,16 +20,8 @@ enum SortOrder : int { FirstNameOrder = 0, LastNameOrder = 1, EmailOrder = 2 };
 
 using Passes = std::vector<RecordForm::RecordList<ClientListRow>::Less>;
 
-// A text's key for a sort without regard to case: keys order as the texts compare with
-// Qt::CaseInsensitive.
-QString CaseBlindKey(const QString& text);
-// The same key from the text's UTF-8 bytes, as bytes that order as CaseBlindKey's characters
-// do; ASCII texts (most names) are folded without a QString.
-std::string CaseBlindBytes(QByteArrayView utf8);
-// The same appended to key.
-void AppendCaseBlindBytes(QByteArrayView utf8, std::string& key);
-
-// The stable sorts of an order, the primary key last; texts compare without regard to case.
+// The stable sorts of an order, the primary key last; texts in the order of names
+// (foundation/name_order.h).
 Passes SortPasses(int order);
 // The standard order: last name, first name within it.
 Passes StandardOrder();

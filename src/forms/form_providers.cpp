@@ -3,6 +3,7 @@
 #include "forms/record_table.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/name_order.h"
 #include "foundation/provider_record.h"
 #include "foundation/secret_store.h"
 #include "foundation/ui/eventloop.h"
@@ -26,7 +27,7 @@ using Languages::Shared;
 
 bool ByName(const R& a, const R& b)
 {
-    return a.Name1.compare(b.Name1, Qt::CaseInsensitive) < 0;
+    return Lib::NameLess(a.Name1, b.Name1);
 }
 
 Field<R> Text(const char* column, const char* control, unsigned flags, TextKey label, QRect at,

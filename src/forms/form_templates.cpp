@@ -4,6 +4,7 @@
 #include "forms/record_table.h"
 #include "forms/template_records.h"
 #include "foundation/languages.h"
+#include "foundation/name_order.h"
 #include "foundation/session_record.h"
 #include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
@@ -48,7 +49,7 @@ QFont PlainFont()
 
 bool ByName(const R& a, const R& b)
 {
-    return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+    return Lib::NameLess(a.Name, b.Name);
 }
 
 const unsigned AM = Audited | Mandatory;

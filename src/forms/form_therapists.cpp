@@ -3,6 +3,7 @@
 #include "forms/record_table.h"
 #include "forms/therapist_records.h"
 #include "foundation/languages.h"
+#include "foundation/name_order.h"
 #include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
@@ -28,23 +29,18 @@ QString Own(const char* key)
     return Languages::Language("Therapists", key);
 }
 
-int CompareNames(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive);
-}
-
 // Two stable passes: with NameSortOrder 0 by last name, then by first name, so that the list
 // is ordered by first name; otherwise the other way round.
 bool ByFirstPass(const R& a, const R& b)
 {
-    return Settings::Current().NameSortOrder == 0 ? CompareNames(a.LastName, b.LastName) < 0
-                                                  : CompareNames(a.FirstName, b.FirstName) < 0;
+    return Settings::Current().NameSortOrder == 0 ? Lib::CompareNames(a.LastName, b.LastName) < 0
+                                                  : Lib::CompareNames(a.FirstName, b.FirstName) < 0;
 }
 
 bool BySecondPass(const R& a, const R& b)
 {
-    return Settings::Current().NameSortOrder == 0 ? CompareNames(a.FirstName, b.FirstName) < 0
-                                                  : CompareNames(a.LastName, b.LastName) < 0;
+    return Settings::Current().NameSortOrder == 0 ? Lib::CompareNames(a.FirstName, b.FirstName) < 0
+                                                  : Lib::CompareNames(a.LastName, b.LastName) < 0;
 }
 
 // The signatures group lies 230 pixels below the information group on the form.

@@ -1,4 +1,5 @@
 #include "foundation/client_record.h"
+#include "foundation/name_order.h"
 
 #include <algorithm>
 #include <array>
@@ -185,7 +186,7 @@ void SortClients(std::vector<ClientRecord>& list, bool lastNameFirst)
     auto by = [&list](QString ClientRecord::*field) {
         std::stable_sort(list.begin(), list.end(),
                          [field](const ClientRecord& a, const ClientRecord& b) {
-                             return QString::compare(a.*field, b.*field, Qt::CaseInsensitive) < 0;
+                             return Lib::NameLess(a.*field, b.*field);
                          });
     };
     // The second sort gives the main key; the first orders within it.

@@ -4,6 +4,7 @@
 // asked for one, and as the session's and templates' person lists hold them.
 
 #include "foundation/lib_db.h"
+#include "foundation/name_order.h"
 #include "foundation/settings.h"
 
 #include <QString>
@@ -47,8 +48,8 @@ struct PersonReceiver {
     explicit operator bool() const { return owner != nullptr && take != nullptr; }
 };
 
-// Stable, by name after NameSortOrder, without regard to case; names(item) gives the first and
-// the last name.
+// Stable, by name after NameSortOrder, in the order of names (foundation/name_order.h); names(item)
+// gives the first and the last name.
 template <typename Item, typename Names>
 void SortPersonsByName(std::vector<Item>& items, Names names)
 {
@@ -57,8 +58,8 @@ void SortPersonsByName(std::vector<Item>& items, Names names)
     keys.reserve(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         const auto [first, last] = names(items[i]);
-        keys.push_back({firstNameFirst ? std::pair{first.toLower(), last.toLower()}
-                                       : std::pair{last.toLower(), first.toLower()},
+        keys.push_back({firstNameFirst ? std::pair{Lib::NameKey(first), Lib::NameKey(last)}
+                                       : std::pair{Lib::NameKey(last), Lib::NameKey(first)},
                         i});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {

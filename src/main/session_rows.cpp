@@ -6,6 +6,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
+#include "foundation/name_order.h"
 #include "foundation/session_store.h"
 
 #include <algorithm>
@@ -100,9 +101,9 @@ std::vector<int> RankNames(const std::vector<std::pair<QString, QString>>& names
     keys.reserve(names.size());
     for (const auto& [first, last] : names) {
         if (nameSortOrder == 0)
-            keys.emplace_back(first.toLower(), last.toLower());
+            keys.emplace_back(Lib::NameKey(first), Lib::NameKey(last));
         else
-            keys.emplace_back(last.toLower(), first.toLower());
+            keys.emplace_back(Lib::NameKey(last), Lib::NameKey(first));
     }
     const auto less = [&](int a, int b) {
         const auto& x = keys[static_cast<size_t>(a)];

@@ -61,28 +61,6 @@ TEST(ClientRules, SortOrdersAreStableCaseBlindAndMarkTheirKeys)
     }
 }
 
-// The sort's keys order every pair as the compare without regard to case does, letters beyond
-// ASCII and beyond the first plane included.
-TEST(ClientRules, CaseBlindKeysOrderAsTheCaseBlindCompare)
-{
-    const QStringList texts = {"",     "a",    "A",   "ab", "aB",     "Zeller", "zeller",
-                               "Über", "über", "Ulm", "ß",  "ss",     "SS",     "ẞ",
-                               "Σ",    "σ",    "ς",   "İ",  "i",      "ǅ",      "ǆ",
-                               "Ǆ",    "😀",    "𐐀",   "𐐨",  "\uE000", "Ωmega",  "ωmega"};
-    for (const QString& a : texts)
-        for (const QString& b : texts) {
-            const int blind = QString::compare(a, b, Qt::CaseInsensitive);
-            const int keys = QString::compare(Clients::CaseBlindKey(a), Clients::CaseBlindKey(b));
-            EXPECT_EQ(blind < 0, keys < 0) << a.toStdString() << " " << b.toStdString();
-            EXPECT_EQ(blind == 0, keys == 0) << a.toStdString() << " " << b.toStdString();
-            // The byte keys the list sorts by, made from the texts' UTF-8 bytes.
-            const int bytes =
-                Clients::CaseBlindBytes(a.toUtf8()).compare(Clients::CaseBlindBytes(b.toUtf8()));
-            EXPECT_EQ(blind < 0, bytes < 0) << a.toStdString() << " " << b.toStdString();
-            EXPECT_EQ(blind == 0, bytes == 0) << a.toStdString() << " " << b.toStdString();
-        }
-}
-
 TEST(ClientRules, BirthDatesAndTheAgeLimits)
 {
     const QString today = QStringLiteral("2026-06-15");

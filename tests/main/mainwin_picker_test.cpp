@@ -113,6 +113,39 @@ TEST_F(PersonPickerTest, TheIdColumnNamesClientsOrPatientsAsTheNamingSettingSays
     }
 }
 
+// Names with umlauts stand with their base letter in the picker and in the session's grid, in
+// the German program as in the English one: "Änne" with the A's, not after "Zeller".
+TEST_F(PersonPickerTest, UmlautsSortWithTheirBaseLetter)
+{
+    const int64_t aenne = Seed::Client("Änne", "Ärger").Add();
+    const int64_t ursula = Seed::Client("Ursula", "Özdemir").Add();
+    OpenMainWindow();
+    for (const char* language : {"DE", "EN"}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language, 0);
+        settings.NameSortOrder = 0;
+        SelectPerson::OpenForm_Select(1, {}, {}, nullptr, nullptr, nullptr);
+        EXPECT_EQ(PickerColumn(1), (QStringList{"anna", "Änne", "Annie", "Bert", "Ursula"}));
+        Picker()->close();
+        settings.NameSortOrder = 1;
+        SelectPerson::OpenForm_Select(1, {}, {}, nullptr, nullptr, nullptr);
+        EXPECT_EQ(PickerColumn(2), (QStringList{"Adams", "Ärger", "Berg", "Özdemir", "Zeller"}));
+        Picker()->close();
+    }
+    settings.NameSortOrder = 1;
+    Main::EditRecord();
+    for (int64_t id : {ursula, aenne}) {
+        Main::SelectClient();
+        picker.AttachWindow(Windows::PersonPicker);
+        const QStringList ids = picker.Column(0, "PickerGrid");
+        PickRow(static_cast<int>(ids.indexOf(QString::number(id))));
+    }
+    QStringList lastNames;
+    for (const QStringList& row : Rows(Clients()))
+        lastNames << row.at(2);
+    EXPECT_EQ(lastNames, (QStringList{"Adams", "Ärger", "Özdemir"}));
+}
+
 TEST_F(PersonPickerTest, FilterOfTheIntakeReport)
 {
     OpenMainWindow();

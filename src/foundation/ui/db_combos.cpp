@@ -2,6 +2,7 @@
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lookups_of_type.h"
+#include "foundation/name_order.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -98,10 +99,9 @@ bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql, c
         query.ShowFailure(Text("DBLib", "ErrorComboboxLoad"));
         return false;
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const IDTextEntry& a, const IDTextEntry& b) {
-                         return a.Text.compare(b.Text, Qt::CaseInsensitive) < 0;
-                     });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const IDTextEntry& a, const IDTextEntry& b) { return Lib::NameLess(a.Text, b.Text); });
     for (const IDTextEntry& entry : entries)
         combo->addItem(entry.Text, static_cast<int>(entry.ID));
     return true;
