@@ -12,7 +12,9 @@
 #include "platform/platform.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -146,6 +148,34 @@ void SetGridHeaders(QTreeWidget* grid)
         header->setText(3, T("Shared", "Fee"));
 }
 
+namespace {
+
+void ShowFeesWhole(QTreeWidget* grid)
+{
+    if (grid->columnCount() <= FeeColumn)
+        return;
+    // An amount cut short could be read as another: the fee column takes what its widest
+    // amount needs (in a large font too), and the two name columns share what is left.
+    const QFontMetrics metrics(grid->font());
+    const int textMargin =
+        grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    int needed = 0;
+    for (int row = 0; row < grid->topLevelItemCount(); ++row)
+        needed =
+            std::max(needed, metrics.horizontalAdvance(grid->topLevelItem(row)->text(FeeColumn)));
+    needed += 4 * textMargin;
+    const int names = grid->columnWidth(1) + grid->columnWidth(2);
+    const int fee = grid->columnWidth(FeeColumn);
+    if (needed <= fee)
+        return;
+    const int left = std::max(0, names - (needed - fee));
+    grid->setColumnWidth(1, left * 35 / 75);
+    grid->setColumnWidth(2, left - grid->columnWidth(1));
+    grid->setColumnWidth(FeeColumn, needed);
+}
+
+} // namespace
+
 void ColourPersonRows(QTreeWidget* grid)
 {
     for (int row = 0; row < grid->topLevelItemCount(); ++row) {
@@ -179,6 +209,8 @@ void ShowPeople(PersonList list)
             item->setText(FeeColumn, Support::Money(person.entry.FeeCents));
     }
     ColourPersonRows(grid);
+    if (fees)
+        ShowFeesWhole(grid);
 }
 
 std::vector<SessionPerson> FormPeople(PersonList list)

@@ -9,6 +9,7 @@
 #include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/list_setup.h"
 #include "platform/platform.h"
 
 #include <QComboBox>
@@ -149,16 +150,10 @@ void SessionListModel::Refill()
 
 SessionListView::SessionListView(QWidget* parent) : QTreeView(parent)
 {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setAllColumnsShowFocus(true);
+    // The list scrolls sideways, so a title longer than its column widens it.
+    Lib::SetUpList(this,
+                   {.gridLines = true, .stretchLastColumn = false, .columnsWideAsTitles = true});
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Lib::StyleList(this, false, true);
-    header()->setStretchLastSection(false);
-    header()->setSectionsMovable(false);
 }
 
 void SessionListView::mouseDoubleClickEvent(QMouseEvent* event)

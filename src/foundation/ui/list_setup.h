@@ -13,6 +13,9 @@ struct ListLook {
     bool stretchLastColumn = true;
     // The user may drag the columns into another order.
     bool movableColumns = false;
+    // A column is never narrower than its title (in whatever language and font it is shown):
+    // for lists that scroll sideways, where a wider column costs no other column its room.
+    bool columnsWideAsTitles = false;
 };
 
 void SetUpList(QTreeView* list, const ListLook& look = {});
