@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -23,6 +24,8 @@ namespace {
 const char* const DesignSizeProperty = "ScreenFitDesignSize";
 const char* const BarTopProperty = "ScreenFitBarTop";
 const char* const BarWidthProperty = "ScreenFitBarWidth";
+// The width a window cut only in height was given beside its body for the scroll bar.
+const char* const ScrollBarRoomProperty = "ScreenFitScrollBarRoom";
 const char* const AreaName = "ScreenFitArea";
 
 // Before the desktop has framed a window its frame is not known: a title bar's height and
@@ -91,8 +94,11 @@ void LayOutCut(QWidget* window)
     int barsTop = host->height();
     for (QWidget* bar : BottomBarsOf(host)) {
         const int top = bar->property(BarTopProperty).toInt() - shortBy;
-        const int width =
-            std::min(bar->property(BarWidthProperty).toInt(), host->width() - bar->x());
+        // A bar that reached the right edge still does, beside the room for a scroll bar too.
+        const int built = bar->property(BarWidthProperty).toInt();
+        const int width = bar->x() + built >= design.width()
+                              ? host->width() - bar->x()
+                              : std::min(built, host->width() - bar->x());
         bar->setGeometry(bar->x(), top, width, bar->height());
         barsTop = std::min(barsTop, top);
     }
@@ -221,7 +227,8 @@ QSize LaidOutSize(const QWidget* window)
     const QVariant design = window->property(DesignSizeProperty);
     if (!design.isValid())
         return window->size();
-    return window->size().expandedTo(design.toSize());
+    const int scrollBarRoom = window->property(ScrollBarRoomProperty).toInt();
+    return (window->size() - QSize(scrollBarRoom, 0)).expandedTo(design.toSize());
 }
 
 void FitToScreen(QWidget* window, const QRect& givenArea)
@@ -238,13 +245,25 @@ void FitToScreen(QWidget* window, const QRect& givenArea)
     const bool resizable = window->minimumSize() != window->maximumSize();
 
     if (design.width() > room.width() || design.height() > room.height()) {
-        const QSize cut = design.boundedTo(room);
+        QSize cut = design.boundedTo(room);
         if (!cutBefore && resizable &&
             window->minimumSize().boundedTo(room) == window->minimumSize()) {
             // It lays itself out at any size it allows.
             window->resize(cut);
         } else {
+            // A body cut in height only scrolls up and down: where the screen is wide enough
+            // the window grows by the scroll bar's width, so that the bar covers none of the
+            // body and no second bar appears to scroll sideways.
+            const int scrollBar =
+                window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+            const bool roomForBar =
+                cut.height() < design.height() && design.width() + scrollBar <= room.width();
+            if (roomForBar) {
+                cut.rwidth() = design.width() + scrollBar;
+                window->setMaximumWidth(std::max(window->maximumWidth(), cut.width()));
+            }
             window->setProperty(DesignSizeProperty, design);
+            window->setProperty(ScrollBarRoomProperty, roomForBar ? scrollBar : 0);
             if (!cutBefore)
                 Cut(window);
             if (resizable)
