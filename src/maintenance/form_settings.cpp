@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include <functional>
@@ -181,8 +182,12 @@ void SettingsWindow::ShowField(QWidget* field)
 
 void SettingsWindow::BuildFrame(int width, int height)
 {
-    // The middle field stays empty: the window has no modes to show.
+    // Only the first field is written (the window has no modes to show): the others, hidden,
+    // leave it their room, since its texts name whole paths.
     AddStatusBar(3, 300);
+    for (const char* unused : {"StatusField1", "StatusField2"})
+        if (auto* field = StatusBar()->findChild<QLabel*>(QLatin1String(unused)))
+            field->hide();
     const int statusHeight = StatusHeight();
 
     const int barY = height - statusHeight - 35;

@@ -4,6 +4,7 @@
 
 #include "foundation/database.h"
 #include "foundation/settings_store.h"
+#include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/settings_values.h"
 #include "support/file_bytes.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -584,6 +586,26 @@ TEST_F(SettingsWindowTest, PrintShowsTheWindowsCountriesAndTheStoredRest)
     EXPECT_TRUE(text.contains("Praxis Stored")) << text;
     EXPECT_FALSE(text.contains("Praxis Unsaved")) << text;
     EXPECT_FALSE(text.contains("Canada")) << text;
+}
+
+// The status names the sheet's whole path, in German too: the empty middle field leaves it
+// its room.
+TEST_F(SettingsWindowTest, ThePrintedSheetsPathIsShownWhole)
+{
+    UseGerman();
+    const QString folder =
+        MakeFolder("Praxisgemeinschaft Am Seeufer/Berichte und Abrechnungen") + "/";
+    settings.PDFOutputPath = folder;
+    Open();
+    driver.Window()->show();
+    driver.Click("PrintButton");
+    auto* field = driver.Window()->findChild<QLabel*>("StatusField0");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), " PDF erstellt: " + folder + "SettingsSheet.PDF");
+    QApplication::processEvents();
+    const auto room = Lib::TextRoomOf(field, field->font());
+    ASSERT_TRUE(room.has_value());
+    EXPECT_LE(room->needed, room->available) << field->text().toStdString();
 }
 
 TEST_F(SettingsWindowTest, EveryTabInEnglishAndGerman)
