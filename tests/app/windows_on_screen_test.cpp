@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeView>
 
 namespace {
@@ -168,6 +169,66 @@ TEST_P(WindowsOnScreen, TheMainWindowScrollsOnlyOnAScreenNarrowerThanIt)
         window->findChild<QScrollArea*>(QStringLiteral("ScreenFitArea")) != nullptr;
     EXPECT_EQ(scrolls, Windows::RoomOnScreen().width() < 1200)
         << "main window " << window->width() << "x" << window->height();
+}
+
+// At any scale the session list shows each column's title whole (a title longer than its column
+// widens it: the list scrolls sideways), and the session's clients grid its largest fee.
+TEST_P(WindowsOnScreen, TheSessionListTitlesAndTheSessionsFeesAreWhole)
+{
+    namespace Seed = TestSupport::Seed;
+    const bool german = GetParam() == std::string("DE");
+    settings.DecimalSeparator = german ? 1 : 0;
+    const int64_t type = Seed::SessionType("Group").Order(2).Language(GetParam()).Add();
+    const int64_t ben = Seed::Client("Ben", "Cole").Add();
+    const int64_t uma = Seed::Therapist("Uma", "Lind").Add();
+    const int64_t ida = Seed::Therapist("Ida", "Kern").Add();
+    const int64_t latest = Seed::Session("2024-03-02", 9 * 60, 10 * 60, type)
+                               .Client(ben, Lib::MaxFeeCents)
+                               .Therapist(uma)
+                               .Therapist(ida)
+                               .Add();
+    Main::ReloadSessionsAt(latest);
+    QApplication::processEvents();
+    Driver main(desktop);
+    main.AttachWindow(Windows::Main);
+
+    auto* grid = main.Find<QTreeView>("ClientGrid");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 3).data().toString(), german ? "999.999,99" : "999,999.99");
+    EXPECT_LE(static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(3), grid->columnWidth(3));
+    EXPECT_LE(grid->header()->sectionPosition(3) + grid->columnWidth(3), grid->viewport()->width());
+
+    auto* list = main.Find<QTreeView>("SessionList");
+    const QHeaderView* header = list->header();
+    for (int column = 0; column < header->count(); ++column) {
+        if (list->isColumnHidden(column))
+            continue;
+        SCOPED_TRACE(list->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+        EXPECT_LE(header->sectionSizeHint(column), header->sectionSize(column));
+    }
+}
+
+// A window cut to a screen shorter than it, but wide enough, scrolls up and down only: its
+// scroll bar stands beside the body, not over it, so no second bar scrolls it sideways.
+TEST_P(WindowsOnScreen, AWindowCutInHeightOnlyScrollsOnlyUpAndDown)
+{
+    const QSize room = Windows::RoomOnScreen();
+    int cut = 0;
+    EveryWindow::Visit(desktop, QDate(2024, 3, 15), [&](QWidget* window, const std::string& name) {
+        auto* area = window->findChild<QScrollArea*>(QStringLiteral("ScreenFitArea"));
+        if (!area || !area->widget())
+            return;
+        const bool narrower =
+            area->widget()->width() + area->verticalScrollBar()->sizeHint().width() > room.width();
+        if (narrower)
+            return;
+        ++cut;
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
+            << name << " on " << room.width() << "x" << room.height();
+    });
+    // The clients window is taller than a laptop's screen.
+    if (room.height() < 900)
+        EXPECT_GT(cut, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowsOnScreen, ::testing::Values("EN", "DE"));
