@@ -68,6 +68,10 @@ void InsertSignature()
     if (!ReadSignatureLines(id, lines))
         return;
     SetNotes(NotesWithSignature(ui.NotesEditor->toPlainText(), lines[0], lines[1], lines[2]));
+    // The keyboard goes to the end of the notes, as after a phrase, before the button greys
+    // itself out: it would pass the keyboard on to the next button (Cancel), where the next
+    // Space would throw the session away.
+    ui.NotesEditor->setFocus(Qt::OtherFocusReason);
     // Once per edit: the next change of mode enables it again.
     ui.SignatureButton->setEnabled(false);
 }

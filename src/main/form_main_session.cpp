@@ -16,6 +16,8 @@
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -114,6 +116,11 @@ void SessionForm::ApplyMode(int mode, const RecordForm::ButtonStates& b)
     QList<QPointer<QWidget>> containers;
     for (QWidget* container : ui.EditableContainers)
         containers.append(container);
+    // A button that greys itself out passes the keyboard on to the next button, where the next
+    // Space would press it: the bar takes it instead, and the one who changed the mode hands
+    // it on to the field to be written.
+    const QPointer<QAbstractButton> pressed =
+        qobject_cast<QAbstractButton*>(QApplication::focusWidget());
     Lib::LockGadgets(containers, lock ? 1 : 0);
     ui.ModeImage->setPixmap(Images::Pixmap(RecordForm::ModePicture(mode)));
     ui.Bar.Apply(b);
@@ -124,6 +131,8 @@ void SessionForm::ApplyMode(int mode, const RecordForm::ButtonStates& b)
     // list is empty now.
     ui.ClipboardButton->setEnabled(!T && (!E || !ui.NotesEditor->document()->isEmpty()));
     ui.PrintButton->setEnabled(!(T || E));
+    if (pressed && !pressed->isEnabled() && ui.window->isAncestorOf(pressed))
+        ui.Bar.bar->setFocus(Qt::OtherFocusReason);
 }
 
 int SessionForm::CurrentTab() const

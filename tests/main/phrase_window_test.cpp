@@ -3,6 +3,7 @@
 
 #include "main/phrase_boxes.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -260,3 +261,114 @@ TEST_P(PhraseKeysTest, TabPassesThroughTheBoxesAndAClickReturnOrSpaceInsertsOnce
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PhraseKeysTest, ::testing::Values("EN", "DE"));
+
+namespace {
+
+// --- The keyboard after the Signature button and in a phrase box ----------------------------
+
+// The signature goes in and the button greys itself out: the keyboard is at the end of the
+// notes, as after a phrase, never on the next button (Cancel), where the next Space would throw
+// the session away. For an edit and for a new session, saved into the file.
+TEST_F(PhraseWindowTest, AfterTheSignatureTheNextSpaceLandsInTheNotes)
+{
+    Open();
+    desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(9, 0));
+    auto* signature = Find<QPushButton>("SignatureButton");
+    auto* notes = Find<QTextEdit>("NotesEditor");
+    for (const char* start : {"EditButton", "NewButton"}) {
+        SCOPED_TRACE(start);
+        const bool edit = std::strcmp(start, "EditButton") == 0;
+        QTest::mouseClick(Find<QPushButton>(start), Qt::LeftButton);
+        Process(); // the new session's presets
+        const int mode = Main::CurrentMode();
+        if (!edit) {
+            Find<QComboBox>("HourCombo")->setCurrentIndex(11);
+            Pick(true, "Anna");
+            Pick(false, "Tom");
+        }
+        notes->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
+        TestSupport::WindowDriver::TypeKeys(notes, edit ? " typed" : "typed");
+        const QString before = Notes();
+
+        QTest::mouseClick(signature, Qt::LeftButton);
+        ASSERT_FALSE(signature->isEnabled());
+        ASSERT_EQ(QApplication::focusWidget(), notes);
+        EXPECT_EQ(notes->textCursor().position(), notes->toPlainText().size());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        TestSupport::WindowDriver::TypeKeys(QApplication::focusWidget(), "ok");
+        EXPECT_EQ(Main::CurrentMode(), mode);
+        const QString expected = before + "\n\nTom Grau\nTherapist\n ok";
+        EXPECT_EQ(Notes(), expected);
+        EXPECT_TRUE(desktop->boxes.empty());
+
+        QTest::mouseClick(Find<QPushButton>("SaveButton"), Qt::LeftButton);
+        EXPECT_TRUE(desktop->boxes.empty());
+        EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+        EXPECT_EQ(Crypto::Decode(TestSupport::QueryTestValue(
+                      QStringLiteral("select Notes from Sessions where ID = %1")
+                          .arg(LastID("Sessions")))),
+                  expected);
+        EXPECT_EQ(TestSupport::CountRows("Sessions"), edit ? 1 : 2);
+    }
+}
+
+// Every button of the session form that greys itself out leaves the keyboard on no other
+// button: a Space typed next presses nothing.
+TEST_F(PhraseWindowTest, AButtonThatGreysItselfOutLeavesTheKeyboardOnNoOtherButton)
+{
+    Open();
+    auto* notes = Find<QTextEdit>("NotesEditor");
+    struct Case {
+        const char* button;
+        std::function<void()> before; // what the user did first
+    };
+    const auto edit = [this] {
+        QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    };
+    const auto editAndType = [&] {
+        edit();
+        notes->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
+        TestSupport::WindowDriver::TypeKeys(notes, " more");
+    };
+    const Case cases[] = {
+        {"EditButton", [] {}},
+        {"NewButton", [] {}},
+        {"CancelButton", edit},
+        {"SaveButton", editAndType},
+        {"SignatureButton", edit},
+        // The only session goes: Delete greys itself out.
+        {"DeleteButton", [this] { desktop->answers = {Platform::Answer::Yes}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        c.before();
+        auto* button = Find<QPushButton>(c.button);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        Process();
+        ASSERT_FALSE(button->isEnabled());
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(qobject_cast<QAbstractButton*>(focus), nullptr)
+            << "the keyboard is on " << focus->objectName().toStdString();
+
+        const int mode = Main::CurrentMode();
+        const QString typed = Notes();
+        const size_t boxes = desktop->boxes.size();
+        // Space in a combo box opens its list, and presses nothing either.
+        if (!qobject_cast<QComboBox*>(focus))
+            QTest::keyClick(focus, Qt::Key_Space);
+        EXPECT_EQ(Main::CurrentMode(), mode);
+        EXPECT_EQ(desktop->boxes.size(), boxes);
+        if (focus != notes) {
+            EXPECT_EQ(Notes(), typed);
+        }
+        if (Main::CurrentMode() != Main::BrowseMode)
+            Main::CancelEdit();
+    }
+    EXPECT_EQ(TestSupport::CountRows("Sessions"), 0);
+}
+
+} // namespace
