@@ -24,12 +24,15 @@ QString T(const char* group, const char* key)
 
 // A multi-line box that hands its phrase to the handler on a click, or on Return or Space
 // once the keyboard is in it. The keyboard passing through it by Tab inserts nothing: the
-// phrase would land in the notes unasked.
+// phrase would land in the notes unasked. Its text is its phrase: nothing typed, pasted or cut
+// changes it, while the caret still shows that the keyboard is there.
 class PhraseBox final : public QPlainTextEdit {
 public:
     PhraseBox(QWidget* parent, int number, std::function<void(int)> chosen)
         : QPlainTextEdit(parent), number_(number), chosen_(std::move(chosen))
     {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
     int Number() const { return number_; }
 

@@ -50,7 +50,7 @@ QString NotesWithSignature(const QString& notes, const QString& line1, const QSt
 
 // The boxes: one per row, built into the inner widget of the phrase area, which is sized to
 // hold them all. A click on a box, or Return or Space in it, calls onPhrase with the box's
-// phrase; the focus arriving by Tab does not.
+// phrase; the focus arriving by Tab does not. Nothing typed or pasted changes a box's text.
 void BuildPhraseBoxes(QWidget* inner, const std::vector<PhraseRow>& rows,
                       const std::function<void(const QString&)>& onPhrase);
 // Frees the boxes that still exist and empties the map.

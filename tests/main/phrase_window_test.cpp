@@ -3,8 +3,11 @@
 
 #include "main/phrase_boxes.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -369,6 +372,92 @@ TEST_F(PhraseWindowTest, AButtonThatGreysItselfOutLeavesTheKeyboardOnNoOtherButt
             Main::CancelEdit();
     }
     EXPECT_EQ(TestSupport::CountRows("Sessions"), 0);
+}
+
+// A box the keyboard reached by Tab: typed letters, Backspace, Delete, the pastes and cuts by
+// key and by the context menu change nothing in it, nor in the notes; Space still inserts the
+// phrase once and Tab still passes on without inserting.
+TEST_F(PhraseWindowTest, APhraseBoxKeepsItsPhraseWhateverIsTypedOrPasted)
+{
+    settings.UseClientNaming = 1;
+    Open();
+    const int64_t id = LastID("Sessions");
+    QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    const auto boxes = Boxes();
+    auto* notes = Find<QTextEdit>("NotesEditor");
+    Find<QLineEdit>("InvoiceDateField")->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QPlainTextEdit* box = boxes[0];
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QApplication::clipboard()->setText("pasted");
+
+    struct Keys {
+        const char* name;
+        std::function<void()> press;
+    };
+    const auto key = [box](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [box, k, m] { QTest::keyClick(box, k, m); };
+    };
+    // A choice in the box's own context menu, opened as a right click opens it.
+    const auto fromMenu = [box](const char* action) {
+        return [box, action] {
+            const QPoint at = box->viewport()->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(box->viewport(), &event);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* item : menu->actions())
+                if (item->objectName() == QLatin1String(action) && item->isEnabled())
+                    item->trigger();
+            menu->close();
+        };
+    };
+    const Keys keys[] = {
+        {"letters", [box] { TestSupport::WindowDriver::TypeKeys(box, "late"); }},
+        {"Backspace", key(Qt::Key_Backspace)},
+        {"Delete", key(Qt::Key_Delete)},
+        {"Ctrl+V", key(Qt::Key_V, Qt::ControlModifier)},
+        {"Shift+Insert", key(Qt::Key_Insert, Qt::ShiftModifier)},
+        {"Ctrl+A, Ctrl+X",
+         [box] {
+             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+         }},
+        {"menu Paste", fromMenu("edit-paste")},
+        {"menu Cut",
+         [box, fromMenu] {
+             box->selectAll();
+             fromMenu("edit-cut")();
+         }},
+        {"menu Delete",
+         [box, fromMenu] {
+             box->selectAll();
+             fromMenu("edit-delete")();
+         }},
+    };
+    for (const Keys& k : keys) {
+        SCOPED_TRACE(k.name);
+        box->setFocus(Qt::TabFocusReason);
+        k.press();
+        EXPECT_EQ(box->toPlainText(), "The @@ 0.");
+        EXPECT_EQ(Notes(), "Start");
+    }
+
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Space);
+    EXPECT_EQ(Notes(), "StartThe client 0.\n");
+    ASSERT_EQ(QApplication::focusWidget(), notes);
+    // Tab passes on from the box without a word.
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), boxes[1]);
+    EXPECT_EQ(Notes(), "StartThe client 0.\n");
+
+    QTest::mouseClick(Find<QPushButton>("SaveButton"), Qt::LeftButton);
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Crypto::Decode(TestSupport::QueryTestValue(
+                  QStringLiteral("select Notes from Sessions where ID = %1").arg(id))),
+              "StartThe client 0.\n");
 }
 
 } // namespace
