@@ -223,6 +223,15 @@ void SessionForm::PanelTabChanged()
 {
     if (!Ui().window)
         return;
+    // Entries in progress are not dropped unasked: the question stands over them on the form
+    // view, and the list view follows once they are saved or dropped.
+    if (CurrentTab() == RecordForm::ListTab && HasUnsavedChanges()) {
+        ShowFormTab();
+        if (!EndEdit(Languages::Language("Main", "SaveBeforeListView")))
+            return;
+        const QSignalBlocker blocker(Ui().MainPanel);
+        Ui().MainPanel->setCurrentIndex(1);
+    }
     Form::PanelTabChanged();
     // Back on the form without a selected row (deselected with Ctrl): the current session is
     // shown again, never what an edit or insert left there, which a later Edit would save

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -242,6 +244,115 @@ TEST_F(MainCloseTest, ALanguageSwitchAsksBeforeItDropsOrSavesTypedNotes)
             }
         }
     }
+}
+
+// The list view tab met by entries in progress asks the question of closing, in its own words,
+// whether the tab is clicked or reached with Ctrl+Tab: Save stores the entries, Discard drops
+// them, Cancel stays on the form view with them and the keyboard where it was.
+TEST_F(MainCloseTest, TheListViewTabAsksBeforeItDropsOrSavesTypedNotes)
+{
+    Seed::SessionType("Einzel").Language("DE").Order(1).Add();
+    // The keyboard is in the main window (a picker had it).
+    const auto activate = [] {
+        QApplication::setActiveWindow(Main::Ui().window);
+        return QTest::qWaitForWindowActive(Main::Ui().window);
+    };
+    ASSERT_TRUE(activate());
+    auto* panel = Find<QTabWidget>("MainPanel");
+    auto* notes = Find<QTextEdit>("NotesEditor");
+    EnterNewSession();
+    Find<QPushButton>("SaveButton")->click();
+    ASSERT_EQ(StoredSessions(), 1);
+
+    enum class Way { Click, CtrlTab };
+    const auto toList = [&](Way way) {
+        if (way == Way::Click) {
+            QTabBar* tabs = panel->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        }
+    };
+    int hour = 10;
+    // In insert or edit mode, notes typed into the editor, which keeps the keyboard.
+    const auto enter = [&](bool insert) {
+        if (insert) {
+            EnterNewSession();
+            Find<QComboBox>("HourCombo")->setCurrentIndex(++hour);
+            ASSERT_TRUE(activate());
+        } else {
+            QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+        }
+        notes->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
+        TestSupport::WindowDriver::TypeKeys(notes, QStringLiteral(" typed at %1").arg(hour));
+    };
+    const auto storedNotes = [] {
+        return Crypto::Decode(
+            TestSupport::QueryTestValue(QStringLiteral("select Notes from Sessions where ID = %1")
+                                            .arg(Main::CurrentSession()->ID)));
+    };
+    for (const char* language : {"EN", "DE"}) {
+        if (settings.Language != QLatin1String(language))
+            Main::SwitchLanguage(QLatin1String(language));
+        for (const Way way : {Way::Click, Way::CtrlTab}) {
+            for (const bool insert : {true, false}) {
+                for (const Platform::Answer answer :
+                     {Platform::Answer::Cancel, Platform::Answer::Discard,
+                      Platform::Answer::Save}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << language << (way == Way::Click ? " click " : " Ctrl+Tab ")
+                                 << (insert ? "insert " : "edit ") << static_cast<int>(answer));
+                    enter(insert);
+                    const QString typed = Notes();
+                    const QString stored = storedNotes();
+                    const int sessions = StoredSessions();
+                    const int mode = Main::CurrentMode();
+                    const size_t asked = Questions();
+                    desktop->answers = {answer};
+                    toList(way);
+
+                    ASSERT_EQ(Questions(), asked + 1);
+                    EXPECT_EQ(desktop->boxes.back().text,
+                              Languages::Language("Main", "SaveBeforeListView"));
+                    if (answer == Platform::Answer::Cancel) {
+                        EXPECT_EQ(panel->currentIndex(), 0);
+                        EXPECT_TRUE(Find<QPushButton>("SignatureButton")->isVisible());
+                        EXPECT_EQ(Main::CurrentMode(), mode);
+                        ASSERT_EQ(QApplication::focusWidget(), notes);
+                        QTest::keyClick(notes, Qt::Key_Space);
+                        EXPECT_EQ(Notes(), typed + " ");
+                        EXPECT_EQ(StoredSessions(), sessions);
+                        QTest::mouseClick(Find<QPushButton>("CancelButton"), Qt::LeftButton);
+                        continue;
+                    }
+                    EXPECT_EQ(panel->currentIndex(), 1);
+                    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+                    EXPECT_EQ(QApplication::focusWidget(), Main::Ui().SessionList);
+                    ASSERT_NE(Main::CurrentSession(), nullptr);
+                    if (answer == Platform::Answer::Discard) {
+                        EXPECT_EQ(StoredSessions(), sessions);
+                        if (!insert) {
+                            EXPECT_EQ(storedNotes(), stored);
+                        }
+                    } else {
+                        EXPECT_EQ(StoredSessions(), sessions + (insert ? 1 : 0));
+                        EXPECT_EQ(storedNotes(), typed);
+                    }
+                    panel->setCurrentIndex(0);
+                    EXPECT_EQ(Notes(), storedNotes());
+                }
+            }
+        }
+    }
+
+    // Without changes the list view comes without a question, and the edit ends.
+    const size_t asked = Questions();
+    QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    toList(Way::Click);
+    EXPECT_EQ(Questions(), asked);
+    EXPECT_EQ(panel->currentIndex(), 1);
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
 }
 
 } // namespace

@@ -212,7 +212,10 @@ TEST_F(MainSessionTest, TabChangeEndsAnEditUnsavedAndDoubleClickOpensTheRow)
     OpenMainWindow();
     Main::EditRecord();
     Find<QTextEdit>("NotesEditor")->setPlainText("changed");
+    // The changed entries are dropped as the user answers.
+    desktop->answers = {Platform::Answer::Discard};
     Panel()->setCurrentIndex(1);
+    EXPECT_EQ(QuestionsAsked(Platform::Buttons::SaveDiscardCancel), 1u);
     EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
     EXPECT_FALSE(Enabled("SaveButton"));
     EXPECT_FALSE(Enabled("CancelButton"));
@@ -240,6 +243,7 @@ TEST_F(MainSessionTest, AnAbandonedInsertIsNotSavedOverTheCurrentSession)
     Find<QComboBox>("HourCombo")->setCurrentText("16");
     Find<QComboBox>("DurationCombo")->setCurrentText(" 30");
     Find<QTextEdit>("NotesEditor")->setPlainText("abandoned");
+    desktop->answers = {Platform::Answer::Discard};
     Panel()->setCurrentIndex(1);
     QTreeView* list = Main::Ui().SessionList;
     ASSERT_EQ(list->currentIndex().row(), 0);
