@@ -66,6 +66,10 @@ void RefreshSessions();
 // Reads the list again and shows the session of that ID, or when it is gone the one at its
 // place.
 void ReloadSessionsAt(int64_t id);
+// An edit whose session a reload that could not read the list left out of it reads the list
+// again. True when the session edited is current (or no edit lacks it); false when it is not,
+// after a box that says why (or the one that says it is gone, which ends the edit).
+bool RegainEditedSession();
 void SessiontypeComboReload();
 // On the connection the caller opened.
 void LoadSessionTypeCombo();

@@ -210,6 +210,7 @@ public:
     void EditRecord() override;
     void CancelEdit() override;
     void NewRecord() override;
+    bool SaveRecord() override;
 
     // For the save and delete procedures of the main window.
     using Form::FinishInsert;

@@ -272,6 +272,14 @@ void SessionForm::EditRecord()
     Form::EditRecord();
 }
 
+bool SessionForm::SaveRecord()
+{
+    // A reload that could not read the list left the session edited out of it.
+    if (!RegainEditedSession())
+        return false;
+    return Form::SaveRecord();
+}
+
 void SessionForm::CancelEdit()
 {
     // After a save that found the session changed elsewhere, Cancel shows it as stored.

@@ -327,6 +327,15 @@ void ReloadAroundEntries(int64_t id)
     SetMode(mode);
 }
 
+// The session of an edit, also when a reload that could not read the list left none current:
+// the form still shows the one edited.
+int64_t EditedOrCurrentId()
+{
+    if (const SessionRecord* current = CurrentSession())
+        return current->ID;
+    return CurrentMode() == EditMode ? Form().shown.id : 0;
+}
+
 } // namespace
 
 void ShowLoadedSessions(int64_t n)
@@ -339,12 +348,26 @@ void ShowLoadedSessions(int64_t n)
     DisplayRecord();
 }
 
+bool RegainEditedSession()
+{
+    if (!Ui().window || CurrentMode() != EditMode || CurrentSession())
+        return true;
+    ReloadAroundEntries(EditedOrCurrentId());
+    if (CurrentMode() != EditMode)
+        return false;
+    if (CurrentSession())
+        return true;
+    SetStatusText(0, QStringLiteral(" ") + T("Shared", "DataNotSaved"));
+    Platform::ShowMessage(T("Shared", "Warning"), T("Main", "SessionListUnread"),
+                          Platform::Icon::Warning);
+    return false;
+}
+
 void RefreshSessions()
 {
     if (!Ui().window)
         return;
-    const SessionRecord* current = CurrentSession();
-    const int64_t id = current ? current->ID : 0;
+    const int64_t id = EditedOrCurrentId();
     // The list changed under the form: what the status said of the former one is gone.
     SetStatusText(0, QStringLiteral(" ..."));
     if (CurrentMode() != BrowseMode) {

@@ -354,5 +354,88 @@ INSTANTIATE_TEST_SUITE_P(Roads, TheSessionEditedIsRemoved,
                                     (info.param.alone ? "Alone" : "");
                          });
 
+// --- The list cannot be read again -----------------------------------------------------------
+
+struct UnreadCase {
+    const char* language;
+    bool readAgain; // the list is read again by the next refresh, before the Save
+};
+
+void PrintTo(const UnreadCase& c, std::ostream* out)
+{
+    *out << c.language << (c.readAgain ? ", read again" : "");
+}
+
+class TheListCannotBeReadAgain : public SessionRefreshTest,
+                                 public ::testing::WithParamInterface<UnreadCase> {};
+
+// Another program holds the file as the archiving makes the list be read again: the edit goes
+// on with what was typed. A Save while the list still cannot be read says why and keeps the
+// entries; once the file is free, the Save stores them into the session edited.
+TEST_P(TheListCannotBeReadAgain, TheEditGoesOnAndASaveSaysWhyOrStores)
+{
+    const auto [language, readAgain] = GetParam();
+    UseLanguage(language, 0);
+    DBLib::SetBusyTimeout(50);
+    OpenMainWindow();
+    ShowSession(edited);
+    Click("EditButton");
+    TypeIntoNotes(" - typed, ß");
+    const QString notes = "stored - typed, ß";
+    TestSupport::WindowDriver archiving{desktop};
+    ArchiveFromTheMenu(archiving);
+    {
+        TestSupport::ExclusiveHolder other(databaseFile);
+        ASSERT_TRUE(other.IsHeld());
+        archiving.Close();
+        Process(); // the list is read again, and cannot be
+        EXPECT_EQ(Main::CurrentMode(), Main::EditMode);
+        EXPECT_EQ(Notes()->toPlainText(), notes);
+
+        desktop->boxes.clear();
+        Click("SaveButton");
+        ASSERT_FALSE(desktop->boxes.empty());
+        const auto box = desktop->boxes.back();
+        EXPECT_EQ(box.title, Languages::Language("Shared", "Warning"));
+        EXPECT_EQ(box.text, Languages::Language("Main", "SessionListUnread"));
+        EXPECT_EQ(box.icon, Platform::Icon::Warning);
+        // It names the buttons as the window shows them.
+        for (const char* button : {"SaveButton", "ClipboardButton"})
+            EXPECT_TRUE(box.text.contains(Find<QPushButton>(button)->text()))
+                << box.text.toStdString();
+        EXPECT_EQ(Status(), " " + Languages::Language("Shared", "DataNotSaved"));
+        EXPECT_EQ(Main::CurrentMode(), Main::EditMode);
+        EXPECT_EQ(Notes()->toPlainText(), notes);
+    }
+    DBLib::SetBusyTimeout(20000);
+    EXPECT_EQ(StoredNotes(edited), "stored");
+
+    desktop->boxes.clear();
+    if (readAgain) {
+        // As the archiving window posts it when it closes.
+        EventLoop::Post(EventLoop::EventSessionsChanged, Windows::Archiving);
+        Process();
+        EXPECT_TRUE(desktop->boxes.empty());
+        EXPECT_EQ(Main::CurrentMode(), Main::EditMode);
+        ASSERT_NE(Main::CurrentSession(), nullptr);
+        EXPECT_EQ(Main::CurrentSession()->ID, edited);
+    }
+    Click("SaveButton");
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(Status(), " " + Languages::Language("Shared", "RecordUpdated"));
+    EXPECT_EQ(StoredNotes(edited), notes);
+    ASSERT_NE(Main::CurrentSession(), nullptr);
+    EXPECT_EQ(Main::CurrentSession()->ID, edited);
+    EXPECT_EQ(Main::Sessions().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TheListCannotBeReadAgain,
+                         ::testing::Values(UnreadCase{"EN", false}, UnreadCase{"DE", true}),
+                         [](const ::testing::TestParamInfo<UnreadCase>& info) {
+                             return std::string(info.param.language) +
+                                    (info.param.readAgain ? "ReadAgain" : "");
+                         });
+
 } // namespace
 } // namespace MainWindowTesting
