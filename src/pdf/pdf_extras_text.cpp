@@ -33,7 +33,7 @@ void Writer::WriteUnits(float h, const std::u16string& text, int link)
             ++nl;
             continue;
         }
-        if (c == u' ')
+        if (DrawnUnit(c) == u' ')
             sep = i;
         l += StringWidth(std::u16string_view(&text[i], 1), 0);
         if (l > wmax) {

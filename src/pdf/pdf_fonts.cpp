@@ -175,7 +175,8 @@ std::int64_t Writer::UnscaledWidth(std::u16string_view text)
     std::int64_t sum = 0;
     if (!font->CidToGidMap.empty()) {
         const std::uint8_t* map = font->CidToGidMap.data();
-        for (char16_t u : text) {
+        for (const char16_t unit : text) {
+            const char16_t u = DrawnUnit(unit);
             const unsigned gid = (map[2u * u] << 8) | map[2u * u + 1];
             if (gid == 0)
                 sum += 1000;
@@ -186,7 +187,8 @@ std::int64_t Writer::UnscaledWidth(std::u16string_view text)
     }
     // Measured on the very bytes the text is written as.
     const std::uint16_t* widths = font->Widths.data();
-    for (char16_t u : text) {
+    for (const char16_t unit : text) {
+        const char16_t u = DrawnUnit(unit);
         if (u < 0x80) {
             sum += widths[u];
             continue;

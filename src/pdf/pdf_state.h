@@ -239,6 +239,12 @@ std::string ToUtf8(std::u16string_view units);
 // Windows-1252 byte of a code unit; '?' for what the code page lacks. Low surrogates give -1
 // (the high surrogate already stood for the pair).
 int WinAnsiByte(char16_t unit);
+// The unit a text's unit is drawn and measured as. The fonts have no glyph for a tab (typed into
+// a stored text), which would join the words on either side: it stands as a blank.
+inline char16_t DrawnUnit(char16_t unit)
+{
+    return unit == u'\t' ? u' ' : unit;
+}
 
 // --- Document and pages ---
 

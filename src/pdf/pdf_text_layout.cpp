@@ -79,13 +79,15 @@ std::size_t TextRoom(bool twoByte)
 char* PutTextBytes(char* out, std::u16string_view text, bool twoByte)
 {
     if (twoByte) {
-        for (char16_t u : text) {
+        for (const char16_t unit : text) {
+            const char16_t u = DrawnUnit(unit);
             out = PutEscapedByte(out, static_cast<unsigned char>(u >> 8));
             out = PutEscapedByte(out, static_cast<unsigned char>(u & 0xFF));
         }
         return out;
     }
-    for (char16_t u : text) {
+    for (const char16_t unit : text) {
+        const char16_t u = DrawnUnit(unit);
         if (u < 0x100 && kPlainBytes[u]) {
             *out++ = static_cast<char>(u);
             continue;
@@ -125,7 +127,7 @@ int CountBlanks(std::u16string_view text)
 {
     int n = 0;
     for (char16_t u : text)
-        if (u == u' ')
+        if (DrawnUnit(u) == u' ')
             ++n;
     return n;
 }
@@ -541,7 +543,7 @@ std::u16string Writer::MultiCellImpl(float w, float h, std::u16string_view text,
                 return std::u16string(text.substr(j));
             continue;
         }
-        if (c == u' ') {
+        if (DrawnUnit(c) == u' ') {
             sep = static_cast<std::ptrdiff_t>(i);
             ls = l;
             ++ns;

@@ -64,7 +64,9 @@ TEST_F(PdfCells, CellVariants)
          "150.00 742.00 l S 150.00 742.00 m 150.00 722.00 l S 50.00 722.00 m 150.00 722.00 l S ",
          150, 100},
         {0, "x", 0, 0, "", 0, "BT 52.00 729.00 Td (x) Tj ET", 575, 100},
-        {100, "a(b)\\c\td", 0, 0, "", 0, "BT 52.00 729.00 Td (a\\(b\\)\\\\c\\td) Tj ET", 150, 100},
+        {100, "a(b)\\c\fd", 0, 0, "", 0, "BT 52.00 729.00 Td (a\\(b\\)\\\\c\\fd) Tj ET", 150, 100},
+        // No font has a glyph for a tab: it stands as a blank.
+        {100, "a\td", 0, 0, "", 0, "BT 52.00 729.00 Td (a d) Tj ET", 150, 100},
     };
     for (const Case& c : cases) {
         PointsPage();
@@ -78,6 +80,26 @@ TEST_F(PdfCells, CellVariants)
         EXPECT_FLOAT_EQ(doc.GetY(), c.y) << c.text;
         EXPECT_FLOAT_EQ(doc.Internals().Doc.LastCellHeight, 20);
     }
+}
+
+// A tab takes the room of a blank, and a line may end at it as at a blank; justified text
+// spreads it as a blank.
+TEST_F(PdfCells, ATabIsMeasuredAndWrappedAsABlank)
+{
+    PointsPage();
+    EXPECT_EQ(doc.GetStringWidth("Dr A\tRoom 2", 1), doc.GetStringWidth("Dr A Room 2", 1));
+    const float oneWord = static_cast<float>(doc.GetStringWidth("Room", 1));
+    EXPECT_EQ(doc.WrapText("Room\tRoom", oneWord + 2 * doc.GetCellMargin()),
+              (std::vector<std::string>{"Room", "Room"}));
+    const auto before = Count();
+    doc.Cell(100, 20, "a\tb c", 0, 0, "FJ", 0, 0);
+    doc.SetXY(50, 100);
+    doc.Cell(100, 20, "a b c", 0, 0, "FJ", 0, 0);
+    const std::vector<std::string> lines = LinesAfter(before);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], lines[3]);
+    EXPECT_EQ(lines[1], "BT 52.00 729.00 Td (a b c) Tj ET");
+    EXPECT_EQ(lines[1], lines[4]);
 }
 
 TEST_F(PdfCells, ForcedJustification)
