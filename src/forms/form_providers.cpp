@@ -146,14 +146,6 @@ public:
     }
 
 protected:
-    bool ValidMore() override
-    {
-        if (Edit("ProvinceField")->text().trimmed().size() == 2)
-            return true;
-        ShowMandatoryMessage();
-        return false;
-    }
-
     void AfterLoad(R& record) override
     {
         record.StoredPassword = record.Password;

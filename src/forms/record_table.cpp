@@ -552,24 +552,39 @@ bool TableWindowBase::ValidData()
         ShowMandatoryMessage();
         return false;
     }
-    // An integer the column cannot hold is refused, never stored as 0.
+    // An integer the column cannot hold is refused, never stored as 0; a text of a length the
+    // column does not take is refused in words, before the engine refuses it in its own.
     QStringList refused;
+    QWidget* firstRefused = nullptr;
+    const std::vector<FieldValue> values = ReadValues();
     for (size_t i = 0; i < fields_.size(); ++i) {
         const FieldInfo& f = fields_[i];
-        if (!f.integer || f.kind != LineEdit || !f.Written())
+        if (!f.Written() || !f.HasControl())
             continue;
-        const QString text = static_cast<const QLineEdit*>(controls_[i])->text().trimmed();
-        bool ok = text.isEmpty();
-        if (f.flags & Money)
-            ok = Lib::ParseCentsEitherMark(text).has_value();
-        else if (!ok && text.size() <= f.digits)
-            text.toLongLong(&ok);
-        if (!ok)
-            refused << f.MessageName();
+        bool ok = true;
+        QString name = f.MessageName();
+        if (f.integer && f.kind == LineEdit) {
+            const QString text = static_cast<const QLineEdit*>(controls_[i])->text().trimmed();
+            ok = text.isEmpty();
+            if (f.flags & Money)
+                ok = Lib::ParseCentsEitherMark(text).has_value();
+            else if (!ok && text.size() <= f.digits)
+                text.toLongLong(&ok);
+        } else if (f.length && !f.integer) {
+            ok = f.length->Takes(values[i].text);
+            name = ColumnRules::Refusal(f.label.IsSet() ? f.label.Text() : name, *f.length);
+        }
+        if (ok)
+            continue;
+        refused << name;
+        if (!firstRefused)
+            firstRefused = controls_[i];
     }
     if (refused.isEmpty())
         return ValidMore();
     ShowInvalidEntries(refused);
+    // The keyboard goes where the entry is to be corrected, as it was typed.
+    firstRefused->setFocus();
     return false;
 }
 

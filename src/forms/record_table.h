@@ -53,15 +53,17 @@
 //
 // From the table and the map the kit derives: the controls and labels (RecordForm::Window's
 // factory), the load query and the row-to-record loop (by column name), Display/Clear/Read, the
-// mandatory-fields message, the digits check of integer fields, insert (the new ID taken from
-// the insert itself) and update with the values in their stored forms, delete, the list view's
-// rows and the audited columns. A value joined from another table is a field with its own
+// mandatory-fields message, the digits check of integer fields, the check of the length the
+// schema asks of a text column (ColumnRules), insert (the new ID taken from the insert itself)
+// and update with the values in their stored forms, delete, the list view's rows and the audited
+// columns. A value joined from another table is a field with its own
 // `column` name, `member` and `select` expression.
 
 #include "forms/record_form_window.h"
 #include "forms/shown_rows.h"
 #include "foundation/audit_log.h"
 #include "foundation/column_map.h"
+#include "foundation/column_rules.h"
 #include "foundation/lib_db.h"
 #include "foundation/user.h"
 
@@ -205,6 +207,8 @@ struct FieldInfo {
     bool integer;
     TextKey name;
     int group;
+    // The length the schema asks of the column's text; none for most.
+    std::optional<ColumnRules::Length> length;
     QString MessageName() const { return (name.IsSet() ? name : label).Text(); }
     bool Written() const { return kind != LoadedOnly && !(flags & ShownOnly) && !column.isEmpty(); }
     bool HasControl() const { return kind != LoadedOnly && kind != ShownByWindow; }
@@ -799,8 +803,18 @@ private:
             infos.push_back({f.column, f.select, f.kind, QLatin1String(f.control), f.flags, f.label,
                              f.at, f.labelAt, f.digits,
                              std::holds_alternative<int64_t R::*>(MemberOf(definition, f)), f.name,
-                             f.group});
+                             f.group, LengthOf(definition, f)});
         return infos;
+    }
+
+    // The length the schema asks of the field's column; none for a joined value.
+    static std::optional<ColumnRules::Length> LengthOf(const Definition<R, Row>& definition,
+                                                       const Field<R>& field)
+    {
+        if (!field.select.isEmpty() || field.column.isEmpty())
+            return std::nullopt;
+        return ColumnRules::LengthOf(
+            definition.columns ? definition.columns->Table() : definition.table, field.column);
     }
 
     void AddTail(const QString& alias)

@@ -4,6 +4,7 @@
 #include "maintenance/form_settings_window.h"
 #include "maintenance/settings_values.h"
 
+#include "foundation/column_rules.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -22,6 +23,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+
+#include <optional>
 
 namespace Settings {
 
@@ -293,17 +296,33 @@ SettingsRecordData FormToSettings()
 
 namespace {
 
-// A number field that does not read: the field named with what it needs, the field shown as
-// typed, nothing saved.
-bool RefuseField(SettingsWindow* w, QLineEdit* field, const char* label, const char* needed)
+// A field whose entry cannot be saved: the refusal naming the field and what it needs, the
+// field shown as typed, nothing saved.
+bool RefuseField(SettingsWindow* w, QLineEdit* field, const QString& refusal)
 {
-    Platform::ShowMessage(Language("Shared", "InvalidEntry"),
-                          Language("Settings", label) + QStringLiteral(": ") +
-                              Language("Settings", needed),
-                          Platform::Icon::Error);
+    Platform::ShowMessage(Language("Shared", "InvalidEntry"), refusal, Platform::Icon::Error);
     w->SetStatus(QLatin1Char(' ') + Language("Settings", "SettingsNotSaved"));
     w->ShowField(field);
     return false;
+}
+
+bool RefuseField(SettingsWindow* w, QLineEdit* field, const char* label, const char* needed)
+{
+    return RefuseField(w, field,
+                       Language("Settings", label) + QStringLiteral(": ") +
+                           Language("Settings", needed));
+}
+
+// The province a new client starts with: a preset of a length the clients' column does not
+// take could never be saved with a client.
+std::optional<QString> DefaultProvinceRefusal(const QString& preset)
+{
+    const std::optional<ColumnRules::Length> length =
+        ColumnRules::LengthOf(QStringLiteral("Clients"), QStringLiteral("Province"));
+    if (preset.isEmpty() || !length || length->Takes(preset))
+        return std::nullopt;
+    return ColumnRules::Refusal(Language("Shared", "Province"), *length) +
+           Language("Settings", "OrNoPresetNotSaved");
 }
 
 } // namespace
@@ -319,6 +338,8 @@ bool SaveSettings()
         return RefuseField(w, w->taxRate, "TaxRate", "InvalidTaxRate");
     if (!ParsePort(w->smtpPort->text()))
         return RefuseField(w, w->smtpPort, "SMTP_Port", "InvalidPort");
+    if (const std::optional<QString> refusal = DefaultProvinceRefusal(Trimmed(w->defaultProvince)))
+        return RefuseField(w, w->defaultProvince, *refusal);
     const bool separatorChanged =
         w->decimalSeparator->currentIndex() != Settings::Current().DecimalSeparator;
     const SettingsRecordData record = FormToSettings();

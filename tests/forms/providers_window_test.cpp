@@ -95,13 +95,16 @@ TEST_F(ProvidersTest, ProvinceAndMandatoryFieldsAreCheckedTogether)
                             "\n - " + Text("Shared", "City") + "\n - " +
                             Text("Shared", "Province2") + "\n - " + Text("Shared", "Postal") +
                             "\n\n" + Text("Shared", "CorrectEntries");
+    // A province of another length than 2 is named with what it needs.
+    const QString length = Text("Shared", "InvalidEntry") + "\n\n - " + Text("Shared", "Province") +
+                           ": exactly 2 characters\n" + Text("Shared", "CorrectEntries");
     for (const char* province : {"O", "ONT", ""}) {
         driver.Click("NewButton");
         Fill(driver, QStringLiteral("Acme"), QLatin1String(province));
         driver.Click("SaveButton");
         const auto boxes = driver.Boxes(Text("Shared", "InvalidData"));
         ASSERT_FALSE(boxes.empty()) << province;
-        EXPECT_EQ(boxes.back().text, message);
+        EXPECT_EQ(boxes.back().text, *province ? length : message);
         EXPECT_EQ(Value(QStringLiteral("select count(*) from Providers")), QStringLiteral("0"));
         EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
         driver.Click("CancelButton");

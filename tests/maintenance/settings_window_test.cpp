@@ -298,6 +298,51 @@ TEST_F(SettingsWindowTest, APortThatCannotBeStoredIsRefused)
     EXPECT_EQ(Stored("SMTPPort"), "0");
 }
 
+// A new client's province preset of a length the clients' column does not take could never be
+// saved with a client: it is refused with the field and what it needs, in either language, the
+// entry as typed and the keyboard in it; what is typed next completes it. No preset is none.
+TEST_F(SettingsWindowTest, AProvincePresetNoClientCouldTakeIsRefused)
+{
+    const std::pair<const char*, const char*> languages[] = {
+        {"EN", "Prov./State: exactly 2 characters, or nothing for no preset - the settings have "
+               "not been saved."},
+        {"DE", "Bundesland: genau 2 Zeichen, oder nichts für keine Vorgabe - die Einstellungen "
+               "wurden nicht gesichert."}};
+    for (const auto& [language, refusal] : languages) {
+        SCOPED_TRACE(language);
+        UseLanguage(language, 0);
+        settings.DefaultProvince = "ON";
+        Reopen();
+        QApplication::setActiveWindow(driver.Window());
+        desktop->boxes.clear();
+        const QString stored = Stored("DefaultProvince");
+        driver.ShowTab(3);
+        driver.Type("DefaultProvinceField", "b");
+        driver.ShowTab(0);
+        driver.Click("SaveButton");
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "InvalidEntry"));
+        EXPECT_EQ(desktop->boxes[0].text, QString::fromUtf8(refusal));
+        EXPECT_EQ(driver.Status(0), " " + Languages::Language("Settings", "SettingsNotSaved"));
+        EXPECT_EQ(driver.Text("DefaultProvinceField"), "B");
+        EXPECT_EQ(settings.DefaultProvince, "ON");
+        EXPECT_EQ(Stored("DefaultProvince"), stored);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, driver.Find<QWidget>("DefaultProvinceField"));
+        WindowDriver::TypeKeys(focus, "y");
+        driver.Click("SaveButton");
+        EXPECT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(Stored("DefaultProvince"), "BY");
+    }
+    UseLanguage("EN", 0);
+    Reopen();
+    desktop->boxes.clear();
+    driver.Type("DefaultProvinceField", "");
+    driver.Click("SaveButton");
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Stored("DefaultProvince"), "");
+}
+
 TEST_F(SettingsWindowTest, ARefusedTaxRateIsShownOnItsTab)
 {
     settings.TaxRate = 190000; // as a faulty earlier entry stored it
