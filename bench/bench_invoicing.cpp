@@ -124,7 +124,7 @@ int main(int argc, char** argv)
         Invoicing::PrepareResult::Prepared;
     const double prepareSeconds = timer.nsecsElapsed() / 1e9;
     timer.restart();
-    const Invoicing::PrintOutcome outcome = Invoicing::PrintInvoices(invoicing);
+    const Invoicing::PrintOutcome outcome = Invoicing::PrintInvoices(invoicing, QDate(2024, 4, 2));
     const double printSeconds = timer.nsecsElapsed() / 1e9;
     const auto written = QDir(folder.path() + QStringLiteral("/out"))
                              .entryList({QStringLiteral("*.PDF")}, QDir::Files)

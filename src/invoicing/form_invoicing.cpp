@@ -143,7 +143,10 @@ bool PrepareInvoices()
 
 void PrintPreparedInvoices()
 {
-    PrintInvoices(CurrentData());
+    if (!controls.printDate)
+        return;
+    if (PrintInvoices(CurrentData(), controls.printDate->date()).stored)
+        PrepareInvoices::ShowWhatIsLeft();
 }
 
 void ReprintInvoice()

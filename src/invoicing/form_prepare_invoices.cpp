@@ -363,6 +363,18 @@ void CloseForm()
         window->close();
 }
 
+void ShowWhatIsLeft()
+{
+    if (!shown.window)
+        return;
+    std::vector<TempInvoiceHeaderRecord> left;
+    if (LoadHeaderRecords(left) == 0) {
+        CloseForm();
+        return;
+    }
+    ReloadRecords(0);
+}
+
 void RefreshDetailList()
 {
     if (shown.currentHeader >= 0 &&

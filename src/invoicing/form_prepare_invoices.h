@@ -22,6 +22,8 @@ void ShowHelp();
 void CloseForm();
 // The receiver of a changed decimal separator: the fees shown again.
 void RefreshDetailList();
+// After a print: the invoices still prepared are shown, and without any the window closes.
+void ShowWhatIsLeft();
 
 // The editors.
 void ModifyHeader();

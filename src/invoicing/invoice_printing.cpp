@@ -11,7 +11,6 @@
 #include "foundation/ui/eventloop.h"
 #include "invoicing/interrupted_invoices.h"
 #include "invoicing/invoice_batch.h"
-#include "invoicing/invoice_preparation.h"
 #include "invoicing/invoicing_state.h"
 #include "platform/platform.h"
 
@@ -30,17 +29,20 @@ QString T(const char* group, const char* key)
     return Languages::Language(group, key);
 }
 
-// Reads the temporary invoices into the print lists and the batch that stores them; false after
-// its report when a query fails.
+// Reads the temporary invoices dated up to the day into the print lists and the batch that
+// stores them and removes them from the temporary tables; false after its report when a query
+// fails.
 bool ReadPendingInvoices(int64_t next, const QString& today, const QString& currency,
-                         PrintList& list, Batch& batch)
+                         const QString& upTo, PrintList& list, Batch& batch)
 {
     DBLib::Query headers(DBLib::MainConnection,
                          QStringLiteral("select %1, L.Description as Currency from "
                                         "TempInvoiceHeaders t left join Lookups L on (L.ID = "
-                                        "t.CurrencyID) order by t.ID")
-                             .arg(TempInvoiceHeaderColumns().SelectList(QStringLiteral("t"))));
+                                        "t.CurrencyID) where t.Date <= ? order by t.ID")
+                             .arg(TempInvoiceHeaderColumns().SelectList(QStringLiteral("t"))),
+                         {Value::Text(upTo)});
     const auto headerRow = TempInvoiceHeaderColumns().Reader(headers);
+    Batch printed;
     while (headers.Next()) {
         InvoicePrintHeader header = headerRow.Record();
         const int64_t tempId = header.ID;
@@ -79,13 +81,26 @@ bool ReadPendingInvoices(int64_t next, const QString& today, const QString& curr
             ReportFailure(T("Invoicing", "DetailQueryFailed"), QString(), "PrintPendingInvoices");
             return false;
         }
+        printed.push_back({QStringLiteral("delete from TempInvoiceDetails where InvoiceID = ?"),
+                           {Value::Integer(tempId)}});
+        printed.push_back({QStringLiteral("delete from TempInvoiceHeaders where ID = ?"),
+                           {Value::Integer(tempId)}});
         ++next;
     }
     if (headers.Failed()) {
         ReportFailure(T("Invoicing", "HeaderQueryFailed"), QString(), "PrintPendingInvoices");
         return false;
     }
+    batch.insert(batch.end(), printed.begin(), printed.end());
     return true;
+}
+
+// The prepared invoices dated after the day of the print, which it leaves prepared.
+QString WaitingText(int64_t waiting, const QString& upTo)
+{
+    if (waiting <= 0)
+        return QString();
+    return QStringLiteral("\r\n\r\n") + T("Invoicing", "InvoicesWaiting").arg(upTo).arg(waiting);
 }
 
 // What was done when some PDFs could not be written: every invoice is stored, those written
@@ -116,7 +131,7 @@ QString BatchText(const Batch& batch)
 }
 
 // On the open main connection, and the second one for the invoices' lines.
-PrintOutcome StoreAndPrint(const InvoicingData& data)
+PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
 {
     PrintOutcome outcome;
     const int64_t largest = DBLib::GetDBInteger(
@@ -128,10 +143,8 @@ PrintOutcome StoreAndPrint(const InvoicingData& data)
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     Batch batch;
     PrintList list;
-    if (!ReadPendingInvoices(largest + 1, today, data.currency, list, batch))
+    if (!ReadPendingInvoices(largest + 1, today, data.currency, upTo, list, batch))
         return outcome;
-    const Batch clear = ClearTempTablesBatch();
-    batch.insert(batch.end(), clear.begin(), clear.end());
     if (RunBatch(DBLib::MainConnection, batch) != BatchResult::Committed) {
         ReportFailure(T("Shared", "DBInsertFailed"), BatchText(batch), "PrintPendingInvoices");
         return outcome;
@@ -146,8 +159,8 @@ PrintOutcome StoreAndPrint(const InvoicingData& data)
 
 // Invoices are numbered after the last printed one: one dated before it (a clock set back, a
 // date changed in the header editor) would break the order of numbers and dates. The user
-// decides; true when the run may go on.
-bool MayNumberAfterALaterInvoice(int64_t connection)
+// decides; true when the run may go on. Only the invoices dated up to the day are printed.
+bool MayNumberAfterALaterInvoice(int64_t connection, const QString& upTo)
 {
     DBLib::Query last(connection,
                       QStringLiteral("select InvoiceNumber, Date from InvoiceHeaders order by "
@@ -156,7 +169,9 @@ bool MayNumberAfterALaterInvoice(int64_t connection)
         return true;
     const QString lastDate = last.Text("Date");
     const QString earliest = DBLib::GetDBString(
-        connection, QStringLiteral("select ifnull(min(Date), '') from TempInvoiceHeaders"), {});
+        connection,
+        QStringLiteral("select ifnull(min(Date), '') from TempInvoiceHeaders where Date <= ?"), {},
+        {Value::Text(upTo)});
     if (earliest.isEmpty() || earliest >= lastDate)
         return true;
     return Platform::ShowMessage(T("Shared", "Confirm"),
@@ -194,7 +209,7 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
     return count;
 }
 
-PrintOutcome PrintPendingInvoices(const InvoicingData& data)
+PrintOutcome PrintPendingInvoices(const InvoicingData& data, const QString& upTo, int64_t waiting)
 {
     PrintOutcome outcome;
     {
@@ -204,22 +219,25 @@ PrintOutcome PrintPendingInvoices(const InvoicingData& data)
         DBLib::UnitOfWork lines(DBLib::SecondConnection, DBLib::Current().Path(), origin);
         if (!headers.Open() || !lines.Open())
             return outcome;
-        outcome = StoreAndPrint(data);
+        outcome = StoreAndPrint(data, upTo);
     }
     if (!outcome.stored)
         return outcome;
     const QString folder = Reports::OutputFolder(Reports::CurrentContext());
     if (outcome.failedPdfs.empty()) {
-        ShowInformation(T("Invoicing", "InvoicingFinished") + QStringLiteral("\r\n\r\n") + folder);
+        ShowInformation(T("Invoicing", "InvoicingFinished") + QStringLiteral("\r\n\r\n") + folder +
+                        WaitingText(waiting, upTo));
     } else {
-        Platform::ShowMessage(T("Shared", "Warning"), PartlyWrittenText(outcome, folder),
+        Platform::ShowMessage(T("Shared", "Warning"),
+                              PartlyWrittenText(outcome, folder) + WaitingText(waiting, upTo),
                               Platform::Icon::Warning);
     }
     return outcome;
 }
 
-PrintOutcome PrintInvoices(const InvoicingData& data)
+PrintOutcome PrintInvoices(const InvoicingData& data, const QDate& upTo)
 {
+    const QString day = upTo.toString(QStringLiteral("yyyy-MM-dd"));
     if (!HaveCurrency(data))
         return {};
     const Reports::ReportContext context = Reports::CurrentContext();
@@ -234,18 +252,29 @@ PrintOutcome PrintInvoices(const InvoicingData& data)
         }
     }
     int64_t count = 0;
+    int64_t waiting = 0;
     {
         DBLib::UnitOfWork work({QStringLiteral("Invoicing"), QStringLiteral("PrintInvoices")});
         if (!work.Open())
             return {};
-        count = DBLib::RecordCount(work.Connection(),
-                                   QStringLiteral("select count(*) from TempInvoiceHeaders"));
-        if (count > 0 && !MayNumberAfterALaterInvoice(work.Connection()))
+        count = DBLib::RecordCount(
+            work.Connection(),
+            QStringLiteral("select count(*) from TempInvoiceHeaders where Date <= ?"),
+            {Value::Text(day)});
+        if (count >= 0)
+            waiting = DBLib::RecordCount(
+                work.Connection(),
+                QStringLiteral("select count(*) from TempInvoiceHeaders where Date > ?"),
+                {Value::Text(day)});
+        if (count > 0 && !MayNumberAfterALaterInvoice(work.Connection(), day))
             return {};
     }
     if (count > 0)
-        return PrintPendingInvoices(data);
-    ShowInformation(T("Invoicing", "NoInvoicesToPrint"));
+        return PrintPendingInvoices(data, day, std::max<int64_t>(waiting, 0));
+    if (count == 0 && waiting > 0)
+        ShowInformation(T("Invoicing", "NoneUpToDate").arg(day).arg(waiting));
+    else
+        ShowInformation(T("Invoicing", "NoInvoicesToPrint"));
     return {};
 }
 

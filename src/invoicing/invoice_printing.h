@@ -5,6 +5,7 @@
 
 #include "invoicing/invoicing_state.h"
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -18,13 +19,16 @@ struct PrintOutcome {
     std::vector<int64_t> failedPdfs; // numbers whose PDF could not be written
 };
 
-// The Print button: checks the currency and the output folder, then prints what is prepared.
-PrintOutcome PrintInvoices(const InvoicingData& data);
+// The Print button: checks the currency and the output folder, then prints the prepared
+// invoices dated up to and including the day given. Those dated later stay prepared, and the
+// closing box says how many wait.
+PrintOutcome PrintInvoices(const InvoicingData& data, const QDate& upTo);
 
-// Numbers, stores and prints every temporary invoice. Everything is read before anything is
-// written, and the temporary invoices are removed in the same transaction that stores the
-// numbered ones: a failure leaves the database as it was.
-PrintOutcome PrintPendingInvoices(const InvoicingData& data);
+// Numbers, stores and prints the temporary invoices dated up to and including the day
+// ("2019-09-06"). Everything is read before anything is written, and the printed temporary
+// invoices are removed in the same transaction that stores the numbered ones: a failure leaves
+// the database as it was. The closing box adds how many prepared invoices, dated later, wait.
+PrintOutcome PrintPendingInvoices(const InvoicingData& data, const QString& upTo, int64_t waiting);
 
 // Writes one PDF per invoice of the list; the number of invoices passed to the document.
 // The numbers whose PDF was not written are added to failed.

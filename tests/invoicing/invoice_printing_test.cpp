@@ -18,7 +18,6 @@
 namespace InvoicingTests {
 namespace {
 
-using Invoicing::PrintInvoices;
 using Invoicing::PrintOutcome;
 
 class PrintingTest : public InvoicingTest {
@@ -50,7 +49,7 @@ TEST_F(PrintingTest, NumbersFollowTheLargestStoredNumberAndMarkTheSessions)
     StoreInvoice(41);
     PrepareThree();
 
-    const PrintOutcome outcome = PrintInvoices(invoicing);
+    const PrintOutcome outcome = Print();
 
     EXPECT_TRUE(outcome.stored);
     EXPECT_EQ(outcome.numbers, (std::vector<int64_t>{42, 43, 44}));
@@ -87,7 +86,7 @@ TEST_F(PrintingTest, NumbersFollowTheLargestStoredNumberAndMarkTheSessions)
                   settings.PDFOutputPath);
 
     // Nothing is prepared any more; the sessions are not prepared again.
-    EXPECT_EQ(PrintInvoices(invoicing).numbers.size(), 0u);
+    EXPECT_EQ(Print().numbers.size(), 0u);
     EXPECT_TRUE(BoxShown(QStringLiteral("No invoices to print.")));
     desktop->answers.push_back(Platform::Answer::Yes);
     EXPECT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
@@ -102,7 +101,7 @@ TEST_F(PrintingTest, GapsInTheTemporaryNumbersLeaveNoGapsInTheInvoiceNumbers)
     ExecTestSQL(QStringLiteral("update TempInvoiceHeaders set ID = 5 where ID = 3"));
     ExecTestSQL(QStringLiteral("update TempInvoiceDetails set InvoiceID = 5 where InvoiceID = 3"));
 
-    const PrintOutcome outcome = PrintInvoices(invoicing);
+    const PrintOutcome outcome = Print();
 
     EXPECT_EQ(outcome.numbers, (std::vector<int64_t>{1, 2}));
     // Deleting one client's invoice of a shared session still marks the session invoiced.
@@ -155,7 +154,7 @@ TEST_F(PrintingTest, AFailureAtAnyStepStoresNothingAndKeepsThePreparedInvoices)
         step.inject();
         const QString before = Snapshot();
 
-        const PrintOutcome outcome = PrintInvoices(invoicing);
+        const PrintOutcome outcome = Print();
 
         EXPECT_FALSE(outcome.stored);
         EXPECT_EQ(Snapshot(), before);
@@ -175,7 +174,7 @@ protected:
     {
         PrepareThree();
         block();
-        const PrintOutcome outcome = PrintInvoices(invoicing);
+        const PrintOutcome outcome = Print();
         EXPECT_TRUE(outcome.stored);
         EXPECT_EQ(outcome.failedPdfs, failed);
         EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 3);
@@ -244,7 +243,7 @@ TEST_F(PrintingTest, ARunRemovesThePartFilesAKilledRunLeftAndNoLookAlike)
         TestSupport::WriteBytes(Pdf(name), "%PDF-1.3\n");
     QDir(outputFolder).mkdir(QStringLiteral(".Invoice_8.PDF.Zz99Zz"));
 
-    EXPECT_EQ(PrintInvoices(invoicing).numbers, (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_EQ(Print().numbers, (std::vector<int64_t>{1, 2, 3}));
 
     QStringList expected = lookAlikes;
     expected << ".Invoice_8.PDF.Zz99Zz"
@@ -263,7 +262,7 @@ TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman)
     PrepareThree();
     StoreInvoice(41);
 
-    EXPECT_EQ(PrintInvoices(invoicing).numbers, (std::vector<int64_t>{42, 43, 44}));
+    EXPECT_EQ(Print().numbers, (std::vector<int64_t>{42, 43, 44}));
     const QString file = Pdf(QStringLiteral("Rechnung_42.PDF"));
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_TRUE(PdfText(file).contains(QStringLiteral("Rechnungsnummer")));
@@ -298,7 +297,7 @@ TEST_F(PrintingTest, InvoicesDatedBeforeTheLastPrintedOneAreNumberedOnlyWhenTheU
         desktop->answers.clear();
         if (c.answer)
             desktop->answers = {*c.answer};
-        const PrintOutcome outcome = PrintInvoices(invoicing);
+        const PrintOutcome outcome = Print();
         EXPECT_EQ(outcome.numbers, c.numbers);
         const auto questions =
             std::count_if(desktop->boxes.begin(), desktop->boxes.end(),
@@ -330,7 +329,7 @@ TEST_F(PrintingTest, InvoicesDatedBeforeTheLastPrintedOneAreNumberedOnlyWhenTheU
     PrepareThree();
     ExecTestSQL(QStringLiteral("update TempInvoiceHeaders set Date = '2024-03-09' where ID = 2"));
     desktop->answers = {Platform::Answer::No};
-    EXPECT_TRUE(PrintInvoices(invoicing).numbers.empty());
+    EXPECT_TRUE(Print().numbers.empty());
     ASSERT_FALSE(desktop->boxes.empty());
     EXPECT_EQ(desktop->boxes[0].text,
               QStringLiteral("Einige vorbereitete Rechnungen sind vor der zuletzt gedruckten "
@@ -346,7 +345,7 @@ TEST_F(PrintingTest, AnInvoiceIsPrintedInTheCurrencyItIsStoredWithAsItsReprintIs
     OpenInvoicing();
     ASSERT_EQ(invoicing.currency, QStringLiteral("CHF"));
 
-    ASSERT_TRUE(PrintInvoices(invoicing).stored);
+    ASSERT_TRUE(Print().stored);
     EXPECT_EQ(QueryTestValue(QStringLiteral("select CurrencyID from InvoiceHeaders where "
                                             "InvoiceNumber = 1"))
                   .toLongLong(),
@@ -366,7 +365,7 @@ TEST_F(PrintingTest, WithoutACurrencyNothingIsPrinted)
     AddLookup("CUR", "EUR", 0, "DE"); // a currency of the other language does not count
     OpenInvoicing();
     EXPECT_EQ(invoicing.currencyId, -1);
-    EXPECT_FALSE(PrintInvoices(invoicing).stored);
+    EXPECT_FALSE(Print().stored);
     EXPECT_TRUE(BoxShown(QStringLiteral("A currency is required for invoicing")));
 }
 
@@ -393,7 +392,7 @@ TEST_F(PrintingTest, ABlankOutputFolderPrintsInvoicesAndReprintsToTheDocumentsFo
                                           "Settings - PDFs will be generated here: \n") +
                            folder;
     settings.PDFOutputPath = QStringLiteral("  ");
-    const PrintOutcome outcome = PrintInvoices(invoicing);
+    const PrintOutcome outcome = Print();
     ASSERT_TRUE(outcome.stored);
     ASSERT_EQ(desktop->boxes.size(), 2u);
     EXPECT_EQ(desktop->boxes.front().text, notice);

@@ -33,7 +33,7 @@ protected:
         ASSERT_EQ(
             Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
             Invoicing::PrepareResult::Prepared);
-        ASSERT_TRUE(Invoicing::PrintInvoices(invoicing).stored);
+        ASSERT_TRUE(Print().stored);
         for (const char* name : {"Invoice_1.PDF", "Invoice_2.PDF"})
             QFile::remove(Pdf(QString::fromLatin1(name)));
         desktop->boxes.clear();
@@ -199,7 +199,7 @@ TEST_F(ReprintTest, AReprintShowsTheTaxTheInvoiceWasIssuedWith)
     OpenInvoicing();
     ASSERT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
               Invoicing::PrepareResult::Prepared);
-    ASSERT_TRUE(Invoicing::PrintInvoices(invoicing).stored);
+    ASSERT_TRUE(Print().stored);
     EXPECT_EQ(QueryTestValue(QStringLiteral("select TaxRate || '/' || TaxName from "
                                             "InvoiceHeaders where InvoiceNumber = 1")),
               QStringLiteral("750/GST"));

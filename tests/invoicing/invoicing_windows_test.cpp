@@ -3,6 +3,7 @@
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/form_prepare_invoices_state.h"
 #include "invoicing_fixture.h"
+#include "support/date_typing.h"
 #include "support/typed_fees.h"
 #include "support/window_driver.h"
 
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,6 +77,23 @@ protected:
     static QWidget* Editor(const char* name)
     {
         return TestSupport::WindowDriver::TopLevel(QLatin1String(name));
+    }
+    // Types the whole date into the entry after reaching it by Tab, as a person does.
+    static void TypeDate(TestSupport::WindowDriver& window, const char* name, const char* date)
+    {
+        auto* entry = window.Find<QDateEdit>(QLatin1String(name));
+        ASSERT_NE(entry, nullptr) << name;
+        ASSERT_TRUE(TestSupport::TabInto(entry)) << name;
+        TestSupport::WindowDriver::TypeKeys(entry, QLatin1String(date));
+    }
+    // Opens the invoicing window again, as the menu does after it was closed.
+    void ReopenInvoicing()
+    {
+        Invoicing::CloseForm();
+        QApplication::processEvents();
+        invoicingWindow.ForgetBoxes();
+        Invoicing::OpenForm_Invoicing();
+        ASSERT_NE(invoicingWindow.AttachWindow(Windows::Invoicing), nullptr);
     }
 
     int64_t anna = 0, ben = 0;
@@ -569,6 +589,115 @@ TEST_F(WindowsTest, ReprintFromTheWindowShowsItsStatus)
             QStringLiteral("InvoiceReprint_%1.PDF").arg(QString::fromLatin1(way.number).trimmed());
         EXPECT_EQ(invoicingWindow.Text("StatusField0"),
                   QStringLiteral(" PDF created: ") + Pdf(file));
+    }
+}
+
+// The Printing panel's date takes the prepared invoices dated up to and including it: one whose
+// date was changed in the header editor to a day after it stays prepared for a later print, and
+// the closing box says how many wait.
+TEST_F(WindowsTest, PrintingTakesThePreparedInvoicesDatedUpToThePrintingDate)
+{
+    struct Case {
+        const char* language;
+        const char* invoice; // the PDF's name before the number
+        const char* waiting;
+        const char* none;
+    };
+    const Case cases[] = {
+        {"EN", "Invoice", "Prepared invoices dated after 2024-03-12 wait to be printed: 2",
+         "No prepared invoice is dated up to and including 2024-03-09 - nothing was printed. "
+         "Prepared invoices dated later wait to be printed: 3"},
+        {"DE", "Rechnung",
+         "Vorbereitete Rechnungen mit Datum nach dem 2024-03-12 warten noch auf den Druck: 2",
+         "Keine vorbereitete Rechnung ist bis einschließlich 2024-03-09 datiert - nichts wurde "
+         "gedruckt. Vorbereitete Rechnungen mit späterem Datum warten noch auf den Druck: 3"},
+    };
+    AddLookup("CUR", QStringLiteral("EUR"), 0, "DE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        UseLanguage(c.language, 0);
+        ExecTestSQL(QStringLiteral("delete from InvoiceDetails; delete from InvoiceHeaders; "
+                                   "update Sessions set InvoiceDate = null"));
+        const auto pdf = [&](int number) {
+            return Pdf(QStringLiteral("%1_%2.PDF").arg(QLatin1String(c.invoice)).arg(number));
+        };
+        const QString finished = Languages::Language("Invoicing", "InvoicingFinished") +
+                                 QStringLiteral("\r\n\r\n") + settings.PDFOutputPath;
+        OpenAndPrepare();
+        // Every invoice is dated the day it was prepared; Anna's of the second session, alone
+        // in it, is dated the 10th in the header editor, Ben's the 14th.
+        ASSERT_EQ(Headers()->topLevelItemCount(), 3);
+        const struct {
+            int row;
+            const char* date;
+        } dated[] = {{1, "2024-03-10"}, {2, "2024-03-14"}};
+        for (const auto& d : dated) {
+            Headers()->setCurrentItem(Headers()->topLevelItem(d.row));
+            ASSERT_NE(Modify("ModifyHeaderButton", "HeaderEditorWindow"), nullptr);
+            TypeDate(editor, "InvoiceDate", d.date);
+            editor.Click("SaveButton");
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(QueryTestValue(QStringLiteral("select group_concat(Date, ' ') from (select Date "
+                                                "from TempInvoiceHeaders order by Date)")),
+                  QStringLiteral("2024-03-10 2024-03-14 2024-03-15"));
+        const QString annaSecond = QueryTestValue(QStringLiteral(
+            "select SessionID from TempInvoiceDetails d join TempInvoiceHeaders h on (h.ID = "
+            "d.InvoiceID) where h.Date = '2024-03-10'"));
+
+        // None dated up to the 9th: nothing is numbered.
+        TypeDate(invoicingWindow, "PrintDate", "2024-03-09");
+        invoicingWindow.ForgetBoxes();
+        invoicingWindow.Click("PrintButton");
+        EXPECT_EQ(invoicingWindow.BoxTexts(), std::vector<QString>{QString::fromUtf8(c.none)});
+        EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 0);
+        EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 3);
+
+        // Up to the 12th: Anna's invoice of the 10th alone.
+        TypeDate(invoicingWindow, "PrintDate", "2024-03-12");
+        invoicingWindow.ForgetBoxes();
+        invoicingWindow.Click("PrintButton");
+        EXPECT_EQ(invoicingWindow.BoxTexts(),
+                  std::vector<QString>{finished + "\r\n\r\n" + QString::fromUtf8(c.waiting)});
+        EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(InvoiceNumber || ' ' || Date "
+                                                "|| ' ' || ClientID) from InvoiceHeaders")),
+                  QStringLiteral("1 2024-03-10 %1").arg(anna));
+        EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(ID) from Sessions where "
+                                                "InvoiceDate = '2024-03-15'")),
+                  annaSecond);
+        EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 2);
+        EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceDetails")), 2);
+        EXPECT_EQ(CountRows(QStringLiteral("UnwrittenInvoices")), 0);
+        const QString first = TestSupport::CheckedPdfText(pdf(1));
+        EXPECT_TRUE(first.contains(QStringLiteral("2024-03-10"))) << first;
+        EXPECT_TRUE(first.contains(QStringLiteral("80.00"))) << first;
+        EXPECT_FALSE(QFileInfo::exists(pdf(2)));
+        // The review shows the two that wait.
+        ASSERT_NE(Windows::Find(Windows::PrepareInvoices), nullptr);
+        EXPECT_EQ(Headers()->topLevelItemCount(), 2);
+
+        // Up to the day itself: the other two, numbered on.
+        TypeDate(invoicingWindow, "PrintDate", "2024-03-15");
+        invoicingWindow.ForgetBoxes();
+        invoicingWindow.Click("PrintButton");
+        EXPECT_EQ(invoicingWindow.BoxTexts(), std::vector<QString>{finished});
+        EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(InvoiceNumber || ' ' || Date, "
+                                                "', ') from (select * from InvoiceHeaders order "
+                                                "by Date)")),
+                  QStringLiteral("1 2024-03-10, 3 2024-03-14, 2 2024-03-15"));
+        EXPECT_EQ(CountRows(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate is null")), 0);
+        EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 0);
+        EXPECT_EQ(CountRows(QStringLiteral("UnwrittenInvoices")), 0);
+        for (const int number : {2, 3})
+            EXPECT_FALSE(TestSupport::CheckedPdfText(pdf(number)).isEmpty()) << number;
+        QApplication::processEvents();
+        EXPECT_EQ(Windows::Find(Windows::PrepareInvoices), nullptr);
+
+        // A print that wrote every PDF leaves nothing to tell.
+        ReopenInvoicing();
+        EXPECT_TRUE(invoicingWindow.BoxTexts().empty());
+        Invoicing::CloseForm();
+        QApplication::processEvents();
     }
 }
 
