@@ -6,6 +6,7 @@
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 #include "invoicing/form_prepare_invoices.h"
+#include "invoicing/interrupted_invoices.h"
 #include "invoicing/invoice_preparation.h"
 #include "invoicing/invoice_printing.h"
 #include "invoicing/invoice_reprint.h"
@@ -84,7 +85,12 @@ void OpenForm_Invoicing()
 {
     if (Windows::BringToFront(Windows::Invoicing))
         return;
+    // Invoices a print numbered but did not write are told where Reprint writes them: before
+    // the window is built, which then opens above the box's window instead of behind it.
+    const std::vector<int64_t> unwritten = TellUnwrittenInvoices();
     BuildWindow(0, 0, 600, 360);
+    if (!unwritten.empty() && controls.reprintNumber)
+        controls.reprintNumber->setText(QString::number(unwritten.front()));
 }
 
 void BuildWindow(int, int, int width, int height)

@@ -1,10 +1,14 @@
 #include "invoicing/interrupted_invoices.h"
 
+#include "foundation/database.h"
 #include "foundation/languages.h"
+#include "foundation/lib_db.h"
 #include "platform/durable_files.h"
+#include "platform/platform.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -49,6 +53,60 @@ void RemoveInterruptedInvoices(const Reports::ReportContext& context, const char
                 return base.starts_with(prefix) && IsNumber(base.substr(prefix.size()));
             });
         });
+}
+
+Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers)
+{
+    Batch batch;
+    for (const int64_t number : numbers)
+        batch.push_back({QStringLiteral("insert into UnwrittenInvoices (InvoiceNumber) values (?)"),
+                         {DBLib::Value::Integer(number)},
+                         1});
+    return batch;
+}
+
+void ForgetUnwritten(int64_t number)
+{
+    DBLib::ExecSilently(DBLib::MainConnection,
+                        QStringLiteral("delete from UnwrittenInvoices where InvoiceNumber = ?"),
+                        {DBLib::Value::Integer(number)});
+}
+
+std::vector<int64_t> UnwrittenInvoices()
+{
+    std::vector<int64_t> numbers;
+    DBLib::Query query(
+        DBLib::MainConnection,
+        QStringLiteral("select InvoiceNumber from UnwrittenInvoices order by InvoiceNumber"));
+    while (query.Next())
+        numbers.push_back(query.Integer("InvoiceNumber"));
+    return numbers;
+}
+
+std::vector<int64_t> TellUnwrittenInvoices()
+{
+    std::vector<int64_t> numbers;
+    {
+        DBLib::UnitOfWork work(
+            {QStringLiteral("Invoicing"), QStringLiteral("TellUnwrittenInvoices")});
+        if (!work.TryOpen())
+            return {};
+        numbers = UnwrittenInvoices();
+    }
+    if (numbers.empty())
+        return {};
+    QStringList named;
+    for (const int64_t number : numbers)
+        named << QString::number(number);
+    const auto T = [](const char* group, const char* key) {
+        return Languages::Language(group, key);
+    };
+    Platform::ShowMessage(T("Shared", "Warning"),
+                          T("Invoicing", "UnwrittenInvoices")
+                              .arg(named.join(QStringLiteral(", ")), T("Main", "MiscMenu"),
+                                   T("Main", "Invoicing"), T("Invoicing", "ReprintInvoice")),
+                          Platform::Icon::Warning);
+    return numbers;
 }
 
 } // namespace Invoicing

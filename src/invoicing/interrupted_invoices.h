@@ -1,8 +1,13 @@
 #pragma once
 
-// What a print or a reprint that was killed left in the output folder.
+// What a print or a reprint that was killed left behind: the part files in the output folder,
+// and in the file the invoices a print numbered whose PDF was not written.
 
 #include "documents/report_frame.h"
+#include "invoicing/invoice_batch.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace Invoicing {
 
@@ -11,5 +16,21 @@ namespace Invoicing {
 // (group, key) and a number, in whichever language was set when it ran. Every other file stays.
 void RemoveInterruptedInvoices(const Reports::ReportContext& context, const char* group,
                                const char* key);
+
+// The numbered invoices whose PDF is not written yet are kept in the file from the transaction
+// that numbers them until a print or a reprint has written each one, so that a print killed or
+// failed part way is told at the next start instead of leaving invoices nobody sent.
+
+// The statements that record the new invoices; they belong in the batch that numbers them.
+Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers);
+// The invoice's PDF is written (on the open main connection). A record that cannot be removed
+// stays: a needless reminder, which Reprint ends, is better than a missing one.
+void ForgetUnwritten(int64_t number);
+// The recorded numbers, smallest first, on the open main connection; none when they cannot be
+// read.
+std::vector<int64_t> UnwrittenInvoices();
+// When invoices are recorded, a box names them and points to Reprint. Opens the file itself;
+// gives the numbers named.
+std::vector<int64_t> TellUnwrittenInvoices();
 
 } // namespace Invoicing

@@ -145,13 +145,17 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
     PrintList list;
     if (!ReadPendingInvoices(largest + 1, today, data.currency, upTo, list, batch))
         return outcome;
+    std::vector<int64_t> numbers;
+    for (const InvoicePrintHeader& header : list.headers)
+        numbers.push_back(header.InvoiceNumber);
+    const Batch unwritten = RecordUnwrittenBatch(numbers);
+    batch.insert(batch.end(), unwritten.begin(), unwritten.end());
     if (RunBatch(DBLib::MainConnection, batch) != BatchResult::Committed) {
         ReportFailure(T("Shared", "DBInsertFailed"), BatchText(batch), "PrintPendingInvoices");
         return outcome;
     }
     outcome.stored = true;
-    for (const InvoicePrintHeader& header : list.headers)
-        outcome.numbers.push_back(header.InvoiceNumber);
+    outcome.numbers = numbers;
     if (PrintInvoicePDFs(list, data.companyCountryName, &outcome.failedPdfs) > 0)
         EventLoop::Post(EventLoop::EventSessionsChanged);
     return outcome;
@@ -202,7 +206,9 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
                 break;
             }
         }
-        if (!Reports::CreateInvoice(file, header, detail, companyCountryName, context) && failed)
+        if (Reports::CreateInvoice(file, header, detail, companyCountryName, context))
+            ForgetUnwritten(header.InvoiceNumber);
+        else if (failed)
             failed->push_back(header.InvoiceNumber);
         ++count;
     }

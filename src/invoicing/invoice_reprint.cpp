@@ -111,10 +111,14 @@ Reports::ReportOutput ReprintInvoiceNumber(int64_t number, const QString& compan
         return {QString(), Reports::FinishFailure::Drawing}; // nothing to draw
     const Reports::ReportContext context = Reports::CurrentContext();
     RemoveInterruptedInvoices(context, "Invoicing", "InvoiceReprint");
-    return Reports::CreateInvoice(
+    Reports::ReportOutput output = Reports::CreateInvoice(
         Reports::ReportFile(context, context.Text("Invoicing", "InvoiceReprint") +
                                          QLatin1Char('_') + QString::number(number)),
         header, detail, companyCountryName, context);
+    // A print that did not write this invoice is made good.
+    if (output.made())
+        ForgetUnwritten(number);
+    return output;
 }
 
 QString ReprintInvoice(const QString& numberText, const InvoicingData& data)

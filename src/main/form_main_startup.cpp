@@ -12,6 +12,7 @@
 #include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
 #include "foundation/user.h"
+#include "invoicing/interrupted_invoices.h"
 #include "main/form_login.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
@@ -257,6 +258,8 @@ void OpenForm_Main(const Master::ProgramOptions& options)
     LoadPhrases();
     LoadSessions();
     qCInfo(StartupTrace) << "main window open";
+    // A print that was ended before it wrote every PDF is told once the main window is there.
+    Invoicing::TellUnwrittenInvoices();
 }
 
 bool ReadyToClose()

@@ -701,5 +701,57 @@ TEST_F(WindowsTest, PrintingTakesThePreparedInvoicesDatedUpToThePrintingDate)
     }
 }
 
+// An invoice whose PDF the print could not write is named, with the way to Reprint, whenever
+// the invoicing window opens, until Reprint has written it.
+TEST_F(WindowsTest, AnInvoiceLeftWithoutItsPdfIsNamedUntilItIsReprinted)
+{
+    // A folder where the second invoice's PDF belongs.
+    ASSERT_TRUE(QDir(outputFolder).mkdir(QStringLiteral("Invoice_2.PDF")));
+    OpenAndPrepare();
+    PrepareInvoices::CloseForm();
+    invoicingWindow.Click("PrintButton");
+    EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 3);
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(InvoiceNumber) from "
+                                            "UnwrittenInvoices")),
+              QStringLiteral("2"));
+
+    struct Case {
+        const char* language;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"EN", "These invoices are numbered and stored, and their sessions count as invoiced, "
+               "but their PDFs were not written (printing was interrupted, or a file could not be "
+               "written): 2\r\n\r\nPlease write them under Reprint in the Invoicing window "
+               "(Miscellaneous > Invoicing): enter each number and click \"Reprint invoice\"."},
+        {"DE", "Diese Rechnungen sind nummeriert und gespeichert, und ihre Sitzungen gelten als "
+               "abgerechnet, aber ihre PDFs wurden nicht geschrieben (der Druck wurde "
+               "unterbrochen oder eine Datei konnte nicht geschrieben werden): 2\r\n\r\nBitte "
+               "ihre PDFs unter Druckwiederholung im Fenster Rechnungsstellung (Verschiedenes > "
+               "Rechnungsstellung) erstellen: jede Nummer eingeben und „Rechnung erneut drucken“ "
+               "klicken."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        UseLanguage(c.language, 0);
+        ReopenInvoicing();
+        const auto boxes = invoicingWindow.Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.box));
+        EXPECT_EQ(boxes[0].icon, Platform::Icon::Warning);
+        EXPECT_EQ(invoicingWindow.Text("ReprintNumber"), QStringLiteral("2"));
+    }
+
+    // Reprint writes it (the number stands in the field), and the window has no more to say.
+    ASSERT_TRUE(QDir(outputFolder).rmdir(QStringLiteral("Invoice_2.PDF")));
+    invoicingWindow.Click("ReprintButton");
+    EXPECT_TRUE(TestSupport::CheckedPdfText(Pdf(QStringLiteral("Rechnungskopie_2.PDF")))
+                    .contains(QStringLiteral("Rechnungsnummer")));
+    EXPECT_EQ(CountRows(QStringLiteral("UnwrittenInvoices")), 0);
+    ReopenInvoicing();
+    EXPECT_TRUE(invoicingWindow.BoxTexts().empty());
+    EXPECT_EQ(invoicingWindow.Text("ReprintNumber"), QString());
+}
+
 } // namespace
 } // namespace InvoicingTests

@@ -26,6 +26,12 @@ QStringList& Log()
     return log;
 }
 
+FlushHook& Hook()
+{
+    static FlushHook hook = nullptr;
+    return hook;
+}
+
 void Record(int fd)
 {
     char target[PATH_MAX];
@@ -34,6 +40,8 @@ void Record(int fd)
     if (length <= 0)
         return;
     const QString path = QFile::decodeName(QByteArray(target, static_cast<int>(length)));
+    if (const FlushHook hook = Hook())
+        hook(path);
     const std::lock_guard<std::mutex> guard(Lock());
     Log().append(path);
 }
@@ -57,6 +65,11 @@ void ClearSyncedPaths()
 {
     const std::lock_guard<std::mutex> guard(Lock());
     Log().clear();
+}
+
+void SetFlushHook(FlushHook hook)
+{
+    Hook() = hook;
 }
 
 } // namespace TestSupport

@@ -13,4 +13,8 @@ namespace TestSupport {
 QStringList SyncedPaths();
 void ClearSyncedPaths();
 
+// Called with the path before each flush is made (nullptr: none).
+using FlushHook = void (*)(const QString& path);
+void SetFlushHook(FlushHook hook);
+
 } // namespace TestSupport

@@ -1,5 +1,7 @@
 #include "support/write_kill.h"
 
+#include "support/sync_log.h"
+
 #include <sqlite3.h>
 
 #include <csignal>
@@ -98,6 +100,36 @@ void KillAtWriteCall(int n)
 int WriteCalls()
 {
     return calls;
+}
+
+namespace {
+
+QString flushedPart;
+int flushKillAt = 0;
+int flushes = 0;
+
+void CountFlush(const QString& path)
+{
+    if (!path.contains(flushedPart))
+        return;
+    ++flushes;
+    if (flushKillAt > 0 && flushes >= flushKillAt)
+        ::kill(::getpid(), SIGKILL);
+}
+
+} // namespace
+
+void KillAtFlushOf(const QString& pathPart, int n)
+{
+    flushedPart = pathPart;
+    flushKillAt = n;
+    flushes = 0;
+    SetFlushHook(&CountFlush);
+}
+
+int FlushesOf()
+{
+    return flushes;
 }
 
 } // namespace TestSupport

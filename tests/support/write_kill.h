@@ -5,11 +5,20 @@
 // counted, and the process is killed (SIGKILL, as a kill from outside ends it: nothing cleaned
 // up) just before the one given, so that call never happens.
 
+#include <QString>
+
 namespace TestSupport {
 
 // Counts from 0 again; the process is killed at write call n (1 = the first); 0 only counts.
 void KillAtWriteCall(int n);
 // The write calls counted since KillAtWriteCall.
 int WriteCalls();
+
+// Counts the flushes to the disk (fsync, fdatasync) of the files whose path holds the text, from
+// 0 again; the process is killed just before flush n (1 = the first), which never happens, so the
+// file is left as the program had written it; 0 only counts.
+void KillAtFlushOf(const QString& pathPart, int n);
+// The flushes counted since KillAtFlushOf.
+int FlushesOf();
 
 } // namespace TestSupport
