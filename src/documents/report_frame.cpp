@@ -531,14 +531,20 @@ bool OutputFolderSet(const ReportContext& context)
 
 } // namespace
 
-QString OutputFolder(const ReportContext& context)
+QString OutputFolderPath(const ReportContext& context)
 {
     if (OutputFolderSet(context))
         return context.settings.PDFOutputPath;
-    const QString documents = Platform::DocumentsFolder() + QLatin1Char('/');
+    return Platform::DocumentsFolder() + QLatin1Char('/');
+}
+
+QString OutputFolder(const ReportContext& context)
+{
+    const QString folder = OutputFolderPath(context);
     // Should it not be made, writing the document fails and says so.
-    Lib::CreatePath(documents);
-    return documents;
+    if (!OutputFolderSet(context))
+        Lib::CreatePath(folder);
+    return folder;
 }
 
 void TellOutputFolder(const ReportContext& context)

@@ -223,6 +223,8 @@ QString ReportFile(const QString& folder, const QString& name);
 // set the user's documents folder, made when missing (never the program's folder or the
 // current one, which the user may not own).
 QString OutputFolder(const ReportContext& context);
+// That folder, not made when missing.
+QString OutputFolderPath(const ReportContext& context);
 // With no output folder set, the box that names the folder the documents go to instead.
 void TellOutputFolder(const ReportContext& context);
 // The same in the context's output folder.

@@ -1,5 +1,6 @@
 // The road from the start-up to the open main window, and the main window's close.
 #include "main/form_main_startup.h"
+#include "documents/report_frame.h"
 #include "forms/window_entry_points.h"
 #include "foundation/database.h"
 #include "foundation/error_report.h"
@@ -22,6 +23,7 @@
 #include "main/window_table.h"
 #include "maintenance/form_firstrun.h"
 #include "maintenance/restore_copy.h"
+#include "platform/durable_files.h"
 #include "platform/platform.h"
 
 #include <QDir>
@@ -244,6 +246,10 @@ void OpenForm_Main(const Master::ProgramOptions& options)
     // Only without another instance, whose copy may be under way.
     if (HoldsInstanceLock())
         Restore::RemoveInterruptedCopies(DBLib::Current().Path());
+    // What a document's writer that was ended before it finished left in the documents' folder:
+    // the next document written there would remove it, which may be long in coming.
+    Platform::RemoveAbandonedPartFiles(
+        QFile::encodeName(Reports::OutputFolderPath(Reports::CurrentContext())).toStdString());
 
     if (firstRun != 0) {
         qCInfo(StartupTrace) << "first-run notice";

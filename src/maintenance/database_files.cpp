@@ -40,12 +40,13 @@ private:
     int fd_;
 };
 
-// Copies every byte of the source to the open file, checking each write; false on any failure.
-bool CopyBytes(const fs::path& source, Descriptor& out)
+// Copies every byte of the source to the open file, checking each write. 0 when done, the error
+// of a write into the file, or -1 when the source could not be read whole.
+int CopyBytes(const fs::path& source, Descriptor& out)
 {
     Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0 || out.Get() < 0)
-        return false;
+        return -1;
     std::vector<char> buffer(1 << 16);
     int64_t copied = 0;
     for (;;) {
@@ -53,17 +54,17 @@ bool CopyBytes(const fs::path& source, Descriptor& out)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return false;
+            return -1;
         if (got == 0)
             break;
         if (!Platform::WriteAll(out.Get(), buffer.data(), got))
-            return false;
+            return errno;
         copied += got;
     }
     struct stat info {};
     if (::fstat(in.Get(), &info) != 0 || info.st_size != copied)
-        return false;
-    return out.Close();
+        return -1;
+    return out.Close() ? 0 : errno;
 }
 
 } // namespace
@@ -94,18 +95,26 @@ int64_t FileSize(const fs::path& path)
 
 TemporaryFile::TemporaryFile(const fs::path& target)
 {
-    const int fd = Platform::CreateFileBeside(target, path_);
-    if (fd >= 0)
-        ::close(fd);
+    held_ = Platform::CreateFileBeside(target, path_, &failure_);
 }
 
 TemporaryFile::~TemporaryFile()
 {
-    if (path_.empty())
-        return;
-    std::error_code error;
-    fs::remove(path_, error);
-    RemoveJournals();
+    if (!path_.empty()) {
+        std::error_code error;
+        fs::remove(path_, error);
+        RemoveJournals();
+    }
+    // Let go only once it is gone, so that nothing takes it for abandoned before.
+    if (held_ >= 0)
+        ::close(held_);
+}
+
+bool TemporaryFile::Failed(int error)
+{
+    if (error > 0)
+        failure_ = std::error_code(error, std::generic_category());
+    return false;
 }
 
 bool TemporaryFile::CopyFrom(const fs::path& source)
@@ -113,7 +122,11 @@ bool TemporaryFile::CopyFrom(const fs::path& source)
     if (path_.empty())
         return false;
     Descriptor out(::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    return CopyBytes(source, out) && FileSize(path_) == FileSize(source);
+    if (out.Get() < 0)
+        return Failed(errno);
+    if (const int error = CopyBytes(source, out))
+        return Failed(error);
+    return FileSize(path_) == FileSize(source);
 }
 
 bool TemporaryFile::CopyLogFrom(const fs::path& sourceLog)
@@ -122,7 +135,11 @@ bool TemporaryFile::CopyLogFrom(const fs::path& sourceLog)
         return false;
     Descriptor out(
         ::open((path_.string() + "-wal").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    return CopyBytes(sourceLog, out);
+    if (out.Get() < 0)
+        return Failed(errno);
+    if (const int error = CopyBytes(sourceLog, out))
+        return Failed(error);
+    return true;
 }
 
 void TemporaryFile::RemoveJournals() const
@@ -141,9 +158,11 @@ bool TemporaryFile::SetPermissions(fs::perms permissions) const
 
 bool TemporaryFile::MoveInto(const fs::path& target)
 {
-    if (path_.empty() || !Platform::ReplaceDurably(path_, target))
+    if (path_.empty() || !Platform::ReplaceDurably(path_, target, &failure_))
         return false;
     path_.clear();
+    ::close(held_);
+    held_ = -1;
     return true;
 }
 

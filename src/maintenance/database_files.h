@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 
 namespace DatabaseFiles {
 
@@ -22,8 +23,9 @@ bool SameFile(const fs::path& a, const fs::path& b);
 // -1 when the file cannot be read.
 int64_t FileSize(const fs::path& path);
 
-// A new file of mode 0600 next to the target (same folder, so a rename is atomic); removed
-// with its journals when the object goes, unless it was moved into place.
+// A new file of mode 0600 next to the target (same folder, so a rename is atomic), held as being
+// written while the object lives; removed with its journals when the object goes, unless it was
+// moved into place.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const fs::path& target);
@@ -33,7 +35,11 @@ public:
 
     bool IsValid() const { return !path_.empty(); }
     const fs::path& Path() const { return path_; }
-    // Copies the file's bytes in, checking every write (MoveInto flushes them to the disk).
+    // Why the step that failed last could not write (a full disk, a folder without the right to
+    // write), when the system told.
+    const std::error_code& Failure() const { return failure_; }
+    // Copies the file's bytes in, checking every write (MoveInto flushes them to the disk). A
+    // failure to write here leaves its reason in Failure(); one to read the source does not.
     bool CopyFrom(const fs::path& source);
     // Copies a write-ahead log in as this file's own ("-wal"), a new file of mode 0600.
     bool CopyLogFrom(const fs::path& sourceLog);
@@ -44,7 +50,11 @@ public:
     bool MoveInto(const fs::path& target);
 
 private:
+    bool Failed(int error);
+
     fs::path path_;
+    int held_ = -1;
+    std::error_code failure_;
 };
 
 // Removes from the folder what copies that never finished left behind (a backup or restore

@@ -7,8 +7,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <string>
-#include <system_error>
+#include <vector>
 
 namespace Platform {
 
@@ -19,16 +20,54 @@ namespace {
 // The engine's files beside a database: its rollback journal, its write-ahead log and the
 // log's index.
 constexpr std::string_view JournalSuffixes[] = {"-journal", "-wal", "-shm"};
-constexpr size_t UniquePartLength = 6; // mkstemp's "XXXXXX"
+constexpr std::string_view PartMark = ".part-";
+constexpr size_t UniquePartLength = 6; // mkostemp's "XXXXXX"
+// The byte whose lock marks a part file as being written: far beyond any file's end and apart
+// from the bytes the engine locks (from 1 GiB on), so that the two never meet, on a network file
+// system neither.
+constexpr off_t HeldByte = off_t(1) << 40;
+// A remover may take a new part file the moment it is made; the writer then makes another.
+constexpr int CreateAttempts = 3;
 
-bool SyncDescriptor(int fd)
+bool Fail(std::error_code* failure, int error)
+{
+    if (failure)
+        *failure = std::error_code(error, std::generic_category());
+    return false;
+}
+
+int SyncDescriptor(int fd)
 {
     for (;;) {
         if (::fsync(fd) == 0)
-            return true;
+            return 0;
         if (errno != EINTR)
-            return false;
+            return errno;
     }
+}
+
+int SyncFileError(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int synced = SyncDescriptor(fd);
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    return synced != 0 ? synced : closed;
+}
+
+int SyncFolderError(const fs::path& folder)
+{
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int synced = SyncDescriptor(fd);
+    // Some file systems keep no folder data of their own to flush.
+    if (synced == EINVAL || synced == ENOTSUP || synced == EROFS)
+        synced = 0;
+    ::close(fd);
+    return synced;
 }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
@@ -43,6 +82,75 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix)
     return true;
 }
 
+// The name without the engine's journal suffix it ends in, if any.
+std::string_view WithoutJournalSuffix(std::string_view name)
+{
+    for (const std::string_view journal : JournalSuffixes)
+        if (name.size() > journal.size() && name.ends_with(journal))
+            return name.substr(0, name.size() - journal.size());
+    return name;
+}
+
+bool IsMarkedPartName(std::string_view name)
+{
+    name = WithoutJournalSuffix(name);
+    return TargetOfFileBeside(name) && name.size() > PartMark.size() + UniquePartLength &&
+           name.substr(name.size() - UniquePartLength - PartMark.size(), PartMark.size()) ==
+               PartMark;
+}
+
+// Places the lock of a part file's writer (a write lock) or of its remover (a read lock) on the
+// open file; each is refused while the other holds it, also within one process. 0, or why not:
+// EAGAIN or EACCES while the other holds it, another error where the file system has no such
+// locks.
+int LockPart(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = HeldByte;
+    lock.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+bool SameFile(int fd, const fs::path& path)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Holds the new part file as being written. False when a remover took it before the lock.
+bool HoldAsWritten(int fd, const fs::path& path)
+{
+    const int locked = LockPart(fd, F_WRLCK);
+    if (locked == EAGAIN || locked == EACCES)
+        return false;
+    // Without such locks no remover can take it either; with the lock, the name must still be
+    // this file's (a remover may have taken and removed it in between).
+    return SameFile(fd, path);
+}
+
+// Removes the part file when no writer holds it, with those of its journals given, under the
+// remover's own lock, so that no writer takes it meanwhile. True when it went.
+bool RemoveIfAbandoned(const fs::path& file, const std::vector<fs::path>& journals)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    bool removed = false;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && LockPart(fd, F_RDLCK) == 0 &&
+        SameFile(fd, file)) {
+        for (const fs::path& journal : journals)
+            ::unlink(journal.c_str());
+        removed = ::unlink(file.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
 } // namespace
 
 bool WriteAll(int fd, const void* bytes, std::int64_t size)
@@ -53,8 +161,12 @@ bool WriteAll(int fd, const void* bytes, std::int64_t size)
         if (written < 0 && errno == EINTR)
             continue;
         // EFBIG (a file-size limit) and ENOSPC alike end here.
-        if (written <= 0)
+        if (written < 0)
             return false;
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
         data += written;
         size -= written;
     }
@@ -63,41 +175,44 @@ bool WriteAll(int fd, const void* bytes, std::int64_t size)
 
 bool SyncFile(const fs::path& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = SyncDescriptor(fd);
-    return ::close(fd) == 0 && synced;
+    return SyncFileError(file) == 0;
 }
 
 bool SyncFolder(const fs::path& folder)
 {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool synced = SyncDescriptor(fd);
-    // Some file systems keep no folder data of their own to flush.
-    if (!synced && (errno == EINVAL || errno == ENOTSUP || errno == EROFS))
-        synced = true;
-    ::close(fd);
-    return synced;
+    return SyncFolderError(folder) == 0;
 }
 
-int CreateFileBeside(const fs::path& target, fs::path& created)
+void RemoveAbandonedPartFiles(const fs::path& folder)
 {
+    RemoveFilesBeside(folder, IsMarkedPartName);
+}
+
+int CreateFileBeside(const fs::path& target, fs::path& created, std::error_code* failure)
+{
+    const fs::path folder = target.parent_path();
+    RemoveAbandonedPartFiles(folder.empty() ? fs::path(".") : folder);
     // Written front to back: a text put before a string is an insert at its start, which GCC 12
     // warns of as a possibly overlapping copy.
     std::string name = ".";
-    name.append(target.filename().string()).append(1, '.').append(UniquePartLength, 'X');
-    std::string pattern = (target.parent_path() / name).string();
-    // mkstemp creates the file with mode 0600, whatever the umask.
-    const int fd = ::mkstemp(pattern.data());
-    if (fd >= 0) {
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-        created = pattern;
+    name.append(target.filename().string()).append(PartMark).append(UniquePartLength, 'X');
+    const std::string pattern = (folder / name).string();
+    for (int attempt = 0; attempt < CreateAttempts; ++attempt) {
+        std::string path = pattern;
+        // mkostemp creates the file with mode 0600, whatever the umask.
+        const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+        if (fd < 0) {
+            Fail(failure, errno);
+            return -1;
+        }
+        if (HoldAsWritten(fd, path)) {
+            created = path;
+            return fd;
+        }
+        ::close(fd);
     }
-    return fd;
+    Fail(failure, EAGAIN);
+    return -1;
 }
 
 std::optional<std::string_view> TargetOfFileBeside(std::string_view name)
@@ -109,6 +224,8 @@ std::optional<std::string_view> TargetOfFileBeside(std::string_view name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             return std::nullopt;
     name.remove_suffix(UniquePartLength);
+    if (name.size() > 1 + PartMark.size() && name.ends_with(PartMark))
+        return name.substr(1, name.size() - 1 - PartMark.size());
     if (name.back() != '.')
         return std::nullopt;
     return name.substr(1, name.size() - 2);
@@ -116,54 +233,83 @@ std::optional<std::string_view> TargetOfFileBeside(std::string_view name)
 
 bool IsFileBesideName(std::string_view name, std::string_view targetSuffix)
 {
-    for (const std::string_view journal : JournalSuffixes) {
-        if (name.size() > journal.size() && name.substr(name.size() - journal.size()) == journal) {
-            name.remove_suffix(journal.size());
-            break;
-        }
-    }
-    const std::optional<std::string_view> target = TargetOfFileBeside(name);
+    const std::optional<std::string_view> target = TargetOfFileBeside(WithoutJournalSuffix(name));
     return target && EndsWithIgnoringCase(*target, targetSuffix);
 }
 
 void RemoveFilesBeside(const fs::path& folder,
                        const std::function<bool(std::string_view name)>& accepts)
 {
+    // Each part file with the journals of it that are accepted too, by name.
+    std::map<std::string, std::vector<fs::path>> parts;
+    std::vector<fs::path> journals;
     std::error_code error;
-    bool removed = false;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (!fs::is_regular_file(entry.symlink_status(error)) ||
-            !accepts(entry.path().filename().string()))
+        const std::string name = entry.path().filename().string();
+        if (!fs::is_regular_file(entry.symlink_status(error)) || !accepts(name))
             continue;
-        removed = fs::remove(entry.path(), error) || removed;
+        if (WithoutJournalSuffix(name).size() < name.size())
+            journals.push_back(entry.path());
+        else
+            parts[name];
+    }
+    std::vector<fs::path> orphans;
+    for (const fs::path& journal : journals) {
+        const std::string part(WithoutJournalSuffix(journal.filename().string()));
+        const auto found = parts.find(part);
+        (found != parts.end() ? found->second : orphans).push_back(journal);
+    }
+    bool removed = false;
+    for (const auto& [name, itsJournals] : parts)
+        removed = RemoveIfAbandoned(folder / name, itsJournals) || removed;
+    // A journal whose part file is not there: it went with nobody to hold it.
+    for (const fs::path& journal : orphans) {
+        const fs::path part =
+            journal.parent_path() / std::string(WithoutJournalSuffix(journal.filename().string()));
+        struct stat status {};
+        if (::lstat(part.c_str(), &status) != 0 && errno == ENOENT)
+            removed = ::unlink(journal.c_str()) == 0 || removed;
     }
     if (removed)
         SyncFolder(folder);
 }
 
-bool ReplaceDurably(const fs::path& finished, const fs::path& target)
+bool ReplaceDurably(const fs::path& finished, const fs::path& target, std::error_code* failure)
 {
-    if (!SyncFile(finished) || std::rename(finished.c_str(), target.c_str()) != 0)
-        return false;
-    return SyncFolder(target.parent_path());
+    if (const int error = SyncFileError(finished))
+        return Fail(failure, error);
+    if (std::rename(finished.c_str(), target.c_str()) != 0)
+        return Fail(failure, errno);
+    if (const int error = SyncFolderError(target.parent_path()))
+        return Fail(failure, error);
+    return true;
 }
 
-bool WritePrivateFile(const fs::path& target, const void* data, std::int64_t size)
+bool WritePrivateFile(const fs::path& target, const void* data, std::int64_t size,
+                      std::error_code* failure)
 {
     fs::path temporary;
-    const int fd = CreateFileBeside(target, temporary);
+    const int fd = CreateFileBeside(target, temporary, failure);
     if (fd < 0)
         return false;
-    bool ok = WriteAll(fd, data, size) && SyncDescriptor(fd);
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0)
-        ok = false;
-    if (!ok) {
+    // Renamed while still held, so that no remover takes the finished file first.
+    int error = 0;
+    if (!WriteAll(fd, data, size))
+        error = errno;
+    else if (const int synced = SyncDescriptor(fd))
+        error = synced;
+    else if (std::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(temporary.c_str());
-        return false;
+        ::close(fd);
+        return Fail(failure, error);
     }
-    return SyncFolder(target.parent_path());
+    // The bytes are on the disk already: what closing could still report changes nothing.
+    ::close(fd);
+    if (const int synced = SyncFolderError(target.parent_path()))
+        return Fail(failure, synced);
+    return true;
 }
 
 } // namespace Platform

@@ -14,6 +14,7 @@
 #include "main/ini_file.h"
 #include "main/instance_lock.h"
 #include "main/preferences.h"
+#include "platform/durable_files.h"
 #include "support/database.h"
 #include "support/file_bytes.h"
 #include "support/fixtures.h"
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <utility>
 
@@ -275,6 +277,45 @@ TEST_F(StartupFlow, AStartRemovesWhatAKilledRestoreLeftUnlessAnotherInstanceRuns
         expected.removeOne(name);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     EXPECT_TRUE(expected.contains("Tandrevo.DB3"));
+}
+
+// A writer ended part way in the documents' folder (an invoice being printed, an archive being
+// written) left its part file there: the next start takes it, in the folder set or, with none set,
+// in the user's documents folder. Nothing else there goes.
+TEST_F(StartupFlow, AStartRemovesWhatWritersLeftInTheOutputFolder)
+{
+    const QString chosen = TestSupport::MakeFolder("documents-chosen");
+    const QString documents = Platform::DocumentsFolder();
+    for (const QString& output : {chosen, documents}) {
+        SCOPED_TRACE(output.toStdString());
+        Install(folder);
+        if (output == chosen)
+            TestSupport::ExecTestSQL("insert into Settings (KeyStr, ValueStr) values "
+                                     "('PDFOutputPath', '" +
+                                     output + "/')");
+        const QStringList lookAlikes = {".Invoice_3.PDF.Ab12Cd", "Invoice_3.PDF.part-Ab12Cd",
+                                        ".Invoice_3.PDF.part-Ab12C", "Invoice_2.PDF"};
+        for (const QString& name : lookAlikes)
+            WriteBytes(output + "/" + name, "the user's");
+        for (const QString& target : QStringList{"Invoice_3.PDF", "Archive.PDF"}) {
+            std::filesystem::path made;
+            const int fd = Platform::CreateFileBeside(
+                QFile::encodeName(output + "/" + target).toStdString(), made);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+            WriteBytes(QFile::decodeName(made.c_str()) + "-journal", "journal");
+        }
+        Restart();
+        const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+        WhenLoginOpens({Type(account.userName, account.password)});
+        Main::OpenForm_Main();
+        ASSERT_TRUE(Windows::IsOpen(Windows::Main));
+        QStringList expected = lookAlikes;
+        expected.sort();
+        EXPECT_EQ(TestSupport::FolderEntries(output), expected);
+        Restart();
+        QFile::remove(database);
+    }
 }
 
 TEST_F(StartupFlow, DeletedPreferencesShowTheFirstRunNoticeAgainWithTheSameDatabase)

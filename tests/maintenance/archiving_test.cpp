@@ -5,6 +5,7 @@
 #include "foundation/ui/windows.h"
 #include "maintenance/archive_sessions.h"
 #include "maintenance/form_archiving.h"
+#include "platform/durable_files.h"
 #include "support/database.h"
 #include "support/file_bytes.h"
 #include "support/pdf_check.h"
@@ -18,6 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 using namespace TestSupport;
 using namespace TestSupport::Seed;
@@ -197,7 +202,7 @@ TEST_F(ArchivingWindow, TheArchiveIsOnTheDiskBeforeTheSessionsAreDeleted)
     // then the database's deletion.
     const QStringList synced = SyncedPaths();
     const qsizetype pdf = synced.indexOf(QRegularExpression(
-        QRegularExpression::escape(folder + "/.archive.PDF.") + "[A-Za-z0-9]{6}"));
+        QRegularExpression::escape(folder + "/.archive.PDF.part-") + "[A-Za-z0-9]{6}"));
     const qsizetype pdfFolder = synced.indexOf(folder);
     const qsizetype deletion = synced.indexOf(
         QRegularExpression("^" + QRegularExpression::escape(databaseFile) + "(-journal)?$"));
@@ -295,6 +300,33 @@ TEST_F(ArchivingWindow, AnArchiveThatCannotBeWrittenOffersNoDeletion)
     EXPECT_EQ(driver.Status(0), " No records archived.");
     EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
     EXPECT_EQ(Everything(), before);
+}
+
+// A writer killed part way, in this folder, for whatever file (an invoice printed there, a backup
+// made there): the archive's run takes what it left. The user's files stay.
+TEST_F(ArchivingWindow, ARunRemovesWhatAnyWriterKilledInItsFolderLeft)
+{
+    const QStringList targets = {"Invoice_7.PDF", "copy.DB3", "Tandrevo_Archive_2024-06-14.PDF"};
+    for (const QString& target : targets) {
+        std::filesystem::path made;
+        const int fd =
+            Platform::CreateFileBeside(QFile::encodeName(File(target)).toStdString(), made);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+        WriteBytes(QFile::decodeName(made.c_str()) + "-journal", "journal");
+    }
+    const QStringList lookAlikes = {".Invoice_7.PDF.part-Ab12C", "copy.DB3.part-Ab12Cd",
+                                    ".copy.DB3.part-Ab12Cd.old"};
+    for (const QString& name : lookAlikes)
+        WriteBytes(File(name), "the user's");
+    Open();
+    Destination(folder + "/", "Archive.PDF");
+    Run(Platform::Answer::No);
+    EXPECT_EQ(QpdfCheck(File("Archive.PDF")), 0);
+    QStringList expected = lookAlikes;
+    expected << "Archive.PDF";
+    expected.sort();
+    EXPECT_EQ(FolderEntries(folder), expected);
 }
 
 TEST_F(ArchivingWindow, AnArchiveThatCannotNameTheClientsDeletesNothing)

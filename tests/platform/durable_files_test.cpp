@@ -92,13 +92,17 @@ TEST(DurableFiles, AWriteBeyondTheFileSizeLimitFailsLikeAFullDiskAndLeavesTheTar
     kept.write("kept");
     kept.close();
     const QByteArray large(256 * 1024, 'p');
+    std::error_code failure;
     {
         const FileSizeLimit limit(16 * 1024);
-        EXPECT_FALSE(Platform::WritePrivateFile(Native(target), large.data(), large.size()));
+        EXPECT_FALSE(
+            Platform::WritePrivateFile(Native(target), large.data(), large.size(), &failure));
     }
+    EXPECT_EQ(failure, std::errc::file_too_large);
     EXPECT_EQ(TestSupport::ReadBytes(target), "kept");
     EXPECT_EQ(Entries(folder), QStringList{"kept.PDF"});
-    EXPECT_FALSE(Platform::WritePrivateFile(Native(folder + "/missing/x.PDF"), "new", 3));
+    EXPECT_FALSE(Platform::WritePrivateFile(Native(folder + "/missing/x.PDF"), "new", 3, &failure));
+    EXPECT_EQ(failure, std::errc::no_such_file_or_directory);
     EXPECT_EQ(Entries(folder), QStringList{"kept.PDF"});
 }
 
@@ -124,16 +128,84 @@ TEST(DurableFiles, NamesOfTemporaryFilesAreKnownByTheirTargetsEnding)
         const char* name;
         bool temporary;
     } cases[] = {
-        {".Tandrevo.DB3.a1B2c3", true},   {".Tandrevo.DB3.a1B2c3-journal", true},
+        {".Tandrevo.DB3.part-a1B2c3", true},
+        {".Tandrevo.DB3.part-a1B2c3-wal", true},
+        {".Tandrevo.DB3.part-a1B2c", false},
+        {".notes.PDF.part-a1B2c3", false},
+        // As earlier versions named them.
+        {".Tandrevo.DB3.a1B2c3", true},
+        {".Tandrevo.DB3.a1B2c3-journal", true},
         {".backup.db3.Zz9900", true}, // the extension without regard to case
-        {".Tandrevo.DB3", false},         {"Tandrevo.DB3.a1B2c3", false}, // not hidden
-        {".Tandrevo.DB3.a1B2c", false},                                   // five characters
-        {".Tandrevo.DB3.a1-2c3", false},                                  // not letters and digits
-        {".Tandrevo.DB3x.a1B2c3", false},                                 // another extension
+        {".Tandrevo.DB3", false},
+        {"Tandrevo.DB3.a1B2c3", false},   // not hidden
+        {".Tandrevo.DB3.a1B2c", false},   // five characters
+        {".Tandrevo.DB3.a1-2c3", false},  // not letters and digits
+        {".Tandrevo.DB3x.a1B2c3", false}, // another extension
         {".notes.PDF.a1B2c3", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Platform::IsFileBesideName(c.name, ".DB3"), c.temporary) << c.name;
+}
+
+// A writer ended part way (a kill, a power cut) leaves its part file, and the engine's journal of
+// it, without the lock it held while it wrote: the next write into that folder removes them,
+// whatever they were for. A part file whose writer still works stays, and so does every file of
+// the user's, however alike its name.
+TEST(DurableFiles, AWriteRemovesThePartFilesThatWritersLeftInItsFolderAndNothingElse)
+{
+    const QString folder = TestSupport::MakeFolder("abandoned-parts");
+    auto partFile = [&](const QString& target, fs::path& made) {
+        const int fd = Platform::CreateFileBeside(Native(folder + "/" + target), made);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "part", 4), 4);
+        return fd;
+    };
+    fs::path made;
+    for (const QString& target : QStringList{"Invoice_7.PDF", "copy.DB3"}) {
+        ::close(partFile(target, made));
+        TestSupport::WriteBytes(QFile::decodeName(made.c_str()) + "-journal", "journal");
+    }
+    // A journal whose part file went before it.
+    TestSupport::WriteBytes(folder + "/.gone.DB3.part-Ab12Cd-wal", "log");
+    fs::path held;
+    const int writing = partFile("Session sheet.PDF", held);
+    const QString heldName = QFile::decodeName(held.filename().c_str());
+    TestSupport::WriteBytes(folder + "/" + heldName + "-journal", "journal");
+
+    const QStringList lookAlikes = {".Invoice_7.PDF.Ab12Cd",
+                                    ".bashrc.backup",
+                                    ".notes.txt.part-Ab12C",
+                                    ".notes.txt.part-Ab-2Cd",
+                                    "notes.txt.part-Ab12Cd",
+                                    ".notes.txt.part-Ab12Cd.bak",
+                                    ".notes.txt.part-Ab12Cd-journal.1",
+                                    ".notes.txt.part_Ab12Cd",
+                                    "notes.txt"};
+    for (const QString& name : lookAlikes)
+        TestSupport::WriteBytes(folder + "/" + name, "the user's");
+    ASSERT_TRUE(QDir(folder).mkdir(".folder.PDF.part-Ab12Cd"));
+    ASSERT_TRUE(QFile::link(folder + "/notes.txt", folder + "/.link.PDF.part-Ab12Cd"));
+
+    ASSERT_TRUE(Platform::WritePrivateFile(Native(folder + "/report.PDF"), "%PDF", 4));
+    QStringList expected = lookAlikes;
+    expected << heldName << heldName + "-journal"
+             << ".folder.PDF.part-Ab12Cd"
+             << ".link.PDF.part-Ab12Cd"
+             << "report.PDF";
+    expected.sort();
+    EXPECT_EQ(TestSupport::FolderEntries(folder), expected);
+
+    // Once its writer has let go, the next write takes it too.
+    ::close(writing);
+    fs::path next;
+    const int fd = Platform::CreateFileBeside(Native(folder + "/report.PDF"), next);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    expected.removeOne(heldName);
+    expected.removeOne(heldName + "-journal");
+    expected << QFile::decodeName(next.filename().c_str());
+    expected.sort();
+    EXPECT_EQ(TestSupport::FolderEntries(folder), expected);
 }
 
 } // namespace
