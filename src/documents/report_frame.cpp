@@ -169,7 +169,8 @@ ReportOutput FinishReport(ReportDocument& doc, const QString& file)
     doc.FreeOutput();
     const bool written = doc.GetErrorCode() == 0 && FileSize(file) > 0;
     doc.failure = written ? FinishFailure::None : FinishFailure::Saving;
-    return {file, doc.failure, doc.state.RecordCounter};
+    return {file, doc.failure, doc.state.RecordCounter,
+            written ? std::error_code() : doc.GetSaveFailure()};
 }
 
 ReportOutput Failed(const ReportDocument& doc, const QString& file)

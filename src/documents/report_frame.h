@@ -48,6 +48,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <system_error>
 #include <vector>
 
 namespace Reports {
@@ -92,6 +93,8 @@ struct ReportOutput {
     QString file;
     FinishFailure failure = FinishFailure::None;
     int64_t records = 0; // the records the document counted
+    // Why the file could not be written (Saving), when the system told.
+    std::error_code writeFailure = {};
     bool made() const { return failure == FinishFailure::None; }
     explicit operator bool() const { return made(); }
 };

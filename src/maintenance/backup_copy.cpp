@@ -8,8 +8,11 @@
 #include "platform/platform.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <cerrno>
 
 namespace Backup {
 
@@ -55,6 +58,16 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// Why the engine could not write the copy, as the system's error: the engine tells a full disk
+// by its own code alone.
+std::error_code EngineFailure(const Connection& connection, int result)
+{
+    if (result == SQLITE_FULL)
+        return std::error_code(ENOSPC, std::generic_category());
+    const int error = connection.Get() ? sqlite3_system_errno(connection.Get()) : 0;
+    return error != 0 ? std::error_code(error, std::generic_category()) : std::error_code();
+}
+
 } // namespace
 
 bool HasInvalidCharacter(const QString& name)
@@ -88,40 +101,51 @@ InputProblem CheckInput(const QString& folder, const QString& fileName, const QS
     if (dot < 0 ||
         fileName.mid(dot + 1).compare(DatabaseExtension(databaseFile), Qt::CaseInsensitive) != 0)
         return InputProblem::WrongExtension;
+    // A drive or stick that was removed is told as such, not as missing rights.
+    if (!QFileInfo(folder).isDir())
+        return InputProblem::FolderMissing;
     if (!Lib::CanWriteToFolder(folder))
         return InputProblem::UnusablePath;
     return InputProblem::None;
 }
 
-CopyOutcome CopyDatabase(const QString& databaseFile, const QString& destination)
+CopyOutcome CopyDatabase(const QString& databaseFile, const QString& destination,
+                         std::error_code* failure)
 {
     const auto source = ToPath(databaseFile);
     const auto target = ToPath(destination);
     if (DatabaseFiles::SameFile(source, target))
         return CopyOutcome::SelfDestination;
+    auto failed = [failure](const std::error_code& reason) {
+        if (failure)
+            *failure = reason;
+        return CopyOutcome::Failed;
+    };
 
     DatabaseFiles::RemoveLeftovers(target.parent_path(), DatabaseExtension(databaseFile));
     DatabaseFiles::TemporaryFile copy(target);
     if (!copy.IsValid())
-        return CopyOutcome::Failed;
+        return failed(copy.Failure());
     {
         Connection from(source, SQLITE_OPEN_READONLY);
         Connection to(copy.Path(), SQLITE_OPEN_READWRITE);
         if (!from.Get() || !to.Get())
-            return CopyOutcome::Failed;
+            return failed({});
         sqlite3_backup* backup = sqlite3_backup_init(to.Get(), "main", from.Get(), "main");
         if (!backup)
-            return CopyOutcome::Failed;
+            return failed(EngineFailure(to, sqlite3_errcode(to.Get())));
         const int stepped = sqlite3_backup_step(backup, -1);
         const int finished = sqlite3_backup_finish(backup);
-        if (stepped != SQLITE_DONE || finished != SQLITE_OK)
-            return CopyOutcome::Failed;
+        if (stepped != SQLITE_DONE)
+            return failed(EngineFailure(to, stepped));
+        if (finished != SQLITE_OK)
+            return failed(EngineFailure(to, finished));
         const int64_t expected = to.Integer("pragma page_count") * to.Integer("pragma page_size");
         if (!to.Close() || expected <= 0 || FileSize(copy.Path()) != expected)
-            return CopyOutcome::Failed;
+            return failed({});
     }
     if (!copy.MoveInto(target))
-        return CopyOutcome::Failed;
+        return failed(copy.Failure());
     return CopyOutcome::Done;
 }
 

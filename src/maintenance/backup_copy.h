@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <system_error>
+
 namespace Backup {
 
 // The database file's extension, the part after its last "." ("DB3").
@@ -15,7 +17,14 @@ QString SuggestFilename();
 // True when a file name holds a control character or one of " * / : < > ? \ |.
 bool HasInvalidCharacter(const QString& name);
 
-enum class InputProblem { None, MissingData, InvalidChars, WrongExtension, UnusablePath };
+enum class InputProblem {
+    None,
+    MissingData,
+    InvalidChars,
+    WrongExtension,
+    FolderMissing,
+    UnusablePath
+};
 
 // The checks of the destination, in order; the first that fails is returned.
 InputProblem CheckInput(const QString& folder, const QString& fileName,
@@ -25,7 +34,9 @@ enum class CopyOutcome { Done, SelfDestination, Failed };
 
 // Copies the database, as one consistent state, to the destination through the engine's
 // online backup into a temporary file beside it (mode 0600), which replaces the destination
-// only when complete. A failure leaves an existing destination as it was.
-CopyOutcome CopyDatabase(const QString& databaseFile, const QString& destination);
+// only when complete. A failure leaves an existing destination as it was, with the reason in
+// failure when the system told one (a full disk).
+CopyOutcome CopyDatabase(const QString& databaseFile, const QString& destination,
+                         std::error_code* failure = nullptr);
 
 } // namespace Backup

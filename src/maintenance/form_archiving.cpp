@@ -2,6 +2,7 @@
 #include "maintenance/archive_sessions.h"
 #include "maintenance/form_help.h"
 #include "maintenance/maintenance_window.h"
+#include "maintenance/write_failure.h"
 
 #include "documents/session_sheet.h"
 #include "foundation/languages.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +38,7 @@ private:
     bool ValidateInput(const QString& folder, const QString& file, const QDate& cutOff);
     void Start();
     void ArchiveAndDelete(const QString& file, const QDate& cutOff);
+    bool LoadArchivedSessions(const QDate& cutOff);
     bool CreateArchivePDF(const QString& file, const QDate& cutOff);
 
     QLineEdit* folder_ = nullptr;
@@ -117,8 +120,12 @@ void ArchivingWindow::Start()
 
 void ArchivingWindow::ArchiveAndDelete(const QString& file, const QDate& cutOff)
 {
-    if (!CreateArchivePDF(file, cutOff)) {
+    if (!LoadArchivedSessions(cutOff)) {
         SetStatus(QLatin1Char(' ') + Language("Archiving", "NothingArchived"));
+        return;
+    }
+    if (!CreateArchivePDF(file, cutOff)) {
+        SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchiveBad"));
         return;
     }
     if (Platform::ShowMessage(Language("Shared", "Confirm"), Language("Archiving", "DeleteWarning"),
@@ -132,7 +139,7 @@ void ArchivingWindow::ArchiveAndDelete(const QString& file, const QDate& cutOff)
     SetStatus(QLatin1Char(' ') + Language("Archiving", deleted ? "ArchiveGood" : "ArchiveBad"));
 }
 
-bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
+bool ArchivingWindow::LoadArchivedSessions(const QDate& cutOff)
 {
     const int64_t loaded = LoadRecords(cutOff, sessions_);
     if (loaded < 0)
@@ -145,10 +152,25 @@ bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
                               Language("Archiving", "NoRecordsFound"), Platform::Icon::Information);
         return false;
     }
+    return true;
+}
+
+bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
+{
     RemoveInterruptedArchives(file);
     // Only a document verified as written (a file with bytes, no writer error) lets the
     // deletion be offered.
-    return Reports::CreateArchiveReport(file, sessions_, cutOff, Reports::CurrentContext()).made();
+    const Reports::ReportOutput archive =
+        Reports::CreateArchiveReport(file, sessions_, cutOff, Reports::CurrentContext());
+    if (archive.made())
+        return true;
+    if (archive.failure == Reports::FinishFailure::Saving)
+        Maintenance::ShowWriteFailure(Language("Archiving", "NotWritten"), QFileInfo(file).path(),
+                                      archive.writeFailure);
+    else
+        Platform::ShowMessage(Language("Shared", "Warning"), Language("Archiving", "NotMade"),
+                              Platform::Icon::Warning);
+    return false;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "maintenance/database_files.h"
 #include "maintenance/form_help.h"
 #include "maintenance/maintenance_window.h"
+#include "maintenance/write_failure.h"
 
 #include "foundation/database.h"
 #include "foundation/languages.h"
@@ -74,6 +75,10 @@ bool BackupWindow::ValidateInput(const QString& folder, const QString& file)
         text = Language("Backup", "WrongDBExtension") + QLatin1Char('.') +
                DatabaseExtension(DBLib::Current().Path());
         break;
+    case InputProblem::FolderMissing:
+        text = Language("Shared", "FolderNotFound") + QStringLiteral("\r\n") +
+               QDir::toNativeSeparators(folder);
+        break;
     case InputProblem::UnusablePath:
         text = Language("Shared", "UnusablePath");
         break;
@@ -105,7 +110,8 @@ void BackupWindow::BackupDatabase()
         return;
     }
     const char* key = "BackupBad";
-    switch (CopyDatabase(DBLib::Current().Path(), destination)) {
+    std::error_code failure;
+    switch (CopyDatabase(DBLib::Current().Path(), destination, &failure)) {
     case CopyOutcome::Done:
         key = "BackupGood";
         break;
@@ -113,6 +119,7 @@ void BackupWindow::BackupDatabase()
         key = "NoSelfBackup";
         break;
     case CopyOutcome::Failed:
+        Maintenance::ShowWriteFailure(Language("Backup", "NotWritten"), folder, failure);
         break;
     }
     SetStatus(QLatin1Char(' ') + Language("Backup", key));

@@ -3,6 +3,7 @@
 #include "maintenance/form_help.h"
 #include "maintenance/maintenance_window.h"
 #include "maintenance/restore_copy.h"
+#include "maintenance/write_failure.h"
 
 #include "foundation/database.h"
 #include "foundation/languages.h"
@@ -11,6 +12,7 @@
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -72,9 +74,11 @@ void RestoreWindow::RestoreDatabase()
 {
     SetStatus(QStringLiteral(" ..."));
     const QString backup = file_->text().trimmed();
+    const QString database = DBLib::Current().Path();
+    std::error_code copyFailure;
     QString refusal;
-    bool unusable = false;
-    switch (CheckBackup(backup, DBLib::Current().Path())) {
+    QString box;
+    switch (CheckBackup(backup, database, &copyFailure)) {
     case Problem::None:
         break;
     case Problem::NoBackupFile:
@@ -86,21 +90,25 @@ void RestoreWindow::RestoreDatabase()
     case Problem::SelfRestore:
         refusal = Language("Restore", "NoSelfRestore");
         break;
+    // A file that cannot be used is told in one box, whatever is wrong with it.
     case Problem::CannotOpen:
         refusal = Language("Restore", "InvalidDB") + QStringLiteral("[O]");
-        unusable = true;
+        box = Language("Restore", "InvalidDB");
         break;
     case Problem::InvalidDB:
         refusal = Language("Restore", "InvalidDB");
-        unusable = true;
+        box = refusal;
         break;
+    case Problem::CopyFailed:
+        SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreBad"));
+        Maintenance::ShowWriteFailure(Language("Restore", "CopyFailed"), QFileInfo(database).path(),
+                                      copyFailure);
+        return;
     }
     if (!refusal.isEmpty()) {
         SetStatus(QLatin1Char(' ') + refusal);
-        // A file that cannot be used is told in one box, whatever is wrong with it.
-        if (unusable)
-            Platform::ShowMessage(Language("Shared", "Warning"), Language("Restore", "InvalidDB"),
-                                  Platform::Icon::Warning);
+        if (!box.isEmpty())
+            Platform::ShowMessage(Language("Shared", "Warning"), box, Platform::Icon::Warning);
         return;
     }
     if (Platform::ShowMessage(Language("Shared", "Confirm"), Language("Restore", "ConfirmRestore"),
@@ -109,8 +117,11 @@ void RestoreWindow::RestoreDatabase()
         SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreCancelled"));
         return;
     }
-    if (!ReplaceDatabase(backup, DBLib::Current().Path())) {
+    if (!ReplaceDatabase(backup, database, &copyFailure)) {
         SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreBad"));
+        if (copyFailure)
+            Maintenance::ShowWriteFailure(Language("Restore", "CopyFailed"),
+                                          QFileInfo(database).path(), copyFailure);
         return;
     }
     SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreGood"));

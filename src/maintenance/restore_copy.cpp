@@ -65,8 +65,12 @@ Problem CopyAndCheck(const QString& backupFile, DatabaseFiles::TemporaryFile& co
     const fs::path backup = ToPath(backupFile);
     const fs::path log = WithSuffix(backup, "-wal");
     std::error_code error;
-    if (!copy.CopyFrom(backup) || (fs::is_regular_file(log, error) && !copy.CopyLogFrom(log)))
-        return Problem::CannotOpen;
+    if (!copy.IsValid())
+        return Problem::CopyFailed;
+    const bool copied =
+        copy.CopyFrom(backup) && (!fs::is_regular_file(log, error) || copy.CopyLogFrom(log));
+    if (!copied)
+        return copy.Failure() ? Problem::CopyFailed : Problem::CannotOpen;
     const QString path = QFile::decodeName(copy.Path().c_str());
     const bool folded = InProgramsJournalMode(path);
     // A log the file does not use (it was not in that mode) stays out of the copy.
@@ -87,7 +91,8 @@ void UpgradeRestoredFile(const QString& databaseFile)
 
 } // namespace
 
-Problem CheckBackup(const QString& backupFile, const QString& databaseFile)
+Problem CheckBackup(const QString& backupFile, const QString& databaseFile,
+                    std::error_code* copyFailure)
 {
     if (backupFile.isEmpty())
         return Problem::NoBackupFile;
@@ -97,7 +102,10 @@ Problem CheckBackup(const QString& backupFile, const QString& databaseFile)
         DatabaseFiles::SameFile(ToPath(backupFile), ToPath(databaseFile)))
         return Problem::SelfRestore;
     DatabaseFiles::TemporaryFile copy(ToPath(databaseFile));
-    return CopyAndCheck(backupFile, copy);
+    const Problem problem = CopyAndCheck(backupFile, copy);
+    if (problem == Problem::CopyFailed && copyFailure)
+        *copyFailure = copy.Failure();
+    return problem;
 }
 
 void RemoveInterruptedCopies(const QString& databaseFile)
@@ -113,8 +121,14 @@ QString SafetyCopyPath(const QString& databaseFile)
                                info.suffix());
 }
 
-bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile)
+bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile,
+                     std::error_code* copyFailure)
 {
+    auto failed = [copyFailure](const std::error_code& reason) {
+        if (copyFailure)
+            *copyFailure = reason;
+        return false;
+    };
     const fs::path database = ToPath(databaseFile);
     const fs::path safety = ToPath(SafetyCopyPath(databaseFile));
     std::error_code error;
@@ -126,14 +140,14 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile)
     RemoveInterruptedCopies(databaseFile);
     DatabaseFiles::TemporaryFile copy(database);
     if (CopyAndCheck(backupFile, copy) != Problem::None || !copy.SetPermissions(permissions))
-        return false;
+        return failed(copy.Failure());
 
     // Companions of an earlier safety copy must not meet the new one.
     for (const char* suffix : CompanionSuffixes)
         fs::remove(WithSuffix(safety, suffix), error);
     DatabaseFiles::TemporaryFile kept(safety);
     if (!kept.CopyFrom(database) || !kept.SetPermissions(permissions) || !kept.MoveInto(safety))
-        return false;
+        return failed(kept.Failure());
 
     // A journal beside the database belongs to the file being replaced: it goes with the
     // safety copy, and comes back should the last step fail.
@@ -152,7 +166,7 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile)
     }
     for (const char* suffix : moved)
         fs::rename(WithSuffix(safety, suffix), WithSuffix(database, suffix), error);
-    return false;
+    return failed(copy.Failure());
 }
 
 } // namespace Restore

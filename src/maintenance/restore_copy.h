@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <system_error>
+
 namespace Restore {
 
 enum class Problem {
@@ -13,14 +15,16 @@ enum class Problem {
     SelfRestore,   // it is the database file in use
     CannotOpen,    // the engine cannot open it
     InvalidDB,     // not a sound database of this program
+    CopyFailed,    // it could not be copied beside the database (a full disk)
 };
 
 // Checks the chosen file, as a private copy beside the database (with the committed pages of
 // a write-ahead log beside it, in the program's journal mode) opened under
 // DBLib::MainConnection and closed again: nothing cut off its end, the full integrity check,
 // every table read to its end, and the program's identity. No box: the caller tells the
-// refusal.
-Problem CheckBackup(const QString& backupFile, const QString& databaseFile);
+// refusal, with the reason of a copy that failed in copyFailure.
+Problem CheckBackup(const QString& backupFile, const QString& databaseFile,
+                    std::error_code* copyFailure = nullptr);
 
 // Removes what a killed backup, restore or repair left beside the database: temporary copies
 // that never were put in place.
@@ -33,7 +37,9 @@ QString SafetyCopyPath(const QString& databaseFile);
 // to a temporary file beside the database as CheckBackup does, checks that copy again (in the
 // program's journal mode, so no log is left beside the database), keeps the current file as
 // the safety copy (with a journal left beside it), then renames the copy into place. False on
-// any failure, with the database file exactly as it was.
-bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile);
+// any failure, with the database file exactly as it was and the reason of a write that failed
+// in copyFailure.
+bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile,
+                     std::error_code* copyFailure = nullptr);
 
 } // namespace Restore

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace Pdf {
@@ -84,6 +85,9 @@ public:
     // The writer's error code: 0 for none; callers may read it and set it back to 0.
     int GetErrorCode();
     void SetErrorCode(int code);
+    // Why the last Save could not write its file, when the system told (a full disk, a folder
+    // that is missing or without the right to write); empty otherwise.
+    std::error_code GetSaveFailure();
 
     // --- Further operations of the writer ---
 

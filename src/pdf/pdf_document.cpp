@@ -468,12 +468,14 @@ void Document::Save(const std::string& fileName)
     Close();
     if (writer.Doc.BytesLost)
         writer.Doc.ErrorCode = kErrorOutOfMemory;
+    writer.Doc.SaveFailure.clear();
     if (!fileName.empty() && writer.Doc.ErrorCode != kErrorOutOfMemory) {
         if (!ValidFileName(fileName)) {
             writer.Doc.ErrorCode = 15;
         } else if (writer.Doc.OutputBuffer.Data == nullptr ||
                    !Platform::WritePrivateFile(fileName, writer.Doc.OutputBuffer.Data,
-                                               writer.Doc.OutputBuffer.Length)) {
+                                               writer.Doc.OutputBuffer.Length,
+                                               &writer.Doc.SaveFailure)) {
             writer.Doc.ErrorCode = 16;
         }
     }

@@ -120,6 +120,10 @@ void Document::SetErrorCode(int code)
 {
     writer_->Doc.ErrorCode = code;
 }
+std::error_code Document::GetSaveFailure()
+{
+    return writer_->Doc.SaveFailure;
+}
 float Document::GetScaleFactor()
 {
     return writer_->Doc.ScaleFactor;

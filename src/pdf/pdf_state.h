@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "pdf/pdf.h"
@@ -147,6 +148,7 @@ struct DocumentState {
     int CurrentPage = 0;
     int ObjectCount = 0;
     int ErrorCode = 0;
+    std::error_code SaveFailure;
     // Set when bytes were lost for lack of memory; only Create clears it, so Save never writes a
     // document with holes even when a caller reset ErrorCode.
     bool BytesLost = false;

@@ -7,6 +7,7 @@
 #include "maintenance/form_archiving.h"
 #include "platform/durable_files.h"
 #include "support/database.h"
+#include "support/failing_disk.h"
 #include "support/file_bytes.h"
 #include "support/pdf_check.h"
 #include "support/seed.h"
@@ -22,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 using namespace TestSupport;
@@ -291,15 +293,66 @@ TEST_F(ArchivingWindow, AFailureInTheDeletionDeletesNothing)
     EXPECT_EQ(sessionsChanged, 0);
 }
 
+// An archive that cannot be written says where and why in a box, and keeps every session: "No
+// records archived." is for a run that finds nothing to archive.
 TEST_F(ArchivingWindow, AnArchiveThatCannotBeWrittenOffersNoDeletion)
 {
+    struct Case {
+        const char* name;
+        QString chosen;
+        int createError; // the disk's answer to making a file there, and to writing into it
+        int writeError;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a folder that is not there", folder + "/missing", 0, 0,
+         "The folder does not exist - was a drive or USB stick removed?"},
+        {"a full disk", folder, 0, ENOSPC, "The disk is full."},
+        {"a read-only disk", folder, EROFS, 0, "The disk is read-only."},
+        {"no right to write", folder, EACCES, 0, "No permission to write to this folder."},
+    };
     const QString before = Everything();
     Open();
-    Destination(folder + "/missing/", "Archive.PDF");
-    Run(Platform::Answer::Yes);
-    EXPECT_EQ(driver.Status(0), " No records archived.");
-    EXPECT_TRUE(driver.Boxes("Confirmation request").empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop->boxes.clear();
+        Destination(c.chosen + "/", "Archive.PDF");
+        {
+            const FailingFolder disk(folder, c.createError, c.writeError);
+            Run(Platform::Answer::Yes);
+        }
+        EXPECT_EQ(driver.Status(0), " Archiving failed");
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].title, "Warning");
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[0].text,
+                  "The archive could not be written to this folder - no session was deleted:\r\n" +
+                      c.chosen + "\r\n\r\n" + c.reason);
+        EXPECT_EQ(Everything(), before);
+        EXPECT_EQ(FolderEntries(folder), QStringList{});
+    }
+    driver.Close();
+
+    settings.Language = "DE";
+    Languages::LoadLanguage();
+    desktop->boxes.clear();
+    Open();
+    Destination(folder + "/", "Archiv.PDF");
+    {
+        const FailingFolder full(folder, 0, ENOSPC);
+        Run(Platform::Answer::Yes);
+    }
+    EXPECT_EQ(driver.Status(0), " Archivierung fehlgeschlagen");
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, "Warnung");
+    EXPECT_EQ(desktop->boxes[0].text,
+              "Das Archiv konnte nicht in dieses Verzeichnis geschrieben werden - keine Sitzung "
+              "wurde gelöscht:\r\n" +
+                  folder + "\r\n\r\nDer Datenträger ist voll.");
     EXPECT_EQ(Everything(), before);
+    EXPECT_EQ(FolderEntries(folder), QStringList{});
+    CloseAndDeliver();
+    EXPECT_EQ(sessionsChanged, 0);
 }
 
 // A writer killed part way, in this folder, for whatever file (an invoice printed there, a backup

@@ -7,6 +7,7 @@
 #include "maintenance/restore_copy.h"
 #include "platform/durable_files.h"
 #include "support/database.h"
+#include "support/failing_disk.h"
 #include "support/file_bytes.h"
 #include "support/seed.h"
 
@@ -18,6 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 
@@ -350,12 +352,17 @@ TEST_F(BackupRestore, DestinationChecksInTheirOrder)
         {folder, "tab\there.DB3", P::InvalidChars},
         {folder, "backup.zip", P::WrongExtension},
         {folder, "backup", P::WrongExtension},
-        {file + "/below-a-file", "backup.DB3", P::UnusablePath},
+        // A drive or stick that is not there is told as such.
+        {file + "/below-a-file", "backup.DB3", P::FolderMissing},
+        {folder + "/stick", "backup.DB3", P::FolderMissing},
         {folder, "backup.db3", P::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Backup::CheckInput(c.folder, c.name, databaseFile), c.problem)
             << c.folder.toStdString() << " " << c.name.toStdString();
+    // A folder that is there, without the right to write to it.
+    const TestSupport::FailingFolder locked(folder, EACCES, 0);
+    EXPECT_EQ(Backup::CheckInput(folder, "backup.DB3", databaseFile), P::UnusablePath);
 }
 
 TEST_F(BackupRestore, SuggestedNameFollowsTheLanguage)

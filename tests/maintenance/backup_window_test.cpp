@@ -8,6 +8,7 @@
 #include "maintenance/form_restore.h"
 #include "maintenance/restore_copy.h"
 #include "support/database.h"
+#include "support/failing_disk.h"
 #include "support/file_bytes.h"
 #include "support/window_driver.h"
 
@@ -21,6 +22,7 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 
 using namespace TestSupport;
@@ -179,6 +181,64 @@ TEST_F(MaintenanceWindows, AFileSizeLimitEndsInBackupFailedWithTheOldBackupIntac
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"old.DB3"});
 }
 
+// A backup that cannot be written says why, naming the folder; a folder that is not there (a
+// stick pulled) is told as such, not as missing rights.
+TEST_F(MaintenanceWindows, ABackupThatCannotBeWrittenSaysWhy)
+{
+    const QString old = folder + "/old.DB3";
+    WriteBytes(old, "an older backup");
+    struct Case {
+        const char* language;
+        QString box;
+        QString status;
+    };
+    const Case cases[] = {
+        {"EN",
+         "The backup could not be written to this folder:\r\n" + folder +
+             "\r\n\r\nThe disk is full.",
+         " Backup failed"},
+        {"DE",
+         "Die Datensicherung konnte nicht in dieses Verzeichnis geschrieben werden:\r\n" + folder +
+             "\r\n\r\nDer Datenträger ist voll.",
+         " Datensicherung fehlgeschlagen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        settings.Language = c.language;
+        Languages::LoadLanguage();
+        desktop->boxes.clear();
+        Open(Backup::OpenForm_Backup, Windows::Backup);
+        ChooseFolder(folder);
+        driver.Type("FileField", "old.DB3");
+        driver.Answer(Platform::Answer::Yes);
+        {
+            const FailingFolder full(folder, 0, ENOSPC);
+            driver.Click("StartButton");
+        }
+        EXPECT_EQ(driver.Status(0), c.status);
+        ASSERT_EQ(desktop->boxes.size(), 2u); // the question about the older backup, then this
+        EXPECT_EQ(desktop->boxes[1].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[1].text, c.box);
+        EXPECT_EQ(ReadBytes(old), "an older backup");
+        EXPECT_EQ(FolderEntries(folder), QStringList{"old.DB3"});
+        driver.Close();
+    }
+
+    settings.Language = "EN";
+    Languages::LoadLanguage();
+    desktop->boxes.clear();
+    Open(Backup::OpenForm_Backup, Windows::Backup);
+    ChooseFolder(folder + "/stick");
+    driver.Type("FileField", "copy.DB3");
+    driver.Click("StartButton");
+    EXPECT_EQ(driver.Status(0), " Invalid/missing folder or filename");
+    const auto boxes = driver.Boxes("Invalid entry/selection");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "The selected folder does not exist - please pick another:\r\n" + folder + "/stick");
+    EXPECT_FALSE(QFileInfo::exists(folder + "/stick"));
+}
+
 TEST_F(MaintenanceWindows, RestoreWindowAsksThenReplacesAndReloadsTheSessions)
 {
     const QString backup = folder + "/good.DB3";
@@ -256,6 +316,48 @@ TEST_F(MaintenanceWindows, ABackupInWriteAheadLogModeIsRestoredWholeAndLeavesNoL
               QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRestore.DB3"}));
     EXPECT_EQ(FolderEntries(folder), QStringList({"wal.DB3", "wal.DB3-wal"}));
     EXPECT_EQ(ReadBytes(backup), backupBytes);
+}
+
+// A copy beside the database that the disk refuses is told as that, with the folder and the
+// reason, never as a file that is not a database; the database stays as it was.
+TEST_F(MaintenanceWindows, ARestoreWhoseCopyFailsSaysWhy)
+{
+    const QString backup = folder + "/good.DB3";
+    ASSERT_EQ(Backup::CopyDatabase(databaseFile, backup), Backup::CopyOutcome::Done);
+    SetMark("changed");
+    const QString data = QFileInfo(databaseFile).path();
+    const QByteArray live = ReadBytes(databaseFile);
+    struct Case {
+        const char* name;
+        int createError;
+        int writeError;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a full disk", 0, ENOSPC, "The disk is full."},
+        {"no right to write", EACCES, 0, "No permission to write to this folder."},
+        {"a read-only disk", EROFS, 0, "The disk is read-only."},
+    };
+    Open(Restore::OpenForm_Restore, Windows::Restore);
+    desktop->fileAnswers.push_back(backup);
+    driver.Click("FileButton");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop->boxes.clear();
+        {
+            const FailingFolder disk(data, c.createError, c.writeError);
+            driver.Click("StartButton");
+        }
+        EXPECT_EQ(driver.Status(0), " Restore failed");
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[0].text, "The backup could not be copied into the database's "
+                                          "folder - the database in use is unchanged:\r\n" +
+                                              data + "\r\n\r\n" + c.reason);
+        EXPECT_EQ(ReadBytes(databaseFile), live);
+        EXPECT_EQ(FolderEntries(data), QStringList{"Tandrevo.DB3"});
+    }
+    EXPECT_EQ(Mark(), "changed");
 }
 
 TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
