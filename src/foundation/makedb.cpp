@@ -308,6 +308,41 @@ bool CheckIdentitySilently(int64_t connection)
     return CheckIdentityOf(connection, SchemaSteps(), DBLib::FailureBox::Silent);
 }
 
+bool IsOfALaterVersion(int64_t connection, const std::vector<SchemaStep>& steps)
+{
+    auto number = [connection](const QString& pragma) -> std::optional<int64_t> {
+        DBLib::Query query(connection, QStringLiteral("PRAGMA ") + pragma);
+        const bool read = query.Next();
+        if (!read || query.Failed())
+            return std::nullopt;
+        return query.Integer(pragma);
+    };
+    if (number(QStringLiteral("application_id")) != ExpectedApplicationID ||
+        number(QStringLiteral("user_version")) != ExpectedVendorID)
+        return false;
+    // A later version has run every step of this one: each table with all of its columns.
+    std::set<QString> known;
+    bool more = false;
+    for (const TableColumns& table : SchemaColumns(steps)) {
+        known.insert(table.table.toLower());
+        const std::optional<std::set<QString>> inFile = ColumnsInFile(connection, table.table);
+        if (!inFile)
+            return false;
+        std::set<QString> columns;
+        for (const QString& column : table.created + table.added)
+            columns.insert(column.toLower());
+        if (!std::includes(inFile->begin(), inFile->end(), columns.begin(), columns.end()))
+            return false;
+        more = more || inFile->size() > columns.size();
+    }
+    DBLib::Query query(connection, QStringLiteral("select name from sqlite_master where type = "
+                                                  "'table' and name not like 'sqlite?_%' "
+                                                  "escape '?'"));
+    while (query.Next())
+        more = more || !known.count(query.Text(QStringLiteral("name")).toLower());
+    return more && !query.Failed();
+}
+
 bool UpgradeFile(int64_t connection, const std::vector<SchemaStep>& steps)
 {
     for (size_t i = 1; i < steps.size(); ++i) {

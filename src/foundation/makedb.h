@@ -122,6 +122,10 @@ bool CheckIdentity(int64_t connection, const std::vector<SchemaStep>& steps = Sc
 // The same without a box of its own when the file cannot be read: for a caller whose own
 // report names the file and gives the engine's words.
 bool CheckIdentitySilently(int64_t connection);
+// True when the file open on the connection is one of ours made by a later version of the
+// program, which these steps cannot take: our application id and user_version, every table and
+// column the steps make, and besides a table or a column that no step makes. Silent.
+bool IsOfALaterVersion(int64_t connection, const std::vector<SchemaStep>& steps = SchemaSteps());
 
 // Runs the steps that the file open on the connection lacks, in order, each in a transaction of
 // its own, then adds the audited-column rows of the steps' maps that the file lacks (its rows

@@ -99,6 +99,10 @@ void RestoreWindow::RestoreDatabase()
         refusal = Language("Restore", "InvalidDB");
         box = refusal;
         break;
+    case Problem::NewerVersion:
+        refusal = Language("Restore", "NewerVersion");
+        box = refusal + QLatin1Char(' ') + Language("Restore", "UpdateFirst");
+        break;
     case Problem::CopyFailed:
         SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreBad"));
         Maintenance::ShowWriteFailure(Language("Restore", "CopyFailed"), QFileInfo(database).path(),

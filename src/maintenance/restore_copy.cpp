@@ -35,8 +35,11 @@ Problem CheckFile(const QString& path)
     if (!work.TryOpen())
         return Problem::CannotOpen;
     const int64_t db = work.Connection();
-    const bool sound = DatabaseSoundness::IsWholeAndSound(db, path) && MakeDB::CheckIdentity(db);
-    return sound ? Problem::None : Problem::InvalidDB;
+    if (!DatabaseSoundness::IsWholeAndSound(db, path))
+        return Problem::InvalidDB;
+    if (MakeDB::CheckIdentity(db))
+        return Problem::None;
+    return MakeDB::IsOfALaterVersion(db) ? Problem::NewerVersion : Problem::InvalidDB;
 }
 
 fs::path WithSuffix(const fs::path& path, const char* suffix)
@@ -57,9 +60,22 @@ bool InProgramsJournalMode(const QString& path)
     return mode.Next() && mode.Text(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
 }
 
-// Checks a private copy of the backup beside the database, made with the write-ahead log a
-// backup of a file in that mode may have beside it (whose committed pages belong to it) and
-// put in the program's journal mode. Nothing is opened, made or left beside the backup.
+// True when the file's header says it is in write-ahead-log mode (its read and write versions,
+// bytes 18 and 19, are 2): only then is a log beside it its own.
+bool HeaderSaysWriteAheadLog(const fs::path& file)
+{
+    QFile header(QFile::decodeName(file.c_str()));
+    if (!header.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = header.read(20);
+    return bytes.size() == 20 && bytes[18] == 2 && bytes[19] == 2;
+}
+
+// Checks a private copy of the backup beside the database, made with the write-ahead log that a
+// backup of a file in that mode may have beside it (whose committed pages belong to it) and put
+// in the program's journal mode. A log beside a backup in another mode is another file's, which
+// the engine would fold in all the same: it stays out. Nothing is opened, made or left beside
+// the backup.
 Problem CopyAndCheck(const QString& backupFile, DatabaseFiles::TemporaryFile& copy)
 {
     const fs::path backup = ToPath(backupFile);
@@ -68,7 +84,8 @@ Problem CopyAndCheck(const QString& backupFile, DatabaseFiles::TemporaryFile& co
     if (!copy.IsValid())
         return Problem::CopyFailed;
     const bool copied =
-        copy.CopyFrom(backup) && (!fs::is_regular_file(log, error) || copy.CopyLogFrom(log));
+        copy.CopyFrom(backup) && (!HeaderSaysWriteAheadLog(backup) ||
+                                  !fs::is_regular_file(log, error) || copy.CopyLogFrom(log));
     if (!copied)
         return copy.Failure() ? Problem::CopyFailed : Problem::CannotOpen;
     const QString path = QFile::decodeName(copy.Path().c_str());

@@ -15,14 +15,15 @@ enum class Problem {
     SelfRestore,   // it is the database file in use
     CannotOpen,    // the engine cannot open it
     InvalidDB,     // not a sound database of this program
+    NewerVersion,  // a sound database of a later version of the program
     CopyFailed,    // it could not be copied beside the database (a full disk)
 };
 
 // Checks the chosen file, as a private copy beside the database (with the committed pages of
-// a write-ahead log beside it, in the program's journal mode) opened under
-// DBLib::MainConnection and closed again: nothing cut off its end, the full integrity check,
-// every table read to its end, and the program's identity. No box: the caller tells the
-// refusal, with the reason of a copy that failed in copyFailure.
+// the write-ahead log beside it when its header says it is in that mode, in the program's
+// journal mode) opened under DBLib::MainConnection and closed again: nothing cut off its end,
+// the full integrity check, every table read to its end, and the program's identity. No box:
+// the caller tells the refusal, with the reason of a copy that failed in copyFailure.
 Problem CheckBackup(const QString& backupFile, const QString& databaseFile,
                     std::error_code* copyFailure = nullptr);
 

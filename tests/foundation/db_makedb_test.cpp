@@ -519,6 +519,31 @@ INSTANTIATE_TEST_SUITE_P(Steps, SchemaStepsTest, ::testing::ValuesIn(SchemaTesti
 // A file that lacks rows of audited columns (a column audited anew since it was made) gets them
 // at the upgrade, after the rows it has; its own rows keep their IDs, to which its audit log
 // refers, and a row it spells in another letter case is not written twice.
+// A file that the program with one more step made is of a later version, which this one cannot
+// take and can tell as such; a file of its own steps, or of fewer, is not.
+TEST_F(MakeDBTest, AFileOfMoreStepsThanTheProgramsIsOfALaterVersion)
+{
+    const Steps& more = SchemaTesting::StepsWithATable();
+    const Steps& ours = MakeDB::SchemaSteps();
+    const struct {
+        const char* name;
+        QString path;
+        bool later;
+    } cases[] = {
+        {"one step more", MakeFileOfSteps(more, more.size()), true},
+        {"every step", MakeFileOfSteps(ours, ours.size()), false},
+        {"the first step", MakeFileOfSteps(ours, 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(DBLib::OpenDatabase(UpgradeConnection, c.path));
+        EXPECT_EQ(MakeDB::IsOfALaterVersion(UpgradeConnection), c.later);
+        EXPECT_EQ(MakeDB::CheckIdentity(UpgradeConnection), !c.later);
+        DBLib::CloseDatabase(UpgradeConnection);
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
 TEST_F(MakeDBTest, AnUpgradeAddsTheAuditedColumnRowsAFileLacksAndKeepsItsOwn)
 {
     ExecTestSQL("update AuditColumns set ColumnName = 'NAME1' where ID = 1");

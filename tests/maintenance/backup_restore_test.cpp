@@ -185,7 +185,13 @@ TEST_F(BackupRestore, WrongFilesAreRefusedAndTheDatabaseStaysAsItWas)
         {variant("version.DB3", "pragma user_version = 140257"), Problem::InvalidDB},
         {variant("tables.DB3", "drop table TemplateTherapists"), Problem::InvalidDB},
         {variant("column.DB3", "alter table Sessions drop column Created_By"), Problem::InvalidDB},
+        // What a later version of the program makes.
         {variant("extra-column.DB3", "alter table Clients add column Mood varchar"),
+         Problem::NewerVersion},
+        {variant("extra-table.DB3", "create table Rooms (ID integer primary key)"),
+         Problem::NewerVersion},
+        {variant("extra-but-short.DB3", "create table Rooms (ID integer primary key); "
+                                        "alter table Sessions drop column Created_By"),
          Problem::InvalidDB},
         {TestSupport::MakeFolder("a-folder.DB3"), Problem::CannotOpen},
         {folder + "/missing.DB3", Problem::BackupMissing},
@@ -197,7 +203,7 @@ TEST_F(BackupRestore, WrongFilesAreRefusedAndTheDatabaseStaysAsItWas)
         const QByteArray before = ReadBytes(c.path);
         EXPECT_EQ(Restore::CheckBackup(c.path, databaseFile), c.problem);
         // Even without the first check the replacement refuses such a file.
-        if (c.problem == Problem::InvalidDB) {
+        if (c.problem == Problem::InvalidDB || c.problem == Problem::NewerVersion) {
             EXPECT_FALSE(Restore::ReplaceDatabase(c.path, databaseFile));
         }
         EXPECT_EQ(ReadBytes(databaseFile), live);

@@ -318,6 +318,37 @@ TEST_F(MaintenanceWindows, ABackupInWriteAheadLogModeIsRestoredWholeAndLeavesNoL
     EXPECT_EQ(ReadBytes(backup), backupBytes);
 }
 
+// A log found beside a backup that is not in write-ahead-log mode belongs to another file (a
+// copy made some other day, another practice's): the engine would fold its pages in all the
+// same, so it stays out, and the backup is restored as it is.
+TEST_F(MaintenanceWindows, AForeignLogBesideABackupStaysOutOfTheRestore)
+{
+    const QString backup = folder + "/plain.DB3";
+    ASSERT_EQ(Backup::CopyDatabase(databaseFile, backup), Backup::CopyOutcome::Done);
+    const QString other = folder + "/other.DB3";
+    ASSERT_EQ(Backup::CopyDatabase(databaseFile, other), Backup::CopyOutcome::Done);
+    CopyWithItsLog(other, folder + "/other-copy.DB3");
+    ASSERT_TRUE(QFile::rename(folder + "/other-copy.DB3-wal", backup + "-wal"));
+    const QByteArray backupBytes = ReadBytes(backup);
+    ASSERT_EQ(backupBytes.at(18), 1); // the backup's header says rollback journal
+    const QByteArray log = ReadBytes(backup + "-wal");
+    SetMark("changed");
+
+    Open(Restore::OpenForm_Restore, Windows::Restore);
+    desktop->fileAnswers.push_back(backup);
+    driver.Click("FileButton");
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click("StartButton");
+    EXPECT_EQ(driver.Status(0), " Restore completed successfully");
+    EXPECT_EQ(Mark(), "original");
+    EXPECT_EQ(QueryTestValue("pragma integrity_check"), "ok");
+    DBLib::CloseAllDatabases();
+    EXPECT_EQ(FolderEntries(QFileInfo(databaseFile).path()),
+              QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRestore.DB3"}));
+    EXPECT_EQ(ReadBytes(backup), backupBytes);
+    EXPECT_EQ(ReadBytes(backup + "-wal"), log);
+}
+
 // A copy beside the database that the disk refuses is told as that, with the folder and the
 // reason, never as a file that is not a database; the database stays as it was.
 TEST_F(MaintenanceWindows, ARestoreWhoseCopyFailsSaysWhy)
@@ -358,6 +389,54 @@ TEST_F(MaintenanceWindows, ARestoreWhoseCopyFailsSaysWhy)
         EXPECT_EQ(FolderEntries(data), QStringList{"Tandrevo.DB3"});
     }
     EXPECT_EQ(Mark(), "changed");
+}
+
+// A backup of a later version of the program (a table or a column this one does not know) is
+// told as such: this version cannot take it, a newer one can.
+TEST_F(MaintenanceWindows, ABackupOfANewerVersionIsToldAsSuch)
+{
+    const QString good = folder + "/good.DB3";
+    ASSERT_EQ(Backup::CopyDatabase(databaseFile, good), Backup::CopyOutcome::Done);
+    struct Case {
+        QString name;
+        const char* sql;
+        const char* language;
+        QString status;
+        QString box;
+    };
+    const QString en = "The selected backup was made by a newer version of the program.";
+    const QString de = "Die ausgewählte Datensicherung stammt von einer neueren Programmversion.";
+    const Case cases[] = {
+        {"table.DB3", "create table Rooms (ID integer primary key, Name varchar)", "EN", en,
+         en + " Please install the newer version of the program first, then restore the "
+              "backup."},
+        {"column.DB3", "alter table Clients add column Mood varchar", "DE", de,
+         de + " Bitte zuerst die neuere Programmversion installieren, dann die Datensicherung "
+              "wiederherstellen."},
+    };
+    const QByteArray live = ReadBytes(databaseFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString newer = folder + "/" + c.name;
+        ASSERT_TRUE(QFile::copy(good, newer));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(newer).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        settings.Language = c.language;
+        Languages::LoadLanguage();
+        desktop->boxes.clear();
+        Open(Restore::OpenForm_Restore, Windows::Restore);
+        desktop->fileAnswers.push_back(newer);
+        driver.Click("FileButton");
+        driver.Click("StartButton");
+        EXPECT_EQ(driver.Status(0), " " + c.status);
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[0].text, c.box);
+        EXPECT_EQ(ReadBytes(databaseFile), live);
+        driver.Close();
+    }
 }
 
 TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
