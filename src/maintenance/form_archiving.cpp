@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace Archiving {
 
 namespace {
@@ -40,6 +42,7 @@ private:
     void ArchiveAndDelete(const QString& file, const QDate& cutOff);
     bool LoadArchivedSessions(const QDate& cutOff);
     bool CreateArchivePDF(const QString& file, const QDate& cutOff);
+    QString DeleteQuestion() const;
 
     QLineEdit* folder_ = nullptr;
     QLineEdit* file_ = nullptr;
@@ -128,8 +131,8 @@ void ArchivingWindow::ArchiveAndDelete(const QString& file, const QDate& cutOff)
         SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchiveBad"));
         return;
     }
-    if (Platform::ShowMessage(Language("Shared", "Confirm"), Language("Archiving", "DeleteWarning"),
-                              Platform::Icon::None, Platform::Buttons::YesNo,
+    if (Platform::ShowMessage(Language("Shared", "Confirm"), DeleteQuestion(), Platform::Icon::None,
+                              Platform::Buttons::YesNo,
                               Platform::Answer::No) != Platform::Answer::Yes) {
         SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchivingAborted"));
         return;
@@ -171,6 +174,22 @@ bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
         Platform::ShowMessage(Language("Shared", "Warning"), Language("Archiving", "NotMade"),
                               Platform::Icon::Warning);
     return false;
+}
+
+// The question before the deletion, with how many of the sessions were never invoiced: once
+// deleted, those can no longer be.
+QString ArchivingWindow::DeleteQuestion() const
+{
+    const auto notInvoiced =
+        std::count_if(sessions_.begin(), sessions_.end(),
+                      [](const SessionRecord& s) { return s.InvoiceDate.trimmed().isEmpty(); });
+    QString question = Language("Archiving", "DeleteWarning") + QStringLiteral("\r\n\r\n") +
+                       Language("Archiving", "DeleteCount")
+                           .arg(Languages::WholeNumber(static_cast<int64_t>(sessions_.size())),
+                                Languages::WholeNumber(notInvoiced));
+    if (notInvoiced > 0)
+        question += QLatin1Char(' ') + Language("Archiving", "NotInvoicedLost");
+    return question;
 }
 
 } // namespace

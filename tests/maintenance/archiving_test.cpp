@@ -355,6 +355,50 @@ TEST_F(ArchivingWindow, AnArchiveThatCannotBeWrittenOffersNoDeletion)
     EXPECT_EQ(sessionsChanged, 0);
 }
 
+// Once deleted, a session that was never invoiced can no longer be: the question says how many
+// of them there are.
+TEST_F(ArchivingWindow, TheQuestionSaysHowManyOfTheSessionsWereNeverInvoiced)
+{
+    struct Case {
+        const char* language;
+        bool dayBeforeInvoiced;
+        QString counts;
+    };
+    const Case cases[] = {
+        {"EN", false,
+         "Sessions to be deleted: 2, of which never invoiced: 1. A deleted session can no longer "
+         "be invoiced."},
+        {"DE", false,
+         "Zu löschende Sitzungen: 2, davon nie abgerechnet: 1. Eine gelöschte Sitzung kann nicht "
+         "mehr abgerechnet werden."},
+        {"EN", true, "Sessions to be deleted: 2, of which never invoiced: 0."},
+    };
+    const QString before = Everything();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        if (c.dayBeforeInvoiced)
+            ExecTestSQL(
+                QStringLiteral("update Sessions set InvoiceDate = '2023-07-01' where ID = %1")
+                    .arg(dayBefore));
+        settings.Language = c.language;
+        Languages::LoadLanguage();
+        desktop->boxes.clear();
+        Open();
+        Destination(folder + "/", "Archive.PDF");
+        Run(Platform::Answer::No);
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].buttons, Platform::Buttons::YesNo);
+        EXPECT_EQ(desktop->boxes[0].text,
+                  Languages::Language("Archiving", "DeleteWarning") + "\r\n\r\n" + c.counts);
+        if (!c.dayBeforeInvoiced) {
+            EXPECT_EQ(Everything(), before);
+        }
+        driver.Close();
+    }
+    EXPECT_TRUE(SessionExists(old));
+    EXPECT_TRUE(SessionExists(dayBefore));
+}
+
 // A writer killed part way, in this folder, for whatever file (an invoice printed there, a backup
 // made there): the archive's run takes what it left. The user's files stay.
 TEST_F(ArchivingWindow, ARunRemovesWhatAnyWriterKilledInItsFolderLeft)
