@@ -39,8 +39,10 @@ void AppendBaseLetter(QString& out, char32_t c)
         const QString parts = QChar::decomposition(c);
         for (qsizetype i = 0; i < parts.size(); ++i) {
             char32_t part = parts[i].unicode();
-            if (parts[i].isHighSurrogate() && i + 1 < parts.size())
-                part = QChar::surrogateToUcs4(parts[i], parts[++i]);
+            if (parts[i].isHighSurrogate() && i + 1 < parts.size()) {
+                part = QChar::surrogateToUcs4(parts[i], parts[i + 1]);
+                ++i;
+            }
             AppendBaseLetter(out, part);
         }
         return;
