@@ -10,6 +10,7 @@
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/list_setup.h"
+#include "foundation/ui/number_combo.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 #include "platform/platform.h"
@@ -148,8 +149,10 @@ public:
         minute_ = AddCombo(QStringLiteral("MinuteCombo"), {595, 80, 50, 25});
         for (int minute = 0; minute < 60; minute += 5)
             minute_->addItem(QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0')), minute);
-        for (QComboBox* box : {duration_, hour_, minute_})
+        for (QComboBox* box : {duration_, hour_, minute_}) {
             box->setCurrentIndex(-1);
+            Lib::ReadTypedNumbers(box);
+        }
 
         BuildPersonGrid(clients_, "Client",
                         Settings::Current().UseClientNaming == 1 ? Shared("Clients")

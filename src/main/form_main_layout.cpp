@@ -3,6 +3,7 @@
 #include "foundation/ui/date_entry.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/list_setup.h"
+#include "foundation/ui/number_combo.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/notes_editor.h"
@@ -332,8 +333,10 @@ void BuildSessionContainer(QWidget* form, int IW, bool narrow)
     for (int duration = 0; duration <= 480; duration += 10)
         controls.DurationCombo->addItem(QStringLiteral("%1").arg(duration, 3));
     controls.SessionTypeCombo = Combo(c, "SessionTypeCombo", 160, 160, 150);
-    for (QComboBox* combo : {controls.HourCombo, controls.MinuteCombo, controls.DurationCombo})
+    for (QComboBox* combo : {controls.HourCombo, controls.MinuteCombo, controls.DurationCombo}) {
         combo->setCurrentIndex(-1);
+        Lib::ReadTypedNumbers(combo);
+    }
 
     controls.ClientsButton = Button(c, "ClientsButton", 320, 20, 80, 25, SelectClient);
     controls.ClientGrid = PersonGrid(c, "ClientGrid", 320, true);

@@ -11,6 +11,7 @@
 #include "foundation/ui/field_tidying.h"
 #include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/number_combo.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -306,6 +307,8 @@ void SettingsWindow::BuildReportsTab(QWidget* page)
         labelledList("TitleFontSizeCombo", "TitleFontSize", {"12", "13", "14", "15"}, 0);
     dataFontSize = labelledList("DataFontSizeCombo", "DataFontSize", {"9", "10", "11"}, 1);
     smallFontSize = labelledList("SmallFontSizeCombo", "SmallFontSize", {"8", "9"}, 2);
+    for (QComboBox* sizes : {titleFontSize, dataFontSize, smallFontSize})
+        Lib::ReadTypedNumbers(sizes);
     pdfFormat =
         labelledList("PDFFormatCombo", "Format", {"DIN A4", "DIN A5", "US Letter", "US Legal"}, 3);
     pdfOrientation = labelledList("PDFOrientationCombo", "Orientation",
@@ -348,6 +351,7 @@ void SettingsWindow::BuildMiscellaneousTab(QWidget* page)
                QRect(420, RowY(1) + 3, 120, 25));
     defaultDuration = AddList(s, QStringLiteral("DefaultDurationCombo"), DurationEntries(),
                               QRect(550, RowY(1), 80, 25));
+    Lib::ReadTypedNumbers(defaultDuration);
 
     QWidget* m = AddSection(page, QStringLiteral("MiscellaneousSection"),
                             T("Settings", "Miscellaneous"), QRect(10, 215, SectionWidth, 205));

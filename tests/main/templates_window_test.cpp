@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -599,4 +600,41 @@ TEST_F(TemplatesWindowTest, OneCaseBlindOrderAtOpeningAndAfterASave)
     Open();
     ExpectOrderKeptBySave({"alpha", "Beta", "zeta"}, "DescriptionEditor",
                           QStringLiteral("Changed"));
+}
+
+// The time boxes take the numbers typed into them: 50 minutes though each item leads with a
+// blank, the hour 9 as 09; 45, which the list of durations does not hold, is refused and never
+// becomes 450.
+TEST_F(TemplatesWindowTest, TheTimeBoxesTakeTheNumbersTyped)
+{
+    Open();
+    QApplication::setActiveWindow(driver.Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(driver.Window()));
+    driver.Click("NewButton");
+    Fill(QStringLiteral("Typed"), QStringLiteral("typed times"));
+    auto* duration = driver.Find<QComboBox>("DurationCombo");
+    duration->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(duration, QStringLiteral("45"));
+    QTest::keyClick(duration, Qt::Key_Tab);
+    EXPECT_EQ(driver.Text("DurationCombo"), QStringLiteral("  0"));
+    EXPECT_EQ(QApplication::focusWidget(), duration);
+    EXPECT_EQ(driver.BoxTexts(),
+              std::vector<QString>{Text("Shared", "NumberNotListedSteps")
+                                       .arg(QStringLiteral("45"), QStringLiteral("0"),
+                                            QStringLiteral("480"), QStringLiteral("10"))});
+    QTest::keyClicks(duration, QStringLiteral("50"));
+    QTest::keyClick(duration, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), duration);
+    for (const auto& [box, typed] : {std::pair{"HourCombo", "9"}, {"MinuteCombo", "30"}}) {
+        auto* combo = driver.Find<QComboBox>(QLatin1String(box));
+        combo->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(combo, QLatin1String(typed));
+    }
+    EXPECT_EQ(driver.Text("HourCombo") + ":" + driver.Text("MinuteCombo"), QStringLiteral("09:30"));
+    driver.Click("SaveButton");
+    EXPECT_EQ(driver.Status(1), Status("BrowseMode"));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select DurationMinutes || '|' || StartMinutes from "
+                                            "Templates where Name = 'Typed'")),
+              QStringLiteral("50|570"));
+    EXPECT_EQ(driver.BoxTexts().size(), 1u);
 }
