@@ -1,6 +1,5 @@
 #include "invoicing/temp_invoices.h"
 
-#include "documents/invoice_numbers.h"
 #include "foundation/crypto.h"
 #include "foundation/error_report.h"
 #include "foundation/invoice_records.h"
@@ -8,6 +7,10 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "invoicing/invoice_batch.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace PrepareInvoices {
 
@@ -158,25 +161,77 @@ HeaderCheck CheckHeaderInput(const HeaderInput& input, const QDate& today)
     return check;
 }
 
+DurationReading ReadDuration(const QString& text)
+{
+    QString number = text.trimmed();
+    if (number.isEmpty())
+        return {0, DurationProblem::Empty};
+    const bool negative = number.startsWith(QLatin1Char('-'));
+    if (negative || number.startsWith(QLatin1Char('+')))
+        number.remove(0, 1);
+    const auto digits = [](const QString& part) {
+        return std::all_of(part.begin(), part.end(),
+                           [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    };
+    const qsizetype mark = number.indexOf(QRegularExpression(QStringLiteral("[.,]")));
+    if (mark >= 0) {
+        const QString whole = number.left(mark), fraction = number.mid(mark + 1);
+        const bool reads = !(whole + fraction).isEmpty() && digits(whole) && digits(fraction);
+        return {0, reads ? DurationProblem::Fraction : DurationProblem::NoNumber};
+    }
+    if (number.isEmpty() || !digits(number))
+        return {0, DurationProblem::NoNumber};
+    // Beyond 64 bits the digits are too large all the same.
+    bool fits = false;
+    const qulonglong value = number.toULongLong(&fits);
+    if (fits && value == 0)
+        return {0, DurationProblem::Zero};
+    if (negative)
+        return {0, DurationProblem::Negative};
+    if (!fits || value > static_cast<qulonglong>(MaxLineMinutes))
+        return {0, DurationProblem::TooLarge};
+    return {static_cast<int64_t>(value), DurationProblem::None};
+}
+
+QString DurationRefusal(DurationProblem problem)
+{
+    switch (problem) {
+    case DurationProblem::None:
+        return {};
+    case DurationProblem::Empty:
+    case DurationProblem::Zero:
+        return T("PrepareInvoices", "NeedSessionDuration");
+    case DurationProblem::NoNumber:
+        return T("PrepareInvoices", "DurationNoNumber");
+    case DurationProblem::Fraction:
+        return T("PrepareInvoices", "DurationFraction");
+    case DurationProblem::Negative:
+        return T("PrepareInvoices", "DurationNegative");
+    case DurationProblem::TooLarge:
+        return T("PrepareInvoices", "DurationTooLarge").arg(MaxLineMinutes);
+    }
+    return {};
+}
+
 DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today, int64_t decimalSeparator)
 {
     DetailCheck check;
-    const std::optional<int64_t> minutes = Invoicing::LeadingInteger(input.durationText);
-    check.minutes = minutes.value_or(0);
+    const DurationReading duration = ReadDuration(input.durationText);
+    check.minutes = duration.minutes;
     const Lib::FeeReading fee = Lib::ReadFee(input.feeText, decimalSeparator);
     const QString feeRefusal = Lib::FeeRefusal(fee.problem);
     const bool feeInvalid = fee.problem != Lib::FeeProblem::None;
     check.feeCents = fee.cents;
     // A refused fee stays as typed, to be corrected.
     check.feeText = feeInvalid ? input.feeText : Lib::FormatCentsGrouped(fee.cents);
-    const std::pair<bool, const char*> checks[] = {
-        {input.date > today, "NoFutureDateAllowed"},
-        {!minutes || *minutes < 1 || *minutes > INT32_MAX, "NeedSessionDuration"},
-        {input.sessionType.trimmed().isEmpty(), "NeedSessionType"},
+    const std::pair<bool, QString> checks[] = {
+        {input.date > today, T("PrepareInvoices", "NoFutureDateAllowed")},
+        {duration.problem != DurationProblem::None, DurationRefusal(duration.problem)},
+        {input.sessionType.trimmed().isEmpty(), T("PrepareInvoices", "NeedSessionType")},
     };
-    for (const auto& [failed, key] : checks)
+    for (const auto& [failed, refusal] : checks)
         if (failed)
-            check.message += T("PrepareInvoices", key) + QStringLiteral("\r\n");
+            check.message += refusal + QStringLiteral("\r\n");
     if (feeInvalid)
         check.message += feeRefusal + QStringLiteral("\r\n");
     check.ok = check.message.isEmpty();

@@ -65,6 +65,19 @@ struct HeaderCheck {
 };
 HeaderCheck CheckHeaderInput(const HeaderInput& input, const QDate& today);
 
+// A session's duration as typed into the line editor: whole minutes, more than 0 and no more
+// than a day's. Blanks around the number and a leading "+" are allowed; anything else that is
+// not a plain number is refused as none, a fraction ("45.5") as no whole minutes.
+inline constexpr int64_t MaxLineMinutes = 24 * 60;
+enum class DurationProblem { None, Empty, NoNumber, Fraction, Zero, Negative, TooLarge };
+struct DurationReading {
+    int64_t minutes = 0; // 0 unless taken
+    DurationProblem problem = DurationProblem::None;
+};
+DurationReading ReadDuration(const QString& text);
+// The refusal for the problem, in the interface's language; empty for None.
+QString DurationRefusal(DurationProblem problem);
+
 struct DetailCheck {
     QString message;
     bool ok = false;

@@ -365,6 +365,63 @@ TEST_F(WindowsTest, TheLineEditorReadsATypedFeeAsEveryFeeEntryDoes)
     }
 }
 
+// A duration typed into the line editor is taken whole or refused with its own reason, in
+// English and German; the editor stays open and the line keeps its minutes.
+TEST_F(WindowsTest, TheLineEditorRefusesADurationWithItsReasonAndNeverCutsIt)
+{
+    OpenAndPrepare();
+    const QString line = Lines()->topLevelItem(0)->text(PrepareInvoices::DetailIdColumn);
+    const auto storedMinutes = [&] {
+        return QueryTestValue(
+            QStringLiteral("select SessionMinutes from TempInvoiceDetails where ID = %1")
+                .arg(line));
+    };
+    const auto modifyLine = [&] {
+        return ModifyRow("DetailList", line, PrepareInvoices::DetailIdColumn, "ModifyDetailButton",
+                         "DetailEditorWindow");
+    };
+    const QString before = storedMinutes();
+    const std::pair<const char*, const char*> cases[] = {
+        {"abc", "Session duration must be a number of minutes, such as 45"},
+        {"-5", "Session duration must be more than 0 minutes"},
+        {"99999999999", "Session duration cannot be more than 1440 minutes"},
+        {"45.5", "Session duration must be whole minutes, such as 45"},
+        {"0", "Session duration cannot be 0"},
+    };
+    ASSERT_NE(modifyLine(), nullptr);
+    for (const auto& [typed, refusal] : cases) {
+        SCOPED_TRACE(typed);
+        editor.Type("Duration", QLatin1String(typed));
+        editor.ForgetBoxes();
+        editor.Click("SaveButton");
+        QApplication::processEvents();
+        EXPECT_EQ(editor.BoxTexts(), std::vector<QString>{QLatin1String(refusal) + "\r\n"});
+        ASSERT_NE(Editor("DetailEditorWindow"), nullptr);
+        EXPECT_EQ(editor.Text("Duration"), QLatin1String(typed));
+        EXPECT_EQ(storedMinutes(), before);
+    }
+
+    settings.Language = QStringLiteral("DE");
+    Languages::LoadLanguage();
+    for (const auto& [typed, refusal] :
+         {std::pair{"45,5", "Die Sitzungsdauer muss in ganzen Minuten angegeben sein, etwa 45"},
+          {"-5", "Die Sitzungsdauer muss mehr als 0 Minuten betragen"}}) {
+        editor.Type("Duration", QLatin1String(typed));
+        editor.ForgetBoxes();
+        editor.Click("SaveButton");
+        EXPECT_EQ(editor.BoxTexts(), std::vector<QString>{QString::fromUtf8(refusal) + "\r\n"})
+            << typed;
+    }
+
+    editor.Type("Duration", QStringLiteral("45"));
+    editor.ForgetBoxes();
+    editor.Click("SaveButton");
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.BoxTexts().empty());
+    EXPECT_EQ(Editor("DetailEditorWindow"), nullptr);
+    EXPECT_EQ(storedMinutes(), QStringLiteral("45"));
+}
+
 // Closed by Escape or by its close box with changed entries, an editor asks the question every
 // window asks: Save writes and closes, Discard closes, Cancel keeps the editor with the entries.
 // Unchanged, it closes without a word; its Cancel button drops the entries as before.

@@ -77,8 +77,13 @@ TEST_F(EditorCheck, LineValidationTable)
         {"0", "Therapy", "80", 0, 0, false, 8000, "80.00", "Session duration cannot be 0\r\n"},
         {"", "Therapy", "80", 0, 0, false, 8000, "80.00", "Session duration cannot be 0\r\n"},
         {"99999999999", "Therapy", "80", 0, 0, false, 8000, "80.00",
-         "Session duration cannot be 0\r\n"},
+         "Session duration cannot be more than 1440 minutes\r\n"},
+        {"45.5", "Therapy", "80", 0, 0, false, 8000, "80.00",
+         "Session duration must be whole minutes, such as 45\r\n"},
         {"45 min", " ", "0", 0, 1, false, 0, "0.00",
+         "Date cannot be in the future\r\nSession duration must be a number of minutes, such as "
+         "45\r\nSession type must be specified\r\nWarning: Fee is 0"},
+        {" 45 ", " ", "0", 0, 1, false, 0, "0.00",
          "Date cannot be in the future\r\nSession type must be specified\r\nWarning: Fee is 0"},
     };
     for (const Case& c : cases) {
@@ -92,6 +97,57 @@ TEST_F(EditorCheck, LineValidationTable)
         EXPECT_EQ(check.feeCents, c.cents);
         EXPECT_EQ(check.feeText, QString::fromLatin1(c.feeShown));
         EXPECT_EQ(check.message, QString::fromLatin1(c.message));
+    }
+}
+
+// A duration typed into the line editor is whole minutes, more than 0 and no more than a day's;
+// each other text is refused with its own reason, and nothing is cut to a number it begins with.
+TEST_F(EditorCheck, ADurationIsReadWholeOrRefusedWithItsReason)
+{
+    using P = DurationProblem;
+    struct Case {
+        const char* typed;
+        int64_t minutes;
+        P problem;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"45", 45, P::None, ""},
+        {" 50 ", 50, P::None, ""},
+        {"+60", 60, P::None, ""},
+        {"045", 45, P::None, ""},
+        {"1440", 1440, P::None, ""},
+        {"1", 1, P::None, ""},
+        {"", 0, P::Empty, "Session duration cannot be 0"},
+        {"  ", 0, P::Empty, "Session duration cannot be 0"},
+        {"0", 0, P::Zero, "Session duration cannot be 0"},
+        {"-0", 0, P::Zero, "Session duration cannot be 0"},
+        {"abc", 0, P::NoNumber, "Session duration must be a number of minutes, such as 45"},
+        {"45 min", 0, P::NoNumber, "Session duration must be a number of minutes, such as 45"},
+        {"4 5", 0, P::NoNumber, "Session duration must be a number of minutes, such as 45"},
+        {"1e3", 0, P::NoNumber, "Session duration must be a number of minutes, such as 45"},
+        {"+", 0, P::NoNumber, "Session duration must be a number of minutes, such as 45"},
+        {".", 0, P::NoNumber, "Session duration must be a number of minutes, such as 45"},
+        {"4.5.1", 0, P::NoNumber, "Session duration must be a number of minutes, such as 45"},
+        {"\u0664\u0665", 0, P::NoNumber,
+         "Session duration must be a number of minutes, such as 45"},
+        {"45.5", 0, P::Fraction, "Session duration must be whole minutes, such as 45"},
+        {"45,5", 0, P::Fraction, "Session duration must be whole minutes, such as 45"},
+        {"45.", 0, P::Fraction, "Session duration must be whole minutes, such as 45"},
+        {".5", 0, P::Fraction, "Session duration must be whole minutes, such as 45"},
+        {"-5", 0, P::Negative, "Session duration must be more than 0 minutes"},
+        {"-99999999999999999999", 0, P::Negative, "Session duration must be more than 0 minutes"},
+        {"1441", 0, P::TooLarge, "Session duration cannot be more than 1440 minutes"},
+        {"99999999999", 0, P::TooLarge, "Session duration cannot be more than 1440 minutes"},
+        {"99999999999999999999", 0, P::TooLarge,
+         "Session duration cannot be more than 1440 minutes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const DurationReading reading = ReadDuration(QString::fromUtf8(c.typed));
+        EXPECT_EQ(reading.minutes, c.minutes);
+        EXPECT_EQ(reading.problem, c.problem);
+        EXPECT_EQ(DurationRefusal(reading.problem), QString::fromLatin1(c.refusal));
     }
 }
 
