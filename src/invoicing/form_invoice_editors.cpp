@@ -11,6 +11,7 @@
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/text_box.h"
 #include "foundation/ui/window_frame.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/invoicing_widgets.h"
@@ -227,11 +228,11 @@ bool OpenHeaderWindow(int, int, int width, int height)
         y += 40;
     }
     Label(panel, QStringLiteral("CommentLabel"), T("PrepareInvoices", "Comments"), 30, 563, 140);
-    header.comment = new QTextEdit(panel);
+    // Tab moves on to the buttons, as from every multi-line field; Ctrl+Tab types a tab.
+    header.comment = new Lib::TextBox(panel);
     header.comment->setObjectName(QStringLiteral("Comment"));
     header.comment->setGeometry(180, 560, 225, 70);
     header.comment->setFont(Lib::FontBold());
-    header.comment->setLineWrapMode(QTextEdit::WidgetWidth);
     Buttons(panel, 220, 315, 645, CloseHeaderWindow, SaveHeader);
     return true;
 }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <functional>
@@ -420,6 +421,38 @@ TEST_F(WindowsTest, TheLineEditorRefusesADurationWithItsReasonAndNeverCutsIt)
     EXPECT_TRUE(editor.BoxTexts().empty());
     EXPECT_EQ(Editor("DetailEditorWindow"), nullptr);
     EXPECT_EQ(storedMinutes(), QStringLiteral("45"));
+}
+
+// The comments of the header editor are a field like the record windows' multi-line fields:
+// Tab moves on to the buttons and leaves the text as typed, Ctrl+Tab types a tab, and the file
+// holds what was typed.
+TEST_F(WindowsTest, TheHeaderEditorsCommentsMoveOnWithTabAndTakeATabWithCtrlTab)
+{
+    OpenAndPrepare();
+    const QString id = Headers()->topLevelItem(0)->text(0);
+    QWidget* window = ModifyRow("HeaderList", id, 0, "ModifyHeaderButton", "HeaderEditorWindow");
+    ASSERT_NE(window, nullptr);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* comment = editor.Find<QTextEdit>("Comment");
+    QTest::mouseClick(comment->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), comment);
+    QTest::keyClick(comment, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(comment, QStringLiteral("Thanks"));
+    const QString typed = comment->toPlainText();
+    QTest::keyClick(comment, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor.Find<QPushButton>("CancelButton"));
+    EXPECT_EQ(comment->toPlainText(), typed);
+
+    QTest::mouseClick(comment->viewport(), Qt::LeftButton);
+    QTest::keyClick(comment, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(comment, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClicks(comment, QStringLiteral("Q"));
+    EXPECT_EQ(QApplication::focusWidget(), comment);
+    editor.Click("SaveButton");
+    EXPECT_EQ(QueryTestValue(
+                  QStringLiteral("select Comment from TempInvoiceHeaders where ID = %1").arg(id)),
+              (typed + "\tQ").trimmed());
 }
 
 // Closed by Escape or by its close box with changed entries, an editor asks the question every
