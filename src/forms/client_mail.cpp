@@ -3,11 +3,13 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/settings.h"
+#include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/tab_order.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,6 +53,36 @@ public:
         send_->setGeometry(375, 470, 110, 25);
         connect(send_, &QPushButton::clicked, this, [this] { SendClientMail(); });
         Windows::RegisterShared(Windows::MailToClient, this);
+        Lib::CloseOnEscape(this);
+        entriesAtStart_ = RecordForm::EntriesOf({this});
+    }
+
+    // Closed by the program with its owner, after the owner asked.
+    void CloseUnasked()
+    {
+        unasked_ = true;
+        close();
+    }
+
+    // What was typed and not sent is only given up when the user says so.
+    bool MayClose()
+    {
+        return unasked_ || RecordForm::EntriesOf({this}) == entriesAtStart_ ||
+               Platform::ShowMessage(Shared("Confirm"),
+                                     Languages::Language("Clients", "DiscardMail"),
+                                     Platform::Icon::Warning, Platform::Buttons::YesNo,
+                                     Platform::Answer::No) == Platform::Answer::Yes;
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!MayClose()) {
+            event->ignore();
+            return;
+        }
+        unasked_ = true; // one question, however the close goes on
+        event->accept();
     }
 
 private:
@@ -88,12 +120,15 @@ private:
         const Mail::Result result = SendSettingsMail(recipient, subject, message);
         send_->setEnabled(true);
         send_->setText(Shared("Send"));
-        if (result.Sent())
+        if (result.Sent()) {
+            // Sent, the entries are no longer work that a close would lose.
+            entriesAtStart_ = RecordForm::EntriesOf({this});
             Platform::ShowMessage(Shared("Information"), Shared("MailSuccess"),
                                   Platform::Icon::Information);
-        else
+        } else {
             Platform::ShowMessage(Shared("Warning"), Shared("MailFailure"),
                                   Platform::Icon::Warning);
+        }
     }
 
     QLineEdit* to_ = nullptr;
@@ -101,6 +136,8 @@ private:
     QLineEdit* subject_ = nullptr;
     QTextEdit* message_ = nullptr;
     QPushButton* send_ = nullptr;
+    QStringList entriesAtStart_;
+    bool unasked_ = false;
 };
 
 } // namespace
@@ -135,6 +172,18 @@ QWidget* FindSendMail()
     return nullptr;
 }
 
+bool MayCloseSendMail()
+{
+    auto* open = dynamic_cast<SendMailDialog*>(FindSendMail());
+    return !open || open->MayClose();
+}
+
+void CloseSendMail()
+{
+    if (auto* open = dynamic_cast<SendMailDialog*>(FindSendMail()))
+        open->CloseUnasked();
+}
+
 void OpenSendMail(const QString& recipient, QWidget* owner)
 {
     if (!MailSettingsComplete(Settings::Current())) {
@@ -143,8 +192,13 @@ void OpenSendMail(const QString& recipient, QWidget* owner)
         return;
     }
     if (QWidget* open = FindSendMail()) {
+        // A mail typed and not sent is replaced only when the user gives it up.
+        if (!open->close()) {
+            open->raise();
+            open->activateWindow();
+            return;
+        }
         Windows::UnregisterShared(open);
-        open->close();
     }
     auto* dialog = new SendMailDialog(recipient.trimmed(), owner);
     dialog->show();

@@ -22,10 +22,16 @@ bool MailSettingsComplete(const SettingsRecordData& settings);
 Mail::Result SendSettingsMail(const QString& recipient, const QString& subject,
                               const QString& body);
 
-// The e-mail button: with complete settings, opens the dialog (replacing one that is open)
-// owned by `owner`; otherwise says what is missing.
+// The e-mail button: with complete settings, opens the dialog owned by `owner`, in place of
+// one that is open (which asks first when something typed in it was not sent); otherwise says
+// what is missing. Escape and the close box close the dialog, asking the same.
 void OpenSendMail(const QString& recipient, QWidget* owner);
 // The open mail to a client, if any (not the settings' test mail of the same number).
 QWidget* FindSendMail();
+// Before the clients window closes: true when no mail is open or the user gives up what was
+// typed into it and not sent (asked only then).
+bool MayCloseSendMail();
+// Closes the open mail without a further question.
+void CloseSendMail();
 
 } // namespace Clients

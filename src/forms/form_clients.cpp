@@ -434,10 +434,12 @@ protected:
         ListView()->setColumnWidth(3, std::max(40, width - 784));
     }
 
+    // The mail to the client goes with the window: what was typed into it is asked about first.
+    bool MayCloseFrame() override { return MayCloseSendMail() && TableWindow::MayCloseFrame(); }
+
     void OnClose() override
     {
-        if (QWidget* mail = FindSendMail())
-            mail->close();
+        CloseSendMail();
         if (Windows::IsOpen(Windows::TemplatePicker))
             EventLoop::Post(EventLoop::EventPersonFormClosed, Windows::TemplatePicker);
     }

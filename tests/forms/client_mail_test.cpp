@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <algorithm>
 
@@ -51,6 +52,8 @@ protected:
 
     void TearDown() override
     {
+        // A mail a test typed and left open goes with the window.
+        desktop->answers.push_back(Platform::Answer::Yes);
         clients.Close();
         unsetenv("TANDREVO_MAIL_TIMEOUT");
         DatabaseTest::TearDown();
@@ -200,3 +203,84 @@ TEST_F(ClientMail, TheDialogSharesItsNumberWithTheTestMail)
 }
 
 } // namespace
+
+// Escape closes the dialog as its close box does. What was typed and not sent is asked about
+// first, in the interface's language: No keeps the dialog with its entries, Yes closes it; the
+// clients window asks about its mail before it closes, and a second e-mail button before it
+// replaces the dialog. A sent mail, or one not begun, closes without a word.
+TEST_F(ClientMail, EscapeClosesTheDialogAskingFirstAboutAMailTypedAndNotSent)
+{
+    settings.SMTPPort = ClosedPort();
+    const QString question =
+        QStringLiteral("This mail has not been sent. Close it and discard what was typed?");
+    const auto escape = [this](const char* control) {
+        QTest::keyClick(dialog.Find(QLatin1String(control)), Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    ASSERT_NE(OpenDialog(), nullptr);
+    QPointer<QWidget> window = dialog.Window();
+    escape("SubjectField");
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_TRUE(dialog.BoxTexts().empty());
+
+    ASSERT_NE(OpenDialog(), nullptr);
+    window = dialog.Window();
+    dialog.Type("SubjectField", "Termin");
+    TestSupport::WindowDriver::TypeKeys(dialog.Find("MessageEditor"), "Hallo");
+    dialog.Answer(Platform::Answer::No);
+    escape("MessageEditor");
+    ASSERT_EQ(dialog.Boxes().size(), 1u);
+    EXPECT_EQ(dialog.Boxes()[0].text, question);
+    EXPECT_EQ(dialog.Boxes()[0].buttons, Platform::Buttons::YesNo);
+    EXPECT_EQ(dialog.Boxes()[0].preselected, Platform::Answer::No);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(dialog.Text("SubjectField"), "Termin");
+    EXPECT_EQ(dialog.Find<QTextEdit>("MessageEditor")->toPlainText(), "Hallo");
+
+    // The e-mail button again: No keeps this dialog, to the front.
+    dialog.ForgetBoxes();
+    dialog.Answer(Platform::Answer::No);
+    clients.Click("EmailButton");
+    EXPECT_EQ(dialog.BoxTexts(), std::vector<QString>{question});
+    EXPECT_EQ(Clients::FindSendMail(), window.data());
+
+    // The clients window: No keeps both open; Yes closes both.
+    dialog.ForgetBoxes();
+    dialog.Answer(Platform::Answer::No);
+    EXPECT_FALSE(clients.Window()->close());
+    EXPECT_EQ(dialog.BoxTexts(), std::vector<QString>{question});
+    EXPECT_TRUE(Windows::IsOpen(Windows::Clients));
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+
+    // In German, Yes closes the dialog.
+    UseLanguage("DE", 1);
+    dialog.ForgetBoxes();
+    dialog.Answer(Platform::Answer::Yes);
+    escape("ToField");
+    EXPECT_EQ(dialog.BoxTexts(),
+              std::vector<QString>{QStringLiteral(
+                  "Diese Mail wurde nicht gesendet. Schlie\u00dfen und das Geschriebene "
+                  "verwerfen?")});
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_EQ(Clients::FindSendMail(), nullptr);
+}
+
+TEST_F(ClientMail, ASentMailClosesWithoutAQuestion)
+{
+    SmtpServer server({"--auth", "praxis:geheim 1"});
+    ASSERT_TRUE(server.IsRunning());
+    settings.SMTPPort = server.Port();
+    ASSERT_NE(OpenDialog(), nullptr);
+    QPointer<QWidget> window = dialog.Window();
+    Compose("Termin", "Hallo");
+    EXPECT_EQ(Send().text, Text("MailSuccess"));
+    dialog.ForgetBoxes();
+    QTest::keyClick(dialog.Find("MessageEditor"), Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.BoxTexts().empty());
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_EQ(server.MessageCount(), 1);
+}
