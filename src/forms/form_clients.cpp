@@ -361,21 +361,13 @@ protected:
     {
         // The fees first: each fee the window takes is written back as the amount it holds, in
         // the separator of the setting, and stays so even when a later check fails; a refused
-        // one stays as typed.
-        QStringList refused;
+        // one stays as typed, and the first is refused with its reason, as every fee entry
+        // refuses it.
         for (const char* name : {"Fee1Field", "Fee2Field", "Fee3Field"}) {
             QLineEdit* fee = Edit(name);
             const Lib::FeeReading reading = Lib::ReadFee(fee->text());
             if (reading.problem == Lib::FeeProblem::None)
                 fee->setText(Lib::FormatCentsGrouped(reading.cents));
-            else if (reading.problem == Lib::FeeProblem::NoAmount)
-                refused << Text(name == QLatin1String("Fee1Field")   ? "Fee1"
-                                : name == QLatin1String("Fee2Field") ? "Fee2"
-                                                                     : "Fee3");
-        }
-        if (!refused.isEmpty()) {
-            ShowInvalidEntries(refused);
-            return false;
         }
         for (const char* name : {"Fee1Field", "Fee2Field", "Fee3Field"}) {
             QLineEdit* fee = Edit(name);

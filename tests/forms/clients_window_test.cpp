@@ -360,13 +360,15 @@ TEST_F(ClientsTest, FeesReadBackExactlyAndBadAmountsAreRefused)
     EXPECT_EQ(driver.Text("Fee2Field"), "7,50");
     EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
 
-    // Text that is no amount stops the save and names the field.
+    // Text that is no amount stops the save with the reason, and the keyboard is in its field.
     driver.Type("ProvinceField", "ON");
     driver.Type("Fee3Field", "abc");
     const size_t shown = driver.Boxes().size();
     driver.Click("SaveButton");
     ASSERT_EQ(driver.Boxes().size(), shown + 1);
-    EXPECT_TRUE(driver.Boxes().back().text.contains(" - " + Text("Clients", "Fee3")));
+    EXPECT_EQ(driver.Boxes().back().text, "Fee must be an amount, such as 1.234,50");
+    EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
+    EXPECT_EQ(driver.Window()->focusWidget(), driver.Find("Fee3Field"));
     EXPECT_EQ(driver.Text("Fee3Field"), "abc");
     EXPECT_EQ(driver.Status(1), " " + Text("Shared", "EditMode"));
     EXPECT_EQ(Stored("Fee3Cents", id), "5");
@@ -429,7 +431,7 @@ TEST_F(ClientsTest, EveryFeeFieldRefusesAFeeBelowZeroOrBeyondTheLimit)
 }
 
 // Each typed fee is taken or refused as the session grid's fee box and the invoice line editor
-// take or refuse it; a text that is no amount names its field.
+// take or refuse it, with the same reason.
 TEST_F(ClientsTest, AFeeFieldReadsATypedFeeAsEveryFeeEntryDoes)
 {
     const int64_t id = Seed::Client("Anna", "Berg")
@@ -453,11 +455,7 @@ TEST_F(ClientsTest, AFeeFieldReadsATypedFeeAsEveryFeeEntryDoes)
             continue;
         }
         ASSERT_EQ(driver.Boxes().size(), shown + 1);
-        if (c.noAmount) {
-            EXPECT_TRUE(driver.Boxes().back().text.contains(" - " + Text("Clients", "Fee1")));
-        } else {
-            EXPECT_EQ(driver.Boxes().back().text, QString::fromUtf8(c.refusal));
-        }
+        EXPECT_EQ(driver.Boxes().back().text, QString::fromUtf8(c.refusal));
         EXPECT_EQ(Stored("Fee1Cents", id), before);
     }
 }

@@ -13,8 +13,7 @@ struct TypedFee {
     const char* typed;
     int separator;                // DecimalSeparator: 0 (1,234.50) or 1 (1.234,50)
     std::optional<int64_t> cents; // the fee taken; nothing when it is refused
-    const char* refusal;          // the refusal's text (the clients window names the field of a
-                                  // text that is no amount instead)
+    const char* refusal;          // the refusal's text
     bool noAmount = false;        // refused as no amount at all
 };
 
