@@ -6,6 +6,7 @@
 #include "main/main_support.h"
 
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/settings.h"
 #include "foundation/settings_loader.h"
@@ -349,7 +350,8 @@ void ChangeClientFee()
                               Platform::Icon::Information);
         return;
     }
-    QString offered = QStringLiteral("0.00");
+    // In the marks of the setting, as every amount is shown and read.
+    QString offered = Lib::FormatCents(0);
     Lib::FeeReading fee{0, Lib::FeeProblem::NoAmount};
     while (fee.problem != Lib::FeeProblem::None) {
         const std::optional<QString> answer = Platform::Get().InputBox(

@@ -10,7 +10,9 @@
 #include "support/typed_fees.h"
 
 #include <QAbstractItemModel>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -510,7 +512,8 @@ TEST_F(PersonPickerTest, FeeDialog)
         ASSERT_FALSE(desktop->inputs.empty());
         EXPECT_EQ(desktop->inputs[0].title, "Input request");
         EXPECT_EQ(desktop->inputs[0].prompt, "Enter the new fee");
-        EXPECT_EQ(desktop->inputs[0].defaultText, "0.00");
+        // The amount offered in the marks of the setting.
+        EXPECT_EQ(desktop->inputs[0].defaultText, c.comma ? "0,00" : "0.00");
         EXPECT_EQ(desktop->inputs.size(), c.inputs.size());
         if (c.inputs.size() > 1) {
             EXPECT_EQ(desktop->inputs[1].defaultText, c.inputs[0]);
@@ -528,6 +531,48 @@ TEST_F(PersonPickerTest, FeeDialog)
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].text,
               "A row must be highlighted/selected before its fee can be changed.");
+}
+
+// The grid's "Change fee", chosen with the mouse from its context menu under the comma setting,
+// offers the amount with a comma; the fee typed reaches the file when the session is saved.
+TEST_F(PersonPickerTest, ChangeFeeFromTheMenuOffersTheAmountInTheSettingsMarks)
+{
+    settings.DecimalSeparator = 1;
+    OpenMainWindow();
+    Main::Ui().window->show();
+    QApplication::setActiveWindow(Main::Ui().window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main::Ui().window));
+    QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    QTreeWidget* grid = Clients();
+    const QPoint row = grid->visualItemRect(grid->topLevelItem(0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row);
+    // A right click as a window system delivers it: press, the menu's request, release.
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, row);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, row, grid->viewport()->mapToGlobal(row));
+    QApplication::sendEvent(grid->viewport(), &request);
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, row);
+    QMenu* menu = Main::Ui().ClientGridMenu;
+    ASSERT_TRUE(menu->isVisible());
+    QAction* changeFee = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Change fee")
+            changeFee = action;
+    ASSERT_NE(changeFee, nullptr);
+    desktop->inputAnswers = {{true, QStringLiteral("12,5")}};
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(changeFee).center());
+    QApplication::processEvents();
+    ASSERT_EQ(desktop->inputs.size(), 1u);
+    EXPECT_EQ(desktop->inputs[0].defaultText, "0,00");
+    EXPECT_EQ(grid->topLevelItem(0)->text(3), "12,50");
+    desktop->answers = {Platform::Answer::Yes}; // saved without notes
+    QTest::mouseClick(Find<QPushButton>("SaveButton"), Qt::LeftButton);
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+    EXPECT_EQ(TestSupport::QueryTestValue(
+                  QStringLiteral("select FeeCents from SessionClients where SessionID = %1 and "
+                                 "ClientID = %2")
+                      .arg(session)
+                      .arg(bert)),
+              "1250");
 }
 
 // The fee box takes or refuses each typed fee as the clients window and the invoice line
