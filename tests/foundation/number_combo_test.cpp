@@ -180,6 +180,19 @@ TEST_F(NumberComboTest, AClosedBoxTakesTheNumberTypedAndRefusesOneItDoesNotHold)
                                             "choice stays as it was."});
 }
 
+// A number still being typed when the program shows another item (a record shown anew) goes
+// with the entries it was typed into: the item shown stays, and nothing is said.
+TEST_F(NumberComboTest, ANumberBegunBeforeTheProgramShowsAnotherItemIsDropped)
+{
+    Fill(Durations(), QStringLiteral(" 60"));
+    QTest::keyClicks(box, QStringLiteral("4"));
+    box->setCurrentIndex(box->findText(QStringLiteral(" 90")));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->currentText(), QStringLiteral(" 90"));
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(QApplication::focusWidget(), next);
+}
+
 TEST_F(NumberComboTest, AnOpenListTakesTheNumberTypedAtReturn)
 {
     Fill(Durations(), QStringLiteral(" 60"));

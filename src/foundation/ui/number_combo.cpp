@@ -119,6 +119,7 @@ private:
     {
         if (!InList()) {
             box_->setCurrentIndex(index);
+            left_ = index;
             return;
         }
         const QModelIndex item =
@@ -136,8 +137,10 @@ private:
 
     void Digit(QChar digit)
     {
-        if (digits_.isEmpty())
+        if (digits_.isEmpty()) {
             before_ = Current();
+            left_ = box_->currentIndex();
+        }
         digits_ += digit;
         const TypedNumberChoice choice = ChooseTypedNumber(Numbers(), digits_);
         switch (choice.kind) {
@@ -159,25 +162,29 @@ private:
         pause_.start();
     }
 
-    // Ends the number typed: kept when it chose an item, else refused. False when refused.
+    // Ends the number typed: kept when it chose an item, else refused (or dropped). False when
+    // refused.
     bool Settle(Tell tell)
     {
         if (digits_.isEmpty() || chosen_) {
             Clear();
             return true;
         }
-        Refuse(tell);
-        return false;
+        return !Refuse(tell);
     }
 
-    // The box goes back to the item it had before the number was begun.
-    void Refuse(Tell tell)
+    // The box goes back to the item it had before the number was begun, unless the program
+    // has shown another since (a record shown anew, the form cleared): then the number typed
+    // is gone with the entries it belonged to, and so is the message. True when refused so.
+    bool Refuse(Tell tell)
     {
         const QString text = TypedNumberRefusal(Numbers(), digits_);
         const int before = before_;
         Clear();
         if (InList())
             box_->hidePopup();
+        if (box_->currentIndex() != left_ || !box_->isEnabled() || !box_->isVisible())
+            return false;
         box_->setCurrentIndex(before);
         const auto show = [text] {
             Platform::ShowMessage(Languages::Language("Shared", "InvalidEntry"), text,
@@ -188,12 +195,14 @@ private:
             show();
         else if (tell == Tell::Later)
             QTimer::singleShot(0, this, show);
+        return true;
     }
 
     QComboBox* box_;
     QTimer pause_;
     QString digits_;
     int before_ = -1;
+    int left_ = -1;       // the box's item as the typing left it
     bool chosen_ = false; // the digits typed so far chose an item
 };
 
