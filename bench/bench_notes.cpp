@@ -76,7 +76,7 @@ void NewSession()
     ui.HourCombo->setCurrentText(QStringLiteral("10"));
     ui.MinuteCombo->setCurrentText(QStringLiteral("00"));
     ui.DurationCombo->setCurrentText(QStringLiteral(" 60"));
-    Main::People(Main::PersonList::Clients) = {{{1, "Anna", "Berg", "5000"}}};
+    Main::People(Main::PersonList::Clients) = {{{1, "Anna", "Berg", 5000}}};
     Main::People(Main::PersonList::Therapists) = {{{1, "Tom", "Grau", {}}}};
     ui.NotesEditor->clear();
     ui.NotesEditor->setFocus();
