@@ -2,6 +2,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 # ON: a compiler warning fails the build (.ci/run sets it).
 WERROR ?= OFF
+# ON: the benchmarks and the fuzz harnesses are built with the program and the tests, not run
+# (.ci/run sets it), so a source of theirs that no longer compiles fails the build.
+BENCH_FUZZ ?= OFF
 
 .PHONY: deps configure build program run display test bench fuzz clean
 
@@ -10,7 +13,8 @@ deps:
 
 # The generator is chosen by scripts/configure, after the packages are in place.
 configure: deps
-	@bash scripts/configure $(BUILD) -DTANDREVO_WERROR=$(WERROR)
+	@bash scripts/configure $(BUILD) -DTANDREVO_WERROR=$(WERROR) -DTANDREVO_BENCH=$(BENCH_FUZZ) \
+		-DTANDREVO_FUZZ=$(BENCH_FUZZ)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
