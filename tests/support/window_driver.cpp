@@ -100,6 +100,12 @@ void WindowDriver::SetIndex(const QString& name, int index)
 
 void WindowDriver::Type(const QString& name, const QString& text)
 {
+    // QTest's typing stops the whole test program at a letter beyond ASCII.
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            FAIL() << name.toStdString() << ": Type takes ASCII letters only, and '"
+                   << text.toStdString() << "' holds '" << QString(c).toStdString()
+                   << "'; WindowDriver::TypeKeys types letters beyond ASCII too";
     QWidget* control = Find(name);
     ASSERT_NE(control, nullptr);
     if (auto* edit = qobject_cast<QLineEdit*>(control))

@@ -75,7 +75,8 @@ public:
     void Press(const QString& name);
     // A key pressed on the control (Return in a field, Escape in a window).
     void Key(const QString& name, Qt::Key key);
-    // Replaces the text of a line edit or text editor by typing.
+    // Replaces the text of a line edit or text editor by typing, ASCII only: a letter beyond
+    // (ä, ß) fails the test, naming TypeKeys, which types those.
     void Type(const QString& name, const QString& text);
     // Key presses of the text's characters on the control, letters beyond ASCII (ä, ß) too.
     static void TypeKeys(QWidget* control, const QString& text);
