@@ -1,6 +1,6 @@
-// Audited saves and a delete, killed at the database engine's write calls: after every kill
-// each stored change has all its audit rows, or neither the change nor any of its rows is
-// there, and the deleted record is there whole or gone.
+// Audited saves and a delete, killed at the database engine's write calls and after the last
+// one: after every kill each stored change has all its audit rows, or neither the change nor any
+// of its rows is there, and the deleted record is there whole or gone; both are met.
 //
 // The saves run in a process of their own: this test program started again on its child test,
 // which reads the file, the window and the write call to die at from its environment.
@@ -43,8 +43,8 @@ const char* WindowVariable = "TANDREVO_CRASH_WINDOW";
 const char* KillVariable = "TANDREVO_CRASH_KILL_AT";
 const char* CallsMark = "write calls: ";
 constexpr int Saves = 2;
-// The kills of one window: every write call when there are no more, else as many spread
-// evenly over them.
+// The kills of one window: at every write call and after the last when there are no more,
+// else as many spread evenly over them, the first call and the end included.
 constexpr int MostKills = 40;
 // Children running at once.
 constexpr size_t AtOnce = 4;
@@ -256,10 +256,12 @@ protected:
                                      .arg(window.table, QString::number(second))),
                   QStringLiteral("0"));
 
-        const int kills = std::min(whole.calls, MostKills);
+        // Kill point calls + 1 lies past the last write: the delete has committed.
+        const int points = whole.calls + 1;
+        const int kills = std::min(points, MostKills);
         std::vector<int> killAts;
         for (int i = 0; i < kills; ++i)
-            killAts.push_back(1 + i * whole.calls / kills);
+            killAts.push_back(1 + i * (points - 1) / (kills - 1));
         std::vector<int> stored(Saves + 1, 0);
         int deleted = 0;
         for (const Run& run : RunChildren(window, killAts, folder.path())) {
@@ -273,13 +275,15 @@ protected:
             if (CountRows(window.table, QStringLiteral("ID = %1").arg(second)) == 0)
                 ++deleted;
         }
-        // The kills fell before, between and after the saves.
+        // The kills fell before, between and after the saves, and before and after the delete.
         std::printf("%s: %d write calls, %d kills; saves stored: none %d, one %d, both %d; "
                     "deleted %d\n",
                     name, whole.calls, kills, stored[0], stored[1], stored[2], deleted);
         EXPECT_GT(stored[0], 0);
         EXPECT_GT(stored[1], 0);
         EXPECT_GT(stored[2], 0);
+        EXPECT_GT(deleted, 0);
+        EXPECT_LT(deleted, kills);
     }
 
     QString seeded;
@@ -301,7 +305,8 @@ TEST_F(AuditCrash, ProvidersAndADeleteKilledAtEachWriteCall)
 }
 
 // The child's part: two audited saves of the first record, then the delete of the other, on
-// the file it is given; killed at the write call given, or, given 0, saying how many it made.
+// the file it is given; killed at the write call given (past the last: after it), or, given 0,
+// saying how many it made.
 TEST_F(AuditCrash, DISABLED_SavesOfTheChild)
 {
     const QString file = qEnvironmentVariable(FileVariable);
@@ -326,6 +331,7 @@ TEST_F(AuditCrash, DISABLED_SavesOfTheChild)
     driver.Answer(Platform::Answer::Yes);
     driver.Click(QStringLiteral("DeleteButton"));
     ASSERT_EQ(driver.Text(QStringLiteral("RecordCountField")), QStringLiteral("1"));
+    TestSupport::KillPastTheLastWrite();
     std::printf("%s%d\n", CallsMark, TestSupport::WriteCalls());
     std::fflush(stdout);
 }

@@ -132,4 +132,10 @@ int FlushesOf()
     return flushes;
 }
 
+void KillPastTheLastWrite()
+{
+    if (killAt > 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
 } // namespace TestSupport

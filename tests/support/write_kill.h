@@ -13,6 +13,9 @@ namespace TestSupport {
 void KillAtWriteCall(int n);
 // The write calls counted since KillAtWriteCall.
 int WriteCalls();
+// Where the writes end: a process whose write call to be killed at never came is killed here,
+// as one killed right after its last write; one that only counts goes on.
+void KillPastTheLastWrite();
 
 // Counts the flushes to the disk (fsync, fdatasync) of the files whose path holds the text, from
 // 0 again; the process is killed just before flush n (1 = the first), which never happens, so the
