@@ -23,9 +23,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -115,6 +117,29 @@ bool Overlap(int a0, int a1, int b0, int b1)
     return a0 < b1 && b0 < a1;
 }
 
+// A field a person types in or chooses from; buttons and ticks are none.
+bool IsField(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
+// The control stands in a grid of fields: its container holds two rows or more of three fields
+// or more side by side, each row's fields at one top (label, field, label, field ...). A bar of
+// buttons alone is no grid.
+bool InGrid(const QWidget* control)
+{
+    const QWidget* container = control->parentWidget();
+    if (!container || !IsField(control))
+        return false;
+    std::map<int, int> fieldsAtTop;
+    for (const QWidget* w : Driver::Inside(container, {}, true))
+        if (IsField(w) && !w->isHidden())
+            ++fieldsAtTop[w->y()];
+    return std::count_if(fieldsAtTop.begin(), fieldsAtTop.end(),
+                         [](const auto& row) { return row.second >= 3; }) >= 2;
+}
+
 // Steps that go back: to a control wholly above in the same column, or wholly to the left in
 // the same row; and controls the walk does not reach.
 QStringList TabFaults(QWidget* window)
@@ -125,9 +150,13 @@ QStringList TabFaults(QWidget* window)
         const QRect a = Place(walk[i - 1]);
         const QRect b = Place(walk[i]);
         const bool column = Overlap(a.left(), a.left() + a.width(), b.left(), b.left() + b.width());
-        // One row: their tops nearer than the smaller height (a field as high as two rows
-        // stands in the row it begins in).
-        const bool row = std::abs(a.top() - b.top()) < std::min(a.height(), b.height());
+        // One row: they overlap in height. In a grid of fields, a field as high as two rows
+        // stands in the row it begins in: their tops nearer than the smaller height.
+        const bool grid = walk[i - 1]->parentWidget() == walk[i]->parentWidget() &&
+                          InGrid(walk[i - 1]) && InGrid(walk[i]);
+        const bool row =
+            grid ? std::abs(a.top() - b.top()) < std::min(a.height(), b.height())
+                 : Overlap(a.top(), a.top() + a.height(), b.top(), b.top() + b.height());
         if ((column && b.top() + b.height() <= a.top()) ||
             (row && b.left() + b.width() <= a.left()))
             faults << QStringLiteral("back from %1 to %2").arg(Named(walk[i - 1]), Named(walk[i]));
@@ -137,6 +166,72 @@ QStringList TabFaults(QWidget* window)
         if (!visited.count(control))
             faults << QStringLiteral("not reached: %1").arg(Named(control));
     return faults;
+}
+
+// The rules' own reach, on made-up windows whose Tab order is the order the controls were made
+// in: beside a tall list, a step back left to a button lower down is named, a bar of buttons
+// below or not; in a grid of fields, a field as high as two rows stands in the row it begins in.
+TEST(TabRules, AStepBackBesideATallControlIsNamedOutsideAGridOfFields)
+{
+    struct Place {
+        enum { Button, Field, Editor, List } kind;
+        QRect at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Place> controls; // in Tab order
+        bool stepBack;
+    };
+    const std::vector<Place> listThenButton = {{Place::List, {250, 20, 120, 300}},
+                                               {Place::Button, {20, 100, 80, 25}}};
+    std::vector<Place> withBar = listThenButton;
+    for (int y : {340, 370})
+        for (int x : {20, 120, 220})
+            withBar.push_back({Place::Button, {x, y, 80, 25}});
+    std::vector<Place> grid;
+    for (int x : {20, 150, 280})
+        grid.push_back({Place::Field, {x, 20, 100, 25}});
+    for (int x : {20, 150})
+        grid.push_back({Place::Field, {x, 60, 100, 25}});
+    grid.push_back({Place::Editor, {280, 60, 100, 70}});
+    for (int x : {20, 150})
+        grid.push_back({Place::Field, {x, 100, 100, 25}});
+    const Case cases[] = {{"a list, then a button on its left", listThenButton, true},
+                          {"the same above a bar of buttons", withBar, true},
+                          {"a grid of fields with a tall one", grid, false}};
+    for (const Case& c : cases) {
+        QWidget window;
+        window.resize(400, 420);
+        int n = 0;
+        for (const Place& place : c.controls) {
+            QWidget* control = nullptr;
+            switch (place.kind) {
+            case Place::Button:
+                control = new QPushButton(QStringLiteral("B"), &window);
+                break;
+            case Place::Field:
+                control = new QLineEdit(&window);
+                break;
+            case Place::Editor:
+                control = new QTextEdit(&window);
+                break;
+            case Place::List:
+                control = new QTreeView(&window);
+                break;
+            }
+            control->setObjectName(QStringLiteral("Control%1").arg(++n));
+            control->setFocusPolicy(Qt::StrongFocus);
+            control->setGeometry(place.at);
+        }
+        window.show();
+        const QStringList faults = TabFaults(&window);
+        EXPECT_EQ(faults.size(), c.stepBack ? 1 : 0)
+            << c.name << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+        if (c.stepBack && !faults.isEmpty()) {
+            EXPECT_TRUE(faults.front().startsWith(QStringLiteral("back from Control1 ")))
+                << faults.front().toStdString();
+        }
+    }
 }
 
 // The control the Tab key goes to from the one named.
