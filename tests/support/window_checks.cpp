@@ -208,16 +208,49 @@ QStringList ForeignFonts(QWidget* window)
     return foreign;
 }
 
+QStringList FarTickLabels(QWidget* window)
+{
+    constexpr int MostApart = 10;
+    QStringList far;
+    for (QCheckBox* tick : Driver::Inside<QCheckBox>(window)) {
+        if (tick->window() != window || !tick->text().isEmpty() || HiddenByTheWindow(tick, window))
+            continue;
+        const QRect t = tick->geometry();
+        const int tickEnd = t.x() + t.width();
+        for (QLabel* label : Driver::Inside<QLabel>(tick->parentWidget(), {}, true)) {
+            const QRect l = label->geometry();
+            const bool beside = l.x() >= tickEnd - 1 && l.x() <= tickEnd + MostApart &&
+                                l.y() < t.y() + t.height() && t.y() < l.y() + l.height();
+            if (!beside || label->isHidden() || label->text().isEmpty())
+                continue;
+            const int apart = DrawnRect(label).x() - tickEnd;
+            if (apart > MostApart)
+                far << QStringLiteral("%1 begins %2 pixels from its tick %3")
+                           .arg(label->objectName())
+                           .arg(apart)
+                           .arg(tick->objectName());
+        }
+    }
+    return far;
+}
+
 QStringList LayoutFaults(QWidget* window)
 {
     window->show();
     QApplication::processEvents();
     QStringList overlaps = Overlaps(window);
-    TurnTabPages(window, [&] { overlaps << Overlaps(window); });
+    QStringList far = FarTickLabels(window);
+    TurnTabPages(window, [&] {
+        overlaps << Overlaps(window);
+        far << FarTickLabels(window);
+    });
     overlaps.removeDuplicates();
     for (QString& overlap : overlaps)
         overlap.prepend(QStringLiteral("overlapping: "));
-    return CutTexts(window) + overlaps + ForeignFonts(window);
+    far.removeDuplicates();
+    for (QString& label : far)
+        label.prepend(QStringLiteral("tick label: "));
+    return CutTexts(window) + overlaps + ForeignFonts(window) + far;
 }
 
 QStringList HelpPageFaults(const QString& page, const QString& language)

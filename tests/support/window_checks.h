@@ -1,7 +1,8 @@
 #pragma once
 
 // What every window of the program meets, whatever it shows: its texts fit their controls in
-// the program's font, no two controls draw over each other, and its help pages are there. The
+// the program's font, no two controls draw over each other, a tick's label stands by its tick,
+// and its help pages are there. The
 // windows of the table of windows are checked in tests/app; a window kept outside the table
 // (the recipe's) calls the same checks. Each gives one line per fault, none when it holds.
 
@@ -31,7 +32,10 @@ QStringList Overlaps(QWidget* window);
 // Controls whose font is not drawn in the family the program's font is drawn in on this desktop
 // (Arial, or its nearest where Arial is missing).
 QStringList ForeignFonts(QWidget* window);
-// All three on the shown window, the overlaps on every page of its tab panels.
+// Labels on the right of a tick without a text of its own whose text begins further than 10
+// pixels from the tick (a label beside a tick reads from its left: the record kit's LabelLeft).
+QStringList FarTickLabels(QWidget* window);
+// All four on the shown window, the overlaps and the tick labels on every page of its tab panels.
 QStringList LayoutFaults(QWidget* window);
 
 // What a help page must be in its language ("EN", "DE"): there, marked with its language, with
