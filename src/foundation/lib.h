@@ -19,6 +19,10 @@ QString LTrimChars(const QString& text, const QString& set);
 QString RTrimChars(const QString& text, const QString& set);
 QString TrimChars(const QString& text, const QString& set);
 QString RemoveChars(const QString& text, const QString& set);
+// The text without the characters a stored text cannot keep: the zero character (the stored
+// form of a personal text ends at it) and a half of a surrogate pair without its other half
+// (UTF-8 has no form for it). Every other character stays where it was.
+QString StorableText(const QString& text);
 
 QString DigitsOnly(const QString& text);
 bool IsAllDigits(const QString& text);

@@ -42,6 +42,22 @@ QString RemoveChars(const QString& text, const QString& set)
     return result;
 }
 
+QString StorableText(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            result.append(c);
+            result.append(text[++i]);
+        } else if (!c.isNull() && !c.isSurrogate()) {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
 QString DigitsOnly(const QString& text)
 {
     QString result;

@@ -1,6 +1,7 @@
 #include "main/notes_editor.h"
 
 #include "foundation/languages.h"
+#include "foundation/ui/entry_guard.h"
 #include "platform/platform.h"
 
 #include <QMimeData>
@@ -16,8 +17,10 @@ QString NotesTooLongText()
 
 void NotesEditor::insertFromMimeData(const QMimeData* source)
 {
-    // Only plain text is taken (no rich text is accepted), so its length is what the notes gain.
-    const qsizetype incoming = source && source->hasText() ? source->text().size() : 0;
+    // Only plain text is taken (no rich text is accepted), and of it only what the store can
+    // keep: its length is what the notes gain.
+    const std::unique_ptr<QMimeData> storable = Lib::StorableMimeData(source);
+    const qsizetype incoming = storable->hasText() ? storable->text().size() : 0;
     const QTextCursor cursor = textCursor();
     const qsizetype kept =
         document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart());
@@ -26,7 +29,7 @@ void NotesEditor::insertFromMimeData(const QMimeData* source)
                               Platform::Icon::Information);
         return;
     }
-    QTextEdit::insertFromMimeData(source);
+    QTextEdit::insertFromMimeData(storable.get());
 }
 
 } // namespace Main

@@ -2,7 +2,8 @@
 
 // The session form's notes editor. Notes have a size limit far above any note a practice
 // writes: a paste or a drop that would take the notes beyond it is refused whole, with a
-// message, and the notes stay as they were. Far beyond the limit, the editor's layout of the
+// message, and the notes stay as they were. Of a paste or drop the notes take only what the
+// store can keep (foundation/ui/entry_guard.h). Far beyond the limit, the editor's layout of the
 // text would hold the window for minutes.
 
 #include <QTextEdit>

@@ -13,10 +13,15 @@
 #include "support/typed_fees.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -33,6 +38,30 @@ QString Text(const char* group, const char* key)
 QString Value(const QString& sql)
 {
     return QueryTestValue(sql);
+}
+
+// Ctrl+V in the control with the text on the clipboard.
+void Paste(QWidget* control, const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+}
+
+// The text dragged from another program and let go over the control.
+void Drop(QWidget* control, const QString& text)
+{
+    QMimeData dragged;
+    dragged.setText(text);
+    const QPoint at = control->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &move);
+    QDropEvent release(QPointF(at), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control, &release);
+    QCoreApplication::processEvents();
 }
 
 // The lookups a valid client needs, in English; their IDs.
@@ -226,6 +255,124 @@ TEST_F(ClientsTest, AClientIsShownAndEditedWhole)
     EXPECT_EQ(Stored("BillToID || '/' || BillToRef || '/' || Fee2Cents", baker),
               QString::number(payer) + "/REF-1/1250");
     EXPECT_EQ(driver.Column(2), QStringList({"Ada", "Beatrice", "Cleo"}));
+}
+
+// A personal text is stored in a form that ends at a zero character: a paste keeps none (nor
+// half a surrogate pair) in any field, so the fields show what is stored, and the next save
+// finds the client as shown.
+TEST_F(ClientsTest, APasteKeepsOnlyWhatTheStoreKeepsAndTheNextSaveFindsItUnchanged)
+{
+    const int64_t id = AddClient("Anna", "Berg", lookups);
+    Open();
+    driver.Click("EditButton");
+    const QString zero(QChar(0));
+    const QString half(QChar(0xD83D));
+    struct Case {
+        const char* control;
+        QString pasted;
+        QString kept;
+        const char* column;
+        bool scrambled;
+    };
+    const Case cases[] = {
+        {"FirstNameField", "Jo" + zero + "hanna" + half, "Johanna", "FirstName", true},
+        {"CityField", "Spring" + zero + "field", "Springfield", "City", false},
+        {"Notes2Editor", "zweite" + zero + " Notiz 😀", "zweite Notiz 😀", "Notes2", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget* control = driver.Find(c.control);
+        if (auto* field = qobject_cast<QLineEdit*>(control))
+            field->selectAll();
+        else
+            qobject_cast<QTextEdit*>(control)->selectAll();
+        Paste(control, c.pasted);
+        EXPECT_EQ(driver.Text(c.control), c.kept);
+    }
+    // Typing goes on where the paste ended.
+    QTest::keyClicks(driver.Find("FirstNameField"), "h");
+    EXPECT_EQ(driver.Text("FirstNameField"), "Johannah");
+
+    driver.Click("SaveButton");
+    EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
+    EXPECT_EQ(driver.Status(1), " " + Text("Shared", "BrowseMode"));
+    EXPECT_EQ(Crypto::Decode(Stored("FirstName", id)), "Johannah");
+    for (const Case& c : cases) {
+        if (QString(c.column) == "FirstName")
+            continue;
+        const QString stored = Stored(c.column, id);
+        EXPECT_EQ(c.scrambled ? Crypto::Decode(stored) : stored, c.kept) << c.column;
+    }
+
+    // Saved again: the client is found as it was shown.
+    driver.Click("EditButton");
+    driver.Type("LastNameField", "Bergmann");
+    driver.Click("SaveButton");
+    EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
+    EXPECT_EQ(driver.Status(1), " " + Text("Shared", "BrowseMode"));
+    EXPECT_EQ(Crypto::Decode(Stored("LastName", id)), "Bergmann");
+    EXPECT_EQ(Crypto::Decode(Stored("FirstName", id)), "Johannah");
+}
+
+// A line field holds 32,767 characters: a paste, drop or key beyond that is refused whole, with
+// a message, and the field keeps what it held; up to that, a paste is taken.
+TEST_F(ClientsTest, ALineFieldRefusesATextBeyondWhatItHoldsWithAMessage)
+{
+    const int64_t id = AddClient("Anna", "Berg", lookups);
+    Open();
+    driver.Click("EditButton");
+    auto* last = driver.Find<QLineEdit>("LastNameField");
+    last->setFocus();
+    last->end(false);
+
+    struct Case {
+        const char* language;
+        bool dropped;
+        qsizetype size;
+        const char* refusal;
+    };
+    const char* english = "This field can hold at most 32,767 characters - the text was not added.";
+    const char* german =
+        "Dieses Feld kann höchstens 32.767 Zeichen enthalten - der Text wurde nicht übernommen.";
+    const Case cases[] = {
+        {"EN", false, 100'001, english},
+        {"EN", true, 32'764, english},
+        {"DE", false, 32'764, german},
+        {"DE", true, 100'001, german},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.dropped ? " drop " : " paste ") +
+                     std::to_string(c.size));
+        settings.Language = c.language;
+        Languages::LoadLanguage();
+        desktop->boxes.clear();
+        const QString text(c.size, QLatin1Char('x'));
+        if (c.dropped)
+            Drop(last, text);
+        else
+            Paste(last, text);
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].text, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Information);
+        EXPECT_EQ(last->text(), "Berg");
+    }
+
+    // To the last character the field holds, a paste is taken; a key more is refused.
+    settings.Language = "EN";
+    Languages::LoadLanguage();
+    desktop->boxes.clear();
+    last->end(false);
+    Paste(last, QString(32'763, QLatin1Char('y')));
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(last->text().size(), 32'767);
+    QTest::keyClick(last, Qt::Key_Z);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].text, QString::fromUtf8(english));
+    EXPECT_EQ(last->text(), "Berg" + QString(32'763, QLatin1Char('y')));
+
+    driver.Click("SaveButton");
+    EXPECT_EQ(Crypto::Decode(Stored("LastName", id)), last->text());
 }
 
 TEST_F(ClientsTest, SortOrdersWithTheirMarks)

@@ -1,6 +1,7 @@
 // Saving, updating, deleting and resetting sessions through the main window.
 #include "mainwin_fixture.h"
 
+#include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/ui/windows.h"
 #include "main/notes_editor.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -290,6 +292,47 @@ TEST_F(SessionWindowTest, APasteOrDropBeyondTheNotesLimitIsRefusedAndTheNotesSta
     Save();
     EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
     EXPECT_EQ(Main::CurrentSession()->Notes, whole);
+}
+
+// The stored form of the notes ends at a zero character: a paste keeps none, nor half a
+// surrogate pair, so the notes shown are the notes stored, and the next save finds them so.
+TEST_F(SessionWindowTest, APasteKeepsOnlyWhatTheStoreKeepsAndTheNextSaveFindsItUnchanged)
+{
+    OpenMainWindow();
+    ASSERT_EQ(Main::CurrentSession()->ID, stored);
+    QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    ASSERT_EQ(Main::CurrentMode(), Main::EditMode);
+    auto* notes = Find<QTextEdit>("NotesEditor");
+    notes->setFocus();
+    notes->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("a") + QChar(0) + QStringLiteral("b") +
+                                          QChar(0xD800) + QStringLiteral("c 😀"));
+    QTest::keyClick(notes, Qt::Key_V, Qt::ControlModifier);
+    const QString kept = QStringLiteral("abc 😀");
+    EXPECT_EQ(notes->toPlainText(), kept);
+    // Typed on after the paste, where the cursor stands.
+    QTest::keyClicks(notes, "!");
+    EXPECT_EQ(notes->toPlainText(), kept + "!");
+
+    desktop->boxes.clear();
+    Save();
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Status(), " Record has been updated");
+    EXPECT_EQ(Crypto::Decode(QueryTestValue(
+                  QStringLiteral("select Notes from Sessions where ID = %1").arg(stored))),
+              kept + "!");
+    EXPECT_EQ(Main::CurrentSession()->Notes, kept + "!");
+
+    // Saved again: the file holds what the form was shown with.
+    QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+    notes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes, "?");
+    Save();
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Status(), " Record has been updated");
+    EXPECT_EQ(Crypto::Decode(QueryTestValue(
+                  QStringLiteral("select Notes from Sessions where ID = %1").arg(stored))),
+              kept + "!?");
 }
 
 TEST_F(SessionWindowTest, AnUpdateReplacesThePeopleAndPatchesTheListElement)

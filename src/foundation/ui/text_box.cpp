@@ -1,6 +1,8 @@
 #include "foundation/ui/text_box.h"
+#include "foundation/ui/entry_guard.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 
 namespace Lib {
 
@@ -19,6 +21,11 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTextEdit::keyPressEvent(event);
+}
+
+void TextBox::insertFromMimeData(const QMimeData* source)
+{
+    QTextEdit::insertFromMimeData(StorableMimeData(source).get());
 }
 
 } // namespace Lib

@@ -2,7 +2,7 @@
 
 // The multi-line field of the record windows: plain text, wrapped at the field's width. Tab
 // and Shift+Tab move on as in every other field; Ctrl+Tab types a tab character where one is
-// wanted.
+// wanted. A paste or drop leaves out what the store cannot keep (foundation/ui/entry_guard.h).
 
 #include <QTextEdit>
 
@@ -14,6 +14,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 };
 
 } // namespace Lib

@@ -1,4 +1,5 @@
 #include "foundation/ui/windows.h"
+#include "foundation/ui/entry_guard.h"
 #include "foundation/ui/lib_widgets.h"
 
 #include <QComboBox>
@@ -61,6 +62,7 @@ protected:
             Lib::FitTexts(window);
             for (QComboBox* combo : window->findChildren<QComboBox*>())
                 Lib::StyleCombo(combo);
+            Lib::GuardLineFields(window);
             // Placed once: where the user moves it afterwards is the user's choice.
             if (!window->property(PlacedProperty).toBool()) {
                 window->setProperty(PlacedProperty, true);

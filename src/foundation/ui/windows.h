@@ -46,8 +46,10 @@ enum Number : int {
 // destroyed or when it unregisters. Registering a number again replaces the earlier window.
 // A registered window's texts, shared or not, are fitted to its controls each time it is
 // shown (Lib::FitTexts), its drop-downs open as lists of reasonable height (Lib::StyleCombo),
-// and on its first show it is fitted to the screen (FitToScreen). Escape closes a window
-// registered here, as its close box does (Lib::CloseOnEscape), the main window excepted.
+// its line fields take nothing the store cannot keep nor more than they hold
+// (Lib::GuardLineFields), and on its first show it is fitted to the screen (FitToScreen). Escape
+// closes a window registered here, as its close box does (Lib::CloseOnEscape), the main window
+// excepted.
 void Register(int number, QWidget* window);
 // The same for one of the program's sub windows, which counts as open from here until it
 // unregisters or is destroyed (the main window and its small helpers do not count).
