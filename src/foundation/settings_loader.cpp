@@ -70,13 +70,9 @@ void LoadSettings()
     SettingsRecordData settings = Settings::Current();
     for (const Settings::SettingKey& key : Settings::LoadOrder()) {
         const DBLib::Params params{DBLib::Value::Text(QString::fromLatin1(key.key))};
-        if (key.integer) {
-            settings.*(key.integer) =
-                DBLib::GetDBInteger(connection, sql, key.integerDefault, params);
-        } else {
-            settings.*(key.text) =
-                DBLib::GetDBString(connection, sql, QString::fromLatin1(key.textDefault), params);
-        }
+        // A lookup that fails has shown its box and gives the empty text: the key's default.
+        Settings::ReadStoredValue(key, DBLib::GetDBString(connection, sql, QString(), params),
+                                  settings);
     }
     settings.SMTPPassword = Settings::UnprotectMailPassword(settings.SMTPPassword);
     Settings::Adopt(settings);

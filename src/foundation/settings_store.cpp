@@ -1,6 +1,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/secret_store.h"
 
+#include <algorithm>
 #include <map>
 
 namespace Settings {
@@ -19,34 +20,87 @@ using R = SettingsRecordData;
     {                                                                                              \
 #name, nullptr, &R::name, "", fallback                                                     \
     }
+// An integer key that holds the values from lowest to highest.
+#define RANGE_KEY(name, fallback, lowest, highest)                                                 \
+    SettingKey                                                                                     \
+    {                                                                                              \
+#name, nullptr, &R::name, "", fallback, lowest, highest                                    \
+    }
+// A switch or a choice among a few entries: 0 to last.
+#define CHOICE_KEY(name, fallback, last) RANGE_KEY(name, fallback, 0, last)
 
-// DefaultDuration holds minutes, as the settings window stores them; a database without the
-// row presets an hour.
+constexpr int64_t Unbounded = std::numeric_limits<int64_t>::max();
+
+// DefaultDuration holds minutes, as the settings window stores them (its list: 0 to 480 in
+// steps of 10, a value between two entries shown as the lower one); a database without the row
+// presets an hour. A key the window shows as a list or a tick holds only what the list or tick
+// can show; the tax rate and the port, typed as numbers, are shown as stored and refused at the
+// save when they are no rate or port, so that the person mends them.
 const std::vector<SettingKey> LoadKeys = {
-    TEXT_KEY(CompanyName, ""),       TEXT_KEY(CompanyAddress, ""),  TEXT_KEY(CompanyCity, ""),
-    INT_KEY(CompanyCountryID, -1),   TEXT_KEY(CompanyPostal, ""),   TEXT_KEY(CompanyProvince, ""),
-    TEXT_KEY(CompanyEmail, ""),      TEXT_KEY(CompanyPhone, ""),    TEXT_KEY(DefaultCity, ""),
-    INT_KEY(DefaultCountryID, -1),   TEXT_KEY(DefaultProvince, ""), INT_KEY(DefaultDuration, 60),
-    INT_KEY(DefaultSessionType, -1), INT_KEY(NameSortOrder, 0),     TEXT_KEY(TaxID, ""),
-    TEXT_KEY(TaxName, ""),           INT_KEY(TaxRate, 0),           TEXT_KEY(InvoiceSlogan, ""),
-    TEXT_KEY(TagLine1, ""),          TEXT_KEY(TagLine2, ""),        TEXT_KEY(TagLine3, ""),
-    INT_KEY(FormatPhoneNumbers, 0),  INT_KEY(PropercaseStrings, 0), INT_KEY(UseClientNaming, 0),
-    INT_KEY(StickyWindows, 0),       INT_KEY(LogChanges, 0),        INT_KEY(DisplayPhraseNames, 0),
-    INT_KEY(SuggestFilenames, 0),    INT_KEY(DecimalSeparator, 0),  INT_KEY(BillProviders, 0),
-    TEXT_KEY(CustomField1, ""),      TEXT_KEY(CustomField2, ""),    TEXT_KEY(CustomField3, ""),
-    TEXT_KEY(CustomField4, ""),      TEXT_KEY(NotesTab1, ""),       TEXT_KEY(NotesTab2, ""),
-    TEXT_KEY(NotesTab3, ""),         TEXT_KEY(NotesTab4, ""),       TEXT_KEY(NotesTab5, ""),
-    TEXT_KEY(DBOverridePath, ""),    TEXT_KEY(LogPath, ""),         TEXT_KEY(PDFOutputPath, ""),
-    INT_KEY(AutoOpenReports, 0),     INT_KEY(PDFWarnings, 0),       INT_KEY(PDFDeleteOnExit, 0),
-    INT_KEY(PDFOrientation, 0),      INT_KEY(PDFFormat, 0),         INT_KEY(TitleFontSize, 0),
-    INT_KEY(DataFontSize, 0),        INT_KEY(SmallFontSize, 0),     INT_KEY(GUIFontSize, 10),
-    TEXT_KEY(DefaultEmail, ""),      TEXT_KEY(SMTPServer, ""),      INT_KEY(SMTPPort, 0),
-    TEXT_KEY(SMTPUser, ""),          TEXT_KEY(SMTPPassword, ""),    INT_KEY(UseSSL, 0),
-    TEXT_KEY(Language, "EN"),
+    TEXT_KEY(CompanyName, ""),
+    TEXT_KEY(CompanyAddress, ""),
+    TEXT_KEY(CompanyCity, ""),
+    INT_KEY(CompanyCountryID, -1),
+    TEXT_KEY(CompanyPostal, ""),
+    TEXT_KEY(CompanyProvince, ""),
+    TEXT_KEY(CompanyEmail, ""),
+    TEXT_KEY(CompanyPhone, ""),
+    TEXT_KEY(DefaultCity, ""),
+    INT_KEY(DefaultCountryID, -1),
+    TEXT_KEY(DefaultProvince, ""),
+    RANGE_KEY(DefaultDuration, 60, 0, 480),
+    RANGE_KEY(DefaultSessionType, -1, -1, Unbounded),
+    CHOICE_KEY(NameSortOrder, 0, 1),
+    TEXT_KEY(TaxID, ""),
+    TEXT_KEY(TaxName, ""),
+    INT_KEY(TaxRate, 0),
+    TEXT_KEY(InvoiceSlogan, ""),
+    TEXT_KEY(TagLine1, ""),
+    TEXT_KEY(TagLine2, ""),
+    TEXT_KEY(TagLine3, ""),
+    CHOICE_KEY(FormatPhoneNumbers, 0, 1),
+    CHOICE_KEY(PropercaseStrings, 0, 1),
+    CHOICE_KEY(UseClientNaming, 0, 1),
+    CHOICE_KEY(StickyWindows, 0, 1),
+    CHOICE_KEY(LogChanges, 0, 1),
+    CHOICE_KEY(DisplayPhraseNames, 0, 1),
+    CHOICE_KEY(SuggestFilenames, 0, 1),
+    CHOICE_KEY(DecimalSeparator, 0, 1),
+    CHOICE_KEY(BillProviders, 0, 1),
+    TEXT_KEY(CustomField1, ""),
+    TEXT_KEY(CustomField2, ""),
+    TEXT_KEY(CustomField3, ""),
+    TEXT_KEY(CustomField4, ""),
+    TEXT_KEY(NotesTab1, ""),
+    TEXT_KEY(NotesTab2, ""),
+    TEXT_KEY(NotesTab3, ""),
+    TEXT_KEY(NotesTab4, ""),
+    TEXT_KEY(NotesTab5, ""),
+    TEXT_KEY(DBOverridePath, ""),
+    TEXT_KEY(LogPath, ""),
+    TEXT_KEY(PDFOutputPath, ""),
+    CHOICE_KEY(AutoOpenReports, 0, 1),
+    CHOICE_KEY(PDFWarnings, 0, 1),
+    CHOICE_KEY(PDFDeleteOnExit, 0, 1),
+    CHOICE_KEY(PDFOrientation, 0, 1),
+    CHOICE_KEY(PDFFormat, 0, 3),
+    RANGE_KEY(TitleFontSize, 0, 0, Unbounded),
+    RANGE_KEY(DataFontSize, 0, 0, Unbounded),
+    RANGE_KEY(SmallFontSize, 0, 0, Unbounded),
+    RANGE_KEY(GUIFontSize, 10, 0, Unbounded),
+    TEXT_KEY(DefaultEmail, ""),
+    TEXT_KEY(SMTPServer, ""),
+    INT_KEY(SMTPPort, 0),
+    TEXT_KEY(SMTPUser, ""),
+    TEXT_KEY(SMTPPassword, ""),
+    CHOICE_KEY(UseSSL, 0, 1),
+    SettingKey{"Language", &R::Language, nullptr, "EN", 0, 0, 0, {"EN", "DE"}},
 };
 
 #undef TEXT_KEY
 #undef INT_KEY
+#undef RANGE_KEY
+#undef CHOICE_KEY
 
 const char* const SaveNames[] = {
     "CompanyName",
@@ -152,6 +206,39 @@ const std::vector<SettingKey>& SaveOrder()
 {
     static const std::vector<SettingKey> keys = BuildSaveOrder();
     return keys;
+}
+
+void ReadStoredValue(const SettingKey& key, const QString& stored, SettingsRecordData& settings)
+{
+    const QString value = stored.trimmed();
+    if (key.text) {
+        QString read = value.isEmpty() ? QString::fromLatin1(key.textDefault) : value;
+        if (!key.choices.isEmpty()) {
+            const auto choice =
+                std::find_if(key.choices.begin(), key.choices.end(), [&read](const QString& c) {
+                    return c.compare(read, Qt::CaseInsensitive) == 0;
+                });
+            read = choice != key.choices.end() ? *choice : QString::fromLatin1(key.textDefault);
+        }
+        settings.*(key.text) = read;
+        return;
+    }
+    bool number = false;
+    const int64_t read = value.toLongLong(&number);
+    settings.*(key.integer) =
+        number && read >= key.lowest && read <= key.highest ? read : key.integerDefault;
+}
+
+SettingsRecordData WithReadableValues(const SettingsRecordData& record)
+{
+    SettingsRecordData readable = record;
+    for (const SettingKey& key : LoadKeys) {
+        if (key.integer)
+            ReadStoredValue(key, QString::number(record.*(key.integer)), readable);
+        else if (!key.choices.isEmpty())
+            ReadStoredValue(key, record.*(key.text), readable);
+    }
+    return readable;
 }
 
 std::optional<QString> ProtectMailPassword(const QString& password)

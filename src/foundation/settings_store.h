@@ -8,8 +8,10 @@
 #include "foundation/settings_record.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -22,12 +24,29 @@ struct SettingKey {
     int64_t SettingsRecordData::*integer;
     const char* textDefault; // when the table has no row (or a blank value) for a text key
     int64_t integerDefault;  // when the table has no row for an integer key
+    // The values a key can hold: an integer key's whole numbers from lowest to highest, a text
+    // key's choices (any text when it has none).
+    int64_t lowest = std::numeric_limits<int64_t>::min();
+    int64_t highest = std::numeric_limits<int64_t>::max();
+    QStringList choices = {};
 };
 
 // Every key in the order the loader reads them.
 const std::vector<SettingKey>& LoadOrder();
 // Every key in the order the store writes them.
 const std::vector<SettingKey>& SaveOrder();
+
+// The one reading of a stored value (trimmed of blanks; empty when the table has no row): the
+// key's field takes the value, or the key's default when the value is blank or cannot be read
+// (an integer key's text that is not a whole number or not one of its values, a text key's
+// text that is not one of its choices, which is taken as the choice is written). So a row that
+// a hand or another program wrote wrongly neither stops the start nor reaches the settings
+// window, whose save then stores the default.
+void ReadStoredValue(const SettingKey& key, const QString& stored, SettingsRecordData& settings);
+// The record with each value that a load would not give back (an integer outside its key's
+// values, a text that is not one of its choices) replaced by its key's default: what the
+// settings window shows, and so what its save stores. Free texts stay as they are.
+SettingsRecordData WithReadableValues(const SettingsRecordData& record);
 
 using BoundStatement = DBLib::Statement;
 

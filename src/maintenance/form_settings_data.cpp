@@ -154,7 +154,7 @@ void SettingsToForm()
     SettingsWindow* w = OpenWindow();
     if (!w)
         return;
-    const SettingsRecordData& r = Settings::Current();
+    const SettingsRecordData r = WithReadableValues(Settings::Current());
     w->companyName->setText(r.CompanyName);
     w->companyAddress->setText(r.CompanyAddress);
     w->companyCity->setText(r.CompanyCity);
@@ -221,7 +221,8 @@ void SettingsToForm()
 
 SettingsRecordData FormToSettings()
 {
-    SettingsRecordData r = Settings::Current();
+    // What the window does not show (the language) is stored as a load would read it.
+    SettingsRecordData r = WithReadableValues(Settings::Current());
     SettingsWindow* w = OpenWindow();
     if (!w)
         return r;

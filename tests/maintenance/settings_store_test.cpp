@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <functional>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -59,9 +60,15 @@ protected:
         int n = 0;
         for (const SettingKey& key : Settings::LoadOrder()) {
             ++n;
-            if (key.integer)
-                record.*(key.integer) = n % 3 == 0 ? -n : n * 7;
-            else
+            if (key.integer) {
+                // A value the key can hold: the largest, where it cannot hold this one.
+                const int64_t own = n % 3 == 0 ? -n : n * 7;
+                const bool held = own >= key.lowest && own <= key.highest;
+                record.*(key.integer) = held ? own
+                                        : key.highest != std::numeric_limits<int64_t>::max()
+                                            ? key.highest
+                                            : -own;
+            } else
                 record.*(key.text) = QString::fromUtf8("%1 O'Brien \"Müller\"; ß %2")
                                          .arg(QString::fromLatin1(key.key))
                                          .arg(n);
@@ -122,14 +129,15 @@ TEST_F(SettingsStore, RowsAreReadAsTheLoaderRuleSays)
                                                   {"GUIFontSize", ""},
                                                   {"DefaultDuration", "50"},
                                                   {"CompanyName", "   "},
-                                                  {"PDFFormat", "2x"},
+                                                  {"PDFFormat", " 2 "},
                                                   {"CompanyCountryID", "-4"}})
         TestSupport::Seed::Setting(key, value).Add();
     const SettingsRecordData loaded = Loaded();
-    EXPECT_EQ(loaded.Language, "de");
+    // A language is taken as the program writes it.
+    EXPECT_EQ(loaded.Language, "DE");
     EXPECT_EQ(loaded.TaxRate, 0);
     EXPECT_EQ(loaded.SMTPPort, 587);
-    EXPECT_EQ(loaded.GUIFontSize, 0);
+    EXPECT_EQ(loaded.GUIFontSize, 10);
     EXPECT_EQ(loaded.DefaultDuration, 50);
     EXPECT_EQ(loaded.CompanyName, "");
     EXPECT_EQ(loaded.PDFFormat, 2);
@@ -137,6 +145,52 @@ TEST_F(SettingsStore, RowsAreReadAsTheLoaderRuleSays)
 
     TestSupport::ExecTestSQL("UPDATE Settings SET ValueStr = ' ' WHERE KeyStr = 'language'");
     EXPECT_EQ(Loaded().Language, "EN");
+}
+
+// A row written wrongly (by hand, by another program) is not taken for a value: the key keeps
+// its default, as without the row, and the start goes on without a word.
+TEST_F(SettingsStore, AValueThatCannotBeReadGivesTheKeysDefault)
+{
+    struct Case {
+        const char* key;
+        const char* stored;
+        const char* loaded; // the field as its decimal text
+    };
+    const Case cases[] = {
+        {"DefaultDuration", "abc", "60"},
+        {"DefaultDuration", "2x", "60"},
+        {"DefaultDuration", "-10", "60"},
+        {"DefaultDuration", "481", "60"},
+        {"DecimalSeparator", "7", "0"},
+        {"DecimalSeparator", "-1", "0"},
+        {"NameSortOrder", "99", "0"},
+        {"Language", "XX", "EN"},
+        {"Language", "english", "EN"},
+        {"PDFFormat", "4", "0"},
+        {"PDFOrientation", "2", "0"},
+        {"UseSSL", "yes", "0"},
+        {"StickyWindows", "-1", "0"},
+        {"SMTPPort", "587 or 465", "0"},
+        {"TaxRate", "19%", "0"},
+        {"TaxRate", "190000", "190000"},
+        {"DefaultSessionType", "-2", "-1"},
+        {"GUIFontSize", "big", "10"},
+        {"CompanyCountryID", "Canada", "-1"},
+        {"TitleFontSize", "-3", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
+        TestSupport::ExecTestSQL("DELETE FROM Settings");
+        TestSupport::Seed::Setting(c.key, c.stored).Add();
+        const SettingsRecordData loaded = Loaded();
+        for (const SettingKey& key : Settings::LoadOrder()) {
+            if (QString::fromLatin1(key.key) != c.key)
+                continue;
+            EXPECT_EQ(key.integer ? QString::number(loaded.*(key.integer)) : loaded.*(key.text),
+                      c.loaded);
+        }
+        EXPECT_TRUE(desktop->boxes.empty());
+    }
 }
 
 TEST_F(SettingsStore, EveryFieldSurvivesTheRoundTrip)
@@ -154,7 +208,7 @@ TEST_F(SettingsStore, EveryFieldSurvivesTheRoundTrip)
                   .at(23),
               "DefaultDuration");
     EXPECT_EQ(Stored("CompanyCountryID"), "28");
-    EXPECT_EQ(Stored("DefaultDuration"), "-12");
+    EXPECT_EQ(Stored("DefaultDuration"), "480");
     EXPECT_EQ(Stored("CompanyName"), record.CompanyName);
 
     // A second save replaces the rows rather than adding to them.

@@ -3,6 +3,7 @@
 #include "maintenance/settings_window_fixture.h"
 
 #include "foundation/database.h"
+#include "foundation/settings_loader.h"
 #include "foundation/settings_store.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
@@ -89,8 +90,8 @@ TEST_F(SettingsWindowTest, RecordToWindowToRecord)
          [](const R& r) { return r.GUIFontSize; }, 11},
         {"interface size 12", [](R& r) { r.GUIFontSize = 12; }, "GUIFontSizeCombo", "12",
          [](const R& r) { return r.GUIFontSize; }, 12},
-        {"format 7", [](R& r) { r.PDFFormat = 7; }, "PDFFormatCombo", "",
-         [](const R& r) { return r.PDFFormat; }, -1},
+        {"format 7", [](R& r) { r.PDFFormat = 7; }, "PDFFormatCombo", "DIN A4",
+         [](const R& r) { return r.PDFFormat; }, 0},
         {"format letter", [](R& r) { r.PDFFormat = 2; }, "PDFFormatCombo", "US Letter",
          [](const R& r) { return r.PDFFormat; }, 2},
         {"landscape", [](R& r) { r.PDFOrientation = 1; }, "PDFOrientationCombo", "Landscape",
@@ -137,6 +138,49 @@ TEST_F(SettingsWindowTest, RecordToWindowToRecord)
         driver.Click("SaveButton");
         EXPECT_EQ(driver.Status(0), " Settings have been saved");
         EXPECT_EQ(c.read(settings), c.saved);
+        driver.Close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+// Rows of the wrong type start and log in with their keys' defaults; the window shows those
+// and its save stores them, also where the run's record came by another way.
+TEST_F(SettingsWindowTest, ValuesThatCannotBeReadAreShownAndSavedAsTheirDefaults)
+{
+    const std::pair<const char*, const char*> rows[] = {{"DefaultDuration", "abc"},
+                                                        {"DecimalSeparator", "7"},
+                                                        {"NameSortOrder", "99"},
+                                                        {"Language", "XX"},
+                                                        {"PDFFormat", "9"}};
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded ? "rows loaded" : "record as given");
+        TestSupport::ExecTestSQL("DELETE FROM Settings");
+        if (loaded) {
+            for (const auto& [key, value] : rows)
+                Seed::Setting(key, value).Add();
+            settings = SettingsRecordData{};
+            Main::LoadSettings();
+        } else {
+            settings.DefaultDuration = 600;
+            settings.DecimalSeparator = 7;
+            settings.NameSortOrder = 99;
+            settings.Language = "XX";
+            settings.PDFFormat = 9;
+        }
+        Open();
+        EXPECT_EQ(driver.Text("DefaultDurationCombo"), " 60");
+        EXPECT_EQ(driver.Text("DecimalSeparatorCombo"), "1,234.50");
+        EXPECT_EQ(driver.Text("NameSortOrderCombo"), "First name");
+        EXPECT_EQ(driver.Text("PDFFormatCombo"), "DIN A4");
+        driver.Click("SaveButton");
+        EXPECT_EQ(driver.Status(0), " Settings have been saved");
+        EXPECT_EQ(Stored("DefaultDuration"), "60");
+        EXPECT_EQ(Stored("DecimalSeparator"), "0");
+        EXPECT_EQ(Stored("NameSortOrder"), "0");
+        EXPECT_EQ(Stored("Language"), "EN");
+        EXPECT_EQ(Stored("PDFFormat"), "0");
+        EXPECT_EQ(settings.Language, "EN");
         driver.Close();
         QCoreApplication::processEvents();
     }
