@@ -21,8 +21,9 @@ const char* const BootMessagesEN[] = {
     "A new preferences file has been created - this is expected if you are running the "
     "program for the first time.",
     "Preferences file not found - failed to create a new one:",
-    "The preferences file could not be read; the application will now terminate - please "
-    "contact product support.",
+    "The preferences file could not be read - this program will now terminate. Remove this file "
+    "and start the program again: it then makes a new preferences file, which looks for the "
+    "database in the default folder:",
     "No database found - this is expected if you are running this program for the first "
     "time. The program will now attempt to create a fresh database in the default location.",
     "A valid database could not be created - this program will now terminate; please "
@@ -32,14 +33,20 @@ const char* const BootMessagesEN[] = {
     "new database; please check that you may read and write this folder:",
     "The database file cannot be read - this program will now terminate without creating a new "
     "database; please check that you may read and write this file:",
+    "The database folder named in the preferences is not there - perhaps the network drive or "
+    "the removable disk that holds it is not connected:",
+    "Yes: this time the program uses the database in the default folder (a new one is made "
+    "there if there is none); the preferences keep the folder named in them. No: the program "
+    "ends now, to be started again once that folder is there. The default folder:",
 };
 
 const char* const BootMessagesDE[] = {
     "Eine neue Konfigurationsdatei wurde erstellt - dies ist in Ordnung, sofern dieses "
     "Programm gerade zum ersten Mal gestartet wurde.",
     "Konfigurationsdatei nicht gefunden - Fehler beim Versuch, eine neue Datei zu erstellen:",
-    "Konfigurationsdatei konnte nicht gelesen werden; diese Anwendung beendet sich nun - "
-    "bitte den Programmhersteller kontaktieren.",
+    "Die Konfigurationsdatei konnte nicht gelesen werden - diese Anwendung beendet sich nun. "
+    "Entfernen Sie diese Datei und starten Sie das Programm erneut: Es legt dann eine neue "
+    "Konfigurationsdatei an, die die Datenbank im Standard-Verzeichnis sucht:",
     "Keine Datenbank gefunden - dies ist normal, falls diese Anwendung soeben zum ersten Mal "
     "gestartet wurde. Die Anwendung wird nun versuchen, eine neue Datenbank im "
     "Standard-Verzeichnis zu erstellen.",
@@ -52,6 +59,13 @@ const char* const BootMessagesDE[] = {
     "Die Datenbankdatei kann nicht gelesen werden - diese Anwendung beendet sich nun, ohne eine "
     "neue Datenbank zu erstellen; bitte prüfen Sie, ob Sie diese Datei lesen und schreiben "
     "dürfen:",
+    "Das in der Konfigurationsdatei angegebene Datenbank-Verzeichnis ist nicht vorhanden - "
+    "vielleicht ist das Netzlaufwerk oder der Wechseldatenträger, auf dem es liegt, nicht "
+    "verbunden:",
+    "Yes (Ja): Diesmal verwendet das Programm die Datenbank im Standard-Verzeichnis (ist dort "
+    "keine, wird eine neue erstellt); die Konfigurationsdatei behält das angegebene Verzeichnis. "
+    "No (Nein): Die Anwendung beendet sich jetzt und kann wieder gestartet werden, sobald das "
+    "Verzeichnis vorhanden ist. Das Standard-Verzeichnis:",
 };
 
 const QString DatabaseGroup = QStringLiteral("Database");
@@ -89,22 +103,40 @@ bool IsNonEmptyFile(const QString& path)
     return info.isFile() && info.size() > 0;
 }
 
+// The start-up's own error box: before the stored language is known, in both languages, and
+// without the advice to restart, which cannot help. The start ends.
+[[noreturn]] void EndWithBootError(const QString& notice)
+{
+    Platform::ShowMessage(Languages::InEveryLanguage("Shared", "Error").join(QStringLiteral(" / ")),
+                          notice, Platform::Icon::Error);
+    Master::Shutdown(-1);
+}
+
 // A database that may be there but cannot be read is not a missing one: a fresh database in
-// the default folder would hide the practice's. The start ends, naming what cannot be read, in
-// a box of its own: the frame of unexpected failures speaks one language and advises a restart,
-// which cannot help here.
+// the default folder would hide the practice's. The start ends, naming what cannot be read.
 void EndIfUnreadable(const QString& databaseFile)
 {
     const Lib::PathAccess access = Lib::ExaminePath(databaseFile);
     if (access == Lib::PathAccess::Missing || access == Lib::PathAccess::Readable)
         return;
-    const QString notice =
-        access == Lib::PathAccess::FolderUnreadable
-            ? BilingualNotice(BootDatabaseFolderUnreadable, FolderPart(databaseFile))
-            : BilingualNotice(BootDatabaseFileUnreadable, databaseFile);
-    Platform::ShowMessage(Languages::InEveryLanguage("Shared", "Error").join(QStringLiteral(" / ")),
-                          notice, Platform::Icon::Error);
-    Master::Shutdown(-1);
+    EndWithBootError(access == Lib::PathAccess::FolderUnreadable
+                         ? BilingualNotice(BootDatabaseFolderUnreadable, FolderPart(databaseFile))
+                         : BilingualNotice(BootDatabaseFileUnreadable, databaseFile));
+}
+
+// A configured folder that is not there is most often a drive not connected: silently taking
+// the default folder's database would split the practice's records between two files. The
+// person chooses: the default folder this time, or the end (the safe answer, preselected).
+void AskToUseDefaultFolderOnce(const QString& configuredFolder, const QString& defaultFolder)
+{
+    BootNotices question;
+    question.Add(BootDatabaseFolderMissing, configuredFolder);
+    question.Add(BootUseDefaultFolderOnce, defaultFolder);
+    const Platform::Answer answer = Platform::ShowMessage(
+        Languages::InEveryLanguage("Main", "Important").join(QStringLiteral(" / ")),
+        question.Text(), Platform::Icon::Warning, Platform::Buttons::YesNo, Platform::Answer::No);
+    if (answer != Platform::Answer::Yes)
+        Master::Shutdown(0);
 }
 
 } // namespace
@@ -215,12 +247,8 @@ QString DetermineDatabaseFilename()
     const QString defaultFile = DatabaseFileIn(defaultFolder);
 
     IniFile preferences;
-    if (!preferences.Load(file)) {
-        Lib::ReportFailure(BilingualNotice(BootPreferencesUnreadable), file,
-                           {QStringLiteral("Main"), QStringLiteral("DetermineDatabaseFilename")},
-                           Lib::Ending::Shutdown);
-        return QString();
-    }
+    if (!preferences.Load(file))
+        EndWithBootError(BilingualNotice(BootPreferencesUnreadable, file));
 
     // An empty path means the default folder, not the root of the file system.
     QString folder = preferences.Value(DatabaseGroup, PathKey);
@@ -237,6 +265,10 @@ QString DetermineDatabaseFilename()
     if (candidate == defaultFile)
         return QString();
     EndIfUnreadable(defaultFile);
+    if (Lib::ExaminePath(folder) == Lib::PathAccess::Missing) {
+        AskToUseDefaultFolderOnce(folder, defaultFolder);
+        return IsNonEmptyFile(defaultFile) ? defaultFile : QString();
+    }
     if (IsNonEmptyFile(defaultFile)) {
         Platform::ShowMessage(Languages::Language("Main", "Important"),
                               Languages::Language("Main", "UseDefaultDB") + QStringLiteral("\r\n") +
@@ -262,6 +294,9 @@ void StoreDatabaseFolder(const QString& databaseFile)
 {
     IniFile preferences;
     if (!preferences.Load(PreferencesFilePath()))
+        return;
+    const QString configured = preferences.Value(DatabaseGroup, PathKey);
+    if (!configured.isEmpty() && Lib::ExaminePath(configured) == Lib::PathAccess::Missing)
         return;
     preferences.SetValue(DatabaseGroup, PathKey, FolderPart(databaseFile));
     Save(preferences, IniFile::Style::Spaced);

@@ -331,21 +331,35 @@ TEST_F(StartupFlow, DeletedPreferencesShowTheFirstRunNoticeAgainWithTheSameDatab
     EXPECT_EQ(DBLib::Current().Path(), database);
 }
 
+// Preferences that cannot be read end the start in a box of both languages that names the
+// file and says that removing it makes a new one; a restart alone cannot help.
 TEST_F(StartupFlow, DamagedPreferencesEndTheProgram)
 {
     WriteBytes(preferences, QByteArray("\xEF\xBB\xBF[Database]\0\0\x01\x02", 16));
-    ExpectEndsWithFatal(Main::BilingualNotice(Main::BootPreferencesUnreadable));
-    EXPECT_TRUE(desktop->boxes.back().text.contains("\r\n\r\n" + preferences + "\r\n\r\n"));
+    EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), -1);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    const auto& box = desktop->boxes[0];
+    EXPECT_EQ(box.icon, Icon::Error);
+    EXPECT_EQ(box.title, "Error / Fehler");
+    EXPECT_EQ(box.text, Main::BilingualNotice(Main::BootPreferencesUnreadable, preferences));
+    EXPECT_TRUE(box.text.contains("Remove this file and start the program again: it then makes "
+                                  "a new preferences file"));
+    EXPECT_TRUE(box.text.contains("Entfernen Sie diese Datei und starten Sie das Programm "
+                                  "erneut: Es legt dann eine neue Konfigurationsdatei an"));
+    EXPECT_FALSE(box.text.contains("support"));
     EXPECT_FALSE(QFileInfo::exists(database));
+    EXPECT_FALSE(Windows::IsOpen(Windows::Main));
 }
 
 TEST_F(StartupFlow, PreferencesFolderThatCannotBeMadeEndsTheProgram)
 {
     WriteBytes(Platform::AppDataFolder() + "/YarrowindSolutions", "a file in the way");
-    ExpectEndsWithFatal(Main::BilingualNotice(Main::BootPreferencesUnreadable));
+    EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), -1);
     ASSERT_EQ(desktop->boxes.size(), 2u);
     EXPECT_TRUE(desktop->boxes[0].text.contains(
         Main::BilingualNotice(Main::BootPreferencesNotCreated, preferences)));
+    EXPECT_EQ(desktop->boxes[1].text,
+              Main::BilingualNotice(Main::BootPreferencesUnreadable, preferences));
 }
 
 TEST_F(StartupFlow, DatabaseThatCannotBeCreatedEndsTheProgram)
@@ -355,29 +369,108 @@ TEST_F(StartupFlow, DatabaseThatCannotBeCreatedEndsTheProgram)
     QDir().mkpath(folder);
     ASSERT_TRUE(ini.Save(preferences, Main::IniFile::Style::Compact));
     QDir().mkpath(database); // a folder where the new file belongs
+    // The configured folder is not there: the default folder, this time.
+    desktop->answers = {Answer::Yes};
 
     ExpectEndsWithFatal(Main::BilingualNotice(Main::BootDatabaseNotCreated));
     EXPECT_TRUE(desktop->boxes.back().text.contains(database));
     EXPECT_TRUE(QFileInfo(database).isDir());
 }
 
-TEST_F(StartupFlow, MissingDatabaseFolderFallsBackToANewDefaultDatabase)
-{
-    Main::IniFile ini;
-    ini.SetValue("Database", "Path", TestSupport::HomeFolder() + "/missing/folder/");
-    ini.SetValue("Application", "FirstRun", "0");
-    QDir().mkpath(folder);
-    ASSERT_TRUE(ini.Save(preferences, Main::IniFile::Style::Compact));
-    WriteBytes(database, ""); // an empty file counts as no database
+// A configured folder that is not there (a network drive or a removable disk not connected)
+// is asked about in both languages before anything is opened: the default folder's database
+// this time, or the end. The preferences keep naming the configured folder either way.
+class MissingDatabaseFolder : public StartupFlow {
+protected:
+    const QString configured = TestSupport::HomeFolder() + "/share/practice/";
 
+    void PointAtMissingFolder()
+    {
+        Main::IniFile ini;
+        ini.SetValue("Database", "Path", configured);
+        ini.SetValue("Application", "FirstRun", "0");
+        QDir().mkpath(folder);
+        ASSERT_TRUE(ini.Save(preferences, Main::IniFile::Style::Compact));
+    }
+
+    void ExpectQuestion(const Platform::ScriptedServices::ShownBox& box)
+    {
+        EXPECT_EQ(box.title, "Important information / Wichtiger Hinweis");
+        EXPECT_EQ(box.icon, Icon::Warning);
+        EXPECT_EQ(box.buttons, Platform::Buttons::YesNo);
+        EXPECT_EQ(box.preselected, Answer::No);
+        const QString gap = "\r\n\r\n";
+        EXPECT_EQ(box.text,
+                  Main::BootMessageEN(Main::BootDatabaseFolderMissing) + gap + configured + gap +
+                      Main::BootMessageEN(Main::BootUseDefaultFolderOnce) + gap + folder + gap +
+                      Main::BootMessageDE(Main::BootDatabaseFolderMissing) + gap + configured +
+                      gap + Main::BootMessageDE(Main::BootUseDefaultFolderOnce) + gap + folder);
+        EXPECT_TRUE(box.text.contains("is not there"));
+        EXPECT_TRUE(box.text.contains("ist nicht vorhanden"));
+    }
+
+    QString ConfiguredPath()
+    {
+        Main::IniFile stored;
+        EXPECT_TRUE(stored.Load(preferences));
+        return stored.Value("Database", "Path");
+    }
+};
+
+TEST_F(MissingDatabaseFolder, EndsWhenToldSoWithEverythingAsItWas)
+{
+    Install(folder);
+    DBLib::CloseAllDatabases();
+    PointAtMissingFolder();
+    const QByteArray prefs = ReadBytes(preferences);
+    const QByteArray db = ReadBytes(database);
+    desktop->answers = {Answer::No};
+    EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), 0);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    ExpectQuestion(desktop->boxes[0]);
+    EXPECT_EQ(ReadBytes(preferences), prefs);
+    EXPECT_EQ(ReadBytes(database), db);
+    EXPECT_FALSE(QFileInfo::exists(configured));
+    EXPECT_FALSE(Windows::IsOpen(Windows::Main));
+}
+
+TEST_F(MissingDatabaseFolder, UsesTheDefaultDatabaseThisTimeWhenToldSo)
+{
+    Install(folder);
+    DBLib::CloseAllDatabases();
+    PointAtMissingFolder();
+    desktop->answers = {Answer::Yes};
     const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
     WhenLoginOpens({Type(account.userName, account.password)});
     Main::OpenForm_Main();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    ExpectQuestion(desktop->boxes[0]);
+    EXPECT_EQ(DBLib::Current().Path(), database);
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+    EXPECT_EQ(ConfiguredPath(), configured);
+
+    // The next start asks again, as long as the folder is not there.
+    Restart();
+    desktop->answers = {Answer::No};
+    EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), 0);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    ExpectQuestion(desktop->boxes[0]);
+}
+
+TEST_F(MissingDatabaseFolder, WithoutADefaultDatabaseMakesOneThisTime)
+{
+    PointAtMissingFolder();
+    WriteBytes(database, ""); // an empty file counts as no database
+    desktop->answers = {Answer::Yes};
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    ExpectQuestion(desktop->boxes[0]);
+    EXPECT_TRUE(desktop->boxes[1].text.contains(Main::BootMessageEN(Main::BootDatabaseCreated)));
     EXPECT_EQ(DBLib::Current().Path(), database);
     EXPECT_GT(QFileInfo(database).size(), 0);
-    Main::IniFile stored;
-    ASSERT_TRUE(stored.Load(preferences));
-    EXPECT_EQ(stored.Value("Database", "Path"), folder);
+    EXPECT_EQ(ConfiguredPath(), configured);
     EXPECT_TRUE(Windows::IsOpen(Windows::Main));
 }
 

@@ -101,11 +101,20 @@ TEST_F(StartupPreferences, UnreadableFileEndsTheProgram)
     QDir().mkpath(Main::PreferencesFilePath()); // a folder in the file's place
     EXPECT_PROGRAM_ENDS(Main::DetermineDatabaseFilename(), -1);
     ASSERT_EQ(desktop->boxes.size(), 1u);
-    EXPECT_TRUE(desktop->boxes[0].text.contains(
-        "The preferences file could not be read; the application will now terminate - please "
-        "contact product support.\r\n\r\nKonfigurationsdatei konnte nicht gelesen werden"));
-    // The file is named, so that the user can find it.
-    EXPECT_TRUE(desktop->boxes[0].text.contains("\r\n\r\n" + Main::PreferencesFilePath()));
+    // The file is named in each language, with what removing it does.
+    const QString file = Main::PreferencesFilePath();
+    EXPECT_EQ(desktop->boxes[0].text,
+              "The preferences file could not be read - this program will now terminate. Remove "
+              "this file and start the program again: it then makes a new preferences file, "
+              "which looks for the database in the default folder:\r\n\r\n" +
+                  file +
+                  "\r\n\r\nDie Konfigurationsdatei konnte nicht gelesen werden - diese "
+                  "Anwendung beendet sich nun. Entfernen Sie diese Datei und starten Sie das "
+                  "Programm erneut: Es legt dann eine neue Konfigurationsdatei an, die die "
+                  "Datenbank im Standard-Verzeichnis sucht:\r\n\r\n" +
+                  file);
+    EXPECT_EQ(desktop->boxes[0].title, "Error / Fehler");
+    EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Error);
 }
 
 TEST_F(StartupPreferences, DamagedFileEndsTheProgramAndIsKept)
@@ -121,11 +130,13 @@ TEST_F(StartupPreferences, DamagedFileEndsTheProgramAndIsKept)
 struct LocationCase {
     const char* name;
     QString configured;      // Path in the preferences ("<default>" for the default folder)
+    bool configuredFolder;   // the configured folder is there
     bool configuredDatabase; // a database in the configured folder
     bool emptyConfigured;    // ... of 0 bytes
     bool defaultDatabase;    // a database in the default folder
     const char* expected;    // "configured", "default" or ""
     bool notice;             // the "UseDefaultDB" notice and a corrected Path
+    bool asked;              // the question about a folder not there, answered Yes
 };
 
 TEST_F(StartupPreferences, DatabaseLocation)
@@ -133,26 +144,40 @@ TEST_F(StartupPreferences, DatabaseLocation)
     const QString other = TestSupport::HomeFolder() + "/elsewhere/";
     const QString defaultUpper = folder.left(folder.size() - 9) + "TANDREVO/";
     const std::vector<LocationCase> cases = {
-        {"configured found", other, true, false, true, "configured", false},
-        {"without trailing slash", other.chopped(1), true, false, false, "configured", false},
-        {"configured missing, default used", other, false, false, true, "default", true},
-        {"configured empty file", other, true, true, true, "default", true},
-        {"none anywhere", other, false, false, false, "", false},
-        {"default configured, missing", "<default>", false, false, false, "", false},
-        {"empty path means default", "", false, false, true, "configured", false},
-        {"case differs: another folder", defaultUpper, false, false, true, "default", true},
+        {"configured found", other, true, true, false, true, "configured", false, false},
+        {"without trailing slash", other.chopped(1), true, true, false, false, "configured", false,
+         false},
+        {"configured missing, default used", other, true, false, false, true, "default", true,
+         false},
+        {"configured empty file", other, true, true, true, true, "default", true, false},
+        {"none anywhere", other, true, false, false, false, "", false, false},
+        {"default configured, missing", "<default>", true, false, false, false, "", false, false},
+        {"empty path means default", "", true, false, false, true, "configured", false, false},
+        {"case differs: another folder", defaultUpper, true, false, false, true, "default", true,
+         false},
+        // A folder that is not there is no folder without a database: it is asked about, and
+        // stays named.
+        {"configured folder not there, default used this time", other, false, false, false, true,
+         "default", false, true},
+        {"configured folder not there, none anywhere", other, false, false, false, false, "", false,
+         true},
+        {"without trailing slash, not there", other.chopped(1), false, false, false, true,
+         "default", false, true},
     };
     for (const LocationCase& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(TestSupport::HomeFolder()).removeRecursively();
         QDir().mkpath(TestSupport::HomeFolder());
         desktop->boxes.clear();
+        desktop->answers = {Platform::Answer::Yes};
 
         const QString configured = c.configured == "<default>" ? folder : c.configured;
         WritePreferences(configured);
         QString configuredFolder = configured.isEmpty() ? folder : configured;
         if (!configuredFolder.endsWith('/'))
             configuredFolder += '/';
+        if (c.configuredFolder)
+            QDir().mkpath(configuredFolder);
         if (c.configuredDatabase)
             TestSupport::WriteBytes(configuredFolder + "Tandrevo.DB3",
                                     c.emptyConfigured ? "" : "SQLite");
@@ -175,11 +200,35 @@ TEST_F(StartupPreferences, DatabaseLocation)
                                                   Languages::Language("Main", "DefaultDatabase") +
                                                   folder + "Tandrevo.DB3");
             EXPECT_EQ(preferences.Value("Database", "Path"), folder);
+        } else if (c.asked) {
+            ASSERT_EQ(desktop->boxes.size(), 1u);
+            EXPECT_EQ(desktop->boxes[0].buttons, Platform::Buttons::YesNo);
+            EXPECT_TRUE(desktop->boxes[0].text.startsWith(
+                Main::BootMessageEN(Main::BootDatabaseFolderMissing) + "\r\n\r\n" +
+                configuredFolder + "\r\n\r\n"));
+            EXPECT_EQ(preferences.Value("Database", "Path"), configured);
         } else {
             EXPECT_TRUE(desktop->boxes.empty());
             EXPECT_EQ(preferences.Value("Database", "Path"), configured);
         }
     }
+}
+
+// After a new database was made because none was found, its folder is the configured one;
+// not while the configured folder is not there, which the person chose to pass over this time.
+TEST_F(StartupPreferences, ANewDatabaseFolderIsNotStoredOverAFolderThatIsNotThere)
+{
+    const QString away = TestSupport::HomeFolder() + "/share/practice/";
+    WritePreferences(away);
+    Main::StoreDatabaseFolder(folder + "Tandrevo.DB3");
+    Main::IniFile preferences;
+    ASSERT_TRUE(preferences.Load(Main::PreferencesFilePath()));
+    EXPECT_EQ(preferences.Value("Database", "Path"), away);
+
+    QDir().mkpath(away);
+    Main::StoreDatabaseFolder(folder + "Tandrevo.DB3");
+    ASSERT_TRUE(preferences.Load(Main::PreferencesFilePath()));
+    EXPECT_EQ(preferences.Value("Database", "Path"), folder);
 }
 
 TEST_F(StartupPreferences, NewDatabaseFolderStoredInSpacedForm)
