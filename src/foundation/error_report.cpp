@@ -16,7 +16,11 @@ void ShowReport(const QString& message, const QString& detail, const Origin& ori
 {
     const QString separator = QStringLiteral("\r\n\r\n");
     QString title = Languages::Language("Shared", "ApplicationError");
-    QString text = Languages::Language("Shared", "ErrorMessage") + separator + message;
+    // The advice to restart stands only where a restart may help: a failure of the file or its
+    // disk is told as what happened.
+    const QString reason = kind == Kind::Database ? DBLib::LastFailureReason() : QString();
+    QString text = (reason.isEmpty() ? Languages::Language("Shared", "ErrorMessage") : reason) +
+                   separator + message;
 
     if (!detail.trimmed().isEmpty())
         text += separator + detail;

@@ -27,7 +27,9 @@ enum class Ending { Continue, Shutdown };
 // The one box for unexpected failures, in two kinds. Blank parts are left out, and so is a line
 // below 1. A report that ends the program (Ending::Shutdown) ends it with exit code -1.
 
-// A failure of the database: the box adds the engine's last message and the database file.
+// A failure of the database: the box adds the engine's last message and the database file. When
+// that failure has a plain reason (DBLib::FailureReason: the file is read-only, the disk is
+// full ...), the box opens with the reason in place of the advice to restart.
 void ReportDatabaseError(const QString& message, const QString& detail, const Origin& origin,
                          Ending ending = Ending::Continue);
 // Any other unexpected failure.

@@ -33,25 +33,29 @@ std::map<int64_t, Connection>& Connections()
 }
 
 QString lastEngineError;
+int lastEngineCode = SQLITE_OK;
 
 QString NoConnectionText()
 {
     return QStringLiteral("no open database connection");
 }
 
-// Keeps the engine's message of a failure on the connection (and as the latest of all).
+// Keeps the engine's message and result code of a failure on the connection (and as the
+// latest of all).
 QString RecordFailure(sqlite3* db, const QString& fallback = {})
 {
     QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : fallback;
     if (message.isEmpty())
         message = fallback;
+    const int code = db ? sqlite3_errcode(db) & 0xFF : SQLITE_ERROR;
     for (auto& [number, connection] : Connections()) {
         if (connection.db == db && db) {
             connection.lastError = message;
-            connection.lastCode = sqlite3_errcode(db) & 0xFF;
+            connection.lastCode = code;
         }
     }
     lastEngineError = message;
+    lastEngineCode = code;
     return message;
 }
 
@@ -182,6 +186,7 @@ bool OpenWithFlags(int64_t connection, const QString& path, int flags)
     sqlite3_busy_timeout(db, busyTimeoutMs);
     Connections()[connection] = Connection{db, {}, SQLITE_OK};
     lastEngineError.clear();
+    lastEngineCode = SQLITE_OK;
     return true;
 }
 
@@ -254,15 +259,57 @@ QString LastEngineError()
     return lastEngineError;
 }
 
-void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine)
+namespace {
+
+// The helpers' box. A failure that has a plain reason gives it in place of the statement, which
+// tells the person nothing they can act on.
+void ShowFailureBox(const QString& first, const QString& middle, const QString& engine, int code)
 {
+    const QString reason = FailureReason(code);
     QStringList parts;
-    for (const QString& part : {first, middle, engine}) {
+    for (const QString& part : {first, reason.isEmpty() ? middle : reason, engine}) {
         if (!part.isEmpty())
             parts << part;
     }
     Platform::ShowMessage(Text("Shared", "DatabaseError"), parts.join(QLatin1Char('\n')),
                           Platform::Icon::Error);
+}
+
+} // namespace
+
+QString FailureReason(int resultCode)
+{
+    switch (resultCode & 0xFF) {
+    case SQLITE_READONLY:
+        return Text("DBLib", "ReasonReadOnly");
+    case SQLITE_FULL:
+        return Text("DBLib", "ReasonFull");
+    case SQLITE_IOERR:
+        return Text("DBLib", "ReasonInputOutput");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return Text("DBLib", "ReasonDamaged");
+    case SQLITE_CANTOPEN:
+        return Text("DBLib", "ReasonCannotOpen");
+    default:
+        return QString();
+    }
+}
+
+QString LastFailureReason()
+{
+    return FailureReason(lastEngineCode);
+}
+
+bool IsReadOnly(int64_t connection)
+{
+    sqlite3* db = Handle(connection);
+    return db && sqlite3_db_readonly(db, "main") == 1;
+}
+
+void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine)
+{
+    ShowFailureBox(first, middle, engine, lastEngineCode);
 }
 
 // ---- Query ----
@@ -273,6 +320,7 @@ Query::Query(int64_t connection, const QString& sql, const Params& params)
     if (!db_) {
         failed_ = true;
         error_ = RecordFailure(nullptr, NoConnectionText());
+        code_ = lastEngineCode;
         return;
     }
     const QByteArray utf8 = sql.toUtf8();
@@ -280,12 +328,14 @@ Query::Query(int64_t connection, const QString& sql, const Params& params)
         SQLITE_OK) {
         failed_ = true;
         error_ = RecordFailure(db_);
+        code_ = lastEngineCode;
         stmt_ = nullptr;
         return;
     }
     if (!stmt_) {
         failed_ = true;
         error_ = RecordFailure(nullptr, QStringLiteral("not an SQL statement"));
+        code_ = lastEngineCode;
         return;
     }
     Bind(stmt_, params);
@@ -307,13 +357,14 @@ bool Query::Next()
     if (rc != SQLITE_DONE) {
         failed_ = true;
         error_ = RecordFailure(db_);
+        code_ = lastEngineCode;
     }
     return false;
 }
 
 void Query::ShowFailure(const QString& first) const
 {
-    ShowDatabaseError(first, sql_, error_);
+    ShowFailureBox(first, sql_, error_, code_);
 }
 
 int Query::ColumnCount() const

@@ -99,7 +99,19 @@ bool IsBusy(int64_t connection);
 // The text of the engine's most recent failure on any connection (empty when none).
 QString LastEngineError();
 
-// The helpers' "Database error" box: the parts that are not empty, joined by line feeds.
+// What happened, in plain words, when an engine's result code says it of the file or its disk:
+// the file is read-only, the disk is full, the disk failed to read or write, the file is
+// damaged or no database, the file cannot be opened. A restart mends none of these, and the
+// person can act on each. Empty for any other code (a fault of the program, a lock).
+QString FailureReason(int resultCode);
+// The reason of the most recent failure on any connection (empty when it has none).
+QString LastFailureReason();
+// True when the connection's file cannot be written (the engine opened it read-only).
+bool IsReadOnly(int64_t connection);
+
+// The helpers' "Database error" box: the parts that are not empty, joined by line feeds. When
+// the most recent failure has a plain reason, the reason stands in place of the middle part
+// (the statement).
 void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine);
 
 // ---- row-by-row reads ----
@@ -121,7 +133,8 @@ public:
     bool Failed() const { return failed_; }
     // The engine's message when Failed().
     const QString& Error() const { return error_; }
-    // The "Database error" box with first, the query text and the engine's message.
+    // The "Database error" box with first, the query text (or the failure's plain reason) and
+    // the engine's message.
     void ShowFailure(const QString& first) const;
 
     int ColumnCount() const;
@@ -165,6 +178,7 @@ private:
     mutable bool named_ = false;
     QString sql_;
     QString error_;
+    int code_ = 0;
     bool failed_ = false;
 };
 
@@ -304,7 +318,8 @@ public:
     void Report(const QString& message, const QString& detail,
                 Lib::Ending ending = Lib::Ending::Continue,
                 std::source_location where = std::source_location::current()) const;
-    // Rolls back, then reports the last statement under the message.
+    // Rolls back, then reports the last statement under the message (no statement when the
+    // failure has a plain reason, DBLib::FailureReason).
     void Fail(const QString& message, std::source_location where = std::source_location::current());
 
     // Leaves the connection open at scope exit (an open transaction is still rolled back).

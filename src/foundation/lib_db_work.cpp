@@ -95,8 +95,11 @@ void UnitOfWork::Report(const QString& message, const QString& detail, Lib::Endi
 
 void UnitOfWork::Fail(const QString& message, std::source_location where)
 {
+    // Taken before the rollback, which may fail too.
+    const bool plain = !LastFailureReason().isEmpty();
     Rollback();
-    Report(message, lastSql_, Lib::Ending::Continue, where);
+    // A failure with a plain reason needs no statement to be understood.
+    Report(message, plain ? QString() : lastSql_, Lib::Ending::Continue, where);
 }
 
 } // namespace DBLib

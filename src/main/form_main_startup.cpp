@@ -125,8 +125,29 @@ void ReportNotPrivate(const QStringList& failed)
                           Platform::Icon::Warning);
 }
 
-// Opens the database and makes sure it is one of ours; returns the number of therapists.
-int64_t OpenAndIdentifyDatabase()
+// A file the engine opened read-only, or in a folder that takes no new file (where the engine
+// keeps its journal while it writes), lets the records be read but no change be saved.
+bool CannotBeChanged(int64_t connection)
+{
+    return DBLib::IsReadOnly(connection) ||
+           !Lib::CanWriteToFolder(QFileInfo(DBLib::Current().Path()).absolutePath());
+}
+
+// Said once the stored language is known, before the login: not at the first save, whose
+// work would be lost.
+void ReportReadOnly(bool readOnly)
+{
+    if (!readOnly)
+        return;
+    Platform::ShowMessage(Languages::Language("Shared", "Warning"),
+                          Languages::Language("Main", "DatabaseReadOnly") + EmptyLine +
+                              DBLib::Current().Path(),
+                          Platform::Icon::Warning);
+}
+
+// Opens the database and makes sure it is one of ours; returns the number of therapists and
+// tells whether the file can be changed.
+int64_t OpenAndIdentifyDatabase(bool& readOnly)
 {
     bool busy = false;
     bool ours = false;
@@ -139,6 +160,7 @@ int64_t OpenAndIdentifyDatabase()
         // A file that cannot be read is told once, below, by a box that names it.
         ours = MakeDB::CheckIdentitySilently(work.Connection());
         if (ours && MakeDB::UpgradeFile(work.Connection())) {
+            readOnly = CannotBeChanged(work.Connection());
             TherapistList = LoadTherapistList();
             return static_cast<int64_t>(TherapistList.size());
         }
@@ -235,12 +257,14 @@ void OpenForm_Main(const Master::ProgramOptions& options)
                          : Languages::Language("Shared", "Information"));
     const QStringList notPrivate = MakeDataPrivate();
 
-    const int64_t therapists = OpenAndIdentifyDatabase();
+    bool readOnly = false;
+    const int64_t therapists = OpenAndIdentifyDatabase(readOnly);
     qCInfo(StartupTrace) << "database" << DBLib::Current().Path() << "therapists" << therapists;
 
     LoadSettings();
     Languages::LoadLanguage();
     ReportNotPrivate(notPrivate);
+    ReportReadOnly(readOnly);
 
     GuardSingleInstance();
     // Only without another instance, whose copy may be under way.

@@ -105,7 +105,10 @@ TEST_F(DatabaseBoxTest, IdentityCheckOfATextFile)
     file.close();
     ASSERT_TRUE(DBLib::OpenDatabase(db, path));
     EXPECT_FALSE(MakeDB::CheckIdentity(db));
-    EXPECT_EQ(OnlyBox(), "Error checking vendor ID.\nfile is not a database");
+    // What happened, in plain words, before the engine's own.
+    EXPECT_EQ(OnlyBox(), "Error checking vendor ID.\nThe database file is damaged or is not a "
+                         "database of this program. Please restore a backup.\nfile is not a "
+                         "database");
     EXPECT_FALSE(DBLib::IsBusy(db));
 }
 

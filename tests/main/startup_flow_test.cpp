@@ -18,6 +18,7 @@
 #include "support/database.h"
 #include "support/file_bytes.h"
 #include "support/fixtures.h"
+#include "support/read_only.h"
 #include "support/seed.h"
 
 #include <QApplication>
@@ -609,6 +610,55 @@ TEST_F(UnreadableDatabase, WithoutTheRightsToFolderOrFile)
          },
          Main::BootDatabaseFileUnreadable},
     });
+}
+
+// A database that can be read but not changed is told at the start, in the stored language,
+// before the login: not at the first save, whose work would be lost. The start goes on.
+TEST_F(StartupFlow, AReadOnlyDatabaseIsToldBeforeTheLogin)
+{
+    const QString practice = TestSupport::HomeFolder() + "/practice/";
+    const QString practiceDatabase = practice + "Tandrevo.DB3";
+    struct Case {
+        const char* name;
+        QString locked;
+        const char* language;
+    };
+    const Case cases[] = {{"the file", practiceDatabase, "EN"}, {"its folder", practice, "DE"}};
+    Install(practice);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::ExecTestSQL("DELETE FROM Settings");
+        TestSupport::Seed::Setting("Language", c.language).Add();
+        Restart();
+        const QByteArray before = ReadBytes(practiceDatabase);
+        size_t boxesAtLogin = 0;
+        {
+            TestSupport::ReadOnlyPath locked(c.locked);
+            if (!locked.Holds())
+                GTEST_SKIP() << "the file system lets this user write whatever the rights";
+            const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+            WhenLoginOpens(
+                {[&](TestSupport::WindowDriver&) { boxesAtLogin = desktop->boxes.size(); },
+                 Type(account.userName, account.password)});
+            Main::OpenForm_Main();
+        }
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(boxesAtLogin, 1u);
+        EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Warning"));
+        EXPECT_EQ(desktop->boxes[0].icon, Icon::Warning);
+        EXPECT_EQ(desktop->boxes[0].text,
+                  Languages::Language("Main", "DatabaseReadOnly") + "\r\n\r\n" + practiceDatabase);
+        EXPECT_TRUE(desktop->boxes[0].text.contains(QString(c.language) == "DE" ? "schreibgeschützt"
+                                                                                : "read-only"));
+        EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+        EXPECT_EQ(ReadBytes(practiceDatabase), before);
+        Restart();
+    }
+    // Writable again: nothing to tell.
+    WhenLoginOpens({Type(MakeDB::ConfiguredInitialAccount().userName,
+                         MakeDB::ConfiguredInitialAccount().password)});
+    Main::OpenForm_Main();
+    EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
 }
 
 TEST_F(StartupFlow, ForeignDatabaseFileEndsTheProgramUnchanged)
