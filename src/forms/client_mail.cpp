@@ -2,6 +2,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/mail_account.h"
 #include "foundation/settings.h"
 #include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
@@ -144,9 +145,7 @@ private:
 
 bool MailSettingsComplete(const SettingsRecordData& settings)
 {
-    return !settings.DefaultEmail.isEmpty() && !settings.SMTPServer.isEmpty() &&
-           !settings.SMTPUser.isEmpty() && !settings.SMTPPassword.isEmpty() &&
-           settings.SMTPPort != 0;
+    return Settings::MissingMailSettings(Settings::MailAccountOf(settings)).isEmpty();
 }
 
 Mail::Result SendSettingsMail(const QString& recipient, const QString& subject, const QString& body)
@@ -186,8 +185,10 @@ void CloseSendMail()
 
 void OpenSendMail(const QString& recipient, QWidget* owner)
 {
-    if (!MailSettingsComplete(Settings::Current())) {
-        Platform::ShowMessage(Shared("Information"), Shared("MailConfig"),
+    const QStringList missing =
+        Settings::MissingMailSettings(Settings::MailAccountOf(Settings::Current()));
+    if (!missing.isEmpty()) {
+        Platform::ShowMessage(Shared("Information"), Settings::IncompleteMailText(missing),
                               Platform::Icon::Information);
         return;
     }

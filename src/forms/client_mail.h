@@ -23,8 +23,9 @@ Mail::Result SendSettingsMail(const QString& recipient, const QString& subject,
                               const QString& body);
 
 // The e-mail button: with complete settings, opens the dialog owned by `owner`, in place of
-// one that is open (which asks first when something typed in it was not sent); otherwise says
-// what is missing. Escape and the close box close the dialog, asking the same.
+// one that is open (which asks first when something typed in it was not sent); otherwise names
+// what is missing (foundation/mail_account.h). Escape and the close box close the dialog,
+// asking the same.
 void OpenSendMail(const QString& recipient, QWidget* owner);
 // The open mail to a client, if any (not the settings' test mail of the same number).
 QWidget* FindSendMail();

@@ -6,6 +6,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/mail_account.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/tab_order.h"
 #include "foundation/ui/windows.h"
@@ -37,10 +38,9 @@ struct MailSettings {
     QString password; // as typed: blanks may belong to it
     bool useSSL = false;
 
-    bool Complete() const
+    QStringList Missing() const
     {
-        return !sender.isEmpty() && !server.isEmpty() && !port.isEmpty() && !user.isEmpty() &&
-               !password.isEmpty();
+        return MissingMailSettings({sender, server, port, user, password});
     }
 };
 
@@ -167,8 +167,9 @@ void OpenTestMailWindow()
     if (!settings)
         return;
     const MailSettings mail = ShownMailSettings(*settings);
-    if (!mail.Complete()) {
-        Platform::ShowMessage(Language("Shared", "Information"), Language("Shared", "MailConfig"),
+    const QStringList missing = mail.Missing();
+    if (!missing.isEmpty()) {
+        Platform::ShowMessage(Language("Shared", "Information"), IncompleteMailText(missing),
                               Platform::Icon::Information);
         return;
     }

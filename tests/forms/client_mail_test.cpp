@@ -151,7 +151,19 @@ TEST_F(ClientMail, IncompleteSettingsAndEmptyEntriesSendNothing)
     settings.SMTPPassword.clear();
     EXPECT_EQ(OpenDialog(), nullptr);
     ASSERT_EQ(clients.Boxes().size(), 1u);
-    EXPECT_EQ(clients.Boxes()[0].text, Text("MailConfig"));
+    // The refusal names what is missing, as the settings' Email tab labels it.
+    EXPECT_EQ(clients.Boxes()[0].text,
+              Text("MailConfig") + "\r\n\r\nMissing on the Email tab of the Settings: Password");
+    const QString user = settings.SMTPUser;
+    settings.SMTPUser.clear();
+    settings.SMTPPort = 0;
+    EXPECT_EQ(OpenDialog(), nullptr);
+    ASSERT_EQ(clients.Boxes().size(), 2u);
+    EXPECT_EQ(clients.Boxes()[1].text,
+              Text("MailConfig") +
+                  "\r\n\r\nMissing on the Email tab of the Settings: Port, User, Password");
+    settings.SMTPUser = user;
+    settings.SMTPPort = server.Port();
 
     settings.SMTPPassword = QStringLiteral("pw");
     ASSERT_NE(OpenDialog(), nullptr);

@@ -39,6 +39,7 @@ protected:
     }
 };
 
+// The refusal names the fields that are empty, as the Email tab labels them.
 TEST_F(TestMail, IncompleteSettingsOpenNothing)
 {
     SmtpServer server;
@@ -47,7 +48,25 @@ TEST_F(TestMail, IncompleteSettingsOpenNothing)
     EXPECT_EQ(mail.Window(), nullptr);
     ASSERT_EQ(driver.Boxes("Information").size(), 1u);
     EXPECT_EQ(driver.Boxes().back().text,
-              "Mail configuration incomplete in Settings - please correct.");
+              "Mail configuration incomplete in Settings - please correct.\r\n\r\nMissing on "
+              "the Email tab of the Settings: Password");
+
+    driver.Type("SMTPUserField", "  ");
+    driver.Type("SMTPServerField", "");
+    OpenMail();
+    EXPECT_EQ(mail.Window(), nullptr);
+    EXPECT_EQ(driver.Boxes().back().text,
+              "Mail configuration incomplete in Settings - please correct.\r\n\r\nMissing on "
+              "the Email tab of the Settings: Server, User, Password");
+
+    CloseUnasked();
+    UseGerman();
+    OpenWith(server.Port(), "", "");
+    OpenMail();
+    EXPECT_EQ(mail.Window(), nullptr);
+    EXPECT_EQ(driver.Boxes().back().text,
+              "Mail-Konfiguration unter Einstellungen nicht komplett - bitte korrigieren.\r\n\r\n"
+              "Auf der Registerkarte Email der Einstellungen fehlt: Benutzername, Passwort");
 }
 
 TEST_F(TestMail, SendsWithTheShownSettingsFromTheSettingsSender)
