@@ -227,8 +227,9 @@ TEST_P(WindowsOnScreen, AWindowCutInHeightOnlyScrollsOnlyUpAndDown)
             << name << " on " << room.width() << "x" << room.height();
     });
     // The clients window is taller than a laptop's screen.
-    if (room.height() < 900)
+    if (room.height() < 900) {
         EXPECT_GT(cut, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowsOnScreen, ::testing::Values("EN", "DE"));
