@@ -33,11 +33,11 @@ const char* const BootMessagesEN[] = {
     "new database; please check that you may read and write this folder:",
     "The database file cannot be read - this program will now terminate without creating a new "
     "database; please check that you may read and write this file:",
-    "The database folder named in the preferences is not there - perhaps the network drive or "
-    "the removable disk that holds it is not connected:",
-    "Yes: this time the program uses the database in the default folder (a new one is made "
-    "there if there is none); the preferences keep the folder named in them. No: the program "
-    "ends now, to be started again once that folder is there. The default folder:",
+    "The database folder named in the preferences is not there - is the network drive or the "
+    "removable disk that holds it connected?",
+    "Yes: use the database in the default folder this time (a new one is made if there is "
+    "none); the preferences keep the folder above. No: end now, and start again once that "
+    "folder is there. The default folder:",
 };
 
 const char* const BootMessagesDE[] = {
@@ -59,13 +59,11 @@ const char* const BootMessagesDE[] = {
     "Die Datenbankdatei kann nicht gelesen werden - diese Anwendung beendet sich nun, ohne eine "
     "neue Datenbank zu erstellen; bitte prüfen Sie, ob Sie diese Datei lesen und schreiben "
     "dürfen:",
-    "Das in der Konfigurationsdatei angegebene Datenbank-Verzeichnis ist nicht vorhanden - "
-    "vielleicht ist das Netzlaufwerk oder der Wechseldatenträger, auf dem es liegt, nicht "
-    "verbunden:",
-    "Yes (Ja): Diesmal verwendet das Programm die Datenbank im Standard-Verzeichnis (ist dort "
-    "keine, wird eine neue erstellt); die Konfigurationsdatei behält das angegebene Verzeichnis. "
-    "No (Nein): Die Anwendung beendet sich jetzt und kann wieder gestartet werden, sobald das "
-    "Verzeichnis vorhanden ist. Das Standard-Verzeichnis:",
+    "Das in der Konfigurationsdatei angegebene Datenbank-Verzeichnis ist nicht vorhanden - ist "
+    "das Netzlaufwerk oder der Wechseldatenträger verbunden, auf dem es liegt?",
+    "Yes (Ja): diesmal die Datenbank im Standard-Verzeichnis verwenden (ist dort keine, wird eine "
+    "neue erstellt); die Konfigurationsdatei behält das Verzeichnis oben. No (Nein): jetzt "
+    "beenden und erneut starten, sobald das Verzeichnis vorhanden ist. Das Standard-Verzeichnis:",
 };
 
 const QString DatabaseGroup = QStringLiteral("Database");

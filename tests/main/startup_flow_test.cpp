@@ -426,6 +426,8 @@ TEST_F(MissingDatabaseFolder, EndsWhenToldSoWithEverythingAsItWas)
     const QByteArray prefs = ReadBytes(preferences);
     const QByteArray db = ReadBytes(database);
     desktop->answers = {Answer::No};
+    // A start that went on would wait at the login.
+    WhenLoginOpens({LoginSteps::Cancel()});
     EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), 0);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     ExpectQuestion(desktop->boxes[0]);
@@ -453,6 +455,7 @@ TEST_F(MissingDatabaseFolder, UsesTheDefaultDatabaseThisTimeWhenToldSo)
     // The next start asks again, as long as the folder is not there.
     Restart();
     desktop->answers = {Answer::No};
+    WhenLoginOpens({LoginSteps::Cancel()});
     EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), 0);
     ASSERT_EQ(desktop->boxes.size(), 1u);
     ExpectQuestion(desktop->boxes[0]);
