@@ -2,7 +2,9 @@
 
 // The base of a record window's own tests: a fresh database, a logged-in user "tester", the
 // English texts, the audited columns loaded, and a driver on the window once Open has opened
-// it. The window is closed after each test, unsaved entries or not.
+// it. The window is closed after each test, unsaved entries or not. The settings are a new
+// file's: LogChanges is off, so a test of audit rows sets settings.LogChanges = 1 before it
+// opens the window.
 
 #include "support/database.h"
 #include "support/window_driver.h"
