@@ -1,4 +1,5 @@
-// The desktop's message box on a screen smaller than its text.
+// The desktop's message box: on a screen smaller than its text, and with a text that looks
+// like markup.
 #include "foundation/ui/qt_services.h"
 
 #include <QAbstractButton>
@@ -51,6 +52,26 @@ TEST(MessageBox, AShortTextIsShownWithoutScrolling)
     box->show();
     QApplication::processEvents();
     EXPECT_EQ(box->findChild<QScrollArea*>(QStringLiteral("TextArea")), nullptr);
+    box->close();
+}
+
+// A box quotes what was typed or pasted as it is: markup is shown, not drawn, and a line break
+// stays one.
+TEST(MessageBox, ATextIsShownAsPlainText)
+{
+    const QString quoted = QStringLiteral("There is no such date: <b>x</b>");
+    const auto box = Platform::MakeMessageBox(
+        QStringLiteral("Invalid entry/selection"), quoted + QStringLiteral("\nFormat: yyyy-mm-dd"),
+        Platform::Icon::Information, Platform::Buttons::Ok, nullptr);
+    box->show();
+    QApplication::processEvents();
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    // As wide as the quoted text written out, on two lines.
+    const QFontMetrics metrics = label->fontMetrics();
+    EXPECT_GE(label->sizeHint().width(), metrics.horizontalAdvance(quoted));
+    EXPECT_GE(label->sizeHint().height(), 2 * metrics.lineSpacing());
     box->close();
 }
 

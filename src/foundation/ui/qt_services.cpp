@@ -75,6 +75,9 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const QString& title, const QString&
     else if (buttons == Buttons::SaveDiscardCancel)
         standard = QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     auto box = std::make_unique<QMessageBox>(ToQt(icon), title, text, standard, parent);
+    // No box of the program is written in markup, and many quote what was typed, pasted or
+    // read from a file: a "<b>" there is shown as typed, and a line break as one.
+    box->setTextFormat(Qt::PlainText);
     if (buttons == Buttons::YesNo)
         box->setDefaultButton(preselected == Answer::No ? QMessageBox::No : QMessageBox::Yes);
     else if (buttons == Buttons::SaveDiscardCancel) {

@@ -10,8 +10,8 @@ class QWidget;
 namespace Platform {
 
 // The message box the desktop shows: the standard buttons, which follow the interface language,
-// and for a question the preselected answer as the default button; a text taller than the
-// screen scrolls inside the box.
+// and for a question the preselected answer as the default button; the text shown as plain
+// text; a text taller than the screen scrolls inside the box.
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& title, const QString& text, Icon icon,
                                             Buttons buttons, QWidget* parent,
                                             Answer preselected = Answer::Yes);
