@@ -275,10 +275,14 @@ QString Shared(const char* key)
 
 QString WholeNumber(int64_t number)
 {
-    const bool german = Settings::Current().Language == QLatin1String("DE");
-    const QLocale locale = german ? QLocale(QLocale::German, QLocale::Germany)
-                                  : QLocale(QLocale::English, QLocale::UnitedStates);
-    return locale.toString(static_cast<qlonglong>(number));
+    return InterfaceLocale().toString(static_cast<qlonglong>(number));
+}
+
+QLocale InterfaceLocale()
+{
+    return Settings::Current().Language == QLatin1String("DE")
+               ? QLocale(QLocale::German, QLocale::Germany)
+               : QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
 } // namespace Languages

@@ -3,6 +3,7 @@
 // The built-in English and German text tables and their lookup by (group, key).
 
 #include <QAnyStringView>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,8 @@ QString Shared(const char* key);
 // A whole number grouped as the interface language writes it (100,000 in English, 100.000 in
 // German), whatever mark the money setting gives amounts.
 QString WholeNumber(int64_t number);
+// The locale of the interface language: German (Germany), else English (United States).
+QLocale InterfaceLocale();
 
 int LanguageError(const QString& message, const QString& module, const QString& procedure,
                   int64_t line);

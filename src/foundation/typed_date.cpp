@@ -29,4 +29,43 @@ QDate ReadTypedDate(const QString& text)
     return IsValidDate(written) ? QDate::fromString(written, Qt::ISODate) : QDate();
 }
 
+int PartWidth(DatePart part)
+{
+    return part == DatePart::Year ? 4 : 2;
+}
+
+int PartStart(DatePart part)
+{
+    return part == DatePart::Day ? 8 : part == DatePart::Month ? 5 : 0;
+}
+
+std::optional<DatePart> PartOfSelection(int start, int length)
+{
+    for (const DatePart part : {DatePart::Year, DatePart::Month, DatePart::Day})
+        if (length > 0 && start >= PartStart(part) &&
+            start + length <= PartStart(part) + PartWidth(part))
+            return part;
+    return std::nullopt;
+}
+
+QDate DateWithPart(const QDate& shown, DatePart part, const QString& digits)
+{
+    const bool number = !digits.isEmpty() && digits.size() <= PartWidth(part) &&
+                        DigitsOnly(digits).size() == digits.size();
+    if (!shown.isValid() || !number || (part == DatePart::Year && digits.size() < 4))
+        return {};
+    const int value = digits.toInt();
+    const int year = part == DatePart::Year ? value : shown.year();
+    const int month = part == DatePart::Month ? value : shown.month();
+    const int day = part == DatePart::Day ? value : shown.day();
+    // QDate takes year 0 for none; a typed year 0000 is no year either.
+    return year > 0 && QDate::isValid(year, month, day) ? QDate(year, month, day) : QDate();
+}
+
+QString TextWithPart(const QDate& shown, DatePart part, const QString& digits)
+{
+    return shown.toString(QLatin1String(ShownDateForm))
+        .replace(PartStart(part), PartWidth(part), digits);
+}
+
 } // namespace Lib

@@ -1,10 +1,13 @@
 #pragma once
 
-// A date as a person types or pastes it into a date entry: 2025-11-14 or 20251114.
+// A date as a person types or pastes it into a date entry: 2025-11-14 or 20251114, or one part
+// of a date shown as 2025-11-14 typed anew.
 
 #include <QChar>
 #include <QDate>
 #include <QString>
+
+#include <optional>
 
 namespace Lib {
 
@@ -16,5 +19,25 @@ bool ContinuesTypedDate(const QString& typed, QChar next);
 // them allowed. An invalid date for a day that does not exist, a date left unfinished and any
 // other text.
 QDate ReadTypedDate(const QString& text);
+
+// The form a date entry shows its date in.
+inline constexpr char ShownDateForm[] = "yyyy-MM-dd";
+
+// The parts of a date shown in that form.
+enum class DatePart { Year, Month, Day };
+
+// The digits the part shows: four for the year, two for the month and the day.
+int PartWidth(DatePart part);
+// Where the part begins in the text.
+int PartStart(DatePart part);
+// The part a selection of the text (from start, length characters) lies in; none when it lies
+// in none or reaches over two.
+std::optional<DatePart> PartOfSelection(int start, int length);
+
+// The date shown with the part's digits typed anew, up to its width: the date of that part
+// when such a day exists (a year only when all four digits are typed), else an invalid one.
+QDate DateWithPart(const QDate& shown, DatePart part, const QString& digits);
+// The text shown while the part is typed: the part's digits as typed, the rest as shown.
+QString TextWithPart(const QDate& shown, DatePart part, const QString& digits);
 
 } // namespace Lib

@@ -1,11 +1,14 @@
 // Every date entry of every window takes a whole date typed after Tab, after Shift+Tab, as its
-// window opens and over a part selected, and a pasted one; a day that does not exist is refused
-// with the entry's message and the date held stays; a part chosen with the mouse still takes
-// its own digits. Where a save follows, the file holds the date typed.
+// window opens and over a part selected or chosen, and a pasted one; a day that does not exist
+// is refused with the entry's message and the date held stays; a part chosen with the mouse
+// still takes its own digits. Tab leaves it from any part, Alt+Down and F4 open its calendar.
+// Where a save follows, the file holds the date typed.
 #include "app/every_window.h"
 
 #include "foundation/languages.h"
 #include "foundation/ui/date_entry.h"
+#include "foundation/ui/form_entries.h"
+#include "foundation/ui/tab_order.h"
 #include "foundation/ui/windows.h"
 #include "invoicing/form_prepare_invoices.h"
 #include "main/form_main.h"
@@ -14,11 +17,14 @@
 #include "support/date_typing.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <string>
@@ -147,6 +153,7 @@ protected:
         EXPECT_GE(met, 10);
     }
     void ExpectRefusals();
+    void ExpectCalendars(const char* june);
 
     // A date entry where a save follows: its window opened, the entry as it opens, and the
     // save with the date it stored.
@@ -289,6 +296,11 @@ TEST_F(DateEntries, EveryEntryTakesAPastedDateAndRefusesADayThatDoesNotExist)
             ASSERT_TRUE(TestSupport::TabInto(entry));
             TestSupport::PasteDate(entry, QStringLiteral("2025-02-29"), way);
             ExpectRefused(entry, QStringLiteral("2025-02-29"));
+
+            // Nothing pasted does nothing.
+            TestSupport::PasteDate(entry, QString(), way);
+            EXPECT_EQ(Iso(entry->date()), Iso(Held));
+            NoBoxes();
         }
     });
 }
@@ -306,6 +318,11 @@ void DateEntries::ExpectRefusals()
         ASSERT_TRUE(TestSupport::TabInto(entry));
         TestSupport::PasteDate(entry, QStringLiteral("2025-02-29"));
         ExpectRefused(entry, QStringLiteral("2025-02-29"));
+        // Over a part chosen, what was typed is quoted, and the date held stays.
+        entry->setDate(Held);
+        ASSERT_EQ(TestSupport::ChoosePart(entry), "15");
+        Type(QStringLiteral("2025-02-30"));
+        ExpectRefused(entry, QStringLiteral("2025-02-30"));
     });
 }
 
@@ -367,5 +384,192 @@ TEST_F(DateEntries, AWholeDateTypedIsTheDateStored)
             NoBoxes();
             CloseAll();
         }
+    }
+}
+
+// Where a save follows, a whole date typed over a part chosen with the mouse is the date the
+// file holds: the intake date with its day chosen, the session date with its month.
+TEST_F(DateEntries, ADateTypedOverAChosenPartIsTheDateStored)
+{
+    Open("EN");
+    struct Case {
+        const char* how; // "double-click" or "drag"
+        int position;    // 6: the month, 9: the day
+        const char* typed;
+        const char* stored;
+    };
+    // The drags first: a press soon after a double-click near it is a triple click.
+    const Case cases[] = {
+        {"drag", 9, "20251130", "2025-11-30"},
+        {"drag", 6, "2025-11-14", "2025-11-14"},
+        {"double-click", 9, "2025-11-30", "2025-11-30"},
+        {"double-click", 6, "2025-11-14", "2025-11-14"},
+    };
+    for (const Saved& e : SavedEntries()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + " " + c.how + " " +
+                         (c.position < 8 ? "month" : "day") + ": " + c.typed);
+            QWidget* opened = e.open();
+            ASSERT_NE(opened, nullptr);
+            QApplication::setActiveWindow(opened);
+            auto* entry = window.Find<QDateEdit>(QLatin1String(e.name));
+            ASSERT_NE(entry, nullptr);
+            Reveal(entry);
+            entry->setDate(Held);
+            const QString chosen = QLatin1String(c.how) == QLatin1String("drag")
+                                       ? TestSupport::DragOverPart(entry, c.position)
+                                       : TestSupport::ChoosePart(entry, c.position);
+            ASSERT_EQ(chosen, c.position < 8 ? "06" : "15");
+            Type(QLatin1String(c.typed));
+            EXPECT_EQ(Shown(entry), QLatin1String(c.stored));
+            EXPECT_EQ(e.saveAndRead(), QLatin1String(c.stored));
+            NoBoxes();
+            CloseAll();
+        }
+    }
+}
+
+namespace {
+
+// The tab stop a focus control stands for (a combo's edit stands for its combo).
+QWidget* StopOf(QWidget* focused, const QList<QWidget*>& stops)
+{
+    while (focused && !stops.contains(focused))
+        focused = focused->parentWidget();
+    return focused;
+}
+
+} // namespace
+
+// Tab and Shift+Tab leave every entry from any part for the window's next and previous stop.
+TEST_F(DateEntries, TabLeavesEveryEntryFromAnyPart)
+{
+    Open("EN");
+    struct Start {
+        const char* name;
+        std::function<void(QDateEdit*)> reach;
+    };
+    const Start starts[] = {
+        {"a click into the year", [](QDateEdit* entry) { TestSupport::ClickInto(entry, 1); }},
+        {"the month chosen", [](QDateEdit* entry) { TestSupport::ChoosePart(entry, 6); }},
+        {"the month after Tab, Right",
+         [](QDateEdit* entry) {
+             TestSupport::TabInto(entry);
+             QTest::keyClick(entry, Qt::Key_Right);
+         }},
+    };
+    OnEveryEntry([&](QDateEdit* entry, bool, const std::string& name) {
+        const QList<QWidget*> stops = Lib::TabStops(entry->window());
+        const qsizetype at = stops.indexOf(entry);
+        ASSERT_GE(at, 0) << name;
+        const qsizetype count = stops.size();
+        for (const Start& start : starts) {
+            for (const bool backwards : {false, true}) {
+                SCOPED_TRACE(name + " " + start.name + (backwards ? ", Shift+Tab" : ", Tab"));
+                entry->setDate(Held);
+                start.reach(entry);
+                ASSERT_TRUE(entry->hasFocus());
+                QTest::keyClick(entry, backwards ? Qt::Key_Backtab : Qt::Key_Tab);
+                EXPECT_EQ(StopOf(QApplication::focusWidget(), stops),
+                          stops[(at + (backwards ? count - 1 : 1)) % count]);
+                EXPECT_EQ(Iso(entry->date()), Iso(Held));
+                NoBoxes();
+            }
+        }
+    });
+}
+
+// The hour typed after the session date, left by Tab from its year, is no date.
+TEST_F(DateEntries, AnHourTypedAfterTabFromTheYearLandsInTheHour)
+{
+    Open("EN");
+    window.Attach(Main::Ui().window);
+    window.Click(QStringLiteral("EditButton"));
+    QApplication::setActiveWindow(Main::Ui().window);
+    auto* entry = window.Find<QDateEdit>(QStringLiteral("SessionDatePicker"));
+    ASSERT_NE(entry, nullptr);
+    const QDate date = entry->date();
+    TestSupport::ClickInto(entry, 1);
+    QTest::keyClick(entry, Qt::Key_Tab);
+    auto* hour = window.Find<QWidget>(QStringLiteral("HourCombo"));
+    ASSERT_NE(hour, nullptr);
+    EXPECT_TRUE(hour->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == hour);
+    Type(QStringLiteral("10"));
+    EXPECT_EQ(entry->date(), date);
+    NoBoxes();
+    Main::CancelEdit();
+}
+
+// Alt+Down and F4 open the calendar of every entry, in the interface language.
+void DateEntries::ExpectCalendars(const char* june)
+{
+    OnEveryEntry([&](QDateEdit* entry, bool, const std::string& name) {
+        struct Key {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        };
+        const Key keys[] = {{"Alt+Down", Qt::Key_Down, Qt::AltModifier}, {"F4", Qt::Key_F4, {}}};
+        for (const Key& key : keys) {
+            SCOPED_TRACE(name + " " + key.name);
+            entry->setDate(Held);
+            ASSERT_TRUE(TestSupport::TabInto(entry));
+            QTest::keyClick(entry, key.key, key.modifiers);
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_NE(popup, nullptr);
+            QCalendarWidget* calendar = entry->calendarWidget();
+            EXPECT_EQ(popup, calendar->window());
+            auto* month =
+                calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+            ASSERT_NE(month, nullptr);
+            EXPECT_EQ(month->text(), QLatin1String(june));
+            QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(Iso(entry->date()), Iso(Held));
+            NoBoxes();
+        }
+    });
+}
+
+TEST_F(DateEntries, AltDownAndF4OpenTheCalendar)
+{
+    Open("EN");
+    ExpectCalendars("June");
+}
+
+TEST_F(DateEntries, AltDownAndF4OpenTheCalendarInGerman)
+{
+    Open("DE");
+    ExpectCalendars("Juni");
+}
+
+// The calendar opened and closed again is no change: the window closes without a question.
+TEST_F(DateEntries, OpeningTheCalendarIsNoChange)
+{
+    Open("EN");
+    for (const Saved& e : SavedEntries()) {
+        SCOPED_TRACE(e.name);
+        QWidget* opened = e.open();
+        ASSERT_NE(opened, nullptr);
+        QApplication::setActiveWindow(opened);
+        auto* entry = window.Find<QDateEdit>(QLatin1String(e.name));
+        ASSERT_NE(entry, nullptr);
+        Reveal(entry);
+        const QStringList before = RecordForm::EntriesOf({opened});
+        ASSERT_TRUE(TestSupport::TabInto(entry));
+        QTest::keyClick(entry, Qt::Key_Down, Qt::AltModifier);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+        EXPECT_EQ(RecordForm::EntriesOf({opened}), before);
+        if (opened != Main::Ui().window) {
+            const QPointer<QWidget> closed = opened;
+            opened->close();
+            QApplication::processEvents();
+            EXPECT_TRUE(!closed || !closed->isVisible());
+        }
+        NoBoxes();
+        CloseAll();
     }
 }

@@ -7,9 +7,14 @@
 #include "support/fixtures.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -49,14 +54,17 @@ protected:
         const char* name;
         std::function<bool(QDateEdit*)> reach;
         const char* selected;
+        bool chosen = false; // a part chosen, whose digits change the date as they come
     };
     static std::vector<State> States()
     {
         std::vector<State> states;
         const char* selected[] = {"2026", "15", "12", ""};
         int i = 0;
-        for (const TestSupport::DateState& shared : TestSupport::DateStates())
-            states.push_back({shared.name, shared.reach, selected[i++]});
+        for (const TestSupport::DateState& shared : TestSupport::DateStates()) {
+            states.push_back({shared.name, shared.reach, selected[i], i == 2});
+            ++i;
+        }
         states.push_back({"as its window opens",
                           [](QDateEdit* entry) {
                               entry->setFocus();
@@ -136,7 +144,9 @@ TEST_F(DateEntryTest, AWholeDateTypedIsThatDateInEveryState)
             QTest::keyClicks(QApplication::focusWidget(), QLatin1String(c.typed));
             EXPECT_EQ(Date(), c.date);
             EXPECT_EQ(Shown(), c.date);
-            EXPECT_EQ(changes->count(), 1);
+            if (!state.chosen) {
+                EXPECT_EQ(changes->count(), 1);
+            }
             EXPECT_TRUE(desktop->boxes.empty());
         }
     }
@@ -157,6 +167,8 @@ TEST_F(DateEntryTest, APastedDateIsThatDateAndAnyOtherTextIsRefused)
         {"2025-03", ""},
         {"14", ""},
         {"15.03.2025", ""},
+        // Quoted as pasted.
+        {"<b>x</b>", ""},
     };
     struct Before {
         const char* name;
@@ -343,6 +355,305 @@ TEST_F(DateEntryTest, AnEntryWithoutADateTakesATypedOne)
     TypeOverAll(QStringLiteral("1899-12-31"));
     EXPECT_EQ(Date(), "2025-11-14");
     ASSERT_EQ(desktop->boxes.size(), 1u);
+}
+
+// A part chosen by a double-click, a drag or the arrow keys takes its own digits; a digit
+// more, or a hyphen, goes on as a whole date typed from the part's first digit. Never a date
+// made of leftover parts, never a box quoting digits nobody typed.
+TEST_F(DateEntryTest, APartChosenTakesItsDigitsAndMoreGoOnAsAWholeDate)
+{
+    struct Case {
+        const char* how; // "double-click", "drag" or "Right"
+        int position;    // 1: the year, 6: the month, 9: the day
+        const char* typed;
+        const char* date;    // after Tab
+        const char* refused; // the text the box quotes, "" for none
+    };
+    // The drags come first: a press soon after a double-click near it is a triple click,
+    // which selects the whole text.
+    const Case cases[] = {
+        {"drag", 6, "3", "2026-03-15", ""},
+        {"drag", 9, "20251130", "2025-11-30", ""},
+        {"drag", 1, "2025-11-14", "2025-11-14", ""},
+        {"drag", 6, "2025-02-30", "2026-12-15", "2025-02-30"},
+        {"Right", 6, "11", "2026-11-15", ""},
+        {"Right", 9, "2023-09-15", "2023-09-15", ""},
+        {"Right", 6, "0", "2026-12-15", "2026-0-15"},
+        {"double-click", 9, "20", "2026-12-20", ""},
+        {"double-click", 1, "2024", "2024-12-15", ""},
+        {"double-click", 9, "2025-11-30", "2025-11-30", ""},
+        {"double-click", 6, "2025-11-14", "2025-11-14", ""},
+        {"double-click", 9, "123", "2026-12-15", "123"},
+        {"double-click", 6, "13", "2026-12-15", "2026-13-15"},
+    };
+    for (const Case& c : cases) {
+        const char* part = c.position < 4 ? "2026" : c.position < 8 ? "12" : "15";
+        SCOPED_TRACE(std::string(c.how) + " " + part + ": " + c.typed);
+        next->setFocus(Qt::TabFocusReason);
+        entry->setDate(Held);
+        desktop->boxes.clear();
+        QString chosen;
+        if (QLatin1String(c.how) == QLatin1String("Right")) {
+            QTest::keyClick(next, Qt::Key_Tab);
+            for (int i = 0; i < c.position / 4; ++i)
+                QTest::keyClick(entry, Qt::Key_Right);
+            chosen = Selected();
+        } else if (QLatin1String(c.how) == QLatin1String("drag")) {
+            chosen = TestSupport::DragOverPart(entry, c.position);
+        } else {
+            chosen = TestSupport::ChoosePart(entry, c.position);
+        }
+        ASSERT_EQ(chosen, QLatin1String(part));
+        QTest::keyClicks(entry, QLatin1String(c.typed));
+        QTest::keyClick(entry, Qt::Key_Tab);
+        EXPECT_TRUE(next->hasFocus());
+        EXPECT_EQ(Date(), c.date);
+        EXPECT_EQ(Shown(), c.date);
+        if (*c.refused == 0) {
+            EXPECT_TRUE(desktop->boxes.empty());
+        } else {
+            ASSERT_EQ(desktop->boxes.size(), 1u);
+            EXPECT_EQ(desktop->boxes[0].text, "There is no such date: " + QLatin1String(c.refused) +
+                                                  "\nFormat: yyyy-mm-dd");
+        }
+    }
+}
+
+TEST_F(DateEntryTest, EscapeAndBackspaceUndoWhatWasTypedIntoAPart)
+{
+    ASSERT_EQ(TestSupport::ChoosePart(entry), "15");
+    QTest::keyClicks(entry, QStringLiteral("2"));
+    EXPECT_EQ(Date(), "2026-12-02");
+    QTest::keyClick(entry, Qt::Key_Escape);
+    EXPECT_EQ(Date(), "2026-12-15");
+    EXPECT_EQ(Shown(), "2026-12-15");
+    // The part stays chosen.
+    EXPECT_EQ(Selected(), "15");
+    QTest::keyClicks(entry, QStringLiteral("28"));
+    QTest::keyClick(entry, Qt::Key_Backspace);
+    EXPECT_EQ(Shown(), "2026-12-2");
+    QTest::keyClicks(entry, QStringLiteral("7"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(Date(), "2026-12-27");
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+// Tab and Shift+Tab leave the entry from any part, and what is typed next lands in the next
+// control; Left and Right move between the parts.
+TEST_F(DateEntryTest, TabLeavesTheEntryFromAnyPart)
+{
+    struct Start {
+        const char* name;
+        std::function<void()> reach;
+        const char* date; // after leaving
+    };
+    const Start starts[] = {
+        {"a click into the year", [this] { TestSupport::ClickInto(entry, 1); }, "2026-12-15"},
+        {"a click into the day", [this] { TestSupport::ClickInto(entry, 9); }, "2026-12-15"},
+        {"the month chosen", [this] { TestSupport::ChoosePart(entry, 6); }, "2026-12-15"},
+        {"the year after Tab", [this] { QTest::keyClick(next, Qt::Key_Tab); }, "2026-12-15"},
+        {"the month after Right",
+         [this] {
+             QTest::keyClick(next, Qt::Key_Tab);
+             QTest::keyClick(entry, Qt::Key_Right);
+         },
+         "2026-12-15"},
+        {"a digit typed into the day chosen",
+         [this] {
+             TestSupport::ChoosePart(entry, 9);
+             QTest::keyClick(entry, Qt::Key_1);
+         },
+         "2026-12-01"},
+    };
+    for (const Start& start : starts) {
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(std::string(start.name) + (backwards ? ", Shift+Tab" : ", Tab"));
+            next->setFocus(Qt::TabFocusReason);
+            next->clear();
+            entry->setDate(Held);
+            desktop->boxes.clear();
+            start.reach();
+            ASSERT_TRUE(entry->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab);
+            EXPECT_TRUE(next->hasFocus());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("09"));
+            EXPECT_EQ(next->text(), "09");
+            EXPECT_EQ(Date(), start.date);
+            EXPECT_TRUE(desktop->boxes.empty());
+        }
+    }
+}
+
+TEST_F(DateEntryTest, LeftAndRightMoveBetweenTheParts)
+{
+    next->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(next, Qt::Key_Tab);
+    ASSERT_EQ(Selected(), "2026");
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* selected;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, {}, "12"},
+        {Qt::Key_Right, {}, "15"},
+        {Qt::Key_Right, {}, "15"},
+        {Qt::Key_Left, {}, "12"},
+        {Qt::Key_Left, {}, "2026"},
+        {Qt::Key_Left, {}, "2026"},
+        {Qt::Key_Right, Qt::ControlModifier, "12"},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(entry, step.key, step.modifiers);
+        EXPECT_TRUE(entry->hasFocus());
+        EXPECT_EQ(Selected(), step.selected);
+    }
+    // From a caret in the month, the day.
+    TestSupport::ClickInto(entry, 6);
+    QTest::keyClick(entry, Qt::Key_Right);
+    EXPECT_EQ(Selected(), "15");
+    EXPECT_EQ(Date(), "2026-12-15");
+    EXPECT_EQ(changes->count(), 0);
+}
+
+// Alt+Down and F4 open the calendar, as in the desktop's other drop-down fields; the arrow
+// keys and Return pick a day there, Escape closes it as it was.
+TEST_F(DateEntryTest, AltDownAndF4OpenTheCalendar)
+{
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Key keys[] = {{"Alt+Down", Qt::Key_Down, Qt::AltModifier}, {"F4", Qt::Key_F4, {}}};
+    for (const Key& key : keys) {
+        for (const bool pick : {false, true}) {
+            SCOPED_TRACE(std::string(key.name) + (pick ? ", a day picked" : ", Escape"));
+            entry->setDate(Held);
+            entry->setFocus(Qt::TabFocusReason);
+            // A date begun is dropped, without a box.
+            QTest::keyClicks(entry, QStringLiteral("2025"));
+            QTest::keyClick(entry, key.key, key.modifiers);
+            QWidget* popup = QApplication::activePopupWidget();
+            ASSERT_NE(popup, nullptr);
+            EXPECT_EQ(popup, entry->calendarWidget()->window());
+            EXPECT_EQ(Date(), "2026-12-15");
+            QWidget* calendar = popup->focusWidget() ? popup->focusWidget() : popup;
+            if (pick) {
+                QTest::keyClick(calendar, Qt::Key_Right);
+                QTest::keyClick(calendar, Qt::Key_Return);
+            } else {
+                QTest::keyClick(calendar, Qt::Key_Escape);
+            }
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            EXPECT_EQ(Date(), pick ? "2026-12-16" : "2026-12-15");
+            EXPECT_TRUE(desktop->boxes.empty());
+        }
+    }
+}
+
+// The calendar names the months and weekdays in the interface language, whatever the
+// desktop's own, switched while the program runs too.
+TEST_F(DateEntryTest, TheCalendarSpeaksTheInterfaceLanguage)
+{
+    struct Case {
+        const char* language;
+        QLocale::Language desktop;
+        const char* month;
+        const char* monday;
+        const char* sunday;
+    };
+    const Case cases[] = {
+        {"DE", QLocale::English, "Dezember", "Mo.", "So."},
+        {"EN", QLocale::German, "December", "Mon", "Sun"},
+        {"DE", QLocale::English, "Dezember", "Mo.", "So."},
+    };
+    const QLocale desktopLocale;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        QLocale::setDefault(QLocale(c.desktop));
+        settings.Language = QLatin1String(c.language);
+        Languages::LoadLanguage();
+        entry->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(entry, Qt::Key_Down, Qt::AltModifier);
+        QCalendarWidget* calendar = entry->calendarWidget();
+        ASSERT_TRUE(calendar->isVisible());
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        ASSERT_NE(month, nullptr);
+        EXPECT_EQ(month->text(), QString::fromUtf8(c.month));
+        // The row of weekdays, from Monday to Sunday.
+        auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        ASSERT_NE(days, nullptr);
+        const QAbstractItemModel* model = days->model();
+        int first = 0;
+        while (first < model->columnCount() && model->index(0, first).data().toString().isEmpty())
+            ++first;
+        EXPECT_EQ(model->index(0, first).data().toString(), QString::fromUtf8(c.monday));
+        EXPECT_EQ(model->index(0, first + 6).data().toString(), QString::fromUtf8(c.sunday));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    }
+    QLocale::setDefault(desktopLocale);
+}
+
+// Every weekday's name fits its column, in the entry's font at any size.
+TEST_F(DateEntryTest, TheCalendarShowsEveryWeekdayWhole)
+{
+    for (const char* language : {"DE", "EN"}) {
+        settings.Language = QLatin1String(language);
+        Languages::LoadLanguage();
+        for (int size = 8; size <= 20; ++size) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(size) + " pt");
+            QFont font = entry->font();
+            font.setPointSize(size);
+            font.setBold(true);
+            entry->setFont(font);
+            entry->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(entry, Qt::Key_F4);
+            QCalendarWidget* calendar = entry->calendarWidget();
+            ASSERT_TRUE(calendar->isVisible());
+            auto* days =
+                calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+            ASSERT_NE(days, nullptr);
+            // A cell keeps a margin on either side of its text.
+            const int margins = 2 * (days->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            const QFontMetrics metrics(font);
+            for (int column = 0; column < days->model()->columnCount(); ++column) {
+                const QString name = days->model()->index(0, column).data().toString();
+                EXPECT_GE(days->columnWidth(column), metrics.horizontalAdvance(name) + margins)
+                    << name.toStdString();
+            }
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        }
+    }
+}
+
+// An empty paste (nothing on the clipboard, or only blanks) does nothing: no box, and a date
+// begun goes on.
+TEST_F(DateEntryTest, AnEmptyPasteDoesNothing)
+{
+    for (const TestSupport::PasteWay way : TestSupport::PasteWays) {
+        for (const char* pasted : {"", " \n"}) {
+            for (const bool begun : {false, true}) {
+                // Opening the menu drops a date begun, as the mouse does.
+                if (begun && way == TestSupport::PasteWay::Menu)
+                    continue;
+                SCOPED_TRACE(std::string(TestSupport::PasteWayName(way)) + ": \"" + pasted +
+                             (begun ? "\", a date begun" : "\""));
+                Reach(States()[0]);
+                if (begun)
+                    QTest::keyClicks(entry, QStringLiteral("2025"));
+                TestSupport::PasteDate(entry, QLatin1String(pasted), way);
+                EXPECT_TRUE(desktop->boxes.empty());
+                EXPECT_EQ(Date(), "2026-12-15");
+                EXPECT_EQ(Shown(), begun ? "2025" : "2026-12-15");
+                if (begun) {
+                    QTest::keyClicks(entry, QStringLiteral("-11-14"));
+                    EXPECT_EQ(Date(), "2025-11-14");
+                }
+                EXPECT_TRUE(desktop->boxes.empty());
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A typed or pasted date text is read as the date written, or as none; never as a nearby day
-// or a date made of the parts that fit.
+// or a date made of the parts that fit; a part typed anew is that part of the date shown, or
+// none.
 #include "foundation/typed_date.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,47 @@ TEST(TypedDate, ADateIsTypedDigitByDigitWithItsHyphensInPlace)
         EXPECT_EQ(Lib::ContinuesTypedDate(QLatin1String(c.typed), QLatin1Char(c.next)),
                   c.continues);
     }
+}
+
+TEST(TypedDate, APartTypedAnewIsThatPartOrNoDate)
+{
+    using Lib::DatePart;
+    const QDate shown(2026, 1, 31);
+    struct Case {
+        DatePart part;
+        const char* digits;
+        const char* text; // as shown while typed
+        const char* date; // "" for none
+    };
+    const Case cases[] = {
+        {DatePart::Day, "2", "2026-01-2", "2026-01-02"},
+        {DatePart::Day, "20", "2026-01-20", "2026-01-20"},
+        {DatePart::Day, "0", "2026-01-0", ""},
+        {DatePart::Day, "32", "2026-01-32", ""},
+        {DatePart::Month, "3", "2026-3-31", "2026-03-31"},
+        // A day the month does not have is no date, not the month's last.
+        {DatePart::Month, "2", "2026-2-31", ""},
+        {DatePart::Month, "13", "2026-13-31", ""},
+        {DatePart::Year, "2024", "2024-01-31", "2024-01-31"},
+        // A year is typed with all its digits.
+        {DatePart::Year, "202", "202-01-31", ""},
+        {DatePart::Year, "0000", "0000-01-31", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.digits);
+        const QString digits = QLatin1String(c.digits);
+        EXPECT_EQ(Lib::TextWithPart(shown, c.part, digits), QLatin1String(c.text));
+        const QDate date = Lib::DateWithPart(shown, c.part, digits);
+        EXPECT_EQ(date.isValid() ? date.toString(Qt::ISODate).toStdString() : std::string(),
+                  c.date);
+    }
+    // A selection within one part chooses it; over two, none.
+    EXPECT_EQ(Lib::PartOfSelection(0, 4), DatePart::Year);
+    EXPECT_EQ(Lib::PartOfSelection(5, 2), DatePart::Month);
+    EXPECT_EQ(Lib::PartOfSelection(8, 1), DatePart::Day);
+    EXPECT_EQ(Lib::PartOfSelection(3, 3), std::nullopt);
+    EXPECT_EQ(Lib::PartOfSelection(7, 1), std::nullopt);
+    EXPECT_EQ(Lib::PartOfSelection(5, 0), std::nullopt);
 }
 
 } // namespace

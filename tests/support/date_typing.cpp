@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace TestSupport {
@@ -22,18 +24,33 @@ QLineEdit* Edit(QDateEdit* entry)
     return entry->findChild<QLineEdit*>();
 }
 
+// The first point across the edit where a click puts the caret at the position or after it:
+// the middle of the character before it, as the edit shows its text, scrolled or not.
+int CaretFlip(QLineEdit* edit, int position)
+{
+    const int y = edit->height() / 2;
+    for (int x = 0; x < edit->width(); ++x)
+        if (edit->cursorPositionAt({x, y}) >= position)
+            return x;
+    return edit->width();
+}
+
+// Where a click puts the caret at the position: between the characters around it.
+int CaretX(QLineEdit* edit, int position)
+{
+    const int from = CaretFlip(edit, position);
+    const int to = position < edit->text().size()
+                       ? CaretFlip(edit, position + 1)
+                       : std::min(edit->width() - 1, 2 * from - CaretFlip(edit, position - 1));
+    return (from + to) / 2;
+}
+
 } // namespace
 
 QPoint DatePartAt(QDateEdit* entry, int position)
 {
-    const QLineEdit* edit = Edit(entry);
-    const QFontMetrics metrics = edit->fontMetrics();
-    const QString text = edit->text();
-    // A line edit draws its text two pixels into its contents.
-    const int x = edit->contentsRect().left() + edit->textMargins().left() + 2 +
-                  metrics.horizontalAdvance(text.left(position)) +
-                  metrics.horizontalAdvance(text.mid(position, 1)) / 2;
-    return {x, edit->height() / 2};
+    QLineEdit* edit = Edit(entry);
+    return {CaretX(edit, position), edit->height() / 2};
 }
 
 bool TabInto(QDateEdit* entry, bool backwards)
@@ -61,20 +78,47 @@ std::vector<DateState> DateStates()
     return {
         {"after Tab", [](QDateEdit* entry) { return TabInto(entry); }},
         {"after Shift+Tab", [](QDateEdit* entry) { return TabInto(entry, true); }},
-        {"the month after Tab, Tab",
+        {"the month after Tab, Right",
          [](QDateEdit* entry) {
              if (!TabInto(entry))
                  return false;
-             QTest::keyClick(entry, Qt::Key_Tab);
+             QTest::keyClick(entry, Qt::Key_Right);
              return entry->hasFocus() && Edit(entry)->selectedText().size() == 2;
          }},
         {"a click into the month",
          [](QDateEdit* entry) {
-             QApplication::setActiveWindow(entry->window());
-             QTest::mouseClick(Edit(entry), Qt::LeftButton, {}, DatePartAt(entry, 6));
+             ClickInto(entry, 6);
              return entry->hasFocus() && !Edit(entry)->hasSelectedText();
          }},
     };
+}
+
+void ClickInto(QDateEdit* entry, int position)
+{
+    QApplication::setActiveWindow(entry->window());
+    QTest::mouseClick(Edit(entry), Qt::LeftButton, {}, DatePartAt(entry, position));
+}
+
+QString DragOverPart(QDateEdit* entry, int position)
+{
+    QApplication::setActiveWindow(entry->window());
+    QLineEdit* edit = Edit(entry);
+    const QString text = edit->text();
+    qsizetype first = position;
+    qsizetype end = position;
+    while (first > 0 && text[first - 1].isDigit())
+        --first;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    // From before the first digit to after the last.
+    const int y = edit->height() / 2;
+    const QPoint from(CaretX(edit, int(first)), y);
+    const QPoint to(CaretX(edit, int(end)), y);
+    QTest::mousePress(edit, Qt::LeftButton, {}, from);
+    QTest::mouseMove(edit, (from + to) / 2);
+    QTest::mouseMove(edit, to);
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, to);
+    return entry->hasFocus() ? edit->selectedText() : QString();
 }
 
 QString ChoosePart(QDateEdit* entry, int position)
@@ -122,12 +166,15 @@ void PasteDate(QDateEdit* entry, const QString& text, PasteWay way)
                 return;
             const QString shortcut =
                 QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+            QAction* paste = nullptr;
             for (QAction* action : menu->actions())
-                if (action->text().endsWith(QLatin1Char('\t') + shortcut)) {
-                    menu->setActiveAction(action);
-                    chosen = true;
-                }
-            QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+                if (action->text().endsWith(QLatin1Char('\t') + shortcut))
+                    paste = action;
+            chosen = paste != nullptr;
+            // Greyed out over an empty clipboard: the menu is closed.
+            if (paste && paste->isEnabled())
+                menu->setActiveAction(paste);
+            QTest::keyClick(menu, paste && paste->isEnabled() ? Qt::Key_Return : Qt::Key_Escape);
         });
         const QPoint at(5, 5);
         QContextMenuEvent opened(QContextMenuEvent::Keyboard, at, entry->mapToGlobal(at));

@@ -12,7 +12,8 @@
 
 namespace TestSupport {
 
-// Where the character at the position of the entry's text stands, in its edit.
+// Where the character at the position of the entry's text stands, in its edit: a click there
+// puts the caret before it.
 QPoint DatePartAt(QDateEdit* entry, int position);
 
 // Puts the focus on the control before the entry in its window's Tab chain (after it, when
@@ -24,10 +25,14 @@ struct DateState {
     const char* name;
     std::function<bool(QDateEdit*)> reach;
 };
-// After Tab, after Shift+Tab, the month after Tab and Tab, a click into the month.
+// After Tab, after Shift+Tab, the month after Tab and Right, a click into the month.
 std::vector<DateState> DateStates();
+// A click into the entry's text at the position, as the desktop sends it: a caret there.
+void ClickInto(QDateEdit* entry, int position);
 // Chooses the part at the position (9: the day) by a double-click on it; the text selected.
 QString ChoosePart(QDateEdit* entry, int position = 9);
+// Chooses the part at the position by dragging the mouse over its digits; the text selected.
+QString DragOverPart(QDateEdit* entry, int position);
 
 // The ways a text is pasted into the entry that has the focus.
 enum class PasteWay { CtrlV, ShiftInsert, Menu };

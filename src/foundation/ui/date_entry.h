@@ -3,19 +3,27 @@
 // The date entry of every window: a QDateEdit in the form yyyy-MM-dd with its calendar, that
 // takes a whole date typed or pasted into it.
 
+#include "foundation/typed_date.h"
+
 #include <QClipboard>
+#include <QDate>
 #include <QDateEdit>
 #include <QString>
 
+#include <optional>
+
 namespace Lib {
 
-// A digit typed starts a date of its own, whatever part is selected or wherever the caret
-// stands: the digits (with or without the two hyphens, 2025-11-14 or 20251114) are shown as
-// typed and become the date at the eighth digit. Only a part the person chose with the mouse
-// (a double-click on the day, or a part dragged over) takes digits of its own, as QDateEdit
-// does. A pasted text is always read as a whole date. A day that does not exist, a date left
-// unfinished and any other text are refused with a message, and the date held stays. Escape,
-// the arrow keys and the mouse drop what was typed.
+// A digit typed starts a date of its own, wherever the caret stands and whatever part Tab or
+// the opening of the window selected: the digits (with or without the two hyphens, 2025-11-14
+// or 20251114) are shown as typed and become the date at the eighth digit. A part the person
+// chose (a double-click on it, a drag over it, or Left and Right, which move between the
+// parts) takes as many digits as it shows, each changing it; one digit more, or a hyphen, goes
+// on as a whole date typed from the part's first digit. A pasted text is always read as a
+// whole date; an empty paste does nothing. A day that does not exist, a date left unfinished
+// and any other text are refused with a message, and the date held stays. Escape, the arrow
+// keys and the mouse drop what was typed. Tab and Shift+Tab leave the entry from any part;
+// Alt+Down and F4 open the calendar, which speaks the interface language.
 class DateEntry : public QDateEdit {
 public:
     explicit DateEntry(QWidget* parent = nullptr);
@@ -29,13 +37,24 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString& input, int& pos) const override;
 
 private:
+    // How the typing of a chosen part ends.
+    enum class PartEnd {
+        Enter, // a day that does not exist is refused
+        Keep,  // a day that does not exist is dropped without a word
+        Drop,  // the date before the part was typed is shown again
+    };
+
+    bool ShowsNoDate() const;
     bool WholeTextSelected() const;
-    // A part the person selected on purpose: with the mouse, not the whole text. A part that
-    // Tab, Shift+Tab, the opening of a window or a typed date selected is not chosen.
-    bool PartChosen() const;
+    bool Takes(const QDate& date) const;
+    // The part the person selected on purpose: with the mouse or the arrow keys, not the whole
+    // text. A part that Tab, Shift+Tab, the opening of a window or a typed date selected is
+    // not chosen.
+    std::optional<DatePart> ChosenPart() const;
     void ShowTyped();
     // Ends the typing: the text typed is entered.
     void Finish();
@@ -44,10 +63,25 @@ private:
     void Paste(QClipboard::Mode mode);
     // A whole real date within the entry's range becomes the date; anything else is refused.
     void Enter(const QString& text);
+    void Refuse(const QString& text);
+
+    void BeginPart(DatePart part);
+    void TypePart(QChar digit);
+    void ShowPart();
+    void EndPart(PartEnd end);
+    // The digits typed into the part begin a whole date typed.
+    void PartToWholeDate();
+    void MoveToPart(int step);
+    void OpenCalendar();
 
     bool typing_ = false;
     QString typed_;
     bool chosen_ = false;
+    // The part being typed, its digits so far and the date before its first.
+    std::optional<DatePart> part_;
+    QString partTyped_;
+    QDate beforePart_;
+    bool showingPart_ = false; // the date changes with a digit typed into the part
 };
 
 } // namespace Lib

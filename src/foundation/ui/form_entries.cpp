@@ -64,8 +64,11 @@ QStringList EntriesOf(std::initializer_list<const QWidget*> roots)
         if (!root)
             continue;
         Add(root, entries);
+        // Not the fields of a window of its own that a control owns, such as the calendar a
+        // date entry opens.
         for (const QWidget* child : root->findChildren<QWidget*>())
-            Add(child, entries);
+            if (child->window() == root->window())
+                Add(child, entries);
     }
     // A page brought to the front moves its widgets among their siblings.
     entries.sort();

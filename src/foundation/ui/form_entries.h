@@ -14,9 +14,9 @@ class QWidget;
 
 namespace RecordForm {
 
-// Every field under the given widgets (each widget itself included): line edits, text editors,
-// combo boxes (the item chosen), spin and date boxes, check boxes and the rows of person grids,
-// each named by its control, sorted.
+// Every field under the given widgets (each widget itself included) in their window: line
+// edits, text editors, combo boxes (the item chosen), spin and date boxes, check boxes and the
+// rows of person grids, each named by its control, sorted.
 QStringList EntriesOf(std::initializer_list<const QWidget*> roots);
 
 // Before unsaved entries are closed away or replaced: Save, Discard or Cancel, asked with the
