@@ -13,6 +13,7 @@
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/text_box.h"
 #include "foundation/ui/window_frame.h"
+#include "foundation/ui/windows.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/invoicing_widgets.h"
 #include "platform/platform.h"
@@ -234,6 +235,13 @@ bool OpenHeaderWindow(int, int, int width, int height)
     header.comment->setGeometry(180, 560, 225, 70);
     header.comment->setFont(Lib::FontBold());
     Buttons(panel, 220, 315, 645, CloseHeaderWindow, SaveHeader);
+    // Taller than a full-HD screen at one and a half times: its rows close up there, so the
+    // whole header is seen and saved without scrolling.
+    if (Windows::ShortOnScreen(height) > 0) {
+        panel->resize(panel->width(),
+                      Windows::TightenBox(panel, panel->height(), Windows::TightGap));
+        header.window->setFixedHeight(panel->height() + 20);
+    }
     return true;
 }
 

@@ -24,6 +24,9 @@ constexpr int ButtonWidth = 100;
 constexpr int ButtonHeight = 25;
 constexpr int ButtonTop = BlocksHeight - Gap / 2;
 constexpr int Height = ButtonTop + ButtonHeight + Gap;
+// What the two texts together give up on a short screen, so that each keeps room for most of
+// its lines.
+constexpr int MostTextsGiveUp = 100;
 
 struct Block {
     const char* suffix;
@@ -112,20 +115,26 @@ void OpenForm_FirstRun()
 {
     if (Windows::IsOpen(Windows::FirstRun))
         return;
+    // On a screen a little shorter than the notice its two texts give up the difference, and
+    // scroll, so the whole notice stays in sight. A screen shorter still cuts the notice as
+    // built, which then scrolls.
+    const int shortOnScreen = Windows::ShortOnScreen(Height);
+    const int shortBy = shortOnScreen <= MostTextsGiveUp ? shortOnScreen : 0;
+    const int blocksHeight = BlocksHeight - shortBy;
     auto* window = new Notices::NoticeWindow(Windows::FirstRun, QStringLiteral("FirstRunNotice"),
-                                             Width, Height);
+                                             Width, Height - shortBy);
     window->move(30, 30);
 
     const MakeDB::InitialAccount account = ShownAccount();
-    const int half = BlocksHeight / 2;
+    const int half = blocksHeight / 2;
     AddBlock(window, English(account), Gap, half);
-    AddBlock(window, German(account), half + Gap, BlocksHeight - Gap);
+    AddBlock(window, German(account), half + Gap, blocksHeight - Gap);
 
     // Understood in both languages; it has the focus, so Enter closes the notice too. Its bar
     // stays along the bottom edge of a notice cut to a small screen.
     QWidget* bar = Windows::Frame::AddPanel(
         window, QStringLiteral("ButtonBar"),
-        QRect(Width - Margin - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight));
+        QRect(Width - Margin - ButtonWidth, ButtonTop - shortBy, ButtonWidth, ButtonHeight));
     auto* close = new QPushButton(QStringLiteral("OK"), bar);
     close->setObjectName(QStringLiteral("CloseButton"));
     close->setGeometry(0, 0, ButtonWidth, ButtonHeight);

@@ -1,7 +1,8 @@
 // Every window on the screen it opens on, with the frame the desktop gives it inside the
 // screen's free area and every button shown whole, without scrolling, its text whole. Run on
-// the usual test screen and on a laptop's 1366 by 768 screen, plain and with no frame known
-// when the window is placed (tests/CMakeLists.txt).
+// the usual test screen, on a laptop's 1366 by 768 screen, plain, at 1.5 times and with no
+// frame known when the window is placed, and on a full-HD screen at 1.5 times
+// (tests/CMakeLists.txt).
 #include "app/every_window.h"
 
 #include "app/wiring.h"
@@ -230,6 +231,23 @@ TEST_P(WindowsOnScreen, AWindowCutInHeightOnlyScrollsOnlyUpAndDown)
     if (room.height() < 900) {
         EXPECT_GT(cut, 0);
     }
+}
+
+// On a screen 720 high (full HD at one and a half times) a window scrolls only where its
+// rows closed up still do not fit: the clients window, whose notes need the room. The invoice
+// header editor closes up its rows there.
+TEST_P(WindowsOnScreen, OnAScreen720HighOnlyTheClientsWindowScrolls)
+{
+    const QSize room = Windows::RoomOnScreen();
+    if (room.height() < 680)
+        GTEST_SKIP() << "a screen of " << room.height() << " pixels' height";
+    QStringList cut;
+    EveryWindow::Visit(desktop, QDate(2024, 3, 15), [&](QWidget* window, const std::string& name) {
+        if (window->findChild<QScrollArea*>(QStringLiteral("ScreenFitArea")))
+            cut << QString::fromStdString(name);
+    });
+    cut.removeOne(QStringLiteral("205 Clients"));
+    EXPECT_EQ(cut, QStringList{}) << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowsOnScreen, ::testing::Values("EN", "DE"));
