@@ -41,9 +41,17 @@ int PartStart(DatePart part)
 
 std::optional<DatePart> PartOfSelection(int start, int length)
 {
+    // A drag over a part easily takes a hyphen beside it along.
+    const auto hyphen = [](int at) {
+        return at == PartStart(DatePart::Month) - 1 || at == PartStart(DatePart::Day) - 1;
+    };
+    int end = start + length;
+    while (start < end && hyphen(start))
+        ++start;
+    while (end > start && hyphen(end - 1))
+        --end;
     for (const DatePart part : {DatePart::Year, DatePart::Month, DatePart::Day})
-        if (length > 0 && start >= PartStart(part) &&
-            start + length <= PartStart(part) + PartWidth(part))
+        if (end > start && start >= PartStart(part) && end <= PartStart(part) + PartWidth(part))
             return part;
     return std::nullopt;
 }

@@ -30,8 +30,8 @@ enum class DatePart { Year, Month, Day };
 int PartWidth(DatePart part);
 // Where the part begins in the text.
 int PartStart(DatePart part);
-// The part a selection of the text (from start, length characters) lies in; none when it lies
-// in none or reaches over two.
+// The part a selection of the text (from start, length characters) lies in, the hyphens at
+// its ends aside; none when it lies in none or reaches over two.
 std::optional<DatePart> PartOfSelection(int start, int length);
 
 // The date shown with the part's digits typed anew, up to its width: the date of that part

@@ -363,7 +363,7 @@ TEST_F(DateEntryTest, AnEntryWithoutADateTakesATypedOne)
 TEST_F(DateEntryTest, APartChosenTakesItsDigitsAndMoreGoOnAsAWholeDate)
 {
     struct Case {
-        const char* how; // "double-click", "drag" or "Right"
+        const char* how; // "double-click", "drag", "drag-" (a hyphen too) or "Right"
         int position;    // 1: the year, 6: the month, 9: the day
         const char* typed;
         const char* date;    // after Tab
@@ -376,6 +376,9 @@ TEST_F(DateEntryTest, APartChosenTakesItsDigitsAndMoreGoOnAsAWholeDate)
         {"drag", 9, "20251130", "2025-11-30", ""},
         {"drag", 1, "2025-11-14", "2025-11-14", ""},
         {"drag", 6, "2025-02-30", "2026-12-15", "2025-02-30"},
+        {"drag-", 6, "3", "2026-03-15", ""},
+        {"drag-", 9, "2", "2026-12-02", ""},
+        {"drag-", 1, "2025-11-14", "2025-11-14", ""},
         {"Right", 6, "11", "2026-11-15", ""},
         {"Right", 9, "2023-09-15", "2023-09-15", ""},
         {"Right", 6, "0", "2026-12-15", "2026-0-15"},
@@ -398,8 +401,10 @@ TEST_F(DateEntryTest, APartChosenTakesItsDigitsAndMoreGoOnAsAWholeDate)
             for (int i = 0; i < c.position / 4; ++i)
                 QTest::keyClick(entry, Qt::Key_Right);
             chosen = Selected();
-        } else if (QLatin1String(c.how) == QLatin1String("drag")) {
-            chosen = TestSupport::DragOverPart(entry, c.position);
+        } else if (QLatin1String(c.how).startsWith(QLatin1String("drag"))) {
+            const bool hyphen = QLatin1String(c.how) == QLatin1String("drag-");
+            chosen = TestSupport::DragOverPart(entry, c.position, hyphen);
+            chosen.remove(QLatin1Char('-'));
         } else {
             chosen = TestSupport::ChoosePart(entry, c.position);
         }

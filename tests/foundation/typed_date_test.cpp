@@ -107,12 +107,17 @@ TEST(TypedDate, APartTypedAnewIsThatPartOrNoDate)
         EXPECT_EQ(date.isValid() ? date.toString(Qt::ISODate).toStdString() : std::string(),
                   c.date);
     }
-    // A selection within one part chooses it; over two, none.
+    // A selection within one part chooses it, with the hyphens beside it too; over two, none.
     EXPECT_EQ(Lib::PartOfSelection(0, 4), DatePart::Year);
     EXPECT_EQ(Lib::PartOfSelection(5, 2), DatePart::Month);
     EXPECT_EQ(Lib::PartOfSelection(8, 1), DatePart::Day);
-    EXPECT_EQ(Lib::PartOfSelection(3, 3), std::nullopt);
-    EXPECT_EQ(Lib::PartOfSelection(7, 1), std::nullopt);
+    EXPECT_EQ(Lib::PartOfSelection(0, 5), DatePart::Year);  // "2025-"
+    EXPECT_EQ(Lib::PartOfSelection(5, 3), DatePart::Month); // "11-"
+    EXPECT_EQ(Lib::PartOfSelection(4, 4), DatePart::Month); // "-11-"
+    EXPECT_EQ(Lib::PartOfSelection(7, 3), DatePart::Day);   // "-14"
+    EXPECT_EQ(Lib::PartOfSelection(3, 3), std::nullopt);    // "5-1"
+    EXPECT_EQ(Lib::PartOfSelection(6, 3), std::nullopt);    // "1-1"
+    EXPECT_EQ(Lib::PartOfSelection(7, 1), std::nullopt);    // "-"
     EXPECT_EQ(Lib::PartOfSelection(5, 0), std::nullopt);
 }
 

@@ -99,7 +99,7 @@ void ClickInto(QDateEdit* entry, int position)
     QTest::mouseClick(Edit(entry), Qt::LeftButton, {}, DatePartAt(entry, position));
 }
 
-QString DragOverPart(QDateEdit* entry, int position)
+QString DragOverPart(QDateEdit* entry, int position, bool hyphenToo)
 {
     QApplication::setActiveWindow(entry->window());
     QLineEdit* edit = Edit(entry);
@@ -110,6 +110,11 @@ QString DragOverPart(QDateEdit* entry, int position)
         --first;
     while (end < text.size() && text[end].isDigit())
         ++end;
+    // The hyphen after the part, or before the last.
+    if (hyphenToo && end < text.size())
+        ++end;
+    else if (hyphenToo && first > 0)
+        --first;
     // From before the first digit to after the last.
     const int y = edit->height() / 2;
     const QPoint from(CaretX(edit, int(first)), y);

@@ -31,8 +31,9 @@ std::vector<DateState> DateStates();
 void ClickInto(QDateEdit* entry, int position);
 // Chooses the part at the position (9: the day) by a double-click on it; the text selected.
 QString ChoosePart(QDateEdit* entry, int position = 9);
-// Chooses the part at the position by dragging the mouse over its digits; the text selected.
-QString DragOverPart(QDateEdit* entry, int position);
+// Chooses the part at the position by dragging the mouse over its digits, and with hyphenToo
+// over the hyphen beside them as well; the text selected.
+QString DragOverPart(QDateEdit* entry, int position, bool hyphenToo = false);
 
 // The ways a text is pasted into the entry that has the focus.
 enum class PasteWay { CtrlV, ShiftInsert, Menu };
