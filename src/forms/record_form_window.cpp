@@ -13,6 +13,7 @@
 #include "foundation/ui/text_box.h"
 #include "foundation/ui/windows.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -185,9 +186,13 @@ void Window::BuildPanel()
         panel_->addTab(auditPage, Languages::Language("Shared", "AuditView"));
     }
 
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && formContainer_->isAncestorOf(now))
+            typingIn_ = now;
+    });
     connect(panel_, &QTabWidget::currentChanged, this, [this](int) {
         if (!suppressTabEvent_)
-            PanelTabChanged();
+            TabChosen();
     });
 }
 
@@ -360,11 +365,15 @@ void Window::MarkListRow(int row)
     list_->scrollTo(index);
 }
 
-void Window::ShowFormTab()
+void Window::ShowTab(int tab)
 {
     suppressTabEvent_ = true;
-    panel_->setCurrentIndex(FormTab);
+    panel_->setCurrentIndex(tab);
     suppressTabEvent_ = false;
+    // Hiding the form view took the keyboard from the field being typed in; back on it, the
+    // next key lands there again.
+    if (tab == FormTab && typingIn_ && typingIn_->isEnabled())
+        typingIn_->setFocus(Qt::OtherFocusReason);
 }
 
 void Window::FocusFirstField()

@@ -135,7 +135,7 @@ protected:
     int SelectedRow() const override;
     void SelectRowAndFocus(int row) override;
     void MarkListRow(int row) override;
-    void ShowFormTab() override;
+    void ShowTab(int tab) override;
     void FocusFirstField() override;
     void SetStatusText(const QString& text) override;
     void SetRecordCount(int count) override;
@@ -173,6 +173,7 @@ private:
     std::vector<AuditRecord> auditRecords_; // the history the audit tab shows
     int shownModePicture_ = 0;
     bool suppressTabEvent_ = false;
+    QPointer<QWidget> typingIn_; // the form view's field the keyboard was in last
     bool panelToButtonBar_ = false;
 };
 

@@ -232,7 +232,7 @@ protected:
     bool DeleteFromDatabase() override { return false; }
     RecordForm::ButtonStates ButtonsFor(int mode, bool navigationLocked) const override;
     void ApplyMode(int mode, const RecordForm::ButtonStates& buttons) override;
-    void ShowFormTab() override;
+    void ShowTab(int tab) override;
     void FocusFirstField() override;
     QStringList FormEntries() const override;
 };

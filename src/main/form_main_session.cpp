@@ -162,11 +162,11 @@ void SessionForm::SelectRowAndFocus(int row)
     ui.SessionList->setFocus();
 }
 
-void SessionForm::ShowFormTab()
+void SessionForm::ShowTab(int tab)
 {
     const QSignalBlocker blocker(Ui().MainPanel);
-    Ui().MainPanel->setCurrentIndex(0);
-    ShowTabControls(false);
+    Ui().MainPanel->setCurrentIndex(tab);
+    ShowTabControls(tab == RecordForm::ListTab);
 }
 
 void SessionForm::FocusFirstField()
@@ -223,15 +223,6 @@ void SessionForm::PanelTabChanged()
 {
     if (!Ui().window)
         return;
-    // Entries in progress are not dropped unasked: the question stands over them on the form
-    // view, and the list view follows once they are saved or dropped.
-    if (CurrentTab() == RecordForm::ListTab && HasUnsavedChanges()) {
-        ShowFormTab();
-        if (!EndEdit(Languages::Language("Main", "SaveBeforeListView")))
-            return;
-        const QSignalBlocker blocker(Ui().MainPanel);
-        Ui().MainPanel->setCurrentIndex(1);
-    }
     Form::PanelTabChanged();
     // Back on the form without a selected row (deselected with Ctrl): the current session is
     // shown again, never what an edit or insert left there, which a later Edit would save
@@ -366,7 +357,7 @@ void LastRecord()
 }
 void PanelTabChanged()
 {
-    Form().PanelTabChanged();
+    Form().TabChosen();
 }
 void ListViewDoubleClick()
 {

@@ -74,8 +74,9 @@ TestSupport::RecordWindowCase TherapistsContract()
             [](TestSupport::WindowDriver& driver) {
                 driver.Type("FirstNameField", QStringLiteral("Changed"));
                 driver.Type("SignatureLine2Field", QStringLiteral("Therapist"));
-                // never audited
-                driver.Type("UserNameField", QStringLiteral("changed"));
+                // never audited; one of its own, as user names are unique
+                driver.Type("UserNameField",
+                            QStringLiteral("changed") + driver.Text(QStringLiteral("IDField")));
                 return QStringList{QStringLiteral("FirstName"), QStringLiteral("SignatureLine2")};
             },
         .keepsLastRecord = true};

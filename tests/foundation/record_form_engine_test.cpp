@@ -115,7 +115,7 @@ protected:
     int CurrentTab() const override { return tab; }
     int SelectedRow() const override { return selectedRow; }
     void SelectRowAndFocus(int row) override { focusedRow = row; }
-    void ShowFormTab() override { tab = FormTab; }
+    void ShowTab(int shown) override { tab = shown; }
     void FocusFirstField() override { ++firstFieldFocus; }
     void SetStatusText(const QString& text) override { status = text; }
     void SetRecordCount(int n) override { count = n; }

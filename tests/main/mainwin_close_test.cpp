@@ -314,7 +314,7 @@ TEST_F(MainCloseTest, TheListViewTabAsksBeforeItDropsOrSavesTypedNotes)
 
                     ASSERT_EQ(Questions(), asked + 1);
                     EXPECT_EQ(desktop->boxes.back().text,
-                              Languages::Language("Main", "SaveBeforeListView"));
+                              Languages::Language("Shared", "SaveBeforeListView"));
                     if (answer == Platform::Answer::Cancel) {
                         EXPECT_EQ(panel->currentIndex(), 0);
                         EXPECT_TRUE(Find<QPushButton>("SignatureButton")->isVisible());

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 
@@ -204,29 +206,70 @@ TEST_P(RecordWindowContract, NavigationNeverWrapsAround)
     EXPECT_EQ(Id(), ids[1]);
 }
 
-TEST_P(RecordWindowContract, ATabChangeEndsAnEditUnsaved)
+// A click on the list or audit view's tab during an edit or insert with typed entries asks
+// first, as closing does: Cancel stays on the form view in the edit, the entries and the
+// keyboard as they were; Discard drops them; Save stores them through the normal save. Without
+// changes the edit ends at once.
+TEST_P(RecordWindowContract, ATabChangeAsksBeforeTypedEntriesAreDropped)
 {
     Seed(2);
     Open();
     const QStringList entries = Entries();
     const QString stored = Stored();
+    const auto clickTab = [this](int tab) {
+        QTabBar* bar = driver.Find<QTabWidget>(QStringLiteral("Panel"))->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    };
+
     driver.Click(QStringLiteral("EditButton"));
-    window.fill(driver, 7);
-    driver.ShowTab(1);
+    clickTab(1);
+    EXPECT_EQ(SaveQuestions(), 0u);
+    EXPECT_EQ(driver.CurrentTab(), 1);
     EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
     EXPECT_EQ(Enabled(), (Buttons{true, false, false, true, false}));
     EXPECT_TRUE(FormLocked());
     EXPECT_EQ(driver.SelectedRow(), 0);
     driver.ShowTab(0);
-    EXPECT_EQ(Entries(), entries);
-    EXPECT_EQ(Stored(), stored);
 
-    // An insert ends alike.
+    const int tabs = window.audited ? 3 : 2;
+    for (int tab = 1; tab < tabs; ++tab) {
+        SCOPED_TRACE(tab == 1 ? "the list view" : "the audit view");
+        driver.Click(QStringLiteral("EditButton"));
+        window.fill(driver, 7);
+        const QStringList typed = Entries();
+        QApplication::setActiveWindow(driver.Window());
+        QWidget* typing = QApplication::focusWidget();
+        ASSERT_NE(typing, nullptr);
+        driver.Answer(Platform::Answer::Cancel);
+        clickTab(tab);
+        ASSERT_EQ(SaveQuestions(), size_t(2 * tab - 1));
+        EXPECT_EQ(
+            driver.Boxes().back().text,
+            Languages::Language("Shared", tab == 1 ? "SaveBeforeListView" : "SaveBeforeAuditView"));
+        EXPECT_EQ(driver.CurrentTab(), 0);
+        EXPECT_EQ(driver.Status(1), Shared("EditMode"));
+        EXPECT_EQ(Entries(), typed);
+        EXPECT_EQ(QApplication::focusWidget(), typing);
+
+        driver.Answer(Platform::Answer::Discard);
+        clickTab(tab);
+        EXPECT_EQ(driver.CurrentTab(), tab);
+        EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+        EXPECT_EQ(Stored(), stored);
+        driver.ShowTab(0);
+        EXPECT_EQ(Entries(), entries);
+    }
+
+    const QString count = QStringLiteral("select count(*) from %1").arg(window.table);
+    const int before = QueryTestValue(count).toInt();
     driver.Click(QStringLiteral("NewButton"));
     window.fill(driver, 8);
-    driver.ShowTab(1);
+    driver.Answer(Platform::Answer::Save);
+    clickTab(1);
+    EXPECT_EQ(driver.CurrentTab(), 1);
     EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
-    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(QueryTestValue(count).toInt(), before + 1);
+    EXPECT_EQ(SaveQuestions(), size_t(2 * tabs - 1));
 }
 
 TEST_P(RecordWindowContract, BackFromTheAuditViewTheFormShowsTheCurrentRecordAsStored)
@@ -250,6 +293,7 @@ TEST_P(RecordWindowContract, BackFromTheAuditViewTheFormShowsTheCurrentRecordAsS
     // An edit ended by the audit view leaves no unsaved entries behind on the form.
     driver.Click(QStringLiteral("EditButton"));
     window.fill(driver, 7);
+    driver.Answer(Platform::Answer::Discard);
     driver.ShowTab(2);
     driver.ShowTab(0);
     EXPECT_EQ(Entries(), entries);

@@ -198,6 +198,19 @@ void Form::ListViewDoubleClick()
     DisplayRecord();
 }
 
+void Form::TabChosen()
+{
+    const int tab = CurrentTab();
+    if (tab != FormTab && HasUnsavedChanges()) {
+        ShowFormTab();
+        const char* question = tab == AuditTab ? "SaveBeforeAuditView" : "SaveBeforeListView";
+        if (!EndEdit(Languages::Language("Shared", question)))
+            return;
+        ShowTab(tab);
+    }
+    PanelTabChanged();
+}
+
 void Form::PanelTabChanged()
 {
     const int tab = CurrentTab();

@@ -203,6 +203,10 @@ public:
     virtual void NextRecord();
     virtual void LastRecord();
     virtual void ListViewDoubleClick();
+    // A tab chosen on the panel. Entries in progress are not dropped unasked: the question
+    // stands over them on the form view, and the chosen tab follows once they are saved or
+    // dropped (then PanelTabChanged runs); Cancel stays on the form view with the edit.
+    void TabChosen();
     virtual void PanelTabChanged();
     virtual void EditRecord();
     virtual void CancelEdit();
@@ -279,8 +283,9 @@ protected:
     virtual void SelectRowAndFocus(int row) = 0;
     // Selects a row (none for -1) without taking the focus.
     virtual void MarkListRow(int row) { (void)row; }
-    // Brings the form view to the front without a tab-change event.
-    virtual void ShowFormTab() = 0;
+    // Brings the tab to the front without a tab-change event.
+    virtual void ShowTab(int tab) = 0;
+    void ShowFormTab() { ShowTab(FormTab); }
     virtual void FocusFirstField() = 0;
     virtual void SetStatusText(const QString& text) = 0;
     virtual void SetRecordCount(int count) = 0;
