@@ -163,6 +163,22 @@ protected:
         std::function<QString()> saveAndRead;
     };
 
+    // The entry's window opened and active, the entry on its tab page; null where either is
+    // missing. The window, where asked for, in `opened`.
+    QDateEdit* OpenEntry(const Saved& e, QWidget** opened = nullptr)
+    {
+        QWidget* shown = e.open();
+        if (opened)
+            *opened = shown;
+        if (!shown)
+            return nullptr;
+        QApplication::setActiveWindow(shown);
+        auto* entry = window.Find<QDateEdit>(QLatin1String(e.name));
+        if (entry)
+            Reveal(entry);
+        return entry;
+    }
+
     QWidget* OpenRow(const char* module)
     {
         for (const Windows::Row& row : WindowTable::All())
@@ -366,12 +382,8 @@ TEST_F(DateEntries, AWholeDateTypedIsTheDateStored)
         for (const TestSupport::DateState& state : states) {
             const QDate typed = dates[i++];
             SCOPED_TRACE(std::string(e.name) + " " + state.name);
-            QWidget* opened = e.open();
-            ASSERT_NE(opened, nullptr);
-            QApplication::setActiveWindow(opened);
-            auto* entry = window.Find<QDateEdit>(QLatin1String(e.name));
+            QDateEdit* entry = OpenEntry(e);
             ASSERT_NE(entry, nullptr);
-            Reveal(entry);
             // Only the editors and the session form put the keyboard in their date as they open.
             if (!state.reach(entry)) {
                 EXPECT_EQ(QLatin1String(e.name), QLatin1String("IntakeDatePicker"));
@@ -409,12 +421,8 @@ TEST_F(DateEntries, ADateTypedOverAChosenPartIsTheDateStored)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(e.name) + " " + c.how + " " +
                          (c.position < 8 ? "month" : "day") + ": " + c.typed);
-            QWidget* opened = e.open();
-            ASSERT_NE(opened, nullptr);
-            QApplication::setActiveWindow(opened);
-            auto* entry = window.Find<QDateEdit>(QLatin1String(e.name));
+            QDateEdit* entry = OpenEntry(e);
             ASSERT_NE(entry, nullptr);
-            Reveal(entry);
             entry->setDate(Held);
             const QString chosen = QLatin1String(c.how) == QLatin1String("drag")
                                        ? TestSupport::DragOverPart(entry, c.position)
@@ -505,13 +513,7 @@ TEST_F(DateEntries, AnHourTypedAfterTabFromTheYearLandsInTheHour)
 void DateEntries::ExpectCalendars(const char* june)
 {
     OnEveryEntry([&](QDateEdit* entry, bool, const std::string& name) {
-        struct Key {
-            const char* name;
-            Qt::Key key;
-            Qt::KeyboardModifiers modifiers;
-        };
-        const Key keys[] = {{"Alt+Down", Qt::Key_Down, Qt::AltModifier}, {"F4", Qt::Key_F4, {}}};
-        for (const Key& key : keys) {
+        for (const TestSupport::CalendarKey& key : TestSupport::CalendarKeys) {
             SCOPED_TRACE(name + " " + key.name);
             entry->setDate(Held);
             ASSERT_TRUE(TestSupport::TabInto(entry));
@@ -550,12 +552,9 @@ TEST_F(DateEntries, OpeningTheCalendarIsNoChange)
     Open("EN");
     for (const Saved& e : SavedEntries()) {
         SCOPED_TRACE(e.name);
-        QWidget* opened = e.open();
-        ASSERT_NE(opened, nullptr);
-        QApplication::setActiveWindow(opened);
-        auto* entry = window.Find<QDateEdit>(QLatin1String(e.name));
+        QWidget* opened = nullptr;
+        QDateEdit* entry = OpenEntry(e, &opened);
         ASSERT_NE(entry, nullptr);
-        Reveal(entry);
         const QStringList before = RecordForm::EntriesOf({opened});
         ASSERT_TRUE(TestSupport::TabInto(entry));
         QTest::keyClick(entry, Qt::Key_Down, Qt::AltModifier);

@@ -525,13 +525,7 @@ TEST_F(DateEntryTest, LeftAndRightMoveBetweenTheParts)
 // keys and Return pick a day there, Escape closes it as it was.
 TEST_F(DateEntryTest, AltDownAndF4OpenTheCalendar)
 {
-    struct Key {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    };
-    const Key keys[] = {{"Alt+Down", Qt::Key_Down, Qt::AltModifier}, {"F4", Qt::Key_F4, {}}};
-    for (const Key& key : keys) {
+    for (const TestSupport::CalendarKey& key : TestSupport::CalendarKeys) {
         for (const bool pick : {false, true}) {
             SCOPED_TRACE(std::string(key.name) + (pick ? ", a day picked" : ", Escape"));
             entry->setDate(Held);

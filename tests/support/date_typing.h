@@ -35,6 +35,15 @@ QString ChoosePart(QDateEdit* entry, int position = 9);
 // over the hyphen beside them as well; the text selected.
 QString DragOverPart(QDateEdit* entry, int position, bool hyphenToo = false);
 
+// The keys that open the calendar, as in the desktop's other drop-down fields.
+struct CalendarKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+inline const CalendarKey CalendarKeys[] = {{"Alt+Down", Qt::Key_Down, Qt::AltModifier},
+                                           {"F4", Qt::Key_F4, {}}};
+
 // The ways a text is pasted into the entry that has the focus.
 enum class PasteWay { CtrlV, ShiftInsert, Menu };
 inline constexpr PasteWay PasteWays[] = {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::Menu};
