@@ -293,6 +293,11 @@ bool OpenDetailWindow(int, int, int width, int height)
 
 } // namespace
 
+bool MayCloseEditors()
+{
+    return MayCloseHeader() && MayCloseDetail();
+}
+
 bool HeaderEditorOpen()
 {
     return !header.window.isNull();

@@ -34,6 +34,10 @@ struct OpenWindow {
     std::vector<TempInvoiceDetailRecord> detailRecords;
     // The position of the invoice whose lines are shown; -1 when none.
     int currentHeader = -1;
+    // Closed by the program when no invoice is left: an editor's entries have nowhere to go.
+    bool closedByProgram = false;
+    // The editors close with the window; one saved then reloads nothing.
+    bool closing = false;
 };
 OpenWindow shown;
 
@@ -57,6 +61,7 @@ void Forget()
 {
     if (!shown.window)
         return;
+    shown.closing = true;
     CloseEditors();
     shown = {};
 }
@@ -147,11 +152,11 @@ void OpenForm_PrepareInvoices()
 
 void BuildWindow(int, int, int width, int height)
 {
-    Windows::Frame* window =
-        Invoicing::MakeWindow(Windows::PrepareInvoices, QStringLiteral("PrepareInvoicesWindow"),
-                              T("PrepareInvoices", "WindowCaption"), width, height);
+    Windows::Frame* window = Invoicing::MakeGuardedWindow(
+        Windows::PrepareInvoices, QStringLiteral("PrepareInvoicesWindow"),
+        T("PrepareInvoices", "WindowCaption"), width, height,
+        [] { return shown.closedByProgram || MayCloseEditors(); }, Forget);
     shown.window = window;
-    Invoicing::OnClose(window, Forget);
     shown.status = Invoicing::MakeStatusBar(window, 1);
     Invoicing::SetStatus(shown.status, 0, QStringLiteral(" ..."));
 
@@ -265,6 +270,8 @@ void FillDetailList(int64_t invoiceId)
 
 void ReloadRecords(int64_t headerPosition)
 {
+    if (shown.closing)
+        return;
     LoadHeaderRecords(shown.headerRecords);
     LoadDetailRecords(shown.detailRecords);
     if (shown.headerRecords.empty() || shown.detailRecords.empty()) {
@@ -359,8 +366,10 @@ void ShowHelp()
 
 void CloseForm()
 {
-    if (QWidget* window = shown.window)
+    if (QWidget* window = shown.window) {
+        shown.closedByProgram = true;
         window->close();
+    }
 }
 
 void ShowWhatIsLeft()

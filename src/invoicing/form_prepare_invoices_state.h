@@ -21,6 +21,9 @@ constexpr int FeeColumn = 5;
 bool HeaderEditorOpen();
 bool DetailEditorOpen();
 void RefreshDetailEditorFee();
+// Before the window is closed by the user: an open editor's changed entries are asked about as
+// its own close asks; false keeps both open.
+bool MayCloseEditors();
 // The editors, opened for the selected invoice or line.
 void OpenHeaderEditor(const TempInvoiceHeaderRecord& invoice);
 void OpenDetailEditor(const QTreeWidgetItem& line);

@@ -28,10 +28,10 @@ private:
     std::function<void()> action_;
 };
 
-class EditorFrame final : public Windows::Frame {
+class GuardedFrame final : public Windows::Frame {
 public:
-    EditorFrame(const Windows::FrameSpec& spec, std::function<bool()> mayClose,
-                std::function<void()> closed)
+    GuardedFrame(const Windows::FrameSpec& spec, std::function<bool()> mayClose,
+                 std::function<void()> closed)
         : Frame(spec), mayClose_(std::move(mayClose)), onClosed_(std::move(closed))
     {
     }
@@ -68,13 +68,21 @@ Windows::Frame* MakeWindow(int number, const QString& name, const QString& capti
     return window;
 }
 
+Windows::Frame* MakeGuardedWindow(int number, const QString& name, const QString& caption,
+                                  int width, int height, std::function<bool()> mayClose,
+                                  std::function<void()> closed)
+{
+    auto* window = new GuardedFrame(GreyFrame(number, name, caption, width, height, false),
+                                    std::move(mayClose), std::move(closed));
+    window->PaintGrey();
+    return window;
+}
+
 Windows::Frame* MakeEditorWindow(const QString& name, const QString& caption, int width, int height,
                                  std::function<bool()> mayClose, std::function<void()> closed)
 {
-    auto* window = new EditorFrame(GreyFrame(0, name, caption, width, height, false),
-                                   std::move(mayClose), std::move(closed));
-    window->PaintGrey();
-    return window;
+    return MakeGuardedWindow(0, name, caption, width, height, std::move(mayClose),
+                             std::move(closed));
 }
 
 QWidget* MakePanel(QWidget* parent, const QString& name, int x, int y, int w, int h)

@@ -20,8 +20,12 @@ namespace Invoicing {
 // which carry none.
 Windows::Frame* MakeWindow(int number, const QString& name, const QString& caption, int width,
                            int height, bool ownedByMain = false);
-// The grey window of an editor (no number, no resizing): closed by the user, it closes only
-// when `mayClose` allows it; `closed` runs once it has closed, however it was closed.
+// A grey window like MakeWindow's that closes only when `mayClose` allows it; `closed` runs
+// once it has closed, however it was closed.
+Windows::Frame* MakeGuardedWindow(int number, const QString& name, const QString& caption,
+                                  int width, int height, std::function<bool()> mayClose,
+                                  std::function<void()> closed);
+// The grey window of an editor: a guarded window without a number.
 Windows::Frame* MakeEditorWindow(const QString& name, const QString& caption, int width, int height,
                                  std::function<bool()> mayClose, std::function<void()> closed);
 // A borderless container in the system's window colour.

@@ -41,9 +41,12 @@ protected:
     }
     void TearDown() override
     {
+        // Entries a test left typed in an editor are given up.
+        desktop->answers.assign(4, Platform::Answer::Discard);
         for (QWidget* w : QApplication::topLevelWidgets())
             w->close();
         QApplication::processEvents();
+        desktop->answers.clear();
         InvoicingTest::TearDown();
     }
 
@@ -530,6 +533,65 @@ TEST_F(WindowsTest, AnEditorClosedWithChangedEntriesAsksWhetherToSaveThem)
                 EXPECT_EQ(Editor(e.window), nullptr);
                 EXPECT_TRUE(review.Enabled(QLatin1String(e.modify)));
             }
+        }
+    }
+}
+
+// Closing the review by Escape or its close box closes an open editor too: what was typed there
+// is asked about first, and Cancel keeps both windows as they were.
+TEST_F(WindowsTest, ClosingTheReviewAsksAboutAnEditorsUnsavedEntries)
+{
+    enum class Closing { Escape, CloseBox };
+    OpenAndPrepare();
+    const QString id = Headers()->topLevelItem(0)->text(0);
+    const auto stored = [&] {
+        return QueryTestValue(
+            QStringLiteral("select Comment from TempInvoiceHeaders where ID = %1").arg(id));
+    };
+    const auto close = [&](Closing closing) {
+        if (closing == Closing::Escape)
+            review.Key("HeaderList", Qt::Key_Escape);
+        else
+            review.Window()->close();
+        QApplication::processEvents();
+    };
+    int typed = 40;
+    for (const Closing closing : {Closing::Escape, Closing::CloseBox}) {
+        for (const Platform::Answer answer :
+             {Platform::Answer::Cancel, Platform::Answer::Discard, Platform::Answer::Save}) {
+            SCOPED_TRACE((closing == Closing::Escape ? "Escape " : "close box ") +
+                         std::to_string(static_cast<int>(answer)));
+            if (!Windows::Find(Windows::PrepareInvoices)) {
+                review.Answer(Platform::Answer::Yes); // the invoices prepared before go
+                invoicingWindow.Click("PrepareButton");
+                ASSERT_NE(review.AttachWindow(Windows::PrepareInvoices), nullptr);
+            }
+            Headers()->setCurrentItem(Headers()->topLevelItem(0));
+            ASSERT_NE(Modify("ModifyHeaderButton", "HeaderEditorWindow"), nullptr);
+            const QString before = stored();
+            const QString text = QString::number(++typed);
+            editor.Type("Comment", text);
+            review.ForgetBoxes();
+            review.Answer(answer);
+            close(closing);
+            const std::vector<QString> boxes = review.BoxTexts();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0],
+                      QStringLiteral("There are unsaved changes. Save them before closing?"));
+            if (answer == Platform::Answer::Cancel) {
+                ASSERT_NE(Editor("HeaderEditorWindow"), nullptr);
+                EXPECT_NE(Windows::Find(Windows::PrepareInvoices), nullptr);
+                EXPECT_EQ(editor.Text("Comment"), text);
+                EXPECT_EQ(stored(), before);
+                editor.Click("CancelButton");
+                QApplication::processEvents();
+                review.Window()->close();
+                QApplication::processEvents();
+            } else {
+                EXPECT_EQ(stored(), answer == Platform::Answer::Save ? text : before);
+            }
+            EXPECT_EQ(Editor("HeaderEditorWindow"), nullptr);
+            EXPECT_EQ(Windows::Find(Windows::PrepareInvoices), nullptr);
         }
     }
 }
