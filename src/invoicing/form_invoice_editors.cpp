@@ -298,6 +298,21 @@ bool MayCloseEditors()
     return MayCloseHeader() && MayCloseDetail();
 }
 
+bool SettleEditorsBeforePrint()
+{
+    if (header.window && RecordForm::EntriesOf({header.window}) != header.entriesAtStart) {
+        if (!MayCloseHeader())
+            return false;
+        CloseHeaderWindow();
+    }
+    if (detail.window && RecordForm::EntriesOf({detail.window}) != detail.entriesAtStart) {
+        if (!MayCloseDetail())
+            return false;
+        CloseDetailWindow();
+    }
+    return true;
+}
+
 bool HeaderEditorOpen()
 {
     return !header.window.isNull();

@@ -149,7 +149,9 @@ bool PrepareInvoices()
 
 void PrintPreparedInvoices()
 {
-    if (!controls.printDate)
+    // Entries typed into an editor and not saved would be printed without, or lost with the
+    // invoice the print takes.
+    if (!controls.printDate || !PrepareInvoices::SettleEditorsBeforePrint())
         return;
     if (PrintInvoices(CurrentData(), controls.printDate->date()).stored)
         PrepareInvoices::ShowWhatIsLeft();

@@ -32,5 +32,8 @@ void CloseHeaderWindow();
 void ModifyDetail();
 void SaveDetail();
 void CloseDetailWindow();
+// Before a print takes the prepared invoices: an editor with changed entries is asked about
+// (Save, Discard or Cancel) and closed, an unchanged one stays; false when the user cancels.
+bool SettleEditorsBeforePrint();
 
 } // namespace PrepareInvoices

@@ -596,6 +596,42 @@ TEST_F(WindowsTest, ClosingTheReviewAsksAboutAnEditorsUnsavedEntries)
     }
 }
 
+// Print takes the prepared invoices from under an open editor: a changed entry there is asked
+// about first; Cancel prints nothing and keeps it, Save prints the invoice with it.
+TEST_F(WindowsTest, PrintingAsksAboutAnEditorsUnsavedEntriesFirst)
+{
+    OpenAndPrepare();
+    Lines()->setCurrentItem(Lines()->topLevelItem(0));
+    const QString session = Lines()->topLevelItem(0)->text(0);
+    ASSERT_NE(Modify("ModifyDetailButton", "DetailEditorWindow"), nullptr);
+    editor.Type("SessionFee", QStringLiteral("99"));
+    const QString question = QStringLiteral("There are unsaved changes. Save them before closing?");
+
+    invoicingWindow.ForgetBoxes();
+    invoicingWindow.Answer(Platform::Answer::Cancel);
+    invoicingWindow.Click("PrintButton");
+    ASSERT_FALSE(invoicingWindow.BoxTexts().empty());
+    EXPECT_EQ(invoicingWindow.BoxTexts().front(), question);
+    EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 0);
+    ASSERT_NE(Editor("DetailEditorWindow"), nullptr);
+    EXPECT_EQ(editor.Text("SessionFee"), QStringLiteral("99"));
+
+    invoicingWindow.ForgetBoxes();
+    invoicingWindow.Answer(Platform::Answer::Save);
+    invoicingWindow.Click("PrintButton");
+    QApplication::processEvents();
+    ASSERT_FALSE(invoicingWindow.BoxTexts().empty());
+    EXPECT_EQ(invoicingWindow.BoxTexts().front(), question);
+    EXPECT_EQ(Editor("DetailEditorWindow"), nullptr);
+    EXPECT_EQ(QueryTestValue(
+                  QStringLiteral("select FeeCents from InvoiceDetails where SessionID = %1 and "
+                                 "InvoiceNumber in (select InvoiceNumber from InvoiceHeaders "
+                                 "where ClientID = %2)")
+                      .arg(session)
+                      .arg(anna)),
+              QStringLiteral("9900"));
+}
+
 TEST_F(WindowsTest, TheHeaderEditorWritesToTheInvoiceItWasOpenedFor)
 {
     OpenAndPrepare();
