@@ -36,7 +36,7 @@ std::vector<PersonEntry> ReadPersons(PersonKind kind, DBLib::Query& query);
 enum class PersonTaken {
     Added,         // the picker's work is done: it closes
     AlreadyListed, // the picker says so and stays open
-    NotTaking      // the list takes nobody now (its window is not editing): nothing happens
+    NotTaking      // the list takes nobody now (its window is not editing): the picker says so
 };
 
 // The list that takes the persons chosen in the picker. The owner only names the list for its

@@ -6,10 +6,15 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
+#include "platform/platform.h"
 
 #include <QComboBox>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 namespace Main {
 
@@ -31,12 +36,49 @@ void HelpSelectTemplate()
     Help::ShowHelp(QStringLiteral("SelectPerson"));
 }
 
+namespace {
+
+QStringList ReplacedEntries()
+{
+    const Controls& ui = Ui();
+    return RecordForm::EntriesOf({ui.HourCombo, ui.MinuteCombo, ui.DurationCombo,
+                                  ui.SessionTypeCombo, ui.ClientGrid, ui.TherapistGrid});
+}
+
+// What the last template applied put there, in the edit or insert that began with `start`.
+struct AppliedTemplate {
+    QStringList start;
+    QStringList entries;
+};
+AppliedTemplate lastApplied;
+
+// Whether the user changed, since the edit or insert began, what a template replaces: the
+// stored session was warned about when the picker opened, another template's values are no
+// typed work.
+bool TemplateWouldReplaceTypedEntries()
+{
+    const QStringList& atStart = Form().EntriesAtStart();
+    const bool sameEdit = lastApplied.start == atStart;
+    const QStringList now = ReplacedEntries();
+    return std::any_of(now.begin(), now.end(), [&](const QString& entry) {
+        return !atStart.contains(entry) && !(sameEdit && lastApplied.entries.contains(entry));
+    });
+}
+
+} // namespace
+
 TemplateApplied ApplyTemplateToSessionForm(const TemplateChoice& choice)
 {
     const Controls& ui = Ui();
     // A picker left open after the form went back to browse mode changes nothing.
     if (!ui.window || CurrentMode() == BrowseMode)
         return TemplateApplied::Nothing;
+    if (TemplateWouldReplaceTypedEntries() &&
+        Platform::ShowMessage(Languages::Language("Shared", "Confirm"),
+                              Languages::Language("Main", "TemplateReplaces"),
+                              Platform::Icon::Warning, Platform::Buttons::YesNo,
+                              Platform::Answer::No) != Platform::Answer::Yes)
+        return TemplateApplied::Declined;
     const int duration =
         ui.DurationCombo->findText(choice.durationText.rightJustified(3), Qt::MatchExactly);
     if (duration >= 0)
@@ -61,6 +103,7 @@ TemplateApplied ApplyTemplateToSessionForm(const TemplateChoice& choice)
                        "t.FirstName")
             .arg(PersonSelectList(PersonKind::Therapist, QStringLiteral("t"))),
         id);
+    lastApplied = {Form().EntriesAtStart(), ReplacedEntries()};
     if (!clients || !therapists)
         return TemplateApplied::Failed;
     SetStatusText(0, QStringLiteral(" ") + Languages::Language("Main", "TemplateLoaded"));

@@ -316,6 +316,9 @@ void SelectRecord()
                                   Platform::Icon::Information);
             return;
         case PersonTaken::NotTaking:
+            // The picker stays: an edit begun now can take the choice.
+            Platform::ShowMessage(T("Shared", "Information"), T("Select", "NotEditing"),
+                                  Platform::Icon::Information);
             return;
         }
         return;

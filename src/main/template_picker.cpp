@@ -201,8 +201,19 @@ void ApplyTemplate()
     const std::optional<TemplateChoice> choice = SelectedTemplate();
     if (!choice)
         return;
-    if (ApplyTemplateToSessionForm(*choice) == TemplateApplied::Applied)
+    switch (ApplyTemplateToSessionForm(*choice)) {
+    case TemplateApplied::Applied:
         CloseTemplateSelection();
+        break;
+    case TemplateApplied::Nothing:
+        // The picker stays: an edit begun now can take the choice.
+        Platform::ShowMessage(T("Shared", "Information"), T("Select", "NotEditing"),
+                              Platform::Icon::Information);
+        break;
+    case TemplateApplied::Declined:
+    case TemplateApplied::Failed:
+        break;
+    }
 }
 
 void OpenTemplatesForm()

@@ -21,7 +21,9 @@ struct TemplateChoice {
     QString startText;    // "7:05"
 };
 
-enum class TemplateApplied { Nothing, Failed, Applied };
+// Nothing: the form is not being edited or inserted; Declined: the user kept the entries the
+// template would have replaced.
+enum class TemplateApplied { Nothing, Declined, Failed, Applied };
 
 // Opens window 213 (replacing one that is open) and loads its grid; in edit mode a warning
 // that applying overwrites the session comes first.
@@ -45,8 +47,8 @@ std::optional<TemplateChoice> SelectedTemplate();
 QString TemplateStartText(int64_t startMinutes);
 
 // Fills the session form from the template (start, duration, type, clients with their first
-// fee, therapists). Nothing when the form is not being edited or inserted; Failed after a
-// reported failure to load its people.
+// fee, therapists). Entries of these that the user changed since the edit or insert began are
+// replaced only when the user agrees. Failed after a reported failure to load its people.
 TemplateApplied ApplyTemplateToSessionForm(const TemplateChoice& choice);
 
 } // namespace Main

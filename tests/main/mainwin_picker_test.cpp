@@ -248,7 +248,10 @@ TEST_F(PersonPickerTest, TheChosenPersonIsHandedOnAsAValue)
     const std::vector<Case> cases = {
         {PersonTaken::Added, false, {}},
         {PersonTaken::AlreadyListed, true, {"This record is already in the list."}},
-        {PersonTaken::NotTaking, true, {}},
+        {PersonTaken::NotTaking,
+         true,
+         {"Nothing was taken: the window you are choosing for is not in edit or insert mode. "
+          "Start a new entry or an edit there first, then choose again."}},
     };
     const int owner = 0;
     for (const Case& c : cases) {
@@ -621,3 +624,40 @@ TEST_F(PersonPickerTest, TheFeeBoxReadsATypedFeeAsEveryFeeEntryDoes)
 }
 
 } // namespace
+
+// A person chosen for a form that no longer takes one is not dropped without a word; the
+// picker stays for an edit begun now.
+TEST_F(PersonPickerTest, AChoiceTheFormCannotTakeIsToldAndTakenOnceItEdits)
+{
+    OpenMainWindow();
+    Main::EditRecord();
+    Main::SelectClient();
+    Main::CancelEdit();
+    desktop->boxes.clear();
+    PickRow(0);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_EQ(desktop->boxes[0].title, "Information");
+    EXPECT_EQ(desktop->boxes[0].text,
+              "Nothing was taken: the window you are choosing for is not in edit or insert mode. "
+              "Start a new entry or an edit there first, then choose again.");
+    ASSERT_NE(Picker(), nullptr);
+    Main::EditRecord();
+    desktop->boxes.clear();
+    PickRow(0);
+    EXPECT_TRUE(desktop->boxes.empty());
+    EXPECT_EQ(Picker(), nullptr);
+    EXPECT_EQ(Clients()->topLevelItemCount(), 2);
+    Main::CancelEdit();
+
+    desktop->answers = {Platform::Answer::Yes};
+    Main::MenuGerman();
+    Main::EditRecord();
+    Main::SelectClient();
+    Main::CancelEdit();
+    desktop->boxes.clear();
+    PickRow(0);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes[0].text.startsWith("Es wurde nichts übernommen"));
+    ASSERT_NE(Picker(), nullptr);
+    Picker()->close();
+}

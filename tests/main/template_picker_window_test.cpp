@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <functional>
+
 using namespace MainWindowTesting;
 using TestSupport::ExecTestSQL;
 
@@ -224,4 +226,133 @@ TEST_F(TemplateWindowTest, ClosingTheTemplatesWindowRefreshesTheOpenPicker)
     EXPECT_EQ(Main::TemplateGrid()->topLevelItemCount(), 3);
     EXPECT_EQ(Main::TemplateGrid()->topLevelItem(0)->text(1), "Another");
     Picker()->close();
+}
+
+// What the user entered or changed since the edit or insert began is replaced only when the
+// user agrees; presets and the stored session (warned about on opening) need no question.
+TEST_F(TemplateWindowTest, ATemplateAsksBeforeReplacingWhatTheUserEntered)
+{
+    const QString question = "The template replaces the start time, duration, session type and "
+                             "people of the session that you have entered or changed. Apply the "
+                             "template?";
+    struct Case {
+        const char* what;
+        bool edit;
+        std::function<void()> enter; // what the user does before choosing
+        Platform::Answer answer;
+        bool asked;
+        bool applied;
+    };
+    auto pickClient = [this] {
+        QTest::mouseClick(Find<QPushButton>("ClientsButton"), Qt::LeftButton);
+        picker.AttachWindow(Windows::PersonPicker);
+        picker.SetCurrentRow(0, "PickerGrid");
+        picker.Click("SelectButton");
+    };
+    auto laterHour = [this] {
+        auto* hour = Find<QComboBox>("HourCombo");
+        hour->setFocus();
+        QTest::keyClick(hour, Qt::Key_Down);
+    };
+    auto notes = [this] { QTest::keyClicks(Find<QTextEdit>("NotesEditor"), "more"); };
+    const std::vector<Case> cases = {
+        {"presets only", false, [] {}, Platform::Answer::No, false, true},
+        {"notes typed", false, notes, Platform::Answer::No, false, true},
+        {"client picked, kept", false, pickClient, Platform::Answer::No, true, false},
+        {"client picked, replaced", false, pickClient, Platform::Answer::Yes, true, true},
+        {"hour chosen, kept", false, laterHour, Platform::Answer::No, true, false},
+        {"stored session", true, [] {}, Platform::Answer::No, false, true},
+        {"stored session, hour chosen", true, laterHour, Platform::Answer::No, true, false},
+    };
+    OpenMainWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.edit)
+            Main::EditRecord();
+        else
+            Main::NewRecord();
+        Process();
+        c.enter();
+        Process();
+        const auto clientsBefore = Rows(Find<QTreeWidget>("ClientGrid"));
+        const QString hourBefore = Combo("HourCombo");
+        desktop->boxes.clear();
+        desktop->answers = {Platform::Answer::Yes, c.answer}; // the edit-mode warning has OK
+        QTest::mouseClick(Find<QPushButton>("TemplatesButton"), Qt::LeftButton);
+        ChooseRow(1); // Solo
+        desktop->boxes.clear();
+        desktop->answers = {c.answer};
+        Select();
+        const bool asked = picker.BoxShown(question);
+        EXPECT_EQ(asked, c.asked);
+        if (asked) {
+            EXPECT_EQ(desktop->boxes.back().preselected, Platform::Answer::No);
+        }
+        if (c.applied) {
+            EXPECT_EQ(Picker(), nullptr);
+            EXPECT_EQ(Combo("HourCombo"), "15");
+            EXPECT_EQ(Rows(Find<QTreeWidget>("ClientGrid")).size(), 1u);
+        } else {
+            ASSERT_NE(Picker(), nullptr);
+            EXPECT_EQ(Combo("HourCombo"), hourBefore);
+            EXPECT_EQ(Rows(Find<QTreeWidget>("ClientGrid")), clientsBefore);
+            Picker()->close();
+        }
+        Main::CancelEdit();
+        Process();
+    }
+
+    desktop->answers = {Platform::Answer::Yes};
+    Main::MenuGerman();
+    Main::NewRecord();
+    Process();
+    laterHour();
+    Main::OpenTemplateSelection();
+    ChooseRow(1);
+    desktop->boxes.clear();
+    desktop->answers = {Platform::Answer::No};
+    Select();
+    EXPECT_TRUE(picker.BoxShown("Die Vorlage ersetzt die Startzeit, die Dauer, den Sitzungstyp"));
+    ASSERT_NE(Picker(), nullptr);
+    Picker()->close();
+}
+
+// A choice that the form cannot take any more is not dropped without a word; the picker stays
+// for an edit begun now.
+TEST_F(TemplateWindowTest, SelectOnceTheFormIsBackInBrowseModeSaysNothingWasTaken)
+{
+    struct Case {
+        bool german;
+        QString text;
+    };
+    OpenMainWindow();
+    for (const Case& c :
+         {Case{false, "Nothing was taken: the window you are choosing for is not in edit or "
+                      "insert mode."},
+          Case{true, "Es wurde nichts übernommen: Das Fenster, für das Sie auswählen, ist weder "
+                     "im Editier- noch im Einfügemodus."}}) {
+        if (c.german) {
+            desktop->answers = {Platform::Answer::Yes};
+            Main::MenuGerman();
+        }
+        Main::NewRecord();
+        Process();
+        Main::OpenTemplateSelection();
+        Main::CancelEdit();
+        ChooseRow(0);
+        desktop->boxes.clear();
+        Select();
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_TRUE(desktop->boxes[0].text.startsWith(c.text)) << desktop->boxes[0].text;
+        ASSERT_NE(Picker(), nullptr);
+        // An edit begun now takes the choice.
+        Main::NewRecord();
+        Process();
+        desktop->boxes.clear();
+        Select();
+        EXPECT_EQ(Picker(), nullptr);
+        EXPECT_TRUE(desktop->boxes.empty());
+        EXPECT_EQ(Combo("MinuteCombo"), "05");
+        Main::CancelEdit();
+    }
 }

@@ -228,6 +228,8 @@ public:
     // The entries as they are now count as those the edit or insert began with (after the
     // presets of a new record are in).
     void MarkEntriesUnchanged();
+    // The entries the edit or insert began with (those of FormEntries, after its presets).
+    const QStringList& EntriesAtStart() const { return entriesAtStart_; }
 
     // The box of a save or delete that found its record changed or deleted elsewhere (another
     // instance of the program) since it was shown, and wrote nothing. A save's entries stay on
