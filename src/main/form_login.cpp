@@ -110,12 +110,8 @@ LoginWindow::LoginWindow()
 
     connect(logIn, &QPushButton::clicked, this, [this] { OnLogIn(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
-    // Enter in either field logs in, as the button would.
-    for (QLineEdit* field : {userName, password})
-        connect(field, &QLineEdit::returnPressed, this, [this] {
-            if (logIn->isEnabled())
-                OnLogIn();
-        });
+    // Enter logs in from either field, and presses Log in or Cancel where it has the keyboard.
+    Lib::PressOnEnter(this, logIn);
 }
 
 void LoginWindow::OnLogIn()

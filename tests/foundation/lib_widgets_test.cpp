@@ -5,12 +5,16 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -135,6 +139,42 @@ TEST(LockGadgets, DisablesContainersAndMakesNotesReadOnly)
     EXPECT_TRUE(inside->isEnabled());
     EXPECT_TRUE(notes->isEnabled());
     EXPECT_FALSE(notes->isReadOnly());
+}
+
+// Enter in a window that is no dialog presses its default button from a field or a list, and
+// the button that has the keyboard where one has it; a disabled one is not pressed.
+TEST(PressOnEnter, PressesTheFocusedButtonElseTheDefaultOne)
+{
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* list = new QTreeWidget(&window);
+    auto* select = new QPushButton(QStringLiteral("Select"), &window);
+    auto* help = new QPushButton(QStringLiteral("Help"), &window);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &window);
+    Lib::PressOnEnter(&window, select);
+    window.show();
+    struct Case {
+        QWidget* focus;
+        QPushButton* pressed; // none: nothing is pressed
+        bool selectEnabled = true;
+    };
+    for (const Case& c :
+         {Case{field, select}, Case{list, select}, Case{help, help}, Case{cancel, cancel},
+          Case{select, select}, Case{field, nullptr, false}, Case{help, help, false}}) {
+        select->setEnabled(c.selectEnabled);
+        c.focus->setFocus();
+        std::map<QPushButton*, int> clicks;
+        std::vector<QMetaObject::Connection> connections;
+        for (QPushButton* button : {select, help, cancel})
+            connections.push_back(
+                QObject::connect(button, &QPushButton::clicked, [&, button] { ++clicks[button]; }));
+        QTest::keyClick(window.focusWidget(), Qt::Key_Return);
+        for (const auto& connection : connections)
+            QObject::disconnect(connection);
+        for (QPushButton* button : {select, help, cancel})
+            EXPECT_EQ(clicks[button], button == c.pressed ? 1 : 0)
+                << c.focus->metaObject()->className() << " " << button->text().toStdString();
+    }
 }
 
 } // namespace

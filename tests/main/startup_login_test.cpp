@@ -175,3 +175,30 @@ TEST_F(StartupLogin, ThePasswordTypedAfterARefusalReplacesTheRefusedOne)
     EXPECT_EQ(selected, account.password + "x");
     EXPECT_EQ(Main::LoginResult, 1);
 }
+
+// Enter on a button that has the keyboard presses that button, as Space does: Log in logs in,
+// Cancel cancels; neither is a key that does nothing.
+TEST_F(StartupLogin, EnterOnTheFocusedButtonPressesIt)
+{
+    struct Case {
+        const char* button;
+        int64_t result;
+    };
+    for (const Case& c : {Case{"LoginButton", 1}, Case{"CancelButton", 0}}) {
+        RunLogin({[&](TestSupport::WindowDriver& login) {
+                      login.Type("UserNameField", account.userName);
+                      login.Type("PasswordField", account.password);
+                      auto* button = login.Find<QPushButton>(c.button);
+                      button->setFocus();
+                      EXPECT_EQ(login.Window()->focusWidget(), button);
+                      QTest::keyClick(button, Qt::Key_Return);
+                  },
+                  // A key that did nothing leaves the window open: it ends here, unlogged.
+                  [](TestSupport::WindowDriver& login) {
+                      if (login.Enabled("CancelButton"))
+                          login.Press("CancelButton");
+                  }});
+        EXPECT_EQ(Main::LoginResult, c.result) << c.button;
+        EXPECT_TRUE(desktop->boxes.empty()) << c.button;
+    }
+}

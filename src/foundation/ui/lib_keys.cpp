@@ -23,19 +23,27 @@ bool IsEnter(const QKeyEvent* key)
 // Key presses reach the window's filter when the control with the focus did not take them.
 class EnterPresses final : public QObject {
 public:
-    EnterPresses(QWidget* window, QPushButton* button) : QObject(window), button_(button) {}
+    EnterPresses(QWidget* window, QPushButton* button)
+        : QObject(window), window_(window), button_(button)
+    {
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress || !IsEnter(static_cast<QKeyEvent*>(event)))
             return false;
-        if (button_ && button_->isEnabled() && button_->isVisible())
-            button_->click();
+        // A button with the keyboard is the one pressed, as in a dialog: Enter on Cancel or
+        // Help must not do what the default button does.
+        auto* focused = window_ ? qobject_cast<QPushButton*>(window_->focusWidget()) : nullptr;
+        QPushButton* pressed = focused ? focused : button_.data();
+        if (pressed && pressed->isEnabled() && pressed->isVisible())
+            pressed->click();
         return true;
     }
 
 private:
+    QPointer<QWidget> window_;
     QPointer<QPushButton> button_;
 };
 

@@ -66,7 +66,8 @@ void KeepTextReadableWhenLocked(QWidget* container);
 QColor ListRowColour(int row);
 // ---- keys -----------------------------------------------------------------------------------
 // Enter in the window presses the button while it is enabled, as a dialog's default button
-// would: from a single-line field, a list or a drop-down; a multi-line editor keeps its Enter.
+// would: from a single-line field, a list or a drop-down; a multi-line editor keeps its Enter,
+// and another button with the keyboard is pressed itself.
 void PressOnEnter(QWidget* window, QPushButton* button);
 // Escape closes the window as its close box does, so a window with unsaved entries asks first.
 void CloseOnEscape(QWidget* window);
