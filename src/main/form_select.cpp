@@ -316,9 +316,7 @@ void SelectRecord()
                                   Platform::Icon::Information);
             return;
         case PersonTaken::NotTaking:
-            // The picker stays: an edit begun now can take the choice.
-            Platform::ShowMessage(T("Shared", "Information"), T("Select", "NotEditing"),
-                                  Platform::Icon::Information);
+            TellNothingTaken();
             return;
         }
         return;
@@ -352,6 +350,12 @@ void ReleaseTarget(const void* owner)
 {
     if (picker.open && owner && picker.receiver.owner == owner)
         CloseForm();
+}
+
+void TellNothingTaken()
+{
+    Platform::ShowMessage(T("Shared", "Information"), T("Select", "NotEditing"),
+                          Platform::Icon::Information);
 }
 
 void CloseForm()

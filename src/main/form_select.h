@@ -33,6 +33,9 @@ void ShowHelp();
 void CloseForm();
 // The owner's list takes no more persons: the picker closes when it was opened for that list.
 void ReleaseTarget(const void* owner);
+// A choice the form it was made for cannot take (it is no longer editing): the user is told,
+// and the picker stays for an edit begun now. The template picker says so too.
+void TellNothingTaken();
 
 Filter ParseFilter(const QString& filterText);
 bool MatchesFilter(const PersonEntry& entry, const Filter& filter);

@@ -8,6 +8,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/ui/tab_order.h"
 #include "foundation/ui/windows.h"
+#include "main/form_select.h"
 #include "main/session_validation.h"
 #include "platform/platform.h"
 
@@ -206,9 +207,7 @@ void ApplyTemplate()
         CloseTemplateSelection();
         break;
     case TemplateApplied::Nothing:
-        // The picker stays: an edit begun now can take the choice.
-        Platform::ShowMessage(T("Shared", "Information"), T("Select", "NotEditing"),
-                              Platform::Icon::Information);
+        SelectPerson::TellNothingTaken();
         break;
     case TemplateApplied::Declined:
     case TemplateApplied::Failed:

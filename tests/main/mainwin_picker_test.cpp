@@ -630,11 +630,14 @@ TEST_F(PersonPickerTest, TheFeeBoxReadsATypedFeeAsEveryFeeEntryDoes)
 TEST_F(PersonPickerTest, AChoiceTheFormCannotTakeIsToldAndTakenOnceItEdits)
 {
     OpenMainWindow();
-    Main::EditRecord();
-    Main::SelectClient();
-    Main::CancelEdit();
-    desktop->boxes.clear();
-    PickRow(0);
+    const auto pickAfterCancel = [this] {
+        Main::EditRecord();
+        Main::SelectClient();
+        Main::CancelEdit();
+        desktop->boxes.clear();
+        PickRow(0);
+    };
+    pickAfterCancel();
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].title, "Information");
     EXPECT_EQ(desktop->boxes[0].text,
@@ -651,11 +654,7 @@ TEST_F(PersonPickerTest, AChoiceTheFormCannotTakeIsToldAndTakenOnceItEdits)
 
     desktop->answers = {Platform::Answer::Yes};
     Main::MenuGerman();
-    Main::EditRecord();
-    Main::SelectClient();
-    Main::CancelEdit();
-    desktop->boxes.clear();
-    PickRow(0);
+    pickAfterCancel();
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_TRUE(desktop->boxes[0].text.startsWith("Es wurde nichts übernommen"));
     ASSERT_NE(Picker(), nullptr);
