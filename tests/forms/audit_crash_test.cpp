@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -147,17 +146,11 @@ protected:
                 run.file = folder + QStringLiteral("/run-%1.db3").arg(run.killAt);
                 QFile::remove(run.file);
                 EXPECT_TRUE(QFile::copy(seeded, run.file));
-                auto child = std::make_unique<QProcess>();
-                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-                environment.insert(QLatin1String(FileVariable), run.file);
-                environment.insert(QLatin1String(WindowVariable), QLatin1String(window.name));
-                environment.insert(QLatin1String(KillVariable), QString::number(run.killAt));
-                child->setProcessEnvironment(environment);
-                child->setProcessChannelMode(QProcess::MergedChannels);
-                child->start(QCoreApplication::applicationFilePath(),
-                             {QStringLiteral("--gtest_filter=AuditCrash.DISABLED_SavesOfTheChild"),
-                              QStringLiteral("--gtest_also_run_disabled_tests")});
-                children.push_back(std::move(child));
+                children.push_back(TestSupport::StartChildTest(
+                    QStringLiteral("AuditCrash.DISABLED_SavesOfTheChild"),
+                    {{QLatin1String(FileVariable), run.file},
+                     {QLatin1String(WindowVariable), QLatin1String(window.name)},
+                     {QLatin1String(KillVariable), QString::number(run.killAt)}}));
                 runs.push_back(run);
             }
             for (size_t i = 0; i < children.size(); ++i) {

@@ -18,6 +18,7 @@
 #include "main/ini_file.h"
 #include "main/instance_lock.h"
 #include "main/preferences.h"
+#include "program_end.h"
 #include "support/database.h"
 #include "support/fixtures.h"
 #include "support/seed.h"
@@ -32,7 +33,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -65,19 +65,8 @@ class InvoicePrintCrash : public TestSupport::ProgramTest {
 protected:
     void TearDown() override
     {
-        CloseWindows();
+        EndProgram();
         ProgramTest::TearDown();
-    }
-
-    static void CloseWindows()
-    {
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            windows.emplace_back(window);
-        for (const QPointer<QWidget>& window : windows)
-            delete window.data();
-        Main::ReleaseInstanceLock();
-        DBLib::CloseAllDatabases();
     }
 
     // A run's folder holds its database, as the preferences name it, and the PDFs' folder.
@@ -138,18 +127,11 @@ protected:
                 EXPECT_TRUE(QDir().mkpath(OutputIn(run.folder)));
                 QFile::remove(DatabaseIn(run.folder));
                 EXPECT_TRUE(QFile::copy(DatabaseIn(seeded), DatabaseIn(run.folder)));
-                auto child = std::make_unique<QProcess>();
-                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-                environment.insert(QLatin1String(FolderVariable), run.folder);
-                environment.insert(QLatin1String(KillVariable), QString::number(call));
-                environment.insert(QLatin1String(FlushVariable), QString::number(flush));
-                child->setProcessEnvironment(environment);
-                child->setProcessChannelMode(QProcess::MergedChannels);
-                child->start(
-                    QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=InvoicePrintCrash.DISABLED_PrintOfTheChild"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
-                children.push_back(std::move(child));
+                children.push_back(TestSupport::StartChildTest(
+                    QStringLiteral("InvoicePrintCrash.DISABLED_PrintOfTheChild"),
+                    {{QLatin1String(FolderVariable), run.folder},
+                     {QLatin1String(KillVariable), QString::number(call)},
+                     {QLatin1String(FlushVariable), QString::number(flush)}}));
                 runs.push_back(run);
             }
             for (size_t i = 0; i < children.size(); ++i) {
@@ -187,7 +169,7 @@ protected:
     // main window stood.
     std::vector<Platform::ScriptedServices::ShownBox> StartAgain(const QString& folder)
     {
-        CloseWindows();
+        EndProgram();
         settings = SettingsRecordData{};
         Languages::LoadLanguage();
         Main::IniFile ini;
@@ -243,7 +225,7 @@ TEST_F(InvoicePrintCrash, TheNextStartNamesTheInvoicesAKilledPrintLeftWithoutPdf
     for (const Run& run : RunChildren(kills)) {
         SCOPED_TRACE(run.what.toStdString());
         EXPECT_EQ(run.status, QProcess::CrashExit) << run.output.toStdString();
-        CloseWindows();
+        EndProgram();
         UseDatabaseFile(DatabaseIn(run.folder));
         EXPECT_EQ(QueryTestValue("pragma integrity_check"), "ok");
         const std::vector<int64_t> stored = Numbers("select group_concat(InvoiceNumber) from "

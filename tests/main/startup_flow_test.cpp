@@ -15,6 +15,7 @@
 #include "main/instance_lock.h"
 #include "main/preferences.h"
 #include "platform/durable_files.h"
+#include "program_end.h"
 #include "support/database.h"
 #include "support/file_bytes.h"
 #include "support/fixtures.h"
@@ -138,14 +139,7 @@ protected:
     // As if the program were started again: fresh records, no windows, no lock.
     void Restart()
     {
-        // Menus are top-level widgets owned by their window: delete what is still there.
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            windows.emplace_back(window);
-        for (const QPointer<QWidget>& window : windows)
-            delete window.data();
-        Main::ReleaseInstanceLock();
-        DBLib::CloseAllDatabases();
+        EndProgram();
         settings = SettingsRecordData{};
         Languages::LoadLanguage();
         desktop->boxes.clear();

@@ -114,6 +114,18 @@ protected:
         driver.Answer(answer);
         driver.Click("StartButton");
     }
+    // Archives into the folder, the sessions kept, and expects the archive whole beside only
+    // what the folder held that was not the program's.
+    void ArchiveBesideOnly(QStringList kept)
+    {
+        Open();
+        Destination(folder + "/", "Archive.PDF");
+        Run(Platform::Answer::No);
+        EXPECT_EQ(QpdfCheck(File("Archive.PDF")), 0);
+        kept << "Archive.PDF";
+        kept.sort();
+        EXPECT_EQ(FolderEntries(folder), kept);
+    }
     void CloseAndDeliver()
     {
         driver.Close();
@@ -238,16 +250,7 @@ TEST_F(ArchivingWindow, ARunRemovesThePartFilesAKilledRunOfItsFileLeftAndNoLookA
     for (const QString& name : leftovers + lookAlikes)
         WriteBytes(File(name), "%PDF-1.3\n");
     QDir(folder).mkdir(QStringLiteral(".Archive.PDF.Zz99Zz"));
-    Open();
-    Destination(folder + "/", "Archive.PDF");
-    Run(Platform::Answer::No);
-    EXPECT_EQ(QpdfCheck(File("Archive.PDF")), 0);
-
-    QStringList expected = lookAlikes;
-    expected << ".Archive.PDF.Zz99Zz"
-             << "Archive.PDF";
-    expected.sort();
-    EXPECT_EQ(FolderEntries(folder), expected);
+    ArchiveBesideOnly(lookAlikes + QStringList{".Archive.PDF.Zz99Zz"});
 }
 
 // An archive killed under the name suggested on an earlier day, in either language, is a whole
@@ -264,15 +267,7 @@ TEST_F(ArchivingWindow, ARunRemovesThePartFilesOfSuggestedNamesOfAnyDayOrLanguag
         ".Tandrevo_Backup_2024-06-14.PDF.Ab12Cd"};
     for (const QString& name : leftovers + lookAlikes)
         WriteBytes(File(name), "%PDF-1.3\n");
-    Open();
-    Destination(folder + "/", "Archive.PDF");
-    Run(Platform::Answer::No);
-    EXPECT_EQ(QpdfCheck(File("Archive.PDF")), 0);
-
-    QStringList expected = lookAlikes;
-    expected << "Archive.PDF";
-    expected.sort();
-    EXPECT_EQ(FolderEntries(folder), expected);
+    ArchiveBesideOnly(lookAlikes);
 }
 
 TEST_F(ArchivingWindow, AFailureInTheDeletionDeletesNothing)
@@ -416,14 +411,7 @@ TEST_F(ArchivingWindow, ARunRemovesWhatAnyWriterKilledInItsFolderLeft)
                                     ".copy.DB3.part-Ab12Cd.old"};
     for (const QString& name : lookAlikes)
         WriteBytes(File(name), "the user's");
-    Open();
-    Destination(folder + "/", "Archive.PDF");
-    Run(Platform::Answer::No);
-    EXPECT_EQ(QpdfCheck(File("Archive.PDF")), 0);
-    QStringList expected = lookAlikes;
-    expected << "Archive.PDF";
-    expected.sort();
-    EXPECT_EQ(FolderEntries(folder), expected);
+    ArchiveBesideOnly(lookAlikes);
 }
 
 TEST_F(ArchivingWindow, AnArchiveThatCannotNameTheClientsDeletesNothing)

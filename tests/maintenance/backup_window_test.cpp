@@ -67,6 +67,19 @@ protected:
         desktop->fileAnswers.push_back(chosen);
         driver.Click("FolderButton");
     }
+    void ChooseFile(const QString& chosen)
+    {
+        desktop->fileAnswers.push_back(chosen);
+        driver.Click("FileButton");
+    }
+    // The restore window opened, the backup chosen, Start pressed and its question answered Yes.
+    void RestoreFrom(const QString& backup)
+    {
+        Open(Restore::OpenForm_Restore, Windows::Restore);
+        ChooseFile(backup);
+        driver.Answer(Platform::Answer::Yes);
+        driver.Click("StartButton");
+    }
 };
 
 TEST_F(MaintenanceWindows, BackupWindowOpensOnceAndIsCounted)
@@ -249,8 +262,7 @@ TEST_F(MaintenanceWindows, RestoreWindowAsksThenReplacesAndReloadsTheSessions)
     Open(Restore::OpenForm_Restore, Windows::Restore);
     EXPECT_EQ(Windows::OpenCount(), 1);
     EXPECT_EQ(driver.Window()->windowTitle(), "Restore");
-    desktop->fileAnswers.push_back(backup);
-    driver.Click("FileButton");
+    ChooseFile(backup);
     EXPECT_EQ(driver.Text("FileField"), backup);
     driver.Shot("restore_en");
 
@@ -300,11 +312,7 @@ TEST_F(MaintenanceWindows, ABackupInWriteAheadLogModeIsRestoredWholeAndLeavesNoL
     ASSERT_EQ(backupBytes.at(18), 2); // the file's header says write-ahead log
     SetMark("changed");
 
-    Open(Restore::OpenForm_Restore, Windows::Restore);
-    desktop->fileAnswers.push_back(backup);
-    driver.Click("FileButton");
-    driver.Answer(Platform::Answer::Yes);
-    driver.Click("StartButton");
+    RestoreFrom(backup);
     EXPECT_EQ(driver.Status(0), " Restore completed successfully");
 
     EXPECT_EQ(Mark(), "in the log");
@@ -334,11 +342,7 @@ TEST_F(MaintenanceWindows, AForeignLogBesideABackupStaysOutOfTheRestore)
     const QByteArray log = ReadBytes(backup + "-wal");
     SetMark("changed");
 
-    Open(Restore::OpenForm_Restore, Windows::Restore);
-    desktop->fileAnswers.push_back(backup);
-    driver.Click("FileButton");
-    driver.Answer(Platform::Answer::Yes);
-    driver.Click("StartButton");
+    RestoreFrom(backup);
     EXPECT_EQ(driver.Status(0), " Restore completed successfully");
     EXPECT_EQ(Mark(), "original");
     EXPECT_EQ(QueryTestValue("pragma integrity_check"), "ok");
@@ -370,8 +374,7 @@ TEST_F(MaintenanceWindows, ARestoreWhoseCopyFailsSaysWhy)
         {"a read-only disk", EROFS, 0, "The disk is read-only."},
     };
     Open(Restore::OpenForm_Restore, Windows::Restore);
-    desktop->fileAnswers.push_back(backup);
-    driver.Click("FileButton");
+    ChooseFile(backup);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         desktop->boxes.clear();
@@ -427,8 +430,7 @@ TEST_F(MaintenanceWindows, ABackupOfANewerVersionIsToldAsSuch)
         Languages::LoadLanguage();
         desktop->boxes.clear();
         Open(Restore::OpenForm_Restore, Windows::Restore);
-        desktop->fileAnswers.push_back(newer);
-        driver.Click("FileButton");
+        ChooseFile(newer);
         driver.Click("StartButton");
         EXPECT_EQ(driver.Status(0), " " + c.status);
         ASSERT_EQ(desktop->boxes.size(), 1u);
@@ -476,8 +478,7 @@ TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen.toStdString());
         if (!c.chosen.isEmpty()) {
-            desktop->fileAnswers.push_back(c.chosen);
-            driver.Click("FileButton");
+            ChooseFile(c.chosen);
         }
         desktop->boxes.clear();
         driver.Click("StartButton");
@@ -495,8 +496,7 @@ TEST_F(MaintenanceWindows, RestoreWindowStatesWhyItRefuses)
     settings.Language = "DE";
     Languages::LoadLanguage();
     Open(Restore::OpenForm_Restore, Windows::Restore);
-    desktop->fileAnswers.push_back(text);
-    driver.Click("FileButton");
+    ChooseFile(text);
     driver.Shot("restore_de");
     EXPECT_EQ(driver.Window()->windowTitle(), "Datenwiederherstellung");
 }

@@ -2,6 +2,9 @@
 
 #include "support/sync_log.h"
 
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
 #include <sqlite3.h>
 
 #include <csignal>
@@ -136,6 +139,21 @@ void KillPastTheLastWrite()
 {
     if (killAt > 0)
         ::kill(::getpid(), SIGKILL);
+}
+
+std::unique_ptr<QProcess> StartChildTest(const QString& test,
+                                         const std::vector<std::pair<QString, QString>>& variables)
+{
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : variables)
+        environment.insert(name, value);
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=") + test,
+                  QStringLiteral("--gtest_also_run_disabled_tests")});
+    return child;
 }
 
 } // namespace TestSupport

@@ -5,9 +5,19 @@
 // counted, and the process is killed (SIGKILL, as a kill from outside ends it: nothing cleaned
 // up) just before the one given, so that call never happens.
 
+#include <QProcess>
 #include <QString>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace TestSupport {
+
+// Starts this test program again as the child a crash test kills: it runs only the test named
+// ("Suite.DISABLED_Case"), with the variables added to its environment; its output merged.
+std::unique_ptr<QProcess> StartChildTest(const QString& test,
+                                         const std::vector<std::pair<QString, QString>>& variables);
 
 // Counts from 0 again; the process is killed at write call n (1 = the first); 0 only counts.
 void KillAtWriteCall(int n);
