@@ -6,9 +6,7 @@
 // store can keep (foundation/ui/entry_guard.h). Far beyond the limit, the editor's layout of the
 // text would hold the window for minutes.
 
-#include <QTextEdit>
-
-class QMimeData;
+#include "foundation/ui/entry_guard.h"
 
 namespace Main {
 
@@ -18,12 +16,12 @@ inline constexpr qsizetype MaxNotesLength = 100'000;
 // The text of the refusal, in the interface's language.
 QString NotesTooLongText();
 
-class NotesEditor : public QTextEdit {
+class NotesEditor : public Lib::GuardedTextEdit {
 public:
-    using QTextEdit::QTextEdit;
+    using GuardedTextEdit::GuardedTextEdit;
 
 protected:
-    void insertFromMimeData(const QMimeData* source) override;
+    bool MayTake(const QString& text) override;
 };
 
 } // namespace Main

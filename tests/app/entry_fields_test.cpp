@@ -1,5 +1,6 @@
-// Every field of every window takes of a paste only what the store can keep, and a line field
-// refuses a paste beyond what it holds, with the message, instead of cutting it silently.
+// Every field of every window takes of a paste only what the store can keep, a paste of
+// nothing leaves it as it was, and a line field refuses a paste beyond what it holds, with the
+// message, instead of cutting it silently.
 #include "app/every_window.h"
 
 #include "app/wiring.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -46,6 +48,76 @@ protected:
         field->setFocus();
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();
+    }
+
+    // An empty clipboard, as after a desktop login: a source without any format at all.
+    static void PasteNothing(QWidget* field)
+    {
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+
+    // What Qt hands a multi-line editor to insert, handed to it directly.
+    struct Inserting : QTextEdit {
+        using QTextEdit::insertFromMimeData;
+    };
+    static void Hand(QTextEdit* editor, const QMimeData* source)
+    {
+        (editor->*&Inserting::insertFromMimeData)(source);
+    }
+
+    // Each field a person can paste into, with its text selected: a paste of nothing (an empty
+    // clipboard, a text of nothing the store keeps), and in a multi-line field anything Qt
+    // could hand it of nothing, leave the text as it was, with no message. The field gets back
+    // what it held, so the window closes without a question.
+    void ExpectNothingPasted(QWidget* window, const std::string& name,
+                             std::set<std::string>& fields)
+    {
+        const QString zero(QChar(0));
+        for (QLineEdit* field : Driver::Inside<QLineEdit>(window)) {
+            if (InnerField(field) || !field->isVisible() || !field->isEnabled() ||
+                field->isReadOnly())
+                continue;
+            const std::string where = name + " " + field->objectName().toStdString();
+            fields.insert(field->objectName().toStdString());
+            const QString original = field->text();
+            field->selectAll();
+            Paste(field, "12");
+            const QString before = field->text();
+            desktop->boxes.clear();
+            field->selectAll();
+            PasteNothing(field);
+            EXPECT_EQ(field->text(), before) << where << " empty clipboard";
+            field->selectAll();
+            Paste(field, zero + zero);
+            EXPECT_EQ(field->text(), before) << where << " zero characters";
+            EXPECT_TRUE(desktop->boxes.empty()) << where;
+            field->setText(original);
+        }
+        for (QTextEdit* editor : Driver::Inside<QTextEdit>(window)) {
+            if (!editor->isVisible() || !editor->isEnabled() || editor->isReadOnly())
+                continue;
+            const std::string where = name + " " + editor->objectName().toStdString();
+            fields.insert(editor->objectName().toStdString());
+            const QString original = editor->toPlainText();
+            editor->selectAll();
+            Paste(editor, "kept");
+            const QString before = editor->toPlainText();
+            desktop->boxes.clear();
+            editor->selectAll();
+            PasteNothing(editor);
+            EXPECT_EQ(editor->toPlainText(), before) << where << " empty clipboard";
+            Paste(editor, zero + zero);
+            EXPECT_EQ(editor->toPlainText(), before) << where << " zero characters";
+            QMimeData empty;
+            Hand(editor, &empty);
+            Hand(editor, nullptr);
+            EXPECT_EQ(editor->toPlainText(), before) << where << " handed nothing";
+            EXPECT_TRUE(desktop->boxes.empty()) << where;
+            editor->setPlainText(original);
+        }
     }
 
     // A line field that a person can paste into: refused beyond its limit, the field as it was.
@@ -123,6 +195,42 @@ TEST_F(EntryFields, EveryFieldOfARecordBeingEnteredRefusesTooMuchAndKeepsNoZero)
     // The clients' names and contacts, a therapist's user name, a phrase.
     for (const char* field :
          {"FirstNameField", "LastNameField", "ContactsEditor", "UserNameField", "PhraseEditor"})
+        EXPECT_TRUE(fields.count(field)) << field;
+}
+
+// An empty clipboard is the usual state after a desktop login: a paste of it, in any field of
+// any window, shown or with a record being entered, changes nothing and ends nothing.
+TEST_F(EntryFields, APasteOfNothingLeavesEveryFieldOfEveryWindowAsItWas)
+{
+    std::set<std::string> fields;
+    EveryWindow::Visit(desktop, QDate(2024, 3, 15), [&](QWidget* window, const std::string& name) {
+        ExpectNothingPasted(window, name, fields);
+    });
+    EveryWindow::ForEachTableWindow([&](const Windows::Row& row, QWidget* window) {
+        ASSERT_NE(window, nullptr) << row.module;
+        auto* newButton = window->findChild<QPushButton*>(QStringLiteral("NewButton"));
+        if (!newButton || !newButton->isEnabled())
+            return;
+        newButton->click();
+        QApplication::processEvents();
+        EveryWindow::TurnTabPages(
+            window, [&] { ExpectNothingPasted(window, EveryWindow::Name(row), fields); },
+            EveryWindow::Pages::Reachable);
+        desktop->answers.push_back(Platform::Answer::Discard);
+        if (auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CancelButton")))
+            cancel->click();
+        desktop->answers.clear();
+    });
+    // The session's notes, while the session is edited.
+    QWidget* main = Main::Ui().window;
+    auto* edit = main->findChild<QPushButton*>(QStringLiteral("EditButton"));
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    std::set<std::string> mainFields;
+    ExpectNothingPasted(main, "main window editing", mainFields);
+    EXPECT_TRUE(mainFields.count("NotesEditor"));
+    // A client's contacts, a provider's notes, the invoice's comment, a line field.
+    for (const char* field : {"ContactsEditor", "NotesEditor", "Comment", "FirstNameField"})
         EXPECT_TRUE(fields.count(field)) << field;
 }
 

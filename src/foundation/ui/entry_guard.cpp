@@ -5,7 +5,10 @@
 #include "platform/platform.h"
 
 #include <QAbstractSpinBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -31,7 +34,10 @@ bool InsideComboBox(const QWidget* widget)
 
 class LineGuard final : public QValidator {
 public:
-    LineGuard(QLineEdit* field, QValidator* own) : QValidator(field), field_(field), own_(own) {}
+    LineGuard(QLineEdit* field, QValidator* own) : QValidator(field), field_(field), own_(own)
+    {
+        field->installEventFilter(this);
+    }
 
     State validate(QString& text, int& position) const override
     {
@@ -51,6 +57,16 @@ public:
     {
         if (own_)
             own_->fixup(text);
+    }
+
+protected:
+    // A paste with nothing to keep leaves the field as it was: Qt's would delete the selection.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return watched == field_ && event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
+               !field_->isReadOnly() &&
+               StorableText(QGuiApplication::clipboard()->text()).isEmpty();
     }
 
 private:
@@ -78,6 +94,12 @@ private:
     mutable bool telling_ = false;
 };
 
+// The plain text of a paste or drop without what the store cannot keep; empty when it has none.
+QString StorableTextOf(const QMimeData* source)
+{
+    return source && source->hasText() ? StorableText(source->text()) : QString();
+}
+
 } // namespace
 
 QString LineTooLongText()
@@ -104,12 +126,25 @@ void GuardLineFields(QWidget* window)
     }
 }
 
-std::unique_ptr<QMimeData> StorableMimeData(const QMimeData* source)
+bool GuardedTextEdit::MayTake(const QString&)
 {
-    auto storable = std::make_unique<QMimeData>();
-    if (source && source->hasText())
-        storable->setText(StorableText(source->text()));
-    return storable;
+    return true;
+}
+
+bool GuardedTextEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return !isReadOnly() && !StorableTextOf(source).isEmpty();
+}
+
+void GuardedTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    const QString text = StorableTextOf(source);
+    if (text.isEmpty() || isReadOnly() || !MayTake(text))
+        return;
+    // Only plain text is taken, rich text of the source never.
+    QMimeData plain;
+    plain.setText(text);
+    QTextEdit::insertFromMimeData(&plain);
 }
 
 } // namespace Lib

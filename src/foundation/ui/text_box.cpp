@@ -1,12 +1,10 @@
 #include "foundation/ui/text_box.h"
-#include "foundation/ui/entry_guard.h"
 
 #include <QKeyEvent>
-#include <QMimeData>
 
 namespace Lib {
 
-TextBox::TextBox(QWidget* parent) : QTextEdit(parent)
+TextBox::TextBox(QWidget* parent) : GuardedTextEdit(parent)
 {
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -20,12 +18,7 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         insertPlainText(QStringLiteral("\t"));
         return;
     }
-    QTextEdit::keyPressEvent(event);
-}
-
-void TextBox::insertFromMimeData(const QMimeData* source)
-{
-    QTextEdit::insertFromMimeData(StorableMimeData(source).get());
+    GuardedTextEdit::keyPressEvent(event);
 }
 
 } // namespace Lib

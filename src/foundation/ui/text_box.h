@@ -4,17 +4,16 @@
 // and Shift+Tab move on as in every other field; Ctrl+Tab types a tab character where one is
 // wanted. A paste or drop leaves out what the store cannot keep (foundation/ui/entry_guard.h).
 
-#include <QTextEdit>
+#include "foundation/ui/entry_guard.h"
 
 namespace Lib {
 
-class TextBox : public QTextEdit {
+class TextBox : public GuardedTextEdit {
 public:
     explicit TextBox(QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void insertFromMimeData(const QMimeData* source) override;
 };
 
 } // namespace Lib
