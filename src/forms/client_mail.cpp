@@ -4,6 +4,7 @@
 #include "foundation/lib.h"
 #include "foundation/mail_account.h"
 #include "foundation/settings.h"
+#include "foundation/ui/entry_guard.h"
 #include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/tab_order.h"
@@ -42,7 +43,7 @@ public:
         to_ = Field("ToField", 40, recipient);
         from_ = Field("FromField", 80, Settings::Current().DefaultEmail);
         subject_ = Field("SubjectField", 120, {});
-        message_ = new QTextEdit(this);
+        message_ = new Lib::GuardedTextEdit(this);
         message_->setObjectName(QStringLiteral("MessageEditor"));
         message_->setAcceptRichText(false);
         message_->setLineWrapMode(QTextEdit::WidgetWidth);

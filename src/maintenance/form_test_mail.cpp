@@ -7,6 +7,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/mail_account.h"
+#include "foundation/ui/entry_guard.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/tab_order.h"
 #include "foundation/ui/windows.h"
@@ -88,7 +89,7 @@ TestMailWindow::TestMailWindow(QWidget* owner, const QString& sender)
 
     const int bodyTop = Margin + 3 * 40;
     const int buttonTop = Height - Margin - 25;
-    body_ = new QTextEdit(this);
+    body_ = new Lib::GuardedTextEdit(this);
     body_->setObjectName(QStringLiteral("BodyEditor"));
     body_->setFont(Lib::FontBold());
     body_->setAcceptRichText(false);

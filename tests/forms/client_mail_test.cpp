@@ -11,7 +11,10 @@
 #include "support/window_driver.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -121,6 +124,39 @@ TEST_F(ClientMail, AMailArrivesFromTheSettingsSender)
     Send();
     EXPECT_EQ(server.MessageCount(), 2);
     EXPECT_EQ(dialog.Text("SubjectField"), "Termin");
+}
+
+// A zero character pasted into the message would go out as "=00": the message takes of a paste
+// only what can be kept, and a paste of nothing (an empty clipboard) changes nothing.
+TEST_F(ClientMail, APasteIntoTheMessageKeepsNoZeroCharacterAndNothingChangesNothing)
+{
+    SmtpServer server({"--auth", "praxis:geheim 1"});
+    ASSERT_TRUE(server.IsRunning());
+    settings.SMTPPort = server.Port();
+    ASSERT_NE(OpenDialog(), nullptr);
+    dialog.Type("SubjectField", "Termin");
+    auto* message = dialog.Find<QTextEdit>("MessageEditor");
+    message->setFocus();
+    QTest::keyClicks(message, "Hallo ");
+    const auto paste = [message](QMimeData* pasted) {
+        QGuiApplication::clipboard()->setMimeData(pasted);
+        QTest::keyClick(message, Qt::Key_V, Qt::ControlModifier);
+    };
+    auto* withZeros = new QMimeData;
+    withZeros->setText(QStringLiteral("Gr") + QChar(0) + Umlauts.mid(2) + QChar(0));
+    paste(withZeros);
+    EXPECT_EQ(message->toPlainText(), "Hallo " + Umlauts);
+    message->selectAll();
+    paste(new QMimeData);
+    EXPECT_EQ(message->toPlainText(), "Hallo " + Umlauts);
+
+    EXPECT_EQ(Send().text, Text("MailSuccess"));
+    ASSERT_EQ(server.MessageCount(), 1);
+    const QByteArray sent = server.Message(1);
+    const QByteArray text = sent.mid(sent.indexOf("\r\n\r\n") + 4);
+    EXPECT_EQ(text, "Hallo " + QByteArray(UmlautsEncoded) + "\r\n");
+    EXPECT_FALSE(text.contains("=00"));
+    EXPECT_FALSE(text.contains('\0'));
 }
 
 TEST_F(ClientMail, FailuresAreToldAndTheButtonComesBack)

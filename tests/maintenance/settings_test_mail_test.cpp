@@ -4,7 +4,12 @@
 
 #include "support/smtp_server.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 
 using namespace TestSupport;
@@ -105,6 +110,42 @@ TEST_F(TestMail, SendsWithTheShownSettingsFromTheSettingsSender)
     // The window stays open for another try.
     mail.Click("SendButton");
     EXPECT_EQ(server.MessageCount(), 2);
+}
+
+// A zero character pasted into the body would go out as "=00": the body takes of a paste only
+// what can be kept, and a paste of nothing (an empty clipboard) changes nothing.
+TEST_F(TestMail, APasteIntoTheBodyKeepsNoZeroCharacterAndNothingChangesNothing)
+{
+    SmtpServer server({"--auth", "praxis:geheim"});
+    ASSERT_TRUE(server.IsRunning());
+    OpenWith(server.Port());
+    ASSERT_NE(OpenMail(), nullptr);
+    mail.Type("RecipientField", "klient@example.net");
+    auto* body = mail.Find<QTextEdit>("BodyEditor");
+    body->setFocus();
+    body->moveCursor(QTextCursor::End);
+    const auto paste = [body](QMimeData* pasted) {
+        QGuiApplication::clipboard()->setMimeData(pasted);
+        QTest::keyClick(body, Qt::Key_V, Qt::ControlModifier);
+    };
+    auto* withZeros = new QMimeData;
+    withZeros->setText(QStringLiteral("zwei") + QChar(0) + QStringLiteral("te Zeile") + QChar(0));
+    paste(withZeros);
+    const QString kept = QStringLiteral("This is a test message\nzweite Zeile");
+    EXPECT_EQ(body->toPlainText(), kept);
+    body->selectAll();
+    paste(new QMimeData);
+    EXPECT_EQ(body->toPlainText(), kept);
+
+    mail.Click("SendButton");
+    ASSERT_EQ(mail.Boxes("Information").size(), 1u) << mail.Boxes().back().text;
+    EXPECT_EQ(mail.Boxes().back().text, "Mail was successfully sent.");
+    ASSERT_EQ(server.MessageCount(), 1);
+    const QByteArray sent = server.Message(1);
+    const QByteArray text = sent.mid(sent.indexOf("\r\n\r\n") + 4);
+    EXPECT_EQ(text, "This is a test message\r\nzweite Zeile\r\n");
+    EXPECT_FALSE(text.contains("=00"));
+    EXPECT_FALSE(text.contains('\0'));
 }
 
 TEST_F(TestMail, RefusedLoginTellsTheFailure)
