@@ -38,6 +38,11 @@ const char* const BootMessagesEN[] = {
     "Yes: use the database in the default folder this time (a new one is made if there is "
     "none); the preferences keep the folder above. No: end now, and start again once that "
     "folder is there. The default folder:",
+    "The database file named in the preferences is empty (0 bytes) - a synchronisation program "
+    "or a full disk may have left it so:",
+    "Yes: use the database in the default folder this time (a new one is made if there is "
+    "none); the preferences keep the file above. No: end now, and start again once that file "
+    "holds the database again. The default folder:",
 };
 
 const char* const BootMessagesDE[] = {
@@ -64,6 +69,11 @@ const char* const BootMessagesDE[] = {
     "Yes (Ja): diesmal die Datenbank im Standard-Verzeichnis verwenden (ist dort keine, wird eine "
     "neue erstellt); die Konfigurationsdatei behält das Verzeichnis oben. No (Nein): jetzt "
     "beenden und erneut starten, sobald das Verzeichnis vorhanden ist. Das Standard-Verzeichnis:",
+    "Die in der Konfigurationsdatei angegebene Datenbankdatei ist leer (0 Bytes) - ein "
+    "Synchronisationsprogramm oder ein voller Datenträger kann sie so hinterlassen haben:",
+    "Yes (Ja): diesmal die Datenbank im Standard-Verzeichnis verwenden (ist dort keine, wird eine "
+    "neue erstellt); die Konfigurationsdatei behält die Datei oben. No (Nein): jetzt beenden und "
+    "erneut starten, sobald die Datei wieder die Datenbank enthält. Das Standard-Verzeichnis:",
 };
 
 const QString DatabaseGroup = QStringLiteral("Database");
@@ -101,6 +111,23 @@ bool IsNonEmptyFile(const QString& path)
     return info.isFile() && info.size() > 0;
 }
 
+bool IsEmptyFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == 0;
+}
+
+// The configured folder, ending in "/" (an empty Path is the default folder).
+QString ConfiguredFolder(const IniFile& preferences, const QString& defaultFolder)
+{
+    QString folder = preferences.Value(DatabaseGroup, PathKey);
+    if (folder.isEmpty())
+        folder = defaultFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
 // The start-up's own error box: before the stored language is known, in both languages, and
 // without the advice to restart, which cannot help. The start ends.
 [[noreturn]] void EndWithBootError(const QString& notice)
@@ -122,14 +149,16 @@ void EndIfUnreadable(const QString& databaseFile)
                          : BilingualNotice(BootDatabaseFileUnreadable, databaseFile));
 }
 
-// A configured folder that is not there is most often a drive not connected: silently taking
-// the default folder's database would split the practice's records between two files. The
-// person chooses: the default folder this time, or the end (the safe answer, preselected).
-void AskToUseDefaultFolderOnce(const QString& configuredFolder, const QString& defaultFolder)
+// A configured folder that is not there is most often a drive not connected, an empty file there
+// one that a synchronisation tool or a full disk left: silently taking the default folder's
+// database would split the practice's records between two files. The person chooses: the
+// default folder this time, or the end (the safe answer, preselected).
+void AskToUseDefaultFolderOnce(BootMessage what, const QString& configured, BootMessage answers,
+                               const QString& defaultFolder)
 {
     BootNotices question;
-    question.Add(BootDatabaseFolderMissing, configuredFolder);
-    question.Add(BootUseDefaultFolderOnce, defaultFolder);
+    question.Add(what, configured);
+    question.Add(answers, defaultFolder);
     const Platform::Answer answer = Platform::ShowMessage(
         Languages::InEveryLanguage("Main", "Important").join(QStringLiteral(" / ")),
         question.Text(), Platform::Icon::Warning, Platform::Buttons::YesNo, Platform::Answer::No);
@@ -249,11 +278,7 @@ QString DetermineDatabaseFilename()
         EndWithBootError(BilingualNotice(BootPreferencesUnreadable, file));
 
     // An empty path means the default folder, not the root of the file system.
-    QString folder = preferences.Value(DatabaseGroup, PathKey);
-    if (folder.isEmpty())
-        folder = defaultFolder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    const QString folder = ConfiguredFolder(preferences, defaultFolder);
     const QString candidate = DatabaseFileIn(folder);
 
     EndIfUnreadable(candidate);
@@ -264,7 +289,13 @@ QString DetermineDatabaseFilename()
         return QString();
     EndIfUnreadable(defaultFile);
     if (Lib::ExaminePath(folder) == Lib::PathAccess::Missing) {
-        AskToUseDefaultFolderOnce(folder, defaultFolder);
+        AskToUseDefaultFolderOnce(BootDatabaseFolderMissing, folder, BootUseDefaultFolderOnce,
+                                  defaultFolder);
+        return IsNonEmptyFile(defaultFile) ? defaultFile : QString();
+    }
+    if (IsEmptyFile(candidate)) {
+        AskToUseDefaultFolderOnce(BootDatabaseFileEmpty, candidate, BootUseDefaultFileOnce,
+                                  defaultFolder);
         return IsNonEmptyFile(defaultFile) ? defaultFile : QString();
     }
     if (IsNonEmptyFile(defaultFile)) {
@@ -294,8 +325,12 @@ void StoreDatabaseFolder(const QString& databaseFile)
     if (!preferences.Load(PreferencesFilePath()))
         return;
     const QString configured = preferences.Value(DatabaseGroup, PathKey);
-    if (!configured.isEmpty() && Lib::ExaminePath(configured) == Lib::PathAccess::Missing)
-        return;
+    if (!configured.isEmpty()) {
+        const QString folder = ConfiguredFolder(preferences, FolderPart(PreferencesFilePath()));
+        if (Lib::ExaminePath(folder) == Lib::PathAccess::Missing ||
+            IsEmptyFile(DatabaseFileIn(folder)))
+            return;
+    }
     preferences.SetValue(DatabaseGroup, PathKey, FolderPart(databaseFile));
     Save(preferences, IniFile::Style::Spaced);
 }

@@ -23,6 +23,8 @@ enum BootMessage {
     BootDatabaseFileUnreadable = 7,
     BootDatabaseFolderMissing = 8,
     BootUseDefaultFolderOnce = 9,
+    BootDatabaseFileEmpty = 10,
+    BootUseDefaultFileOnce = 11,
 };
 QString BootMessageEN(BootMessage message);
 QString BootMessageDE(BootMessage message);
@@ -59,13 +61,16 @@ int64_t ReadFirstRunFlag();
 // The database file to use; empty when there is none. Ends the program when the preferences
 // file cannot be read, and when the database or its folder cannot be (which is not "none").
 // A configured folder that is not there at all (a network drive or a removable disk not
-// connected) is not "none" either: the person is asked whether to use the default folder's
-// database this time, or to end; the preferences keep the configured folder.
+// connected) is not "none" either, nor is an empty database file in a configured folder other
+// than the default one (a synchronisation tool or a full disk left it so): the person is asked
+// whether to use the default folder's database this time, or to end; the preferences keep the
+// configured folder.
 QString DetermineDatabaseFilename();
 void ClearFirstRunFlag();
 // After a new database was created: its folder becomes the configured one, when the
-// preferences file can be read, unless the configured folder is not there (the default folder
-// was chosen for this time only). Nothing is reported otherwise.
+// preferences file can be read, unless the configured folder is not there or holds an empty
+// database file (the default folder was chosen for this time only). Nothing is reported
+// otherwise.
 void StoreDatabaseFolder(const QString& databaseFile);
 
 } // namespace Main

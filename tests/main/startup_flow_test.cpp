@@ -390,18 +390,45 @@ protected:
 
     void ExpectQuestion(const Platform::ScriptedServices::ShownBox& box)
     {
+        ExpectQuestionAbout(box, Main::BootDatabaseFolderMissing, configured,
+                            Main::BootUseDefaultFolderOnce);
+        EXPECT_TRUE(box.text.contains("is not there"));
+        EXPECT_TRUE(box.text.contains("ist nicht vorhanden"));
+    }
+
+    // The question about what is named, with its answers, in English and then German.
+    void ExpectQuestionAbout(const Platform::ScriptedServices::ShownBox& box,
+                             Main::BootMessage what, const QString& named,
+                             Main::BootMessage answers)
+    {
         EXPECT_EQ(box.title, "Important information / Wichtiger Hinweis");
         EXPECT_EQ(box.icon, Icon::Warning);
         EXPECT_EQ(box.buttons, Platform::Buttons::YesNo);
         EXPECT_EQ(box.preselected, Answer::No);
         const QString gap = "\r\n\r\n";
-        EXPECT_EQ(box.text,
-                  Main::BootMessageEN(Main::BootDatabaseFolderMissing) + gap + configured + gap +
-                      Main::BootMessageEN(Main::BootUseDefaultFolderOnce) + gap + folder + gap +
-                      Main::BootMessageDE(Main::BootDatabaseFolderMissing) + gap + configured +
-                      gap + Main::BootMessageDE(Main::BootUseDefaultFolderOnce) + gap + folder);
-        EXPECT_TRUE(box.text.contains("is not there"));
-        EXPECT_TRUE(box.text.contains("ist nicht vorhanden"));
+        EXPECT_EQ(box.text, Main::BootMessageEN(what) + gap + named + gap +
+                                Main::BootMessageEN(answers) + gap + folder + gap +
+                                Main::BootMessageDE(what) + gap + named + gap +
+                                Main::BootMessageDE(answers) + gap + folder);
+    }
+
+    // Preferences that name the configured folder, which is there with an empty database file
+    // in it.
+    void PointAtEmptyFile()
+    {
+        PointAtMissingFolder();
+        QDir().mkpath(configured);
+        WriteBytes(EmptyFile(), "");
+    }
+
+    QString EmptyFile() const { return configured + "Tandrevo.DB3"; }
+
+    void ExpectEmptyFileQuestion(const Platform::ScriptedServices::ShownBox& box)
+    {
+        ExpectQuestionAbout(box, Main::BootDatabaseFileEmpty, EmptyFile(),
+                            Main::BootUseDefaultFileOnce);
+        EXPECT_TRUE(box.text.contains("is empty (0 bytes)"));
+        EXPECT_TRUE(box.text.contains("ist leer (0 Bytes)"));
     }
 
     QString ConfiguredPath()
@@ -469,6 +496,56 @@ TEST_F(MissingDatabaseFolder, WithoutADefaultDatabaseMakesOneThisTime)
     EXPECT_EQ(DBLib::Current().Path(), database);
     EXPECT_GT(QFileInfo(database).size(), 0);
     EXPECT_EQ(ConfiguredPath(), configured);
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+}
+
+// An empty database file where the preferences point (a synchronisation tool or a full disk
+// left it so) is no reason to move the practice to another file: the start asks as for a folder
+// not there, naming the file, and the preferences keep their folder whatever the answer.
+TEST_F(MissingDatabaseFolder, AnEmptyConfiguredFileIsAskedAboutAndKeepsItsPlace)
+{
+    Install(folder);
+    DBLib::CloseAllDatabases();
+    PointAtEmptyFile();
+    const QByteArray prefs = ReadBytes(preferences);
+    const QByteArray db = ReadBytes(database);
+    desktop->answers = {Answer::No};
+    WhenLoginOpens({LoginSteps::Cancel()});
+    EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), 0);
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    ExpectEmptyFileQuestion(desktop->boxes[0]);
+    EXPECT_EQ(ReadBytes(preferences), prefs);
+    EXPECT_EQ(ReadBytes(database), db);
+    EXPECT_FALSE(Windows::IsOpen(Windows::Main));
+
+    Restart();
+    desktop->answers = {Answer::Yes};
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    ExpectEmptyFileQuestion(desktop->boxes[0]);
+    EXPECT_EQ(DBLib::Current().Path(), database);
+    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+    EXPECT_EQ(ConfiguredPath(), configured);
+    EXPECT_TRUE(QFileInfo(EmptyFile()).isFile());
+    EXPECT_EQ(QFileInfo(EmptyFile()).size(), 0);
+}
+
+TEST_F(MissingDatabaseFolder, AnEmptyConfiguredFileWithoutADefaultDatabaseMakesOneThisTime)
+{
+    PointAtEmptyFile();
+    desktop->answers = {Answer::Yes};
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    ASSERT_EQ(desktop->boxes.size(), 2u);
+    ExpectEmptyFileQuestion(desktop->boxes[0]);
+    EXPECT_TRUE(desktop->boxes[1].text.contains(Main::BootMessageEN(Main::BootDatabaseCreated)));
+    EXPECT_EQ(DBLib::Current().Path(), database);
+    EXPECT_GT(QFileInfo(database).size(), 0);
+    EXPECT_EQ(ConfiguredPath(), configured);
+    EXPECT_EQ(QFileInfo(EmptyFile()).size(), 0);
     EXPECT_TRUE(Windows::IsOpen(Windows::Main));
 }
 

@@ -149,9 +149,14 @@ TEST_F(StartupPreferences, DatabaseLocation)
          false},
         {"configured missing, default used", other, true, false, false, true, "default", true,
          false},
-        {"configured empty file", other, true, true, true, true, "default", true, false},
+        // An empty file where the preferences point is asked about as a folder not there is,
+        // and stays named; one in the default folder is no database, as on a first start.
+        {"configured empty file, default used this time", other, true, true, true, true, "default",
+         false, true},
+        {"configured empty file, none anywhere", other, true, true, true, false, "", false, true},
         {"none anywhere", other, true, false, false, false, "", false, false},
         {"default configured, missing", "<default>", true, false, false, false, "", false, false},
+        {"default configured, empty file", "<default>", true, true, true, false, "", false, false},
         {"empty path means default", "", true, false, false, true, "configured", false, false},
         {"case differs: another folder", defaultUpper, true, false, false, true, "default", true,
          false},
@@ -204,8 +209,10 @@ TEST_F(StartupPreferences, DatabaseLocation)
             ASSERT_EQ(desktop->boxes.size(), 1u);
             EXPECT_EQ(desktop->boxes[0].buttons, Platform::Buttons::YesNo);
             EXPECT_TRUE(desktop->boxes[0].text.startsWith(
-                Main::BootMessageEN(Main::BootDatabaseFolderMissing) + "\r\n\r\n" +
-                configuredFolder + "\r\n\r\n"));
+                c.emptyConfigured ? Main::BootMessageEN(Main::BootDatabaseFileEmpty) + "\r\n\r\n" +
+                                        configuredFolder + "Tandrevo.DB3\r\n\r\n"
+                                  : Main::BootMessageEN(Main::BootDatabaseFolderMissing) +
+                                        "\r\n\r\n" + configuredFolder + "\r\n\r\n"));
             EXPECT_EQ(preferences.Value("Database", "Path"), configured);
         } else {
             EXPECT_TRUE(desktop->boxes.empty());
@@ -225,7 +232,14 @@ TEST_F(StartupPreferences, ANewDatabaseFolderIsNotStoredOverAFolderThatIsNotTher
     ASSERT_TRUE(preferences.Load(Main::PreferencesFilePath()));
     EXPECT_EQ(preferences.Value("Database", "Path"), away);
 
+    // Nor while it holds an empty database file.
     QDir().mkpath(away);
+    TestSupport::WriteBytes(away + "Tandrevo.DB3", "");
+    Main::StoreDatabaseFolder(folder + "Tandrevo.DB3");
+    ASSERT_TRUE(preferences.Load(Main::PreferencesFilePath()));
+    EXPECT_EQ(preferences.Value("Database", "Path"), away);
+
+    QFile::remove(away + "Tandrevo.DB3");
     Main::StoreDatabaseFolder(folder + "Tandrevo.DB3");
     ASSERT_TRUE(preferences.Load(Main::PreferencesFilePath()));
     EXPECT_EQ(preferences.Value("Database", "Path"), folder);
