@@ -1,5 +1,6 @@
 #include "maintenance/backup_copy.h"
 #include "maintenance/database_files.h"
+#include "maintenance/database_soundness.h"
 
 #include "foundation/database.h"
 #include "foundation/languages.h"
@@ -144,6 +145,16 @@ CopyOutcome CopyDatabase(const QString& databaseFile, const QString& destination
         if (!to.Close() || expected <= 0 || FileSize(copy.Path()) != expected)
             return failed({});
     }
+    // The engine copies pages as they are: a page damaged in the database is damaged in the copy,
+    // which a restore would refuse. Such a copy must not take the place of a sound earlier one.
+    const bool restorable =
+        DatabaseSoundness::CheckRestorable(QFile::decodeName(copy.Path().c_str())) ==
+        DatabaseSoundness::Verdict::Usable;
+    // What the check's connection may have left beside the copy (a file whose header says
+    // write-ahead log gets an empty log and index) is no part of it.
+    copy.RemoveJournals();
+    if (!restorable)
+        return CopyOutcome::Damaged;
     if (!copy.MoveInto(target))
         return failed(copy.Failure());
     return CopyOutcome::Done;

@@ -30,12 +30,18 @@ enum class InputProblem {
 InputProblem CheckInput(const QString& folder, const QString& fileName,
                         const QString& databaseFile);
 
-enum class CopyOutcome { Done, SelfDestination, Failed };
+enum class CopyOutcome {
+    Done,
+    SelfDestination,
+    Failed,
+    Damaged, // the copy did not pass the check a restore makes: the database is damaged
+};
 
 // Copies the database, as one consistent state, to the destination through the engine's
 // online backup into a temporary file beside it (mode 0600), which replaces the destination
-// only when complete. A failure leaves an existing destination as it was, with the reason in
-// failure when the system told one (a full disk).
+// only when complete and when it passes the check a restore makes of a backup. A failure leaves
+// an existing destination as it was, with the reason in failure when the system told one (a
+// full disk).
 CopyOutcome CopyDatabase(const QString& databaseFile, const QString& destination,
                          std::error_code* failure = nullptr);
 

@@ -1,7 +1,9 @@
 #include "maintenance/database_soundness.h"
 #include "maintenance/database_files.h"
 
+#include "foundation/database.h"
 #include "foundation/lib_db.h"
+#include "foundation/makedb.h"
 
 #include <vector>
 
@@ -81,6 +83,21 @@ bool IsWholeAndSound(int64_t connection, const QString& path)
         return false;
     const auto tables = ReadEveryTable(connection);
     return tables && AllReadToTheEnd(*tables);
+}
+
+Verdict CheckRestorable(const QString& path)
+{
+    DBLib::UnitOfWork work(DBLib::MainConnection, path,
+                           {QStringLiteral("DatabaseSoundness"), QStringLiteral("CheckRestorable")},
+                           DBLib::UnitOfWork::Opening::ReadOnly);
+    if (!work.TryOpen())
+        return Verdict::CannotOpen;
+    const int64_t db = work.Connection();
+    if (!IsWholeAndSound(db, path))
+        return Verdict::Invalid;
+    if (MakeDB::CheckIdentity(db))
+        return Verdict::Usable;
+    return MakeDB::IsOfALaterVersion(db) ? Verdict::NewerVersion : Verdict::Invalid;
 }
 
 } // namespace DatabaseSoundness

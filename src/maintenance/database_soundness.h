@@ -30,4 +30,18 @@ bool AllReadToTheEnd(const std::map<QString, TableRead>& tables);
 // "ok", and every table reads to its end.
 bool IsWholeAndSound(int64_t connection, const QString& path);
 
+// What a restore makes of a database file: whether it can take it.
+enum class Verdict {
+    Usable,
+    CannotOpen,   // the engine cannot open it
+    Invalid,      // not whole, not sound, or not a database of this program
+    NewerVersion, // a sound database of a later version of the program
+};
+
+// The one check of a file that is to be restored, and of a backup before it replaces an earlier
+// one: the file opened read-only under DBLib::MainConnection and closed again, whole and sound,
+// then the program's identity. No box: a damaged file is told by the caller, not in the
+// engine's words.
+Verdict CheckRestorable(const QString& path);
+
 } // namespace DatabaseSoundness

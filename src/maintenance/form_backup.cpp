@@ -59,6 +59,18 @@ BackupWindow::BackupWindow(int width, int height)
               [this] { BackupDatabase(); });
 }
 
+// The database window's check and rebuild are what a damaged database needs first.
+void ShowCopyDamaged()
+{
+    Platform::ShowMessage(
+        Language("Shared", "Warning"),
+        Language("Backup", "CopyDamaged") + QStringLiteral("\r\n\r\n") +
+            Language("Backup", "CheckAndRepair")
+                .arg(Language("Main", "MaintainMenu"), Language("Shared", "Database"),
+                     Language("Database", "CheckDB"), Language("Database", "RepairDB")),
+        Platform::Icon::Warning);
+}
+
 bool BackupWindow::ValidateInput(const QString& folder, const QString& file)
 {
     QString text;
@@ -120,6 +132,9 @@ void BackupWindow::BackupDatabase()
         break;
     case CopyOutcome::Failed:
         Maintenance::ShowWriteFailure(Language("Backup", "NotWritten"), folder, failure);
+        break;
+    case CopyOutcome::Damaged:
+        ShowCopyDamaged();
         break;
     }
     SetStatus(QLatin1Char(' ') + Language("Backup", key));

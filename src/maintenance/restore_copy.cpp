@@ -24,22 +24,20 @@ using DatabaseFiles::ToPath;
 // whatever file next carries the database's name.
 const char* const CompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
-// Opens the file read-only and checks the whole file, then its identity; the connection is
-// closed after. A damaged file is refused by the first check, silently: the identity check's
-// boxes would tell the engine's words for it.
+// The one check of a file to be restored, told as the window tells a refusal.
 Problem CheckFile(const QString& path)
 {
-    DBLib::UnitOfWork work(DBLib::MainConnection, path,
-                           {QStringLiteral("Restore"), QStringLiteral("CheckBackup")},
-                           DBLib::UnitOfWork::Opening::ReadOnly);
-    if (!work.TryOpen())
-        return Problem::CannotOpen;
-    const int64_t db = work.Connection();
-    if (!DatabaseSoundness::IsWholeAndSound(db, path))
-        return Problem::InvalidDB;
-    if (MakeDB::CheckIdentity(db))
+    switch (DatabaseSoundness::CheckRestorable(path)) {
+    case DatabaseSoundness::Verdict::Usable:
         return Problem::None;
-    return MakeDB::IsOfALaterVersion(db) ? Problem::NewerVersion : Problem::InvalidDB;
+    case DatabaseSoundness::Verdict::CannotOpen:
+        return Problem::CannotOpen;
+    case DatabaseSoundness::Verdict::Invalid:
+        return Problem::InvalidDB;
+    case DatabaseSoundness::Verdict::NewerVersion:
+        return Problem::NewerVersion;
+    }
+    return Problem::InvalidDB;
 }
 
 fs::path WithSuffix(const fs::path& path, const char* suffix)

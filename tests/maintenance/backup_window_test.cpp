@@ -252,6 +252,76 @@ TEST_F(MaintenanceWindows, ABackupThatCannotBeWrittenSaysWhy)
     EXPECT_FALSE(QFileInfo::exists(folder + "/stick"));
 }
 
+// A database damaged in pages that nothing has read yet opens and works, and the engine copies
+// its pages as they are: the copy is damaged too, and a restore would refuse it. The backup says
+// so, points to the database window, and the sound earlier backup of the name stays as it was.
+TEST_F(MaintenanceWindows, ADamagedDatabaseNeverReplacesASoundBackup)
+{
+    ExecTestSQL("with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+                "insert into Settings (KeyStr, ValueStr) select 'Filler' || i, "
+                "hex(randomblob(60)) from n");
+    settings.SuggestFilenames = 1;
+    desktop->clock = QDateTime(QDate(2019, 9, 6), QTime(9, 0));
+    const QString name = "Tandrevo_Backup_2019-09-06.DB3";
+    Open(Backup::OpenForm_Backup, Windows::Backup);
+    ChooseFolder(folder);
+    driver.Click("StartButton");
+    ASSERT_EQ(driver.Status(0), " Backup completed successfully");
+    const QString earlier = folder + "/" + name;
+    const QByteArray sound = ReadBytes(earlier);
+    ASSERT_EQ(Restore::CheckBackup(earlier, databaseFile), Restore::Problem::None);
+    driver.Close();
+
+    ASSERT_TRUE(DamageRowsPage("Settings", 12, 2));
+    ASSERT_NE(QueryTestValue("pragma integrity_check"), "ok");
+    struct Case {
+        const char* language;
+        QString box;
+        QString status;
+    };
+    const Case cases[] = {
+        {"EN",
+         "The database is damaged: its copy did not pass the check that a restore makes. The "
+         "copy was not saved, and no earlier backup was replaced.\r\n\r\nPlease open Maintain > "
+         "Database, press \"Check DB\", then \"Repair DB\", and make the backup again afterwards.",
+         " Backup failed"},
+        {"DE",
+         "Die Datenbank ist beschädigt: Ihre Kopie hat die Prüfung nicht bestanden, die eine "
+         "Datenwiederherstellung vornimmt. Die Kopie wurde nicht gespeichert, und keine frühere "
+         "Datensicherung wurde ersetzt.\r\n\r\nBitte öffnen Sie Stammdaten > Datenbank, klicken "
+         "Sie „Prüfen“, dann „Reparieren“, und führen Sie die Datensicherung danach erneut durch.",
+         " Datensicherung fehlgeschlagen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        settings.Language = c.language;
+        Languages::LoadLanguage();
+        desktop->boxes.clear();
+        Open(Backup::OpenForm_Backup, Windows::Backup);
+        ChooseFolder(folder);
+        driver.Type("FileField", name); // the name of the day, in either language
+        driver.Answer(Platform::Answer::Yes);
+        driver.Click("StartButton");
+        EXPECT_EQ(driver.Status(0), c.status);
+        ASSERT_EQ(desktop->boxes.size(), 2u); // the question about the earlier backup, then this
+        EXPECT_EQ(desktop->boxes[1].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[1].text, c.box);
+        EXPECT_EQ(ReadBytes(earlier), sound);
+        EXPECT_EQ(FolderEntries(folder), QStringList{name});
+        driver.Close();
+    }
+
+    // Without an earlier backup nothing is written either.
+    settings.Language = "EN";
+    Languages::LoadLanguage();
+    Open(Backup::OpenForm_Backup, Windows::Backup);
+    ChooseFolder(folder);
+    driver.Type("FileField", "first.DB3");
+    driver.Click("StartButton");
+    EXPECT_EQ(driver.Status(0), " Backup failed");
+    EXPECT_EQ(FolderEntries(folder), QStringList{name});
+}
+
 TEST_F(MaintenanceWindows, RestoreWindowAsksThenReplacesAndReloadsTheSessions)
 {
     const QString backup = folder + "/good.DB3";

@@ -185,11 +185,11 @@ bool DamageSettingsIndex()
            file.putChar(static_cast<char>(byte ^ 0x55));
 }
 
-bool DamageRowsPage(const QString& table, int offset)
+bool DamageRowsPage(const QString& table, int offset, int leaf)
 {
     const qint64 page = QueryTestValue("select pageno from dbstat where name = ? and pagetype = "
-                                       "'leaf' order by pageno limit 1",
-                                       {DBLib::Value::Text(table)})
+                                       "'leaf' order by pageno limit 1 offset ?",
+                                       {DBLib::Value::Text(table), DBLib::Value::Integer(leaf)})
                             .toLongLong();
     const qint64 size = QueryTestValue("pragma page_size").toLongLong();
     QFile file(DBLib::Current().Path());

@@ -52,8 +52,9 @@ void InsertReferringRow(const QString& table, const QString& column, int64_t id)
 bool DamageSettingsIndex();
 
 // Damages the database file at the test's database in the rows of a table: four bytes at the
-// offset into the table's first leaf page are changed. False when that could not be done.
-bool DamageRowsPage(const QString& table, int offset);
+// offset into one of the table's leaf pages (0: the first, in the file's order) are changed.
+// False when that could not be done.
+bool DamageRowsPage(const QString& table, int offset, int leaf = 0);
 
 // Reads the AuditColumns table into the lent database, as the program does at start.
 void LoadAuditColumnMap();
