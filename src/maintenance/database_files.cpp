@@ -158,12 +158,15 @@ bool TemporaryFile::SetPermissions(fs::perms permissions) const
 
 bool TemporaryFile::MoveInto(const fs::path& target)
 {
-    if (path_.empty() || !Platform::ReplaceDurably(path_, target, &failure_))
+    if (path_.empty())
+        return false;
+    const bool moved = Platform::ReplaceDurably(path_, target, &failure_, &inPlace_);
+    if (!inPlace_)
         return false;
     path_.clear();
     ::close(held_);
     held_ = -1;
-    return true;
+    return moved;
 }
 
 void RemoveLeftovers(const fs::path& folder, const QString& extension)

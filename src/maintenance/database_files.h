@@ -48,12 +48,17 @@ public:
     bool SetPermissions(fs::perms permissions) const;
     // Renames the file over the target durably; afterwards it is no longer removed.
     bool MoveInto(const fs::path& target);
+    // True once the file was renamed over the target, also when MoveInto failed after that (the
+    // flush of the folder): the target is this file then, only not yet sure to outlast a power
+    // cut.
+    bool IsInPlace() const { return inPlace_; }
 
 private:
     bool Failed(int error);
 
     fs::path path_;
     int held_ = -1;
+    bool inPlace_ = false;
     std::error_code failure_;
 };
 

@@ -12,6 +12,7 @@
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,19 @@ void RestoreWindow::SelectFile()
     file_->setToolTip(chosen);
 }
 
+// The backup is the database in use, though the disk did not confirm the change: the person
+// learns that, and where the database as it was can be found.
+void ShowInPlaceUnconfirmed(const QString& database, const std::error_code& failure)
+{
+    Platform::ShowMessage(
+        Language("Shared", "Warning"),
+        Language("Restore", "InPlaceUnconfirmed") + QStringLiteral("\r\n") +
+            QDir::toNativeSeparators(QFileInfo(database).path()) + QStringLiteral("\r\n\r\n") +
+            Maintenance::WriteFailureReason(failure) + QStringLiteral("\r\n\r\n") +
+            Language("Restore", "EarlierKept") + QDir::toNativeSeparators(SafetyCopyPath(database)),
+        Platform::Icon::Warning);
+}
+
 void RestoreWindow::RestoreDatabase()
 {
     SetStatus(QStringLiteral(" ..."));
@@ -121,14 +135,20 @@ void RestoreWindow::RestoreDatabase()
         SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreCancelled"));
         return;
     }
-    if (!ReplaceDatabase(backup, database, &copyFailure)) {
+    std::error_code notFlushed;
+    if (!ReplaceDatabase(backup, database, &copyFailure, &notFlushed)) {
         SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreBad"));
         if (copyFailure)
             Maintenance::ShowWriteFailure(Language("Restore", "CopyFailed"),
                                           QFileInfo(database).path(), copyFailure);
         return;
     }
-    SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreGood"));
+    if (notFlushed) {
+        SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreUnconfirmed"));
+        ShowInPlaceUnconfirmed(database, notFlushed);
+    } else {
+        SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreGood"));
+    }
     EventLoop::Post(EventLoop::EventSessionsChanged, Windows::Restore);
 }
 

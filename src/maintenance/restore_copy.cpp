@@ -137,7 +137,7 @@ QString SafetyCopyPath(const QString& databaseFile)
 }
 
 bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile,
-                     std::error_code* copyFailure)
+                     std::error_code* copyFailure, std::error_code* notFlushed)
 {
     auto failed = [copyFailure](const std::error_code& reason) {
         if (copyFailure)
@@ -175,9 +175,16 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile,
             break;
         moved.push_back(suffix);
     }
-    if (!error && copy.MoveInto(database)) {
-        UpgradeRestoredFile(databaseFile);
-        return true;
+    if (!error) {
+        const bool flushed = copy.MoveInto(database);
+        // Once renamed, the backup is the database: the journals stay with the file they belong
+        // to, the safety copy.
+        if (copy.IsInPlace()) {
+            if (!flushed && notFlushed)
+                *notFlushed = copy.Failure();
+            UpgradeRestoredFile(databaseFile);
+            return true;
+        }
     }
     for (const char* suffix : moved)
         fs::rename(WithSuffix(safety, suffix), WithSuffix(database, suffix), error);

@@ -38,9 +38,11 @@ QString SafetyCopyPath(const QString& databaseFile);
 // to a temporary file beside the database as CheckBackup does, checks that copy again (in the
 // program's journal mode, so no log is left beside the database), keeps the current file as
 // the safety copy (with a journal left beside it), then renames the copy into place. False on
-// any failure, with the database file exactly as it was and the reason of a write that failed
-// in copyFailure.
+// any failure before that rename, with the database file exactly as it was and the reason of a
+// write that failed in copyFailure. True once the copy is in place, also when the flush of the
+// folder after the rename failed: the backup is the database then all the same, only not yet
+// sure to outlast a power cut, with the reason in notFlushed.
 bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile,
-                     std::error_code* copyFailure = nullptr);
+                     std::error_code* copyFailure = nullptr, std::error_code* notFlushed = nullptr);
 
 } // namespace Restore

@@ -274,12 +274,17 @@ void RemoveFilesBeside(const fs::path& folder,
         SyncFolder(folder);
 }
 
-bool ReplaceDurably(const fs::path& finished, const fs::path& target, std::error_code* failure)
+bool ReplaceDurably(const fs::path& finished, const fs::path& target, std::error_code* failure,
+                    bool* renamed)
 {
+    if (renamed)
+        *renamed = false;
     if (const int error = SyncFileError(finished))
         return Fail(failure, error);
     if (std::rename(finished.c_str(), target.c_str()) != 0)
         return Fail(failure, errno);
+    if (renamed)
+        *renamed = true;
     if (const int error = SyncFolderError(target.parent_path()))
         return Fail(failure, error);
     return true;

@@ -57,9 +57,9 @@ void RemoveFilesBeside(const std::filesystem::path& folder,
 
 // Flushes the finished file, renames it over the target and flushes the target's folder. False,
 // with the reason in failure, when a step fails; the target is then as it was unless the rename
-// itself was done.
+// itself was done (only the folder's flush failed), which renamed tells.
 bool ReplaceDurably(const std::filesystem::path& finished, const std::filesystem::path& target,
-                    std::error_code* failure = nullptr);
+                    std::error_code* failure = nullptr, bool* renamed = nullptr);
 
 // Writes the bytes to a new private file (0600) beside the target and puts it in the target's
 // place durably. False, with the target as it was, nothing left behind and the reason in

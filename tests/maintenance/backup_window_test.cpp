@@ -7,9 +7,11 @@
 #include "maintenance/form_backup.h"
 #include "maintenance/form_restore.h"
 #include "maintenance/restore_copy.h"
+#include "maintenance/write_failure.h"
 #include "support/database.h"
 #include "support/failing_disk.h"
 #include "support/file_bytes.h"
+#include "support/sync_log.h"
 #include "support/window_driver.h"
 
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -462,6 +465,72 @@ TEST_F(MaintenanceWindows, ARestoreWhoseCopyFailsSaysWhy)
         EXPECT_EQ(FolderEntries(data), QStringList{"Tandrevo.DB3"});
     }
     EXPECT_EQ(Mark(), "changed");
+}
+
+// The file system's number of the file at the path (0 when there is none).
+ino_t FileNumber(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+// A restore whose last step fails, the flush of the database's folder once the backup was renamed
+// into place, has put the backup in place all the same: it says so, and where the database as it
+// was before is kept, and the main window reloads the sessions of the backup.
+TEST_F(MaintenanceWindows, ARestoreWhoseLastFlushFailsSaysTheBackupIsInPlace)
+{
+    const QString backup = folder + "/good.DB3";
+    ASSERT_EQ(Backup::CopyDatabase(databaseFile, backup), Backup::CopyOutcome::Done);
+    const QString data = QFileInfo(databaseFile).path();
+    const QString kept = data + "/Tandrevo_BeforeRestore.DB3";
+    struct Case {
+        const char* language;
+        QString status;
+        QString inPlace;
+        QString keptHere;
+    };
+    const Case cases[] = {
+        {"EN", " Restore done - the disk did not confirm it",
+         "The backup is now the database in use, but the disk did not confirm the change to the "
+         "database's folder:",
+         "The database as it was before the restore was kept here: "},
+        {"DE", " Datenwiederherstellung durchgeführt - vom Datenträger nicht bestätigt",
+         "Die Datensicherung ist jetzt die aktive Datenbank, aber der Datenträger hat die "
+         "Änderung im Verzeichnis der Datenbank nicht bestätigt:",
+         "Die Datenbank, wie sie vor der Wiederherstellung war, wurde hier aufbewahrt: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        settings.Language = c.language;
+        Languages::LoadLanguage();
+        SetMark("changed");
+        const QByteArray before = ReadBytes(databaseFile);
+        desktop->boxes.clear();
+        Open(Restore::OpenForm_Restore, Windows::Restore);
+        ChooseFile(backup);
+        driver.Answer(Platform::Answer::Yes);
+        {
+            const ino_t replaced = FileNumber(databaseFile);
+            const FailingFlush disk(data, EIO,
+                                    [&] { return FileNumber(databaseFile) != replaced; });
+            driver.Click("StartButton");
+        }
+        EXPECT_EQ(driver.Status(0), c.status);
+        ASSERT_EQ(desktop->boxes.size(), 2u); // the question, then this
+        EXPECT_EQ(desktop->boxes[1].icon, Platform::Icon::Warning);
+        // The system's words for the failure, in the language's frame.
+        const QString reason =
+            Maintenance::WriteFailureReason(std::error_code(EIO, std::generic_category()));
+        EXPECT_EQ(desktop->boxes[1].text,
+                  c.inPlace + "\r\n" + data + "\r\n\r\n" + reason + "\r\n\r\n" + c.keptHere + kept);
+        EXPECT_EQ(Mark(), "original");
+        EXPECT_EQ(ReadBytes(kept), before);
+        DBLib::CloseAllDatabases();
+        EXPECT_EQ(FolderEntries(data), QStringList({"Tandrevo.DB3", "Tandrevo_BeforeRestore.DB3"}));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(EventLoop::CurrentEvent(), EventLoop::EventSessionsChanged);
+        driver.Close();
+    }
 }
 
 // A backup of a later version of the program (a table or a column this one does not know) is
