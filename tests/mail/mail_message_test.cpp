@@ -1,4 +1,5 @@
 #include "mail/mail.h"
+#include "support/local_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -36,28 +37,7 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            saved_ = old, had_ = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (had_)
-            setenv("TZ", saved_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string saved_;
-    bool had_ = false;
-};
+using TestSupport::LocalZone;
 
 // 2026-12-14 09:05:07 UTC and 2026-07-01 22:30:00 UTC.
 const std::time_t Winter = 1797239107;

@@ -3,13 +3,11 @@
 
 #include "pdf/pdf_extras_fixtures.h"
 #include "pdf_core_test_support.h"
+#include "support/local_zone.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <cstdlib>
-#include <ctime>
 
 using namespace PdfTest;
 
@@ -86,39 +84,50 @@ TEST_F(PdfLinks, InternalLinksUseTheTargetPageAndRefuseAMissingOne)
 
 TEST_F(PdfLinks, NotesAndPopupsCarryUnicodeTextsAndLocalDates)
 {
-    doc.Create("P", "mm", "");
-    doc.AddPage("", "");
-    const int note = doc.AddLink();
-    const int popup = doc.AddLink();
-    doc.Link(20, 20, 10, 10, note);
-    doc.Link(20, 50, 10, 10, popup);
-    // 15 March 2024 10:20:30 local time.
-    const std::int64_t date = 1710498030;
-    doc.AddNoteAnnotation(note, -1, -1, "Zažívání ŁŽ€ (note)", "Łukasz", date, "help", 0);
-    doc.AddPopupNoteAnnotation(popup, -1, -1, "Plain", "Title", 60, 30, date, "Pin", 4);
-    EXPECT_EQ(doc.Internals().Annotations[0].Text1, "Help");
-    EXPECT_EQ(doc.Internals().Annotations[1].Text1, "Note");
-    const std::string path = TempPath("notes.pdf");
-    const std::string bytes = SaveChecked("notes.pdf");
-    EXPECT_NE(bytes.find("/M (D:20240315102030" + std::string("Z") + ")"), std::string::npos);
-    // The popup pair comes first (3, 4); the page follows at 5.
-    const QJsonObject json = QpdfJson(path, {"qpdf"});
-    const QJsonObject text = Object(json, 4);
-    EXPECT_EQ(text["/Subtype"].toString(), "/Text");
-    EXPECT_EQ(text["/Popup"].toString(), "3 0 R");
-    const QJsonObject page = Object(json, 5);
-    const QJsonArray annots = page["/Annots"].toArray();
-    ASSERT_EQ(annots.size(), 3);
-    const QJsonObject first = annots[0].toObject();
-    EXPECT_EQ(first["/T"].toString(), QString::fromUtf8("u:Łukasz"));
-    EXPECT_EQ(first["/Contents"].toString(), QString::fromUtf8("u:Zažívání ŁŽ€ (note)"));
-    EXPECT_EQ(first["/Name"].toString(), "/Help");
+    // A note's date is its local time with the local zone's offset from universal time. The
+    // zones keep one offset all year, so the offset of the day the test runs is the note's.
+    struct Case {
+        const char* zone;
+        const char* offset;
+    };
+    const Case cases[] = {
+        {"Etc/UTC", "Z"}, {"Asia/Kolkata", "+05'30'"}, {"Pacific/Marquesas", "-09'30'"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const TestSupport::LocalZone zone(c.zone);
+        doc.Create("P", "mm", "");
+        doc.AddPage("", "");
+        const int note = doc.AddLink();
+        const int popup = doc.AddLink();
+        doc.Link(20, 20, 10, 10, note);
+        doc.Link(20, 50, 10, 10, popup);
+        // 15 March 2024 10:20:30 local time.
+        const std::int64_t date = 1710498030;
+        doc.AddNoteAnnotation(note, -1, -1, "Zažívání ŁŽ€ (note)", "Łukasz", date, "help", 0);
+        doc.AddPopupNoteAnnotation(popup, -1, -1, "Plain", "Title", 60, 30, date, "Pin", 4);
+        EXPECT_EQ(doc.Internals().Annotations[0].Text1, "Help");
+        EXPECT_EQ(doc.Internals().Annotations[1].Text1, "Note");
+        const std::string path = TempPath("notes.pdf");
+        const std::string bytes = SaveChecked("notes.pdf");
+        EXPECT_EQ(Count(bytes, "/M (D:20240315102030" + std::string(c.offset) + ")"), 2);
+        // The popup pair comes first (3, 4); the page follows at 5.
+        const QJsonObject json = QpdfJson(path, {"qpdf"});
+        const QJsonObject text = Object(json, 4);
+        EXPECT_EQ(text["/Subtype"].toString(), "/Text");
+        EXPECT_EQ(text["/Popup"].toString(), "3 0 R");
+        const QJsonObject page = Object(json, 5);
+        const QJsonArray annots = page["/Annots"].toArray();
+        ASSERT_EQ(annots.size(), 3);
+        const QJsonObject first = annots[0].toObject();
+        EXPECT_EQ(first["/T"].toString(), QString::fromUtf8("u:Łukasz"));
+        EXPECT_EQ(first["/Contents"].toString(), QString::fromUtf8("u:Zažívání ŁŽ€ (note)"));
+        EXPECT_EQ(first["/Name"].toString(), "/Help");
+    }
 }
 
 TEST_F(PdfLinks, AttachedFilesAreListedSortedAndDatedInLocalTime)
 {
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
+    const TestSupport::LocalZone berlin("Europe/Berlin");
     const std::string zebra = TempPath("zebra.txt");
     const std::string apple = TempPath("apple(1).txt");
     PdfFixtures::WriteFile(zebra, {'z', 'e', 'b', 'r', 'a'});
@@ -136,8 +145,6 @@ TEST_F(PdfLinks, AttachedFilesAreListedSortedAndDatedInLocalTime)
     doc.AddFileAnnotation(clip, 1, -1, -1, "See the file", "Zebra", 5, 8, 0, "paperclip", 0);
     const std::string path = TempPath("attached.pdf");
     const std::string bytes = SaveChecked("attached.pdf");
-    unsetenv("TZ");
-    tzset();
     EXPECT_NE(bytes.find("/Names [\n(apple\\(1\\).txt) 5 0 R\n(zebra.txt) 3 0 R\n]"),
               std::string::npos);
     EXPECT_NE(bytes.find("/Limits [\n(apple\\(1\\).txt)\n(zebra.txt)\n]"), std::string::npos);
