@@ -8,7 +8,9 @@
 #include "schema_step_lists.h"
 #include "support/database.h"
 #include "support/file_bytes.h"
+#include "support/local_zone.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -189,10 +191,19 @@ TEST_F(MakeDBTest, ConstraintsRefuseBadRows)
 
 TEST_F(MakeDBTest, IntakeDateDefaultsToTheLocalDate)
 {
+    // In a zone whose date is not the universal one: twelve hours behind before universal
+    // noon, fourteen ahead after it.
+    const bool morning = QDateTime::currentDateTimeUtc().time().hour() < 12;
+    const TestSupport::LocalZone zone(morning ? "Etc/GMT+12" : "Etc/GMT-14");
+    // The insert may fall on either side of a midnight.
+    const QString before = QDate::currentDate().toString(Qt::ISODate);
     ExecTestSQL(QString::fromLatin1(ClientColumns) +
                 ") values ('a', 'b', 'c', 'd', 'ON', 'p', 'x')");
-    EXPECT_EQ(QueryTestValue("select Intakedate from Clients"),
-              QDate::currentDate().toString(Qt::ISODate));
+    const QString after = QDate::currentDate().toString(Qt::ISODate);
+    const QString stored = QueryTestValue("select Intakedate from Clients");
+    EXPECT_TRUE(stored == before || stored == after)
+        << stored.toStdString() << " is neither " << before.toStdString() << " nor "
+        << after.toStdString();
     EXPECT_EQ(QueryTestValue("select Fee1Cents || Is_Active || EmailOptedIn from Clients"), "010");
 }
 
