@@ -295,7 +295,9 @@ void ClearForm()
 {
     Controls& ui = Ui();
     ui.NotesEditor->clear();
-    ui.SessionDatePicker->setDateTime(Platform::Now());
+    // The date alone: the date entry holds its value in universal time, so a local date and
+    // time handed to it would be converted to another day near midnight.
+    ui.SessionDatePicker->setDate(Platform::Today());
     DBLib::DropStoredLookups(ui.SessionTypeCombo);
     for (QComboBox* combo : {ui.SessionTypeCombo, ui.HourCombo, ui.MinuteCombo, ui.DurationCombo})
         combo->setCurrentIndex(-1);

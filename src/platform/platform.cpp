@@ -51,11 +51,11 @@ Answer ShowMessage(const QString& title, const QString& text, Icon icon, Buttons
 
 QDate Today()
 {
-    return Get().Now().date();
+    return Now().date();
 }
 QDateTime Now()
 {
-    return Get().Now();
+    return Get().Now().toLocalTime();
 }
 
 QString AppDataFolder()

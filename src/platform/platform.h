@@ -62,6 +62,7 @@ void Install(std::unique_ptr<Services> services);
 // preselects No.
 Answer ShowMessage(const QString& title, const QString& text, Icon icon,
                    Buttons buttons = Buttons::Ok, Answer preselected = Answer::Yes);
+// The practice's local date and time, whatever zone the services' clock gives its time in.
 QDate Today();
 QDateTime Now();
 

@@ -1,5 +1,6 @@
 // Saving, updating, deleting and resetting sessions through the main window.
 #include "mainwin_fixture.h"
+#include "support/local_zone.h"
 
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
@@ -56,7 +57,7 @@ protected:
     {
         QTest::mouseClick(Find<QPushButton>("NewButton"), Qt::LeftButton);
         Process();
-        Find<QDateEdit>("SessionDatePicker")->setDateTime(QDateTime(Today, QTime(23, 59)));
+        Find<QDateEdit>("SessionDatePicker")->setDate(Today);
         Find<QComboBox>("HourCombo")->setCurrentText("11");
         Find<QComboBox>("MinuteCombo")->setCurrentText("05");
         Find<QComboBox>("DurationCombo")->setCurrentText(" 50");
@@ -123,6 +124,42 @@ TEST_F(SessionWindowTest, ANewSessionIsWrittenListedAndShown)
     EXPECT_EQ(it->Clients, inserted.Clients);
     EXPECT_EQ(it->Notes, inserted.Notes);
     EXPECT_EQ(it->FeeCents, inserted.FeeCents);
+}
+
+TEST_F(SessionWindowTest, ANewSessionIsOfTheLocalDateWhereverTheUniversalDateDiffers)
+{
+    struct Case {
+        const char* zone;
+        QDateTime now; // local time, a day before or after universal time
+    };
+    const Case cases[] = {
+        {"Europe/Vienna", QDateTime(QDate(2024, 1, 15), QTime(0, 30))},
+        {"America/Toronto", QDateTime(QDate(2024, 3, 4), QTime(19, 30))},
+        {"America/St_Johns", QDateTime(QDate(2024, 4, 2), QTime(22, 0))},
+        {"Pacific/Chatham", QDateTime(QDate(2024, 3, 2), QTime(0, 30))},
+    };
+    OpenMainWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const TestSupport::LocalZone zone(c.zone);
+        desktop->clock = c.now;
+        QTest::mouseClick(Find<QPushButton>("NewButton"), Qt::LeftButton);
+        Process(); // the new-session preset
+        const QString today = c.now.date().toString(Qt::ISODate);
+        EXPECT_EQ(Find<QDateEdit>("SessionDatePicker")->date().toString(Qt::ISODate), today);
+        Find<QComboBox>("HourCombo")->setCurrentText("11");
+        Pick(true, "Anna");
+        Pick(false, "Tom");
+        Find<QTextEdit>("NotesEditor")->setPlainText("notes");
+        desktop->boxes.clear();
+        Save();
+        for (const auto& box : desktop->boxes)
+            ADD_FAILURE() << box.text.toStdString();
+        ASSERT_EQ(Main::CurrentMode(), Main::BrowseMode);
+        EXPECT_EQ(QueryTestValue("select Date from Sessions where ID = ?",
+                                 {DBLib::Value::Integer(LastID("Sessions"))}),
+                  today);
+    }
 }
 
 TEST_F(SessionWindowTest, ARefusedOrFailedSaveKeepsTheEntriesAndTheMode)
