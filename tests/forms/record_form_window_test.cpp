@@ -117,10 +117,31 @@ protected:
     MemoryWindow* window = nullptr;
 };
 
+// A label and an icon keep their picture premultiplied. Turning that back into plain ARGB divides
+// by alpha, which some processors round differently: the picture is compared as it is shown, with
+// the stored one taking the same road to the screen.
 bool SameImage(const QPixmap& shown, int picture)
 {
-    return shown.toImage().convertToFormat(QImage::Format_ARGB32) ==
-           Images::Get(picture).convertToFormat(QImage::Format_ARGB32);
+    return shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
+           Images::Pixmap(picture).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The picture with one fully opaque pixel one step bluer (or less blue), so the change is not
+// lost to premultiplying.
+QPixmap OnePixelChanged(int picture)
+{
+    QImage changed = Images::Get(picture).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < changed.height(); ++y) {
+        for (int x = 0; x < changed.width(); ++x) {
+            const QRgb pixel = changed.pixel(x, y);
+            if (qAlpha(pixel) != 255)
+                continue;
+            const int blue = qBlue(pixel) == 255 ? 254 : qBlue(pixel) + 1;
+            changed.setPixel(x, y, qRgba(qRed(pixel), qGreen(pixel), blue, 255));
+            return QPixmap::fromImage(changed);
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -173,6 +194,21 @@ TEST_F(RecordWindowTest, ModePictureAndNavigationPicturesFollowTheMode)
     EXPECT_TRUE(first->isEnabled());
     EXPECT_TRUE(SameImage(first->icon().pixmap(Images::Get(101).size()), 101));
     EXPECT_TRUE(SameImage(modeImage->pixmap(), 110));
+}
+
+TEST_F(RecordWindowTest, PictureComparisonTellsEveryPictureAndOnePixelApart)
+{
+    for (int shown = Images::First; shown <= Images::Last; ++shown) {
+        for (int other = Images::First; other <= Images::Last; ++other) {
+            const bool same = Images::Get(shown) == Images::Get(other);
+            EXPECT_EQ(SameImage(Images::Pixmap(shown), other), same) << shown << " " << other;
+        }
+    }
+    for (int picture : {101, 105, 109, 110}) {
+        const QPixmap changed = OnePixelChanged(picture);
+        ASSERT_FALSE(changed.isNull()) << picture;
+        EXPECT_FALSE(SameImage(changed, picture)) << picture;
+    }
 }
 
 TEST_F(RecordWindowTest, ListRowsAlternateAndFollowTheRecords)
