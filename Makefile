@@ -13,19 +13,19 @@ deps:
 
 # The generator is chosen by scripts/configure, after the packages are in place.
 configure: deps
-	@bash scripts/configure $(BUILD) -DTANDREVO_WERROR=$(WERROR) -DTANDREVO_BENCH=$(BENCH_FUZZ) \
+	@bash scripts/configure "$(BUILD)" -DTANDREVO_WERROR=$(WERROR) -DTANDREVO_BENCH=$(BENCH_FUZZ) \
 		-DTANDREVO_FUZZ=$(BENCH_FUZZ)
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build "$(BUILD)" -j $(JOBS)
 
 # The program alone, without the test programs.
 program: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target tandrevo
+	@cmake --build "$(BUILD)" -j $(JOBS) --target tandrevo
 
 # The program is a desktop one: without a graphical session Qt could only fail at its start.
 run: display program
-	$(BUILD)/tandrevo
+	"$(BUILD)/tandrevo"
 
 display:
 	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}$${QT_QPA_PLATFORM:-}" ]; then \
@@ -35,23 +35,23 @@ display:
 	fi
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench:
 	@bash scripts/install-deps --bench
-	@bash scripts/configure $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DTANDREVO_BENCH=ON \
+	@bash scripts/configure "$(BUILD)-bench" -DCMAKE_BUILD_TYPE=Release -DTANDREVO_BENCH=ON \
 		-DTANDREVO_WERROR=$(WERROR)
-	@cmake --build $(BUILD)-bench -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)-bench/bench/bench_*; do \
+	@cmake --build "$(BUILD)-bench" -j $(JOBS) --target benchmarks
+	@for b in "$(BUILD)-bench"/bench/bench_*; do \
 		[ -f "$$b" ] && [ -x "$$b" ] || continue; \
-		echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b || exit 1; \
+		echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; \
 	done
 
 fuzz:
 	@bash scripts/install-deps --fuzz
-	@bash scripts/configure $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTANDREVO_FUZZ=ON \
+	@bash scripts/configure "$(BUILD)-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTANDREVO_FUZZ=ON \
 		-DTANDREVO_WERROR=$(WERROR)
-	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
+	@cmake --build "$(BUILD)-fuzz" -j $(JOBS) --target fuzzers
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf "$(BUILD)" "$(BUILD)-bench" "$(BUILD)-fuzz"
