@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <utility>
 
 namespace TestSupport {
 
@@ -26,11 +27,23 @@ QString UseTemporaryHome()
         homeDir = std::make_unique<QTemporaryDir>(
             QDir::tempPath() + QStringLiteral("/tandrevo-test-home-of-a-practice-XXXXXX"));
         home = homeDir->path();
-        QDir(home).mkpath(QStringLiteral(".local/share"));
-        QDir(home).mkpath(QStringLiteral("tmp"));
         qputenv("HOME", QFile::encodeName(home));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-        qputenv("TMPDIR", QFile::encodeName(home + QStringLiteral("/tmp")));
+        // Every folder a program writes to by the desktop's rules, so that neither the program
+        // nor Qt writes into the user's own (a documents folder named by the user's config).
+        const std::pair<const char*, QString> folders[] = {
+            {"XDG_DATA_HOME", QStringLiteral("/.local/share")},
+            {"XDG_CONFIG_HOME", QStringLiteral("/.config")},
+            {"XDG_CACHE_HOME", QStringLiteral("/.cache")},
+            {"XDG_STATE_HOME", QStringLiteral("/.local/state")},
+            {"XDG_RUNTIME_DIR", QStringLiteral("/runtime")},
+            {"TMPDIR", QStringLiteral("/tmp")},
+        };
+        for (const auto& [variable, folder] : folders) {
+            QDir().mkpath(home + folder);
+            qputenv(variable, QFile::encodeName(home + folder));
+        }
+        // Qt passes over a runtime folder that others may enter, for one in /tmp.
+        ::chmod(QFile::encodeName(home + QStringLiteral("/runtime")).constData(), 0700);
     }
     return home;
 }

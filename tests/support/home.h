@@ -21,7 +21,8 @@ inline std::ostream& operator<<(std::ostream& os, const QString& text)
 
 namespace TestSupport {
 
-// Points HOME, XDG_DATA_HOME and TMPDIR at a fresh temporary folder for this process.
+// Points HOME, the XDG_*_HOME folders, XDG_RUNTIME_DIR and TMPDIR at a fresh temporary folder
+// for this process; it stays in TMPDIR's folder, removed when the program ends.
 QString UseTemporaryHome();
 QString HomeFolder();
 
