@@ -3,6 +3,8 @@
 #include "pdf_core_test_support.h"
 #include "support/sync_log.h"
 
+#include <QCoreApplication>
+
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -358,13 +360,15 @@ TEST(PdfLocale, DocumentBytesDoNotFollowTheLocale)
     doc.FreeOutput();
 }
 
-// The second registration of these tests runs them under a decimal-comma locale; make sure that
-// locale is really in force there, or that run would prove nothing.
+// The second registration of these tests runs them under a decimal-comma locale and says so by
+// an argument of its own; make sure that locale is really in force there, or that run would prove
+// nothing.
 TEST_F(PdfOutput, DecimalCommaRunReallyHasADecimalComma)
 {
-    const char* all = std::getenv("LC_ALL");
     doc.Create("", "", "");
-    if (all != nullptr && std::string(all) == "de_DE.UTF-8") {
+    if (QCoreApplication::arguments().contains(QStringLiteral("--decimal-comma-run"))) {
+        const char* all = std::getenv("LC_ALL");
+        EXPECT_EQ(std::string(all ? all : ""), "de_DE.UTF-8");
         EXPECT_EQ(doc.Internals().Doc.LocaleDecimalSeparator, ",");
     }
     doc.AddPage("", "");

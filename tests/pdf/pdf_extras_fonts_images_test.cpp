@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <regex>
@@ -30,6 +31,15 @@ std::string Write(const std::string& name, const PdfFixtures::Bytes& bytes)
     const std::string path = TempPath(name);
     PdfFixtures::WriteFile(path, bytes);
     return path;
+}
+
+// pdftotext writes its numbers with a decimal point, whatever the locale of the reader.
+double Number(const std::string& text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
+    return value;
 }
 
 int Count(const std::string& text, const std::string& what)
@@ -238,8 +248,8 @@ TEST_F(PdfRefusedFonts, AreNotAddedAndTheTextKeepsRealWidths)
     double lastMax = 0, lastY = -1, keptWidth = 0;
     for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word);
          it != std::sregex_iterator(); ++it) {
-        const double xMin = std::stod((*it)[1]), y = std::stod((*it)[2]);
-        const double xMax = std::stod((*it)[3]);
+        const double xMin = Number((*it)[1]), y = Number((*it)[2]);
+        const double xMax = Number((*it)[3]);
         const std::string text = (*it)[4];
         words.push_back(text);
         EXPECT_GT(xMax - xMin, 2.0 * double(text.size())) << text;
