@@ -195,6 +195,12 @@ private:
     std::unique_ptr<Writer> writer_;
 };
 
+// True when the file is a whole document as Save writes it: the header first, and at the end
+// the cross-reference table, the trailer, "startxref", the table's offset and "%%EOF", each entry
+// of the table leading to its object. A file cut short, a folder, or a file of another writer
+// is not.
+bool IsWholeFile(const std::string& fileName);
+
 // True when the core fonts' encoding (Windows-1252) holds every character of the text; the
 // writer draws any other character of it as "?".
 bool CoreFontsCanShow(const std::string& text);

@@ -6,12 +6,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
 namespace Pdf {
 
 namespace {
 
 constexpr const char* kProducer = "Tandrevo PDF 1.0.0.0";
+// The lines that begin and end a document as BeginDocument and EndDocument write them, and the
+// length of a cross-reference entry ("%010d 00000 n " and its line feed).
+constexpr std::string_view kHeader = "%PDF-1.3\n";
+constexpr std::string_view kEnd = "%%EOF\n";
+constexpr std::size_t kEntryLength = 20;
 
 std::string Num(long long n)
 {
@@ -282,6 +290,78 @@ void Writer::EndDocument()
     ResourcesHooks.clear();
     CatalogHooks.clear();
     CloseHooks.clear();
+}
+
+namespace {
+
+// The decimal number that stands at the position, up to the line feed; -1 for anything else.
+long long NumberAt(std::string_view bytes, std::size_t at, char end)
+{
+    const std::size_t stop = bytes.find(end, at);
+    if (stop == std::string_view::npos || stop == at || stop - at > 18)
+        return -1;
+    long long value = 0;
+    for (std::size_t i = at; i < stop; ++i) {
+        if (bytes[i] < '0' || bytes[i] > '9')
+            return -1;
+        value = value * 10 + (bytes[i] - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+bool IsWholeFile(const std::string& fileName)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error))
+        return false;
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::string read;
+    char block[16384];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        read.append(block, got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return false;
+    const std::string_view bytes(read);
+    if (!bytes.starts_with(kHeader) || !bytes.ends_with(kEnd))
+        return false;
+    // "startxref", the table's offset, "%%EOF".
+    const std::size_t last = bytes.size() - kEnd.size();
+    const std::size_t mark = bytes.rfind("\nstartxref\n", last);
+    if (mark == std::string_view::npos)
+        return false;
+    const std::size_t offsetAt = mark + std::string_view("\nstartxref\n").size();
+    const long long xref = NumberAt(bytes, offsetAt, '\n');
+    if (xref < 0 || bytes.find('\n', offsetAt) + 1 != last ||
+        static_cast<std::size_t>(xref) >= mark || bytes.substr(xref, 7) != "xref\n0 ")
+        return false;
+    // The table: its size, the free entry, one entry per object, then the trailer.
+    const std::size_t sizeAt = static_cast<std::size_t>(xref) + 7;
+    const long long size = NumberAt(bytes, sizeAt, '\n');
+    if (size < 1 || static_cast<unsigned long long>(size) > bytes.size() / kEntryLength)
+        return false;
+    const std::size_t entries = bytes.find('\n', sizeAt) + 1;
+    const std::size_t trailer = entries + static_cast<std::size_t>(size) * kEntryLength;
+    if (trailer >= mark || bytes.substr(entries, kEntryLength) != "0000000000 65535 f \n" ||
+        bytes.substr(trailer, 8) != "trailer\n")
+        return false;
+    for (long long object = 1; object < size; ++object) {
+        const std::size_t entry = entries + static_cast<std::size_t>(object) * kEntryLength;
+        const long long offset = NumberAt(bytes, entry, ' ');
+        if (offset < 0 || bytes.substr(entry + 10, 10) != " 00000 n \n")
+            return false;
+        const std::string opens = Num(object) + " 0 obj\n";
+        if (offset != 0 && (static_cast<std::size_t>(offset) >= static_cast<std::size_t>(xref) ||
+                            bytes.substr(static_cast<std::size_t>(offset), opens.size()) != opens))
+            return false;
+    }
+    return true;
 }
 
 } // namespace Pdf

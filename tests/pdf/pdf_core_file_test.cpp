@@ -3,9 +3,11 @@
 
 #include "pdf_core_test_support.h"
 
+#include <filesystem>
 #include <string_view>
 
 using namespace PdfTest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -101,6 +103,56 @@ TEST_F(PdfFile, SmallestDocumentIsByteExact)
     const std::string bytes = SaveChecked("smallest.pdf");
     EXPECT_EQ(bytes.size(), 738u);
     EXPECT_EQ(bytes, SmallestDocument());
+}
+
+// A file the writer finished is whole. Any part of it is not, nor the file with a byte changed
+// in its table or the table's offset, with bytes after its end, with other line ends, a folder of
+// its name or no file.
+TEST_F(PdfFile, OnlyAFinishedFileIsWhole)
+{
+    ASSERT_TRUE(doc.Create("P", "mm", ""));
+    doc.AddPage("", "");
+    doc.SetFont("Arial", "", 10);
+    doc.Cell(40, 10, "Invoice 17", 0, 1, "", 0, 0);
+    const std::string bytes = SaveChecked("whole.pdf");
+    EXPECT_TRUE(Pdf::IsWholeFile(TempPath("whole.pdf")));
+
+    const std::string path = TempPath("other.pdf");
+    const auto whole = [&](const std::string& content) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+        return Pdf::IsWholeFile(path);
+    };
+    EXPECT_TRUE(whole(bytes));
+    for (std::size_t length = 0; length < bytes.size(); ++length)
+        EXPECT_FALSE(whole(bytes.substr(0, length))) << length;
+
+    const std::size_t startxref = bytes.rfind("startxref\n") + 10;
+    const std::size_t table = std::stoul(bytes.substr(startxref));
+    const std::size_t firstObject = bytes.find(" 00000 n \n", table) - 1;
+    const auto changed = [&](std::size_t at) {
+        std::string copy = bytes;
+        copy[at] = copy[at] == '9' ? '8' : static_cast<char>(copy[at] + 1);
+        return copy;
+    };
+    std::string crlf;
+    for (const char c : bytes)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"the table's offset", changed(startxref)},
+        {"an object's offset", changed(firstObject)},
+        {"the table's size", changed(table + 7)},
+        {"a byte after the end", bytes + "x"},
+        {"other line ends", crlf},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(whole(c.content)) << c.name;
+
+    ASSERT_TRUE(fs::create_directory(TempPath("folder.pdf")));
+    EXPECT_FALSE(Pdf::IsWholeFile(TempPath("folder.pdf")));
+    EXPECT_FALSE(Pdf::IsWholeFile(TempPath("missing.pdf")));
 }
 
 TEST_F(PdfFile, CloseWithoutCreateGivesTheSmallestDocument)
