@@ -198,6 +198,12 @@ bool HasTheStepsColumns(int64_t connection, const std::vector<SchemaStep>& steps
     return true;
 }
 
+// Whether the file has the table; nothing when the file could not be asked.
+std::optional<bool> HasTable(int64_t connection, const QString& table)
+{
+    return HasStep(connection, {table, {{SchemaObject::Kind::Table, table, table}}, {}});
+}
+
 bool RunStep(int64_t connection, const SchemaStep& step)
 {
     return RunNeeded(connection, [&]() -> std::optional<QStringList> {
@@ -287,12 +293,20 @@ QString CreationScript(const InitialAccount& account, size_t stepCount, const QS
 
 namespace {
 
+QStringList RetiredTableNames()
+{
+    QStringList names;
+    for (const RetiredTable& table : RetiredTables())
+        names << table.name;
+    return names;
+}
+
 bool CheckIdentityOf(int64_t connection, const std::vector<SchemaStep>& steps,
                      DBLib::FailureBox failureBox)
 {
-    return DBLib::CheckDatabaseIdentity(connection, ExpectedApplicationID, ExpectedVendorID,
-                                        {TablesOf(steps.front()), SchemaTables(steps)},
-                                        failureBox) &&
+    return DBLib::CheckDatabaseIdentity(
+               connection, ExpectedApplicationID, ExpectedVendorID,
+               {TablesOf(steps.front()), SchemaTables(steps) + RetiredTableNames()}, failureBox) &&
            HasTheStepsColumns(connection, steps);
 }
 
@@ -322,6 +336,8 @@ bool IsOfALaterVersion(int64_t connection, const std::vector<SchemaStep>& steps)
         return false;
     // A later version has run every step of this one: each table with all of its columns.
     std::set<QString> known;
+    for (const QString& retired : RetiredTableNames())
+        known.insert(retired.toLower());
     bool more = false;
     for (const TableColumns& table : SchemaColumns(steps)) {
         known.insert(table.table.toLower());
@@ -355,8 +371,30 @@ bool UpgradeFile(int64_t connection, const std::vector<SchemaStep>& steps)
     const std::optional<QStringList> missing = MissingAuditRows(connection, steps);
     if (!missing)
         return false;
-    return missing->isEmpty() ||
-           RunNeeded(connection, [&] { return MissingAuditRows(connection, steps); });
+    if (!missing->isEmpty() &&
+        !RunNeeded(connection, [&] { return MissingAuditRows(connection, steps); }))
+        return false;
+    for (const RetiredTable& table : RetiredTables()) {
+        const std::optional<bool> has = HasTable(connection, table.name);
+        if (!has)
+            return false;
+        if (!*has)
+            continue;
+        // Not done on a file that cannot be written: it works with the table all the same, and a
+        // read-only file must open with its warning, not end the start.
+        RunNeeded(connection, [&]() -> std::optional<QStringList> {
+            const std::optional<bool> still = HasTable(connection, table.name);
+            if (!still)
+                return std::nullopt;
+            if (!*still)
+                return QStringList();
+            std::optional<QStringList> statements = table.carryOver(connection);
+            if (statements)
+                *statements << QStringLiteral("DROP TABLE ") + table.name;
+            return statements;
+        });
+    }
+    return true;
 }
 
 bool CreateDatabase(const QString& path, const QString& extraSQL)

@@ -6,7 +6,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace MakeDB {
@@ -63,6 +65,15 @@ struct SchemaStep {
 // a new file runs them all, a file of an earlier version the ones it lacks. The first step is
 // the file as first released; a file without it is none of ours.
 const std::vector<SchemaStep>& SchemaSteps();
+// A table an earlier version made that the file no longer keeps: a file has the tables of the
+// first step and no more, which is how other programs and older versions know it. The upgrade
+// drops it after the statements that carry its rows into the tables that stay, in one
+// transaction; they are read on the held file (nothing when it could not be read).
+struct RetiredTable {
+    QString name;
+    std::function<std::optional<QStringList>(int64_t connection)> carryOver;
+};
+const std::vector<RetiredTable>& RetiredTables();
 // A step of the statements (CREATE TABLE, CREATE [UNIQUE] INDEX, CREATE TRIGGER, ALTER TABLE
 // ... ADD COLUMN), with what they make read from their text; line ends as a file keeps them.
 SchemaStep MakeStep(const QString& name, const QStringList& statements,
@@ -114,25 +125,28 @@ inline constexpr int64_t ExpectedVendorID = 140258;
 
 // True when the file open on the connection is one of ours that the steps can bring up to date:
 // our application id and user_version, every table of the first step, no table that no step
-// makes, and each table's columns those the steps give it, a later step's missing only where
-// that step can still add them, none of its columns being there yet (names compared without
-// regard to case). After its box when the file cannot be
-// read, unless another program holds it.
+// makes but a retired one, and each table's columns those the steps give it, a later step's
+// missing only where that step can still add them, none of its columns being there yet (names
+// compared without regard to case). After its box when the file cannot be read, unless another
+// program holds it.
 bool CheckIdentity(int64_t connection, const std::vector<SchemaStep>& steps = SchemaSteps());
 // The same without a box of its own when the file cannot be read: for a caller whose own
 // report names the file and gives the engine's words.
 bool CheckIdentitySilently(int64_t connection);
 // True when the file open on the connection is one of ours made by a later version of the
 // program, which these steps cannot take: our application id and user_version, every table and
-// column the steps make, and besides a table or a column that no step makes. Silent.
+// column the steps make, and besides a table or a column that no step makes (a retired table
+// aside). Silent.
 bool IsOfALaterVersion(int64_t connection, const std::vector<SchemaStep>& steps = SchemaSteps());
 
 // Runs the steps that the file open on the connection lacks, in order, each in a transaction of
 // its own, then adds the audited-column rows of the steps' maps that the file lacks (its rows
-// keep their IDs: the audit log refers to them; a file without any keeps its audit off); a file
-// that has it all is not written to.
+// keep their IDs: the audit log refers to them; a file without any keeps its audit off), and
+// retires the retired tables the file has; a file that has it all is not written to.
 // Silent: false when a step or the rows could not be written (read-only, held by another
-// program, a half-made step); that step is rolled back, the steps before it stay.
+// program, a half-made step); that step is rolled back, the steps before it stay. A retired
+// table that cannot be dropped stays, and the upgrade counts as done: the file works with it
+// (its rows are read where it is), and the next upgrade that can write retires it.
 bool UpgradeFile(int64_t connection, const std::vector<SchemaStep>& steps = SchemaSteps());
 
 } // namespace MakeDB

@@ -6,6 +6,7 @@
 #include "foundation/session_record.h"
 #include "foundation/template_record.h"
 #include "foundation/therapist_record.h"
+#include "foundation/unwritten_invoices.h"
 
 #include <QRegularExpression>
 
@@ -342,15 +343,6 @@ const char* const SessionLinkIndexStatements[] = {
     "CREATE INDEX IF NOT EXISTS SessionClientsBySession ON SessionClients (SessionID)",
     "CREATE INDEX IF NOT EXISTS SessionTherapistsBySession ON SessionTherapists (SessionID)"};
 
-// The invoices a print has numbered whose PDF is not written yet: recorded in the transaction
-// that numbers them and each taken out once its PDF is written, so that a print that was killed
-// or could not write a file leaves word of what is missing.
-const char* const UnwrittenInvoiceStatements[] = {
-    R"sql(CREATE TABLE UnwrittenInvoices (
-    ID INTEGER PRIMARY KEY AUTOINCREMENT,
-    InvoiceNumber INTEGER UNIQUE NOT NULL REFERENCES InvoiceHeaders (InvoiceNumber)
-))sql"};
-
 // The first release's triggers leave out these columns, which its windows write with others
 // but a single update can write alone (Lookups spell theirs as LookupType). The fee columns of
 // Clients stay left out: a fee changed alone leaves the client's stamp as it was.
@@ -503,9 +495,16 @@ const std::vector<SchemaStep>& SchemaSteps()
         Step("InvoiceTax", InvoiceTaxStatements),
         Step("SessionLinkIndexes", SessionLinkIndexStatements),
         MakeStep(QStringLiteral("StampedColumns"), StampStatements()),
-        Step("UnwrittenInvoices", UnwrittenInvoiceStatements),
     };
     return steps;
+}
+
+const std::vector<RetiredTable>& RetiredTables()
+{
+    static const std::vector<RetiredTable> tables{
+        {QString::fromLatin1(UnwrittenInvoices::OldTable), UnwrittenInvoices::CarryOverOldTable},
+    };
+    return tables;
 }
 
 std::vector<TableColumns> SchemaColumns(const std::vector<SchemaStep>& steps)

@@ -1,5 +1,6 @@
 #include "foundation/settings_store.h"
 #include "foundation/secret_store.h"
+#include "foundation/unwritten_invoices.h"
 
 #include <algorithm>
 #include <map>
@@ -258,7 +259,9 @@ std::vector<BoundStatement> BuildSettingsSQL(const SettingsRecordData& record,
                                              const QString& storedPassword)
 {
     std::vector<BoundStatement> statements;
-    statements.push_back({QStringLiteral("delete from Settings"), {}});
+    // The record of invoices left without their PDF is no setting: it stays.
+    statements.push_back({QStringLiteral("delete from Settings where KeyStr <> ?"),
+                          {DBLib::Value::Text(QString::fromLatin1(UnwrittenInvoices::Key))}});
     for (const SettingKey& key : SaveOrder()) {
         QString value;
         if (key.integer)

@@ -50,9 +50,10 @@ SettingsRecordData WithReadableValues(const SettingsRecordData& record);
 
 using BoundStatement = DBLib::Statement;
 
-// The unit of work that stores the record: delete every row, then one insert per key in the
-// save order, key and value bound as parameters; storedPassword is the SMTPPassword row's value
-// (the protected form).
+// The unit of work that stores the record: delete every row but the one that is no setting (the
+// invoices left without their PDF, foundation/unwritten_invoices.h), then one insert per key in
+// the save order, key and value bound as parameters; storedPassword is the SMTPPassword row's
+// value (the protected form).
 std::vector<BoundStatement> BuildSettingsSQL(const SettingsRecordData& record,
                                              const QString& storedPassword);
 

@@ -3,6 +3,7 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
+#include "foundation/unwritten_invoices.h"
 #include "platform/durable_files.h"
 #include "platform/platform.h"
 
@@ -57,30 +58,15 @@ void RemoveInterruptedInvoices(const Reports::ReportContext& context, const char
 
 Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers)
 {
-    Batch batch;
-    for (const int64_t number : numbers)
-        batch.push_back({QStringLiteral("insert into UnwrittenInvoices (InvoiceNumber) values (?)"),
-                         {DBLib::Value::Integer(number)},
-                         1});
-    return batch;
+    if (numbers.empty())
+        return {};
+    const DBLib::Statement add = UnwrittenInvoices::AddStatement(numbers);
+    return {{add.sql, add.params, 1}};
 }
 
 void ForgetUnwritten(int64_t number)
 {
-    DBLib::ExecSilently(DBLib::MainConnection,
-                        QStringLiteral("delete from UnwrittenInvoices where InvoiceNumber = ?"),
-                        {DBLib::Value::Integer(number)});
-}
-
-std::vector<int64_t> UnwrittenInvoices()
-{
-    std::vector<int64_t> numbers;
-    DBLib::Query query(
-        DBLib::MainConnection,
-        QStringLiteral("select InvoiceNumber from UnwrittenInvoices order by InvoiceNumber"));
-    while (query.Next())
-        numbers.push_back(query.Integer("InvoiceNumber"));
-    return numbers;
+    UnwrittenInvoices::Remove(DBLib::MainConnection, {number});
 }
 
 std::vector<int64_t> TellUnwrittenInvoices()
@@ -91,7 +77,11 @@ std::vector<int64_t> TellUnwrittenInvoices()
             {QStringLiteral("Invoicing"), QStringLiteral("TellUnwrittenInvoices")});
         if (!work.TryOpen())
             return {};
-        numbers = UnwrittenInvoices();
+        const std::optional<std::vector<int64_t>> recorded =
+            UnwrittenInvoices::Recorded(work.Connection());
+        if (!recorded)
+            return {};
+        numbers = *recorded;
     }
     if (numbers.empty())
         return {};

@@ -17,18 +17,15 @@ namespace Invoicing {
 void RemoveInterruptedInvoices(const Reports::ReportContext& context, const char* group,
                                const char* key);
 
-// The numbered invoices whose PDF is not written yet are kept in the file from the transaction
-// that numbers them until a print or a reprint has written each one, so that a print killed or
-// failed part way is told at the next start instead of leaving invoices nobody sent.
+// The numbered invoices whose PDF is not written yet are recorded in the file
+// (foundation/unwritten_invoices.h) from the transaction that numbers them until a print or a
+// reprint has written each one.
 
-// The statements that record the new invoices; they belong in the batch that numbers them.
+// The statement that records the new invoices; it belongs in the batch that numbers them.
 Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers);
 // The invoice's PDF is written (on the open main connection). A record that cannot be removed
 // stays: a needless reminder, which Reprint ends, is better than a missing one.
 void ForgetUnwritten(int64_t number);
-// The recorded numbers, smallest first, on the open main connection; none when they cannot be
-// read.
-std::vector<int64_t> UnwrittenInvoices();
 // When invoices are recorded, a box names them and points to Reprint. Opens the file itself;
 // gives the numbers named.
 std::vector<int64_t> TellUnwrittenInvoices();

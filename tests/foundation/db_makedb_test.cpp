@@ -8,6 +8,7 @@
 #include "schema_step_lists.h"
 #include "support/database.h"
 #include "support/file_bytes.h"
+#include "support/fresh_tables.h"
 #include "support/local_zone.h"
 
 #include <QDateTime>
@@ -40,6 +41,15 @@ TEST_F(MakeDBTest, NewFileHasTheTablesOfItsStepsAndTheIdentityNumbers)
 {
     EXPECT_EQ(QueryTestValue("PRAGMA user_version"), "140258");
     EXPECT_EQ(QueryTestValue("PRAGMA application_id"), "1002");
+    // The nineteen tables by which other programs know the file, and no more.
+    EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
+                             "where type = 'table' and name not like 'sqlite?_%' escape '?' "
+                             "order by lower(name))")
+                  .split(','),
+              TestSupport::FreshTables);
+    EXPECT_EQ(QueryTestValue("select count(*) from sqlite_master where type = 'table' and name "
+                             "not like 'sqlite?_%' escape '?'"),
+              TestSupport::FreshTableCount);
     EXPECT_EQ(QueryTestValue("select group_concat(name, ',') from (select name from sqlite_master "
                              "where type = 'table' and name not like 'sqlite?_%' escape '?' "
                              "order by rowid)"),
@@ -551,6 +561,92 @@ TEST_F(MakeDBTest, AFileOfMoreStepsThanTheProgramsIsOfALaterVersion)
         EXPECT_EQ(MakeDB::IsOfALaterVersion(UpgradeConnection), c.later);
         EXPECT_EQ(MakeDB::CheckIdentity(UpgradeConnection), !c.later);
         DBLib::CloseDatabase(UpgradeConnection);
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+namespace {
+
+// The identity by which other programs know a file: its application id, its user_version and
+// the number of its tables, the engine's own not counted.
+QString Identity(const QString& path)
+{
+    return Lines(path, "select (select application_id from pragma_application_id) || ' ' || "
+                       "(select user_version from pragma_user_version) || ' ' || (select "
+                       "count(*) from sqlite_master where type = 'table' and name not like "
+                       "'sqlite?_%' escape '?') as line");
+}
+
+const QString OurIdentity = "1002 140258 " + TestSupport::FreshTableCount;
+
+} // namespace
+
+// The build before added a twentieth table to every file, of the invoices a print left without
+// their PDF. Such a file is ours; its upgrade carries the table's numbers into their record, with
+// those the record holds, and drops the table: the file is again as a new one, identity and all.
+TEST_F(MakeDBTest, AFileOfTheBuildBeforeGetsItsTablesBackWithItsRecord)
+{
+    const Steps& ours = MakeDB::SchemaSteps();
+    const QString fresh = Master(MakeFileOfSteps(ours, ours.size()));
+    const struct {
+        const char* name;
+        std::vector<int64_t> inTable;
+        const char* inRecord;
+        const char* recorded;
+    } cases[] = {
+        {"the table alone", {3, 2}, nullptr, "2,3"},
+        {"the table and the record", {4, 1}, "1,7", "1,4,7"},
+        {"an empty table", {}, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = MakeFileOfSteps(ours, ours.size());
+        UseDatabaseFile(path);
+        TestSupport::MakeLastBuildsUnwrittenTable(c.inTable);
+        if (c.inRecord)
+            ExecTestSQL(QStringLiteral("insert into Settings (KeyStr, ValueStr) values "
+                                       "('UnwrittenInvoiceNumbers', '%1')")
+                            .arg(QLatin1String(c.inRecord)));
+        ASSERT_NE(Identity(path), OurIdentity);
+        EXPECT_TRUE(IsOurs(path));
+        ASSERT_TRUE(DBLib::OpenDatabase(UpgradeConnection, path));
+        EXPECT_FALSE(MakeDB::IsOfALaterVersion(UpgradeConnection));
+        DBLib::CloseDatabase(UpgradeConnection);
+
+        EXPECT_TRUE(UpgradeOnce(path));
+        EXPECT_EQ(Identity(path), OurIdentity);
+        EXPECT_EQ(Master(path), fresh);
+        EXPECT_EQ(QueryTestValue("select count(*) from sqlite_sequence where name = "
+                                 "'UnwrittenInvoices'"),
+                  "0");
+        EXPECT_EQ(TestSupport::RecordedUnwritten(), QLatin1String(c.recorded));
+        EXPECT_TRUE(IsOurs(path));
+        // A second start runs nothing.
+        const QByteArray upgraded = TestSupport::ReadBytes(path);
+        EXPECT_TRUE(UpgradeOnce(path));
+        EXPECT_EQ(TestSupport::ReadBytes(path), upgraded);
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+// A file that cannot be written needs no upgrade to be used: one of the nineteen tables, and one
+// of the build before whose table stays until a start can write.
+TEST_F(MakeDBTest, AnUpgradeOfAFileThatCannotBeWrittenLeavesItAsItIs)
+{
+    const Steps& ours = MakeDB::SchemaSteps();
+    for (const bool lastBuilds : {false, true}) {
+        SCOPED_TRACE(lastBuilds ? "the build before's" : "nineteen tables");
+        const QString path = MakeFileOfSteps(ours, ours.size());
+        UseDatabaseFile(path);
+        ExecTestSQL("DROP TABLE IF EXISTS UnwrittenInvoices");
+        if (lastBuilds)
+            TestSupport::MakeLastBuildsUnwrittenTable({2});
+        const QByteArray before = TestSupport::ReadBytes(path);
+        ASSERT_TRUE(DBLib::OpenDatabaseReadOnly(UpgradeConnection, path));
+        EXPECT_TRUE(MakeDB::CheckIdentity(UpgradeConnection));
+        EXPECT_TRUE(MakeDB::UpgradeFile(UpgradeConnection));
+        DBLib::CloseDatabase(UpgradeConnection);
+        EXPECT_EQ(TestSupport::ReadBytes(path), before);
     }
     EXPECT_TRUE(desktop->boxes.empty());
 }

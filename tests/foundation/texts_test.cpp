@@ -278,12 +278,16 @@ TEST(TextTables, HaveNoEmptyTextAndOneDuplicate)
 
 // The database window describes a table by the text Info<Table>, kept in the group of the window
 // that keeps the table: one group of each language holds it, so the description found does not
-// depend on the order of the groups.
+// depend on the order of the groups. A retired table, which a file that could not be upgraded
+// still shows, has one too.
 TEST(TextTables, DescribeEveryTableOfTheSchemaInOneGroup)
 {
+    QStringList tables = MakeDB::SchemaTables();
+    for (const MakeDB::RetiredTable& retired : MakeDB::RetiredTables())
+        tables << retired.name;
     for (const TextPair* table : {TextsEN, TextsDE}) {
         const auto keys = KeySet(Entries(table));
-        for (const QString& name : MakeDB::SchemaTables()) {
+        for (const QString& name : tables) {
             const QString key = ("Info" + name).toUpper();
             QStringList holders;
             for (const auto& [group, k] : keys)

@@ -3,6 +3,7 @@
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/form_prepare_invoices_state.h"
 #include "invoicing_fixture.h"
+#include "support/database.h"
 #include "support/date_typing.h"
 #include "support/typed_fees.h"
 #include "support/window_driver.h"
@@ -855,7 +856,7 @@ TEST_F(WindowsTest, PrintingTakesThePreparedInvoicesDatedUpToThePrintingDate)
                   annaSecond);
         EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 2);
         EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceDetails")), 2);
-        EXPECT_EQ(CountRows(QStringLiteral("UnwrittenInvoices")), 0);
+        EXPECT_EQ(TestSupport::RecordedUnwritten(), QString());
         const QString first = TestSupport::CheckedPdfText(pdf(1));
         EXPECT_TRUE(first.contains(QStringLiteral("2024-03-10"))) << first;
         EXPECT_TRUE(first.contains(QStringLiteral("80.00"))) << first;
@@ -875,7 +876,7 @@ TEST_F(WindowsTest, PrintingTakesThePreparedInvoicesDatedUpToThePrintingDate)
                   QStringLiteral("1 2024-03-10, 3 2024-03-14, 2 2024-03-15"));
         EXPECT_EQ(CountRows(QStringLiteral("Sessions"), QStringLiteral("InvoiceDate is null")), 0);
         EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 0);
-        EXPECT_EQ(CountRows(QStringLiteral("UnwrittenInvoices")), 0);
+        EXPECT_EQ(TestSupport::RecordedUnwritten(), QString());
         for (const int number : {2, 3})
             EXPECT_FALSE(TestSupport::CheckedPdfText(pdf(number)).isEmpty()) << number;
         QApplication::processEvents();
@@ -899,9 +900,7 @@ TEST_F(WindowsTest, AnInvoiceLeftWithoutItsPdfIsNamedUntilItIsReprinted)
     PrepareInvoices::CloseForm();
     invoicingWindow.Click("PrintButton");
     EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 3);
-    EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(InvoiceNumber) from "
-                                            "UnwrittenInvoices")),
-              QStringLiteral("2"));
+    EXPECT_EQ(TestSupport::RecordedUnwritten(), QStringLiteral("2"));
 
     struct Case {
         const char* language;
@@ -935,7 +934,7 @@ TEST_F(WindowsTest, AnInvoiceLeftWithoutItsPdfIsNamedUntilItIsReprinted)
     invoicingWindow.Click("ReprintButton");
     EXPECT_TRUE(TestSupport::CheckedPdfText(Pdf(QStringLiteral("Rechnungskopie_2.PDF")))
                     .contains(QStringLiteral("Rechnungsnummer")));
-    EXPECT_EQ(CountRows(QStringLiteral("UnwrittenInvoices")), 0);
+    EXPECT_EQ(TestSupport::RecordedUnwritten(), QString());
     ReopenInvoicing();
     EXPECT_TRUE(invoicingWindow.BoxTexts().empty());
     EXPECT_EQ(invoicingWindow.Text("ReprintNumber"), QString());

@@ -212,7 +212,7 @@ TEST_F(InvoicePrintCrash, TheNextStartNamesTheInvoicesAKilledPrintLeftWithoutPdf
     ASSERT_EQ(whole.flushes, Invoices) << whole.output.toStdString();
     UseDatabaseFile(DatabaseIn(whole.folder));
     EXPECT_EQ(QueryTestValue("select count(*) from InvoiceHeaders"), "3");
-    EXPECT_EQ(QueryTestValue("select count(*) from UnwrittenInvoices"), "0");
+    EXPECT_EQ(TestSupport::RecordedUnwritten(), "");
     EXPECT_TRUE(StartAgain(whole.folder).empty());
 
     std::vector<std::pair<int, int>> kills;
@@ -230,8 +230,8 @@ TEST_F(InvoicePrintCrash, TheNextStartNamesTheInvoicesAKilledPrintLeftWithoutPdf
         EXPECT_EQ(QueryTestValue("pragma integrity_check"), "ok");
         const std::vector<int64_t> stored = Numbers("select group_concat(InvoiceNumber) from "
                                                     "InvoiceHeaders");
-        const std::vector<int64_t> recorded = Numbers("select group_concat(InvoiceNumber) from "
-                                                      "UnwrittenInvoices");
+        const std::vector<int64_t> recorded = Numbers("select ValueStr from Settings where "
+                                                      "KeyStr = 'UnwrittenInvoiceNumbers'");
         std::vector<int64_t> missing;
         for (const int64_t number : stored)
             if (!QFileInfo::exists(OutputIn(run.folder) +

@@ -19,6 +19,7 @@
 #include "support/database.h"
 #include "support/file_bytes.h"
 #include "support/fixtures.h"
+#include "support/fresh_tables.h"
 #include "support/read_only.h"
 #include "support/seed.h"
 
@@ -735,6 +736,62 @@ TEST_F(StartupFlow, AReadOnlyDatabaseIsToldBeforeTheLogin)
     EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
 }
 
+// The build before added a twentieth table to every file at its first start, for the invoices a
+// print left without their PDF. Such a file that cannot be written opens with the read-only
+// warning, as a file of the nineteen tables does, and stays as it is; its first start that can
+// write brings it back to the nineteen tables, its invoices kept in their record and named.
+TEST_F(StartupFlow, AFileOfTheBuildBeforeGetsItsTablesBackAtItsFirstWritableStart)
+{
+    const QString practice = TestSupport::HomeFolder() + "/build-before/";
+    const QString practiceDatabase = practice + "Tandrevo.DB3";
+    Install(practice);
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    const auto start = [&] {
+        WhenLoginOpens({Type(account.userName, account.password)});
+        Main::OpenForm_Main();
+        EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+        QStringList texts;
+        for (const auto& box : desktop->boxes)
+            texts << box.text;
+        return texts;
+    };
+    const auto tables = [] {
+        return TestSupport::QueryTestValue(
+                   "select group_concat(name, ',') from (select name from sqlite_master where "
+                   "type = 'table' and name not like 'sqlite?_%' escape '?' order by lower(name))")
+            .split(',');
+    };
+    const QString readOnly =
+        Languages::Language("Main", "DatabaseReadOnly") + "\r\n\r\n" + practiceDatabase;
+    const QString named = Languages::Language("Invoicing", "UnwrittenInvoices")
+                              .arg("2, 3", Languages::Language("Main", "MiscMenu"),
+                                   Languages::Language("Main", "Invoicing"),
+                                   Languages::Language("Invoicing", "ReprintInvoice"));
+
+    TestSupport::ExecTestSQL("DROP TABLE IF EXISTS UnwrittenInvoices");
+    ASSERT_EQ(tables(), TestSupport::FreshTables);
+    for (const bool lastBuilds : {false, true}) {
+        SCOPED_TRACE(lastBuilds ? "a file of the build before" : "a file of nineteen tables");
+        Restart();
+        if (lastBuilds)
+            TestSupport::MakeLastBuildsUnwrittenTable({3, 2});
+        const QByteArray before = ReadBytes(practiceDatabase);
+        TestSupport::ReadOnlyPath locked(practiceDatabase);
+        if (!locked.Holds())
+            GTEST_SKIP() << "the file system lets this user write whatever the rights";
+        QStringList expected = {readOnly};
+        if (lastBuilds)
+            expected << named;
+        EXPECT_EQ(start(), expected);
+        EXPECT_EQ(ReadBytes(practiceDatabase), before);
+    }
+
+    Restart();
+    EXPECT_EQ(start(), QStringList(named));
+    EXPECT_EQ(tables(), TestSupport::FreshTables);
+    EXPECT_EQ(TestSupport::RecordedUnwritten(), "2,3");
+}
+
 TEST_F(StartupFlow, ForeignDatabaseFileEndsTheProgramUnchanged)
 {
     Install(folder);
@@ -842,7 +899,7 @@ TEST_F(StartupFlow, AFileFromBeforeTheSessionIndexesGetsThemAndStaysOurs)
               "2");
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from sqlite_master where type = "
                                           "'table' and name not like 'sqlite?_%' escape '?'"),
-              QString::number(MakeDB::SchemaTables().size()));
+              TestSupport::FreshTableCount);
 }
 
 // A file made before invoices kept their tax opens as one of ours and gets the columns once,

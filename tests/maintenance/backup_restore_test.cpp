@@ -9,6 +9,7 @@
 #include "support/database.h"
 #include "support/failing_disk.h"
 #include "support/file_bytes.h"
+#include "support/fresh_tables.h"
 #include "support/seed.h"
 
 #include <QDir>
@@ -139,6 +140,32 @@ TEST_F(BackupRestore, ABackupFromBeforeTheStoredTaxGetsTheColumnsWhenRestored)
     ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
     EXPECT_EQ(TestSupport::SchemaShape(), fresh);
     EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+// A backup made by the build before, which added a twentieth table of the invoices a print left
+// without their PDF, is taken and comes back with the nineteen tables, its invoices kept in their
+// record; a backup made of it then has those tables alone.
+TEST_F(BackupRestore, ABackupOfTheBuildBeforeGetsItsTablesBackWhenRestored)
+{
+    const char* const tableCount = "select count(*) from sqlite_master where type = 'table' and "
+                                   "name not like 'sqlite?_%' escape '?'";
+    TestSupport::ExecTestSQL("DROP TABLE IF EXISTS UnwrittenInvoices");
+    const QString fresh = TestSupport::SchemaShape();
+    TestSupport::MakeLastBuildsUnwrittenTable({5});
+    const QString backup = MakeBackup();
+    SetMark("changed");
+
+    EXPECT_EQ(Restore::CheckBackup(backup, databaseFile), Problem::None);
+    ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
+    EXPECT_EQ(TestSupport::SchemaShape(), fresh);
+    EXPECT_EQ(TestSupport::QueryTestValue(tableCount), TestSupport::FreshTableCount);
+    EXPECT_EQ(TestSupport::RecordedUnwritten(), "5");
+    EXPECT_EQ(Mark(), "original");
+
+    const QString again = MakeBackup("again.DB3");
+    UseDatabaseFile(again);
+    EXPECT_EQ(TestSupport::QueryTestValue(tableCount), TestSupport::FreshTableCount);
     EXPECT_TRUE(desktop->boxes.empty());
 }
 

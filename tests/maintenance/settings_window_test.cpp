@@ -187,6 +187,31 @@ TEST_F(SettingsWindowTest, ValuesThatCannotBeReadAreShownAndSavedAsTheirDefaults
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
+// The invoices a print left without their PDF are recorded in a row of Settings that is no
+// setting: the window shows it nowhere, and its save, which stores every setting afresh, keeps
+// it as it was.
+TEST_F(SettingsWindowTest, TheRecordOfInvoicesLeftWithoutTheirPdfIsNoSetting)
+{
+    TestSupport::ExecTestSQL("DELETE FROM Settings");
+    Seed::Setting("UnwrittenInvoiceNumbers", "9071,9072").Add();
+    Seed::Setting("CompanyName", "Praxis Berg").Add();
+    settings = SettingsRecordData{};
+    Main::LoadSettings();
+    Open();
+    for (const QLineEdit* field : WindowDriver::Inside<QLineEdit>(driver.Window()))
+        EXPECT_FALSE(field->text().contains("9071")) << field->objectName().toStdString();
+    for (const QComboBox* list : WindowDriver::Inside<QComboBox>(driver.Window()))
+        EXPECT_FALSE(list->currentText().contains("9071")) << list->objectName().toStdString();
+    driver.Click("SaveButton");
+    EXPECT_EQ(driver.Status(0), " Settings have been saved");
+    EXPECT_EQ(Stored("UnwrittenInvoiceNumbers"), "9071,9072");
+    EXPECT_EQ(Stored("CompanyName"), "Praxis Berg");
+    EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Settings"),
+              QString::number(Settings::SaveOrder().size() + 1));
+    driver.Close();
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
 TEST_F(SettingsWindowTest, TextsAreStoredAsShownTrimmedOrTidied)
 {
     settings.CompanyName = "O'Brien Praxis";

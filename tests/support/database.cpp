@@ -131,6 +131,24 @@ void MakeOldInvoiceShape()
                                "ALTER TABLE InvoiceHeaders DROP COLUMN TaxRate"));
 }
 
+void MakeLastBuildsUnwrittenTable(const std::vector<int64_t>& numbers)
+{
+    ExecTestSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS UnwrittenInvoices (\r\n"
+                               "    ID INTEGER PRIMARY KEY AUTOINCREMENT,\r\n"
+                               "    InvoiceNumber INTEGER UNIQUE NOT NULL REFERENCES "
+                               "InvoiceHeaders (InvoiceNumber)\r\n)"));
+    for (const int64_t number : numbers)
+        ExecTestSQL(QStringLiteral("INSERT INTO UnwrittenInvoices (InvoiceNumber) VALUES (%1)")
+                        .arg(number));
+}
+
+QString RecordedUnwritten()
+{
+    return QueryTestValue(QStringLiteral(
+        "select ifnull((select ValueStr from Settings where KeyStr = 'UnwrittenInvoiceNumbers'), "
+        "'')"));
+}
+
 QString SchemaShape()
 {
     const QString tables = QueryTestValue(QStringLiteral(

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 struct sqlite3;
 
@@ -41,6 +42,13 @@ void MakeOldInvoiceShape();
 // The shape of the file at the test's database: every table with its columns (name, type,
 // not null, default, key) in order, then every index and trigger by name, one line each.
 QString SchemaShape();
+
+// Gives the file at the test's database what the build before added to every file at its first
+// start, a twentieth table of the invoices left without their PDF, holding the numbers.
+void MakeLastBuildsUnwrittenTable(const std::vector<int64_t>& numbers);
+// The invoices recorded as left without their PDF as the file at the test's database keeps them
+// (their row of Settings: "2,3"), "" when none are.
+QString RecordedUnwritten();
 
 // Inserts a row into the table that refers to `id` through the column; the table's other
 // columns that must hold something get a placeholder (checks are off for this statement).
