@@ -4,6 +4,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/unwritten_invoices.h"
+#include "pdf/pdf.h"
 #include "platform/durable_files.h"
 #include "platform/platform.h"
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Invoicing {
@@ -69,6 +71,27 @@ void ForgetUnwritten(int64_t number)
     UnwrittenInvoices::Remove(DBLib::MainConnection, {number});
 }
 
+namespace {
+
+// True when the output folder holds a whole PDF of the invoice, as the print or Reprint names it.
+bool HasWholePdf(const Reports::ReportContext& context, int64_t number)
+{
+    // Named in whichever language was set when the print or the reprint ran. The folder is not
+    // made: an invoice written there has made it.
+    const QString folder = Reports::OutputFolderPath(context);
+    for (const auto& [group, key] :
+         {std::pair{"Shared", "Invoice"}, std::pair{"Invoicing", "InvoiceReprint"}})
+        for (const QString& word : Languages::InEveryLanguage(group, key))
+            if (Pdf::IsWholeFile(
+                    QFile::encodeName(Reports::ReportFile(folder, word + QLatin1Char('_') +
+                                                                      QString::number(number)))
+                        .toStdString()))
+                return true;
+    return false;
+}
+
+} // namespace
+
 std::vector<int64_t> TellUnwrittenInvoices()
 {
     std::vector<int64_t> numbers;
@@ -81,7 +104,13 @@ std::vector<int64_t> TellUnwrittenInvoices()
             UnwrittenInvoices::Recorded(work.Connection());
         if (!recorded)
             return {};
-        numbers = *recorded;
+        // A print or a reprint killed between writing a PDF and taking its invoice out of the
+        // record left it there: the PDF tells. Its record goes, where the file can be written.
+        const Reports::ReportContext context = Reports::CurrentContext();
+        std::vector<int64_t> written;
+        for (const int64_t number : *recorded)
+            (HasWholePdf(context, number) ? written : numbers).push_back(number);
+        UnwrittenInvoices::Remove(work.Connection(), written);
     }
     if (numbers.empty())
         return {};

@@ -26,8 +26,8 @@ Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers);
 // The invoice's PDF is written (on the open main connection). A record that cannot be removed
 // stays: a needless reminder, which Reprint ends, is better than a missing one.
 void ForgetUnwritten(int64_t number);
-// When invoices are recorded, a box names them and points to Reprint. Opens the file itself;
-// gives the numbers named.
+// When recorded invoices have no whole PDF, a box names them and points to Reprint; those that
+// have one are taken out of the record. Opens the file itself; gives the numbers named.
 std::vector<int64_t> TellUnwrittenInvoices();
 
 } // namespace Invoicing

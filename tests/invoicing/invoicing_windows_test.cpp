@@ -5,6 +5,7 @@
 #include "invoicing_fixture.h"
 #include "support/database.h"
 #include "support/date_typing.h"
+#include "support/file_bytes.h"
 #include "support/typed_fees.h"
 #include "support/window_driver.h"
 
@@ -938,6 +939,34 @@ TEST_F(WindowsTest, AnInvoiceLeftWithoutItsPdfIsNamedUntilItIsReprinted)
     ReopenInvoicing();
     EXPECT_TRUE(invoicingWindow.BoxTexts().empty());
     EXPECT_EQ(invoicingWindow.Text("ReprintNumber"), QString());
+}
+
+// An invoice stays recorded when its print or its reprint was killed after writing its PDF and
+// before taking it out of the record: it is named only while no whole PDF of it is there, under
+// the print's or Reprint's name in either language, and one that has a whole PDF leaves the
+// record.
+TEST_F(WindowsTest, OnlyRecordedInvoicesWithoutAWholePdfAreNamed)
+{
+    OpenAndPrepare();
+    PrepareInvoices::CloseForm();
+    invoicingWindow.Click("PrintButton");
+    ASSERT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 3);
+    ASSERT_EQ(TestSupport::RecordedUnwritten(), QString());
+    // The first as the print wrote it; the second cut short before its end; the third under the
+    // German name of Reprint.
+    const QByteArray second = TestSupport::ReadBytes(Pdf(QStringLiteral("Invoice_2.PDF")));
+    TestSupport::WriteBytes(Pdf(QStringLiteral("Invoice_2.PDF")), second.chopped(4));
+    ASSERT_TRUE(QFile::rename(Pdf(QStringLiteral("Invoice_3.PDF")),
+                              Pdf(QStringLiteral("Rechnungskopie_3.PDF"))));
+    ExecTestSQL(QStringLiteral("insert into Settings (KeyStr, ValueStr) values "
+                               "('UnwrittenInvoiceNumbers', '1,2,3')"));
+
+    ReopenInvoicing();
+    const auto boxes = invoicingWindow.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("written): 2\r\n"))) << boxes[0].text;
+    EXPECT_EQ(invoicingWindow.Text("ReprintNumber"), QStringLiteral("2"));
+    EXPECT_EQ(TestSupport::RecordedUnwritten(), QStringLiteral("2"));
 }
 
 } // namespace

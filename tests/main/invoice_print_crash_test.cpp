@@ -1,6 +1,7 @@
-// Printing invoices killed at each of the database engine's write calls and at each flush of an
-// invoice's PDF: the next start names every numbered invoice whose PDF is missing and points to
-// Reprint, and a print that wrote every PDF leaves nothing to name.
+// Printing invoices killed at each of the database engine's write calls, at each flush of an
+// invoice's PDF and just after each PDF is in place: the next start names every numbered invoice
+// whose PDF is missing, and no other, and points to Reprint; a print that wrote every PDF leaves
+// nothing to name.
 //
 // The print runs in a process of its own: this test program started again on its child test,
 // which reads the file, the output folder and where to die from its environment.
@@ -21,6 +22,7 @@
 #include "program_end.h"
 #include "support/database.h"
 #include "support/fixtures.h"
+#include "support/pdf_check.h"
 #include "support/seed.h"
 #include "support/window_driver.h"
 #include "support/write_kill.h"
@@ -50,6 +52,7 @@ using TestSupport::QueryTestValue;
 const char* FolderVariable = "TANDREVO_CRASH_FOLDER";
 const char* KillVariable = "TANDREVO_CRASH_KILL_AT";
 const char* FlushVariable = "TANDREVO_CRASH_FLUSH_AT";
+const char* AfterFlushVariable = "TANDREVO_CRASH_AFTER_FLUSH";
 const char* CallsMark = "write calls: ";
 const char* FlushesMark = "PDF flushes: ";
 // The part file an invoice's PDF is written to before it takes the PDF's name.
@@ -100,6 +103,14 @@ protected:
         desktop->boxes.clear();
     }
 
+    // Where a child is killed: at a write call, at a flush of a PDF, or at the first write call
+    // after that flush; 0 for none.
+    struct Kill {
+        int call = 0;
+        int flush = 0;
+        int afterFlush = 0;
+    };
+
     struct Run {
         QString what;
         QString folder;
@@ -110,20 +121,22 @@ protected:
     };
 
     // Runs the children, a few at once, each on a folder of its own with a copy of the seeded
-    // file; a kill is a write call or a flush, 0 none.
-    std::vector<Run> RunChildren(const std::vector<std::pair<int, int>>& kills)
+    // file.
+    std::vector<Run> RunChildren(const std::vector<Kill>& kills)
     {
         std::vector<Run> runs;
         for (size_t from = 0; from < kills.size(); from += AtOnce) {
             std::vector<std::unique_ptr<QProcess>> children;
             for (size_t i = from; i < std::min(kills.size(), from + AtOnce); ++i) {
-                const auto [call, flush] = kills[i];
+                const auto [call, flush, afterFlush] = kills[i];
                 Run run;
                 run.what = call > 0    ? QStringLiteral("killed at write call %1").arg(call)
                            : flush > 0 ? QStringLiteral("killed at PDF flush %1").arg(flush)
-                                       : QStringLiteral("unkilled");
-                run.folder =
-                    TestSupport::MakeFolder(QStringLiteral("run-%1-%2").arg(call).arg(flush));
+                           : afterFlush > 0
+                               ? QStringLiteral("killed after PDF flush %1").arg(afterFlush)
+                               : QStringLiteral("unkilled");
+                run.folder = TestSupport::MakeFolder(
+                    QStringLiteral("run-%1-%2-%3").arg(call).arg(flush).arg(afterFlush));
                 EXPECT_TRUE(QDir().mkpath(OutputIn(run.folder)));
                 QFile::remove(DatabaseIn(run.folder));
                 EXPECT_TRUE(QFile::copy(DatabaseIn(seeded), DatabaseIn(run.folder)));
@@ -131,7 +144,8 @@ protected:
                     QStringLiteral("InvoicePrintCrash.DISABLED_PrintOfTheChild"),
                     {{QLatin1String(FolderVariable), run.folder},
                      {QLatin1String(KillVariable), QString::number(call)},
-                     {QLatin1String(FlushVariable), QString::number(flush)}}));
+                     {QLatin1String(FlushVariable), QString::number(flush)},
+                     {QLatin1String(AfterFlushVariable), QString::number(afterFlush)}}));
                 runs.push_back(run);
             }
             for (size_t i = 0; i < children.size(); ++i) {
@@ -165,11 +179,13 @@ protected:
         return numbers;
     }
 
-    // The program started again on the run's folder, logged in: the boxes it showed until the
-    // main window stood.
+    // The program started again on the run's folder, its PDFs' folder set, logged in: the boxes
+    // it showed until the main window stood.
     std::vector<Platform::ScriptedServices::ShownBox> StartAgain(const QString& folder)
     {
         EndProgram();
+        UseDatabaseFile(DatabaseIn(folder));
+        TestSupport::Seed::Setting("PDFOutputPath", OutputIn(folder)).Add();
         settings = SettingsRecordData{};
         Languages::LoadLanguage();
         Main::IniFile ini;
@@ -215,13 +231,17 @@ TEST_F(InvoicePrintCrash, TheNextStartNamesTheInvoicesAKilledPrintLeftWithoutPdf
     EXPECT_EQ(TestSupport::RecordedUnwritten(), "");
     EXPECT_TRUE(StartAgain(whole.folder).empty());
 
-    std::vector<std::pair<int, int>> kills;
+    std::vector<Kill> kills;
     const int calls = std::min(whole.calls, MostKills);
     for (int i = 0; i < calls; ++i)
-        kills.push_back({1 + i * whole.calls / calls, 0});
-    for (int flush = 1; flush <= Invoices; ++flush)
-        kills.push_back({0, flush});
+        kills.push_back({.call = 1 + i * whole.calls / calls});
+    for (int flush = 1; flush <= Invoices; ++flush) {
+        kills.push_back({.flush = flush});
+        // The PDF in place, its invoice not yet taken out of the record.
+        kills.push_back({.afterFlush = flush});
+    }
     int partlyWritten = 0;
+    int recordedWithPdf = 0;
     for (const Run& run : RunChildren(kills)) {
         SCOPED_TRACE(run.what.toStdString());
         EXPECT_EQ(run.status, QProcess::CrashExit) << run.output.toStdString();
@@ -232,11 +252,15 @@ TEST_F(InvoicePrintCrash, TheNextStartNamesTheInvoicesAKilledPrintLeftWithoutPdf
                                                     "InvoiceHeaders");
         const std::vector<int64_t> recorded = Numbers("select ValueStr from Settings where "
                                                       "KeyStr = 'UnwrittenInvoiceNumbers'");
+        // A PDF takes its name once it is whole: one that is there passes the check.
         std::vector<int64_t> missing;
-        for (const int64_t number : stored)
-            if (!QFileInfo::exists(OutputIn(run.folder) +
-                                   QStringLiteral("Invoice_%1.PDF").arg(number)))
+        for (const int64_t number : stored) {
+            const QString pdf = OutputIn(run.folder) + QStringLiteral("Invoice_%1.PDF").arg(number);
+            if (!QFileInfo::exists(pdf))
                 missing.push_back(number);
+            else
+                EXPECT_EQ(TestSupport::QpdfCheck(pdf), 0) << pdf.toStdString();
+        }
         if (stored.empty()) {
             // Killed before the numbering was committed: still prepared, nothing to tell.
             EXPECT_EQ(QueryTestValue("select count(*) from TempInvoiceHeaders"), "3");
@@ -252,22 +276,31 @@ TEST_F(InvoicePrintCrash, TheNextStartNamesTheInvoicesAKilledPrintLeftWithoutPdf
             EXPECT_LE(recorded.size(), missing.size() + 1);
             if (!missing.empty() && missing.size() < stored.size())
                 ++partlyWritten;
+            if (recorded.size() > missing.size())
+                ++recordedWithPdf;
         }
 
+        // The start names the invoices without their PDF alone, and the record keeps no other.
         const auto boxes = StartAgain(run.folder);
-        if (recorded.empty()) {
+        EXPECT_EQ(Numbers("select ValueStr from Settings where KeyStr = "
+                          "'UnwrittenInvoiceNumbers'"),
+                  missing);
+        if (missing.empty()) {
             EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
             continue;
         }
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, Named(recorded));
+        EXPECT_EQ(boxes[0].text, Named(missing));
         EXPECT_EQ(boxes[0].icon, Platform::Icon::Warning);
         EXPECT_TRUE(Windows::IsOpen(Windows::Main));
     }
-    std::printf("%d write calls, %d PDFs; kills that left some PDFs written and some not: %d\n",
-                whole.calls, Invoices, partlyWritten);
-    // Some kills fell between the PDFs: some written, some not.
+    std::printf("%d write calls, %d PDFs; kills that left some PDFs written and some not: %d, "
+                "a written PDF's invoice recorded: %d\n",
+                whole.calls, Invoices, partlyWritten, recordedWithPdf);
+    // Some kills fell between the PDFs: some written, some not; and some between a PDF put in
+    // place and its invoice taken out of the record.
     EXPECT_GT(partlyWritten, 0);
+    EXPECT_GE(recordedWithPdf, Invoices);
 }
 
 // The child's part: the invoicing window's Print on the file of its folder, killed where it is
@@ -286,6 +319,7 @@ TEST_F(InvoicePrintCrash, DISABLED_PrintOfTheChild)
 
     TestSupport::KillAtWriteCall(qEnvironmentVariableIntValue(KillVariable));
     TestSupport::KillAtFlushOf(PdfPartFile, qEnvironmentVariableIntValue(FlushVariable));
+    TestSupport::KillAtWriteAfterFlush(qEnvironmentVariableIntValue(AfterFlushVariable));
     window.Click("PrintButton");
     ASSERT_EQ(window.BoxTexts().size(), 1u);
     std::printf("%s%d\n%s%d\n", CallsMark, TestSupport::WriteCalls(), FlushesMark,

@@ -109,6 +109,7 @@ namespace {
 
 QString flushedPart;
 int flushKillAt = 0;
+int writeKillAfterFlush = 0;
 int flushes = 0;
 
 void CountFlush(const QString& path)
@@ -118,6 +119,8 @@ void CountFlush(const QString& path)
     ++flushes;
     if (flushKillAt > 0 && flushes >= flushKillAt)
         ::kill(::getpid(), SIGKILL);
+    if (writeKillAfterFlush > 0 && flushes == writeKillAfterFlush)
+        killAt = calls + 1;
 }
 
 } // namespace
@@ -133,6 +136,11 @@ void KillAtFlushOf(const QString& pathPart, int n)
 int FlushesOf()
 {
     return flushes;
+}
+
+void KillAtWriteAfterFlush(int n)
+{
+    writeKillAfterFlush = n;
 }
 
 void KillPastTheLastWrite()

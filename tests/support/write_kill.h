@@ -33,5 +33,9 @@ void KillPastTheLastWrite();
 void KillAtFlushOf(const QString& pathPart, int n);
 // The flushes counted since KillAtFlushOf.
 int FlushesOf();
+// Counting as KillAtFlushOf does (after it, and with KillAtWriteCall's counters in place): the
+// process is killed at the engine's first write call after flush n of those files, which was
+// made; 0 none.
+void KillAtWriteAfterFlush(int n);
 
 } // namespace TestSupport
