@@ -56,6 +56,14 @@ std::optional<DatePart> PartOfSelection(int start, int length)
     return std::nullopt;
 }
 
+std::optional<DatePart> PartAtCaret(int position)
+{
+    for (const DatePart part : {DatePart::Year, DatePart::Month, DatePart::Day})
+        if (position >= PartStart(part) && position <= PartStart(part) + PartWidth(part))
+            return part;
+    return std::nullopt;
+}
+
 QDate DateWithPart(const QDate& shown, DatePart part, const QString& digits)
 {
     const bool number = !digits.isEmpty() && digits.size() <= PartWidth(part) &&

@@ -33,6 +33,9 @@ int PartStart(DatePart part);
 // The part a selection of the text (from start, length characters) lies in, the hyphens at
 // its ends aside; none when it lies in none or reaches over two.
 std::optional<DatePart> PartOfSelection(int start, int length);
+// The part a click that leaves the caret at the position lands in: the part whose digits the
+// caret stands before, between or after; none outside the text.
+std::optional<DatePart> PartAtCaret(int position);
 
 // The date shown with the part's digits typed anew, up to its width: the date of that part
 // when such a day exists (a year only when all four digits are typed), else an invalid one.

@@ -285,7 +285,21 @@ TEST_F(DateEntries, EveryEntryTakesAWholeDateTypedInEveryState)
                 NoBoxes();
             }
         }
-        // A part chosen with the mouse takes its own digits.
+        // A part chosen with the mouse, by one click, takes its own digits, and Left keeps
+        // what was typed into it. (First: a press soon after a double-click is a triple click.)
+        {
+            SCOPED_TRACE(name + " the day clicked");
+            entry->setDate(Held);
+            TestSupport::ClickInto(entry, 9);
+            Type(QStringLiteral("9"));
+            QTest::keyClick(entry, Qt::Key_Left);
+            EXPECT_EQ(Iso(entry->date()), "2024-06-09");
+            Type(QStringLiteral("10"));
+            QTest::keyClick(entry, Qt::Key_Tab);
+            EXPECT_EQ(Iso(entry->date()), "2024-10-09");
+            NoBoxes();
+        }
+        // By a double-click.
         SCOPED_TRACE(name + " the day chosen");
         entry->setDate(Held);
         ASSERT_EQ(TestSupport::ChoosePart(entry), "15");
@@ -399,13 +413,14 @@ TEST_F(DateEntries, AWholeDateTypedIsTheDateStored)
     }
 }
 
-// Where a save follows, a whole date typed over a part chosen with the mouse is the date the
-// file holds: the intake date with its day chosen, the session date with its month.
+// Where a save follows, the digits of a part chosen with the mouse, or a whole date typed over
+// it, are the date the file holds: the intake date with its day chosen, the session date with
+// its month.
 TEST_F(DateEntries, ADateTypedOverAChosenPartIsTheDateStored)
 {
     Open("EN");
     struct Case {
-        const char* how; // "double-click" or "drag"
+        const char* how; // "click", "double-click" or "drag"
         int position;    // 6: the month, 9: the day
         const char* typed;
         const char* stored;
@@ -414,6 +429,9 @@ TEST_F(DateEntries, ADateTypedOverAChosenPartIsTheDateStored)
     const Case cases[] = {
         {"drag", 9, "20251130", "2025-11-30"},
         {"drag", 6, "2025-11-14", "2025-11-14"},
+        {"click", 9, "9", "2024-06-09"},
+        {"click", 6, "10", "2024-10-15"},
+        {"click", 9, "2025-11-30", "2025-11-30"},
         {"double-click", 9, "2025-11-30", "2025-11-30"},
         {"double-click", 6, "2025-11-14", "2025-11-14"},
     };
@@ -424,11 +442,21 @@ TEST_F(DateEntries, ADateTypedOverAChosenPartIsTheDateStored)
             QDateEdit* entry = OpenEntry(e);
             ASSERT_NE(entry, nullptr);
             entry->setDate(Held);
-            const QString chosen = QLatin1String(c.how) == QLatin1String("drag")
-                                       ? TestSupport::DragOverPart(entry, c.position)
-                                       : TestSupport::ChoosePart(entry, c.position);
+            const QLatin1String how(c.how);
+            QString chosen;
+            if (how == QLatin1String("drag")) {
+                chosen = TestSupport::DragOverPart(entry, c.position);
+            } else if (how == QLatin1String("click")) {
+                TestSupport::ClickInto(entry, c.position);
+                chosen = entry->findChild<QLineEdit*>()->selectedText();
+            } else {
+                chosen = TestSupport::ChoosePart(entry, c.position);
+            }
             ASSERT_EQ(chosen, c.position < 8 ? "06" : "15");
             Type(QLatin1String(c.typed));
+            // A part's digits are entered as the entry is left.
+            if (how == QLatin1String("click"))
+                QTest::keyClick(entry, Qt::Key_Tab);
             EXPECT_EQ(Shown(entry), QLatin1String(c.stored));
             EXPECT_EQ(e.saveAndRead(), QLatin1String(c.stored));
             NoBoxes();

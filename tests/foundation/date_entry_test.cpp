@@ -59,10 +59,10 @@ protected:
     static std::vector<State> States()
     {
         std::vector<State> states;
-        const char* selected[] = {"2026", "15", "12", ""};
+        const char* selected[] = {"2026", "15", "12", "12"};
         int i = 0;
         for (const TestSupport::DateState& shared : TestSupport::DateStates()) {
-            states.push_back({shared.name, shared.reach, selected[i], i == 2});
+            states.push_back({shared.name, shared.reach, selected[i], i >= 2});
             ++i;
         }
         states.push_back({"as its window opens",
@@ -363,8 +363,8 @@ TEST_F(DateEntryTest, AnEntryWithoutADateTakesATypedOne)
 TEST_F(DateEntryTest, APartChosenTakesItsDigitsAndMoreGoOnAsAWholeDate)
 {
     struct Case {
-        const char* how; // "double-click", "drag", "drag-" (a hyphen too) or "Right"
-        int position;    // 1: the year, 6: the month, 9: the day
+        const char* how; // "click", "double-click", "drag", "drag-" (a hyphen too) or "Right"
+        int position; // where the mouse chooses: 0 to 4 the year, 5 to 7 the month, 8 to 10 the day
         const char* typed;
         const char* date;    // after Tab
         const char* refused; // the text the box quotes, "" for none
@@ -382,6 +382,18 @@ TEST_F(DateEntryTest, APartChosenTakesItsDigitsAndMoreGoOnAsAWholeDate)
         {"Right", 6, "11", "2026-11-15", ""},
         {"Right", 9, "2023-09-15", "2023-09-15", ""},
         {"Right", 6, "0", "2026-12-15", "2026-0-15"},
+        // A click chooses the part it lands in, before, between or after its digits.
+        {"click", 9, "9", "2026-12-09", ""},
+        {"click", 10, "9", "2026-12-09", ""},
+        {"click", 8, "28", "2026-12-28", ""},
+        {"click", 6, "10", "2026-10-15", ""},
+        {"click", 5, "3", "2026-03-15", ""},
+        {"click", 4, "2024", "2024-12-15", ""},
+        {"click", 0, "2025", "2025-12-15", ""},
+        {"click", 9, "2025-11-30", "2025-11-30", ""},
+        {"click", 6, "20251114", "2025-11-14", ""},
+        {"click", 6, "13", "2026-12-15", "2026-13-15"},
+        {"click", 9, "123", "2026-12-15", "123"},
         {"double-click", 9, "20", "2026-12-20", ""},
         {"double-click", 1, "2024", "2024-12-15", ""},
         {"double-click", 9, "2025-11-30", "2025-11-30", ""},
@@ -390,13 +402,16 @@ TEST_F(DateEntryTest, APartChosenTakesItsDigitsAndMoreGoOnAsAWholeDate)
         {"double-click", 6, "13", "2026-12-15", "2026-13-15"},
     };
     for (const Case& c : cases) {
-        const char* part = c.position < 4 ? "2026" : c.position < 8 ? "12" : "15";
+        const char* part = c.position <= 4 ? "2026" : c.position <= 7 ? "12" : "15";
         SCOPED_TRACE(std::string(c.how) + " " + part + ": " + c.typed);
         next->setFocus(Qt::TabFocusReason);
         entry->setDate(Held);
         desktop->boxes.clear();
         QString chosen;
-        if (QLatin1String(c.how) == QLatin1String("Right")) {
+        if (QLatin1String(c.how) == QLatin1String("click")) {
+            TestSupport::ClickInto(entry, c.position);
+            chosen = Selected();
+        } else if (QLatin1String(c.how) == QLatin1String("Right")) {
             QTest::keyClick(next, Qt::Key_Tab);
             for (int i = 0; i < c.position / 4; ++i)
                 QTest::keyClick(entry, Qt::Key_Right);
@@ -421,6 +436,76 @@ TEST_F(DateEntryTest, APartChosenTakesItsDigitsAndMoreGoOnAsAWholeDate)
             EXPECT_EQ(desktop->boxes[0].text, "There is no such date: " + QLatin1String(c.refused) +
                                                   "\nFormat: yyyy-mm-dd");
         }
+    }
+}
+
+// Left and Right enter what was typed into a part, as Tab does, and choose the part beside it,
+// which takes its own digits in turn; a day that does not exist is refused there too.
+TEST_F(DateEntryTest, LeftAndRightKeepTheDigitsTypedIntoAPart)
+{
+    struct Case {
+        const char* how; // "click", "double-click" or "Right" (from the year after Tab)
+        int position;
+        const char* typed;
+        Qt::Key key;
+        const char* date;
+        const char* refused; // the text the box quotes, "" for none
+        const char* chosen;  // the part chosen afterwards (the day stays the last)
+        const char* language = "EN";
+    };
+    const Case cases[] = {
+        {"click", 9, "9", Qt::Key_Left, "2026-12-09", "", "12"},
+        {"click", 6, "3", Qt::Key_Right, "2026-03-15", "", "15"},
+        {"click", 6, "10", Qt::Key_Left, "2026-10-15", "", "2026"},
+        {"click", 1, "2024", Qt::Key_Right, "2024-12-15", "", "12"},
+        {"click", 9, "0", Qt::Key_Left, "2026-12-15", "2026-12-0", "12"},
+        {"click", 1, "202", Qt::Key_Right, "2026-12-15", "202-12-15", "12"},
+        {"click", 9, "0", Qt::Key_Left, "2026-12-15", "2026-12-0", "12", "DE"},
+        {"click", 6, "4", Qt::Key_Left, "2026-04-15", "", "2026", "DE"},
+        // After the clicks: a press soon after a double-click near it is a triple click.
+        {"double-click", 9, "9", Qt::Key_Left, "2026-12-09", "", "12"},
+        {"double-click", 6, "0", Qt::Key_Right, "2026-12-15", "2026-0-15", "15"},
+        {"Right", 6, "1", Qt::Key_Left, "2026-01-15", "", "2026"},
+        {"Right", 9, "7", Qt::Key_Right, "2026-12-07", "", "07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.position) + ": " + c.typed +
+                     (c.key == Qt::Key_Left ? ", Left " : ", Right ") + c.language);
+        settings.Language = QLatin1String(c.language);
+        Languages::LoadLanguage();
+        next->setFocus(Qt::TabFocusReason);
+        entry->setDate(Held);
+        desktop->boxes.clear();
+        if (QLatin1String(c.how) == QLatin1String("click")) {
+            TestSupport::ClickInto(entry, c.position);
+        } else if (QLatin1String(c.how) == QLatin1String("double-click")) {
+            TestSupport::ChoosePart(entry, c.position);
+        } else {
+            QTest::keyClick(next, Qt::Key_Tab);
+            for (int i = 0; i < c.position / 4; ++i)
+                QTest::keyClick(entry, Qt::Key_Right);
+        }
+        QTest::keyClicks(entry, QLatin1String(c.typed));
+        QTest::keyClick(entry, c.key);
+        EXPECT_EQ(Date(), c.date);
+        EXPECT_EQ(Shown(), c.date);
+        EXPECT_EQ(Selected(), QLatin1String(c.chosen));
+        if (*c.refused == 0) {
+            EXPECT_TRUE(desktop->boxes.empty());
+        } else {
+            ASSERT_EQ(desktop->boxes.size(), 1u);
+            EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Shared", "InvalidDate") +
+                                                  QLatin1String(c.refused) + "\n" +
+                                                  Languages::Language("Shared", "HintDateFormat"));
+        }
+        // The part beside takes its own digits; Tab leaves without a word.
+        desktop->boxes.clear();
+        const QDate before = entry->date();
+        QTest::keyClicks(entry, QLatin1String(c.chosen).size() == 4 ? "2023" : "11");
+        QTest::keyClick(entry, Qt::Key_Tab);
+        EXPECT_TRUE(next->hasFocus());
+        EXPECT_NE(entry->date(), before);
+        EXPECT_TRUE(desktop->boxes.empty());
     }
 }
 
@@ -513,7 +598,7 @@ TEST_F(DateEntryTest, LeftAndRightMoveBetweenTheParts)
         EXPECT_TRUE(entry->hasFocus());
         EXPECT_EQ(Selected(), step.selected);
     }
-    // From a caret in the month, the day.
+    // From the month clicked, the day.
     TestSupport::ClickInto(entry, 6);
     QTest::keyClick(entry, Qt::Key_Right);
     EXPECT_EQ(Selected(), "15");

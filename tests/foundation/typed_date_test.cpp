@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 TEST(TypedDate, AWholeDateTextIsTheDateWrittenAndAnyOtherTextNone)
@@ -119,6 +122,14 @@ TEST(TypedDate, APartTypedAnewIsThatPartOrNoDate)
     EXPECT_EQ(Lib::PartOfSelection(6, 3), std::nullopt);    // "1-1"
     EXPECT_EQ(Lib::PartOfSelection(7, 1), std::nullopt);    // "-"
     EXPECT_EQ(Lib::PartOfSelection(5, 0), std::nullopt);
+    // A click's caret before, between or after a part's digits lands in that part.
+    const std::pair<int, std::optional<DatePart>> carets[] = {
+        {0, DatePart::Year},  {2, DatePart::Year},  {4, DatePart::Year},
+        {5, DatePart::Month}, {7, DatePart::Month}, {8, DatePart::Day},
+        {10, DatePart::Day},  {-1, std::nullopt},   {11, std::nullopt},
+    };
+    for (const auto& [caret, part] : carets)
+        EXPECT_EQ(Lib::PartAtCaret(caret), part) << caret;
 }
 
 } // namespace

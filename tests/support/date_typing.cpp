@@ -88,7 +88,7 @@ std::vector<DateState> DateStates()
         {"a click into the month",
          [](QDateEdit* entry) {
              ClickInto(entry, 6);
-             return entry->hasFocus() && !Edit(entry)->hasSelectedText();
+             return entry->hasFocus() && Edit(entry)->selectedText().size() == 2;
          }},
     };
 }
@@ -96,7 +96,9 @@ std::vector<DateState> DateStates()
 void ClickInto(QDateEdit* entry, int position)
 {
     QApplication::setActiveWindow(entry->window());
-    QTest::mouseClick(Edit(entry), Qt::LeftButton, {}, DatePartAt(entry, position));
+    const QPoint at = DatePartAt(entry, position);
+    QTest::mousePress(Edit(entry), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(Edit(entry), Qt::LeftButton, {}, at);
 }
 
 QString DragOverPart(QDateEdit* entry, int position, bool hyphenToo)

@@ -25,9 +25,10 @@ struct DateState {
     const char* name;
     std::function<bool(QDateEdit*)> reach;
 };
-// After Tab, after Shift+Tab, the month after Tab and Right, a click into the month.
+// After Tab, after Shift+Tab, the month after Tab and Right, the month chosen by a click.
 std::vector<DateState> DateStates();
-// A click into the entry's text at the position, as the desktop sends it: a caret there.
+// A click into the entry's text at the position, as the desktop sends it: a press and a
+// release there.
 void ClickInto(QDateEdit* entry, int position);
 // Chooses the part at the position (9: the day) by a double-click on it; the text selected.
 QString ChoosePart(QDateEdit* entry, int position = 9);

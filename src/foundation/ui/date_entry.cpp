@@ -282,6 +282,17 @@ void DateEntry::MoveToPart(int step)
     chosen_ = true;
 }
 
+void DateEntry::ChooseClickedPart()
+{
+    // A click leaves a caret, a double-click or a drag a selection; a triple click selects the
+    // whole text, which is no part.
+    QLineEdit* edit = lineEdit();
+    if (!edit->hasSelectedText() && !ShowsNoDate())
+        if (const std::optional<DatePart> part = PartAtCaret(edit->cursorPosition()))
+            setSelectedSection(SectionOf(*part));
+    chosen_ = edit->hasSelectedText() && edit->selectedText() != edit->text();
+}
+
 void DateEntry::OpenCalendar()
 {
     // Qt opens its calendar only on a press on the entry's arrow: such a press is made.
@@ -334,11 +345,8 @@ bool DateEntry::eventFilter(QObject* watched, QEvent* event)
                 Paste(QClipboard::Selection);
                 return true;
             }
-            if (mouse->button() == Qt::LeftButton) {
-                // A click leaves a caret and no choice; a double-click or a drag, a part.
-                const QLineEdit* edit = lineEdit();
-                chosen_ = edit->hasSelectedText() && edit->selectedText() != edit->text();
-            }
+            if (mouse->button() == Qt::LeftButton)
+                ChooseClickedPart();
             break;
         }
         default:
@@ -401,6 +409,9 @@ void DateEntry::keyPressEvent(QKeyEvent* event)
             EndPart(key == Qt::Key_Escape ? PartEnd::Drop : PartEnd::Enter);
             event->accept();
             return;
+        } else if (PartStep(event) != 0) {
+            // Moving on to the next part keeps what was typed into this one.
+            EndPart(PartEnd::Enter);
         } else if (!IsModifier(key)) {
             EndPart(PartEnd::Keep);
         }

@@ -14,16 +14,17 @@
 
 namespace Lib {
 
-// A digit typed starts a date of its own, wherever the caret stands and whatever part Tab or
-// the opening of the window selected: the digits (with or without the two hyphens, 2025-11-14
-// or 20251114) are shown as typed and become the date at the eighth digit. A part the person
-// chose (a double-click on it, a drag over it, or Left and Right, which move between the
-// parts) takes as many digits as it shows, each changing it; one digit more, or a hyphen, goes
-// on as a whole date typed from the part's first digit. A pasted text is always read as a
-// whole date; an empty paste does nothing. A day that does not exist, a date left unfinished
-// and any other text are refused with a message, and the date held stays. Escape, the arrow
-// keys and the mouse drop what was typed. Tab and Shift+Tab leave the entry from any part;
-// Alt+Down and F4 open the calendar, which speaks the interface language.
+// A digit typed starts a date of its own, whatever part Tab or the opening of the window
+// selected: the digits (with or without the two hyphens, 2025-11-14 or 20251114) are shown as
+// typed and become the date at the eighth digit. A part the person chose (a click or a
+// double-click on it, a drag over it, or Left and Right, which move between the parts) takes
+// as many digits as it shows, each changing it; one digit more, or a hyphen, goes on as a
+// whole date typed from the part's first digit. Left and Right enter the digits typed into a
+// part as Tab does, and choose the part beside it. A pasted text is always read as a whole
+// date; an empty paste does nothing. A day that does not exist, a date left unfinished and any
+// other text are refused with a message, and the date held stays. Escape, the arrow keys and
+// the mouse drop a whole date begun. Tab and Shift+Tab leave the entry from any part; Alt+Down
+// and F4 open the calendar, which speaks the interface language.
 class DateEntry : public QDateEdit {
 public:
     explicit DateEntry(QWidget* parent = nullptr);
@@ -72,6 +73,8 @@ private:
     // The digits typed into the part begin a whole date typed.
     void PartToWholeDate();
     void MoveToPart(int step);
+    // After a click: the part it landed in is chosen, as a double-click chooses it.
+    void ChooseClickedPart();
     void OpenCalendar();
 
     bool typing_ = false;
