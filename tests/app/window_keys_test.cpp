@@ -1,11 +1,13 @@
-// Escape closes every sub window as its close box does, and never the main window; Tab moves
-// on from the record windows' multi-line fields, where Ctrl+Tab types a tab character.
+// Escape closes every sub window as its close box does, and never the main window; Enter
+// presses the push button that has the keyboard in every window; Tab moves on from the record
+// windows' multi-line fields, where Ctrl+Tab types a tab character.
 #include "app/every_window.h"
 
 #include "app/wiring.h"
 #include "foundation/ui/master.h"
 #include "foundation/ui/tab_order.h"
 #include "foundation/ui/windows.h"
+#include "main/form_main.h"
 #include "main/window_table.h"
 
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -67,6 +70,114 @@ TEST_F(WindowKeys, EscapeClosesTheReviewOfPreparedInvoicesAndItsEditors)
     EXPECT_FALSE(Windows::IsOpen(Windows::PrepareInvoices));
     EXPECT_TRUE(Escape(invoicing.Window()));
     EXPECT_FALSE(Windows::IsOpen(Windows::Invoicing));
+}
+
+// The two Enter keys as a keyboard sends them.
+struct EnterKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+const EnterKey EnterKeys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                              {"the keypad's Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+
+// The button reached by Tab, as a keyboard user reaches it; Enter pressed on it. Whether its
+// clicked signal came.
+bool EnterOn(QPushButton* button, const EnterKey& key)
+{
+    QApplication::setActiveWindow(button->window());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(button->window()));
+    button->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(button->hasFocus()) << button->objectName().toStdString();
+    bool clicked = false;
+    const QMetaObject::Connection spy =
+        QObject::connect(button, &QPushButton::clicked, [&clicked] { clicked = true; });
+    QTest::keyClick(button, key.key, key.modifiers);
+    QObject::disconnect(spy);
+    return clicked;
+}
+
+// The buttons a keyboard user presses most, each with what its press does.
+TEST_F(WindowKeys, EnterPressesTheButtonThatHasTheKeyboard)
+{
+    // What a press did: the window's mode, or what it told (a box, its status line).
+    using Done = std::function<bool(Driver & window, const QString& statusBefore)>;
+    const Done told = [this](Driver& window, const QString& statusBefore) {
+        return !desktop->boxes.empty() || window.Status(0) != statusBefore;
+    };
+    const auto mode = [](const char* key) -> Done {
+        return [key](Driver& window, const QString&) {
+            return window.Status(1) == QLatin1Char(' ') + Languages::Shared(key);
+        };
+    };
+    const auto sessionMode = [](int wanted) -> Done {
+        return [wanted](Driver&, const QString&) { return Main::CurrentMode() == wanted; };
+    };
+    struct Case {
+        int window;
+        const char* button;
+        Done done;
+    };
+    const Case cases[] = {
+        {Windows::Main, "NewButton", sessionMode(Main::InsertMode)},
+        {Windows::Main, "EditButton", sessionMode(Main::EditMode)},
+        {Windows::Clients, "NewButton", mode("InsertMode")},
+        {Windows::Clients, "EditButton", mode("EditMode")},
+        {Windows::Therapists, "EditButton", mode("EditMode")},
+        {Windows::Invoicing, "PrintButton", told},
+        {Windows::SessionReport, "PrintButton", told},
+        {Windows::Backup, "StartButton", told},
+    };
+    for (const Case& c : cases) {
+        for (const EnterKey& key : EnterKeys) {
+            SCOPED_TRACE(std::to_string(c.window) + " " + c.button + ", " + key.name);
+            if (c.window != Windows::Main) {
+                ASSERT_TRUE(WindowTable::Open(c.window));
+            }
+            QApplication::processEvents();
+            Driver window(desktop);
+            ASSERT_NE(window.AttachWindow(c.window), nullptr);
+            desktop->boxes.clear();
+            const QString statusBefore = window.Status(0);
+            auto* button = window.Find<QPushButton>(QLatin1String(c.button));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isEnabled());
+            EXPECT_TRUE(EnterOn(button, key));
+            QApplication::processEvents();
+            EXPECT_TRUE(c.done(window, statusBefore));
+            // Back as it was: the edit given up, the window closed.
+            if (c.window == Windows::Main) {
+                Main::CancelEdit();
+            } else {
+                auto* cancel = window.Window()->findChild<QPushButton*>("CancelButton");
+                if (cancel && cancel->isEnabled())
+                    cancel->click();
+                window.Close();
+            }
+            QApplication::processEvents();
+        }
+    }
+}
+
+// A push button beside each of every window's own: Enter on it presses it, whatever the window.
+TEST_F(WindowKeys, EnterPressesAFocusedButtonInEveryWindow)
+{
+    EveryWindow::Visit(desktop, QDate(2024, 3, 15), [](QWidget* window, const std::string& name) {
+        std::set<QWidget*> places;
+        // Where a person can press one: not in a form locked in browse mode.
+        for (QPushButton* button : Driver::Inside<QPushButton>(window))
+            if (button->isVisible() && button->isEnabled())
+                places.insert(button->parentWidget());
+        for (QWidget* place : places) {
+            for (const EnterKey& key : EnterKeys) {
+                SCOPED_TRACE(name + " " + place->objectName().toStdString() + ", " + key.name);
+                QPushButton probe(QStringLiteral("Probe"), place);
+                probe.show();
+                EXPECT_TRUE(EnterOn(&probe, key));
+            }
+        }
+    });
+    EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
 }
 
 class MultiLineKeys : public EveryWindow::Test, public ::testing::WithParamInterface<const char*> {

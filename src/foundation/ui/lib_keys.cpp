@@ -20,6 +20,16 @@ bool IsEnter(const QKeyEvent* key)
            modifiers == Qt::NoModifier;
 }
 
+// Presses the enabled push button of the window that has the keyboard; false when none has.
+bool PressFocusedButton(const QWidget* window)
+{
+    auto* focused = window ? qobject_cast<QPushButton*>(window->focusWidget()) : nullptr;
+    if (!focused || !focused->isEnabled() || !focused->isVisible())
+        return false;
+    focused->click();
+    return true;
+}
+
 // Key presses reach the window's filter when the control with the focus did not take them.
 class EnterPresses final : public QObject {
 public:
@@ -35,16 +45,31 @@ protected:
             return false;
         // A button with the keyboard is the one pressed, as in a dialog: Enter on Cancel or
         // Help must not do what the default button does.
-        auto* focused = window_ ? qobject_cast<QPushButton*>(window_->focusWidget()) : nullptr;
-        QPushButton* pressed = focused ? focused : button_.data();
-        if (pressed && pressed->isEnabled() && pressed->isVisible())
-            pressed->click();
+        if (qobject_cast<QPushButton*>(window_ ? window_->focusWidget() : nullptr)) {
+            PressFocusedButton(window_);
+            return true;
+        }
+        if (button_ && button_->isEnabled() && button_->isVisible())
+            button_->click();
         return true;
     }
 
 private:
     QPointer<QWidget> window_;
     QPointer<QPushButton> button_;
+};
+
+// A push button outside a dialog leaves Enter unhandled, and the key comes up to its window.
+class FocusedButtonPresses final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event)) &&
+               PressFocusedButton(static_cast<QWidget*>(watched));
+    }
 };
 
 class EscapeCloses final : public QObject {
@@ -72,6 +97,12 @@ void PressOnEnter(QWidget* window, QPushButton* button)
     // Drawn as the default button; the filter does the pressing.
     button->setDefault(true);
     window->installEventFilter(new EnterPresses(window, button));
+}
+
+void PressFocusedButtonOnEnter(QWidget* window)
+{
+    if (window)
+        window->installEventFilter(new FocusedButtonPresses(window));
 }
 
 void CloseOnEscape(QWidget* window)

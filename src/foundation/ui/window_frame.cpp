@@ -57,7 +57,7 @@ Frame::Frame(const FrameSpec& spec)
     if (number_ != 0) {
         RegisterCounted(number_, this);
     } else {
-        FitOnEveryShow(this);
+        EquipWindow(this);
         Lib::CloseOnEscape(this);
     }
 }

@@ -86,22 +86,23 @@ private:
     bool awaitingFrame_ = false;
 };
 
-const char* const FittedProperty = "WindowsFitOnShow";
+const char* const EquippedProperty = "WindowsEquipped";
 
 } // namespace
 
-void FitOnEveryShow(QWidget* window)
+void EquipWindow(QWidget* window)
 {
-    if (window && !window->property(FittedProperty).toBool()) {
-        window->setProperty(FittedProperty, true);
+    if (window && !window->property(EquippedProperty).toBool()) {
+        window->setProperty(EquippedProperty, true);
         window->installEventFilter(new FitOnShow(window));
+        Lib::PressFocusedButtonOnEnter(window);
     }
 }
 
 void Register(int number, QWidget* window)
 {
     Open()[number] = {window, false};
-    FitOnEveryShow(window);
+    EquipWindow(window);
     // The main window's close ends the program: Escape there would end it by a slip.
     if (number != Main)
         Lib::CloseOnEscape(window);
@@ -110,7 +111,7 @@ void Register(int number, QWidget* window)
 void RegisterCounted(int number, QWidget* window)
 {
     Open()[number] = {window, true};
-    FitOnEveryShow(window);
+    EquipWindow(window);
     Lib::CloseOnEscape(window);
 }
 
@@ -153,7 +154,7 @@ void RegisterShared(int number, QWidget* window)
     });
     if (window && !known)
         shared.push_back({number, window});
-    FitOnEveryShow(window);
+    EquipWindow(window);
 }
 
 void UnregisterShared(QWidget* window)

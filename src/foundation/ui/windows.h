@@ -47,7 +47,8 @@ enum Number : int {
 // A registered window's texts, shared or not, are fitted to its controls each time it is
 // shown (Lib::FitTexts), its drop-downs open as lists of reasonable height (Lib::StyleCombo),
 // its line fields take nothing the store cannot keep nor more than they hold
-// (Lib::GuardLineFields), and on its first show it is fitted to the screen (FitToScreen). Escape
+// (Lib::GuardLineFields), and on its first show it is fitted to the screen (FitToScreen). Enter
+// presses its push button that has the keyboard (Lib::PressFocusedButtonOnEnter). Escape
 // closes a window registered here, as its close box does (Lib::CloseOnEscape), the main window
 // excepted.
 void Register(int number, QWidget* window);
@@ -57,8 +58,8 @@ void RegisterCounted(int number, QWidget* window);
 void Unregister(int number);
 // How many sub windows are open (the language switch waits for none).
 int OpenCount();
-// The same fitting for a window that carries no number (the invoice editors).
-void FitOnEveryShow(QWidget* window);
+// The same fitting and Enter for a window that carries no number (the invoice editors).
+void EquipWindow(QWidget* window);
 
 // Places the window in the screen's free area (or the given area), frame included: a
 // window that fits is moved inside it, never above its top edge; a larger one is cut to it,
