@@ -19,6 +19,8 @@
 #include <QTextEdit>
 
 #include <map>
+#include <string_view>
+#include <vector>
 
 namespace TestSupport {
 
@@ -270,6 +272,57 @@ TEST_P(RecordWindowContract, ATabChangeAsksBeforeTypedEntriesAreDropped)
     EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
     EXPECT_EQ(QueryTestValue(count).toInt(), before + 1);
     EXPECT_EQ(SaveQuestions(), size_t(2 * tabs - 1));
+}
+
+// Ctrl+Tab with the keyboard in a field of the form, a drop-down among them, changes the tab as
+// a click on it does: asking first about typed entries.
+TEST_P(RecordWindowContract, CtrlTabFromAnyFieldChangesTheTabAskingFirst)
+{
+    Seed(2);
+    Open();
+    const QString stored = Stored();
+    driver.Click(QStringLiteral("EditButton"));
+    QApplication::setActiveWindow(driver.Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(driver.Window()));
+    // One field of each kind on the form's first page: a line field, a drop-down.
+    std::vector<QWidget*> fields;
+    for (const char* kind : {"QLineEdit", "QComboBox"}) {
+        for (QWidget* field : driver.All({}, QStringLiteral("FormFrame"))) {
+            if (field->metaObject()->className() == std::string_view(kind) && field->isVisible() &&
+                field->isEnabled() && field->focusPolicy() != Qt::NoFocus &&
+                !field->objectName().isEmpty() && !field->objectName().startsWith("qt_")) {
+                fields.push_back(field);
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(fields.empty());
+    driver.Click(QStringLiteral("CancelButton"));
+    for (QWidget* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        driver.Click(QStringLiteral("EditButton"));
+        window.fill(driver, 7);
+        const QStringList typed = Entries();
+        QApplication::setActiveWindow(driver.Window());
+        field->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+        driver.ForgetBoxes();
+        driver.Answer(Platform::Answer::Cancel);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_EQ(SaveQuestions(), 1u);
+        EXPECT_EQ(driver.Boxes().back().text, Languages::Language("Shared", "SaveBeforeListView"));
+        EXPECT_EQ(driver.CurrentTab(), 0);
+        EXPECT_EQ(driver.Status(1), Shared("EditMode"));
+        EXPECT_EQ(Entries(), typed);
+        EXPECT_TRUE(field->hasFocus());
+
+        driver.Answer(Platform::Answer::Discard);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(driver.CurrentTab(), 1);
+        EXPECT_EQ(driver.Status(1), Shared("BrowseMode"));
+        EXPECT_EQ(Stored(), stored);
+        driver.ShowTab(0);
+    }
 }
 
 TEST_P(RecordWindowContract, BackFromTheAuditViewTheFormShowsTheCurrentRecordAsStored)

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -49,6 +50,31 @@ QStyle* SharedListPopupStyle()
     }
     return style;
 }
+
+// A drop-down that takes no typing searches its items for the text of any key, and so swallows
+// Ctrl+Tab ("\t") before the tab panel around it can turn the page. A key that types no
+// printable character searches nothing here: it goes on to the controls around the drop-down,
+// as from every other field.
+class PassOnControlKeys final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (static_cast<QComboBox*>(watched)->isEditable() || text.isEmpty() || text[0].isPrint())
+            return false;
+        // Ignored, the key goes up to the drop-down's parents.
+        key->ignore();
+        return true;
+    }
+};
+
+const char* const ComboKeysProperty = "LibComboPassesControlKeys";
 
 int64_t ItemData(const QComboBox* combo, int index)
 {
@@ -193,6 +219,10 @@ void StyleCombo(QComboBox* combo)
 {
     if (!combo)
         return;
+    if (!combo->property(ComboKeysProperty).toBool()) {
+        combo->setProperty(ComboKeysProperty, true);
+        combo->installEventFilter(new PassOnControlKeys(combo));
+    }
     combo->setMaxVisibleItems(20);
     // A style rather than a per-widget style sheet: a style sheet gives every drop-down a style
     // object of its own, and Qt could crash hiding such a drop-down while its window was destroyed.

@@ -51,7 +51,8 @@ void LockGadgets(const QList<QPointer<QWidget>>& controls, int64_t lock);
 // to the selection, rows alternate light blue and white when alternate is set, and thin grid
 // lines part the cells when gridLines is set.
 void StyleList(QAbstractItemView* view, bool alternate, bool gridLines);
-// A drop-down opens as a list of at most 20 rows with a scroll bar.
+// A drop-down opens as a list of at most 20 rows with a scroll bar, and passes on the keys that
+// type no printable character (Ctrl+Tab to the tab panel around it), as every field does.
 void StyleCombo(QComboBox* combo);
 // A status-bar field that a long message does not widen into its neighbour: the text is cut
 // at the field's end.

@@ -1,4 +1,5 @@
 #include "foundation/ui/number_combo.h"
+#include "foundation/ui/lib_widgets.h"
 
 #include "foundation/languages.h"
 #include "platform/platform.h"
@@ -215,6 +216,8 @@ void ReadTypedNumbers(QComboBox* box)
     for (QObject* child : box->children())
         if (dynamic_cast<NumberTyping*>(child))
             return;
+    // Styled first, so that a key the drop-down passes on (Ctrl+Tab) ends a number begun before.
+    StyleCombo(box);
     new NumberTyping(box);
 }
 
