@@ -59,6 +59,8 @@ ToolWindow::Destination ToolWindow::AddDestination(const DestinationTexts& texts
               })
         ->setFont(Lib::FontBold());
     d.file = field(d.frame, "FileField", QRect(50, 180, 450, 25));
+    // The folder field comes first but takes no typing: the keyboard starts in the file name.
+    d.file->setFocus();
     return d;
 }
 

@@ -19,7 +19,8 @@ public:
 protected:
     // The destination panel of the backup and archiving windows: the title, the folder field
     // (read-only, filled only by the folder dialog of the button beside it, which starts in
-    // the user's home), the file field and the line that names the mandatory extension.
+    // the user's home), the file field, which has the keyboard as the window opens, and the
+    // line that names the mandatory extension.
     struct Destination {
         QWidget* frame = nullptr;
         QLineEdit* folder = nullptr;

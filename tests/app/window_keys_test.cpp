@@ -1,6 +1,7 @@
 // Escape closes every sub window as its close box does, and never the main window; Enter
-// presses the push button that has the keyboard in every window; Tab moves on from the record
-// windows' multi-line fields, where Ctrl+Tab types a tab character.
+// presses the push button that has the keyboard in every window, and no window opens with the
+// keyboard in a read-only field; Tab moves on from the record windows' multi-line fields, where
+// Ctrl+Tab types a tab character.
 #include "app/every_window.h"
 
 #include "app/wiring.h"
@@ -11,6 +12,7 @@
 #include "main/window_table.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -178,6 +180,21 @@ TEST_F(WindowKeys, EnterPressesAFocusedButtonInEveryWindow)
         }
     });
     EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
+}
+
+// A window opens with the keyboard in a control that takes it, never in a read-only field that
+// would swallow what is typed.
+TEST_F(WindowKeys, NoWindowOpensWithTheKeyboardInAReadOnlyField)
+{
+    EveryWindow::ForEachTableWindow([](const Windows::Row& row, QWidget* window) {
+        ASSERT_NE(window, nullptr) << row.module;
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            EXPECT_FALSE(field->isReadOnly())
+                << EveryWindow::Name(row) << ": " << field->objectName().toStdString();
+        }
+    });
 }
 
 class MultiLineKeys : public EveryWindow::Test, public ::testing::WithParamInterface<const char*> {

@@ -14,11 +14,13 @@
 #include "support/sync_log.h"
 #include "support/window_driver.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTest>
 
 #include <sqlite3.h>
 
@@ -109,6 +111,22 @@ TEST_F(MaintenanceWindows, BackupWindowOpensOnceAndIsCounted)
     EXPECT_EQ(driver.Text("FileField"), "Tandrevo_Datensicherung_2019-09-06.DB3");
     ChooseFolder(folder);
     driver.Shot("backup_de");
+}
+
+// The keyboard starts in the file name, the one field of the window that takes typing: a
+// name typed as the window opens is the backup's.
+TEST_F(MaintenanceWindows, BackupWindowTakesAFileNameTypedAsItOpens)
+{
+    Open(Backup::OpenForm_Backup, Windows::Backup);
+    QApplication::setActiveWindow(driver.Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(driver.Window()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("copy.db3"));
+    EXPECT_EQ(driver.Text("FileField"), "copy.db3");
+    EXPECT_EQ(driver.Text("FolderField"), "");
+    ChooseFolder(folder);
+    driver.Click("StartButton");
+    EXPECT_EQ(driver.Status(0), " " + Languages::Language("Backup", "BackupGood"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("copy.db3")));
 }
 
 TEST_F(MaintenanceWindows, BackupWindowCopiesAndAsksBeforeReplacing)
