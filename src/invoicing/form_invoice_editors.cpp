@@ -139,8 +139,13 @@ DetailInput ReadDetail()
 // program (Cancel, a save, the review closing) it has already let go of its window.
 bool MayClose(const QPointer<QWidget>& window, const QStringList& entriesAtStart, bool (*save)())
 {
-    return !window || RecordForm::EntriesOf({window}) == entriesAtStart ||
-           RecordForm::KeepOrDropEntries(save);
+    if (!window || RecordForm::EntriesOf({window}) == entriesAtStart ||
+        RecordForm::KeepOrDropEntries(save))
+        return true;
+    // Kept open, the editor comes back in front of the review whose close asked about it.
+    if (window)
+        Windows::BringForward(window);
+    return false;
 }
 
 // Checks the header editor's entries and writes them; false keeps the editor open.

@@ -634,6 +634,60 @@ TEST_F(WindowsTest, PrintingAsksAboutAnEditorsUnsavedEntriesFirst)
               QStringLiteral("9900"));
 }
 
+// Cancel in the review's closing question keeps the editor with its entries, and brings it
+// back in front of the review, its field in reach of the keyboard.
+TEST_F(WindowsTest, AnEditorKeptByTheReviewsClosingComesBackToTheFront)
+{
+    struct Case {
+        const char* list;
+        const char* button;
+        const char* window;
+        const char* field;
+        bool escape; // else the close box
+    };
+    const Case cases[] = {
+        {"HeaderList", "ModifyHeaderButton", "HeaderEditorWindow", "Comment", true},
+        {"HeaderList", "ModifyHeaderButton", "HeaderEditorWindow", "Comment", false},
+        {"DetailList", "ModifyDetailButton", "DetailEditorWindow", "Duration", true},
+        {"DetailList", "ModifyDetailButton", "DetailEditorWindow", "Duration", false},
+    };
+    OpenAndPrepare();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + (c.escape ? ", Escape" : ", close box"));
+        QTreeWidget* list = review.Find<QTreeWidget>(QLatin1String(c.list));
+        list->setCurrentItem(list->topLevelItem(0));
+        QWidget* opened = Modify(c.button, c.window);
+        ASSERT_NE(opened, nullptr);
+        QApplication::setActiveWindow(opened);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(opened));
+        editor.Find(QLatin1String(c.field))->setFocus();
+        editor.Type(QLatin1String(c.field), QStringLiteral("55"));
+        QWidget* typing = QApplication::focusWidget();
+
+        // The review comes to the front and is closed there.
+        QApplication::setActiveWindow(review.Window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(review.Window()));
+        review.ForgetBoxes();
+        review.Answer(Platform::Answer::Cancel);
+        if (c.escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            review.Window()->close();
+        QApplication::processEvents();
+        ASSERT_EQ(review.BoxTexts().size(), 1u);
+        ASSERT_EQ(Editor(c.window), opened);
+        EXPECT_NE(Windows::Find(Windows::PrepareInvoices), nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(opened));
+        EXPECT_EQ(QApplication::activeWindow(), opened);
+        EXPECT_EQ(QApplication::focusWidget(), typing);
+        EXPECT_EQ(editor.Text(QLatin1String(c.field)), "55");
+
+        editor.Click("CancelButton");
+        QApplication::processEvents();
+        EXPECT_EQ(Editor(c.window), nullptr);
+    }
+}
+
 TEST_F(WindowsTest, TheHeaderEditorWritesToTheInvoiceItWasOpenedFor)
 {
     OpenAndPrepare();

@@ -195,11 +195,16 @@ bool BringToFront(int number)
     QWidget* window = Find(number);
     if (!window)
         return false;
+    BringForward(window);
+    return true;
+}
+
+void BringForward(QWidget* window)
+{
     window->show();
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
-    return true;
 }
 
 } // namespace Windows

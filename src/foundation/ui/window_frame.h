@@ -108,5 +108,7 @@ private:
 // Brings the open window of the number forward (raised, activated, no longer minimised); false
 // when none is open.
 bool BringToFront(int number);
+// The same for a window that carries no number (the invoice editors).
+void BringForward(QWidget* window);
 
 } // namespace Windows
