@@ -21,14 +21,21 @@ first=$(generator_of "$scratch/new")
 configure "$scratch/new"
 expect "$scratch/new" "$first"
 
-# A folder configured while ninja was not installed yet, configured again once it is.
+# A folder configured while ninja was not installed yet, configured again once it is. CMake
+# puts the paths of uname, make and the compilers into shell lines unquoted, and the scratch
+# folder lies under the checkout, whose path may hold brackets: those come by their own paths.
 shim="$scratch/bin-without-ninja"
 mkdir "$shim"
 for tool in /usr/bin/* /bin/*; do
     name=${tool##*/}
-    [ "$name" = ninja ] || [ -e "$shim/$name" ] || ln -s "$tool" "$shim/$name"
+    case "$name" in ninja | uname | make | cc | c++) continue ;; esac
+    [ -e "$shim/$name" ] || ln -s "$tool" "$shim/$name"
 done
-PATH="$shim" bash "$source_dir/scripts/configure" "$scratch/older"
+cc=$(command -v cc)
+cxx=$(command -v c++)
+make_program=$(command -v make)
+PATH="$shim" CC="$cc" CXX="$cxx" bash "$source_dir/scripts/configure" "$scratch/older" \
+    -DCMAKE_MAKE_PROGRAM="$make_program"
 expect "$scratch/older" "Unix Makefiles"
 configure "$scratch/older"
 expect "$scratch/older" "Unix Makefiles"

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTcpServer>
+#include <QUrl>
 #include <QWidget>
 
 #include <optional>
@@ -155,7 +156,9 @@ TEST_F(UpdateCheck, FailedDownloadsAreOutcomeOne)
         {server->Address(), "hang", "timed out"},
         {nobody, "updates/tandrevo_version.txt", "connect"}, // refused
         {server->Address(), "redirect-ftp", "ftp"},          // not http(s)
-        {"file://" + root, "updates/tandrevo_version.txt", "file"},
+        // Written as a URL: the home's path may hold a space or an umlaut.
+        {QString::fromLatin1(QUrl::fromLocalFile(root).toEncoded()), "updates/tandrevo_version.txt",
+         "file"},
         {server->Address(), "big.txt", "size"}, // over the cap
     };
     for (const Case& c : cases) {
