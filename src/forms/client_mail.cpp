@@ -146,7 +146,7 @@ private:
 
 bool MailSettingsComplete(const SettingsRecordData& settings)
 {
-    return Settings::MissingMailSettings(Settings::MailAccountOf(settings)).isEmpty();
+    return !Settings::MailRefusal(Settings::MailAccountOf(settings));
 }
 
 Mail::Result SendSettingsMail(const QString& recipient, const QString& subject, const QString& body)
@@ -186,11 +186,9 @@ void CloseSendMail()
 
 void OpenSendMail(const QString& recipient, QWidget* owner)
 {
-    const QStringList missing =
-        Settings::MissingMailSettings(Settings::MailAccountOf(Settings::Current()));
-    if (!missing.isEmpty()) {
-        Platform::ShowMessage(Shared("Information"), Settings::IncompleteMailText(missing),
-                              Platform::Icon::Information);
+    if (const std::optional<QString> refusal =
+            Settings::MailRefusal(Settings::MailAccountOf(Settings::Current()))) {
+        Platform::ShowMessage(Shared("Information"), *refusal, Platform::Icon::Information);
         return;
     }
     if (QWidget* open = FindSendMail()) {

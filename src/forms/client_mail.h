@@ -15,7 +15,7 @@ namespace Clients {
 // The dialog's object name; it shares its window number with the settings' test mail.
 constexpr const char* MailDialogName = "SendMailWindow";
 
-// Sender, server, port, user and password are all set.
+// Sender, server, port, user and password are all set, the port a port.
 bool MailSettingsComplete(const SettingsRecordData& settings);
 // One plain-text mail from DefaultEmail to the recipient through the settings' server: TLS from
 // the first byte when UseSSL is 1, else plain SMTP taking STARTTLS when the server offers it.
@@ -24,8 +24,8 @@ Mail::Result SendSettingsMail(const QString& recipient, const QString& subject,
 
 // The e-mail button: with complete settings, opens the dialog owned by `owner`, in place of
 // one that is open (which asks first when something typed in it was not sent); otherwise names
-// what is missing (foundation/mail_account.h). Escape and the close box close the dialog,
-// asking the same.
+// what is missing or no port (foundation/mail_account.h). Escape and the close box close the
+// dialog, asking the same.
 void OpenSendMail(const QString& recipient, QWidget* owner);
 // The open mail to a client, if any (not the settings' test mail of the same number).
 QWidget* FindSendMail();

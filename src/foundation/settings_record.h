@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 
 // Before the settings are loaded every integer is 0, every text empty and Language "EN"; the
 // loader supplies the per-key defaults.
@@ -68,4 +69,16 @@ struct SettingsRecordData {
     QString SMTPPassword;
     int64_t UseSSL = 0;
     QString Language = QStringLiteral("EN");
+
+    // The stored text of each number typed into the settings window (the tax rate, the mail
+    // server's port) that does not read as one, by key; its field holds the key's default
+    // meanwhile, which nothing may take for the value. The table keeps the text until the window
+    // saves a number in its place.
+    std::map<QString, QString> Unreadable;
+    // The key's stored text when it did not read as a number; empty when it did.
+    QString UnreadableText(const char* key) const
+    {
+        const auto found = Unreadable.find(QLatin1String(key));
+        return found == Unreadable.end() ? QString() : found->second;
+    }
 };

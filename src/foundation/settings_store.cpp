@@ -2,7 +2,6 @@
 #include "foundation/secret_store.h"
 #include "foundation/unwritten_invoices.h"
 
-#include <algorithm>
 #include <map>
 
 namespace Settings {
@@ -29,14 +28,23 @@ using R = SettingsRecordData;
     }
 // A switch or a choice among a few entries: 0 to last.
 #define CHOICE_KEY(name, fallback, last) RANGE_KEY(name, fallback, 0, last)
+// A number the settings window shows as typed: one that does not read is kept as stored.
+#define NUMBER_KEY(name, fallback)                                                                 \
+    SettingKey                                                                                     \
+    {                                                                                              \
+#name, nullptr, &R::name, "", fallback, Lowest, Unbounded, {}, true                        \
+    }
 
+constexpr int64_t Lowest = std::numeric_limits<int64_t>::min();
 constexpr int64_t Unbounded = std::numeric_limits<int64_t>::max();
 
 // DefaultDuration holds minutes, as the settings window stores them (its list: 0 to 480 in
 // steps of 10, a value between two entries shown as the lower one); a database without the row
-// presets an hour. A key the window shows as a list or a tick holds only what the list or tick
-// can show; the tax rate and the port, typed as numbers, are shown as stored and refused at the
-// save when they are no rate or port, so that the person mends them.
+// presets an hour. A key the window shows as a tick or a list holds only what the tick or list
+// can show, but the page format holds any number, which prints on US Letter. The tax
+// rate and the port, typed as numbers, are kept as stored when they do not read: invoicing and
+// the mail refuse them, the window shows them and refuses them at the save, so that the person
+// mends them. The language is "DE" or "EN" as written: any other text reads as the default.
 const std::vector<SettingKey> LoadKeys = {
     TEXT_KEY(CompanyName, ""),
     TEXT_KEY(CompanyAddress, ""),
@@ -54,7 +62,7 @@ const std::vector<SettingKey> LoadKeys = {
     CHOICE_KEY(NameSortOrder, 0, 1),
     TEXT_KEY(TaxID, ""),
     TEXT_KEY(TaxName, ""),
-    INT_KEY(TaxRate, 0),
+    NUMBER_KEY(TaxRate, 0),
     TEXT_KEY(InvoiceSlogan, ""),
     TEXT_KEY(TagLine1, ""),
     TEXT_KEY(TagLine2, ""),
@@ -84,14 +92,14 @@ const std::vector<SettingKey> LoadKeys = {
     CHOICE_KEY(PDFWarnings, 0, 1),
     CHOICE_KEY(PDFDeleteOnExit, 0, 1),
     CHOICE_KEY(PDFOrientation, 0, 1),
-    CHOICE_KEY(PDFFormat, 0, 3),
+    INT_KEY(PDFFormat, 0),
     RANGE_KEY(TitleFontSize, 0, 0, Unbounded),
     RANGE_KEY(DataFontSize, 0, 0, Unbounded),
     RANGE_KEY(SmallFontSize, 0, 0, Unbounded),
     RANGE_KEY(GUIFontSize, 10, 0, Unbounded),
     TEXT_KEY(DefaultEmail, ""),
     TEXT_KEY(SMTPServer, ""),
-    INT_KEY(SMTPPort, 0),
+    NUMBER_KEY(SMTPPort, 0),
     TEXT_KEY(SMTPUser, ""),
     TEXT_KEY(SMTPPassword, ""),
     CHOICE_KEY(UseSSL, 0, 1),
@@ -102,6 +110,7 @@ const std::vector<SettingKey> LoadKeys = {
 #undef INT_KEY
 #undef RANGE_KEY
 #undef CHOICE_KEY
+#undef NUMBER_KEY
 
 const char* const SaveNames[] = {
     "CompanyName",
@@ -214,20 +223,20 @@ void ReadStoredValue(const SettingKey& key, const QString& stored, SettingsRecor
     const QString value = stored.trimmed();
     if (key.text) {
         QString read = value.isEmpty() ? QString::fromLatin1(key.textDefault) : value;
-        if (!key.choices.isEmpty()) {
-            const auto choice =
-                std::find_if(key.choices.begin(), key.choices.end(), [&read](const QString& c) {
-                    return c.compare(read, Qt::CaseInsensitive) == 0;
-                });
-            read = choice != key.choices.end() ? *choice : QString::fromLatin1(key.textDefault);
-        }
+        if (!key.choices.isEmpty() && !key.choices.contains(read))
+            read = QString::fromLatin1(key.textDefault);
         settings.*(key.text) = read;
         return;
     }
-    bool number = false;
-    const int64_t read = value.toLongLong(&number);
+    bool number = value.isEmpty();
+    const int64_t read = number ? key.integerDefault : value.toLongLong(&number);
     settings.*(key.integer) =
         number && read >= key.lowest && read <= key.highest ? read : key.integerDefault;
+    const QString name = QString::fromLatin1(key.key);
+    if (key.keptUnreadable && !number)
+        settings.Unreadable[name] = value;
+    else
+        settings.Unreadable.erase(name);
 }
 
 SettingsRecordData WithReadableValues(const SettingsRecordData& record)
@@ -239,6 +248,7 @@ SettingsRecordData WithReadableValues(const SettingsRecordData& record)
         else if (!key.choices.isEmpty())
             ReadStoredValue(key, record.*(key.text), readable);
     }
+    readable.Unreadable = record.Unreadable;
     return readable;
 }
 
@@ -264,7 +274,10 @@ std::vector<BoundStatement> BuildSettingsSQL(const SettingsRecordData& record,
                           {DBLib::Value::Text(QString::fromLatin1(UnwrittenInvoices::Key))}});
     for (const SettingKey& key : SaveOrder()) {
         QString value;
-        if (key.integer)
+        const QString unreadable = record.UnreadableText(key.key);
+        if (!unreadable.isEmpty())
+            value = unreadable;
+        else if (key.integer)
             value = QString::number(record.*(key.integer));
         else if (key.text == &R::SMTPPassword)
             value = storedPassword;

@@ -29,6 +29,9 @@ struct SettingKey {
     int64_t lowest = std::numeric_limits<int64_t>::min();
     int64_t highest = std::numeric_limits<int64_t>::max();
     QStringList choices = {};
+    // An integer key typed as a number: a stored text that is none is kept as stored
+    // (SettingsRecordData::Unreadable) rather than read as the default alone.
+    bool keptUnreadable = false;
 };
 
 // Every key in the order the loader reads them.
@@ -39,13 +42,15 @@ const std::vector<SettingKey>& SaveOrder();
 // The one reading of a stored value (trimmed of blanks; empty when the table has no row): the
 // key's field takes the value, or the key's default when the value is blank or cannot be read
 // (an integer key's text that is not a whole number or not one of its values, a text key's
-// text that is not one of its choices, which is taken as the choice is written). So a row that
-// a hand or another program wrote wrongly neither stops the start nor reaches the settings
-// window, whose save then stores the default.
+// text that is not exactly one of its choices). So a row that a hand or another program wrote
+// wrongly neither stops the start nor reaches the settings window, whose save then stores the
+// default. A number typed in the window (keptUnreadable) that does not read is kept as stored
+// besides: what uses it refuses, and the window shows it for the person to mend.
 void ReadStoredValue(const SettingKey& key, const QString& stored, SettingsRecordData& settings);
 // The record with each value that a load would not give back (an integer outside its key's
 // values, a text that is not one of its choices) replaced by its key's default: what the
-// settings window shows, and so what its save stores. Free texts stay as they are.
+// settings window shows, and so what its save stores. Free texts and the numbers kept as stored
+// stay as they are.
 SettingsRecordData WithReadableValues(const SettingsRecordData& record);
 
 using BoundStatement = DBLib::Statement;
@@ -53,7 +58,7 @@ using BoundStatement = DBLib::Statement;
 // The unit of work that stores the record: delete every row but the one that is no setting (the
 // invoices left without their PDF, foundation/unwritten_invoices.h), then one insert per key in
 // the save order, key and value bound as parameters; storedPassword is the SMTPPassword row's
-// value (the protected form).
+// value (the protected form). A number kept as stored is written as it was stored.
 std::vector<BoundStatement> BuildSettingsSQL(const SettingsRecordData& record,
                                              const QString& storedPassword);
 

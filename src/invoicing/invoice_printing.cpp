@@ -244,7 +244,7 @@ PrintOutcome PrintPendingInvoices(const InvoicingData& data, const QString& upTo
 PrintOutcome PrintInvoices(const InvoicingData& data, const QDate& upTo)
 {
     const QString day = upTo.toString(QStringLiteral("yyyy-MM-dd"));
-    if (!HaveCurrency(data))
+    if (!HaveCurrency(data) || !HaveTaxRate())
         return {};
     const Reports::ReportContext context = Reports::CurrentContext();
     Reports::TellOutputFolder(context);

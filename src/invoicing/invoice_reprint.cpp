@@ -79,6 +79,16 @@ bool LoadStoredLine(int64_t number, InvoicePrintDetail& d)
     return false;
 }
 
+// Whether the invoice keeps the tax it was issued with; one stored before it did prints with
+// the tax of the settings.
+bool TaxedAsStored(int64_t connection, int64_t number)
+{
+    return DBLib::RecordCount(connection,
+                              QStringLiteral("select count(*) from InvoiceHeaders where "
+                                             "InvoiceNumber = ? and TaxRate is null"),
+                              {Value::Integer(number)}) == 0;
+}
+
 QString TellOutcome(const Reports::ReportOutput& output)
 {
     if (output.made() && !output.file.isEmpty()) {
@@ -138,7 +148,7 @@ QString ReprintInvoice(const QString& numberText, const InvoicingData& data)
                                           "InvoiceNumber = ?"),
                            {Value::Integer(*number)}) != 1) {
         ShowInformation(T("Invoicing", "InvoiceNotFound"));
-    } else {
+    } else if (TaxedAsStored(work.Connection(), *number) || HaveTaxRate()) {
         status = TellOutcome(ReprintInvoiceNumber(*number, data.companyCountryName));
     }
     return status;

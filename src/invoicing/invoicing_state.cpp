@@ -45,6 +45,17 @@ bool HaveCurrency(const InvoicingData& data)
     return false;
 }
 
+bool HaveTaxRate()
+{
+    const QString stored = Settings::Current().UnreadableText("TaxRate");
+    if (stored.isEmpty())
+        return true;
+    Platform::ShowMessage(Languages::Language("Shared", "Warning"),
+                          Languages::Language("Invoicing", "TaxRateUnreadable").arg(stored),
+                          Platform::Icon::Warning);
+    return false;
+}
+
 void ReportFailure(const QString& message, const QString& detail, const char* procedure,
                    std::source_location where)
 {

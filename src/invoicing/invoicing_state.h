@@ -38,6 +38,10 @@ QString LoadCompanyCountryName();
 // there is no invoicing currency.
 bool HaveCurrency(const InvoicingData& data);
 
+// False, after a box that names the setting, when the settings' tax rate did not read as a
+// number: an invoice is never taxed at a rate read out of another text, nor at none.
+bool HaveTaxRate();
+
 // Error reports of this module, with the database's error added and the calling line.
 void ReportFailure(const QString& message, const QString& detail, const char* procedure,
                    std::source_location where = std::source_location::current());

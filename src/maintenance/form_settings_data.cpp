@@ -8,6 +8,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
+#include "foundation/mail_account.h"
 #include "foundation/settings.h"
 #include "foundation/settings_record.h"
 #include "foundation/settings_store.h"
@@ -165,7 +166,9 @@ void SettingsToForm()
     w->companyPhone->setText(r.CompanyPhone);
 
     w->taxName->setText(r.TaxName);
-    w->taxRate->setText(Lib::FormatCents(r.TaxRate));
+    // A number that did not read is shown as stored, for the save to refuse until it is mended.
+    const QString storedRate = r.UnreadableText("TaxRate");
+    w->taxRate->setText(storedRate.isEmpty() ? Lib::FormatCents(r.TaxRate) : storedRate);
     w->taxID->setText(r.TaxID);
     w->invoiceSlogan->setText(r.InvoiceSlogan);
     w->tagLines[0]->setText(r.TagLine1);
@@ -213,7 +216,10 @@ void SettingsToForm()
     w->defaultEmail->setText(r.DefaultEmail);
     w->smtpServer->setText(r.SMTPServer);
     // No port (0) shows as an empty field, which a save keeps as no port.
-    w->smtpPort->setText(r.SMTPPort == 0 ? QString() : QString::number(r.SMTPPort));
+    const QString storedPort = r.UnreadableText("SMTPPort");
+    w->smtpPort->setText(!storedPort.isEmpty() ? storedPort
+                         : r.SMTPPort == 0     ? QString()
+                                               : QString::number(r.SMTPPort));
     Tick(w->useSSL, r.UseSSL);
     w->smtpUser->setText(r.SMTPUser);
     w->smtpPassword->setText(r.SMTPPassword);
@@ -288,6 +294,9 @@ SettingsRecordData FormToSettings()
     r.SMTPServer = Trimmed(w->smtpServer);
     // The save has refused a port that does not read.
     r.SMTPPort = ParsePort(w->smtpPort->text()).value_or(r.SMTPPort);
+    // The window's numbers take the place of the texts kept as stored.
+    r.Unreadable.erase(QStringLiteral("TaxRate"));
+    r.Unreadable.erase(QStringLiteral("SMTPPort"));
     r.SMTPUser = Trimmed(w->smtpUser);
     r.UseSSL = Ticked(w->useSSL);
     // Blanks at either end may belong to the password.

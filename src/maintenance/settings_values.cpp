@@ -55,24 +55,6 @@ QString TaxRateText(int64_t rate, int64_t decimalSeparator)
     return text;
 }
 
-std::optional<int64_t> ParsePort(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return 0;
-    int64_t port = 0;
-    for (const QChar c : trimmed) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        port = port * 10 + (c.unicode() - u'0');
-        if (port > 65535)
-            return std::nullopt;
-    }
-    if (port < 1)
-        return std::nullopt;
-    return port;
-}
-
 QString FolderSetting(const QString& text)
 {
     QString folder = text.trimmed();

@@ -21,11 +21,6 @@ std::optional<int64_t> ParseTaxRate(const QString& text);
 // (0: "19.00", 1: "19,00").
 QString TaxRateText(int64_t rate, int64_t decimalSeparator);
 
-// The mail server's port typed in the field: a whole number from 1 to 65535, blanks around it
-// allowed. An empty text is 0, no port, as a practice that sends no mail has. Nothing for any
-// other text.
-std::optional<int64_t> ParsePort(const QString& text);
-
 // A folder setting as stored: trimmed, and ending in "/" when longer than one character.
 QString FolderSetting(const QString& text);
 

@@ -217,6 +217,29 @@ TEST_F(ClientMail, IncompleteSettingsAndEmptyEntriesSendNothing)
     EXPECT_EQ(server.MessageCount(), 0);
 }
 
+// A port the settings' table holds as no port is not taken for none, nor for the number it
+// begins with: the e-mail button refuses in a box that names it, and nothing connects.
+TEST_F(ClientMail, AStoredPortThatIsNoPortIsRefusedByName)
+{
+    SmtpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    settings.SMTPPort = server.Port();
+    for (const QString& stored :
+         {QString::number(server.Port()) + "abc", QStringLiteral("70000")}) {
+        SCOPED_TRACE(stored.toStdString());
+        TestSupport::LoadSettingsWithRow(QStringLiteral("SMTPPort"), stored);
+        EXPECT_EQ(settings.SMTPPassword, QStringLiteral("geheim 1"));
+        clients.ForgetBoxes();
+        EXPECT_EQ(OpenDialog(), nullptr);
+        ASSERT_EQ(clients.Boxes().size(), 1u);
+        EXPECT_EQ(clients.Boxes()[0].text,
+                  "The port on the Email tab of the Settings is no port number: \"" + stored +
+                      "\". A whole number from 1 to 65535 is needed, such as 587 - please "
+                      "correct it there. No mail was sent.");
+    }
+    EXPECT_EQ(server.MessageCount(), 0);
+}
+
 TEST_F(ClientMail, TheDialogSharesItsNumberWithTheTestMail)
 {
     QWidget testMail;

@@ -188,6 +188,7 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Invoicing", "FolderNotWritable"},
     {"Invoicing", "PDFsNotWritten"},
     {"Invoicing", "PDFsWritten"},
+    {"Invoicing", "TaxRateUnreadable"},
     {"Main", "ClipboardFailed"},
     {"Main", "DataNotPrivate"},
     {"Main", "DatabaseNotUpgraded"},
@@ -210,6 +211,7 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Shared", "KeyFileDamaged"},
     {"Shared", "KeyFileNotCreated"},
     {"Shared", "KeyFileNotPrivate"},
+    {"Shared", "MailPortInvalid"},
     {"Shared", "UnsavedChanges"},
     // Archiving keeps back what its document cannot show.
     {"Archiving", "KeptInDatabase"},

@@ -1023,5 +1023,48 @@ TEST_F(WindowsTest, OnlyRecordedInvoicesWithoutAWholePdfAreNamed)
     EXPECT_EQ(TestSupport::RecordedUnwritten(), QStringLiteral("2"));
 }
 
+// A tax rate the settings' table holds as no number is never taken for none: Print refuses in
+// one box that names the setting and stores nothing, and so does Reprint of an invoice stored
+// before invoices kept their rate; one stored with its rate is reprinted.
+TEST_F(WindowsTest, ATaxRateTheSettingsCannotReadIsRefusedByName)
+{
+    OpenAndPrepare();
+    PrepareInvoices::CloseForm();
+    TestSupport::LoadSettingsWithRow(QStringLiteral("TaxRate"), QStringLiteral("25abc"));
+    const QString refusal = QStringLiteral(
+        "The tax rate on the Invoices tab of the Settings is no percentage: \"25abc\". A "
+        "percentage from 0 to 100 is needed, such as 19 or 7.5 - please correct it there. "
+        "Nothing was printed.");
+    const QString before = Snapshot();
+    invoicingWindow.ForgetBoxes();
+    invoicingWindow.Click("PrintButton");
+    ASSERT_EQ(invoicingWindow.BoxTexts(), std::vector<QString>{refusal});
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(QFileInfo::exists(Pdf(QStringLiteral("Invoice_1.PDF"))));
+
+    for (const int64_t number : {7, 8})
+        TestSupport::Seed::Invoice(number, anna)
+            .Currency(currency)
+            .Detail(0, QStringLiteral("2024-01-05"), therapy, QStringLiteral("Individual therapy"),
+                    60, 10000)
+            .Add();
+    ExecTestSQL(QStringLiteral(
+        "update InvoiceHeaders set Taxable = 1, TaxRate = 1900, TaxName = 'HST' where "
+        "InvoiceNumber = 8"));
+    invoicingWindow.ForgetBoxes();
+    invoicingWindow.SetText("ReprintNumber", QStringLiteral("7"));
+    invoicingWindow.Click("ReprintButton");
+    EXPECT_EQ(invoicingWindow.BoxTexts(), std::vector<QString>{refusal});
+    EXPECT_FALSE(QFileInfo::exists(Pdf(QStringLiteral("InvoiceReprint_7.PDF"))));
+
+    invoicingWindow.ForgetBoxes();
+    invoicingWindow.SetText("ReprintNumber", QStringLiteral("8"));
+    invoicingWindow.Click("ReprintButton");
+    EXPECT_EQ(invoicingWindow.BoxTexts(),
+              std::vector<QString>{QStringLiteral("The requested invoice has been reprinted.")});
+    EXPECT_TRUE(TestSupport::CheckedPdfText(Pdf(QStringLiteral("InvoiceReprint_8.PDF")))
+                    .contains(QStringLiteral("19.00%")));
+}
+
 } // namespace
 } // namespace InvoicingTests

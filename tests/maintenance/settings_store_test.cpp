@@ -133,8 +133,8 @@ TEST_F(SettingsStore, RowsAreReadAsTheLoaderRuleSays)
                                                   {"CompanyCountryID", "-4"}})
         TestSupport::Seed::Setting(key, value).Add();
     const SettingsRecordData loaded = Loaded();
-    // A language is taken as the program writes it.
-    EXPECT_EQ(loaded.Language, "DE");
+    // A language is "DE" or "EN" as the program writes it: "de" is no German.
+    EXPECT_EQ(loaded.Language, "EN");
     EXPECT_EQ(loaded.TaxRate, 0);
     EXPECT_EQ(loaded.SMTPPort, 587);
     EXPECT_EQ(loaded.GUIFontSize, 10);
@@ -166,7 +166,9 @@ TEST_F(SettingsStore, AValueThatCannotBeReadGivesTheKeysDefault)
         {"NameSortOrder", "99", "0"},
         {"Language", "XX", "EN"},
         {"Language", "english", "EN"},
-        {"PDFFormat", "4", "0"},
+        {"Language", "de", "EN"},
+        {"PDFFormat", "4", "4"},
+        {"PDFFormat", "A4", "0"},
         {"PDFOrientation", "2", "0"},
         {"UseSSL", "yes", "0"},
         {"StickyWindows", "-1", "0"},
@@ -191,6 +193,32 @@ TEST_F(SettingsStore, AValueThatCannotBeReadGivesTheKeysDefault)
         }
         EXPECT_TRUE(desktop->boxes.empty());
     }
+}
+
+// A tax rate or port that is no number is kept as stored beside its default: the next save
+// writes it back as it was, until the settings window saves a number in its place.
+TEST_F(SettingsStore, ANumberThatDoesNotReadIsKeptAsStored)
+{
+    const std::pair<const char*, const char*> rows[] = {{"TaxRate", "25abc"},
+                                                        {"SMTPPort", " 587 or 465 "}};
+    for (const auto& [key, value] : rows)
+        TestSupport::Seed::Setting(key, value).Add();
+    const SettingsRecordData loaded = Loaded();
+    EXPECT_EQ(loaded.TaxRate, 0);
+    EXPECT_EQ(loaded.SMTPPort, 0);
+    EXPECT_EQ(loaded.UnreadableText("TaxRate"), "25abc");
+    EXPECT_EQ(loaded.UnreadableText("SMTPPort"), "587 or 465");
+    ASSERT_TRUE(Store(loaded));
+    EXPECT_EQ(Stored("TaxRate"), "25abc");
+    EXPECT_EQ(Stored("SMTPPort"), "587 or 465");
+    ExpectSame(Loaded(), loaded);
+    EXPECT_EQ(settings.Unreadable, loaded.Unreadable);
+
+    TestSupport::ExecTestSQL("UPDATE Settings SET ValueStr = '1900' WHERE KeyStr = 'TaxRate'");
+    EXPECT_EQ(Loaded().TaxRate, 1900);
+    EXPECT_TRUE(settings.UnreadableText("TaxRate").isEmpty());
+    EXPECT_EQ(settings.UnreadableText("SMTPPort"), "587 or 465");
+    EXPECT_TRUE(desktop->boxes.empty());
 }
 
 TEST_F(SettingsStore, EveryFieldSurvivesTheRoundTrip)

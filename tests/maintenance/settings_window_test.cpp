@@ -90,8 +90,8 @@ TEST_F(SettingsWindowTest, RecordToWindowToRecord)
          [](const R& r) { return r.GUIFontSize; }, 11},
         {"interface size 12", [](R& r) { r.GUIFontSize = 12; }, "GUIFontSizeCombo", "12",
          [](const R& r) { return r.GUIFontSize; }, 12},
-        {"format 7", [](R& r) { r.PDFFormat = 7; }, "PDFFormatCombo", "DIN A4",
-         [](const R& r) { return r.PDFFormat; }, 0},
+        {"format 7", [](R& r) { r.PDFFormat = 7; }, "PDFFormatCombo", "",
+         [](const R& r) { return r.PDFFormat; }, -1},
         {"format letter", [](R& r) { r.PDFFormat = 2; }, "PDFFormatCombo", "US Letter",
          [](const R& r) { return r.PDFFormat; }, 2},
         {"landscape", [](R& r) { r.PDFOrientation = 1; }, "PDFOrientationCombo", "Landscape",
@@ -172,14 +172,15 @@ TEST_F(SettingsWindowTest, ValuesThatCannotBeReadAreShownAndSavedAsTheirDefaults
         EXPECT_EQ(driver.Text("DefaultDurationCombo"), " 60");
         EXPECT_EQ(driver.Text("DecimalSeparatorCombo"), "1,234.50");
         EXPECT_EQ(driver.Text("NameSortOrderCombo"), "First name");
-        EXPECT_EQ(driver.Text("PDFFormatCombo"), "DIN A4");
+        // A format beyond the list is none (it prints on US Letter).
+        EXPECT_EQ(driver.Text("PDFFormatCombo"), "");
         driver.Click("SaveButton");
         EXPECT_EQ(driver.Status(0), " Settings have been saved");
         EXPECT_EQ(Stored("DefaultDuration"), "60");
         EXPECT_EQ(Stored("DecimalSeparator"), "0");
         EXPECT_EQ(Stored("NameSortOrder"), "0");
         EXPECT_EQ(Stored("Language"), "EN");
-        EXPECT_EQ(Stored("PDFFormat"), "0");
+        EXPECT_EQ(Stored("PDFFormat"), "-1");
         EXPECT_EQ(settings.Language, "EN");
         driver.Close();
         QCoreApplication::processEvents();

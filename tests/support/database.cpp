@@ -2,6 +2,9 @@
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
+#include "foundation/settings.h"
+#include "foundation/settings_loader.h"
+#include "foundation/settings_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +91,21 @@ QString QueryTestValue(const QString& sql, const DBLib::Params& params)
         value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     return value;
+}
+
+void LoadSettingsWithRow(const QString& key, const QString& value)
+{
+    {
+        DBLib::UnitOfWork work({QStringLiteral("Test"), QStringLiteral("StoreSettings")});
+        ASSERT_TRUE(work.Open());
+        ASSERT_TRUE(Settings::StoreSettings(work.Connection(), Settings::Current()));
+    }
+    ExecTestInsert(QStringLiteral("update Settings set ValueStr = ? where KeyStr = ?"),
+                   {DBLib::Value::Text(value), DBLib::Value::Text(key)});
+    ASSERT_EQ(QueryTestValue(QStringLiteral("select ValueStr from Settings where KeyStr = ?"),
+                             {DBLib::Value::Text(key)}),
+              value);
+    Main::LoadSettings();
 }
 
 int64_t CountRows(const QString& table, const QString& where)

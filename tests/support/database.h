@@ -67,6 +67,11 @@ bool DamageRowsPage(const QString& table, int offset, int leaf = 0);
 // Reads the AuditColumns table into the lent database, as the program does at start.
 void LoadAuditColumnMap();
 
+// The lent settings stored into the test's database as the settings window stores them, the
+// key's row then given the value as a hand or another program may have written it, and the
+// settings loaded from the file as the start-up loads them.
+void LoadSettingsWithRow(const QString& key, const QString& value);
+
 // Another program holding the database file: a connection of its own in an exclusive
 // transaction, which no other connection can read past. Rolled back and closed at the end.
 class ExclusiveHolder {
