@@ -540,9 +540,14 @@ void TableWindowBase::ClearForm()
 
 bool TableWindowBase::MandatoryFilled() const
 {
-    for (size_t i = 0; i < fields_.size(); ++i)
-        if ((fields_[i].flags & Mandatory) && IsBlank(controls_[i], fields_[i].kind))
+    const std::vector<FieldValue> values = ReadValues();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const FieldInfo& f = fields_[i];
+        if ((f.flags & Mandatory) && IsBlank(controls_[i], f.kind))
             return false;
+        if ((f.flags & LengthMandatory) && f.length && !f.length->Takes(values[i].text))
+            return false;
+    }
     return true;
 }
 

@@ -105,8 +105,12 @@ enum FieldFlag : unsigned {
     Money = 64u,      // integer line edits: cents, shown and read as an amount
     LabelLeft = 128u, // the label is left-aligned (beside a check box)
     UpperCase = 256u, // line edits: typed letters become capitals
-    Lookup = 512u     // combos of lookups: a record's lookup of the other language is shown
+    Lookup = 512u,    // combos of lookups: a record's lookup of the other language is shown
                       // and kept (lookups are kept per language)
+    // The length the schema asks of the column is checked with the mandatory fields: another
+    // length gets their one box, which names the field with its length, and no refusal of its
+    // own.
+    LengthMandatory = 1024u
 };
 
 struct TextKey {

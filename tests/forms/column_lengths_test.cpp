@@ -2,11 +2,11 @@
 // characters, a province of exactly 2) is refused by its window before anything is written: one
 // box names the field and what it needs, in English and in German, without the engine's words;
 // nothing is stored, the entry stays as typed and the keyboard in it, so what is typed next
-// completes it and the save goes through.
+// completes it and the save goes through. (The providers' province is checked with their
+// mandatory fields, in their one box: see the providers window's tests.)
 
 #include "forms/form_clients.h"
 #include "forms/form_lookups.h"
-#include "forms/form_providers.h"
 #include "foundation/languages.h"
 #include "foundation/ui/windows.h"
 #include "support/database.h"
@@ -50,14 +50,6 @@ void FillClient(WindowDriver& driver)
     driver.Type("BirthDateField", QStringLiteral("1980-05-06"));
     for (const char* combo : {"CountryCombo", "GenderCombo", "SalutationCombo"})
         driver.Find<QComboBox>(combo)->setCurrentIndex(0);
-}
-
-void FillProvider(WindowDriver& driver)
-{
-    driver.Type("Name1Field", QStringLiteral("Acme"));
-    driver.Type("Address1Field", QStringLiteral("Elm Road 2"));
-    driver.Type("CityField", QStringLiteral("Springfield"));
-    driver.Type("PostalCodeField", QStringLiteral("A1B 2C3"));
 }
 
 struct Case {
@@ -134,12 +126,6 @@ TEST_F(ColumnLengthsTest, AWindowRefusesALengthItsColumnDoesNotTakeInWords)
         {"client's province too long", Clients::OpenForm_Clients, Windows::Clients, "Clients",
          nullptr, false, "ProvinceField", "ONT", "Prov./State: exactly 2 characters",
          "Bundesland: genau 2 Zeichen", "\b", "ON"},
-        {"provider's province too short", Providers::OpenForm_Providers, Windows::Providers,
-         "Providers", nullptr, false, "ProvinceField", "O", "Prov./State: exactly 2 characters",
-         "Bundesland: genau 2 Zeichen", "N", "ON"},
-        {"provider's province too long", Providers::OpenForm_Providers, Windows::Providers,
-         "Providers", nullptr, false, "ProvinceField", "BAY", "Prov./State: exactly 2 characters",
-         "Bundesland: genau 2 Zeichen", "\b", "BA"},
     };
     for (const char* language : {"EN", "DE"}) {
         settings.Language = QLatin1String(language);
@@ -147,7 +133,7 @@ TEST_F(ColumnLengthsTest, AWindowRefusesALengthItsColumnDoesNotTakeInWords)
         const bool german = settings.Language == QLatin1String("DE");
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " " + language);
-            ExecTestSQL(QStringLiteral("delete from Clients; delete from Providers"));
+            ExecTestSQL(QStringLiteral("delete from Clients"));
             OpenWindow(c.open, c.number);
             QApplication::setActiveWindow(driver.Window());
             if (c.edit) {
@@ -158,8 +144,6 @@ TEST_F(ColumnLengthsTest, AWindowRefusesALengthItsColumnDoesNotTakeInWords)
                     driver.Select("TypeCombo", TypeId(c.type, settings.Language));
                 if (c.number == Windows::Clients)
                     FillClient(driver);
-                if (c.number == Windows::Providers)
-                    FillProvider(driver);
             }
             const QString before = c.edit ? driver.Text(QLatin1String(c.field)) : QString();
             const QString beforeRows = Count(c, before);

@@ -95,21 +95,25 @@ TEST_F(ProvidersTest, ProvinceAndMandatoryFieldsAreCheckedTogether)
                             "\n - " + Text("Shared", "City") + "\n - " +
                             Text("Shared", "Province2") + "\n - " + Text("Shared", "Postal") +
                             "\n\n" + Text("Shared", "CorrectEntries");
-    // A province of another length than 2 is named with what it needs.
-    const QString length = Text("Shared", "InvalidEntry") + "\n\n - " + Text("Shared", "Province") +
-                           ": exactly 2 characters\n" + Text("Shared", "CorrectEntries");
+    // A province of another length than 2 gets the same one box, with a blank name 1 and once
+    // that is typed alike.
     for (const char* province : {"O", "ONT", ""}) {
-        driver.Click("NewButton");
-        Fill(driver, QStringLiteral("Acme"), QLatin1String(province));
-        driver.Click("SaveButton");
-        const auto boxes = driver.Boxes(Text("Shared", "InvalidData"));
-        ASSERT_FALSE(boxes.empty()) << province;
-        EXPECT_EQ(boxes.back().text, *province ? length : message);
-        EXPECT_EQ(Value(QStringLiteral("select count(*) from Providers")), QStringLiteral("0"));
-        EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
-        driver.Click("CancelButton");
-        // Nothing waits to be saved after Cancel.
-        EXPECT_EQ(driver.Status(0), " ...");
+        for (const char* name : {"", "Acme"}) {
+            SCOPED_TRACE(std::string(province) + "|" + name);
+            driver.Click("NewButton");
+            Fill(driver, QLatin1String(name), QLatin1String(province));
+            driver.ForgetBoxes();
+            driver.Click("SaveButton");
+            const auto boxes = driver.Boxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].title, Text("Shared", "InvalidData"));
+            EXPECT_EQ(boxes[0].text, message);
+            EXPECT_EQ(Value(QStringLiteral("select count(*) from Providers")), QStringLiteral("0"));
+            EXPECT_EQ(driver.Status(0), " " + Text("Shared", "DataNotSaved"));
+            driver.Click("CancelButton");
+            // Nothing waits to be saved after Cancel.
+            EXPECT_EQ(driver.Status(0), " ...");
+        }
     }
     // Blanks only are empty; typed letters turn to capitals; the texts are stored trimmed.
     driver.Click("NewButton");
