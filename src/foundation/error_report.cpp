@@ -19,6 +19,9 @@ void ShowReport(const QString& message, const QString& detail, const Origin& ori
     // The advice to restart stands only where a restart may help: a failure of the file or its
     // disk is told as what happened.
     const QString reason = kind == Kind::Database ? DBLib::LastFailureReason() : QString();
+    // Told here, the reason needs no box of the helper that met the failure.
+    if (!reason.isEmpty())
+        DBLib::ForgetHeldBackBox();
     QString text = (reason.isEmpty() ? Languages::Language("Shared", "ErrorMessage") : reason) +
                    separator + message;
 

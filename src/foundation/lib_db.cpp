@@ -312,6 +312,11 @@ void ShowDatabaseError(const QString& first, const QString& middle, const QStrin
     ShowFailureBox(first, middle, engine, lastEngineCode);
 }
 
+void RollbackTransaction(int64_t connection)
+{
+    RollBack(Handle(connection), QStringLiteral("rollback transaction"));
+}
+
 // ---- Query ----
 
 Query::Query(int64_t connection, const QString& sql, const Params& params)

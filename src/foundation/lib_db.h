@@ -113,6 +113,20 @@ bool IsReadOnly(int64_t connection);
 // the most recent failure has a plain reason, the reason stands in place of the middle part
 // (the statement).
 void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine);
+// The same box for a failure inside a unit of work whose report follows (UnitOfWork::Report,
+// Fail, or Lib::ReportDatabaseError of the caller): a failure with a plain reason is told once,
+// by that report, which opens with the reason, and its box is held back; any other failure, or
+// one outside a unit of work, shows the box at once. A box held back that no report told by the
+// end of the unit of work is shown then.
+void ShowDatabaseErrorBeforeReport(const QString& first, const QString& middle,
+                                   const QString& engine);
+// The report has told the plain reason of the latest failure: the box held back is not shown.
+void ForgetHeldBackBox();
+
+// Rolls back the connection's open transaction. Nothing when none is open, also when the engine
+// rolled it back itself on the failure (a full disk, a failed read or write), which is no
+// failure of the rollback; the box when the rollback fails.
+void RollbackTransaction(int64_t connection);
 
 // ---- row-by-row reads ----
 
@@ -307,7 +321,8 @@ public:
     // Rolls back a transaction begun here (nothing when none is open).
     void Rollback();
 
-    // DBExec on this connection: the rows changed, -1 after the helper's box.
+    // DBExec on this connection: the rows changed, -1 after the helper's box (held back for a
+    // failure with a plain reason, which the unit's report tells: ShowDatabaseErrorBeforeReport).
     int64_t Exec(const QString& sql, const Params& params = {});
     // The row ID of the latest insert on this connection.
     int64_t LastInsertID() const;

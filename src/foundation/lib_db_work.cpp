@@ -1,10 +1,53 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
+#include "platform/platform.h"
 
 #include <sqlite3.h>
 
+#include <optional>
+
 namespace DBLib {
+
+namespace {
+
+// The units of work alive: a box is held back only while one is, whose end shows it.
+int unitsAlive = 0;
+
+// The parts of a box held back for its report, the reason in place of the statement.
+std::optional<QStringList> heldBack;
+
+void ShowHeldBackBox()
+{
+    if (!heldBack)
+        return;
+    const QStringList parts = *heldBack;
+    heldBack.reset();
+    Platform::ShowMessage(Languages::Language("Shared", "DatabaseError"),
+                          parts.join(QLatin1Char('\n')), Platform::Icon::Error);
+}
+
+} // namespace
+
+void ShowDatabaseErrorBeforeReport(const QString& first, const QString& middle,
+                                   const QString& engine)
+{
+    const QString reason = LastFailureReason();
+    if (reason.isEmpty() || unitsAlive == 0) {
+        ShowDatabaseError(first, middle, engine);
+        return;
+    }
+    QStringList parts;
+    for (const QString& part : {first, reason, engine})
+        if (!part.isEmpty())
+            parts << part;
+    heldBack = parts;
+}
+
+void ForgetHeldBackBox()
+{
+    heldBack.reset();
+}
 
 UnitOfWork::UnitOfWork(Lib::Origin origin, Opening opening)
     : UnitOfWork(MainConnection, Current().Path(), std::move(origin), opening)
@@ -14,6 +57,7 @@ UnitOfWork::UnitOfWork(Lib::Origin origin, Opening opening)
 UnitOfWork::UnitOfWork(int64_t connection, const QString& path, Lib::Origin origin, Opening opening)
     : connection_(connection), path_(path), origin_(std::move(origin)), opening_(opening)
 {
+    ++unitsAlive;
 }
 
 UnitOfWork::~UnitOfWork()
@@ -21,6 +65,9 @@ UnitOfWork::~UnitOfWork()
     Rollback();
     if (owned_ && !keep_)
         CloseDatabase(connection_);
+    // A failure that no report told is not kept from the person.
+    ShowHeldBackBox();
+    --unitsAlive;
 }
 
 bool UnitOfWork::TryOpen()
@@ -77,7 +124,12 @@ void UnitOfWork::Rollback()
 int64_t UnitOfWork::Exec(const QString& sql, const Params& params)
 {
     lastSql_ = sql;
-    return DBExec(connection_, sql, params);
+    int64_t changed = 0;
+    if (ExecSilently(connection_, sql, params, &changed))
+        return changed;
+    ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", "DBExecFailed"), sql,
+                                  LastEngineError());
+    return -1;
 }
 
 int64_t UnitOfWork::LastInsertID() const

@@ -15,40 +15,33 @@ bool Run(int64_t connection, const QString& sql, const DBLib::Params& params, QS
     return false;
 }
 
-void RollBack(int64_t connection)
-{
-    QString error;
-    if (!Run(connection, QStringLiteral("rollback transaction"), {}, &error))
-        DBLib::ShowDatabaseError(Languages::Language("DBLib", "RollbackFailed"),
-                                 QStringLiteral("rollback transaction"), error);
-}
-
 } // namespace
 
 BatchResult RunBatch(int64_t connection, const Batch& batch)
 {
     QString error;
     if (!Run(connection, QStringLiteral("begin transaction"), {}, &error)) {
-        DBLib::ShowDatabaseError(Languages::Language("DBLib", "DBExecFailed"),
-                                 QStringLiteral("begin transaction"), error);
+        DBLib::ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", "DBExecFailed"),
+                                             QStringLiteral("begin transaction"), error);
         return BatchResult::Failed;
     }
     for (const Statement& statement : batch) {
         int64_t changed = 0;
         if (!Run(connection, statement.sql, statement.params, &error, &changed)) {
-            DBLib::ShowDatabaseError(Languages::Language("DBLib", "Rollback"), QString(), error);
-            RollBack(connection);
+            DBLib::ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", "Rollback"),
+                                                 QString(), error);
+            DBLib::RollbackTransaction(connection);
             return BatchResult::Failed;
         }
         if (changed < statement.minimumChanged) {
-            RollBack(connection);
+            DBLib::RollbackTransaction(connection);
             return BatchResult::TooFewChanged;
         }
     }
     if (!Run(connection, QStringLiteral("commit transaction"), {}, &error)) {
-        DBLib::ShowDatabaseError(Languages::Language("DBLib", "DBExecFailed"),
-                                 QStringLiteral("commit transaction"), error);
-        RollBack(connection);
+        DBLib::ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", "DBExecFailed"),
+                                             QStringLiteral("commit transaction"), error);
+        DBLib::RollbackTransaction(connection);
         return BatchResult::Failed;
     }
     return BatchResult::Committed;

@@ -23,8 +23,9 @@ using Batch = std::vector<Statement>;
 enum class BatchResult { Committed, Failed, TooFewChanged };
 
 // Runs the statements in order in one transaction on the open connection. When one fails (after
-// the database's rollback box) or changes fewer rows than it must (no box), everything is
-// rolled back: nothing of the batch stays.
+// the database's rollback box, held back for the caller's report when the failure has a plain
+// reason) or changes fewer rows than it must (no box), everything is rolled back: nothing of the
+// batch stays.
 BatchResult RunBatch(int64_t connection, const Batch& batch);
 
 } // namespace Invoicing

@@ -151,7 +151,11 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
     const Batch unwritten = RecordUnwrittenBatch(numbers);
     batch.insert(batch.end(), unwritten.begin(), unwritten.end());
     if (RunBatch(DBLib::MainConnection, batch) != BatchResult::Committed) {
-        ReportFailure(T("Shared", "DBInsertFailed"), BatchText(batch), "PrintPendingInvoices");
+        // A failure of the file or its disk is told by its reason, which the statements do not
+        // add to.
+        const bool plain = !DBLib::LastFailureReason().isEmpty();
+        ReportFailure(T("Shared", "DBInsertFailed"), plain ? QString() : BatchText(batch),
+                      "PrintPendingInvoices");
         return outcome;
     }
     outcome.stored = true;

@@ -8,6 +8,7 @@
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "support/database.h"
+#include "support/full_disk.h"
 #include "support/record_window_contract.h"
 #include "support/record_window_test.h"
 #include "support/seed.h"
@@ -127,6 +128,49 @@ TEST_F(ProvidersTest, ProvinceAndMandatoryFieldsAreCheckedTogether)
     EXPECT_EQ(Value(QStringLiteral("select Name1 || '|' || Province || '|' || CountryID from "
                                    "Providers")),
               QStringLiteral("Acme|BC|0"));
+}
+
+// A full disk stops an insert or an update with one box that tells it as what happened; the
+// entries stay, and are saved once there is room.
+TEST_F(ProvidersTest, AFullDiskIsToldOnceAsWhatHappened)
+{
+    Open();
+    const QString reason = Text("DBLib", "ReasonFull") + "\r\n\r\n";
+    const auto saveOnAFullDisk = [this] {
+        driver.ForgetBoxes();
+        {
+            const TestSupport::FullDatabaseDisk full;
+            driver.Click("SaveButton");
+        }
+        return driver.Boxes();
+    };
+    driver.Click("NewButton");
+    Fill(driver, QStringLiteral("Acme"), QStringLiteral("QC"));
+    auto boxes = saveOnAFullDisk();
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith(reason + Text("Shared", "DBInsertFailed")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains("database or disk is full"));
+    EXPECT_FALSE(boxes[0].text.contains("insert into", Qt::CaseInsensitive));
+    EXPECT_EQ(Value(QStringLiteral("select count(*) from Providers")), QStringLiteral("0"));
+    driver.ForgetBoxes();
+    driver.Click("SaveButton");
+    EXPECT_TRUE(driver.Boxes().empty());
+    EXPECT_EQ(Value(QStringLiteral("select Name1 from Providers")), QStringLiteral("Acme"));
+
+    driver.Click("EditButton");
+    driver.Type("CityField", QStringLiteral("Elsewhere"));
+    boxes = saveOnAFullDisk();
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
+    EXPECT_TRUE(boxes[0].text.startsWith(reason + Text("Shared", "DBUpdateFailed")))
+        << boxes[0].text.toStdString();
+    EXPECT_FALSE(boxes[0].text.contains("update ", Qt::CaseInsensitive));
+    EXPECT_EQ(Value(QStringLiteral("select City from Providers")), QStringLiteral("Springfield"));
+    EXPECT_EQ(driver.Text("CityField"), QStringLiteral("Elsewhere"));
+    driver.ForgetBoxes();
+    driver.Click("SaveButton");
+    EXPECT_TRUE(driver.Boxes().empty());
+    EXPECT_EQ(Value(QStringLiteral("select City from Providers")), QStringLiteral("Elsewhere"));
 }
 
 TEST_F(ProvidersTest, TheFieldBeingTypedInIsTidiedBeforeTheSave)

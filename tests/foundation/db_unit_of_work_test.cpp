@@ -1,8 +1,10 @@
 // The unit of work: opening and closing its connection, the transaction it rolls back unless
 // committed, the ID an insert gave, and reports that name the reporting line.
 #include "foundation/database.h"
+#include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "support/database.h"
+#include "support/full_disk.h"
 
 using DBLib::UnitOfWork;
 using DBLib::Value;
@@ -110,6 +112,37 @@ TEST_F(UnitOfWorkTest, AFailedStatementIsReportedWithItsLineAndNothingStays)
         << text;
     EXPECT_TRUE(text.contains("Database: " + DBLib::Current().Path())) << text;
     EXPECT_EQ(PhraseNames(), ""); // rolled back at once
+}
+
+// A failure of the disk is told once: by the unit's report, which opens with the reason, or,
+// where no report follows, by the helper's box at the end of the unit; a rollback the engine
+// already made is no second failure.
+TEST_F(UnitOfWorkTest, AFullDiskIsToldOnceByTheReportOrAtTheEnd)
+{
+    const QString reason = Languages::Language("DBLib", "ReasonFull");
+    for (const bool reported : {true, false}) {
+        SCOPED_TRACE(reported ? "reported" : "not reported");
+        desktop->boxes.clear();
+        {
+            const TestSupport::FullDatabaseDisk full;
+            UnitOfWork work({"Main", "InsertRecord"});
+            ASSERT_TRUE(work.Open());
+            ASSERT_TRUE(work.Begin());
+            ASSERT_EQ(work.Exec(InsertPhrase, {Value::Text("first")}), -1);
+            EXPECT_TRUE(desktop->boxes.empty());
+            if (reported)
+                work.Fail("Insert failed");
+        }
+        const QString text = OnlyBox();
+        EXPECT_EQ(text.count(reason), 1) << text;
+        EXPECT_FALSE(text.contains("insert into", Qt::CaseInsensitive)) << text;
+        EXPECT_TRUE(text.contains("database or disk is full")) << text;
+        EXPECT_TRUE(reported ? text.startsWith(reason + "\r\n\r\nInsert failed")
+                             : text.startsWith(Languages::Language("DBLib", "DBExecFailed") + "\n" +
+                                               reason))
+            << text;
+        EXPECT_EQ(PhraseNames(), "");
+    }
 }
 
 TEST_F(UnitOfWorkTest, AFileThatCannotBeOpenedIsReportedOrLeftToTheCaller)

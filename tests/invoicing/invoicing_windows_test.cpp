@@ -6,6 +6,7 @@
 #include "support/database.h"
 #include "support/date_typing.h"
 #include "support/file_bytes.h"
+#include "support/full_disk.h"
 #include "support/typed_fees.h"
 #include "support/window_driver.h"
 
@@ -1064,6 +1065,36 @@ TEST_F(WindowsTest, ATaxRateTheSettingsCannotReadIsRefusedByName)
               std::vector<QString>{QStringLiteral("The requested invoice has been reprinted.")});
     EXPECT_TRUE(TestSupport::CheckedPdfText(Pdf(QStringLiteral("InvoiceReprint_8.PDF")))
                     .contains(QStringLiteral("19.00%")));
+}
+
+// A full disk stops the print with one box that tells it as what happened, without the
+// statements; nothing is stored, and the prepared invoices print once there is room.
+TEST_F(WindowsTest, AFullDiskStopsThePrintWithOneBoxThatSaysSo)
+{
+    OpenAndPrepare();
+    PrepareInvoices::CloseForm();
+    const QString before = Snapshot();
+    invoicingWindow.ForgetBoxes();
+    {
+        const TestSupport::FullDatabaseDisk full;
+        invoicingWindow.Click("PrintButton");
+    }
+    const std::vector<QString> boxes = invoicingWindow.BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u)
+        << QStringList(boxes.begin(), boxes.end()).join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_TRUE(boxes[0].startsWith(Languages::Language("DBLib", "ReasonFull") +
+                                    QStringLiteral("\r\n\r\n") +
+                                    Languages::Language("Shared", "DBInsertFailed")))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("database or disk is full")));
+    EXPECT_FALSE(boxes[0].contains(QStringLiteral("insert into"), Qt::CaseInsensitive));
+    EXPECT_EQ(Snapshot(), before);
+
+    invoicingWindow.ForgetBoxes();
+    invoicingWindow.Click("PrintButton");
+    EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 3);
+    EXPECT_TRUE(TestSupport::CheckedPdfText(Pdf(QStringLiteral("Invoice_1.PDF")))
+                    .contains(QStringLiteral("Invoice number")));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// A session save that the file or its disk refuses is told as what happened: the file is
+// A session save that the file or its disk refuses is told once, as what happened: the file is
 // read-only, the disk is full. Not the statement, and not the advice to restart, which cannot
 // help; the entries stay for a save once that is mended.
 #include "mainwin_fixture.h"
@@ -92,20 +92,20 @@ TEST_F(SessionSaveFailures, AReadOnlyFileAndAFullDiskAreToldAsWhatHappened)
             Save();
         }
         const QString reason = Languages::Language("DBLib", c.reason);
-        ASSERT_EQ(desktop->boxes.size(), 2u);
-        // The engine's failure: the reason and the engine's words, not the statement.
+        // One box: the report of the save, which opens with the reason in place of the advice
+        // to restart and gives the engine's words, not the statement.
+        ASSERT_EQ(desktop->boxes.size(), 1u) << desktop->boxes.back().text.toStdString();
         EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "DatabaseError"));
-        EXPECT_EQ(desktop->boxes[0].text,
-                  Languages::Language("DBLib", "DBExecFailed") + "\n" + reason + "\n" + c.engine);
-        // The report of the save opens with the reason in place of the advice to restart.
-        const QString report = desktop->boxes[1].text;
+        const QString report = desktop->boxes[0].text;
         EXPECT_TRUE(report.startsWith(reason + "\r\n\r\n" +
                                       Languages::Language("Shared", "DBUpdateFailed")))
             << report.toStdString();
+        EXPECT_EQ(report.count(reason), 1) << report.toStdString();
+        EXPECT_TRUE(report.contains(QLatin1String(c.engine)));
         EXPECT_FALSE(report.contains(Languages::Language("Shared", "ErrorMessage")));
+        EXPECT_FALSE(report.contains(Languages::Language("DBLib", "DBExecFailed")));
         EXPECT_TRUE(report.contains(database));
-        for (const QString& box : {desktop->boxes[0].text, report})
-            EXPECT_FALSE(box.contains("update ", Qt::CaseInsensitive)) << box.toStdString();
+        EXPECT_FALSE(report.contains("update ", Qt::CaseInsensitive)) << report.toStdString();
         // Nothing stored; the entries stay, and are saved once the file can be written again.
         EXPECT_EQ(Main::CurrentMode(), Main::EditMode);
         EXPECT_EQ(StoredNotes(), expected);
