@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 
 namespace SessionReport {
 
@@ -118,16 +119,12 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list
             }
             for (std::size_t i = first; i < list.size(); ++i)
                 list[i].Clients = names.value(list[i].ID);
-            if (choices.sort == 1) {
-                auto by = [&](QString SessionRecord::*field) {
-                    std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
-                                     [field](const SessionRecord& a, const SessionRecord& b) {
-                                         return Lib::NameLess(a.*field, b.*field);
-                                     });
-                };
-                by(&SessionRecord::ClientFirstName);
-                by(&SessionRecord::ClientLastName);
-            }
+            if (choices.sort == 1)
+                Lib::SortByNames(
+                    list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
+                    [](const SessionRecord& s) {
+                        return std::array<QStringView, 2>{s.ClientLastName, s.ClientFirstName};
+                    });
             return static_cast<int64_t>(list.size() - first);
         });
 }

@@ -3,7 +3,6 @@
 #include "forms/record_table.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
-#include "foundation/name_order.h"
 #include "foundation/provider_record.h"
 #include "foundation/secret_store.h"
 #include "foundation/ui/eventloop.h"
@@ -24,11 +23,6 @@ using namespace RecordForm;
 using R = ProviderRecord;
 
 using Languages::Shared;
-
-bool ByName(const R& a, const R& b)
-{
-    return Lib::NameLess(a.Name1, b.Name1);
-}
 
 Field<R> Text(const char* column, const char* control, unsigned flags, TextKey label, QRect at,
               QPoint labelAt, TextKey name = {})
@@ -114,7 +108,7 @@ const Definition<R> Table = {
              {{"Shared", "City"}, "", 110, "City"},
              {{"Shared", "Province"}, "", 90, "Province"},
              {{"Shared", "Postal"}, "", -1, "PostalCode"}},
-    .sort = {ByName},
+    .sort = {ByName(&R::Name1)},
     .title = [](const R& r) { return (r.Name1 + QLatin1Char(' ') + r.Name2).trimmed(); }};
 
 class ProvidersWindow final : public TableWindow<R> {

@@ -4,7 +4,6 @@
 #include "forms/record_table.h"
 #include "forms/template_records.h"
 #include "foundation/languages.h"
-#include "foundation/name_order.h"
 #include "foundation/session_record.h"
 #include "foundation/settings.h"
 #include "foundation/ui/eventloop.h"
@@ -46,11 +45,6 @@ QFont PlainFont()
     QFont font = Lib::FontNormal();
     font.setBold(false);
     return font;
-}
-
-bool ByName(const R& a, const R& b)
-{
-    return Lib::NameLess(a.Name, b.Name);
 }
 
 const unsigned AM = Audited | Mandatory;
@@ -113,7 +107,7 @@ const Definition<R> Table = {
               {},
               [](const R& r) { return QString::number(r.DurationMinutes); }},
              {{"Shared", "Description"}, "", -1, "Description"}},
-    .sort = {ByName},
+    .sort = {ByName(&R::Name)},
     // The modification fields follow at the next display.
     .title = [](const R& r) { return r.Name; }};
 

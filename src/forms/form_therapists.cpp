@@ -29,18 +29,15 @@ QString Own(const char* key)
     return Languages::Language("Therapists", key);
 }
 
-// Two stable passes: with NameSortOrder 0 by last name, then by first name, so that the list
-// is ordered by first name; otherwise the other way round.
-bool ByFirstPass(const R& a, const R& b)
+// With NameSortOrder 0 by first name, then by last name; otherwise the other way round. The
+// last pass is the main one.
+SortPass<R> ByNamePass(bool main)
 {
-    return Settings::Current().NameSortOrder == 0 ? Lib::CompareNames(a.LastName, b.LastName) < 0
-                                                  : Lib::CompareNames(a.FirstName, b.FirstName) < 0;
-}
-
-bool BySecondPass(const R& a, const R& b)
-{
-    return Settings::Current().NameSortOrder == 0 ? Lib::CompareNames(a.FirstName, b.FirstName) < 0
-                                                  : Lib::CompareNames(a.LastName, b.LastName) < 0;
+    return SortPass<R>::ByKey([main](const R& r, std::string& key) {
+        const bool firstNameFirst = Settings::Current().NameSortOrder == 0;
+        Lib::AppendNameKeyBytes(QStringView(main == firstNameFirst ? r.FirstName : r.LastName),
+                                key);
+    });
 }
 
 // The signatures group lies 230 pixels below the information group on the form.
@@ -118,7 +115,7 @@ const Definition<R> Table = {
              {{"Therapists", "Signature1"}, "", 150, "SignatureLine1"},
              {{"Therapists", "Signature2"}, "", 150, "SignatureLine2"},
              {{"Therapists", "Signature3"}, "", 100, "SignatureLine3"}},
-    .sort = {ByFirstPass, BySecondPass},
+    .sort = {ByNamePass(false), ByNamePass(true)},
     .title = [](const R& r) { return (r.FirstName + QLatin1Char(' ') + r.LastName).trimmed(); }};
 
 class TherapistsWindow final : public TableWindow<R> {

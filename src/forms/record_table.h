@@ -65,6 +65,7 @@
 #include "foundation/column_map.h"
 #include "foundation/column_rules.h"
 #include "foundation/lib_db.h"
+#include "foundation/name_order.h"
 #include "foundation/user.h"
 
 #include <QHash>
@@ -75,6 +76,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -188,6 +190,14 @@ template <class R, class Row = R> struct Definition {
 template <class R, class T> typename RecordList<R>::Less Ascending(T R::*member)
 {
     return [member](const R& a, const R& b) { return a.*member < b.*member; };
+}
+
+// In the order of names (foundation/name_order.h).
+template <class R> typename RecordList<R>::Less ByName(QString R::*member)
+{
+    return RecordList<R>::Less::ByKey([member](const R& r, std::string& key) {
+        Lib::AppendNameKeyBytes(QStringView(r.*member), key);
+    });
 }
 
 // A field's value on its way between record, control and database.

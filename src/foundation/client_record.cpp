@@ -183,15 +183,10 @@ int64_t LoadClientList(int64_t connection, std::vector<ClientListRow>& list, QSt
 
 void SortClients(std::vector<ClientRecord>& list, bool lastNameFirst)
 {
-    auto by = [&list](QString ClientRecord::*field) {
-        std::stable_sort(list.begin(), list.end(),
-                         [field](const ClientRecord& a, const ClientRecord& b) {
-                             return Lib::NameLess(a.*field, b.*field);
-                         });
-    };
-    // The second sort gives the main key; the first orders within it.
-    by(lastNameFirst ? &ClientRecord::FirstName : &ClientRecord::LastName);
-    by(lastNameFirst ? &ClientRecord::LastName : &ClientRecord::FirstName);
+    Lib::SortByNames(list.begin(), list.end(), [lastNameFirst](const ClientRecord& client) {
+        return lastNameFirst ? std::array<QStringView, 2>{client.LastName, client.FirstName}
+                             : std::array<QStringView, 2>{client.FirstName, client.LastName};
+    });
 }
 
 } // namespace Clients

@@ -128,8 +128,8 @@ int64_t LoadClientList(int64_t connection, std::vector<ClientListRow>& list,
 // The query LoadClientList runs.
 QString ClientListSelect();
 
-// Orders by last name then first name (lastNameFirst) or by first name then last name;
-// letter case is ignored character by character, equal clients keep their order.
+// Orders by last name then first name (lastNameFirst) or by first name then last name, in the
+// order of names (foundation/name_order.h); equal clients keep their order.
 void SortClients(std::vector<ClientRecord>& list, bool lastNameFirst);
 
 } // namespace Clients

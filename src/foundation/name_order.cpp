@@ -4,33 +4,77 @@ namespace Lib {
 
 namespace {
 
-void AppendUnit(QString& out, char32_t c)
+// A key as UTF-16 units: what CompareNames compares.
+struct UnitsKey {
+    QString text;
+    void Add(char32_t c)
+    {
+        if (QChar::requiresSurrogates(c))
+            text.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
+        else
+            text.append(QChar(static_cast<char16_t>(c)));
+    }
+    void AddAscii(char c) { text.append(QLatin1Char(c)); }
+};
+
+// A key as bytes that order as its UTF-16 units do: each unit written as UTF-8 writes a code
+// point of its value (a surrogate too).
+struct BytesKey {
+    std::string text;
+    void Add(char32_t c)
+    {
+        if (QChar::requiresSurrogates(c)) {
+            AddUnit(QChar::highSurrogate(c));
+            AddUnit(QChar::lowSurrogate(c));
+        } else {
+            AddUnit(static_cast<char16_t>(c));
+        }
+    }
+    void AddAscii(char c) { text += c; }
+
+private:
+    void AddUnit(char16_t u)
+    {
+        if (u < 0x80) {
+            text += static_cast<char>(u);
+        } else if (u < 0x800) {
+            text += static_cast<char>(0xC0 | u >> 6);
+            text += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            text += static_cast<char>(0xE0 | u >> 12);
+            text += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+            text += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+};
+
+char FoldedAscii(char16_t c)
 {
-    if (QChar::requiresSurrogates(c))
-        out.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
-    else
-        out.append(QChar(static_cast<char16_t>(c)));
+    return static_cast<char>(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
 }
 
 // The letter as the first comparison sees it: its base letter, without marks, case folded.
-void AppendBaseLetter(QString& out, char32_t c)
+template <class Key> void AddBaseLetter(Key& out, char32_t c)
 {
     switch (c) {
     case U'ß':
     case U'ẞ':
-        out.append(QLatin1String("ss"));
+        out.AddAscii('s');
+        out.AddAscii('s');
         return;
     case U'æ':
     case U'Æ':
-        out.append(QLatin1String("ae"));
+        out.AddAscii('a');
+        out.AddAscii('e');
         return;
     case U'œ':
     case U'Œ':
-        out.append(QLatin1String("oe"));
+        out.AddAscii('o');
+        out.AddAscii('e');
         return;
     case U'ø':
     case U'Ø':
-        out.append(QLatin1Char('o'));
+        out.AddAscii('o');
         return;
     default:
         break;
@@ -43,52 +87,67 @@ void AppendBaseLetter(QString& out, char32_t c)
                 part = QChar::surrogateToUcs4(parts[i], parts[i + 1]);
                 ++i;
             }
-            AppendBaseLetter(out, part);
+            AddBaseLetter(out, part);
         }
         return;
     }
     if (QChar::category(c) == QChar::Mark_NonSpacing)
         return;
-    AppendUnit(out, QChar::toCaseFolded(c));
+    out.Add(QChar::toCaseFolded(c));
 }
 
-// Calls f with each code point of the text; a lone surrogate is passed as it is.
-template <class F> void ForEachCodePoint(const QString& text, F f)
+// The text's key: its base letters; names whose base letters are the same are then ordered by
+// their letters as written, after a zero that sorts before every letter, so "Anne" < "Änne" <
+// "Annette". An ASCII letter is its own base letter, folded.
+template <class Key> Key MakeKey(QStringView text)
 {
+    Key base;
+    Key folded;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            f(QChar::surrogateToUcs4(c, text[i + 1].unicode()));
-            ++i;
-        } else {
-            f(char32_t(c));
+        if (c < 0x80) {
+            base.AddAscii(FoldedAscii(c));
+            folded.AddAscii(FoldedAscii(c));
+            continue;
         }
+        char32_t letter = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            letter = QChar::surrogateToUcs4(c, text[i + 1].unicode());
+            ++i;
+        }
+        // A lone surrogate stands as it is.
+        AddBaseLetter(base, letter);
+        folded.Add(QChar::toCaseFolded(letter));
     }
+    if (folded.text != base.text) {
+        base.Add(0);
+        base.text.append(folded.text);
+    }
+    return base;
 }
 
 } // namespace
 
-QString NameKey(const QString& text)
-{
-    QString base;
-    QString folded;
-    base.reserve(text.size());
-    folded.reserve(text.size());
-    ForEachCodePoint(text, [&](char32_t c) {
-        AppendBaseLetter(base, c);
-        AppendUnit(folded, QChar::toCaseFolded(c));
-    });
-    // Names whose base letters are the same are ordered by their letters as written: a zero
-    // sorts before every letter, so "Anne" < "Änne" < "Annette".
-    if (folded != base)
-        base.append(QChar(0)).append(folded);
-    return base;
-}
-
 int CompareNames(const QString& a, const QString& b)
 {
-    return QString::compare(NameKey(a), NameKey(b));
+    return QString::compare(MakeKey<UnitsKey>(a).text, MakeKey<UnitsKey>(b).text);
+}
+
+void AppendNameKeyBytes(QStringView text, std::string& key)
+{
+    const size_t start = key.size();
+    key.resize(start + static_cast<size_t>(text.size()));
+    char* out = key.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            key.resize(start);
+            key += MakeKey<BytesKey>(text).text;
+            return;
+        }
+        out[i] = FoldedAscii(c);
+    }
 }
 
 void AppendNameKeyBytes(QByteArrayView utf8, std::string& key)
@@ -96,30 +155,22 @@ void AppendNameKeyBytes(QByteArrayView utf8, std::string& key)
     const size_t start = key.size();
     key.resize(start + static_cast<size_t>(utf8.size()));
     char* out = key.data() + start;
-    bool ascii = true;
-    for (qsizetype i = 0; i < utf8.size() && ascii; ++i) {
-        const char c = utf8[i];
-        ascii = static_cast<unsigned char>(c) < 0x80;
-        out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-    }
-    if (ascii)
-        return;
-    // Each UTF-16 unit of the key written as UTF-8 writes a code point of its value (a
-    // surrogate too), so that the bytes order as the units do.
-    key.resize(start);
-    for (const QChar unit : NameKey(QString::fromUtf8(utf8.data(), utf8.size()))) {
-        const char16_t u = unit.unicode();
-        if (u < 0x80) {
-            key += static_cast<char>(u);
-        } else if (u < 0x800) {
-            key += static_cast<char>(0xC0 | u >> 6);
-            key += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            key += static_cast<char>(0xE0 | u >> 12);
-            key += static_cast<char>(0x80 | (u >> 6 & 0x3F));
-            key += static_cast<char>(0x80 | (u & 0x3F));
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            key.resize(start);
+            key += MakeKey<BytesKey>(QString::fromUtf8(utf8)).text;
+            return;
         }
+        out[i] = FoldedAscii(c);
     }
+}
+
+std::string NameKeyBytes(QStringView text)
+{
+    std::string key;
+    AppendNameKeyBytes(text, key);
+    return key;
 }
 
 std::string NameKeyBytes(QByteArrayView utf8)

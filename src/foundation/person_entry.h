@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -49,27 +49,14 @@ struct PersonReceiver {
 };
 
 // Stable, by name after NameSortOrder, in the order of names (foundation/name_order.h); names(item)
-// gives the first and the last name.
+// gives the first and the last name, as references to the item's own.
 template <typename Item, typename Names>
 void SortPersonsByName(std::vector<Item>& items, Names names)
 {
     const bool firstNameFirst = Settings::Current().NameSortOrder == 0;
-    std::vector<std::pair<std::pair<QString, QString>, size_t>> keys;
-    keys.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const auto [first, last] = names(items[i]);
-        keys.push_back({firstNameFirst ? std::pair{Lib::NameKey(first), Lib::NameKey(last)}
-                                       : std::pair{Lib::NameKey(last), Lib::NameKey(first)},
-                        i});
-    }
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-        if (const int c = QString::compare(a.first.first, b.first.first); c != 0)
-            return c < 0;
-        return QString::compare(a.first.second, b.first.second) < 0;
+    Lib::SortByNames(items.begin(), items.end(), [&](const Item& item) {
+        const auto [first, last] = names(item);
+        return firstNameFirst ? std::array<QStringView, 2>{first, last}
+                              : std::array<QStringView, 2>{last, first};
     });
-    std::vector<Item> sorted;
-    sorted.reserve(items.size());
-    for (const auto& key : keys)
-        sorted.push_back(std::move(items[key.second]));
-    items = std::move(sorted);
 }

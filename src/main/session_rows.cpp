@@ -10,6 +10,7 @@
 #include "foundation/session_store.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace Main {
@@ -97,27 +98,16 @@ int64_t SessionTimeKey(const QString& date, int64_t startMinutes)
 std::vector<int> RankNames(const std::vector<std::pair<QString, QString>>& names,
                            int64_t nameSortOrder)
 {
-    std::vector<std::pair<QString, QString>> keys;
-    keys.reserve(names.size());
-    for (const auto& [first, last] : names) {
-        if (nameSortOrder == 0)
-            keys.emplace_back(Lib::NameKey(first), Lib::NameKey(last));
-        else
-            keys.emplace_back(Lib::NameKey(last), Lib::NameKey(first));
-    }
-    const auto less = [&](int a, int b) {
-        const auto& x = keys[static_cast<size_t>(a)];
-        const auto& y = keys[static_cast<size_t>(b)];
-        if (const int c = QString::compare(x.first, y.first); c != 0)
-            return c < 0;
-        return QString::compare(x.second, y.second) < 0;
-    };
-    std::vector<int> byName(keys.size());
-    std::iota(byName.begin(), byName.end(), 0);
-    std::sort(byName.begin(), byName.end(), less);
-    std::vector<int> rank(keys.size());
+    const Lib::JoinedKeys keys =
+        Lib::NameKeysOf(names.begin(), names.end(), [nameSortOrder](const auto& name) {
+            return nameSortOrder == 0 ? std::array<QStringView, 2>{name.first, name.second}
+                                      : std::array<QStringView, 2>{name.second, name.first};
+        });
+    const std::vector<int> byName = Lib::OrderOfKeys(keys);
+    std::vector<int> rank(names.size());
     for (size_t r = 0; r < byName.size(); ++r) {
-        const bool same = r > 0 && !less(byName[r - 1], byName[r]);
+        const bool same = r > 0 && keys.Of(static_cast<size_t>(byName[r - 1])) ==
+                                       keys.Of(static_cast<size_t>(byName[r]));
         rank[static_cast<size_t>(byName[r])] =
             same ? rank[static_cast<size_t>(byName[r - 1])] : static_cast<int>(r);
     }

@@ -103,6 +103,31 @@ TEST_F(SessionReportTest, SortByClientName)
               0);
 }
 
+// By last name, then first name, in the order of names; a client's sessions by date. A last
+// name that begins another goes first whatever the first names.
+TEST_F(SessionReportTest, SortByClientNameTakesLastThenFirstName)
+{
+    const std::vector<std::pair<QString, QString>> clients = {
+        {"Zoe", "Mull"},       {"Anne", "Muller"}, {"Zoe", "Muller"}, {"Änne", "Müller"},
+        {"Bert", "Mullerova"}, {"Carl", "Weiss"},  {"Anna", "weiß"}};
+    std::vector<int64_t> ids;
+    for (const auto& [first, last] : clients)
+        ids.push_back(AddClient(Client(first, last)));
+    // Dated in another order than the names': the last client first.
+    std::vector<int64_t> sessions(ids.size());
+    for (size_t i = ids.size(); i-- > 0;)
+        sessions[i] = AddSession(QStringLiteral("2025-05-%1").arg(20 - i), 480, 540, individual,
+                                 {{ids[i], 8000}}, {kim});
+    const int64_t again = AddSession("2025-05-30", 480, 540, individual, {{ids[2], 8000}}, {kim});
+    SessionReport::Choices choices;
+    choices.from = QStringLiteral("2025-01-01");
+    choices.to = QStringLiteral("2025-12-31");
+    choices.sort = 1;
+    EXPECT_EQ(Load(choices),
+              (std::vector<int64_t>{sessions[0], sessions[1], sessions[2], again, sessions[3],
+                                    sessions[4], sessions[5], sessions[6]}));
+}
+
 TEST_F(SessionReportTest, SelectionTextLines)
 {
     SessionReport::Choices choices = Range();

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace DBLib {
@@ -99,9 +100,9 @@ bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql, c
         query.ShowFailure(Text("DBLib", "ErrorComboboxLoad"));
         return false;
     }
-    std::stable_sort(
-        entries.begin(), entries.end(),
-        [](const IDTextEntry& a, const IDTextEntry& b) { return Lib::NameLess(a.Text, b.Text); });
+    Lib::SortByNames(entries.begin(), entries.end(), [](const IDTextEntry& entry) {
+        return std::array<QStringView, 1>{entry.Text};
+    });
     for (const IDTextEntry& entry : entries)
         combo->addItem(entry.Text, static_cast<int>(entry.ID));
     return true;

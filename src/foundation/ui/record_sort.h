@@ -3,6 +3,8 @@
 // The record lists' sorts: passes of a stable sort, each an order of two records or a key made
 // once per record, and the order of the records under them.
 
+#include "foundation/joined_keys.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -45,23 +47,6 @@ private:
     KeyOf key_;
 };
 
-// The records' keys joined one after another in one string: record i's at spans[i].
-struct JoinedKeys {
-    std::string bytes;
-    struct Span {
-        uint32_t begin;
-        uint32_t size;
-    };
-    std::vector<Span> spans;
-
-    // Appends a key of the record being joined, written so that joined keys order as their
-    // keys one after the other do: a zero byte as 0 1, and 0 0 after the key.
-    void Append(const std::string& key);
-};
-
-// The indices of the records in the order of their joined keys, equal keys in their order.
-std::vector<int> OrderOfKeys(const JoinedKeys& keys);
-
 // The records' order after stable sorts, one per pass in the given order (so the last pass is
 // the primary key): the index of the record at each place.
 template <class R>
@@ -71,19 +56,18 @@ std::vector<int> SortedOrder(const std::vector<SortPass<R>>& passes, const std::
                                                          [](const auto& p) { return p.HasKey(); });
     if (keysOnly) {
         // One sort by the keys joined from the primary one on.
-        JoinedKeys joined;
+        Lib::JoinedKeys joined;
         joined.spans.reserve(records.size());
         std::string key;
         for (const R& record : records) {
-            const auto begin = static_cast<uint32_t>(joined.bytes.size());
             for (size_t p = passes.size(); p-- > 0;) {
                 key.clear();
                 passes[p].AppendKey(record, key);
                 joined.Append(key);
             }
-            joined.spans.push_back({begin, static_cast<uint32_t>(joined.bytes.size()) - begin});
+            joined.EndRecord();
         }
-        return OrderOfKeys(joined);
+        return Lib::OrderOfKeys(joined);
     }
     // One stable sort by the passes from the last one back gives what a stable sort per pass
     // gives.

@@ -1,13 +1,12 @@
-#include "foundation/ui/record_sort.h"
+#include "foundation/joined_keys.h"
 
-#include <cstring>
-#include <string_view>
+#include <algorithm>
 
-namespace RecordForm {
+namespace Lib {
 
-void JoinedKeys::Append(const std::string& key)
+void JoinedKeys::Append(std::string_view key)
 {
-    if (key.find('\0') == std::string::npos) {
+    if (key.find('\0') == std::string_view::npos) {
         bytes += key;
     } else {
         for (const char c : key) {
@@ -17,6 +16,17 @@ void JoinedKeys::Append(const std::string& key)
         }
     }
     bytes.append(2, '\0');
+}
+
+void JoinedKeys::EndRecord()
+{
+    const uint32_t begin = spans.empty() ? 0 : spans.back().begin + spans.back().size;
+    spans.push_back({begin, static_cast<uint32_t>(bytes.size()) - begin});
+}
+
+std::string_view JoinedKeys::Of(size_t record) const
+{
+    return std::string_view(bytes).substr(spans[record].begin, spans[record].size);
 }
 
 std::vector<int> OrderOfKeys(const JoinedKeys& keys)
@@ -56,4 +66,4 @@ std::vector<int> OrderOfKeys(const JoinedKeys& keys)
     return order;
 }
 
-} // namespace RecordForm
+} // namespace Lib
