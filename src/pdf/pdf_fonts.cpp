@@ -185,15 +185,16 @@ std::int64_t Writer::UnscaledWidth(std::u16string_view text)
         }
         return sum;
     }
-    // Measured on the very bytes the text is written as.
+    // Measured on the very bytes the text is written as. Printable ASCII is its own byte; the
+    // rest, a tab among them, is measured as the unit it is drawn as.
     const std::uint16_t* widths = font->Widths.data();
+    const std::uint16_t* printable = widths + 0x20;
     for (const char16_t unit : text) {
-        const char16_t u = DrawnUnit(unit);
-        if (u < 0x80) {
-            sum += widths[u];
+        if (const unsigned i = unit - 0x20u; i < 0x60u) [[likely]] {
+            sum += printable[i];
             continue;
         }
-        const int b = WinAnsiByte(u);
+        const int b = WinAnsiByte(DrawnUnit(unit));
         if (b >= 0)
             sum += widths[b];
     }

@@ -86,13 +86,13 @@ char* PutTextBytes(char* out, std::u16string_view text, bool twoByte)
         }
         return out;
     }
-    for (const char16_t unit : text) {
-        const char16_t u = DrawnUnit(unit);
+    for (const char16_t u : text) {
         if (u < 0x100 && kPlainBytes[u]) {
             *out++ = static_cast<char>(u);
             continue;
         }
-        const int b = WinAnsiByte(u);
+        // A tab is no plain byte: the loop of the plain ones does not ask for it.
+        const int b = WinAnsiByte(DrawnUnit(u));
         if (b >= 0)
             out = PutEscapedByte(out, static_cast<unsigned char>(b));
     }

@@ -102,6 +102,16 @@ TEST_F(PdfCells, ATabIsMeasuredAndWrappedAsABlank)
     EXPECT_EQ(lines[1], lines[4]);
 }
 
+// Also where a control code is not as wide as the blank (ZapfDingbats).
+TEST_F(PdfCells, ATabIsMeasuredAsABlankInEveryFont)
+{
+    PointsPage();
+    for (const char* family : {"Helvetica", "Times", "Symbol", "ZapfDingbats"}) {
+        doc.SetFont(family, "", 10);
+        EXPECT_EQ(doc.GetStringWidth("a\tb", 1), doc.GetStringWidth("a b", 1)) << family;
+    }
+}
+
 TEST_F(PdfCells, ForcedJustification)
 {
     PointsPage();
