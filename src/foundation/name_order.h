@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -58,11 +59,25 @@ template <class It, class Names> void SortByNames(It first, It last, Names names
 {
     using Item = typename std::iterator_traits<It>::value_type;
     const std::vector<int> order = OrderOfKeys(NameKeysOf(first, last, names));
-    std::vector<Item> sorted;
-    sorted.reserve(order.size());
-    for (const int i : order)
-        sorted.push_back(std::move(first[i]));
-    std::move(sorted.begin(), sorted.end(), first);
+    // Each item moved once along the cycles of the order, in place: a copy of a long list of
+    // large records would cost more than the sort.
+    std::vector<bool> placed(order.size());
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || order[start] == static_cast<int>(start))
+            continue;
+        Item held = std::move(first[static_cast<std::ptrdiff_t>(start)]);
+        size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const auto from = static_cast<size_t>(order[at]);
+            if (from == start)
+                break;
+            first[static_cast<std::ptrdiff_t>(at)] =
+                std::move(first[static_cast<std::ptrdiff_t>(from)]);
+            at = from;
+        }
+        first[static_cast<std::ptrdiff_t>(at)] = std::move(held);
+    }
 }
 
 } // namespace Lib
