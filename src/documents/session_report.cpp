@@ -120,13 +120,17 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list
             for (std::size_t i = first; i < list.size(); ++i)
                 list[i].Clients = names.value(list[i].ID);
             if (choices.sort == 1)
-                Lib::SortByNames(
-                    list.begin() + static_cast<std::ptrdiff_t>(first), list.end(),
-                    [](const SessionRecord& s) {
-                        return std::array<QStringView, 2>{s.ClientLastName, s.ClientFirstName};
-                    });
+                SortByClient(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
             return static_cast<int64_t>(list.size() - first);
         });
+}
+
+void SortByClient(std::vector<SessionRecord>::iterator first,
+                  std::vector<SessionRecord>::iterator last)
+{
+    Lib::SortByNames(first, last, [](const SessionRecord& s) {
+        return std::array<QStringView, 2>{s.ClientLastName, s.ClientFirstName};
+    });
 }
 
 Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>& list,

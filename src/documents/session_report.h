@@ -34,6 +34,10 @@ BoundQuery BuildQuery(const Choices& choices);
 QString BuildSelectionText(const Choices& choices, const Reports::ReportContext& context);
 // The sessions with their client names, sorted; the count, or -1 after a reported failure.
 int64_t LoadDataRecords(const Choices& choices, std::vector<SessionRecord>& list);
+// The sort by client name: last name, then first name, in the order of names; a client's
+// sessions keep their order.
+void SortByClient(std::vector<SessionRecord>::iterator first,
+                  std::vector<SessionRecord>::iterator last);
 Reports::Outcome PrintReport(const Choices& choices, std::vector<SessionRecord>& list,
                              const QString& file, const std::function<void(const QString&)>& status,
                              const Reports::ReportContext& context);
