@@ -5,9 +5,9 @@
 #include "foundation/mail_account.h"
 #include "foundation/settings.h"
 #include "foundation/ui/entry_guard.h"
-#include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/tab_order.h"
+#include "foundation/ui/unsent_mail.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -56,7 +56,7 @@ public:
         connect(send_, &QPushButton::clicked, this, [this] { SendClientMail(); });
         Windows::RegisterShared(Windows::MailToClient, this);
         Lib::CloseOnEscape(this);
-        entriesAtStart_ = RecordForm::EntriesOf({this});
+        unsent_.Take(this);
     }
 
     // Closed by the program with its owner, after the owner asked.
@@ -67,14 +67,7 @@ public:
     }
 
     // What was typed and not sent is only given up when the user says so.
-    bool MayClose()
-    {
-        return unasked_ || RecordForm::EntriesOf({this}) == entriesAtStart_ ||
-               Platform::ShowMessage(Shared("Confirm"),
-                                     Languages::Language("Clients", "DiscardMail"),
-                                     Platform::Icon::Warning, Platform::Buttons::YesNo,
-                                     Platform::Answer::No) == Platform::Answer::Yes;
-    }
+    bool MayClose() { return unasked_ || unsent_.MayClose(this); }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -124,7 +117,7 @@ private:
         send_->setText(Shared("Send"));
         if (result.Sent()) {
             // Sent, the entries are no longer work that a close would lose.
-            entriesAtStart_ = RecordForm::EntriesOf({this});
+            unsent_.Take(this);
             Platform::ShowMessage(Shared("Information"), Shared("MailSuccess"),
                                   Platform::Icon::Information);
         } else {
@@ -138,7 +131,7 @@ private:
     QLineEdit* subject_ = nullptr;
     QTextEdit* message_ = nullptr;
     QPushButton* send_ = nullptr;
-    QStringList entriesAtStart_;
+    Lib::UnsentMail unsent_;
     bool unasked_ = false;
 };
 

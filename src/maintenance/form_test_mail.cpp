@@ -10,11 +10,13 @@
 #include "foundation/ui/entry_guard.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/tab_order.h"
+#include "foundation/ui/unsent_mail.h"
 #include "foundation/ui/windows.h"
 #include "mail/mail.h"
 #include "platform/platform.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,6 +59,16 @@ public:
     TestMailWindow(QWidget* owner, const QString& sender);
     ~TestMailWindow() override { Windows::UnregisterShared(this); }
 
+protected:
+    // What was typed and not sent is only given up when the user says so.
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!unsent_.MayClose(this))
+            event->ignore();
+        else
+            event->accept();
+    }
+
 private:
     QLineEdit* AddRow(int row, const char* name, const QString& label);
     void Send();
@@ -66,6 +78,7 @@ private:
     QLineEdit* subject_ = nullptr;
     QTextEdit* body_ = nullptr;
     QPushButton* send_ = nullptr;
+    Lib::UnsentMail unsent_;
 };
 
 TestMailWindow::TestMailWindow(QWidget* owner, const QString& sender)
@@ -105,6 +118,7 @@ TestMailWindow::TestMailWindow(QWidget* owner, const QString& sender)
     Lib::PressOnEnter(this, send_);
     Lib::CloseOnEscape(this);
     recipient_->setFocus();
+    unsent_.Take(this);
 }
 
 QLineEdit* TestMailWindow::AddRow(int row, const char* name, const QString& label)
@@ -152,10 +166,11 @@ void TestMailWindow::Send()
     send_->setEnabled(true);
     send_->setText(Language("Shared", "Send"));
 
-    if (sent)
+    if (sent) {
+        unsent_.Take(this);
         Platform::ShowMessage(Language("Shared", "Information"), Language("Shared", "MailSuccess"),
                               Platform::Icon::Information);
-    else
+    } else
         Platform::ShowMessage(Language("Shared", "Warning"), Language("Shared", "MailFailure"),
                               Platform::Icon::Warning);
 }

@@ -4,10 +4,12 @@
 
 #include "support/smtp_server.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -239,6 +241,78 @@ TEST_F(TestMail, StandsBesideTheClientsMailWindowAndGoesWithTheSettingsWindow)
     driver.Close();
     EXPECT_EQ(Windows::FindShared(Windows::MailToClient), std::vector<QWidget*>{&clientsMail});
     Windows::UnregisterShared(&clientsMail);
+}
+
+// Escape or the close box with a recipient typed asks as the mail to a client does, in the
+// interface's language: No keeps the window and what was typed, Yes closes it. A mail not begun,
+// or sent, closes without a word.
+TEST_F(TestMail, ClosingAMailTypedAndNotSentAsksFirst)
+{
+    SmtpServer server({"--auth", "praxis:geheim"});
+    ASSERT_TRUE(server.IsRunning());
+    enum class Closing { Escape, CloseBox };
+    struct Case {
+        const char* name;
+        const char* language;
+        const char* recipient; // typed, "" for none
+        bool sent;
+        Closing closing;
+        Platform::Answer answer;
+        bool asked;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"untouched, Escape", "EN", "", false, Closing::Escape, Platform::Answer::No, false, true},
+        {"typed, Escape, No", "EN", "klient@example.net", false, Closing::Escape,
+         Platform::Answer::No, true, false},
+        {"typed, close box, No", "EN", "klient@example.net", false, Closing::CloseBox,
+         Platform::Answer::No, true, false},
+        {"typed, Escape, Yes", "EN", "klient@example.net", false, Closing::Escape,
+         Platform::Answer::Yes, true, true},
+        {"sent, Escape", "EN", "klient@example.net", true, Closing::Escape, Platform::Answer::No,
+         false, true},
+        {"typed, Escape, Yes, German", "DE", "klient@example.net", false, Closing::Escape,
+         Platform::Answer::Yes, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseUnasked();
+        desktop->answers.clear();
+        mail.ForgetBoxes();
+        if (QLatin1String(c.language) == QLatin1String("DE"))
+            UseGerman();
+        OpenWith(server.Port());
+        ASSERT_NE(OpenMail(), nullptr);
+        const QPointer<QWidget> window = mail.Window();
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (*c.recipient)
+            WindowDriver::TypeKeys(QApplication::focusWidget(), QLatin1String(c.recipient));
+        if (c.sent) {
+            mail.Click("SendButton");
+            ASSERT_EQ(mail.BoxTexts(), std::vector<QString>{Languages::Shared("MailSuccess")});
+        }
+        mail.ForgetBoxes();
+        mail.Answer(c.answer);
+        if (c.closing == Closing::Escape)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (c.asked) {
+            ASSERT_EQ(mail.Boxes().size(), 1u);
+            EXPECT_EQ(mail.Boxes()[0].text, Languages::Language("Clients", "DiscardMail"));
+            EXPECT_EQ(mail.Boxes()[0].buttons, Platform::Buttons::YesNo);
+            EXPECT_EQ(mail.Boxes()[0].preselected, Platform::Answer::No);
+        } else {
+            EXPECT_TRUE(mail.BoxTexts().empty());
+        }
+        EXPECT_EQ(window.isNull() || !window->isVisible(), c.closes);
+        if (!c.closes) {
+            EXPECT_EQ(mail.Text("RecipientField"), QLatin1String(c.recipient));
+        }
+    }
+    desktop->answers.clear();
 }
 
 TEST_F(TestMail, GermanWindow)
