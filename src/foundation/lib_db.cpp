@@ -263,7 +263,7 @@ namespace {
 
 // The helpers' box. A failure that has a plain reason gives it in place of the statement, which
 // tells the person nothing they can act on.
-void ShowFailureBox(const QString& first, const QString& middle, const QString& engine, int code)
+QString FailureText(const QString& first, const QString& middle, const QString& engine, int code)
 {
     const QString reason = FailureReason(code);
     QStringList parts;
@@ -271,7 +271,12 @@ void ShowFailureBox(const QString& first, const QString& middle, const QString& 
         if (!part.isEmpty())
             parts << part;
     }
-    Platform::ShowMessage(Text("Shared", "DatabaseError"), parts.join(QLatin1Char('\n')),
+    return parts.join(QLatin1Char('\n'));
+}
+
+void ShowFailureBox(const QString& first, const QString& middle, const QString& engine, int code)
+{
+    Platform::ShowMessage(Text("Shared", "DatabaseError"), FailureText(first, middle, engine, code),
                           Platform::Icon::Error);
 }
 
@@ -310,6 +315,11 @@ bool IsReadOnly(int64_t connection)
 void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine)
 {
     ShowFailureBox(first, middle, engine, lastEngineCode);
+}
+
+QString DatabaseErrorText(const QString& first, const QString& middle, const QString& engine)
+{
+    return FailureText(first, middle, engine, lastEngineCode);
 }
 
 void RollbackTransaction(int64_t connection)

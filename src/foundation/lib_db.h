@@ -113,6 +113,8 @@ bool IsReadOnly(int64_t connection);
 // the most recent failure has a plain reason, the reason stands in place of the middle part
 // (the statement).
 void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine);
+// The text of that box for the latest failure.
+QString DatabaseErrorText(const QString& first, const QString& middle, const QString& engine);
 // The same box for a failure inside a unit of work whose report follows (UnitOfWork::Report,
 // Fail, or Lib::ReportDatabaseError of the caller): a failure with a plain reason is told once,
 // by that report, which opens with the reason, and its box is held back; any other failure, or

@@ -14,17 +14,17 @@ namespace {
 // The units of work alive: a box is held back only while one is, whose end shows it.
 int unitsAlive = 0;
 
-// The parts of a box held back for its report, the reason in place of the statement.
-std::optional<QStringList> heldBack;
+// The text of a box held back for its report.
+std::optional<QString> heldBack;
 
 void ShowHeldBackBox()
 {
     if (!heldBack)
         return;
-    const QStringList parts = *heldBack;
+    const QString text = *heldBack;
     heldBack.reset();
-    Platform::ShowMessage(Languages::Language("Shared", "DatabaseError"),
-                          parts.join(QLatin1Char('\n')), Platform::Icon::Error);
+    Platform::ShowMessage(Languages::Language("Shared", "DatabaseError"), text,
+                          Platform::Icon::Error);
 }
 
 } // namespace
@@ -32,16 +32,11 @@ void ShowHeldBackBox()
 void ShowDatabaseErrorBeforeReport(const QString& first, const QString& middle,
                                    const QString& engine)
 {
-    const QString reason = LastFailureReason();
-    if (reason.isEmpty() || unitsAlive == 0) {
+    if (LastFailureReason().isEmpty() || unitsAlive == 0) {
         ShowDatabaseError(first, middle, engine);
         return;
     }
-    QStringList parts;
-    for (const QString& part : {first, reason, engine})
-        if (!part.isEmpty())
-            parts << part;
-    heldBack = parts;
+    heldBack = DatabaseErrorText(first, middle, engine);
 }
 
 void ForgetHeldBackBox()

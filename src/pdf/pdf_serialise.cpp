@@ -6,9 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <limits>
 #include <string_view>
-#include <system_error>
 
 namespace Pdf {
 
@@ -313,20 +312,8 @@ long long NumberAt(std::string_view bytes, std::size_t at, char end)
 
 bool IsWholeFile(const std::string& fileName)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error))
-        return false;
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr)
-        return false;
     std::string read;
-    char block[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        read.append(block, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    if (!ReadWholeFile(fileName, std::numeric_limits<std::int64_t>::max(), read))
         return false;
     const std::string_view bytes(read);
     if (!bytes.starts_with(kHeader) || !bytes.ends_with(kEnd))
