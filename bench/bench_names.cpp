@@ -78,43 +78,13 @@ bool Fill(const QString& path)
         sqlite3_reset(client);
     }
     sqlite3_finalize(client);
-    sqlite3_stmt* session = nullptr;
-    sqlite3_stmt* people = nullptr;
-    sqlite3_stmt* therapist = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into Sessions(ID, Date, StartMinutes, EndMinutes, SessionTypeID) "
-                       "values (?, ?, ?, ?, 1)",
-                       -1, &session, nullptr);
-    sqlite3_prepare_v2(db,
-                       "insert into SessionClients(SessionID, ClientID, FeeCents) "
-                       "values (?, ?, 8000)",
-                       -1, &people, nullptr);
-    sqlite3_prepare_v2(db, "insert into SessionTherapists(SessionID, TherapistID) values (?, 100)",
-                       -1, &therapist, nullptr);
-    const QDate start(2000, 1, 1);
-    for (int i = 1; ok && i <= SessionCount; ++i) {
-        const QByteArray date =
-            start.addDays(static_cast<int>(random() % 9000)).toString("yyyy-MM-dd").toUtf8();
-        const int minutes = 7 * 60 + static_cast<int>(random() % 150) * 5;
-        sqlite3_bind_int64(session, 1, i);
-        sqlite3_bind_text(session, 2, date.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(session, 3, minutes);
-        sqlite3_bind_int64(session, 4, minutes + 50);
-        ok = sqlite3_step(session) == SQLITE_DONE;
-        sqlite3_reset(session);
-        for (int p = 0; ok && p < (i % 10 == 0 ? 2 : 1); ++p) {
-            sqlite3_bind_int64(people, 1, i);
-            sqlite3_bind_int64(people, 2, 1 + static_cast<int>(random() % ClientCount));
-            ok = sqlite3_step(people) == SQLITE_DONE;
-            sqlite3_reset(people);
-        }
-        sqlite3_bind_int64(therapist, 1, i);
-        ok = ok && sqlite3_step(therapist) == SQLITE_DONE;
-        sqlite3_reset(therapist);
-    }
-    sqlite3_finalize(session);
-    sqlite3_finalize(people);
-    sqlite3_finalize(therapist);
+    Bench::SessionDraw sessions;
+    sessions.count = SessionCount;
+    sessions.clientCount = ClientCount;
+    sessions.start = QDate(2000, 1, 1);
+    sessions.days = 9000;
+    sessions.therapists = [](int, int) { return std::vector<int>{100}; };
+    ok = ok && Bench::AddSessions(db, random, sessions);
     ok = ok && Exec(db, "commit");
     sqlite3_close(db);
     return ok;

@@ -90,50 +90,22 @@ bool Fill(const QString& path, int sessionCount)
                                      "PasswordHash, Salt) values ('%1', '%2', 'u%3', 'h', 's%3')")
                           .arg(firstNames[i % firstNames.size()], lastNames[(i * 5) % 14])
                           .arg(i));
-    sqlite3_stmt* session = nullptr;
-    sqlite3_stmt* client = nullptr;
-    sqlite3_stmt* therapist = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into Sessions(ID, Date, StartMinutes, EndMinutes, SessionTypeID, "
-                       "Notes) values (?, ?, ?, ?, 1, ?)",
-                       -1, &session, nullptr);
-    sqlite3_prepare_v2(db,
-                       "insert into SessionClients(SessionID, ClientID, FeeCents) values (?, ?, ?)",
-                       -1, &client, nullptr);
-    sqlite3_prepare_v2(db, "insert into SessionTherapists(SessionID, TherapistID) values (?, ?)",
-                       -1, &therapist, nullptr);
-    const QByteArray notes =
-        Crypto::Encode(QStringLiteral("Client arrived on time. Discussed the week; homework "
-                                      "agreed. Next session in two weeks."))
-            .toUtf8();
-    const QDate start(2000, 1, 1);
-    for (int i = 1; ok && i <= sessionCount; ++i) {
-        const QByteArray date =
-            start.addDays(static_cast<int>(random() % 9000)).toString("yyyy-MM-dd").toUtf8();
-        const int minutes = 7 * 60 + static_cast<int>(random() % 150) * 5;
-        sqlite3_bind_int64(session, 1, i);
-        sqlite3_bind_text(session, 2, date.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(session, 3, minutes);
-        sqlite3_bind_int64(session, 4, minutes + 50);
-        sqlite3_bind_text(session, 5, notes.constData(), -1, SQLITE_STATIC);
-        ok = sqlite3_step(session) == SQLITE_DONE;
-        sqlite3_reset(session);
-        const int people = i % 10 == 0 ? 2 : 1;
-        for (int p = 0; ok && p < people; ++p) {
-            sqlite3_bind_int64(client, 1, i);
-            sqlite3_bind_int64(client, 2, 1 + static_cast<int>(random() % ClientCount));
-            sqlite3_bind_int64(client, 3, 8000);
-            ok = sqlite3_step(client) == SQLITE_DONE;
-            sqlite3_reset(client);
-            sqlite3_bind_int64(therapist, 1, i);
-            sqlite3_bind_int64(therapist, 2, 1 + (i + p) % (TherapistCount + 1));
-            ok = ok && sqlite3_step(therapist) == SQLITE_DONE;
-            sqlite3_reset(therapist);
-        }
-    }
-    sqlite3_finalize(session);
-    sqlite3_finalize(client);
-    sqlite3_finalize(therapist);
+    Bench::SessionDraw sessions;
+    sessions.count = sessionCount;
+    sessions.clientCount = ClientCount;
+    sessions.start = QDate(2000, 1, 1);
+    sessions.days = 9000;
+    sessions.notes = Crypto::Encode(QStringLiteral("Client arrived on time. Discussed the week; "
+                                                   "homework agreed. Next session in two weeks."))
+                         .toUtf8();
+    // One therapist a client.
+    sessions.therapists = [](int session, int people) {
+        std::vector<int> ids;
+        for (int p = 0; p < people; ++p)
+            ids.push_back(1 + (session + p) % (TherapistCount + 1));
+        return ids;
+    };
+    ok = ok && Bench::AddSessions(db, random, sessions);
     ok = ok && Exec(db, "commit");
     sqlite3_close(db);
     return ok;

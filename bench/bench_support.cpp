@@ -122,4 +122,54 @@ const QStringList& LastNames()
     return names;
 }
 
+bool AddSessions(sqlite3* db, std::mt19937& random, const SessionDraw& draw)
+{
+    sqlite3_stmt* session = nullptr;
+    sqlite3_stmt* client = nullptr;
+    sqlite3_stmt* therapist = nullptr;
+    sqlite3_prepare_v2(db,
+                       "insert into Sessions(ID, Date, StartMinutes, EndMinutes, SessionTypeID, "
+                       "Notes) values (?, ?, ?, ?, ?, ?)",
+                       -1, &session, nullptr);
+    sqlite3_prepare_v2(db,
+                       "insert into SessionClients(SessionID, ClientID, FeeCents) "
+                       "values (?, ?, 8000)",
+                       -1, &client, nullptr);
+    sqlite3_prepare_v2(db, "insert into SessionTherapists(SessionID, TherapistID) values (?, ?)",
+                       -1, &therapist, nullptr);
+    sqlite3_bind_int64(session, 5, draw.sessionTypeID);
+    if (!draw.notes.isNull())
+        sqlite3_bind_text(session, 6, draw.notes.constData(), -1, SQLITE_STATIC);
+    bool ok = true;
+    for (int i = 1; ok && i <= draw.count; ++i) {
+        const QByteArray date = draw.start.addDays(static_cast<int>(random() % draw.days))
+                                    .toString("yyyy-MM-dd")
+                                    .toUtf8();
+        const int minutes = 7 * 60 + static_cast<int>(random() % 150) * 5;
+        sqlite3_bind_int64(session, 1, i);
+        sqlite3_bind_text(session, 2, date.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(session, 3, minutes);
+        sqlite3_bind_int64(session, 4, minutes + 50);
+        ok = sqlite3_step(session) == SQLITE_DONE;
+        sqlite3_reset(session);
+        const int people = i % 10 == 0 ? draw.peopleOfEveryTenth : 1;
+        for (int p = 0; ok && p < people; ++p) {
+            sqlite3_bind_int64(client, 1, i);
+            sqlite3_bind_int64(client, 2, 1 + static_cast<int>(random() % draw.clientCount));
+            ok = sqlite3_step(client) == SQLITE_DONE;
+            sqlite3_reset(client);
+        }
+        for (const int id : draw.therapists(i, people)) {
+            sqlite3_bind_int64(therapist, 1, i);
+            sqlite3_bind_int64(therapist, 2, id);
+            ok = ok && sqlite3_step(therapist) == SQLITE_DONE;
+            sqlite3_reset(therapist);
+        }
+    }
+    sqlite3_finalize(session);
+    sqlite3_finalize(client);
+    sqlite3_finalize(therapist);
+    return ok;
+}
+
 } // namespace Bench

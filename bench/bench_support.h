@@ -3,10 +3,13 @@
 // What the benchmarks share: statements on a raw connection, timings and the process's
 // memory.
 
+#include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 struct sqlite3;
@@ -48,5 +51,26 @@ void Report(const char* what, double goal, double seconds, double cpuSeconds);
 // The fourteen first and last names the generated practices draw from.
 const QStringList& FirstNames();
 const QStringList& LastNames();
+
+// How the sessions of a generated practice are drawn: session i (from 1) on a random day of
+// the days from start, at a random five minutes between 7:00 and 19:25 for 50 minutes, with
+// clients drawn from the first clientCount at 80.00 each: one, or peopleOfEveryTenth on every
+// tenth session.
+struct SessionDraw {
+    int count = 0;
+    int clientCount = 0;
+    QDate start;
+    int days = 0;
+    int sessionTypeID = 1;
+    int peopleOfEveryTenth = 2;
+    // Stored on every session; null: none.
+    QByteArray notes;
+    // The therapists of session i, given its number of clients.
+    std::function<std::vector<int>(int session, int people)> therapists;
+};
+
+// Adds the sessions, their clients and their therapists to db, in that order for each session;
+// false when a row could not be added.
+bool AddSessions(sqlite3* db, std::mt19937& random, const SessionDraw& draw);
 
 } // namespace Bench
