@@ -42,6 +42,26 @@ protected:
         return false;
     }
 
+    // Whether a person can paste into the field: shown, enabled and not read-only, and for a line
+    // field not the one inside a drop-down or a spin box.
+    static bool Pastable(const QLineEdit* field)
+    {
+        return !InnerField(field) && field->isVisible() && field->isEnabled() &&
+               !field->isReadOnly();
+    }
+    static bool Pastable(const QTextEdit* editor)
+    {
+        return editor->isVisible() && editor->isEnabled() && !editor->isReadOnly();
+    }
+
+    // The field in the window, for a failure's message, with its name noted among the fields.
+    static std::string Noted(const QWidget* field, const std::string& window,
+                             std::set<std::string>& fields)
+    {
+        fields.insert(field->objectName().toStdString());
+        return window + " " + field->objectName().toStdString();
+    }
+
     static void Paste(QWidget* field, const QString& text)
     {
         QGuiApplication::clipboard()->setText(text);
@@ -57,6 +77,45 @@ protected:
         field->setFocus();
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();
+    }
+
+    static QString TextOf(const QLineEdit* field) { return field->text(); }
+    static QString TextOf(const QTextEdit* editor) { return editor->toPlainText(); }
+
+    // Pastes text over the whole field, then an empty clipboard over the whole field, which must
+    // leave it as the first paste made it, with the messages so far forgotten; that text.
+    template <class Field>
+    QString PasteThenNothing(Field* field, const QString& text, const std::string& where)
+    {
+        field->selectAll();
+        Paste(field, text);
+        const QString before = TextOf(field);
+        desktop->boxes.clear();
+        field->selectAll();
+        PasteNothing(field);
+        EXPECT_EQ(TextOf(field), before) << where << " empty clipboard";
+        return before;
+    }
+
+    // Each record window (a window with a New button) while a record is entered: check on each
+    // page a person can reach, then the entry cancelled, its question answered Discard.
+    void ForEachRecordBeingEntered(const EveryWindow::Check& check)
+    {
+        EveryWindow::ForEachTableWindow([&](const Windows::Row& row, QWidget* window) {
+            ASSERT_NE(window, nullptr) << row.module;
+            auto* newButton = window->findChild<QPushButton*>(QStringLiteral("NewButton"));
+            if (!newButton || !newButton->isEnabled())
+                return;
+            newButton->click();
+            QApplication::processEvents();
+            const std::string name = EveryWindow::Name(row);
+            EveryWindow::TurnTabPages(
+                window, [&] { check(window, name); }, EveryWindow::Pages::Reachable);
+            desktop->answers.push_back(Platform::Answer::Discard);
+            if (auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CancelButton")))
+                cancel->click();
+            desktop->answers.clear();
+        });
     }
 
     // What Qt hands a multi-line editor to insert, handed to it directly.
@@ -77,19 +136,11 @@ protected:
     {
         const QString zero(QChar(0));
         for (QLineEdit* field : Driver::Inside<QLineEdit>(window)) {
-            if (InnerField(field) || !field->isVisible() || !field->isEnabled() ||
-                field->isReadOnly())
+            if (!Pastable(field))
                 continue;
-            const std::string where = name + " " + field->objectName().toStdString();
-            fields.insert(field->objectName().toStdString());
+            const std::string where = Noted(field, name, fields);
             const QString original = field->text();
-            field->selectAll();
-            Paste(field, "12");
-            const QString before = field->text();
-            desktop->boxes.clear();
-            field->selectAll();
-            PasteNothing(field);
-            EXPECT_EQ(field->text(), before) << where << " empty clipboard";
+            const QString before = PasteThenNothing(field, "12", where);
             field->selectAll();
             Paste(field, zero + zero);
             EXPECT_EQ(field->text(), before) << where << " zero characters";
@@ -97,18 +148,11 @@ protected:
             field->setText(original);
         }
         for (QTextEdit* editor : Driver::Inside<QTextEdit>(window)) {
-            if (!editor->isVisible() || !editor->isEnabled() || editor->isReadOnly())
+            if (!Pastable(editor))
                 continue;
-            const std::string where = name + " " + editor->objectName().toStdString();
-            fields.insert(editor->objectName().toStdString());
+            const std::string where = Noted(editor, name, fields);
             const QString original = editor->toPlainText();
-            editor->selectAll();
-            Paste(editor, "kept");
-            const QString before = editor->toPlainText();
-            desktop->boxes.clear();
-            editor->selectAll();
-            PasteNothing(editor);
-            EXPECT_EQ(editor->toPlainText(), before) << where << " empty clipboard";
+            const QString before = PasteThenNothing(editor, "kept", where);
             Paste(editor, zero + zero);
             EXPECT_EQ(editor->toPlainText(), before) << where << " zero characters";
             QMimeData empty;
@@ -154,43 +198,24 @@ TEST_F(EntryFields, EveryFieldOfARecordBeingEnteredRefusesTooMuchAndKeepsNoZero)
 {
     std::set<std::string> fields;
     const QString zero(QChar(0));
-    EveryWindow::ForEachTableWindow([&](const Windows::Row& row, QWidget* window) {
-        ASSERT_NE(window, nullptr) << row.module;
-        auto* newButton = window->findChild<QPushButton*>(QStringLiteral("NewButton"));
-        if (!newButton || !newButton->isEnabled())
-            return;
-        newButton->click();
-        QApplication::processEvents();
-        const std::string name = EveryWindow::Name(row);
-        EveryWindow::TurnTabPages(
-            window,
-            [&] {
-                for (QLineEdit* field : Driver::Inside<QLineEdit>(window)) {
-                    if (InnerField(field) || !field->isVisible() || !field->isEnabled() ||
-                        field->isReadOnly())
-                        continue;
-                    const std::string where = name + " " + field->objectName().toStdString();
-                    fields.insert(field->objectName().toStdString());
-                    ExpectRefusal(field, where);
-                    field->selectAll();
-                    Paste(field, "1" + zero + "2");
-                    EXPECT_FALSE(field->text().contains(QChar(0))) << where;
-                }
-                for (QTextEdit* editor : Driver::Inside<QTextEdit>(window)) {
-                    if (!editor->isVisible() || !editor->isEnabled() || editor->isReadOnly())
-                        continue;
-                    const std::string where = name + " " + editor->objectName().toStdString();
-                    fields.insert(editor->objectName().toStdString());
-                    editor->selectAll();
-                    Paste(editor, "1" + zero + "2");
-                    EXPECT_EQ(editor->toPlainText(), "12") << where;
-                }
-            },
-            EveryWindow::Pages::Reachable);
-        desktop->answers.push_back(Platform::Answer::Discard);
-        if (auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CancelButton")))
-            cancel->click();
-        desktop->answers.clear();
+    ForEachRecordBeingEntered([&](QWidget* window, const std::string& name) {
+        for (QLineEdit* field : Driver::Inside<QLineEdit>(window)) {
+            if (!Pastable(field))
+                continue;
+            const std::string where = Noted(field, name, fields);
+            ExpectRefusal(field, where);
+            field->selectAll();
+            Paste(field, "1" + zero + "2");
+            EXPECT_FALSE(field->text().contains(QChar(0))) << where;
+        }
+        for (QTextEdit* editor : Driver::Inside<QTextEdit>(window)) {
+            if (!Pastable(editor))
+                continue;
+            const std::string where = Noted(editor, name, fields);
+            editor->selectAll();
+            Paste(editor, "1" + zero + "2");
+            EXPECT_EQ(editor->toPlainText(), "12") << where;
+        }
     });
     // The clients' names and contacts, a therapist's user name, a phrase.
     for (const char* field :
@@ -206,20 +231,8 @@ TEST_F(EntryFields, APasteOfNothingLeavesEveryFieldOfEveryWindowAsItWas)
     EveryWindow::Visit(desktop, QDate(2024, 3, 15), [&](QWidget* window, const std::string& name) {
         ExpectNothingPasted(window, name, fields);
     });
-    EveryWindow::ForEachTableWindow([&](const Windows::Row& row, QWidget* window) {
-        ASSERT_NE(window, nullptr) << row.module;
-        auto* newButton = window->findChild<QPushButton*>(QStringLiteral("NewButton"));
-        if (!newButton || !newButton->isEnabled())
-            return;
-        newButton->click();
-        QApplication::processEvents();
-        EveryWindow::TurnTabPages(
-            window, [&] { ExpectNothingPasted(window, EveryWindow::Name(row), fields); },
-            EveryWindow::Pages::Reachable);
-        desktop->answers.push_back(Platform::Answer::Discard);
-        if (auto* cancel = window->findChild<QPushButton*>(QStringLiteral("CancelButton")))
-            cancel->click();
-        desktop->answers.clear();
+    ForEachRecordBeingEntered([&](QWidget* window, const std::string& name) {
+        ExpectNothingPasted(window, name, fields);
     });
     // The session's notes, while the session is edited.
     QWidget* main = Main::Ui().window;

@@ -438,6 +438,34 @@ protected:
         EXPECT_TRUE(stored.Load(preferences));
         return stored.Value("Database", "Path");
     }
+
+    // A start whose question is answered No: it ends, with the preferences and the default
+    // database as they were.
+    void StartAndAnswerNo()
+    {
+        const QByteArray prefs = ReadBytes(preferences);
+        const QByteArray db = ReadBytes(database);
+        desktop->answers = {Answer::No};
+        // A start that went on would wait at the login.
+        WhenLoginOpens({LoginSteps::Cancel()});
+        EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), 0);
+        EXPECT_EQ(ReadBytes(preferences), prefs);
+        EXPECT_EQ(ReadBytes(database), db);
+        EXPECT_FALSE(Windows::IsOpen(Windows::Main));
+    }
+
+    // A start whose question is answered Yes, then the login: the main window works on the
+    // default database, and the preferences keep the configured folder.
+    void StartAndAnswerYes()
+    {
+        desktop->answers = {Answer::Yes};
+        const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+        WhenLoginOpens({Type(account.userName, account.password)});
+        Main::OpenForm_Main();
+        EXPECT_EQ(DBLib::Current().Path(), database);
+        EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+        EXPECT_EQ(ConfiguredPath(), configured);
+    }
 };
 
 TEST_F(MissingDatabaseFolder, EndsWhenToldSoWithEverythingAsItWas)
@@ -445,18 +473,10 @@ TEST_F(MissingDatabaseFolder, EndsWhenToldSoWithEverythingAsItWas)
     Install(folder);
     DBLib::CloseAllDatabases();
     PointAtMissingFolder();
-    const QByteArray prefs = ReadBytes(preferences);
-    const QByteArray db = ReadBytes(database);
-    desktop->answers = {Answer::No};
-    // A start that went on would wait at the login.
-    WhenLoginOpens({LoginSteps::Cancel()});
-    EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), 0);
+    StartAndAnswerNo();
     ASSERT_EQ(desktop->boxes.size(), 1u);
     ExpectQuestion(desktop->boxes[0]);
-    EXPECT_EQ(ReadBytes(preferences), prefs);
-    EXPECT_EQ(ReadBytes(database), db);
     EXPECT_FALSE(QFileInfo::exists(configured));
-    EXPECT_FALSE(Windows::IsOpen(Windows::Main));
 }
 
 TEST_F(MissingDatabaseFolder, UsesTheDefaultDatabaseThisTimeWhenToldSo)
@@ -464,15 +484,9 @@ TEST_F(MissingDatabaseFolder, UsesTheDefaultDatabaseThisTimeWhenToldSo)
     Install(folder);
     DBLib::CloseAllDatabases();
     PointAtMissingFolder();
-    desktop->answers = {Answer::Yes};
-    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
-    WhenLoginOpens({Type(account.userName, account.password)});
-    Main::OpenForm_Main();
+    StartAndAnswerYes();
     ASSERT_EQ(desktop->boxes.size(), 1u);
     ExpectQuestion(desktop->boxes[0]);
-    EXPECT_EQ(DBLib::Current().Path(), database);
-    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
-    EXPECT_EQ(ConfiguredPath(), configured);
 
     // The next start asks again, as long as the folder is not there.
     Restart();
@@ -487,17 +501,11 @@ TEST_F(MissingDatabaseFolder, WithoutADefaultDatabaseMakesOneThisTime)
 {
     PointAtMissingFolder();
     WriteBytes(database, ""); // an empty file counts as no database
-    desktop->answers = {Answer::Yes};
-    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
-    WhenLoginOpens({Type(account.userName, account.password)});
-    Main::OpenForm_Main();
+    StartAndAnswerYes();
     ASSERT_EQ(desktop->boxes.size(), 2u);
     ExpectQuestion(desktop->boxes[0]);
     EXPECT_TRUE(desktop->boxes[1].text.contains(Main::BootMessageEN(Main::BootDatabaseCreated)));
-    EXPECT_EQ(DBLib::Current().Path(), database);
     EXPECT_GT(QFileInfo(database).size(), 0);
-    EXPECT_EQ(ConfiguredPath(), configured);
-    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
 }
 
 // An empty database file where the preferences point (a synchronisation tool or a full disk
@@ -508,27 +516,14 @@ TEST_F(MissingDatabaseFolder, AnEmptyConfiguredFileIsAskedAboutAndKeepsItsPlace)
     Install(folder);
     DBLib::CloseAllDatabases();
     PointAtEmptyFile();
-    const QByteArray prefs = ReadBytes(preferences);
-    const QByteArray db = ReadBytes(database);
-    desktop->answers = {Answer::No};
-    WhenLoginOpens({LoginSteps::Cancel()});
-    EXPECT_PROGRAM_ENDS(Main::OpenForm_Main(), 0);
+    StartAndAnswerNo();
     ASSERT_EQ(desktop->boxes.size(), 1u);
     ExpectEmptyFileQuestion(desktop->boxes[0]);
-    EXPECT_EQ(ReadBytes(preferences), prefs);
-    EXPECT_EQ(ReadBytes(database), db);
-    EXPECT_FALSE(Windows::IsOpen(Windows::Main));
 
     Restart();
-    desktop->answers = {Answer::Yes};
-    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
-    WhenLoginOpens({Type(account.userName, account.password)});
-    Main::OpenForm_Main();
+    StartAndAnswerYes();
     ASSERT_EQ(desktop->boxes.size(), 1u);
     ExpectEmptyFileQuestion(desktop->boxes[0]);
-    EXPECT_EQ(DBLib::Current().Path(), database);
-    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
-    EXPECT_EQ(ConfiguredPath(), configured);
     EXPECT_TRUE(QFileInfo(EmptyFile()).isFile());
     EXPECT_EQ(QFileInfo(EmptyFile()).size(), 0);
 }
@@ -536,18 +531,12 @@ TEST_F(MissingDatabaseFolder, AnEmptyConfiguredFileIsAskedAboutAndKeepsItsPlace)
 TEST_F(MissingDatabaseFolder, AnEmptyConfiguredFileWithoutADefaultDatabaseMakesOneThisTime)
 {
     PointAtEmptyFile();
-    desktop->answers = {Answer::Yes};
-    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
-    WhenLoginOpens({Type(account.userName, account.password)});
-    Main::OpenForm_Main();
+    StartAndAnswerYes();
     ASSERT_EQ(desktop->boxes.size(), 2u);
     ExpectEmptyFileQuestion(desktop->boxes[0]);
     EXPECT_TRUE(desktop->boxes[1].text.contains(Main::BootMessageEN(Main::BootDatabaseCreated)));
-    EXPECT_EQ(DBLib::Current().Path(), database);
     EXPECT_GT(QFileInfo(database).size(), 0);
-    EXPECT_EQ(ConfiguredPath(), configured);
     EXPECT_EQ(QFileInfo(EmptyFile()).size(), 0);
-    EXPECT_TRUE(Windows::IsOpen(Windows::Main));
 }
 
 // A database that may be there but cannot be read is not "no database": the start ends and

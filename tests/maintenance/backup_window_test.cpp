@@ -29,6 +29,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 
 using namespace TestSupport;
 
@@ -84,6 +85,34 @@ protected:
         ChooseFile(backup);
         driver.Answer(Platform::Answer::Yes);
         driver.Click("StartButton");
+    }
+    // A backup refused in a language: its status and the warning it shows.
+    struct Refusal {
+        const char* language;
+        QString box;
+        QString status;
+    };
+    // The backup window in the refusal's language, the name typed over an earlier backup in the
+    // folder and the question about it answered Yes, then started by start: the refusal's status
+    // and warning, the earlier backup still holding its bytes and alone in the folder.
+    void ExpectRefused(const Refusal& refusal, const QString& name, const QByteArray& earlier,
+                       const std::function<void()>& start)
+    {
+        settings.Language = refusal.language;
+        Languages::LoadLanguage();
+        desktop->boxes.clear();
+        Open(Backup::OpenForm_Backup, Windows::Backup);
+        ChooseFolder(folder);
+        driver.Type("FileField", name);
+        driver.Answer(Platform::Answer::Yes);
+        start();
+        EXPECT_EQ(driver.Status(0), refusal.status);
+        ASSERT_EQ(desktop->boxes.size(), 2u); // the question about the earlier backup, then this
+        EXPECT_EQ(desktop->boxes[1].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[1].text, refusal.box);
+        EXPECT_EQ(ReadBytes(folder + "/" + name), earlier);
+        EXPECT_EQ(FolderEntries(folder), QStringList{name});
+        driver.Close();
     }
 };
 
@@ -221,12 +250,7 @@ TEST_F(MaintenanceWindows, ABackupThatCannotBeWrittenSaysWhy)
 {
     const QString old = folder + "/old.DB3";
     WriteBytes(old, "an older backup");
-    struct Case {
-        const char* language;
-        QString box;
-        QString status;
-    };
-    const Case cases[] = {
+    const Refusal refusals[] = {
         {"EN",
          "The backup could not be written to this folder:\r\n" + folder +
              "\r\n\r\nThe disk is full.",
@@ -236,26 +260,12 @@ TEST_F(MaintenanceWindows, ABackupThatCannotBeWrittenSaysWhy)
              "\r\n\r\nDer Datenträger ist voll.",
          " Datensicherung fehlgeschlagen"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
-        settings.Language = c.language;
-        Languages::LoadLanguage();
-        desktop->boxes.clear();
-        Open(Backup::OpenForm_Backup, Windows::Backup);
-        ChooseFolder(folder);
-        driver.Type("FileField", "old.DB3");
-        driver.Answer(Platform::Answer::Yes);
-        {
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.language);
+        ASSERT_NO_FATAL_FAILURE(ExpectRefused(refusal, "old.DB3", "an older backup", [&] {
             const FailingFolder full(folder, 0, ENOSPC);
             driver.Click("StartButton");
-        }
-        EXPECT_EQ(driver.Status(0), c.status);
-        ASSERT_EQ(desktop->boxes.size(), 2u); // the question about the older backup, then this
-        EXPECT_EQ(desktop->boxes[1].icon, Platform::Icon::Warning);
-        EXPECT_EQ(desktop->boxes[1].text, c.box);
-        EXPECT_EQ(ReadBytes(old), "an older backup");
-        EXPECT_EQ(FolderEntries(folder), QStringList{"old.DB3"});
-        driver.Close();
+        }));
     }
 
     settings.Language = "EN";
@@ -295,12 +305,7 @@ TEST_F(MaintenanceWindows, ADamagedDatabaseNeverReplacesASoundBackup)
 
     ASSERT_TRUE(DamageRowsPage("Settings", 12, 2));
     ASSERT_NE(QueryTestValue("pragma integrity_check"), "ok");
-    struct Case {
-        const char* language;
-        QString box;
-        QString status;
-    };
-    const Case cases[] = {
+    const Refusal refusals[] = {
         {"EN",
          "The database is damaged: its copy did not pass the check that a restore makes. The "
          "copy was not saved, and no earlier backup was replaced.\r\n\r\nPlease open Maintain > "
@@ -313,23 +318,11 @@ TEST_F(MaintenanceWindows, ADamagedDatabaseNeverReplacesASoundBackup)
          "Sie „Prüfen“, dann „Reparieren“, und führen Sie die Datensicherung danach erneut durch.",
          " Datensicherung fehlgeschlagen"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
-        settings.Language = c.language;
-        Languages::LoadLanguage();
-        desktop->boxes.clear();
-        Open(Backup::OpenForm_Backup, Windows::Backup);
-        ChooseFolder(folder);
-        driver.Type("FileField", name); // the name of the day, in either language
-        driver.Answer(Platform::Answer::Yes);
-        driver.Click("StartButton");
-        EXPECT_EQ(driver.Status(0), c.status);
-        ASSERT_EQ(desktop->boxes.size(), 2u); // the question about the earlier backup, then this
-        EXPECT_EQ(desktop->boxes[1].icon, Platform::Icon::Warning);
-        EXPECT_EQ(desktop->boxes[1].text, c.box);
-        EXPECT_EQ(ReadBytes(earlier), sound);
-        EXPECT_EQ(FolderEntries(folder), QStringList{name});
-        driver.Close();
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.language);
+        // The name of the day, in either language.
+        ASSERT_NO_FATAL_FAILURE(
+            ExpectRefused(refusal, name, sound, [&] { driver.Click("StartButton"); }));
     }
 
     // Without an earlier backup nothing is written either.
