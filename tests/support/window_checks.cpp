@@ -170,6 +170,18 @@ QStringList CutTexts(QWidget* window)
                 check(header->parentWidget(), text, WidestLine(metrics, text) + 4,
                       header->sectionSize(section));
             }
+        } else if (auto* bar = qobject_cast<QTabBar*>(control)) {
+            // A panel's tabs lie side by side within it, none cut by the scroll arrows.
+            auto* panel = qobject_cast<QTabWidget*>(bar->parentWidget());
+            if (!panel)
+                continue;
+            QStringList texts;
+            int needed = 0;
+            for (int tab = 0; tab < bar->count(); ++tab) {
+                texts << Shown(bar->tabText(tab));
+                needed += bar->tabRect(tab).width();
+            }
+            check(panel, texts.join(QStringLiteral(" | ")), needed, panel->width() - bar->x());
         }
     }
     return cut;

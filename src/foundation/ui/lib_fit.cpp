@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -180,6 +182,25 @@ std::optional<TextRoom> GroupBoxRoom(const QGroupBox* group, const QFont& font)
                     group->width()};
 }
 
+// A panel's tabs side by side need the panel's width from where they begin; what they lack
+// beyond it the scroll arrows would cover. Each tab keeps its frame and margins, its text takes
+// the width it has at the font.
+std::optional<TextRoom> TabBarRoom(const QTabBar* bar, const QFont& font)
+{
+    const auto* panel = qobject_cast<const QTabWidget*>(bar->parentWidget());
+    if (!panel || bar->count() == 0)
+        return std::nullopt;
+    const QFontMetrics shown(bar->font());
+    const QFontMetrics metrics(font);
+    int needed = 0;
+    for (int tab = 0; tab < bar->count(); ++tab) {
+        const QString text = WithoutMnemonic(bar->tabText(tab));
+        needed += bar->tabRect(tab).width() - shown.horizontalAdvance(text) +
+                  metrics.horizontalAdvance(text);
+    }
+    return TextRoom{needed, panel->width() - bar->x()};
+}
+
 // The header section that lacks the most room decides for the whole header.
 std::optional<TextRoom> HeaderRoom(const QHeaderView* header, const QFont& font)
 {
@@ -303,7 +324,12 @@ QString FitKey(const QWidget* control)
         text = group->title();
     else if (auto* box = qobject_cast<const QAbstractSpinBox*>(control))
         text = box->text();
-    else if (auto* header = qobject_cast<const QHeaderView*>(control)) {
+    else if (auto* bar = qobject_cast<const QTabBar*>(control)) {
+        for (int tab = 0; tab < bar->count(); ++tab)
+            text += bar->tabText(tab) + u'\t';
+        if (bar->parentWidget())
+            text += QString::number(bar->parentWidget()->width());
+    } else if (auto* header = qobject_cast<const QHeaderView*>(control)) {
         for (int section = 0; header->model() && section < header->count(); ++section)
             text += header->model()->headerData(section, header->orientation()).toString() + u'\t' +
                     QString::number(
@@ -468,6 +494,8 @@ std::optional<TextRoom> TextRoomOf(const QWidget* control, const QFont& font)
         return GroupBoxRoom(group, font);
     if (auto* header = qobject_cast<const QHeaderView*>(control))
         return HeaderRoom(header, font);
+    if (auto* bar = qobject_cast<const QTabBar*>(control))
+        return TabBarRoom(bar, font);
     return std::nullopt;
 }
 

@@ -85,14 +85,14 @@ QFont FontNormal();
 QFont FontBold();
 QFont FontBoldLarge();
 
-// Every text of the window fits its control: a caption, label, button, header, drop-down or
-// date box whose text is wider than its room gets a smaller font (its geometry stays; the font
-// goes back up when a shorter text fits again), and a list cell that cuts its text shows the
-// whole text as its tooltip. A window without a font of its own takes FontNormal. Registered
-// windows (Windows::Register) get this each time they are shown; a window calls it again after
-// it relabels itself (the language switch). Drop-downs, date boxes and read-only fields refit
-// when the text they show changes. A field whose text changes while the user is not in it
-// shows the start of that text, not its end.
+// Every text of the window fits its control: a caption, label, button, header, drop-down,
+// date box or tab panel's row of tabs whose text is wider than its room gets a smaller font (its
+// geometry stays; the font goes back up when a shorter text fits again), and a list cell that cuts
+// its text shows the whole text as its tooltip. A window without a font of its own takes
+// FontNormal. Registered windows (Windows::Register) get this each time they are shown; a window
+// calls it again after it relabels itself (the language switch). Drop-downs, date boxes and
+// read-only fields refit when the text they show changes. A field whose text changes while the user
+// is not in it shows the start of that text, not its end.
 void FitTexts(QWidget* window);
 // The room a control's text needs and has, in pixels, at the given font (nothing for a control
 // with no text of its own to fit, such as an editable field).
