@@ -529,6 +529,18 @@ int64_t RecordCount(int64_t connection, const QString& sql, const Params& params
     return result;
 }
 
+std::optional<bool> HasTable(int64_t connection, const QString& table)
+{
+    Query query(connection,
+                QStringLiteral("select 1 from sqlite_master where type = 'table' and lower(name) = "
+                               "lower(?)"),
+                {Value::Text(table)});
+    const bool found = query.Next();
+    if (!query.IsValid() || query.Failed())
+        return std::nullopt;
+    return found;
+}
+
 int HaveRecordsFor(int64_t connection, const QString& sql, const Params& params)
 {
     int result = 0;

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -217,6 +218,10 @@ int HaveRecordsFor(int64_t connection, const QString& sql, const Params& params 
 // The ID the next row inserted into the table would get now; 1 for a table without sequence
 // row; 0 after its box on failure. Only a look: the ID a row got is UnitOfWork::LastInsertID.
 int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table);
+
+// Whether the file has the table (its name compared without regard to case); nothing, without a
+// box, when the file could not be asked.
+std::optional<bool> HasTable(int64_t connection, const QString& table);
 
 // Runs the statements like DBExec but without a box; false on failure (EngineError tells why).
 bool ExecSilently(int64_t connection, const QString& sql, const Params& params = {},

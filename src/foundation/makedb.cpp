@@ -198,12 +198,6 @@ bool HasTheStepsColumns(int64_t connection, const std::vector<SchemaStep>& steps
     return true;
 }
 
-// Whether the file has the table; nothing when the file could not be asked.
-std::optional<bool> HasTable(int64_t connection, const QString& table)
-{
-    return HasStep(connection, {table, {{SchemaObject::Kind::Table, table, table}}, {}});
-}
-
 bool RunStep(int64_t connection, const SchemaStep& step)
 {
     return RunNeeded(connection, [&]() -> std::optional<QStringList> {
@@ -375,7 +369,7 @@ bool UpgradeFile(int64_t connection, const std::vector<SchemaStep>& steps)
         !RunNeeded(connection, [&] { return MissingAuditRows(connection, steps); }))
         return false;
     for (const RetiredTable& table : RetiredTables()) {
-        const std::optional<bool> has = HasTable(connection, table.name);
+        const std::optional<bool> has = DBLib::HasTable(connection, table.name);
         if (!has)
             return false;
         if (!*has)
@@ -383,7 +377,7 @@ bool UpgradeFile(int64_t connection, const std::vector<SchemaStep>& steps)
         // Not done on a file that cannot be written: it works with the table all the same, and a
         // read-only file must open with its warning, not end the start.
         RunNeeded(connection, [&]() -> std::optional<QStringList> {
-            const std::optional<bool> still = HasTable(connection, table.name);
+            const std::optional<bool> still = DBLib::HasTable(connection, table.name);
             if (!still)
                 return std::nullopt;
             if (!*still)

@@ -134,36 +134,47 @@ int CompareNames(const QString& a, const QString& b)
     return QString::compare(MakeKey<UnitsKey>(a).text, MakeKey<UnitsKey>(b).text);
 }
 
-void AppendNameKeyBytes(QStringView text, std::string& key)
+namespace {
+
+char16_t UnitOf(QChar c)
+{
+    return c.unicode();
+}
+char16_t UnitOf(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+// Appends the text folded when it is plain ASCII, as most names are: no Unicode lookup, no
+// copy. False, with the key as it was, at its first other character.
+template <class Text> bool AppendFoldedAscii(Text text, std::string& key)
 {
     const size_t start = key.size();
     key.resize(start + static_cast<size_t>(text.size()));
     char* out = key.data() + start;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = UnitOf(text[i]);
         if (c >= 0x80) {
             key.resize(start);
-            key += MakeKey<BytesKey>(text).text;
-            return;
+            return false;
         }
         out[i] = FoldedAscii(c);
     }
+    return true;
+}
+
+} // namespace
+
+void AppendNameKeyBytes(QStringView text, std::string& key)
+{
+    if (!AppendFoldedAscii(text, key))
+        key += MakeKey<BytesKey>(text).text;
 }
 
 void AppendNameKeyBytes(QByteArrayView utf8, std::string& key)
 {
-    const size_t start = key.size();
-    key.resize(start + static_cast<size_t>(utf8.size()));
-    char* out = key.data() + start;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x80) {
-            key.resize(start);
-            key += MakeKey<BytesKey>(QString::fromUtf8(utf8)).text;
-            return;
-        }
-        out[i] = FoldedAscii(c);
-    }
+    if (!AppendFoldedAscii(utf8, key))
+        key += MakeKey<BytesKey>(QString::fromUtf8(utf8)).text;
 }
 
 std::string NameKeyBytes(QStringView text)

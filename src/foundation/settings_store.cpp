@@ -232,11 +232,13 @@ void ReadStoredValue(const SettingKey& key, const QString& stored, SettingsRecor
     const int64_t read = number ? key.integerDefault : value.toLongLong(&number);
     settings.*(key.integer) =
         number && read >= key.lowest && read <= key.highest ? read : key.integerDefault;
-    const QString name = QString::fromLatin1(key.key);
-    if (key.keptUnreadable && !number)
-        settings.Unreadable[name] = value;
-    else
-        settings.Unreadable.erase(name);
+    if (key.keptUnreadable) {
+        const QString name = QString::fromLatin1(key.key);
+        if (number)
+            settings.Unreadable.erase(name);
+        else
+            settings.Unreadable[name] = value;
+    }
 }
 
 SettingsRecordData WithReadableValues(const SettingsRecordData& record)

@@ -33,14 +33,7 @@ std::optional<std::vector<int64_t>> InRow(int64_t connection)
 // Whether the file still has the old table; nothing when it cannot be asked.
 std::optional<bool> HasOldTable(int64_t connection)
 {
-    DBLib::Query query(connection,
-                       QStringLiteral("select 1 from sqlite_master where type = 'table' and "
-                                      "lower(name) = lower(?)"),
-                       {Value::Text(QString::fromLatin1(OldTable))});
-    const bool found = query.Next();
-    if (!query.IsValid() || query.Failed())
-        return std::nullopt;
-    return found;
+    return DBLib::HasTable(connection, QString::fromLatin1(OldTable));
 }
 
 // The numbers of the old table, none without it; nothing when they cannot be read.
