@@ -4,9 +4,11 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/person_entry.h"
+#include "foundation/prepared_sessions.h"
 #include "foundation/session_record.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <variant>
 
@@ -222,6 +224,41 @@ SessionWriteResult BeginAsShown(UnitOfWork& work, const SessionShown& shown, con
     return SessionWriteResult::Failed;
 }
 
+// What the write would leave a prepared line to bill.
+PreparedSessions::Billed BilledBy(const SessionWrite& session)
+{
+    PreparedSessions::Billed billed;
+    billed.date = session.date;
+    billed.minutes = std::llabs(session.end - session.start);
+    billed.sessionTypeId = session.sessionTypeId;
+    for (const SessionPerson& client : session.clients)
+        billed.clients.emplace_back(client.id, client.feeCents);
+    std::sort(billed.clients.begin(), billed.clients.end());
+    return billed;
+}
+
+// Inside the write's transaction: Done when the session is on no prepared invoice, or the
+// update (none for a delete) keeps what its prepared lines bill. Otherwise rolled back.
+SessionWriteResult KeepWhatIsBilled(UnitOfWork& work, int64_t id, const SessionWrite* update,
+                                    const QString& failure)
+{
+    const std::optional<bool> prepared =
+        PreparedSessions::IsOnPreparedInvoice(work.Connection(), id);
+    std::optional<PreparedSessions::Billed> stored;
+    if (prepared && *prepared && update)
+        stored = PreparedSessions::StoredBilled(work.Connection(), id);
+    if (!prepared || (*prepared && update && !stored)) {
+        const QString error = DBLib::EngineError(work.Connection());
+        work.Rollback();
+        work.Report(failure, error);
+        return SessionWriteResult::Failed;
+    }
+    if (!*prepared || (update && *stored == BilledBy(*update)))
+        return SessionWriteResult::Done;
+    work.Rollback();
+    return SessionWriteResult::OnPreparedInvoice;
+}
+
 } // namespace
 
 SessionShown ShownSession(const SessionRecord& session, std::vector<SessionPerson> clients,
@@ -298,6 +335,10 @@ SessionWriteResult UpdateSession(const SessionShown& shown, const SessionWrite& 
     if (const SessionWriteResult begun = BeginAsShown(work, shown, T("Shared", "DBUpdateFailed"));
         begun != SessionWriteResult::Done)
         return begun;
+    if (const SessionWriteResult kept =
+            KeepWhatIsBilled(work, id, &session, T("Shared", "DBUpdateFailed"));
+        kept != SessionWriteResult::Done)
+        return kept;
     const bool written =
         work.Exec(UpdateSessionSql,
                   {Value::Text(session.date), Value::Integer(session.start),
@@ -327,6 +368,10 @@ SessionWriteResult DeleteSession(const SessionShown& shown)
     if (const SessionWriteResult begun = BeginAsShown(work, shown, T("Shared", "DBDeleteFailed"));
         begun != SessionWriteResult::Done)
         return begun;
+    if (const SessionWriteResult kept =
+            KeepWhatIsBilled(work, id, nullptr, T("Shared", "DBDeleteFailed"));
+        kept != SessionWriteResult::Done)
+        return kept;
     // Children first, so nothing ever refers to a session that is gone.
     const bool deleted = work.Exec(DeleteClientsSql, {Value::Integer(id)}) >= 0 &&
                          work.Exec(DeleteTherapistsSql, {Value::Integer(id)}) >= 0 &&
@@ -336,6 +381,14 @@ SessionWriteResult DeleteSession(const SessionShown& shown)
         return SessionWriteResult::Failed;
     }
     return SessionWriteResult::Done;
+}
+
+bool WaitsOnPreparedInvoice(int64_t id)
+{
+    UnitOfWork work({QStringLiteral("Main"), QStringLiteral("DeleteRecord")},
+                    UnitOfWork::Opening::ReuseOpen);
+    return work.TryOpen() &&
+           PreparedSessions::IsOnPreparedInvoice(work.Connection(), id).value_or(false);
 }
 
 bool ClearInvoiceDate(int64_t id)

@@ -60,9 +60,11 @@ SessionShown ShownAfterSave(int64_t id, const SessionWrite& session,
 
 enum class SessionWriteResult {
     Done,
-    ChangedElsewhere, // the file holds another session than the one shown, or none: nothing
-                      // was written, and nothing reported (the caller says so)
-    Failed            // reported
+    ChangedElsewhere,  // the file holds another session than the one shown, or none: nothing
+                       // was written, and nothing reported (the caller says so)
+    OnPreparedInvoice, // the session waits on a prepared invoice and the write would change
+                       // what it bills, or delete it: nothing was written, nothing reported
+    Failed             // reported
 };
 
 // The query of a session's clients (ID, names and FeeCents) or therapists as the form shows
@@ -77,14 +79,20 @@ QString JoinedNames(const std::vector<SessionPerson>& people);
 int64_t InsertSession(const SessionWrite& session);
 
 // Rewrites a session that is not invoiced and is stored as shown, and replaces its client and
-// therapist rows by the given ones. On success the joined names as stored are returned
-// through the pointers. Otherwise the stored session is as it was.
+// therapist rows by the given ones. A session on a prepared invoice keeps what the invoice
+// bills (date, duration, type, clients and fees); its notes, therapists and start may change. On
+// success the joined names as stored are returned through the pointers. Otherwise the stored
+// session is as it was.
 SessionWriteResult UpdateSession(const SessionShown& shown, const SessionWrite& session,
                                  QString* clientNames = nullptr, QString* therapistNames = nullptr);
 
-// Deletes a session that is not invoiced and is stored as shown, with its client and
-// therapist rows; Done when its Sessions row went, otherwise nothing was deleted.
+// Deletes a session that is not invoiced, not on a prepared invoice and stored as shown, with
+// its client and therapist rows; Done when its Sessions row went, otherwise nothing was deleted.
 SessionWriteResult DeleteSession(const SessionShown& shown);
+
+// Whether the session waits on a prepared invoice, as far as the file can tell now (a delete
+// asks before its question; its own transaction decides).
+bool WaitsOnPreparedInvoice(int64_t id);
 
 // Clears the invoice date of a session; false after a reported failure.
 bool ClearInvoiceDate(int64_t id);

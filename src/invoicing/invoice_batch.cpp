@@ -17,13 +17,17 @@ bool Run(int64_t connection, const QString& sql, const DBLib::Params& params, QS
 
 } // namespace
 
-BatchResult RunBatch(int64_t connection, const Batch& batch)
+BatchResult RunBatch(int64_t connection, const Batch& batch, const std::function<bool()>& mayWrite)
 {
     QString error;
     if (!Run(connection, QStringLiteral("begin transaction"), {}, &error)) {
         DBLib::ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", "DBExecFailed"),
                                              QStringLiteral("begin transaction"), error);
         return BatchResult::Failed;
+    }
+    if (mayWrite && !mayWrite()) {
+        DBLib::RollbackTransaction(connection);
+        return BatchResult::Refused;
     }
     for (const Statement& statement : batch) {
         int64_t changed = 0;

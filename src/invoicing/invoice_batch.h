@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Invoicing {
@@ -20,12 +21,15 @@ struct Statement {
 
 using Batch = std::vector<Statement>;
 
-enum class BatchResult { Committed, Failed, TooFewChanged };
+enum class BatchResult { Committed, Failed, TooFewChanged, Refused };
 
 // Runs the statements in order in one transaction on the open connection. When one fails (after
 // the database's rollback box, held back for the caller's report when the failure has a plain
 // reason) or changes fewer rows than it must (no box), everything is rolled back: nothing of the
 // batch stays.
-BatchResult RunBatch(int64_t connection, const Batch& batch);
+// mayWrite, when given, looks at the file inside the transaction before the first statement;
+// false rolls back (Refused), so nothing can change between its look and the write.
+BatchResult RunBatch(int64_t connection, const Batch& batch,
+                     const std::function<bool()>& mayWrite = {});
 
 } // namespace Invoicing

@@ -12,11 +12,13 @@
 #include "invoicing/interrupted_invoices.h"
 #include "invoicing/invoice_batch.h"
 #include "invoicing/invoicing_state.h"
+#include "invoicing/stale_lines.h"
 #include "platform/platform.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace Invoicing {
 
@@ -150,7 +152,22 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
         numbers.push_back(header.InvoiceNumber);
     const Batch unwritten = RecordUnwrittenBatch(numbers);
     batch.insert(batch.end(), unwritten.begin(), unwritten.end());
-    if (RunBatch(DBLib::MainConnection, batch) != BatchResult::Committed) {
+    // Looked at inside the transaction that stores them: a session changed since it was
+    // prepared is never billed as it was.
+    std::optional<std::vector<StaleLine>> stale;
+    const BatchResult result = RunBatch(DBLib::MainConnection, batch, [&stale, &upTo] {
+        stale = StaleLines(DBLib::MainConnection, upTo);
+        return stale && stale->empty();
+    });
+    if (result == BatchResult::Refused) {
+        if (stale)
+            Platform::ShowMessage(T("Shared", "Warning"), StaleLinesText(*stale),
+                                  Platform::Icon::Warning);
+        else
+            ReportFailure(T("Invoicing", "DetailQueryFailed"), QString(), "PrintPendingInvoices");
+        return outcome;
+    }
+    if (result != BatchResult::Committed) {
         // A failure of the file or its disk is told by its reason, which the statements do not
         // add to.
         const bool plain = !DBLib::LastFailureReason().isEmpty();

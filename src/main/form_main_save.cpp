@@ -96,6 +96,15 @@ SessionShown ShownOf(const SessionRecord& session)
     return shown;
 }
 
+// The invoice would bill the session as it was prepared, or one that is gone.
+void TellSessionIsOnAPreparedInvoice()
+{
+    Platform::ShowMessage(
+        T("Shared", "Information"),
+        T("Main", "SessionOnPreparedInvoice").arg(T("PrepareInvoices", "WindowCaption")),
+        Platform::Icon::Information);
+}
+
 void KeepCurrentSelected()
 {
     auto& form = Form();
@@ -162,6 +171,9 @@ bool UpdateRecord()
         Form().reloadAfterEdit = true;
         Form().ShowChangedElsewhere(false);
         return false;
+    case SessionWriteResult::OnPreparedInvoice:
+        TellSessionIsOnAPreparedInvoice();
+        return false;
     case SessionWriteResult::Failed:
         return false;
     }
@@ -196,6 +208,10 @@ void DeleteRecord()
                               Platform::Icon::Information);
         return;
     }
+    if (WaitsOnPreparedInvoice(s->ID)) {
+        TellSessionIsOnAPreparedInvoice();
+        return;
+    }
     if (Platform::ShowMessage(T("Shared", "Confirm"), T("Shared", "ConfirmDelete"),
                               Platform::Icon::None, Platform::Buttons::YesNo,
                               Platform::Answer::No) != Platform::Answer::Yes)
@@ -203,6 +219,9 @@ void DeleteRecord()
     switch (DeleteSession(ShownOf(*s))) {
     case SessionWriteResult::Done:
         break;
+    case SessionWriteResult::OnPreparedInvoice:
+        TellSessionIsOnAPreparedInvoice();
+        return;
     case SessionWriteResult::ChangedElsewhere:
         ReloadSessionsAt(s->ID);
         form.ShowChangedElsewhere(true);

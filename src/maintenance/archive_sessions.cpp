@@ -6,6 +6,7 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
+#include "foundation/prepared_sessions.h"
 #include "foundation/program_info.h"
 #include "foundation/session_store.h"
 #include "platform/durable_files.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -160,13 +162,45 @@ size_t KeepBackWhatTheArchiveCannotShow(std::vector<SessionRecord>& list)
                          [](const SessionRecord& s) { return !Reports::ArchiveShowsInFull(s); });
 }
 
+int64_t KeepBackSessionsOnPreparedInvoices(std::vector<SessionRecord>& list)
+{
+    DBLib::UnitOfWork work({QStringLiteral("Archiving"), QStringLiteral("LoadRecords")});
+    if (!work.Open())
+        return -1;
+    const std::optional<std::set<int64_t>> prepared =
+        PreparedSessions::OnPreparedInvoices(work.Connection());
+    if (!prepared) {
+        work.Report(Languages::Language("Archiving", "ErrorLSessions"),
+                    DBLib::EngineError(work.Connection()));
+        return -1;
+    }
+    return static_cast<int64_t>(std::erase_if(
+        list, [&prepared](const SessionRecord& s) { return prepared->contains(s.ID); }));
+}
+
 bool DeleteArchivedSessions(const std::vector<SessionRecord>& sessions)
 {
     DBLib::UnitOfWork work({QStringLiteral("Archiving"), QStringLiteral("DeleteArchivedSessions")});
     if (!work.Open())
         return false;
-    // By the archived IDs only: a session the archive could not list stays in the database.
     bool deleted = work.Begin();
+    // Prepared since the archive was loaded (Invoicing is open beside it): the invoice would
+    // bill a session that is gone.
+    if (deleted) {
+        const std::optional<std::set<int64_t>> prepared =
+            PreparedSessions::OnPreparedInvoices(work.Connection());
+        deleted = prepared.has_value();
+        if (prepared && std::any_of(sessions.begin(), sessions.end(), [&](const SessionRecord& s) {
+                return prepared->contains(s.ID);
+            })) {
+            work.Rollback();
+            Platform::ShowMessage(Languages::Language("Shared", "Information"),
+                                  Languages::Language("Archiving", "NowOnPreparedInvoices"),
+                                  Platform::Icon::Information);
+            return false;
+        }
+    }
+    // By the archived IDs only: a session the archive could not list stays in the database.
     for (auto it = sessions.begin(); deleted && it != sessions.end(); ++it) {
         const DBLib::Params id{Value::Integer(it->ID)};
         deleted =

@@ -43,12 +43,18 @@ int64_t LoadRecords(const QDate& cutOff, std::vector<SessionRecord>& list);
 // the database. The number taken out.
 size_t KeepBackWhatTheArchiveCannotShow(std::vector<SessionRecord>& list);
 
+// Takes out of the list every session on a prepared invoice that is not printed yet: that
+// invoice bills a session that must still be there when it is printed. The number taken out,
+// or -1 after a reported failure (the list as it was).
+int64_t KeepBackSessionsOnPreparedInvoices(std::vector<SessionRecord>& list);
+
 // One session's client names, "First Last, First Last", on the connection held open; empty
 // when the query fails.
 QString GetSessionClients(int64_t connection, int64_t sessionId);
 
 // Deletes these sessions, and nothing else, with their client and therapist rows, in one
-// transaction. True after the commit; false after a reported failure, with nothing deleted.
+// transaction. True after the commit; false after a reported failure, with nothing deleted,
+// and so when one of them has been put on a prepared invoice since it was loaded.
 bool DeleteArchivedSessions(const std::vector<SessionRecord>& sessions);
 
 } // namespace Archiving

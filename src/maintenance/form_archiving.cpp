@@ -150,6 +150,14 @@ bool ArchivingWindow::LoadArchivedSessions(const QDate& cutOff)
     if (KeepBackWhatTheArchiveCannotShow(sessions_) > 0)
         Platform::ShowMessage(Language("Shared", "Information"),
                               Language("Archiving", "KeptInDatabase"), Platform::Icon::Information);
+    const int64_t prepared = KeepBackSessionsOnPreparedInvoices(sessions_);
+    if (prepared < 0)
+        return false;
+    if (prepared > 0)
+        Platform::ShowMessage(
+            Language("Shared", "Information"),
+            Language("Archiving", "KeptOnPreparedInvoices").arg(Languages::WholeNumber(prepared)),
+            Platform::Icon::Information);
     if (sessions_.empty()) {
         Platform::ShowMessage(Language("Shared", "Information"),
                               Language("Archiving", "NoRecordsFound"), Platform::Icon::Information);

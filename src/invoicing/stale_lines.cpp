@@ -1,0 +1,57 @@
+#include "invoicing/stale_lines.h"
+
+#include "foundation/crypto.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+
+#include <QStringList>
+
+namespace Invoicing {
+
+namespace {
+
+// A box names this many; a longer list would not fit the screen.
+constexpr size_t NamedLines = 15;
+
+// A line is stale when its session is gone (deleted, archived), when its client is no longer
+// on the session, or when the session is billed already. A session with several clients is
+// marked invoiced by the first of its invoices printed, so for those the client's own stored
+// invoice of it decides.
+const char* const StaleLinesSql =
+    "select d.SessionDate, h.ClientFirstName, h.ClientLastName from TempInvoiceDetails d "
+    "join TempInvoiceHeaders h on (h.ID = d.InvoiceID) left join Sessions s on (s.ID = "
+    "d.SessionID) where h.Date <= ? and (s.ID is null or not exists (select 1 from "
+    "SessionClients sc where sc.SessionID = d.SessionID and sc.ClientID = h.ClientID) or "
+    "(trim(coalesce(s.InvoiceDate, '')) <> '' and (h.MultipleClients = 0 or exists (select 1 "
+    "from InvoiceDetails i join InvoiceHeaders ih on (ih.InvoiceNumber = i.InvoiceNumber) "
+    "where i.SessionID = d.SessionID and ih.ClientID = h.ClientID)))) order by d.SessionDate, "
+    "h.ID";
+
+} // namespace
+
+std::optional<std::vector<StaleLine>> StaleLines(int64_t connection, const QString& upTo)
+{
+    DBLib::Query query(connection, QString::fromLatin1(StaleLinesSql), {DBLib::Value::Text(upTo)});
+    std::vector<StaleLine> lines;
+    while (query.Next())
+        lines.push_back({query.Text("SessionDate"),
+                         Crypto::Decode(query.Text("ClientFirstName")) + QLatin1Char(' ') +
+                             Crypto::Decode(query.Text("ClientLastName"))});
+    if (!query.IsValid() || query.Failed())
+        return std::nullopt;
+    return lines;
+}
+
+QString StaleLinesText(const std::vector<StaleLine>& lines)
+{
+    QStringList named;
+    for (size_t i = 0; i < lines.size() && i < NamedLines; ++i)
+        named << lines[i].sessionDate + QStringLiteral(", ") + lines[i].client;
+    if (lines.size() > NamedLines)
+        named << Languages::Language("Invoicing", "AndMore")
+                     .arg(Languages::WholeNumber(static_cast<int64_t>(lines.size() - NamedLines)));
+    return Languages::Language("Invoicing", "SessionsChanged")
+        .arg(named.join(QStringLiteral("\r\n")));
+}
+
+} // namespace Invoicing

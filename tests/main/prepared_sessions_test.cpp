@@ -1,0 +1,318 @@
+// Prepared invoices waiting while sessions change: printing stores an invoice only for a session
+// as it is. The session form keeps what a prepared invoice bills, archiving keeps such sessions
+// in the file, and a print finds the sessions changed behind the program's back and stores
+// nothing.
+#include "mainwin_fixture.h"
+
+#include "foundation/languages.h"
+#include "invoicing/form_invoicing.h"
+#include "invoicing/form_prepare_invoices.h"
+#include "maintenance/archive_sessions.h"
+#include "support/pdf_check.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QTextEdit>
+
+#include <functional>
+
+namespace MainWindowTesting {
+namespace {
+
+using TestSupport::CountRows;
+using TestSupport::ExecTestSQL;
+using TestSupport::QueryTestValue;
+
+class PreparedSessionsTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        desktop->clock = QDateTime(QDate(2024, 3, 15), QTime(10, 0));
+        testUser = "tom";
+        folder = TestSupport::MakeFolder(QStringLiteral("invoices"));
+        settings.PDFOutputPath = folder + QLatin1Char('/');
+        settings.TaxRate = 1900;
+        settings.TaxName = QStringLiteral("HST");
+        const int64_t canada = Seed::Lookup("COU", "Canada").Add();
+        Seed::Lookup("CUR", "CAD").Add();
+        type = Seed::SessionType("Individual").Order(1).Add();
+        couple = Seed::SessionType("Couple").Order(2).Add();
+        const auto client = [canada](const char* first, const char* last) {
+            return Seed::Client(first, last)
+                .Address("12 Elm Street", "Halifax", "NS", "B3K 5X5")
+                .Country(canada)
+                .Fee1(7000)
+                .Add();
+        };
+        anna = client("Anna", "Berg");
+        ben = client("Ben", "Cole");
+        tom = Seed::Therapist("Tom", "Grau").Add();
+        session = Seed::Session("2024-03-01", 10 * 60, 10 * 60 + 50, type)
+                      .Client(anna, 9000)
+                      .Therapist(tom)
+                      .Notes("first")
+                      .Add();
+    }
+    void TearDown() override
+    {
+        desktop->answers.assign(4, Platform::Answer::Discard);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != Main::Ui().window)
+                w->close();
+        Process();
+        desktop->answers.clear();
+        MainWindowTest::TearDown();
+    }
+
+    // Prepares every session up to today in the invoicing window, and closes the review.
+    void Prepare()
+    {
+        Invoicing::OpenForm_Invoicing();
+        ASSERT_NE(invoicing.AttachWindow(Windows::Invoicing), nullptr);
+        invoicing.SetDate("PrepareDate", QDate(2024, 3, 15));
+        invoicing.Click("PrepareButton");
+        ASSERT_NE(Windows::Find(Windows::PrepareInvoices), nullptr);
+        PrepareInvoices::CloseForm();
+        Process();
+        ASSERT_GT(CountRows("TempInvoiceDetails"), 0);
+    }
+    void Print() { invoicing.Click("PrintButton"); }
+
+    void Click(const char* button)
+    {
+        QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton);
+        Process();
+    }
+    bool Told(const char* group, const char* key) const
+    {
+        const QString start = Languages::Language(group, key).section(QLatin1Char('%'), 0, 0);
+        for (const auto& box : desktop->boxes)
+            if (box.text.startsWith(start))
+                return true;
+        return false;
+    }
+    QString Stored(const char* column) const
+    {
+        return QueryTestValue(
+            QStringLiteral("select %1 from Sessions where ID = %2").arg(column).arg(session));
+    }
+    QString StoredClients() const
+    {
+        return QueryTestValue(QStringLiteral("select group_concat(ClientID || ':' || FeeCents) "
+                                             "from SessionClients where SessionID = %1")
+                                  .arg(session));
+    }
+    // The text of the one invoice PDF the print wrote.
+    QString PrintedInvoice() const
+    {
+        const QStringList written = QDir(folder).entryList({"*.PDF"}, QDir::Files);
+        if (written.size() != 1)
+            return QStringLiteral("%1 PDFs").arg(written.size());
+        return TestSupport::CheckedPdfText(folder + QLatin1Char('/') + written.front());
+    }
+
+    QString folder;
+    int64_t type = 0, couple = 0, anna = 0, ben = 0, tom = 0, session = 0;
+    TestSupport::WindowDriver invoicing{desktop};
+};
+
+// Every change of what the invoice bills is refused in the session form, and the print then
+// bills the session as it is; notes change as ever.
+TEST_F(PreparedSessionsTest, TheSessionFormKeepsWhatAPreparedInvoiceBills)
+{
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"date", [this] { Find<QDateEdit>("SessionDatePicker")->setDate(QDate(2024, 3, 4)); }},
+        {"duration",
+         [this] {
+             auto* duration = Find<QComboBox>("DurationCombo");
+             duration->setCurrentIndex(duration->findText(" 60"));
+         }},
+        {"type",
+         [this] {
+             auto* types = Find<QComboBox>("SessionTypeCombo");
+             types->setCurrentIndex(types->findData(QVariant::fromValue(couple)));
+         }},
+        {"client swapped",
+         [this] {
+             SelectRow(Find<QTreeWidget>("ClientGrid"), 0);
+             desktop->answers = {Platform::Answer::Yes};
+             Main::RemoveClientFromSession();
+             Pick(true, "Ben");
+         }},
+        {"client added", [this] { Pick(true, "Ben"); }},
+        {"fee",
+         [this] {
+             SelectRow(Find<QTreeWidget>("ClientGrid"), 0);
+             desktop->inputAnswers = {{true, QStringLiteral("95.00")}};
+             Main::ChangeClientFee();
+         }},
+    };
+    OpenMainWindow();
+    Prepare();
+    const QString date = Stored("Date"), end = Stored("EndMinutes"), clients = StoredClients();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        desktop->boxes.clear();
+        Click("EditButton");
+        ASSERT_EQ(Main::CurrentMode(), Main::EditMode);
+        change.make();
+        Click("SaveButton");
+        EXPECT_TRUE(Told("Main", "SessionOnPreparedInvoice"));
+        EXPECT_EQ(Main::CurrentMode(), Main::EditMode);
+        EXPECT_EQ(Stored("Date"), date);
+        EXPECT_EQ(Stored("EndMinutes"), end);
+        EXPECT_EQ(Stored("SessionTypeID"), QString::number(type));
+        EXPECT_EQ(StoredClients(), clients);
+        desktop->answers.clear();
+        Main::CancelEdit();
+    }
+
+    // The notes, which no invoice shows, are saved.
+    desktop->boxes.clear();
+    Click("EditButton");
+    auto* notes = Find<QTextEdit>("NotesEditor");
+    notes->setFocus();
+    QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(notes, " and more");
+    Click("SaveButton");
+    EXPECT_FALSE(Told("Main", "SessionOnPreparedInvoice"));
+    EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+
+    Print();
+    EXPECT_EQ(CountRows("InvoiceHeaders"), 1);
+    const QString invoice = PrintedInvoice();
+    EXPECT_TRUE(invoice.contains("2024-03-01")) << invoice.toStdString();
+    EXPECT_TRUE(invoice.contains("90.00")) << invoice.toStdString();
+    // Printed, the session is free of the prepared invoice and locked as invoiced.
+    EXPECT_EQ(CountRows("TempInvoiceDetails"), 0);
+    EXPECT_EQ(Stored("InvoiceDate"), "2024-03-15");
+}
+
+TEST_F(PreparedSessionsTest, ADeleteInTheMainWindowIsRefusedAndThePrintBillsTheSession)
+{
+    OpenMainWindow();
+    Prepare();
+    desktop->answers = {Platform::Answer::Yes};
+    Click("DeleteButton");
+    EXPECT_TRUE(Told("Main", "SessionOnPreparedInvoice"));
+    EXPECT_EQ(CountRows("Sessions"), 1);
+    EXPECT_EQ(Main::Sessions().size(), 1u);
+
+    Print();
+    EXPECT_EQ(CountRows("InvoiceDetails"), 1);
+    EXPECT_EQ(QueryTestValue("select SessionID from InvoiceDetails"), QString::number(session));
+}
+
+// The archive leaves out the sessions that prepared invoices bill; the others go.
+TEST_F(PreparedSessionsTest, ArchivingKeepsTheSessionsOfPreparedInvoicesInTheFile)
+{
+    desktop->clock = QDateTime(QDate(2025, 6, 15), QTime(10, 0));
+    const int64_t unprepared = Seed::Session("2024-03-02", 10 * 60, 11 * 60, type)
+                                   .Client(ben, 8000)
+                                   .Therapist(tom)
+                                   .Invoiced("2024-03-31")
+                                   .Add();
+    OpenMainWindow();
+    Prepare();
+    TestSupport::WindowDriver archiving{desktop};
+    ArchiveFromTheMenu(archiving);
+    EXPECT_TRUE(Told("Archiving", "KeptOnPreparedInvoices"));
+    EXPECT_EQ(archiving.Status(0), " Archiving completed successfully");
+    EXPECT_EQ(CountRows("Sessions"), 1);
+    EXPECT_EQ(QueryTestValue("select ID from Sessions"), QString::number(session));
+    EXPECT_EQ(QueryTestValue(
+                  QStringLiteral("select count(*) from Sessions where ID = %1").arg(unprepared)),
+              "0");
+
+    Print();
+    EXPECT_EQ(CountRows("InvoiceDetails"), 1);
+    EXPECT_EQ(QueryTestValue("select SessionID from InvoiceDetails"), QString::number(session));
+}
+
+// Prepared after the archive was loaded: the deletion, in its own transaction, deletes nothing.
+TEST_F(PreparedSessionsTest, AnArchiveOfASessionPreparedSinceDeletesNothing)
+{
+    std::vector<SessionRecord> archived(1);
+    archived[0].ID = session;
+    OpenMainWindow();
+    Prepare();
+    EXPECT_FALSE(Archiving::DeleteArchivedSessions(archived));
+    EXPECT_TRUE(Told("Archiving", "NowOnPreparedInvoices"));
+    EXPECT_EQ(CountRows("Sessions"), 1);
+    EXPECT_EQ(CountRows("SessionClients"), 1);
+}
+
+// What changed behind the program's back (another instance, an older version) is found by the
+// print inside its transaction: nothing is stored, the prepared invoices stay, and the box names
+// the sessions.
+TEST_F(PreparedSessionsTest, APrintOverSessionsChangedElsewhereStoresNothingAndNamesThem)
+{
+    const struct {
+        const char* what;
+        QString sql;
+    } cases[] = {
+        {"deleted", QStringLiteral("delete from SessionClients; delete from SessionTherapists; "
+                                   "delete from Sessions")},
+        {"client swapped", QStringLiteral("update SessionClients set ClientID = %1").arg(ben)},
+        {"invoiced", QStringLiteral("update Sessions set InvoiceDate = '2024-03-10'")},
+    };
+    OpenMainWindow();
+    for (const auto& change : cases) {
+        SCOPED_TRACE(change.what);
+        ExecTestSQL("delete from TempInvoiceDetails; delete from TempInvoiceHeaders; delete from "
+                    "SessionClients; delete from SessionTherapists; delete from Sessions");
+        session = Seed::Session("2024-03-01", 10 * 60, 10 * 60 + 50, type)
+                      .Client(anna, 9000)
+                      .Therapist(tom)
+                      .Add();
+        Prepare();
+        ExecTestSQL(change.sql);
+        desktop->boxes.clear();
+        Print();
+        EXPECT_TRUE(Told("Invoicing", "SessionsChanged"));
+        EXPECT_TRUE(desktop->boxes.back().text.contains("2024-03-01, Anna Berg"))
+            << desktop->boxes.back().text.toStdString();
+        EXPECT_FALSE(Told("Invoicing", "InvoicingFinished"));
+        EXPECT_EQ(CountRows("InvoiceHeaders"), 0);
+        EXPECT_EQ(CountRows("TempInvoiceHeaders"), 1);
+        EXPECT_EQ(QDir(folder).entryList({"*.PDF"}, QDir::Files).size(), 0);
+        Invoicing::CloseForm();
+        Process();
+    }
+}
+
+// A session of two clients whose invoices are printed on two days: the second print finds the
+// session marked by the first and still bills its own client.
+TEST_F(PreparedSessionsTest, TheSecondClientOfASessionIsStillBilledAfterTheFirstIsPrinted)
+{
+    ExecTestSQL(QStringLiteral("insert into SessionClients (SessionID, ClientID, FeeCents) values "
+                               "(%1, %2, 8000)")
+                    .arg(session)
+                    .arg(ben));
+    OpenMainWindow();
+    Prepare();
+    ExecTestSQL(QStringLiteral("update TempInvoiceHeaders set Date = '2024-03-16' where ClientID "
+                               "= %1")
+                    .arg(ben));
+    Print();
+    EXPECT_EQ(CountRows("InvoiceHeaders"), 1);
+    desktop->clock = QDateTime(QDate(2024, 3, 16), QTime(10, 0));
+    invoicing.SetDate("PrintDate", QDate(2024, 3, 16));
+    desktop->boxes.clear();
+    Print();
+    EXPECT_FALSE(Told("Invoicing", "SessionsChanged"));
+    EXPECT_EQ(CountRows("InvoiceHeaders"), 2);
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select ClientID from InvoiceHeaders where "
+                                            "InvoiceNumber = 2")),
+              QString::number(ben));
+}
+
+} // namespace
+} // namespace MainWindowTesting
