@@ -343,6 +343,11 @@ const char* const SessionLinkIndexStatements[] = {
     "CREATE INDEX IF NOT EXISTS SessionClientsBySession ON SessionClients (SessionID)",
     "CREATE INDEX IF NOT EXISTS SessionTherapistsBySession ON SessionTherapists (SessionID)"};
 
+// An invoice's lines are read by its number for its total in the invoice list and for a
+// reprint; without this the engine reads every line of every invoice each time.
+const char* const InvoiceLineIndexStatements[] = {
+    "CREATE INDEX IF NOT EXISTS InvoiceDetailsByInvoice ON InvoiceDetails (InvoiceNumber)"};
+
 // The first release's triggers leave out these columns, which its windows write with others
 // but a single update can write alone (Lookups spell theirs as LookupType). The fee columns of
 // Clients stay left out: a fee changed alone leaves the client's stamp as it was.
@@ -495,6 +500,7 @@ const std::vector<SchemaStep>& SchemaSteps()
         Step("InvoiceTax", InvoiceTaxStatements),
         Step("SessionLinkIndexes", SessionLinkIndexStatements),
         MakeStep(QStringLiteral("StampedColumns"), StampStatements()),
+        Step("InvoiceLineIndex", InvoiceLineIndexStatements),
     };
     return steps;
 }

@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -889,6 +890,59 @@ TEST_F(StartupFlow, AFileFromBeforeTheSessionIndexesGetsThemAndStaysOurs)
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from sqlite_master where type = "
                                           "'table' and name not like 'sqlite?_%' escape '?'"),
               TestSupport::FreshTableCount);
+}
+
+// A file of the build before the invoice lines were indexed, and one whose index was taken out,
+// get the index at their start: an invoice's lines are then found by its number, not by reading
+// every line of every invoice.
+TEST_F(StartupFlow, AFileWithoutTheInvoiceLineIndexGetsItAtItsStart)
+{
+    const auto& steps = MakeDB::SchemaSteps();
+    const auto indexStep =
+        std::find_if(steps.begin(), steps.end(), [](const MakeDB::SchemaStep& step) {
+            return step.name == "InvoiceLineIndex";
+        });
+    ASSERT_NE(indexStep, steps.end());
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"made by the build before",
+         [&] {
+             DBLib::CloseAllDatabases();
+             ASSERT_TRUE(QFile::remove(database));
+             {
+                 QFile file(database);
+                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             }
+             constexpr int64_t connection = 9997;
+             ASSERT_TRUE(DBLib::OpenDatabase(connection, database));
+             ASSERT_TRUE(DBLib::ExecSilently(
+                 connection,
+                 MakeDB::CreationScript(MakeDB::ConfiguredInitialAccount(),
+                                        static_cast<size_t>(indexStep - steps.begin()))));
+             DBLib::CloseDatabase(connection);
+         }},
+        {"index taken out", [] { TestSupport::ExecTestSQL("DROP INDEX InvoiceDetailsByInvoice"); }},
+    };
+    const QString byNumber =
+        QStringLiteral("select count(*) from sqlite_master where type = 'index' and tbl_name = "
+                       "'InvoiceDetails' and sql like '%(InvoiceNumber)'");
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        Restart();
+        QFile::remove(database);
+        Install(folder);
+        make();
+        UseDatabaseFile(database);
+        ASSERT_EQ(TestSupport::QueryTestValue(byNumber), "0");
+        const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+        WhenLoginOpens({Type(account.userName, account.password)});
+        Main::OpenForm_Main();
+        EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text;
+        EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+        EXPECT_EQ(TestSupport::QueryTestValue(byNumber), "1");
+        EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from sqlite_master where type = "
+                                              "'table' and name not like 'sqlite?_%' escape '?'"),
+                  TestSupport::FreshTableCount);
+    }
 }
 
 // A file made before invoices kept their tax opens as one of ours and gets the columns once,
