@@ -7,6 +7,8 @@
 #include "foundation/lib_db.h"
 #include "pdf/pdf.h"
 
+#include <QStringList>
+
 namespace InvoiceReport {
 
 using DBLib::Value;
@@ -44,24 +46,35 @@ int64_t LoadDataRecords(const Choices& choices, std::vector<InvoicePrintHeader>&
 
 bool LoadInvoiceTotals(std::vector<InvoicePrintHeader>& list)
 {
-    return Reports::RunLoader("InvoiceReport", "LoadInvoiceTotals",
-                              [&](int64_t connection, QString* error) -> int64_t {
-                                  for (InvoicePrintHeader& h : list) {
-                                      DBLib::Query q(
-                                          connection,
-                                          QStringLiteral("select sum(FeeCents) as TotalCents "
-                                                         "from InvoiceDetails where "
-                                                         "InvoiceNumber = ?"),
-                                          {Value::Integer(h.InvoiceNumber)});
-                                      if (q.Next())
-                                          h.TotalCents = q.Integer("TotalCents");
-                                      if (q.Failed() || !q.IsValid()) {
-                                          *error = q.Error();
-                                          return -1;
-                                      }
-                                  }
-                                  return static_cast<int64_t>(list.size());
-                              }) >= 0;
+    // One statement for the whole list, each total looked up by the invoice's number: the
+    // list's own invoices are read, not every line of the practice's history.
+    QStringList numbers;
+    numbers.reserve(static_cast<qsizetype>(list.size()));
+    for (const InvoicePrintHeader& h : list)
+        numbers << QString::number(h.InvoiceNumber);
+    const QString json = QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
+    return Reports::RunLoader(
+               "InvoiceReport", "LoadInvoiceTotals",
+               [&](int64_t connection, QString* error) -> int64_t {
+                   DBLib::Query q(connection,
+                                  QStringLiteral("select n.key as Position, (select "
+                                                 "sum(FeeCents) from InvoiceDetails where "
+                                                 "InvoiceNumber = n.value) as TotalCents from "
+                                                 "json_each(?) n"),
+                                  {Value::Text(json)});
+                   const auto position = q.Find(QStringLiteral("Position"));
+                   const auto total = q.Find(QStringLiteral("TotalCents"));
+                   while (q.Next()) {
+                       const int64_t at = q.Integer(position);
+                       if (at >= 0 && at < static_cast<int64_t>(list.size()))
+                           list[static_cast<size_t>(at)].TotalCents = q.Integer(total);
+                   }
+                   if (q.Failed() || !q.IsValid()) {
+                       *error = q.Error();
+                       return -1;
+                   }
+                   return static_cast<int64_t>(list.size());
+               }) >= 0;
 }
 
 Reports::Outcome PrintReport(const Choices& choices, std::vector<InvoicePrintHeader>& list,
