@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,17 @@ constexpr size_t UniquePartLength = 6; // mkostemp's "XXXXXX"
 constexpr off_t HeldByte = off_t(1) << 40;
 // A remover may take a new part file the moment it is made; the writer then makes another.
 constexpr int CreateAttempts = 3;
+
+// The OneSweepPerFolder scopes alive on this thread, and the folders swept since the outermost
+// began.
+thread_local int sweepScopes = 0;
+thread_local std::set<std::string> sweptFolders;
+
+// Whether a new part file in the folder is to sweep it first.
+bool SweepsFirst(const fs::path& folder)
+{
+    return sweepScopes == 0 || sweptFolders.insert(folder.lexically_normal().string()).second;
+}
 
 bool Fail(std::error_code* failure, int error)
 {
@@ -191,7 +203,9 @@ void RemoveAbandonedPartFiles(const fs::path& folder)
 int CreateFileBeside(const fs::path& target, fs::path& created, std::error_code* failure)
 {
     const fs::path folder = target.parent_path();
-    RemoveAbandonedPartFiles(folder.empty() ? fs::path(".") : folder);
+    const fs::path where = folder.empty() ? fs::path(".") : folder;
+    if (SweepsFirst(where))
+        RemoveAbandonedPartFiles(where);
     // Written front to back: a text put before a string is an insert at its start, which GCC 12
     // warns of as a possibly overlapping copy.
     std::string name = ".";
@@ -213,6 +227,18 @@ int CreateFileBeside(const fs::path& target, fs::path& created, std::error_code*
     }
     Fail(failure, EAGAIN);
     return -1;
+}
+
+OneSweepPerFolder::OneSweepPerFolder()
+{
+    if (sweepScopes++ == 0)
+        sweptFolders.clear();
+}
+
+OneSweepPerFolder::~OneSweepPerFolder()
+{
+    if (--sweepScopes == 0)
+        sweptFolders.clear();
 }
 
 std::optional<std::string_view> TargetOfFileBeside(std::string_view name)
@@ -246,7 +272,8 @@ void RemoveFilesBeside(const fs::path& folder,
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
-        if (!fs::is_regular_file(entry.symlink_status(error)) || !accepts(name))
+        // The name first: only a part file's status is read.
+        if (!accepts(name) || !fs::is_regular_file(entry.symlink_status(error)))
             continue;
         if (WithoutJournalSuffix(name).size() < name.size())
             journals.push_back(entry.path());

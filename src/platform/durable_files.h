@@ -7,7 +7,7 @@
 // Such a part file is named "." + the target's name + ".part-" + six letters or digits, and its
 // writer holds a lock on it for as long as it writes. A writer that was ended before it finished
 // (a kill, a power cut) leaves it behind without the lock: the next write into that folder
-// removes it, with the engine's journals of it.
+// removes it, with the engine's journals of it (the next run, for a run of many writes).
 
 #include <cstdint>
 #include <filesystem>
@@ -31,15 +31,28 @@ bool SyncFolder(const std::filesystem::path& folder);
 
 // Removes the part files that writers left in the folder when they were ended before they
 // finished, and the engine's journals of them. A part file whose writer still works stays, and so
-// does every other file: one of a name that only looks alike, a link, a folder.
+// does every other file: one of a name that only looks alike, a link, a folder. Of the other
+// entries only the name is read.
 void RemoveAbandonedPartFiles(const std::filesystem::path& folder);
 
 // Creates a new, empty part file of mode 0600 for the target in the target's folder (so a rename
-// is atomic), after removing the abandoned ones there, and holds it as being written until the
-// descriptor is closed. Its open descriptor, or -1 with the reason in failure; created receives
-// its path.
+// is atomic), after removing the abandoned ones there (once per folder while a OneSweepPerFolder
+// lives), and holds it as being written until the descriptor is closed. Its open descriptor, or
+// -1 with the reason in failure; created receives its path.
 int CreateFileBeside(const std::filesystem::path& target, std::filesystem::path& created,
                      std::error_code* failure = nullptr);
+
+// While one lives on this thread, a new part file sweeps its folder only the first time: a run
+// that writes many files into one folder walks it once, not once for each file, which would grow
+// with all the folder holds (a user's documents). What a writer ended meanwhile leaves there is
+// removed by the next run, or at the program's next start.
+class OneSweepPerFolder {
+public:
+    OneSweepPerFolder();
+    ~OneSweepPerFolder();
+    OneSweepPerFolder(const OneSweepPerFolder&) = delete;
+    OneSweepPerFolder& operator=(const OneSweepPerFolder&) = delete;
+};
 
 // True for the name of a part file for a target whose name ends in the suffix (without regard to
 // case), or of that file's engine journal ("-journal", "-wal", "-shm").

@@ -208,4 +208,34 @@ TEST(DurableFiles, AWriteRemovesThePartFilesThatWritersLeftInItsFolderAndNothing
     EXPECT_EQ(TestSupport::FolderEntries(folder), expected);
 }
 
+// A run that writes many files into one folder sweeps it at its first write alone: what is
+// abandoned there during the run waits for the next write after it. Every folder the run writes
+// into is swept once, and a run inside another sweeps nothing again.
+TEST(DurableFiles, ARunOfManyWritesSweepsEachFolderAtItsFirstWrite)
+{
+    const QString folder = TestSupport::MakeFolder("one-sweep");
+    const QString other = TestSupport::MakeFolder("one-sweep-other");
+    const QString left = "/.Invoice_1.PDF.part-Ab12Cd";
+    for (const QString& where : {folder, other})
+        TestSupport::WriteBytes(where + left, "part");
+    {
+        const Platform::OneSweepPerFolder run;
+        ASSERT_TRUE(Platform::WritePrivateFile(Native(folder + "/Invoice_2.PDF"), "%PDF", 4));
+        EXPECT_EQ(Entries(folder), QStringList{"Invoice_2.PDF"});
+        TestSupport::WriteBytes(folder + left, "part");
+        {
+            const Platform::OneSweepPerFolder inner;
+            ASSERT_TRUE(Platform::WritePrivateFile(Native(folder + "/Invoice_3.PDF"), "%PDF", 4));
+        }
+        ASSERT_TRUE(Platform::WritePrivateFile(Native(folder + "/Invoice_4.PDF"), "%PDF", 4));
+        EXPECT_EQ(Entries(folder), QStringList({".Invoice_1.PDF.part-Ab12Cd", "Invoice_2.PDF",
+                                                "Invoice_3.PDF", "Invoice_4.PDF"}));
+        ASSERT_TRUE(Platform::WritePrivateFile(Native(other + "/Invoice_5.PDF"), "%PDF", 4));
+        EXPECT_EQ(Entries(other), QStringList{"Invoice_5.PDF"});
+    }
+    ASSERT_TRUE(Platform::WritePrivateFile(Native(folder + "/Invoice_6.PDF"), "%PDF", 4));
+    EXPECT_EQ(Entries(folder),
+              QStringList({"Invoice_2.PDF", "Invoice_3.PDF", "Invoice_4.PDF", "Invoice_6.PDF"}));
+}
+
 } // namespace
