@@ -1,6 +1,7 @@
 #include "foundation/unwritten_invoices.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace UnwrittenInvoices {
 
@@ -116,10 +117,12 @@ bool Remove(int64_t connection, const std::vector<int64_t>& numbers)
     const std::optional<bool> hasOldTable = HasOldTable(connection);
     bool done = inRow && hasOldTable;
     if (done) {
+        // A run's whole list at once: looked up in order, not searched for each number.
+        std::vector<int64_t> gone = numbers;
+        Sort(gone);
         std::vector<int64_t> left;
-        for (const int64_t number : *inRow)
-            if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
-                left.push_back(number);
+        std::set_difference(inRow->begin(), inRow->end(), gone.begin(), gone.end(),
+                            std::back_inserter(left));
         // A row without numbers goes: a print that wrote every PDF leaves nothing behind.
         done = left.empty() ? Exec(connection,
                                    QStringLiteral("delete from Settings where "

@@ -66,9 +66,9 @@ Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers)
     return {{add.sql, add.params, 1}};
 }
 
-void ForgetUnwritten(int64_t number)
+void ForgetUnwritten(const std::vector<int64_t>& numbers)
 {
-    UnwrittenInvoices::Remove(DBLib::MainConnection, {number});
+    UnwrittenInvoices::Remove(DBLib::MainConnection, numbers);
 }
 
 namespace {

@@ -23,9 +23,10 @@ void RemoveInterruptedInvoices(const Reports::ReportContext& context, const char
 
 // The statement that records the new invoices; it belongs in the batch that numbers them.
 Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers);
-// The invoice's PDF is written (on the open main connection). A record that cannot be removed
-// stays: a needless reminder, which Reprint ends, is better than a missing one.
-void ForgetUnwritten(int64_t number);
+// The invoices' PDFs are written (on the open main connection): one transaction for them all. A
+// record that cannot be removed stays: a needless reminder, which Reprint or the next start
+// ends, is better than a missing one.
+void ForgetUnwritten(const std::vector<int64_t>& numbers);
 // When recorded invoices have no whole PDF, a box names them and points to Reprint; those that
 // have one are taken out of the record. Opens the file itself; gives the numbers named.
 std::vector<int64_t> TellUnwrittenInvoices();

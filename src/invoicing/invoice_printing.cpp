@@ -13,12 +13,14 @@
 #include "invoicing/invoice_batch.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/stale_lines.h"
+#include "platform/durable_files.h"
 #include "platform/platform.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace Invoicing {
 
@@ -215,24 +217,29 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
     // One context for the whole run: every invoice of it is named and drawn alike.
     const Reports::ReportContext context = Reports::CurrentContext();
     RemoveInterruptedInvoices(context, "Shared", "Invoice");
+    // The output folder, a user's documents perhaps, is walked once for the run.
+    const Platform::OneSweepPerFolder sweep;
+    std::unordered_map<int64_t, const InvoicePrintDetail*> firstLines;
+    for (const InvoicePrintDetail& line : list.details)
+        firstLines.emplace(line.InvoiceNumber, &line);
+    // Taken out of the record once, after the run: an invoice whose PDF is whole is never named
+    // again whether it is recorded or not, so one transaction does for the run.
+    std::vector<int64_t> written;
     int64_t count = 0;
     for (const InvoicePrintHeader& header : list.headers) {
         const QString file =
             Reports::ReportFile(context, context.Text("Shared", "Invoice") + QLatin1Char('_') +
                                              QString::number(header.InvoiceNumber));
-        InvoicePrintDetail detail;
-        for (const InvoicePrintDetail& line : list.details) {
-            if (line.InvoiceNumber == header.InvoiceNumber) {
-                detail = line;
-                break;
-            }
-        }
+        const auto line = firstLines.find(header.InvoiceNumber);
+        const InvoicePrintDetail detail =
+            line != firstLines.end() ? *line->second : InvoicePrintDetail();
         if (Reports::CreateInvoice(file, header, detail, companyCountryName, context))
-            ForgetUnwritten(header.InvoiceNumber);
+            written.push_back(header.InvoiceNumber);
         else if (failed)
             failed->push_back(header.InvoiceNumber);
         ++count;
     }
+    ForgetUnwritten(written);
     return count;
 }
 

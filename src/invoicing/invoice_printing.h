@@ -27,9 +27,9 @@ PrintOutcome PrintInvoices(const InvoicingData& data, const QDate& upTo);
 // Numbers, stores and prints the temporary invoices dated up to and including the day
 // ("2019-09-06"). Everything is read before anything is written, and the printed temporary
 // invoices are removed in the same transaction that stores the numbered ones: a failure leaves
-// the database as it was. The same transaction records the new invoices as not yet written,
-// and each is taken out once its PDF is written. The closing box adds how many prepared
-// invoices, dated later, wait.
+// the database as it was. The same transaction records the new invoices as not yet written;
+// those whose PDF was written are taken out at the end of the run. The closing box adds how many
+// prepared invoices, dated later, wait.
 PrintOutcome PrintPendingInvoices(const InvoicingData& data, const QString& upTo, int64_t waiting);
 
 // Writes one PDF per invoice of the list; the number of invoices passed to the document.

@@ -127,7 +127,7 @@ Reports::ReportOutput ReprintInvoiceNumber(int64_t number, const QString& compan
         header, detail, companyCountryName, context);
     // A print that did not write this invoice is made good.
     if (output.made())
-        ForgetUnwritten(number);
+        ForgetUnwritten({number});
     return output;
 }
 

@@ -6,7 +6,9 @@
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 
+#include "support/database.h"
 #include "support/file_bytes.h"
+#include "support/sync_log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -228,12 +230,15 @@ TEST_F(PartlyWrittenTest, GermanTellsTheSameInGerman)
                                   "Druckwiederholung schreibt sie: 3"));
 }
 
-// A killed run's part files are removed whichever language it ran in.
+// A killed run's part files are removed whichever language it ran in, and so are those any
+// other writer ended part way left in the folder.
 TEST_F(PrintingTest, ARunRemovesThePartFilesAKilledRunLeftAndNoLookAlike)
 {
     PrepareThree();
-    const QStringList leftovers = {".Invoice_7.PDF.Ab12Cd", ".Invoice_42.PDF.x9Y8z7",
-                                   ".Rechnung_7.PDF.Ab12Cd"};
+    const QStringList leftovers = {
+        ".Invoice_7.PDF.Ab12Cd",          ".Invoice_42.PDF.x9Y8z7",
+        ".Rechnung_7.PDF.Ab12Cd",         ".Invoice_9.PDF.part-Ab12Cd",
+        ".Session sheet.PDF.part-Ab12Cd", ".Session sheet.PDF.part-Ab12Cd-journal"};
     const QStringList lookAlikes = {
         ".Invoice_7.PDF.Ab12C",          ".Invoice_7a.PDF.Ab12Cd",  ".Invoice_.PDF.Ab12Cd",
         "Invoice_7.PDF.Ab12Cd",          ".Invoice_7.pdf.Ab12Cd",   ".Invoice_7.PDF.Ab-2Cd",
@@ -252,6 +257,34 @@ TEST_F(PrintingTest, ARunRemovesThePartFilesAKilledRunLeftAndNoLookAlike)
              << "Invoice_3.PDF";
     expected.sort();
     EXPECT_EQ(TestSupport::FolderEntries(outputFolder), expected);
+}
+
+// The written invoices leave the run's record together: the print costs the database the same
+// flushes for one invoice as for many.
+TEST_F(PrintingTest, ThePrintsRecordCostsTheSameFlushesForOneInvoiceAsForMany)
+{
+    anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+    OpenInvoicing();
+    const QString database = QFileInfo(DBLib::Current().Path()).canonicalFilePath();
+    ASSERT_FALSE(database.isEmpty());
+    int day = 0;
+    const auto databaseFlushes = [&](int invoices) {
+        for (int i = 0; i < invoices; ++i)
+            AddSession(QStringLiteral("2024-03-%1").arg(++day, 2, 10, QLatin1Char('0')), 600, 650,
+                       {{anna, 8000}});
+        EXPECT_EQ(
+            Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+            Invoicing::PrepareResult::Prepared);
+        TestSupport::ClearSyncedPaths();
+        EXPECT_EQ(Print().numbers.size(), static_cast<size_t>(invoices));
+        EXPECT_EQ(TestSupport::RecordedUnwritten(), QString());
+        const QStringList synced = TestSupport::SyncedPaths();
+        return std::count_if(synced.begin(), synced.end(),
+                             [&](const QString& path) { return path.startsWith(database); });
+    };
+    const auto one = databaseFlushes(1);
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(databaseFlushes(5), one);
 }
 
 TEST_F(PrintingTest, GermanInvoicesAreNamedInGerman)

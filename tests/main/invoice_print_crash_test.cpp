@@ -269,11 +269,11 @@ TEST_F(InvoicePrintCrash, TheNextStartNamesTheInvoicesAKilledPrintLeftWithoutPdf
             EXPECT_EQ(stored, (std::vector<int64_t>{1, 2, 3}));
             EXPECT_EQ(QueryTestValue("select count(*) from Sessions where InvoiceDate is null"),
                       "0");
-            // Every invoice without its PDF is recorded; at most the one whose PDF was just
-            // written when the kill came is recorded besides.
+            // Every invoice without its PDF is recorded; those written are recorded too until
+            // the run's end takes them out, all at once.
             EXPECT_TRUE(
                 std::includes(recorded.begin(), recorded.end(), missing.begin(), missing.end()));
-            EXPECT_LE(recorded.size(), missing.size() + 1);
+            EXPECT_TRUE(recorded == stored || recorded == missing);
             if (!missing.empty() && missing.size() < stored.size())
                 ++partlyWritten;
             if (recorded.size() > missing.size())
