@@ -1,8 +1,10 @@
 // Invoicing a busy month: 1,000 sessions prepared into temporary invoices, then numbered,
-// stored and printed as 1,000 invoice PDFs.
+// stored and printed as 1,000 invoice PDFs, into an empty folder and into one that holds
+// 20,000 files.
 #include "foundation/crypto.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
+#include "foundation/lib_db.h"
 #include "foundation/makedb.h"
 #include "foundation/settings.h"
 #include "foundation/settings_record.h"
@@ -14,16 +16,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
 
 constexpr int InvoiceCount = 1000;
+// The files of the fuller output folder.
+constexpr int FullFolderFiles = 20000;
 
 bool Fill(const QString& path)
 {
@@ -89,6 +95,62 @@ bool Fill(const QString& path)
     return ok;
 }
 
+// A folder that already holds the files, as a user's documents do after years of invoices.
+bool FillFolder(const QString& folder, int files)
+{
+    for (int i = 1; i <= files; ++i) {
+        QFile file(QDir(folder).filePath(QStringLiteral("Rechnung %1 (alt).PDF").arg(i)));
+        if (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.3\n") < 0)
+            return false;
+    }
+    return true;
+}
+
+struct Figures {
+    double prepare = 0;
+    double print = 0;
+};
+
+// Prepares and prints the invoices of a practice of its own into an output folder that holds the
+// files given; nothing when a step failed.
+std::optional<Figures> Invoice(const QString& root, int filesBefore,
+                               Platform::ScriptedServices& desktop, SettingsRecordData& settings)
+{
+    const QString path = QDir(root).filePath(QStringLiteral("Bench.DB3"));
+    const QString out = QDir(root).filePath(QStringLiteral("out"));
+    if (!QDir().mkpath(out) || !FillFolder(out, filesBefore) || !MakeDB::CreateDatabase(path) ||
+        !Fill(path)) {
+        std::fprintf(stderr, "could not build the benchmark database\n");
+        return std::nullopt;
+    }
+    DBLib::Database benchDatabase(path);
+    const DBLib::Lend lent(benchDatabase);
+    settings.PDFOutputPath = out + QStringLiteral("/");
+    desktop.clock = QDateTime(QDate(2024, 4, 2), QTime(9, 0));
+
+    const Invoicing::InvoicingData invoicing =
+        Invoicing::LoadInvoicingData().value_or(Invoicing::InvoicingData());
+    Figures figures;
+    QElapsedTimer timer;
+    timer.start();
+    const bool prepared =
+        Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-31"), invoicing.currencyId) ==
+        Invoicing::PrepareResult::Prepared;
+    figures.prepare = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    const Invoicing::PrintOutcome outcome = Invoicing::PrintInvoices(invoicing, QDate(2024, 4, 2));
+    figures.print = timer.nsecsElapsed() / 1e9;
+    const auto written = QDir(out).entryList({QStringLiteral("Invoice_*.PDF")}, QDir::Files).size();
+    if (!prepared || !outcome.stored || outcome.numbers.size() != InvoiceCount ||
+        !outcome.failedPdfs.empty() || written != InvoiceCount) {
+        std::fprintf(stderr, "invoicing failed: %zu invoices, %lld PDFs\n", outcome.numbers.size(),
+                     static_cast<long long>(written));
+        return std::nullopt;
+    }
+    DBLib::CloseAllDatabases();
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,46 +162,24 @@ int main(int argc, char** argv)
     const Settings::Lend lentSettings(settings);
     Platform::ScriptedServices& desktop = Platform::InstallScripted();
     Languages::LoadLanguage();
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("Bench.DB3"));
-    if (!MakeDB::CreateDatabase(path) || !Fill(path)) {
-        std::fprintf(stderr, "could not build the benchmark database\n");
-        return 1;
-    }
-    DBLib::Database benchDatabase(path);
-    const DBLib::Lend lent(benchDatabase);
-    QDir(folder.path()).mkdir(QStringLiteral("out"));
-    settings.PDFOutputPath = folder.path() + QStringLiteral("/out/");
     settings.DataFontSize = 10;
     settings.BillProviders = 1;
     settings.TaxRate = 1900;
     settings.CompanyName = QStringLiteral("Harbour Practice");
-    desktop.clock = QDateTime(QDate(2024, 4, 2), QTime(9, 0));
 
-    const Invoicing::InvoicingData invoicing =
-        Invoicing::LoadInvoicingData().value_or(Invoicing::InvoicingData());
-    QElapsedTimer timer;
-    timer.start();
-    const bool prepared =
-        Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-31"), invoicing.currencyId) ==
-        Invoicing::PrepareResult::Prepared;
-    const double prepareSeconds = timer.nsecsElapsed() / 1e9;
-    timer.restart();
-    const Invoicing::PrintOutcome outcome = Invoicing::PrintInvoices(invoicing, QDate(2024, 4, 2));
-    const double printSeconds = timer.nsecsElapsed() / 1e9;
-    const auto written = QDir(folder.path() + QStringLiteral("/out"))
-                             .entryList({QStringLiteral("*.PDF")}, QDir::Files)
-                             .size();
-    if (!prepared || !outcome.stored || outcome.numbers.size() != InvoiceCount ||
-        !outcome.failedPdfs.empty() || written != InvoiceCount) {
-        std::fprintf(stderr, "invoicing failed: %zu invoices, %lld PDFs\n", outcome.numbers.size(),
-                     static_cast<long long>(written));
-        return 1;
-    }
-    const double total = prepareSeconds + printSeconds;
     std::printf("%d invoices on %u cores\n", InvoiceCount, std::thread::hardware_concurrency());
-    std::printf("  prepare                      %7.3f s\n", prepareSeconds);
-    std::printf("  number, store and print PDFs %7.3f s\n", printSeconds);
-    std::printf("  total                        %7.3f s  %8.1f invoices/s\n", total,
-                InvoiceCount / total);
+    for (const int filesBefore : {0, FullFolderFiles}) {
+        const std::optional<Figures> figures =
+            Invoice(QDir(folder.path()).filePath(QStringLiteral("into-%1").arg(filesBefore)),
+                    filesBefore, desktop, settings);
+        if (!figures)
+            return 1;
+        const double total = figures->prepare + figures->print;
+        std::printf("into a folder of %d files\n", filesBefore);
+        std::printf("  prepare                      %7.3f s\n", figures->prepare);
+        std::printf("  number, store and print PDFs %7.3f s\n", figures->print);
+        std::printf("  total                        %7.3f s  %8.1f invoices/s\n", total,
+                    InvoiceCount / total);
+    }
     return 0;
 }
