@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QObject>
 
+#include <utility>
+
 namespace EventLoop {
 
 namespace {
@@ -53,6 +55,24 @@ std::vector<Route>& Routes()
 
 int currentEvent = 0;
 
+int holds = 0;
+
+struct Held {
+    int event;
+    int window;
+};
+
+std::vector<Held>& HeldEvents()
+{
+    static std::vector<Held> held;
+    return held;
+}
+
+void Queue(int event, int addressedWindow)
+{
+    QCoreApplication::postEvent(&TheRouter(), new NotificationEvent(event, addressedWindow));
+}
+
 } // namespace
 
 void SetRoutes(std::vector<Route> routes)
@@ -62,7 +82,24 @@ void SetRoutes(std::vector<Route> routes)
 
 void Post(int event, int addressedWindow)
 {
-    QCoreApplication::postEvent(&TheRouter(), new NotificationEvent(event, addressedWindow));
+    if (holds > 0)
+        HeldEvents().push_back({event, addressedWindow});
+    else
+        Queue(event, addressedWindow);
+}
+
+Hold::Hold()
+{
+    ++holds;
+}
+
+Hold::~Hold()
+{
+    if (--holds > 0)
+        return;
+    const std::vector<Held> held = std::exchange(HeldEvents(), {});
+    for (const Held& h : held)
+        Queue(h.event, h.window);
 }
 
 void Dispatch(int event)

@@ -39,6 +39,17 @@ void SetRoutes(std::vector<Route> routes);
 // Queues the event; it is routed after the posting handler has returned, in posting order.
 void Post(int event, int addressedWindow = 0);
 
+// While one lives, the events posted wait and are queued, in their order, when the last one
+// ends: a long step (Lib::LongStep) handles the queue for its own ends before it returns, and
+// the receivers are to run after the handler, not inside it.
+class Hold {
+public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+};
+
 // Routes one event at once (what the queue does when the event's turn comes).
 void Dispatch(int event);
 

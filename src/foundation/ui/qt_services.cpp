@@ -1,4 +1,5 @@
 #include "foundation/ui/qt_services.h"
+#include "foundation/ui/long_step.h"
 #include "foundation/ui/windows.h"
 
 #include <QApplication>
@@ -93,7 +94,10 @@ Answer QtServices::MessageBox(const QString& title, const QString& text, Icon ic
 {
     const std::unique_ptr<QMessageBox> box =
         MakeMessageBox(title, text, icon, buttons, Windows::Topmost(), preselected);
-    const int result = box->exec();
+    const int result = [&box] {
+        const Lib::LongStep::Pause pause;
+        return box->exec();
+    }();
     switch (buttons) {
     case Buttons::Ok:
         return Answer::Ok;
@@ -110,6 +114,7 @@ Answer QtServices::MessageBox(const QString& title, const QString& text, Icon ic
 std::optional<QString> QtServices::InputBox(const QString& title, const QString& prompt,
                                             const QString& defaultText, bool masked)
 {
+    const Lib::LongStep::Pause pause;
     bool ok = false;
     const QString text =
         QInputDialog::getText(Windows::Topmost(), title, prompt,
@@ -122,17 +127,20 @@ std::optional<QString> QtServices::InputBox(const QString& title, const QString&
 QString QtServices::OpenFileDialog(const QString& title, const QString& folder,
                                    const QString& filter)
 {
+    const Lib::LongStep::Pause pause;
     return QFileDialog::getOpenFileName(Windows::Topmost(), title, folder, filter);
 }
 
 QString QtServices::SaveFileDialog(const QString& title, const QString& suggestedPath,
                                    const QString& filter)
 {
+    const Lib::LongStep::Pause pause;
     return QFileDialog::getSaveFileName(Windows::Topmost(), title, suggestedPath, filter);
 }
 
 QString QtServices::FolderDialog(const QString& title, const QString& folder)
 {
+    const Lib::LongStep::Pause pause;
     return QFileDialog::getExistingDirectory(Windows::Topmost(), title, folder);
 }
 

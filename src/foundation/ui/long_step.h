@@ -1,0 +1,57 @@
+#pragma once
+
+// A step of a window that can take longer than a moment (a report, a month's invoices, a copy
+// of the database, a mail). Everything runs on the one thread, so while the step works nothing
+// is painted and no input is handled; input that comes meanwhile waits in the queue.
+//
+// Made after the window has set the step's status text, a LongStep disables the controls it is
+// handed, paints the program's windows as they now stand (painting only: no input is handled)
+// and shows the busy cursor. When it ends, the mouse and key input that came during the step is
+// dropped, so a click made meanwhile does not start the step again; then the controls are
+// enabled, the cursor is restored, and the notifications the step posted (EventLoop::Post) go
+// on to their receivers, after the handler has returned as always.
+//
+//     SetStatus(QStringLiteral(" ..."));
+//     const Lib::LongStep step({repairButton});
+//     ... the work, its result in the status ...
+//
+// A step inside another changes nothing of this; the outer one ends it.
+
+#include "foundation/ui/eventloop.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <initializer_list>
+#include <vector>
+
+namespace Lib {
+
+class LongStep {
+public:
+    explicit LongStep(std::initializer_list<QWidget*> disabled = {});
+    ~LongStep();
+    LongStep(const LongStep&) = delete;
+    LongStep& operator=(const LongStep&) = delete;
+
+    // A box or dialog that waits for the user during a step shows the usual cursor, and the
+    // windows it covered are painted again once it has gone. The desktop's boxes take one.
+    class Pause {
+    public:
+        Pause();
+        ~Pause();
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        bool paused_ = false;
+    };
+
+private:
+    EventLoop::Hold notifications_; // let go last, after the input is dropped
+    std::vector<QPointer<QWidget>> disabled_;
+    bool outermost_ = false; // drops the input of all
+    bool cursor_ = false;    // shows the busy cursor
+};
+
+} // namespace Lib
