@@ -6,6 +6,7 @@
 #include "foundation/settings.h"
 #include "foundation/ui/entry_guard.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/long_step.h"
 #include "foundation/ui/tab_order.h"
 #include "foundation/ui/unsent_mail.h"
 #include "foundation/ui/windows.h"
@@ -110,10 +111,10 @@ private:
             return;
         }
         send_->setText(Shared("Sending"));
-        send_->setEnabled(false);
-        send_->repaint();
-        const Mail::Result result = SendSettingsMail(recipient, subject, message);
-        send_->setEnabled(true);
+        const Mail::Result result = [&] {
+            const Lib::LongStep step({send_});
+            return SendSettingsMail(recipient, subject, message);
+        }();
         send_->setText(Shared("Send"));
         if (result.Sent()) {
             // Sent, the entries are no longer work that a close would lose.

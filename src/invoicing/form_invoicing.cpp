@@ -3,6 +3,7 @@
 #include "foundation/languages.h"
 #include "foundation/ui/date_entry.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/long_step.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 #include "invoicing/form_prepare_invoices.h"
@@ -137,6 +138,7 @@ void BuildWindow(int, int, int width, int height)
 
 bool PrepareInvoices()
 {
+    const Lib::LongStep step;
     const InvoicingData data = CurrentData();
     if (!HaveCurrency(data) || !controls.prepareDate)
         return false;
@@ -149,6 +151,7 @@ bool PrepareInvoices()
 
 void PrintPreparedInvoices()
 {
+    const Lib::LongStep step;
     // Entries typed into an editor and not saved would be printed without, or lost with the
     // invoice the print takes.
     if (!controls.printDate || !PrepareInvoices::SettleEditorsBeforePrint())
@@ -161,6 +164,7 @@ void ReprintInvoice()
 {
     if (!controls.reprintNumber)
         return;
+    const Lib::LongStep step;
     const QString status = Invoicing::ReprintInvoice(controls.reprintNumber->text(), CurrentData());
     if (!status.isEmpty())
         SetStatus(controls.status, 0, status);

@@ -3,6 +3,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/session_store.h"
+#include "foundation/ui/long_step.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "platform/platform.h"
@@ -11,6 +12,7 @@ namespace Main {
 
 bool PrintSessionSheet()
 {
+    const Lib::LongStep step;
     const Reports::PrintProtocol protocol{QStringLiteral("Main"),
                                           QStringLiteral("PrintSessionSheet"), true,
                                           [](const QString& text) { SetStatusText(0, text); }};

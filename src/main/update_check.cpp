@@ -3,6 +3,7 @@
 #include "foundation/program_info.h"
 #include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/long_step.h"
 #include "foundation/ui/windows.h"
 #include "main/download.h"
 #include "platform/platform.h"
@@ -105,6 +106,7 @@ bool CheckForUpdate()
 
 bool CheckForUpdate(const QString& versionFile)
 {
+    const Lib::LongStep step;
     const QString address = DownloadAddress(versionFile);
     // A file of our own in the temporary folder: unique, and removed on every path.
     QString localPath;

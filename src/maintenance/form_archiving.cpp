@@ -10,6 +10,7 @@
 #include "foundation/ui/date_entry.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/long_step.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -117,6 +118,7 @@ void ArchivingWindow::Start()
     const QString folder = folder_->text().trimmed();
     const QString file = file_->text().trimmed();
     const QDate cutOff = cutOff_->date();
+    const Lib::LongStep step;
     if (ValidateInput(folder, file, cutOff))
         ArchiveAndDelete(QDir(folder).filePath(file), cutOff);
 }

@@ -9,6 +9,7 @@
 #include "foundation/languages.h"
 #include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/long_step.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -104,6 +105,7 @@ void BackupWindow::BackupDatabase()
     const QString folder = folder_->text().trimmed();
     const QString file = file_->text().trimmed();
     SetStatus(QStringLiteral(" ..."));
+    const Lib::LongStep step;
     if (!ValidateInput(folder, file)) {
         SetStatus(QLatin1Char(' ') + Language("Shared", "MissingPart"));
         return;

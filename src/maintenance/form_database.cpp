@@ -9,6 +9,7 @@
 #include "foundation/lib.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/list_setup.h"
+#include "foundation/ui/long_step.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -147,16 +148,15 @@ void DatabaseWindow::ShowTableInfo()
 void DatabaseWindow::CheckDatabase()
 {
     SetStatus(QStringLiteral(" ..."));
-    check_->setEnabled(false);
+    const Lib::LongStep step({check_});
     if (const std::optional<QString> result = IntegrityCheck())
         SetStatus(QLatin1Char(' ') + Language("Database", "IntCheckReturn") + *result);
-    check_->setEnabled(true);
 }
 
 void DatabaseWindow::RepairDatabase()
 {
     SetStatus(QStringLiteral(" ..."));
-    repair_->setEnabled(false);
+    const Lib::LongStep step({repair_});
     const RepairResult result = Repair();
     switch (result.outcome) {
     case RepairOutcome::Rebuilt:
@@ -177,11 +177,11 @@ void DatabaseWindow::RepairDatabase()
         // Reported in its box; the status keeps waiting.
         break;
     }
-    repair_->setEnabled(true);
 }
 
 void DatabaseWindow::PrintDatabaseReport()
 {
+    const Lib::LongStep step;
     Reports::PrintDatabaseReport(tables_, [this](const QString& text) { SetStatus(text); });
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/languages.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/long_step.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
 
@@ -87,6 +88,7 @@ void ShowInPlaceUnconfirmed(const QString& database, const std::error_code& fail
 void RestoreWindow::RestoreDatabase()
 {
     SetStatus(QStringLiteral(" ..."));
+    const Lib::LongStep step;
     const QString backup = file_->text().trimmed();
     const QString database = DBLib::Current().Path();
     std::error_code copyFailure;

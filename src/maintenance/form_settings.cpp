@@ -11,6 +11,7 @@
 #include "foundation/ui/field_tidying.h"
 #include "foundation/ui/form_entries.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/long_step.h"
 #include "foundation/ui/number_combo.h"
 #include "foundation/ui/windows.h"
 #include "platform/platform.h"
@@ -131,6 +132,7 @@ void PrintSettingsSheet()
     auto shown = [](QComboBox* list) {
         return list->currentIndex() < 0 ? QString() : list->currentText();
     };
+    const Lib::LongStep step;
     Reports::PrintSettingsSheet(shown(window->companyCountry), shown(window->defaultCountry),
                                 [window](const QString& text) { window->SetStatus(text); });
 }

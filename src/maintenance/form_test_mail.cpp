@@ -9,6 +9,7 @@
 #include "foundation/mail_account.h"
 #include "foundation/ui/entry_guard.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/long_step.h"
 #include "foundation/ui/tab_order.h"
 #include "foundation/ui/unsent_mail.h"
 #include "foundation/ui/windows.h"
@@ -150,9 +151,6 @@ void TestMailWindow::Send()
         return;
     }
 
-    send_->setText(Language("Shared", "Sending"));
-    send_->setEnabled(false);
-    send_->repaint();
     // The Sender field only shows the address used: the mail goes out from the settings'.
     const Mail::Message message{mail.sender.toStdString(),
                                 subject.toStdString(),
@@ -162,8 +160,11 @@ void TestMailWindow::Send()
     const Mail::Server server{mail.server.toStdString(), port,
                               mail.useSSL ? Mail::Security::Tls : Mail::Security::Plain,
                               mail.user.toStdString(), mail.password.toStdString()};
-    const bool sent = Mail::Send(message, server).Sent();
-    send_->setEnabled(true);
+    send_->setText(Language("Shared", "Sending"));
+    const bool sent = [&] {
+        const Lib::LongStep step({send_});
+        return Mail::Send(message, server).Sent();
+    }();
     send_->setText(Language("Shared", "Send"));
 
     if (sent) {

@@ -4,6 +4,7 @@
 #include "foundation/lib.h"
 #include "foundation/ui/date_entry.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/long_step.h"
 #include "foundation/upward_calls.h"
 
 #include <QCheckBox>
@@ -57,7 +58,10 @@ ReportWindow::ReportWindow(int number, const QString& module, const QString& cap
     connect(button("HelpButton", width - 190, "Help", "HintHelp"), &QPushButton::clicked, this,
             [this] { ShowHelp(); });
     connect(button("PrintButton", width - 110, "Print", "HintPrint"), &QPushButton::clicked, this,
-            [this] { PrintReport(); });
+            [this] {
+                const Lib::LongStep step;
+                PrintReport();
+            });
 }
 
 void ReportWindow::NameReportFile()
