@@ -1,0 +1,345 @@
+// The steps that can take longer than a moment (reports, invoices, the database's copies and
+// checks, mails, the update check), each looked at from inside while it works: what it set
+// before its work began is on screen, its buttons are greyed out, the cursor says the program
+// is busy, and a click made meanwhile does not start it again.
+#include "main/mainwin_fixture.h"
+
+#include "forms/client_mail.h"
+#include "foundation/languages.h"
+#include "main/event_routes.h"
+#include "main/form_main_controls.h"
+#include "main/window_table.h"
+#include "maintenance/backup_copy.h"
+#include "support/home.h"
+#include "support/inside_the_step.h"
+#include "support/smtp_server.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace TestSupport;
+namespace Seed = TestSupport::Seed;
+
+// What a control showed each time it was painted, from the moment it is watched.
+class PaintLog final : public QObject {
+public:
+    struct Painted {
+        QString text;
+        bool enabled;
+    };
+    void Watch(QWidget* control) { control->installEventFilter(this); }
+    const std::vector<Painted>& Of(QWidget* control) { return painted_[control]; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* control = static_cast<QWidget*>(watched);
+            painted_[watched].push_back({Shown(control), control->isEnabled()});
+        }
+        return false;
+    }
+
+private:
+    static QString Shown(QWidget* control)
+    {
+        if (auto* label = qobject_cast<QLabel*>(control))
+            return label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            return button->text();
+        return {};
+    }
+    std::map<QObject*, std::vector<Painted>> painted_;
+};
+
+// A click and a press of the space bar on the button, queued as the window system queues what
+// the user does while the program is busy.
+void QueueClickAndKey(QWidget* button)
+{
+    const QPointF at = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(at);
+    QCoreApplication::postEvent(button,
+                                new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button,
+                                new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+    QCoreApplication::postEvent(button,
+                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
+}
+
+class LongSteps : public MainWindowTesting::MainWindowTest,
+                  public ::testing::WithParamInterface<size_t> {
+public:
+    WindowDriver window{desktop};
+
+    // The window of that number, opened as its menu item opens it.
+    QWidget* Open(int number)
+    {
+        for (const Windows::Row& row : WindowTable::All())
+            if (row.number == number && row.open)
+                row.open();
+        QApplication::processEvents();
+        return window.AttachWindow(number);
+    }
+    QWidget* OpenMain()
+    {
+        window.Attach(Main::Ui().window);
+        return window.Window();
+    }
+    QWidget* OpenIntake()
+    {
+        QWidget* shown = Open(Windows::IntakeReport);
+        window.Type("IDField", QString::number(anna));
+        return shown;
+    }
+    QWidget* OpenBackup()
+    {
+        QWidget* shown = Open(Windows::Backup);
+        desktop->fileAnswers.push_back(folder);
+        window.Click("FolderButton");
+        window.Type("FileField", "copy.DB3");
+        return shown;
+    }
+    // A backup of the database chosen, and the question before the restore answered Yes.
+    QWidget* OpenRestore()
+    {
+        const QString backup = folder + "/good.DB3";
+        if (Backup::CopyDatabase(databaseFile, backup) != Backup::CopyOutcome::Done)
+            return nullptr;
+        QWidget* shown = Open(Windows::Restore);
+        desktop->fileAnswers.push_back(backup);
+        window.Click("FileButton");
+        desktop->answers.push_back(Platform::Answer::Yes);
+        return shown;
+    }
+    QWidget* OpenArchiving()
+    {
+        QWidget* shown = Open(Windows::Archiving);
+        desktop->fileAnswers.push_back(folder + "/");
+        window.Click("FolderButton");
+        window.Type("FileField", "Old.PDF");
+        return shown;
+    }
+    // The invoicing window with the session prepared.
+    QWidget* OpenPrepared()
+    {
+        if (!Open(Windows::Invoicing))
+            return nullptr;
+        window.Click("PrepareButton");
+        return window.AttachWindow(Windows::Invoicing);
+    }
+    // The invoicing window with the invoice of the session printed, its number typed to reprint.
+    QWidget* OpenPrinted()
+    {
+        QWidget* shown = OpenPrepared();
+        window.Click("PrintButton");
+        desktop->boxes.clear(); // the closing box of the print
+        window.Type("ReprintNumber",
+                    QueryTestValue("select max(InvoiceNumber) from InvoiceHeaders"));
+        return shown;
+    }
+    QWidget* OpenTestMail()
+    {
+        Open(Windows::Settings);
+        window.Click("TestMailButton");
+        const auto shared = Windows::FindShared(Windows::MailToClient);
+        window.Attach(shared.empty() ? nullptr : shared.back());
+        window.Type("RecipientField", "klient@example.net");
+        return window.Window();
+    }
+    QWidget* OpenClientMail()
+    {
+        Open(Windows::Clients);
+        window.Click("EditButton");
+        window.Click("EmailButton");
+        window.Attach(Clients::FindSendMail());
+        window.Type("SubjectField", "Termin");
+        window.Find<QTextEdit>("MessageEditor")->setPlainText("Bis morgen");
+        return window.Window();
+    }
+
+protected:
+    QString folder;
+    int64_t anna = 0;
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(9, 0));
+        folder = MakeFolder(QStringLiteral("long-steps"));
+        settings.PDFOutputPath = folder + QLatin1Char('/');
+        settings.Language = QStringLiteral("EN");
+        settings.DefaultEmail = QStringLiteral("Praxis Sonne <praxis@example.org>");
+        settings.SMTPServer = QStringLiteral("127.0.0.1");
+        settings.SMTPPort = ClosedPort();
+        settings.SMTPUser = QStringLiteral("praxis");
+        settings.SMTPPassword = QStringLiteral("geheim");
+        Languages::LoadLanguage();
+        const int64_t type = Seed::SessionType("Individual").Order(1).Language("EN").Add();
+        Seed::Lookup("CUR", "EUR").Language("EN").Add();
+        const int64_t canada = Seed::Lookup("COU", "Canada").Language("EN").Add();
+        anna = Seed::Client("Anna", "Zeller")
+                   .Fee1(12345)
+                   .Country(canada)
+                   .Email("anna@example.net")
+                   .Add();
+        const int64_t tom = Seed::Therapist("Tom", "Wood").Add();
+        // Old enough to be archived, not yet invoiced.
+        Seed::Session("2022-03-01", 9 * 60, 10 * 60, type).Client(anna, 12345).Therapist(tom).Add();
+        OpenMainWindow();
+        Main::Ui().window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        // A mail that was not sent is given up with its window.
+        for (int i = 0; i < 4; ++i)
+            desktop->answers.push_back(Platform::Answer::Yes);
+        MainWindowTest::TearDown();
+    }
+};
+
+using Opener = QWidget* (LongSteps::*)();
+
+// One step: the window it is started from, opened with what the step needs; the button that
+// starts it (none: the update check, from its menu item); what its controls show while it works
+// (a control's name and its text), which of them are greyed out meanwhile, and the notification
+// it posts for the other windows (0: none).
+struct Step {
+    const char* name;
+    std::function<QWidget*(LongSteps&)> open;
+    const char* button;
+    std::vector<std::pair<const char*, const char*>> shown;
+    std::vector<const char*> disabled;
+    int posts = 0;
+};
+
+std::function<QWidget*(LongSteps&)> Opened(int number)
+{
+    return [number](LongSteps& t) { return t.Open(number); };
+}
+
+std::function<QWidget*(LongSteps&)> By(Opener opener)
+{
+    return [opener](LongSteps& t) { return (t.*opener)(); };
+}
+
+const std::vector<Step>& Steps()
+{
+    const std::pair<const char*, const char*> waiting{"StatusField0", " ..."};
+    const std::pair<const char*, const char*> sending{"SendButton", "Sending..."};
+    static const std::vector<Step> steps = {
+        {"ClientList", Opened(215), "PrintButton", {}, {}},
+        {"ProviderList", Opened(216), "PrintButton", {}, {}},
+        {"InvoiceList", Opened(218), "PrintButton", {}, {}},
+        {"IntakeForm", By(&LongSteps::OpenIntake), "PrintButton", {}, {}},
+        {"SessionList", Opened(Windows::SessionReport), "PrintButton", {}, {}},
+        {"SettingsSheet", Opened(Windows::Settings), "PrintButton", {}, {}},
+        {"SessionSheet", By(&LongSteps::OpenMain), "PrintButton", {}, {}},
+        {"DatabaseReport", Opened(Windows::Database), "DBReportButton", {}, {}},
+        {"CheckDB", Opened(Windows::Database), "CheckDBButton", {waiting}, {"CheckDBButton"}},
+        {"RepairDB", Opened(Windows::Database), "RepairDBButton", {waiting}, {"RepairDBButton"}},
+        {"Backup", By(&LongSteps::OpenBackup), "StartButton", {waiting}, {}},
+        {"Restore", By(&LongSteps::OpenRestore), "StartButton", {waiting}, {},
+         EventLoop::EventSessionsChanged},
+        {"Archiving", By(&LongSteps::OpenArchiving), "StartButton", {}, {}},
+        {"PrepareInvoices", Opened(Windows::Invoicing), "PrepareButton", {}, {}},
+        {"PrintInvoices", By(&LongSteps::OpenPrepared), "PrintButton", {}, {},
+         EventLoop::EventSessionsChanged},
+        {"ReprintInvoice", By(&LongSteps::OpenPrinted), "ReprintButton", {}, {}},
+        {"TestMail", By(&LongSteps::OpenTestMail), "SendButton", {sending}, {"SendButton"}},
+        {"ClientMail", By(&LongSteps::OpenClientMail), "SendButton", {sending}, {"SendButton"}},
+        // From the menu; the click is made on the button beside it.
+        {"UpdateCheck", By(&LongSteps::OpenMain), "", {}, {}},
+    };
+    return steps;
+}
+
+TEST_P(LongSteps, ShowTheyWorkAndTakeNoClickMadeMeanwhile)
+{
+    const Step& step = Steps()[GetParam()];
+    // The update check asks a server that is not there.
+    const ScopedEnvironment maker("TANDREVO_MAKER_URL",
+                                  QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort()));
+    QWidget* shown = step.open(*this);
+    ASSERT_NE(shown, nullptr) << step.name;
+    ASSERT_TRUE(desktop->boxes.empty()) << desktop->boxes.back().text.toStdString();
+    QApplication::processEvents();
+
+    auto* button =
+        window.Find<QAbstractButton>(QLatin1String(*step.button ? step.button : "PrintButton"));
+    ASSERT_NE(button, nullptr);
+    PaintLog painted;
+    for (const auto& [name, text] : step.shown)
+        painted.Watch(window.Find(QLatin1String(name)));
+    for (const char* name : step.disabled)
+        painted.Watch(window.Find(QLatin1String(name)));
+    int clickedAgain = 0;
+    bool busyCursor = false;
+    InsideTheStep inside([&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyCursor = cursor && cursor->shape() == Qt::WaitCursor;
+        for (const auto& [name, text] : step.shown) {
+            const auto& paints = painted.Of(window.Find(QLatin1String(name)));
+            EXPECT_TRUE(std::any_of(paints.begin(), paints.end(),
+                                    [&](const PaintLog::Painted& p) { return p.text == text; }))
+                << name << " was not painted with \"" << text << "\"";
+        }
+        for (const char* name : step.disabled) {
+            QWidget* control = window.Find(QLatin1String(name));
+            EXPECT_FALSE(control->isEnabled()) << name;
+            const auto& paints = painted.Of(control);
+            EXPECT_TRUE(std::any_of(paints.begin(), paints.end(),
+                                    [](const PaintLog::Painted& p) { return !p.enabled; }))
+                << name << " was not painted greyed out";
+        }
+        QObject::connect(button, &QAbstractButton::clicked, [&] { ++clickedAgain; });
+        QueueClickAndKey(button);
+    });
+    // The notification the step posts, as the main window receives it.
+    int received = 0;
+    std::vector<EventLoop::Route> routes = Main::EventRoutes();
+    routes.push_back({step.posts, Windows::Main, [&received] { ++received; }});
+    EventLoop::SetRoutes(routes);
+    if (*step.button)
+        window.Click(QLatin1String(step.button));
+    else
+        Main::Ui().menuItems.at(Main::MenuUpdateCheck)->trigger();
+    ASSERT_TRUE(inside.Looked()) << "the step did no work";
+    EXPECT_TRUE(busyCursor) << "the cursor did not show the program busy";
+    // What the step posted reaches the other windows after it, not inside it.
+    EXPECT_EQ(received, 0);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(clickedAgain, 0) << "a click made during the step was handled after it";
+    EXPECT_EQ(received, step.posts != 0 ? 1 : 0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    for (const char* name : step.disabled)
+        EXPECT_TRUE(window.Find(QLatin1String(name))->isEnabled()) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LongSteps, ::testing::Range<size_t>(0, Steps().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return std::string(Steps()[info.param].name);
+                         });
+
+} // namespace
