@@ -1,11 +1,14 @@
 #include "foundation/ui/long_step.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
+#include <QRegion>
+#include <QWindow>
 
 namespace Lib {
 
@@ -56,13 +59,19 @@ void DropQueuedInput()
     QCoreApplication::instance()->removeEventFilter(&drop);
 }
 
-// Paints what changed (a status text, a button greyed out) and what a box just closed or a
-// window moved away uncovered, at once and without handling any event.
+// Paints what changed (a status text, a button greyed out) at once and without handling any
+// event, and puts each window on screen whole again: what a box just closed or a window moved
+// away uncovered comes back only by the window system's expose event, which waits in the queue.
 void PaintWindowsNow()
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && !window->isMinimized())
-            window->repaint();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->isMinimized())
+            continue;
+        window->repaint();
+        QWindow* handle = window->windowHandle();
+        if (handle && handle->isExposed() && window->backingStore())
+            window->backingStore()->flush(QRegion(window->rect()), handle);
+    }
 }
 
 void ShowBusyCursor()
