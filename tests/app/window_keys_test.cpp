@@ -11,7 +11,9 @@
 #include "main/form_main.h"
 #include "main/window_table.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -85,7 +87,7 @@ const EnterKey EnterKeys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
 
 // The button reached by Tab, as a keyboard user reaches it; Enter pressed on it. Whether its
 // clicked signal came.
-bool EnterOn(QPushButton* button, const EnterKey& key)
+bool EnterOn(QAbstractButton* button, const EnterKey& key)
 {
     QApplication::setActiveWindow(button->window());
     EXPECT_TRUE(QTest::qWaitForWindowActive(button->window()));
@@ -93,7 +95,7 @@ bool EnterOn(QPushButton* button, const EnterKey& key)
     EXPECT_TRUE(button->hasFocus()) << button->objectName().toStdString();
     bool clicked = false;
     const QMetaObject::Connection spy =
-        QObject::connect(button, &QPushButton::clicked, [&clicked] { clicked = true; });
+        QObject::connect(button, &QAbstractButton::clicked, [&clicked] { clicked = true; });
     QTest::keyClick(button, key.key, key.modifiers);
     QObject::disconnect(spy);
     return clicked;
@@ -159,6 +161,74 @@ TEST_F(WindowKeys, EnterPressesTheButtonThatHasTheKeyboard)
             QApplication::processEvents();
         }
     }
+}
+
+// What the form shows of its record: a line's text, a date.
+QString Shown(const QWidget* control)
+{
+    if (const auto* date = qobject_cast<const QDateTimeEdit*>(control))
+        return date->date().toString(Qt::ISODate);
+    const auto* line = qobject_cast<const QLineEdit*>(control);
+    return line ? line->text() : QString();
+}
+
+// The picture buttons that move through the records, of the main window and of a record
+// window, two records each: Enter on one moves as its click does.
+TEST_F(WindowKeys, EnterPressesTheNavigationButtons)
+{
+    namespace Seed = TestSupport::Seed;
+    const int64_t type = Seed::SessionType("Group").Order(2).Language("EN").Add();
+    const int64_t ben = Seed::Client("Ben", "Cole").Add();
+    const int64_t uma = Seed::Therapist("Uma", "Lind").Add();
+    Main::ReloadSessionsAt(
+        Seed::Session("2024-03-08", 9 * 60, 10 * 60, type).Client(ben, 0).Therapist(uma).Add());
+    struct Case {
+        int window;
+        const char* field; // that tells the two records apart
+    };
+    struct Move {
+        const char* button;
+        const char* from; // the button clicked first, to stand at the other end
+        bool toFirst;
+    };
+    const Case windows[] = {{Windows::Main, "SessionDatePicker"},
+                            {Windows::Clients, "LastNameField"}};
+    const Move moves[] = {{"FirstButton", "LastButton", true},
+                          {"PriorButton", "LastButton", true},
+                          {"NextButton", "FirstButton", false},
+                          {"LastButton", "FirstButton", false}};
+    for (const Case& c : windows) {
+        if (c.window != Windows::Main) {
+            ASSERT_TRUE(WindowTable::Open(c.window));
+        }
+        QApplication::processEvents();
+        Driver window(desktop);
+        ASSERT_NE(window.AttachWindow(c.window), nullptr);
+        const auto shownAfter = [&](const char* button) {
+            window.Find<QAbstractButton>(QLatin1String(button))->click();
+            QApplication::processEvents();
+            return Shown(window.Find(QLatin1String(c.field)));
+        };
+        const QString first = shownAfter("FirstButton");
+        const QString last = shownAfter("LastButton");
+        ASSERT_NE(first, last);
+        for (const Move& move : moves) {
+            for (const EnterKey& key : EnterKeys) {
+                SCOPED_TRACE(std::to_string(c.window) + " " + move.button + ", " + key.name);
+                const QString before = shownAfter(move.from);
+                ASSERT_EQ(before, move.toFirst ? last : first);
+                auto* button = window.Find<QAbstractButton>(QLatin1String(move.button));
+                ASSERT_TRUE(button->isEnabled());
+                EXPECT_TRUE(EnterOn(button, key));
+                QApplication::processEvents();
+                EXPECT_EQ(Shown(window.Find(QLatin1String(c.field))), move.toFirst ? first : last);
+            }
+        }
+        if (c.window != Windows::Main)
+            window.Close();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
 }
 
 // A push button beside each of every window's own: Enter on it presses it, whatever the window.

@@ -2,10 +2,12 @@
 // to QDialog, so a filter on the window takes the keys its controls leave unhandled.
 #include "foundation/ui/lib_widgets.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -20,10 +22,20 @@ bool IsEnter(const QKeyEvent* key)
            modifiers == Qt::NoModifier;
 }
 
-// Presses the enabled push button of the window that has the keyboard; false when none has.
+// The button of the window that has the keyboard: a push button or a picture button (the
+// record navigation), not a tick; none when the keyboard is elsewhere.
+QAbstractButton* FocusedButton(const QWidget* window)
+{
+    QWidget* focused = window ? window->focusWidget() : nullptr;
+    if (qobject_cast<QPushButton*>(focused) || qobject_cast<QToolButton*>(focused))
+        return static_cast<QAbstractButton*>(focused);
+    return nullptr;
+}
+
+// Presses the enabled button of the window that has the keyboard; false when none has.
 bool PressFocusedButton(const QWidget* window)
 {
-    auto* focused = window ? qobject_cast<QPushButton*>(window->focusWidget()) : nullptr;
+    QAbstractButton* focused = FocusedButton(window);
     if (!focused || !focused->isEnabled() || !focused->isVisible())
         return false;
     focused->click();
@@ -45,7 +57,7 @@ protected:
             return false;
         // A button with the keyboard is the one pressed, as in a dialog: Enter on Cancel or
         // Help must not do what the default button does.
-        if (qobject_cast<QPushButton*>(window_ ? window_->focusWidget() : nullptr)) {
+        if (FocusedButton(window_)) {
             PressFocusedButton(window_);
             return true;
         }
@@ -59,7 +71,7 @@ private:
     QPointer<QPushButton> button_;
 };
 
-// A push button outside a dialog leaves Enter unhandled, and the key comes up to its window.
+// A button outside a dialog leaves Enter unhandled, and the key comes up to its window.
 class FocusedButtonPresses final : public QObject {
 public:
     using QObject::QObject;

@@ -70,8 +70,9 @@ QColor ListRowColour(int row);
 // would: from a single-line field, a list or a drop-down; a multi-line editor keeps its Enter,
 // and another button with the keyboard is pressed itself.
 void PressOnEnter(QWidget* window, QPushButton* button);
-// Enter (and the keypad's Enter) on a push button that has the keyboard presses it, as Space
-// does; Qt does so only in dialogs. Every window of the registry gets this (Windows::Register).
+// Enter (and the keypad's Enter) on a button that has the keyboard, a push button or a picture
+// button such as First and Last, presses it, as Space does; Qt does so only for push buttons
+// in dialogs. Every window of the registry gets this (Windows::Register).
 void PressFocusedButtonOnEnter(QWidget* window);
 // Escape closes the window as its close box does, so a window with unsaved entries asks first.
 void CloseOnEscape(QWidget* window);
