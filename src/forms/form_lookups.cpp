@@ -44,6 +44,7 @@ bool ByTypeName(const R& a, const R& b)
 const Definition<R> Table = {
     .number = Windows::Lookups,
     .module = QStringLiteral("Lookups"),
+    .owned = false,
     .width = 750,
     .height = 530,
     .columns = &LookupColumns(),

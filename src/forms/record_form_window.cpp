@@ -48,12 +48,13 @@ QString CaptionOf(const QString& module, const QString& caption)
 } // namespace
 
 Window::Window(Cursor& records, int number, const QString& module, int width, int height,
-               bool withAudit, const QString& caption)
+               bool withAudit, const QString& caption, bool owned)
     : Frame({.number = number,
              .name = module + QStringLiteral("Window"),
              .caption = CaptionOf(module, caption),
              .width = width,
              .height = height,
+             .ownedByMain = owned,
              .onTop = Windows::OnTop::WhenStickyIsOne}),
       Form(records), module_(module), caption_(CaptionOf(module, caption)), withAudit_(withAudit)
 {

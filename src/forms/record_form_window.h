@@ -52,9 +52,10 @@ class Window : public Windows::Frame, public Form {
     Q_OBJECT
 public:
     // withAudit: the window has the audit view (third tab) and audits its changes. caption:
-    // the window's title and heading; empty: the module's WindowCaption text.
+    // the window's title and heading; empty: the module's WindowCaption text. owned: the main
+    // window owns it (it stays above the main window); else it stands alone.
     Window(Cursor& records, int number, const QString& module, int width, int height,
-           bool withAudit, const QString& caption = {});
+           bool withAudit, const QString& caption = {}, bool owned = true);
     ~Window() override;
 
     // Windows that the user may size (the clients window): the frame follows the size; the

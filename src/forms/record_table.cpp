@@ -55,8 +55,8 @@ bool IsBlank(const QWidget* control, Kind kind)
 TableWindowBase::TableWindowBase(Cursor& records, int number, const QString& module, int width,
                                  int height, const QString& auditTable,
                                  std::vector<FieldInfo> fields, const std::vector<Group>& groups,
-                                 const QString& caption)
-    : Window(records, number, module, width, height, !auditTable.isEmpty(), caption),
+                                 const QString& caption, bool owned)
+    : Window(records, number, module, width, height, !auditTable.isEmpty(), caption, owned),
       fields_(std::move(fields)), controls_(fields_.size(), nullptr),
       amountSeparator_(Settings::Current().DecimalSeparator)
 {

@@ -165,6 +165,7 @@ template <class R, class Row = R> struct Definition {
     int number = 0;
     QString module = {};
     QString (*caption)() = nullptr; // the window's title when not the module's WindowCaption
+    bool owned = true;              // false: no owner; the window stands alone
     int width = 800;
     int height = 600;
     QString table = {}; // the table written when it has no column map
@@ -264,7 +265,8 @@ public:
 protected:
     TableWindowBase(Cursor& records, int number, const QString& module, int width, int height,
                     const QString& auditTable, std::vector<FieldInfo> fields,
-                    const std::vector<Group>& groups = {}, const QString& caption = {});
+                    const std::vector<Group>& groups = {}, const QString& caption = {},
+                    bool owned = true);
 
     void LayoutForm(int width, int height) override;
     // On a screen shorter than the window built `height` high, the form's rows close up, and so
@@ -380,7 +382,8 @@ public:
     explicit TableWindow(const Definition<R, Row>& definition)
         : TableWindowBase(list_, definition.number, definition.module, definition.width,
                           definition.height, definition.auditTable, Infos(definition),
-                          definition.groups, definition.caption ? definition.caption() : QString()),
+                          definition.groups, definition.caption ? definition.caption() : QString(),
+                          definition.owned),
           def_(definition)
     {
         for (const Field<R>& field : def_.fields) {

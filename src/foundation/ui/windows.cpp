@@ -94,6 +94,7 @@ void EquipWindow(QWidget* window)
 {
     if (window && !window->property(EquippedProperty).toBool()) {
         window->setProperty(EquippedProperty, true);
+        KeepAboveOwner(window);
         window->installEventFilter(new FitOnShow(window));
         Lib::PressFocusedButtonOnEnter(window);
     }

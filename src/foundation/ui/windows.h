@@ -48,9 +48,10 @@ enum Number : int {
 // shown (Lib::FitTexts), its drop-downs open as lists of reasonable height (Lib::StyleCombo),
 // its line fields take nothing the store cannot keep nor more than they hold
 // (Lib::GuardLineFields), and on its first show it is fitted to the screen (FitToScreen). Enter
-// presses its push button that has the keyboard (Lib::PressFocusedButtonOnEnter). Escape
-// closes a window registered here, as its close box does (Lib::CloseOnEscape), the main window
-// excepted.
+// presses its button that has the keyboard (Lib::PressFocusedButtonOnEnter). Escape closes a
+// window registered here, as its close box does (Lib::CloseOnEscape), the main window
+// excepted. A window with an owner (its parent widget) stays above it (KeepAboveOwner); a
+// window registers before it is first shown.
 void Register(int number, QWidget* window);
 // The same for one of the program's sub windows, which counts as open from here until it
 // unregisters or is destroyed (the main window and its small helpers do not count).
@@ -60,6 +61,10 @@ void Unregister(int number);
 int OpenCount();
 // The same fitting and Enter for a window that carries no number (the invoice editors).
 void EquipWindow(QWidget* window);
+// Tells the window system the owner of a window that has one, so that the window stays above
+// it under any window manager; its title bar and boxes stay as they are. A window without an
+// owner stays free. Before the window is first shown.
+void KeepAboveOwner(QWidget* window);
 
 // Places the window in the screen's free area (or the given area), frame included: a
 // window that fits is moved inside it, never above its top edge; a larger one is cut to it,
