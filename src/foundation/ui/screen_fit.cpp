@@ -3,7 +3,7 @@
 // its bottom edge, so Save and the status stay in reach.
 #include "foundation/ui/windows.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
@@ -15,6 +15,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace Windows {
@@ -28,18 +30,48 @@ const char* const BarWidthProperty = "ScreenFitBarWidth";
 const char* const ScrollBarRoomProperty = "ScreenFitScrollBarRoom";
 const char* const AreaName = "ScreenFitArea";
 
-// Before the desktop has framed a window its frame is not known: a title bar's height and
-// thin borders are allowed for.
+// Before the desktop has framed any window of the program its frame is not known: a title
+// bar's height and thin borders are allowed for.
 const QMargins LikelyFrame(4, 30, 4, 4);
 
-// The window frame the desktop adds around the window.
+// Where the window was asked to be (its frame's corner), the area and the frame it was placed
+// with: it is placed again from there once the desktop has framed it.
+const char* const AskedProperty = "ScreenFitAsked";
+const char* const FreeAreaProperty = "ScreenFitFreeArea";
+const char* const ReckonedFrameProperty = "ScreenFitFrame";
+
+// The frame the desktop gave the window; none before it has framed it, nor while it is still
+// framing it and tells a frame of less than nothing.
+std::optional<QMargins> KnownFrame(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    if (!handle)
+        return std::nullopt;
+    const QMargins frame = handle->frameMargins();
+    if (frame.isNull() || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 ||
+        frame.bottom() < 0)
+        return std::nullopt;
+    return frame;
+}
+
+// At a scale of a fraction (1.5 times) a frame of whole pixels is told rounded, and may be
+// up to a pixel wider on each side: that pixel is allowed for.
+QMargins Reckoned(const QMargins& frame, const QWidget* window)
+{
+    const qreal scale = window->devicePixelRatioF();
+    return scale == std::floor(scale) ? frame : frame + QMargins(1, 1, 1, 1);
+}
+
+// The window frame the desktop adds around the window: the one it has, else the one the
+// desktop gave another window of the program.
 QMargins FrameOf(const QWidget* window)
 {
-    if (const QWindow* handle = window->windowHandle()) {
-        const QMargins margins = handle->frameMargins();
-        if (!margins.isNull())
-            return margins;
-    }
+    if (const std::optional<QMargins> frame = KnownFrame(window))
+        return Reckoned(*frame, window);
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible())
+            if (const std::optional<QMargins> frame = KnownFrame(other))
+                return Reckoned(*frame, window);
     return LikelyFrame;
 }
 
@@ -182,6 +214,80 @@ void Cut(QWidget* window)
     window->installEventFilter(new CutWindowResizes(window));
 }
 
+// Cuts a window larger than the area with its frame to it; one cut with a frame reckoned
+// larger than the desktop's takes the size it then has room for.
+void FitSize(QWidget* window, const QRect& area, const QMargins& frame)
+{
+    const QSize room = area.size().shrunkBy(frame);
+    const bool cutBefore = window->property(DesignSizeProperty).isValid();
+    const QSize design = cutBefore ? window->property(DesignSizeProperty).toSize() : window->size();
+    const bool resizable = window->minimumSize() != window->maximumSize();
+
+    if (design.width() > room.width() || design.height() > room.height()) {
+        QSize cut = design.boundedTo(room);
+        if (!cutBefore && resizable &&
+            window->minimumSize().boundedTo(room) == window->minimumSize()) {
+            // It lays itself out at any size it allows.
+            window->resize(cut);
+        } else {
+            // A body cut in height only scrolls up and down: where the screen is wide enough
+            // the window grows by the scroll bar's width, so that the bar covers none of the
+            // body and no second bar appears to scroll sideways.
+            const int scrollBar =
+                window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+            const bool roomForBar =
+                cut.height() < design.height() && design.width() + scrollBar <= room.width();
+            if (roomForBar) {
+                cut.rwidth() = design.width() + scrollBar;
+                window->setMaximumWidth(std::max(window->maximumWidth(), cut.width()));
+            }
+            window->setProperty(DesignSizeProperty, design);
+            window->setProperty(ScrollBarRoomProperty, roomForBar ? scrollBar : 0);
+            if (!cutBefore)
+                Cut(window);
+            if (resizable)
+                window->setMinimumSize(window->minimumSize().boundedTo(cut));
+            else
+                window->setFixedSize(cut);
+            window->resize(cut);
+            LayOutCut(window);
+        }
+    } else if (cutBefore && window->size() != design) {
+        // Cut with a frame reckoned larger than the desktop's: it has room for the whole.
+        window->setProperty(ScrollBarRoomProperty, 0);
+        if (!resizable)
+            window->setFixedSize(design);
+        window->resize(design);
+        LayOutCut(window);
+    }
+}
+
+// Inside the area with its frame, where it was asked to be as far as it fits; never above the
+// top edge. Reckoned from the asked place alone, never from where the window is meanwhile
+// reported (a window being framed passes through the screen's corner). A window not yet made
+// is placed by its frame's corner; a made one by its inner area, which the desktop puts where
+// it is asked whatever frame it gives.
+void Place(QWidget* window, const QRect& area, const QMargins& frame)
+{
+    const QRect outer(window->property(AskedProperty).toPoint(), window->size().grownBy(frame));
+    const int x =
+        std::clamp(outer.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int y =
+        std::clamp(outer.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    window->setProperty(FreeAreaProperty, area);
+    window->setProperty(ReckonedFrameProperty, QVariant::fromValue(frame));
+    if (!window->testAttribute(Qt::WA_WState_Created)) {
+        window->move(x, y);
+        return;
+    }
+    const QRect inner(QPoint(x + frame.left(), y + frame.top()), window->size());
+    window->setGeometry(inner);
+    // A move or a resize alone goes to the desktop with the other half as it last reported
+    // it, which a request still on its way may change: the whole is asked for once more.
+    if (QWindow* handle = window->windowHandle())
+        handle->setGeometry(inner);
+}
+
 } // namespace
 
 QSize RoomOnScreen()
@@ -238,64 +344,24 @@ void FitToScreen(QWidget* window, const QRect& givenArea)
     const QRect area = givenArea.isValid() ? givenArea : FreeArea(window);
     if (!area.isValid())
         return;
+    window->setProperty(AskedProperty, window->pos());
     const QMargins frame = FrameOf(window);
-    const QSize room = area.size().shrunkBy(frame);
-    const bool cutBefore = window->property(DesignSizeProperty).isValid();
-    const QSize design = cutBefore ? window->property(DesignSizeProperty).toSize() : window->size();
-    const bool resizable = window->minimumSize() != window->maximumSize();
+    FitSize(window, area, frame);
+    Place(window, area, frame);
+}
 
-    if (design.width() > room.width() || design.height() > room.height()) {
-        QSize cut = design.boundedTo(room);
-        if (!cutBefore && resizable &&
-            window->minimumSize().boundedTo(room) == window->minimumSize()) {
-            // It lays itself out at any size it allows.
-            window->resize(cut);
-        } else {
-            // A body cut in height only scrolls up and down: where the screen is wide enough
-            // the window grows by the scroll bar's width, so that the bar covers none of the
-            // body and no second bar appears to scroll sideways.
-            const int scrollBar =
-                window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
-            const bool roomForBar =
-                cut.height() < design.height() && design.width() + scrollBar <= room.width();
-            if (roomForBar) {
-                cut.rwidth() = design.width() + scrollBar;
-                window->setMaximumWidth(std::max(window->maximumWidth(), cut.width()));
-            }
-            window->setProperty(DesignSizeProperty, design);
-            window->setProperty(ScrollBarRoomProperty, roomForBar ? scrollBar : 0);
-            if (!cutBefore)
-                Cut(window);
-            if (resizable)
-                window->setMinimumSize(window->minimumSize().boundedTo(cut));
-            else
-                window->setFixedSize(cut);
-            window->resize(cut);
-            LayOutCut(window);
-        }
+bool FitToItsFrame(QWidget* window)
+{
+    const std::optional<QMargins> known = KnownFrame(window);
+    if (!known)
+        return false;
+    const QMargins frame = Reckoned(*known, window);
+    const QVariant area = window->property(FreeAreaProperty);
+    if (area.isValid() && window->property(ReckonedFrameProperty).value<QMargins>() != frame) {
+        FitSize(window, area.toRect(), frame);
+        Place(window, area.toRect(), frame);
     }
-
-    // Inside the area with its frame, where it was put as far as it fits; never above the
-    // top edge. The frame is reckoned from the inner geometry: the position of a window not
-    // yet on screen is not read.
-    const QRect outer = window->geometry().marginsAdded(frame);
-    if (area.contains(outer))
-        return;
-    const int x =
-        std::clamp(outer.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
-    const int y =
-        std::clamp(outer.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
-    // A window not yet made is placed by its frame. Once made, a move counts the frame from
-    // the inner area only after the desktop has framed the window; before, it places the inner
-    // area itself, so that goes inside the frame's place, or the frame the desktop then adds
-    // would reach above the top edge.
-    if (!window->testAttribute(Qt::WA_WState_Created)) {
-        window->move(x, y);
-        return;
-    }
-    const QPoint inner(x + frame.left(), y + frame.top());
-    const QPoint counted = window->geometry().topLeft() - window->pos();
-    window->move(inner - counted);
+    return true;
 }
 
 } // namespace Windows

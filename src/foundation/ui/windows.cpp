@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -41,12 +40,6 @@ std::vector<SharedWindow>& Shared()
 
 const char* const PlacedProperty = "WindowsPlacedOnScreen";
 
-bool Framed(const QWidget* window)
-{
-    const QWindow* handle = window->windowHandle();
-    return handle && !handle->frameMargins().isNull();
-}
-
 // Each time a window is shown its texts are fitted to its controls.
 class FitOnShow final : public QObject {
 public:
@@ -67,12 +60,13 @@ protected:
             if (!window->property(PlacedProperty).toBool()) {
                 window->setProperty(PlacedProperty, true);
                 FitToScreen(window);
-                awaitingFrame_ = !Framed(window);
+                awaitingFrame_ = true;
             }
-        } else if (awaitingFrame_ && IsPlacement(event->type()) && Framed(window)) {
-            // The desktop has framed the window: placed again with the frame it really has.
-            awaitingFrame_ = false;
-            FitToScreen(window);
+        } else if (awaitingFrame_ && IsPlacement(event->type())) {
+            // Placed again with the frame the desktop gives it, until it is active in that
+            // frame: then the desktop has done with it.
+            if (FitToItsFrame(window) && event->type() == QEvent::WindowActivate)
+                awaitingFrame_ = false;
         }
         return false;
     }

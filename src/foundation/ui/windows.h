@@ -69,8 +69,12 @@ void KeepAboveOwner(QWidget* window);
 // Places the window in the screen's free area (or the given area), frame included: a
 // window that fits is moved inside it, never above its top edge; a larger one is cut to it,
 // its body scrolling while its status bar and button bar (the widget named "ButtonBar") stay
-// along its bottom edge. A window that fits keeps its size.
+// along its bottom edge. A window that fits keeps its size. Before the desktop has framed the
+// window, the frame it gave the program's other windows is reckoned with.
 void FitToScreen(QWidget* window, const QRect& area = {});
+// Once the desktop has framed the window, fits it again with that frame where it is not the
+// one reckoned with, from where it was asked to be; false while its frame is not known.
+bool FitToItsFrame(QWidget* window);
 // The largest inner size a window that is not yet shown can take on the screen's free area,
 // its frame allowed for: for a window that lays itself out to the room it has.
 QSize RoomOnScreen();
