@@ -11,7 +11,7 @@ trap 'rm -rf "$scratch"' EXIT
 # A PATH with the commands install-deps and the tools it checks for use, without sudo, and the
 # stand-ins given as name=script pairs.
 used="bash env dirname grep sed awk cat tee cmake ninja c++ pkg-config qpdf pdftotext pdfinfo
-    python3 openssl Xvfb clang-format
+    python3 openssl Xvfb openbox clang-format
     clang-format-$(bash "$source_dir/scripts/clang-format-version")"
 make_path() {
     local shim="$scratch/bin-$1"

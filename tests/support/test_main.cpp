@@ -38,6 +38,10 @@ int main(int argc, char** argv)
 {
     for (const char* variable : sessionLooks)
         qunsetenv(variable);
+    // A scale the test chooses (the display tests' laptop at 1.5 times), as a session at that
+    // scale sets it.
+    if (!qEnvironmentVariableIsEmpty("TANDREVO_TEST_SCALE"))
+        qputenv("QT_SCALE_FACTOR", qgetenv("TANDREVO_TEST_SCALE"));
     const QString home = TestSupport::UseTemporaryHome();
 
     // A desktop screen of 1600 by 1000 pixels, where every window fits as it was built; the
