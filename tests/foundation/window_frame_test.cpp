@@ -7,11 +7,15 @@
 #include "support/window_driver.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
+#include <QToolTip>
 
 namespace {
 
@@ -84,6 +88,60 @@ TEST_F(WindowFrame, StatusBarAlongTheBottomAndTheBodyAboveIt)
     driver.Attach(&frame);
     EXPECT_EQ(driver.Text("StatusField1"), " done");
     EXPECT_EQ(driver.Find<QLabel>("StatusField2")->width(), 300);
+}
+
+// A message that fits its field, in the window's font or a smaller one, is shown whole; one that
+// fits in none, a deep folder's path, shows its start and its end (the file's name), and pointed
+// at, the whole message.
+TEST_F(WindowFrame, AStatusTooLongForItsFieldShowsItsEndsAndOnPointingTheWhole)
+{
+    Frame frame(Spec(Windows::Database, 500, 400));
+    frame.AddStatusBar(2, 100);
+    frame.show();
+    auto* field = frame.StatusBar()->findChild<QLabel*>("StatusField0");
+    ASSERT_NE(field, nullptr);
+    const QFont design = field->font();
+    struct Case {
+        int folders;
+        bool whole;
+        bool smallerFont;
+    };
+    for (const Case c : {Case{0, true, false}, Case{2, true, true}, Case{12, false, true}}) {
+        QString text = QStringLiteral(" PDF created: /home/praxis");
+        for (int i = 0; i < c.folders; ++i)
+            text += QStringLiteral("/Praxis Müller (2)");
+        text += QStringLiteral("/SettingsSheet.PDF");
+        SCOPED_TRACE(text.toStdString());
+        frame.SetStatus(text);
+        field->grab();
+        EXPECT_EQ(field->text(), text);
+        EXPECT_EQ(field->font() != design, c.smallerFont);
+        const QString shown = Lib::StatusFieldShows(field);
+        EXPECT_LE(QFontMetrics(field->font()).horizontalAdvance(shown),
+                  field->contentsRect().width());
+        QHelpEvent point(QEvent::ToolTip, field->rect().center(),
+                         field->mapToGlobal(field->rect().center()));
+        QApplication::sendEvent(field, &point);
+        if (c.whole) {
+            EXPECT_EQ(shown, text);
+            EXPECT_FALSE(QToolTip::isVisible());
+            continue;
+        }
+        EXPECT_TRUE(shown.startsWith(QStringLiteral(" PDF created: /home/praxis/"))) << shown;
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("/SettingsSheet.PDF"))) << shown;
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown;
+        // The field draws what it shows, as a label of that text would.
+        QLabel drawn(shown);
+        drawn.setFont(field->font());
+        drawn.setPalette(field->palette());
+        drawn.setContentsMargins(field->contentsMargins());
+        drawn.setAlignment(field->alignment());
+        drawn.resize(field->size());
+        EXPECT_EQ(field->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                  drawn.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), text);
+    }
 }
 
 // The count follows the frames: up on opening, down on closing or destruction, once per

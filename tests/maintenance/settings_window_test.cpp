@@ -11,12 +11,16 @@
 #include "support/file_bytes.h"
 #include "support/pdf_check.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QToolTip>
 
 #include <functional>
 
@@ -703,24 +707,35 @@ TEST_F(SettingsWindowTest, PrintShowsTheWindowsCountriesAndTheStoredRest)
     EXPECT_FALSE(text.contains("Canada")) << text;
 }
 
-// The status names the sheet's whole path, in German too: the empty middle field leaves it
-// its room.
-TEST_F(SettingsWindowTest, ThePrintedSheetsPathIsShownWhole)
+// The status names the sheet's whole path, in German too. A path too long for the field, that of
+// a projects folder deep in the home, shows its start and its end (the sheet's folder and name),
+// and pointed at, the whole: the hidden fields leave the first one their room.
+TEST_F(SettingsWindowTest, ALongPrintedSheetsPathShowsItsEndsAndOnPointingTheWhole)
 {
     UseGerman();
-    const QString folder =
-        MakeFolder("Praxisgemeinschaft Am Seeufer/Berichte und Abrechnungen") + "/";
+    const QString sheetFolder = "Praxisgemeinschaft Am Seeufer/Berichte und Abrechnungen";
+    QString deep;
+    while (HomeFolder().size() + deep.size() + sheetFolder.size() < 300)
+        deep += QStringLiteral("Projekte der Praxis Müller (2)/");
+    const QString folder = MakeFolder(deep + sheetFolder) + "/";
     settings.PDFOutputPath = folder;
     Open();
     driver.Window()->show();
     driver.Click("PrintButton");
     auto* field = driver.Window()->findChild<QLabel*>("StatusField0");
     ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->text(), " PDF erstellt: " + folder + "SettingsSheet.PDF");
-    QApplication::processEvents();
-    const auto room = Lib::TextRoomOf(field, field->font());
-    ASSERT_TRUE(room.has_value());
-    EXPECT_LE(room->needed, room->available) << field->text().toStdString();
+    const QString text = " PDF erstellt: " + folder + "SettingsSheet.PDF";
+    EXPECT_EQ(field->text(), text);
+    field->grab();
+    const QString shown = Lib::StatusFieldShows(field);
+    EXPECT_LE(QFontMetrics(field->font()).horizontalAdvance(shown), field->contentsRect().width());
+    EXPECT_TRUE(shown.startsWith(text.left(40))) << shown;
+    EXPECT_TRUE(shown.endsWith("/" + sheetFolder + "/SettingsSheet.PDF")) << shown;
+    QHelpEvent point(QEvent::ToolTip, field->rect().center(),
+                     field->mapToGlobal(field->rect().center()));
+    QApplication::sendEvent(field, &point);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), text);
 }
 
 TEST_F(SettingsWindowTest, EveryTabInEnglishAndGerman)

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -228,14 +227,6 @@ void StyleCombo(QComboBox* combo)
     // object of its own, and Qt could crash hiding such a drop-down while its window was destroyed.
     if (!combo->isEditable() && combo->style() != SharedListPopupStyle())
         combo->setStyle(SharedListPopupStyle());
-}
-
-void KeepStatusFieldWidth(QLabel* field)
-{
-    if (!field)
-        return;
-    field->setMinimumWidth(1);
-    field->setSizePolicy(QSizePolicy::Ignored, field->sizePolicy().verticalPolicy());
 }
 
 void MakeReadOnly(QLineEdit* field)

@@ -54,9 +54,12 @@ void StyleList(QAbstractItemView* view, bool alternate, bool gridLines);
 // A drop-down opens as a list of at most 20 rows with a scroll bar, and passes on the keys that
 // type no printable character (Ctrl+Tab to the tab panel around it), as every field does.
 void StyleCombo(QComboBox* combo);
-// A status-bar field that a long message does not widen into its neighbour: the text is cut
-// at the field's end.
+// A status-bar field that a long message does not widen into its neighbour. A message too wide
+// for the field, even in the smallest font FitTexts gives it, shows its start and its end around
+// an ellipsis, and the whole message as the field's tooltip (status_field.cpp).
 void KeepStatusFieldWidth(QLabel* field);
+// What the status field shows of its text: the whole text, or its start and its end.
+QString StatusFieldShows(const QLabel* field);
 // A field filled only by the program (a chosen folder or file): read-only, on a grey ground
 // that tells it cannot be typed into.
 void MakeReadOnly(QLineEdit* field);
