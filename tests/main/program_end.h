@@ -11,13 +11,15 @@
 
 #include <vector>
 
-// Every top-level window deleted (menus are top-level widgets owned by their window: what is
-// still there goes too), the instance lock released and the databases closed.
+// Every top-level window deleted, the instance lock released and the databases closed. A window
+// owned by another (a menu, a drop-down's list) goes with its owner: deleted before it, it would
+// be used once freed, as a drop-down hides its list when its window goes.
 inline void EndProgram()
 {
     std::vector<QPointer<QWidget>> windows;
     for (QWidget* window : QApplication::topLevelWidgets())
-        windows.emplace_back(window);
+        if (!window->parentWidget())
+            windows.emplace_back(window);
     for (const QPointer<QWidget>& window : windows)
         delete window.data();
     Main::ReleaseInstanceLock();

@@ -27,8 +27,11 @@ void CloseAndDelete(const std::vector<QPointer<QObject>>& windows)
             // Closing the last window may end the program; here it only ends the test.
         }
     }
-    for (const QPointer<QObject>& window : windows)
-        delete window.data();
+    // A window owned by another (a menu, a drop-down's list) goes with its owner, which may use
+    // it on its way out.
+    for (const QPointer<QObject>& object : windows)
+        if (auto* window = qobject_cast<QWidget*>(object.data()); window && !window->parentWidget())
+            delete window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

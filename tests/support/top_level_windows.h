@@ -12,7 +12,8 @@ namespace TestSupport::TopLevelWindows {
 
 // Every top-level window there is now, menus and drop-downs included.
 std::vector<QPointer<QObject>> All();
-// Closes the windows as the user closes them, so each lets go of its state, and deletes them.
+// Closes the windows as the user closes them, so each lets go of its state, and deletes them;
+// one owned by another window goes with that window.
 void CloseAndDelete(const std::vector<QPointer<QObject>>& windows);
 // The window's name and class for the report of one left open; empty for one that goes with its
 // parent (a menu, a drop-down).
