@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -204,23 +205,33 @@ protected:
         EXPECT_TRUE(view.Above(Id(window), Id(main)));
     }
 
+    // Opens each window of the table in turn, hands it over (none when it did not open) and
+    // closes it again.
+    static void
+    ForEveryWindowOfTheTable(const std::function<void(QWidget*, const Windows::Row&)>& check)
+    {
+        for (const Windows::Row& row : WindowTable::All()) {
+            if (!row.open)
+                continue;
+            row.open();
+            QApplication::processEvents();
+            QWidget* window = Windows::Find(row.number);
+            check(window, row);
+            if (window)
+                window->close();
+            QApplication::processEvents();
+        }
+    }
+
     WindowManagerView view;
     QWidget* main = nullptr;
 };
 
 TEST_F(WindowsUnderAWindowManager, AnOwnedWindowStaysAboveItsOwnerAndAFreeOneHasNone)
 {
-    for (const Windows::Row& row : WindowTable::All()) {
-        if (!row.open)
-            continue;
-        row.open();
-        QApplication::processEvents();
-        QWidget* window = Windows::Find(row.number);
+    ForEveryWindowOfTheTable([this](QWidget* window, const Windows::Row& row) {
         ExpectOwner(window, Alone.count(row.number) ? nullptr : main, EveryWindow::Name(row));
-        if (window)
-            window->close();
-        QApplication::processEvents();
-    }
+    });
 
     Main::ShowUpdateInfo(QStringLiteral("<p>Notes</p>"));
     ExpectOwner(Windows::Find(Windows::UpdateInformation), main, "update notes");
@@ -289,17 +300,9 @@ TEST_F(WindowsUnderAWindowManager, EveryWindowOpensInsideTheScreen)
             << " on " << screen.width() << "x" << screen.height();
     };
     expectInside(main, "main window");
-    for (const Windows::Row& row : WindowTable::All()) {
-        if (!row.open)
-            continue;
-        row.open();
-        QApplication::processEvents();
-        QWidget* window = Windows::Find(row.number);
+    ForEveryWindowOfTheTable([&](QWidget* window, const Windows::Row& row) {
         expectInside(window, EveryWindow::Name(row));
-        if (window)
-            window->close();
-        QApplication::processEvents();
-    }
+    });
 }
 
 } // namespace
