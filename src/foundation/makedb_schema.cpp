@@ -348,6 +348,20 @@ const char* const SessionLinkIndexStatements[] = {
 const char* const InvoiceLineIndexStatements[] = {
     "CREATE INDEX IF NOT EXISTS InvoiceDetailsByInvoice ON InvoiceDetails (InvoiceNumber)"};
 
+// Each client's share of a session records the invoice that billed it, so that a share left out
+// of a print stays billable. The shares a print of an earlier build billed get their numbers
+// from its stored lines, once (the index marks the step as done, so a later reset of a session
+// is not undone at the next start). The index finds the shares not yet billed.
+const char* const BilledShareStatements[] = {
+    "UPDATE SessionClients SET InvoiceNumber = billed.Number FROM (SELECT d.SessionID, "
+    "h.ClientID, max(d.InvoiceNumber) AS Number FROM InvoiceDetails d JOIN InvoiceHeaders h ON "
+    "(h.InvoiceNumber = d.InvoiceNumber) GROUP BY d.SessionID, h.ClientID) AS billed WHERE "
+    "billed.SessionID = SessionClients.SessionID AND billed.ClientID = SessionClients.ClientID "
+    "AND (SessionClients.InvoiceNumber IS NULL OR SessionClients.InvoiceNumber = '') AND "
+    "SessionClients.SessionID IN (SELECT ID FROM Sessions WHERE trim(coalesce(InvoiceDate, '')) "
+    "<> '')",
+    "CREATE INDEX IF NOT EXISTS SessionClientsByInvoice ON SessionClients (InvoiceNumber)"};
+
 // The first release's triggers leave out these columns, which its windows write with others
 // but a single update can write alone (Lookups spell theirs as LookupType). The fee columns of
 // Clients stay left out: a fee changed alone leaves the client's stamp as it was.
@@ -501,6 +515,7 @@ const std::vector<SchemaStep>& SchemaSteps()
         Step("SessionLinkIndexes", SessionLinkIndexStatements),
         MakeStep(QStringLiteral("StampedColumns"), StampStatements()),
         Step("InvoiceLineIndex", InvoiceLineIndexStatements),
+        Step("BilledShares", BilledShareStatements),
     };
     return steps;
 }

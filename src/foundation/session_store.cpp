@@ -397,10 +397,18 @@ bool ClearInvoiceDate(int64_t id)
     UnitOfWork work({QStringLiteral("DBLib"), QStringLiteral("OpenDBExec")});
     if (!work.Open())
         return false;
-    if (work.Exec(QStringLiteral("update Sessions set InvoiceDate = '' where ID = ?"),
-                  {Value::Integer(id)}) > 0)
+    // Every share of the session is billable again, with the session or not at all.
+    if (work.Begin() &&
+        work.Exec(QStringLiteral("update Sessions set InvoiceDate = '' where ID = ?"),
+                  {Value::Integer(id)}) > 0 &&
+        work.Exec(QStringLiteral("update SessionClients set InvoiceNumber = NULL where "
+                                 "SessionID = ?"),
+                  {Value::Integer(id)}) >= 0 &&
+        work.Commit())
         return true;
-    work.Report(T("Shared", "OpenExecDBFailed"), work.LastStatement());
+    const QString statement = work.LastStatement();
+    work.Rollback();
+    work.Report(T("Shared", "OpenExecDBFailed"), statement);
     return false;
 }
 

@@ -94,7 +94,8 @@ SessionWriteResult DeleteSession(const SessionShown& shown);
 // asks before its question; its own transaction decides).
 bool WaitsOnPreparedInvoice(int64_t id);
 
-// Clears the invoice date of a session; false after a reported failure.
+// Clears the invoice date of a session and the invoice of each of its clients' shares, so that
+// every share can be billed again; false after a reported failure.
 bool ClearInvoiceDate(int64_t id);
 
 // The stored names of a session's clients (decoded) or therapists in row order, on the

@@ -156,11 +156,17 @@ bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch,
 {
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     int64_t number = 0;
+    // Besides the sessions not invoiced, those of several clients where a share was billed and
+    // another was not (left out of a print, or still waiting when the others were printed): the
+    // client query takes only the shares without an invoice.
     DBLib::Query sessions(
         DBLib::MainConnection,
         QStringLiteral("select %1, l.Description as SessionType from Sessions s join Lookups l "
                        "on (s.SessionTypeID = l.ID) where s.Date <= ? and ((s.InvoiceDate is "
-                       "NULL)  or (s.InvoiceDate = '')) order by s.Date")
+                       "NULL) or (s.InvoiceDate = '') or (s.ID in (select SessionID from "
+                       "SessionClients where InvoiceNumber is NULL or InvoiceNumber = '') and "
+                       "exists (select 1 from SessionClients b where b.SessionID = s.ID and "
+                       "b.InvoiceNumber is not NULL and b.InvoiceNumber <> ''))) order by s.Date")
             .arg(SessionColumns().SelectList(QStringLiteral("s"))),
         {Value::Text(cutoff)});
     const auto row = SessionColumns().Reader(sessions);

@@ -33,6 +33,15 @@ QString T(const char* group, const char* key)
     return Languages::Language(group, key);
 }
 
+// The client's share of the session is billed by the invoice: its other shares stay billable
+// until their own invoices are printed. One share a line, should a client be on a session twice.
+QString BillShareSql()
+{
+    return QStringLiteral("update SessionClients set InvoiceNumber = ? where ID = (select min(ID) "
+                          "from SessionClients where SessionID = ? and ClientID = ? and "
+                          "(InvoiceNumber is NULL or InvoiceNumber = ''))");
+}
+
 // Reads the temporary invoices dated up to the day into the print lists and the batch that
 // stores them and removes them from the temporary tables; false after its report when a query
 // fails.
@@ -79,6 +88,9 @@ bool ReadPendingInvoices(int64_t next, const QString& today, const QString& curr
                 {InvoiceDetailColumns().InsertSql(), InvoiceDetailColumns().InsertParams(line)});
             batch.push_back({QStringLiteral("update Sessions set InvoiceDate = ? where ID = ?"),
                              {Value::Text(today), Value::Integer(line.SessionID)}});
+            batch.push_back({BillShareSql(),
+                             {Value::Integer(next), Value::Integer(line.SessionID),
+                              Value::Integer(header.ClientID)}});
         }
         // An invoice without its lines would be issued but its sessions billed again later.
         if (lines.Failed()) {

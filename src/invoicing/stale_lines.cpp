@@ -13,19 +13,17 @@ namespace {
 // A box names this many; a longer list would not fit the screen.
 constexpr size_t NamedLines = 15;
 
-// A line is stale when its session is gone (deleted, archived), when its client is no longer
-// on the session, or when the session is billed already. A session with several clients is
-// marked invoiced by the first of its invoices printed, so for those the client's own stored
-// invoice of it decides.
+// A line is stale when its session is gone (deleted, archived), or when its client has no share
+// of the session left unbilled (taken off the session, or billed already). A session of one
+// client is billed once it is marked invoiced; of several, each share records its own invoice,
+// so the first printed leaves the others billable.
 const char* const StaleLinesSql =
     "select d.SessionDate, h.ClientFirstName, h.ClientLastName from TempInvoiceDetails d "
     "join TempInvoiceHeaders h on (h.ID = d.InvoiceID) left join Sessions s on (s.ID = "
     "d.SessionID) where h.Date <= ? and (s.ID is null or not exists (select 1 from "
-    "SessionClients sc where sc.SessionID = d.SessionID and sc.ClientID = h.ClientID) or "
-    "(trim(coalesce(s.InvoiceDate, '')) <> '' and (h.MultipleClients = 0 or exists (select 1 "
-    "from InvoiceDetails i join InvoiceHeaders ih on (ih.InvoiceNumber = i.InvoiceNumber) "
-    "where i.SessionID = d.SessionID and ih.ClientID = h.ClientID)))) order by d.SessionDate, "
-    "h.ID";
+    "SessionClients sc where sc.SessionID = d.SessionID and sc.ClientID = h.ClientID and "
+    "(sc.InvoiceNumber is null or sc.InvoiceNumber = '')) or (h.MultipleClients = 0 and "
+    "trim(coalesce(s.InvoiceDate, '')) <> '')) order by d.SessionDate, h.ID";
 
 } // namespace
 

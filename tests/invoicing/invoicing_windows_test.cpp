@@ -862,7 +862,8 @@ TEST_F(WindowsTest, PrintingTakesThePreparedInvoicesDatedUpToThePrintingDate)
         SCOPED_TRACE(c.language);
         UseLanguage(c.language, 0);
         ExecTestSQL(QStringLiteral("delete from InvoiceDetails; delete from InvoiceHeaders; "
-                                   "update Sessions set InvoiceDate = null"));
+                                   "update Sessions set InvoiceDate = null; update "
+                                   "SessionClients set InvoiceNumber = null"));
         const auto pdf = [&](int number) {
             return Pdf(QStringLiteral("%1_%2.PDF").arg(QLatin1String(c.invoice)).arg(number));
         };

@@ -9,6 +9,7 @@
 #include "foundation/ui/qt_services.h"
 #include "foundation/ui/windows.h"
 #include "foundation/user.h"
+#include "invoicing/invoice_preparation.h"
 #include "login_steps.h"
 #include "main/form_main.h"
 #include "main/ini_file.h"
@@ -943,6 +944,107 @@ TEST_F(StartupFlow, AFileWithoutTheInvoiceLineIndexGetsItAtItsStart)
                                               "'table' and name not like 'sqlite?_%' escape '?'"),
                   TestSupport::FreshTableCount);
     }
+}
+
+// A file of the build before shares recorded their invoices: at its next start each share its
+// stored invoices bill gets that invoice, once, so that the preparation bills a share an older
+// print left out and no other; a session reset since then stays billable, and a reset after
+// the start is not undone by the next one.
+TEST_F(StartupFlow, AnOlderBuildsPrintedSharesGetTheirInvoicesAtItsStart)
+{
+    const auto& steps = MakeDB::SchemaSteps();
+    const auto sharesStep =
+        std::find_if(steps.begin(), steps.end(),
+                     [](const MakeDB::SchemaStep& step) { return step.name == "BilledShares"; });
+    ASSERT_NE(sharesStep, steps.end());
+    Install(folder);
+    DBLib::CloseAllDatabases();
+    ASSERT_TRUE(QFile::remove(database));
+    {
+        QFile file(database);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    constexpr int64_t connection = 9997;
+    ASSERT_TRUE(DBLib::OpenDatabase(connection, database));
+    ASSERT_TRUE(DBLib::ExecSilently(
+        connection, MakeDB::CreationScript(MakeDB::ConfiguredInitialAccount(),
+                                           static_cast<size_t>(sharesStep - steps.begin()))));
+    DBLib::CloseDatabase(connection);
+    UseDatabaseFile(database);
+
+    const int64_t country = TestSupport::Seed::Lookup("COU", "Canada").Add();
+    const int64_t type = TestSupport::Seed::SessionType("Individual").Add();
+    const auto client = [country](const char* first, const char* last) {
+        return TestSupport::Seed::Client(first, last)
+            .Address("12 Elm Street", "Halifax", "NS", "B3K 5X5")
+            .Country(country)
+            .Add();
+    };
+    const int64_t anna = client("Anna", "Berg"), ben = client("Ben", "Cole");
+    const auto session = [type](const char* date, int64_t first, int64_t second,
+                                const char* invoiced) {
+        TestSupport::Seed::Session row(QString::fromLatin1(date), 600, 650, type);
+        row.Client(first, 9000).Invoiced(QString::fromLatin1(invoiced));
+        if (second)
+            row.Client(second, 16000);
+        return row.Add();
+    };
+    const auto invoice = [type](int64_t number, int64_t client, int64_t session) {
+        TestSupport::Seed::Invoice(number, client)
+            .Detail(session, QStringLiteral("2024-03-01"), type, QStringLiteral("Individual"), 50,
+                    9000)
+            .Add();
+    };
+    const int64_t halfBilled = session("2024-03-01", anna, ben, "2024-03-10");
+    invoice(1, anna, halfBilled);
+    const int64_t billed = session("2024-03-02", anna, ben, "2024-03-10");
+    invoice(2, anna, billed);
+    invoice(3, ben, billed);
+    const int64_t alone = session("2024-03-03", ben, 0, "2024-03-10");
+    invoice(4, ben, alone);
+    const int64_t reset = session("2024-03-04", anna, 0, "");
+    invoice(5, anna, reset);
+
+    const auto shares = [] {
+        return TestSupport::QueryTestValue(
+            "select group_concat(SessionID || ':' || ClientID || '=' || ifnull(InvoiceNumber, "
+            "''), ' ') from (select * from SessionClients order by SessionID, ClientID)");
+    };
+    const auto start = [this] {
+        Restart();
+        const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+        WhenLoginOpens({Type(account.userName, account.password)});
+        Main::OpenForm_Main();
+        EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text;
+        EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+    };
+    const auto share = [](int64_t session, int64_t client, const char* number) {
+        return QStringLiteral("%1:%2=%3").arg(session).arg(client).arg(QLatin1String(number));
+    };
+    start();
+    const QStringList afterStart{share(halfBilled, anna, "1"), share(halfBilled, ben, ""),
+                                 share(billed, anna, "2"),     share(billed, ben, "3"),
+                                 share(alone, ben, "4"),       share(reset, anna, "")};
+    EXPECT_EQ(shares(), afterStart.join(QLatin1Char(' ')));
+    EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from sqlite_master where type = "
+                                          "'table' and name not like 'sqlite?_%' escape '?'"),
+              TestSupport::FreshTableCount);
+
+    EXPECT_EQ(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-31"), 0),
+              Invoicing::PrepareResult::Prepared);
+    EXPECT_EQ(TestSupport::QueryTestValue(
+                  "select group_concat(d.SessionID || ':' || h.ClientID, ' ') from "
+                  "TempInvoiceDetails d join TempInvoiceHeaders h on (h.ID = d.InvoiceID)"),
+              QStringLiteral("%1:%2 %3:%4").arg(halfBilled).arg(ben).arg(reset).arg(anna));
+
+    // Reset after the start: the next start leaves it billable.
+    TestSupport::ExecTestSQL(QStringLiteral("update Sessions set InvoiceDate = '' where ID = %1; "
+                                            "update SessionClients set InvoiceNumber = NULL "
+                                            "where SessionID = %1")
+                                 .arg(billed));
+    start();
+    EXPECT_TRUE(shares().contains(share(billed, anna, ""))) << shares().toStdString();
+    EXPECT_TRUE(shares().contains(share(billed, ben, ""))) << shares().toStdString();
 }
 
 // A file made before invoices kept their tax opens as one of ours and gets the columns once,
