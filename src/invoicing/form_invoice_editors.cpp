@@ -27,6 +27,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace PrepareInvoices {
 
 namespace {
@@ -38,7 +40,7 @@ QString T(const char* group, const char* key)
 
 struct HeaderEditor {
     QPointer<QWidget> window;
-    int64_t invoiceId = 0;
+    ShownInvoice invoice;
     int64_t encrypted = 0;
     QPointer<QDateEdit> date;
     QPointer<QLineEdit> name1, name2, address1, address2, city, province, postal, country;
@@ -46,12 +48,15 @@ struct HeaderEditor {
     QPointer<QLineEdit> reference, firstName, lastName;
     QPointer<QTextEdit> comment;
     QStringList entriesAtStart;
-    bool saved = false; // the entries were written: the review reloads once the editor closed
+    // The entries were written, or refused for an invoice no longer as shown: the review reads
+    // the invoices again once the editor closed.
+    bool reload = false;
 };
 HeaderEditor header;
 
 struct DetailEditor {
     QPointer<QWidget> window;
+    ShownInvoice invoice; // the line's
     int64_t lineId = 0;
     int64_t shownSeparator = 0; // the decimal separator the fee text is written with
     QPointer<QDateEdit> date;
@@ -59,7 +64,7 @@ struct DetailEditor {
     QPointer<QComboBox> sessionType;
     QPointer<QLineEdit> fee;
     QStringList entriesAtStart;
-    bool saved = false;
+    bool reload = false;
 };
 DetailEditor detail;
 
@@ -120,6 +125,15 @@ void ShowValidation(const QString& message)
                               Platform::Icon::Information);
 }
 
+// Whether the review reads the invoices again: after a write, and after a refusal, told here,
+// whose invoice is no longer the one shown.
+bool Written(Change change)
+{
+    if (change == Change::NotAsShown)
+        TellNotAsShown(false);
+    return change != Change::Failed;
+}
+
 HeaderInput ReadHeader()
 {
     return {header.date->date(),         header.name1->text(),         header.name2->text(),
@@ -156,7 +170,7 @@ bool StoreHeaderEntries()
     ShowValidation(check.message);
     if (!check.ok)
         return false;
-    header.saved = StoreHeader(header.invoiceId, header.encrypted, input);
+    header.reload = Written(StoreHeader(header.invoice, header.encrypted, input));
     return true;
 }
 
@@ -175,7 +189,7 @@ bool StoreDetailEntries()
     ShowValidation(check.message);
     if (!check.ok)
         return false;
-    detail.saved = StoreDetail(detail.lineId, input, check);
+    detail.reload = Written(StoreDetail(detail.lineId, detail.invoice, input, check));
     return true;
 }
 
@@ -328,12 +342,12 @@ bool DetailEditorOpen()
     return !detail.window.isNull();
 }
 
-void OpenHeaderEditor(const TempInvoiceHeaderRecord& r)
+void OpenHeaderEditor(const TempInvoiceHeaderRecord& r, const ShownInvoice& shown)
 {
     if (!OpenHeaderWindow(0, 0, 450, 700))
         return;
     EnableChangeButtons(false);
-    header.invoiceId = r.ID;
+    header.invoice = shown;
     header.encrypted = r.Encrypted;
     header.date->setDate(QDate::fromString(r.Date, QStringLiteral("yyyy-MM-dd")));
     header.name1->setText(r.Name1);
@@ -361,21 +375,22 @@ void SaveHeader()
 
 void CloseHeaderWindow()
 {
-    const bool saved = header.saved;
+    const bool reload = header.reload;
     if (QWidget* window = header.window) {
         header = {};
         window->close();
     }
     EnableChangeButtons(true);
-    if (saved)
+    if (reload)
         ReloadRecords(0);
 }
 
-void OpenDetailEditor(const QTreeWidgetItem& line)
+void OpenDetailEditor(const QTreeWidgetItem& line, const ShownInvoice& shown)
 {
     if (!OpenDetailWindow(0, 0, 425, 360))
         return;
     EnableChangeButtons(false);
+    detail.invoice = shown;
     const QTreeWidgetItem* row = &line;
     detail.lineId = row->text(DetailIdColumn).toLongLong();
     detail.date->setDate(QDate::fromString(row->text(2), QStringLiteral("yyyy-MM-dd")));
@@ -399,14 +414,33 @@ void SaveDetail()
 
 void CloseDetailWindow()
 {
-    const bool saved = detail.saved;
+    const bool reload = detail.reload;
     if (QWidget* window = detail.window) {
         detail = {};
         window->close();
     }
     EnableChangeButtons(true);
-    if (saved)
+    if (reload)
         ReloadRecords(SelectedHeaderRow());
+}
+
+void CloseEditorsOfInvoicesNotIn(const std::vector<ShownInvoice>& stored)
+{
+    const auto gone = [&stored](const ShownInvoice& invoice) {
+        return std::find(stored.begin(), stored.end(), invoice) == stored.end();
+    };
+    if (header.window && gone(header.invoice))
+        CloseHeaderWindow();
+    if (detail.window && gone(detail.invoice))
+        CloseDetailWindow();
+}
+
+void TellNotAsShown(bool deleting)
+{
+    Platform::ShowMessage(
+        T("PrepareInvoices", "NotAsShown"),
+        T("PrepareInvoices", deleting ? "NotAsShownNotDeleted" : "NotAsShownNotSaved"),
+        Platform::Icon::Warning);
 }
 
 void RefreshDetailEditorFee()

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 namespace PrepareInvoices {
 
@@ -109,6 +110,49 @@ int SelectedRow(QTreeWidget* list)
         return -1;
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.front());
+}
+
+// The invoice at the position of the header records, as the window shows it.
+ShownInvoice InvoiceShownAt(int position)
+{
+    return InvoiceAsShown(shown.headerRecords[position], shown.detailRecords);
+}
+
+bool ValidHeader(int position)
+{
+    return position >= 0 && position < static_cast<int>(shown.headerRecords.size());
+}
+
+// The records read are shown, the invoice at the position selected; with none the window says
+// so and closes.
+void ShowRecords(int64_t headerPosition)
+{
+    if (shown.headerRecords.empty() || shown.detailRecords.empty()) {
+        if (shown.headerList)
+            shown.headerList->clear();
+        if (shown.detailList)
+            shown.detailList->clear();
+        Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoicesLeft"));
+        CloseForm();
+        return;
+    }
+    FillHeaderList();
+    const int64_t count = static_cast<int64_t>(shown.headerRecords.size());
+    shown.currentHeader =
+        headerPosition > 0 && headerPosition < count ? static_cast<int>(headerPosition) : 0;
+    FillDetailList(shown.headerRecords[shown.currentHeader].ID);
+    if (QTreeWidget* list = shown.headerList) {
+        const QSignalBlocker quiet(list);
+        list->setCurrentItem(list->topLevelItem(shown.currentHeader));
+        list->setFocus();
+    }
+}
+
+template <typename Record> bool SameRows(const std::vector<Record>& a, const std::vector<Record>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Record& x, const Record& y) {
+        return x.ID == y.ID && x.Digest == y.Digest;
+    });
 }
 
 bool Ask(const QString& question)
@@ -274,25 +318,7 @@ void ReloadRecords(int64_t headerPosition)
         return;
     LoadHeaderRecords(shown.headerRecords);
     LoadDetailRecords(shown.detailRecords);
-    if (shown.headerRecords.empty() || shown.detailRecords.empty()) {
-        if (shown.headerList)
-            shown.headerList->clear();
-        if (shown.detailList)
-            shown.detailList->clear();
-        Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoicesLeft"));
-        CloseForm();
-        return;
-    }
-    FillHeaderList();
-    const int64_t count = static_cast<int64_t>(shown.headerRecords.size());
-    shown.currentHeader =
-        headerPosition > 0 && headerPosition < count ? static_cast<int>(headerPosition) : 0;
-    FillDetailList(shown.headerRecords[shown.currentHeader].ID);
-    if (QTreeWidget* list = shown.headerList) {
-        const QSignalBlocker quiet(list);
-        list->setCurrentItem(list->topLevelItem(shown.currentHeader));
-        list->setFocus();
-    }
+    ShowRecords(headerPosition);
 }
 
 void HeaderSelected()
@@ -314,7 +340,8 @@ void DeleteHeader()
     if (!Ask(T("PrepareInvoices", "DeleteHeaderConfirm")))
         return;
     shown.currentHeader = row;
-    DeleteTempInvoice(shown.headerRecords[row].ID);
+    if (DeleteTempInvoice(InvoiceShownAt(row)) == Change::NotAsShown)
+        TellNotAsShown(true);
     // The views show the tables again after every attempt, so they never show a stale row.
     ReloadRecords(0);
 }
@@ -324,8 +351,7 @@ void DeleteDetail()
     QTreeWidget* list = shown.detailList;
     const int lines = list ? list->topLevelItemCount() : 0;
     const int row = SelectedRow(list);
-    if (row < 0 || shown.currentHeader < 0 ||
-        shown.currentHeader >= static_cast<int>(shown.headerRecords.size())) {
+    if (row < 0 || !ValidHeader(shown.currentHeader)) {
         Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceDetSelected"));
         return;
     }
@@ -334,29 +360,31 @@ void DeleteDetail()
                          : T("PrepareInvoices", "DelDetails")))
         return;
     const int64_t lineId = list->topLevelItem(row)->text(DetailIdColumn).toLongLong();
-    DeleteTempLine(lineId, shown.headerRecords[shown.currentHeader].ID, alsoInvoice);
+    if (DeleteTempLine(lineId, InvoiceShownAt(shown.currentHeader), alsoInvoice) ==
+        Change::NotAsShown)
+        TellNotAsShown(true);
     ReloadRecords(0);
 }
 
 void ModifyHeader()
 {
     QTreeWidget* list = shown.headerList;
-    if (!list || list->selectedItems().isEmpty() || shown.currentHeader < 0 ||
-        shown.currentHeader >= static_cast<int>(shown.headerRecords.size())) {
+    if (!list || list->selectedItems().isEmpty() || !ValidHeader(shown.currentHeader)) {
         Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceSelected"));
         return;
     }
-    OpenHeaderEditor(shown.headerRecords[shown.currentHeader]);
+    OpenHeaderEditor(shown.headerRecords[shown.currentHeader], InvoiceShownAt(shown.currentHeader));
 }
 
 void ModifyDetail()
 {
     QTreeWidget* list = shown.detailList;
-    if (!list || list->selectedItems().isEmpty()) {
+    if (!list || list->selectedItems().isEmpty() || !ValidHeader(shown.currentHeader)) {
         Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceDetSelected"));
         return;
     }
-    OpenDetailEditor(*list->selectedItems().front());
+    // The lines shown are those of the current invoice.
+    OpenDetailEditor(*list->selectedItems().front(), InvoiceShownAt(shown.currentHeader));
 }
 
 void ShowHelp()
@@ -374,14 +402,31 @@ void CloseForm()
 
 void ShowWhatIsLeft()
 {
-    if (!shown.window)
+    if (!shown.window || shown.closing)
         return;
-    std::vector<TempInvoiceHeaderRecord> left;
-    if (LoadHeaderRecords(left) == 0) {
+    std::vector<TempInvoiceHeaderRecord> headers;
+    std::vector<TempInvoiceDetailRecord> lines;
+    if (LoadHeaderRecords(headers) == 0 || LoadDetailRecords(lines) == 0) {
         CloseForm();
         return;
     }
-    ReloadRecords(0);
+    std::vector<ShownInvoice> stored;
+    int position = 0;
+    const std::optional<ShownInvoice> current =
+        ValidHeader(shown.currentHeader) ? std::optional(InvoiceShownAt(shown.currentHeader))
+                                         : std::nullopt;
+    for (const TempInvoiceHeaderRecord& header : headers) {
+        stored.push_back(InvoiceAsShown(header, lines));
+        if (current && stored.back() == *current)
+            position = static_cast<int>(stored.size()) - 1;
+    }
+    CloseEditorsOfInvoicesNotIn(stored);
+    // Unchanged, the views stay as they are, with what is selected in them.
+    if (SameRows(headers, shown.headerRecords) && SameRows(lines, shown.detailRecords))
+        return;
+    shown.headerRecords = std::move(headers);
+    shown.detailRecords = std::move(lines);
+    ShowRecords(position);
 }
 
 void RefreshDetailList()

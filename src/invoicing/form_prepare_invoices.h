@@ -22,7 +22,9 @@ void ShowHelp();
 void CloseForm();
 // The receiver of a changed decimal separator: the fees shown again.
 void RefreshDetailList();
-// After a print: the invoices still prepared are shown, and without any the window closes.
+// After the prepared invoices changed under the window (a print, a preparation that found
+// nothing, a restore): the invoices are shown as stored, an editor whose invoice is no longer
+// as it was shown closes, and without any invoice the window closes.
 void ShowWhatIsLeft();
 
 // The editors.

@@ -4,6 +4,8 @@
 
 #include "invoicing/temp_invoices.h"
 
+#include <vector>
+
 class QTreeWidgetItem;
 
 namespace PrepareInvoices {
@@ -24,8 +26,13 @@ void RefreshDetailEditorFee();
 // Before the window is closed by the user: an open editor's changed entries are asked about as
 // its own close asks; false keeps both open.
 bool MayCloseEditors();
-// The editors, opened for the selected invoice or line.
-void OpenHeaderEditor(const TempInvoiceHeaderRecord& invoice);
-void OpenDetailEditor(const QTreeWidgetItem& line);
+// The editors, opened for the selected invoice or line of the invoice as shown.
+void OpenHeaderEditor(const TempInvoiceHeaderRecord& invoice, const ShownInvoice& shown);
+void OpenDetailEditor(const QTreeWidgetItem& line, const ShownInvoice& shown);
+// An editor whose invoice the file no longer holds as it was shown closes, its entries given
+// up: they belonged to an invoice that is no more.
+void CloseEditorsOfInvoicesNotIn(const std::vector<ShownInvoice>& stored);
+// A change refused because its invoice is no longer stored as shown, told in plain words.
+void TellNotAsShown(bool deleting);
 
 } // namespace PrepareInvoices

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace PrepareInvoices {
 
@@ -67,6 +68,58 @@ TempInvoiceHeaderRecord Decoded(const InvoicePrintHeader& stored)
     return r;
 }
 
+// The invoice's header row and lines as the file holds them now, in the form InvoiceAsShown
+// gives them: empty when the invoice is gone, nothing when the file could not be read.
+std::optional<QByteArray> StoredInvoice(int64_t connection, int64_t invoiceId)
+{
+    QByteArray digest;
+    {
+        DBLib::Query header(connection,
+                            QStringLiteral("select %1 from TempInvoiceHeaders where ID = ?")
+                                .arg(TempInvoiceHeaderColumns().SelectList()),
+                            {Value::Integer(invoiceId)});
+        if (header.Next())
+            digest = header.Digest();
+        if (header.Failed())
+            return std::nullopt;
+        if (digest.isEmpty())
+            return digest;
+    }
+    DBLib::Query lines(
+        connection,
+        QStringLiteral("select %1 from TempInvoiceDetails where InvoiceID = ? order by ID")
+            .arg(TempInvoiceDetailColumns().SelectList()),
+        {Value::Integer(invoiceId)});
+    while (lines.Next())
+        digest += lines.Digest();
+    if (lines.Failed())
+        return std::nullopt;
+    return digest;
+}
+
+// Runs the batch in one transaction while the file holds the invoice as it was shown, and
+// writes nothing otherwise. A failure is reported under the key's words.
+Change WriteIfAsShown(const char* procedure, const ShownInvoice& invoice,
+                      const Invoicing::Batch& batch, const char* failureKey)
+{
+    DBLib::UnitOfWork work = Work(procedure);
+    if (!work.Open())
+        return Change::Failed;
+    bool unread = false;
+    const auto asShown = [&] {
+        const std::optional<QByteArray> stored = StoredInvoice(work.Connection(), invoice.id);
+        unread = !stored;
+        return stored && !stored->isEmpty() && *stored == invoice.digest;
+    };
+    const Invoicing::BatchResult result = Invoicing::RunBatch(work.Connection(), batch, asShown);
+    if (result == Invoicing::BatchResult::Committed)
+        return Change::Done;
+    if (result == Invoicing::BatchResult::Refused && !unread)
+        return Change::NotAsShown;
+    work.Report(T("PrepareInvoices", failureKey), QString());
+    return Change::Failed;
+}
+
 } // namespace
 
 int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records)
@@ -79,8 +132,10 @@ int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records)
                        QStringLiteral("select %1 from TempInvoiceHeaders order by ClientID, Date")
                            .arg(TempInvoiceHeaderColumns().SelectList()));
     const auto row = TempInvoiceHeaderColumns().Reader(query);
-    while (query.Next())
+    while (query.Next()) {
         records.push_back(Decoded(row.Record()));
+        records.back().Digest = query.Digest();
+    }
     if (query.Failed()) {
         work.Report(T("Shared", "QueryError"), query.Error());
         return 0;
@@ -95,11 +150,11 @@ int64_t LoadDetailRecords(std::vector<TempInvoiceDetailRecord>& records)
     if (!work.Open())
         return 0;
     DBLib::Query query(work.Connection(),
-                       QStringLiteral("select %1 from TempInvoiceDetails order by InvoiceID")
+                       QStringLiteral("select %1 from TempInvoiceDetails order by InvoiceID, ID")
                            .arg(TempInvoiceDetailColumns().SelectList()));
     const auto row = TempInvoiceDetailColumns().Reader(query);
     while (query.Next())
-        records.push_back(row.Record());
+        records.push_back({row.Record(), query.Digest()});
     if (query.Failed()) {
         work.Report(T("Shared", "QueryError"), query.Error());
         return 0;
@@ -107,40 +162,42 @@ int64_t LoadDetailRecords(std::vector<TempInvoiceDetailRecord>& records)
     return static_cast<int64_t>(records.size());
 }
 
-bool DeleteTempInvoice(int64_t invoiceId)
+ShownInvoice InvoiceAsShown(const TempInvoiceHeaderRecord& invoice,
+                            const std::vector<TempInvoiceDetailRecord>& lines)
 {
-    DBLib::UnitOfWork work = Work("DeleteHeader");
-    if (!work.Open())
-        return false;
-    // An invoice whose lines are gone is still deleted; one that is gone itself is a failure.
-    const Invoicing::Batch batch{
-        {QStringLiteral("delete from TempInvoiceDetails where InvoiceID = ?"),
-         {Value::Integer(invoiceId)}},
-        {QStringLiteral("delete from TempInvoiceHeaders where ID = ?"),
-         {Value::Integer(invoiceId)},
-         1}};
-    if (Invoicing::RunBatch(work.Connection(), batch) == Invoicing::BatchResult::Committed)
-        return true;
-    work.Report(T("PrepareInvoices", "DeleteHeaderFailed"), QString());
-    return false;
+    std::vector<const TempInvoiceDetailRecord*> own;
+    for (const TempInvoiceDetailRecord& line : lines)
+        if (line.InvoiceID == invoice.ID)
+            own.push_back(&line);
+    std::sort(own.begin(), own.end(), [](const auto* a, const auto* b) { return a->ID < b->ID; });
+    ShownInvoice shown{invoice.ID, invoice.Digest};
+    for (const TempInvoiceDetailRecord* line : own)
+        shown.digest += line->Digest;
+    return shown;
 }
 
-bool DeleteTempLine(int64_t lineId, int64_t invoiceId, bool alsoInvoice)
+Change DeleteTempInvoice(const ShownInvoice& invoice)
 {
-    DBLib::UnitOfWork work = Work("DeleteDetail");
-    if (!work.Open())
-        return false;
-    Invoicing::Batch batch{{QStringLiteral("delete from TempInvoiceDetails where ID = ?"),
-                            {Value::Integer(lineId)},
-                            1}};
+    const Invoicing::Batch batch{
+        {QStringLiteral("delete from TempInvoiceDetails where InvoiceID = ?"),
+         {Value::Integer(invoice.id)}},
+        {QStringLiteral("delete from TempInvoiceHeaders where ID = ?"),
+         {Value::Integer(invoice.id)},
+         1}};
+    return WriteIfAsShown("DeleteHeader", invoice, batch, "DeleteHeaderFailed");
+}
+
+Change DeleteTempLine(int64_t lineId, const ShownInvoice& invoice, bool alsoInvoice)
+{
+    Invoicing::Batch batch{
+        {QStringLiteral("delete from TempInvoiceDetails where ID = ? and InvoiceID = ?"),
+         {Value::Integer(lineId), Value::Integer(invoice.id)},
+         1}};
     if (alsoInvoice)
         batch.push_back({QStringLiteral("delete from TempInvoiceHeaders where ID = ?"),
-                         {Value::Integer(invoiceId)},
+                         {Value::Integer(invoice.id)},
                          1});
-    if (Invoicing::RunBatch(work.Connection(), batch) == Invoicing::BatchResult::Committed)
-        return true;
-    work.Report(T("PrepareInvoices", "DeleteDetailFailed"), QString());
-    return false;
+    return WriteIfAsShown("DeleteDetail", invoice, batch, "DeleteDetailFailed");
 }
 
 HeaderCheck CheckHeaderInput(const HeaderInput& input, const QDate& today)
@@ -241,32 +298,27 @@ DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today, int64
     return check;
 }
 
-bool StoreHeader(int64_t invoiceId, int64_t encrypted, const HeaderInput& input)
+Change StoreHeader(const ShownInvoice& invoice, int64_t encrypted, const HeaderInput& input)
 {
-    DBLib::UnitOfWork work = Work("SaveHeaderRecord");
-    if (!work.Open())
-        return false;
     const bool encoded = encrypted == 1;
     const auto text = [](const QString& value) { return Value::Text(value.trimmed()); };
-    const int64_t changed = work.Exec(
-        QStringLiteral("update TempInvoiceHeaders set Date = ?, Name1 = ?, Name2 = ?, "
-                       "Address1 = ?, Address2 = ?, City = ?, Postal = ?, Province = ?, "
-                       "Country = ?, Taxable = ?, ProvReference = ?, ClientFirstName = ?, "
-                       "ClientlastName = ?, Comment = ? where ID = ?"),
-        {Value::Text(input.date.toString(QStringLiteral("yyyy-MM-dd"))),
-         Value::Text(Stored(input.name1.trimmed(), encoded)),
-         Value::Text(Stored(input.name2.trimmed(), encoded)),
-         Value::Text(Stored(input.address1.trimmed(), encoded)),
-         Value::Text(Stored(input.address2.trimmed(), encoded)), text(input.city),
-         Value::Text(Stored(input.postal.trimmed(), encoded)), text(input.province),
-         text(input.country), Value::Integer(input.taxable ? 1 : 0), text(input.reference),
-         Value::Text(Crypto::Encode(input.clientFirstName.trimmed())),
-         Value::Text(Crypto::Encode(input.clientLastName.trimmed())), text(input.comment),
-         Value::Integer(invoiceId)});
-    if (changed >= 1)
-        return true;
-    work.Report(T("PrepareInvoices", "UpdateHeaderFailed"), QString());
-    return false;
+    const Invoicing::Batch batch{
+        {QStringLiteral("update TempInvoiceHeaders set Date = ?, Name1 = ?, Name2 = ?, "
+                        "Address1 = ?, Address2 = ?, City = ?, Postal = ?, Province = ?, "
+                        "Country = ?, Taxable = ?, ProvReference = ?, ClientFirstName = ?, "
+                        "ClientlastName = ?, Comment = ? where ID = ?"),
+         {Value::Text(input.date.toString(QStringLiteral("yyyy-MM-dd"))),
+          Value::Text(Stored(input.name1.trimmed(), encoded)),
+          Value::Text(Stored(input.name2.trimmed(), encoded)),
+          Value::Text(Stored(input.address1.trimmed(), encoded)),
+          Value::Text(Stored(input.address2.trimmed(), encoded)), text(input.city),
+          Value::Text(Stored(input.postal.trimmed(), encoded)), text(input.province),
+          text(input.country), Value::Integer(input.taxable ? 1 : 0), text(input.reference),
+          Value::Text(Crypto::Encode(input.clientFirstName.trimmed())),
+          Value::Text(Crypto::Encode(input.clientLastName.trimmed())), text(input.comment),
+          Value::Integer(invoice.id)},
+         1}};
+    return WriteIfAsShown("SaveHeaderRecord", invoice, batch, "UpdateHeaderFailed");
 }
 
 int64_t LineSessionTypeId(int64_t connection, int64_t lineId)
@@ -280,21 +332,17 @@ int64_t LineSessionTypeId(int64_t connection, int64_t lineId)
     return query.Next() ? query.Integer("ID") : 0;
 }
 
-bool StoreDetail(int64_t lineId, const DetailInput& input, const DetailCheck& checked)
+Change StoreDetail(int64_t lineId, const ShownInvoice& invoice, const DetailInput& input,
+                   const DetailCheck& checked)
 {
-    DBLib::UnitOfWork work = Work("SaveDetailRecord");
-    if (!work.Open())
-        return false;
-    const int64_t changed = work.Exec(
-        QStringLiteral("update TempInvoiceDetails set SessionDate = ?, SessionMinutes = ?, "
-                       "SessionType = ?, FeeCents = ? where ID = ?"),
-        {Value::Text(input.date.toString(QStringLiteral("yyyy-MM-dd"))),
-         Value::Integer(checked.minutes), Value::Text(input.sessionType.trimmed()),
-         Value::Integer(checked.feeCents), Value::Integer(lineId)});
-    if (changed >= 1)
-        return true;
-    work.Report(T("PrepareInvoices", "UpdateDetailFailed"), QString());
-    return false;
+    const Invoicing::Batch batch{
+        {QStringLiteral("update TempInvoiceDetails set SessionDate = ?, SessionMinutes = ?, "
+                        "SessionType = ?, FeeCents = ? where ID = ? and InvoiceID = ?"),
+         {Value::Text(input.date.toString(QStringLiteral("yyyy-MM-dd"))),
+          Value::Integer(checked.minutes), Value::Text(input.sessionType.trimmed()),
+          Value::Integer(checked.feeCents), Value::Integer(lineId), Value::Integer(invoice.id)},
+         1}};
+    return WriteIfAsShown("SaveDetailRecord", invoice, batch, "UpdateDetailFailed");
 }
 
 } // namespace PrepareInvoices

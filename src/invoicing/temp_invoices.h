@@ -5,6 +5,7 @@
 
 #include "foundation/invoice_records.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -26,22 +27,42 @@ struct TempInvoiceHeaderRecord {
     QString ProvReference, ClientFirstName, ClientLastName, Comment;
     int64_t MultipleClients = 0;
     int64_t Encrypted = 0;
+    QByteArray Digest; // of the stored row, from the read that gave these values
 };
 
 // A prepared line as the review holds it (InvoiceID names its prepared invoice).
-using TempInvoiceDetailRecord = InvoicePrintDetail;
+struct TempInvoiceDetailRecord : InvoicePrintDetail {
+    QByteArray Digest; // of the stored row, from the read that gave these values
+};
 
 // Each opens and closes the main connection; the number of records, 0 after a reported
 // failure (the records read so far stay).
 int64_t LoadHeaderRecords(std::vector<TempInvoiceHeaderRecord>& records);
 int64_t LoadDetailRecords(std::vector<TempInvoiceDetailRecord>& records);
 
-// Deletes the invoice and its lines in one transaction. True when the invoice was there (an
-// invoice without lines too); false after the report when not or when a statement failed.
-bool DeleteTempInvoice(int64_t invoiceId);
-// Deletes the line, and with alsoInvoice its invoice, in one transaction; true when each was
-// there.
-bool DeleteTempLine(int64_t lineId, int64_t invoiceId, bool alsoInvoice);
+// A prepared invoice as the review showed it: its number, and a digest of its header row and of
+// its lines as they were read. The numbers start at 1 again with every preparation (in this
+// program or in a second one on the same file), so a number alone names no invoice: a change
+// writes only while the file holds the invoice as shown.
+struct ShownInvoice {
+    int64_t id = 0;
+    QByteArray digest;
+    bool operator==(const ShownInvoice&) const = default;
+};
+// The invoice with those of the lines that are its own.
+ShownInvoice InvoiceAsShown(const TempInvoiceHeaderRecord& invoice,
+                            const std::vector<TempInvoiceDetailRecord>& lines);
+
+enum class Change {
+    Done,
+    NotAsShown, // the invoice is gone or another since it was shown: nothing written, no box
+    Failed      // reported
+};
+
+// Deletes the invoice and its lines in one transaction.
+Change DeleteTempInvoice(const ShownInvoice& invoice);
+// Deletes the line of the invoice, and with alsoInvoice the invoice, in one transaction.
+Change DeleteTempLine(int64_t lineId, const ShownInvoice& invoice, bool alsoInvoice);
 
 // An invoice header as the editor holds it (texts plain; stored encoded where Encrypted says).
 struct HeaderInput {
@@ -94,8 +115,9 @@ DetailCheck CheckDetailInput(const DetailInput& input, const QDate& today,
 // opened: the line's own SessionTypeID first (a new type changes the text only); 0 when none.
 int64_t LineSessionTypeId(int64_t connection, int64_t lineId);
 
-// One update of the invoice's or line's row; false after the report when no row changed.
-bool StoreHeader(int64_t invoiceId, int64_t encrypted, const HeaderInput& input);
-bool StoreDetail(int64_t lineId, const DetailInput& input, const DetailCheck& checked);
+// One update of the invoice's row, or of its line's, in one transaction.
+Change StoreHeader(const ShownInvoice& invoice, int64_t encrypted, const HeaderInput& input);
+Change StoreDetail(int64_t lineId, const ShownInvoice& invoice, const DetailInput& input,
+                   const DetailCheck& checked);
 
 } // namespace PrepareInvoices

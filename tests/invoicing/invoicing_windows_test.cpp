@@ -2,6 +2,7 @@
 #include "invoicing/form_invoicing.h"
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/form_prepare_invoices_state.h"
+#include "invoicing/invoice_preparation.h"
 #include "invoicing_fixture.h"
 #include "support/database.h"
 #include "support/date_typing.h"
@@ -26,6 +27,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace InvoicingTests {
@@ -162,7 +164,7 @@ TEST_F(WindowsTest, DeletingTheOnlyLineDeletesItsInvoiceAndTheLastOneClosesTheWi
     EXPECT_EQ(Windows::OpenCount(), 1);
 }
 
-TEST_F(WindowsTest, DeletingAnInvoiceThatIsGoneIsReportedAndTheViewsReload)
+TEST_F(WindowsTest, DeletingAnInvoiceThatIsGoneIsToldAndTheViewsReload)
 {
     OpenAndPrepare();
     ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails where InvoiceID = 1; delete from "
@@ -170,7 +172,8 @@ TEST_F(WindowsTest, DeletingAnInvoiceThatIsGoneIsReportedAndTheViewsReload)
     Headers()->setCurrentItem(Headers()->topLevelItem(0));
     review.Answer(Platform::Answer::Yes);
     review.Click("DeleteHeaderButton");
-    EXPECT_TRUE(BoxShown(QStringLiteral("Deletion of invoice header failed")));
+    EXPECT_TRUE(BoxShown(Languages::Language("PrepareInvoices", "NotAsShownNotDeleted")));
+    EXPECT_FALSE(BoxShown(QStringLiteral("Deletion of invoice header failed")));
     EXPECT_EQ(Headers()->topLevelItemCount(), 2);
 }
 
@@ -731,6 +734,105 @@ TEST_F(WindowsTest, PreparingAgainClosesAnOpenEditorBeforeTheInvoicesAreNumbered
                   QStringLiteral("select Name1 from TempInvoiceHeaders where ID = 1"))),
               QStringLiteral("Ben"));
     EXPECT_EQ(Windows::OpenCount(), 2);
+}
+
+// A second copy of the program on the same file prepares again while the review stays open
+// here, and the temporary numbers start at 1 again: the invoice the review shows as 1 is now
+// another client's, or the same client's for another session. A save in an editor or a delete
+// made here writes nothing, says so in plain words (no fault's box), and the review then shows
+// the invoices as they are stored.
+TEST_F(WindowsTest, AChangeOfAnInvoicePreparedAgainElsewhereWritesNothing)
+{
+    struct Action {
+        const char* what;
+        const char* list;
+        const char* button;
+        const char* editor; // the editor the button opens; none for a delete
+        const char* field;
+        const char* refusal;
+    };
+    const Action actions[] = {
+        {"header saved", "HeaderList", "ModifyHeaderButton", "HeaderEditorWindow", "Name1",
+         "NotAsShownNotSaved"},
+        {"line saved", "DetailList", "ModifyDetailButton", "DetailEditorWindow", "Duration",
+         "NotAsShownNotSaved"},
+        {"invoice deleted", "HeaderList", "DeleteHeaderButton", nullptr, nullptr,
+         "NotAsShownNotDeleted"},
+        {"line deleted", "DetailList", "DeleteDetailButton", nullptr, nullptr,
+         "NotAsShownNotDeleted"},
+    };
+    // What the review shows as invoice 1 when the other copy prepares: Anna's invoice, or Ben's
+    // of another session than the one invoice 1 bills then.
+    enum class Shown { AnotherClients, AnotherSessions };
+    const auto bensEarlierSessions = [] {
+        ExecTestSQL(QStringLiteral("delete from SessionClients where SessionID in (select ID from "
+                                   "Sessions where Date < '2024-03-01'); delete from Sessions "
+                                   "where Date < '2024-03-01'"));
+    };
+    OpenAndPrepare();
+    for (const Action& a : actions) {
+        for (const Shown shownAsFirst : {Shown::AnotherClients, Shown::AnotherSessions}) {
+            SCOPED_TRACE(std::string(a.what) + (shownAsFirst == Shown::AnotherClients
+                                                    ? ", another client's"
+                                                    : ", another session's"));
+            bensEarlierSessions();
+            if (shownAsFirst == Shown::AnotherSessions)
+                AddSession(QStringLiteral("2024-02-20"), 600, 660, {{ben, 4000}});
+            review.Answer(Platform::Answer::Yes);
+            invoicingWindow.Click("PrepareButton");
+            ASSERT_NE(review.AttachWindow(Windows::PrepareInvoices), nullptr);
+            const QList<QTreeWidgetItem*> first =
+                Headers()->findItems(QStringLiteral("1"), Qt::MatchExactly, 0);
+            ASSERT_EQ(first.size(), 1);
+            Headers()->setCurrentItem(first.front());
+            Lines()->setCurrentItem(Lines()->topLevelItem(0));
+            EXPECT_EQ(first.front()->text(1).trimmed(), shownAsFirst == Shown::AnotherClients
+                                                            ? QStringLiteral("Anna Berg")
+                                                            : QStringLiteral("Ben Cole"));
+
+            // The other copy: an earlier session of Ben's takes the number 1.
+            AddSession(QStringLiteral("2024-02-19"), 600, 660, {{ben, 4100}});
+            desktop->answers = {Platform::Answer::Yes};
+            ASSERT_EQ(
+                Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+                Invoicing::PrepareResult::Prepared);
+            desktop->answers.clear();
+            const QString stored = Snapshot();
+            const int64_t invoices = CountRows(QStringLiteral("TempInvoiceHeaders"));
+
+            review.ForgetBoxes();
+            if (a.editor) {
+                ASSERT_NE(Modify(a.button, a.editor), nullptr);
+                editor.SetText(QLatin1String(a.field), QStringLiteral("45"));
+                editor.Click("SaveButton");
+                QApplication::processEvents();
+                EXPECT_EQ(Editor(a.editor), nullptr);
+            } else {
+                review.Answer(Platform::Answer::Yes);
+                review.Click(QLatin1String(a.button));
+            }
+            EXPECT_EQ(Snapshot(), stored);
+            const std::vector<QString> boxes = review.BoxTexts();
+            EXPECT_NE(std::find(boxes.begin(), boxes.end(),
+                                Languages::Language("PrepareInvoices", a.refusal)),
+                      boxes.end());
+            for (const QString& box : boxes) {
+                EXPECT_FALSE(box.contains(QStringLiteral("failed"))) << box.toStdString();
+                EXPECT_FALSE(box.contains(QStringLiteral("Restart"))) << box.toStdString();
+            }
+            // The review shows the invoices as stored, Ben's earlier session as invoice 1.
+            ASSERT_NE(Windows::Find(Windows::PrepareInvoices), nullptr);
+            ASSERT_EQ(Headers()->topLevelItemCount(), invoices);
+            const QList<QTreeWidgetItem*> now =
+                Headers()->findItems(QStringLiteral("1"), Qt::MatchExactly, 0);
+            ASSERT_EQ(now.size(), 1);
+            EXPECT_EQ(now.front()->text(1).trimmed(), QStringLiteral("Ben Cole"));
+            Headers()->setCurrentItem(now.front());
+            ASSERT_EQ(Lines()->topLevelItemCount(), 1);
+            EXPECT_EQ(Lines()->topLevelItem(0)->text(2), QStringLiteral("2024-02-19"));
+            EXPECT_TRUE(review.Enabled("ModifyHeaderButton"));
+        }
+    }
 }
 
 TEST_F(WindowsTest, TheStatusBarNamesNoModeTheWindowDoesNotHave)

@@ -5,6 +5,8 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 
+#include <functional>
+
 namespace InvoicingTests {
 namespace {
 
@@ -167,6 +169,31 @@ protected:
             Invoicing::PrepareResult::Prepared);
         DBLib::CloseAllDatabases();
     }
+    // The invoice as the review shows it when it reads the invoices now; only its number when
+    // there is none such.
+    static ShownInvoice Shown(int64_t id)
+    {
+        std::vector<TempInvoiceHeaderRecord> headers;
+        std::vector<TempInvoiceDetailRecord> lines;
+        LoadHeaderRecords(headers);
+        LoadDetailRecords(lines);
+        for (const TempInvoiceHeaderRecord& header : headers)
+            if (header.ID == id)
+                return InvoiceAsShown(header, lines);
+        return {id, {}};
+    }
+    // A box of the kind that names a fault of the program or the file.
+    bool FaultBoxShown() const
+    {
+        return BoxShown(QStringLiteral("failed")) || BoxShown(QStringLiteral("Restart"));
+    }
+    static const HeaderInput& AnyHeader()
+    {
+        static const HeaderInput input{
+            QDate(2024, 3, 14), "Anne", "Berg", "1 New Road", "",     "Dartmouth", "NS", "B2Y",
+            "Canada",           false,  "ref",  "Anne",       "Berg", "note"};
+        return input;
+    }
 };
 
 TEST_F(TempInvoicesTest, LoadsRecipientsDecodedOnlyWhereStoredEncoded)
@@ -189,21 +216,24 @@ TEST_F(TempInvoicesTest, LoadsRecipientsDecodedOnlyWhereStoredEncoded)
 TEST_F(TempInvoicesTest, DeletingRemovesAnInvoiceWithItsLinesOrNothing)
 {
     PrepareTwo();
-    // An invoice without lines is deleted all the same.
+    // An invoice shown without lines is deleted all the same.
     ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails where InvoiceID = 2"));
-    EXPECT_TRUE(DeleteTempInvoice(2));
+    const ShownInvoice second = Shown(2);
+    EXPECT_EQ(DeleteTempInvoice(second), Change::Done);
     EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 1);
     EXPECT_TRUE(desktop->boxes.empty());
-    // An invoice that is gone is a failure.
-    EXPECT_FALSE(DeleteTempInvoice(2));
-    EXPECT_TRUE(BoxShown(QStringLiteral("Deletion of invoice header failed")));
+    // An invoice that is gone is not deleted, and the caller tells it.
+    EXPECT_EQ(DeleteTempInvoice(second), Change::NotAsShown);
+    EXPECT_TRUE(desktop->boxes.empty());
 
     // A failing statement keeps both rows: the lines are not deleted without their invoice.
     FailOn(QStringLiteral("before delete"), QStringLiteral("TempInvoiceHeaders"));
     const QString before = Snapshot();
-    EXPECT_FALSE(DeleteTempInvoice(1));
+    EXPECT_EQ(DeleteTempInvoice(Shown(1)), Change::Failed);
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_FALSE(DeleteTempLine(LastID(QStringLiteral("TempInvoiceDetails")), 1, true));
+    EXPECT_TRUE(BoxShown(QStringLiteral("Deletion of invoice header failed")));
+    EXPECT_EQ(DeleteTempLine(LastID(QStringLiteral("TempInvoiceDetails")), Shown(1), true),
+              Change::Failed);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_TRUE(BoxShown(QStringLiteral("Deletion of invoice details failed")));
 }
@@ -214,10 +244,102 @@ TEST_F(TempInvoicesTest, DeletingALineTouchesOnlyThatLine)
     const int64_t second = QueryTestValue(QStringLiteral("select ID from TempInvoiceDetails "
                                                          "where InvoiceID = 2"))
                                .toLongLong();
-    EXPECT_TRUE(DeleteTempLine(second, 2, false));
+    const ShownInvoice invoice = Shown(2);
+    // A line is deleted only as a line of the invoice it was shown with.
+    EXPECT_EQ(DeleteTempLine(second, Shown(1), false), Change::Failed);
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceDetails")), 2);
+    EXPECT_EQ(DeleteTempLine(second, invoice, false), Change::Done);
     EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceDetails")), 1);
     EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 2);
-    EXPECT_FALSE(DeleteTempLine(second, 2, false));
+    EXPECT_EQ(DeleteTempLine(second, invoice, false), Change::NotAsShown);
+}
+
+// The temporary numbers start at 1 again with every preparation, here or in a second copy of
+// the program: a change of an invoice writes only while the file holds the invoice as shown,
+// header and lines, and otherwise nothing, with no fault's box.
+TEST_F(TempInvoicesTest, AChangeWritesOnlyWhileTheInvoiceIsStoredAsShown)
+{
+    PrepareTwo();
+    const int64_t cleo = AddClient(QStringLiteral("Cleo"), QStringLiteral("Dunn"), canada);
+    struct Behind {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Behind changes[] = {
+        {"prepared again, another client's invoice 1",
+         [&] {
+             AddSession(QStringLiteral("2024-02-01"), 600, 660, {{cleo, 5000}});
+             desktop->answers = {Platform::Answer::Yes};
+             ASSERT_EQ(
+                 Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+                 Invoicing::PrepareResult::Prepared);
+             DBLib::CloseAllDatabases();
+         }},
+        {"its line changed",
+         [] {
+             ExecTestSQL(QStringLiteral("update TempInvoiceDetails set SessionDate = "
+                                        "'2024-02-29' where InvoiceID = 1"));
+         }},
+        {"its header changed",
+         [] {
+             ExecTestSQL(
+                 QStringLiteral("update TempInvoiceHeaders set Comment = 'x' where ID = 1"));
+         }},
+        {"gone",
+         [] {
+             ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails; delete from "
+                                        "TempInvoiceHeaders"));
+         }},
+    };
+    struct Action {
+        const char* what;
+        std::function<Change(const ShownInvoice&, int64_t line)> run;
+    };
+    const DetailInput line{QDate(2024, 3, 1), QStringLiteral("50"), QStringLiteral("Couple"),
+                           QStringLiteral("90.00")};
+    const DetailCheck checked = CheckDetailInput(line, Today, 0);
+    const Action actions[] = {
+        {"header saved",
+         [](const ShownInvoice& i, int64_t) { return StoreHeader(i, 1, AnyHeader()); }},
+        {"line saved",
+         [&](const ShownInvoice& i, int64_t l) { return StoreDetail(l, i, line, checked); }},
+        {"invoice deleted", [](const ShownInvoice& i, int64_t) { return DeleteTempInvoice(i); }},
+        {"line deleted",
+         [](const ShownInvoice& i, int64_t l) { return DeleteTempLine(l, i, true); }},
+    };
+    for (const Behind& change : changes) {
+        for (const Action& action : actions) {
+            SCOPED_TRACE(std::string(action.what) + ", " + change.what);
+            desktop->answers = {Platform::Answer::Yes};
+            ASSERT_EQ(
+                Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+                Invoicing::PrepareResult::Prepared);
+            DBLib::CloseAllDatabases();
+            const ShownInvoice first = Shown(1);
+            const int64_t lineId =
+                QueryTestValue(
+                    QStringLiteral("select ID from TempInvoiceDetails where InvoiceID = 1"))
+                    .toLongLong();
+            change.make();
+            const QString before = Snapshot();
+            desktop->boxes.clear();
+            EXPECT_EQ(action.run(first, lineId), Change::NotAsShown);
+            EXPECT_EQ(Snapshot(), before);
+            EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
+            // Shown as it is now, the invoice takes the change.
+            if (CountRows(QStringLiteral("TempInvoiceHeaders")) > 0) {
+                const int64_t lineNow =
+                    QueryTestValue(
+                        QStringLiteral("select ID from TempInvoiceDetails where InvoiceID = 1"))
+                        .toLongLong();
+                EXPECT_EQ(action.run(Shown(1), lineNow), Change::Done);
+                EXPECT_NE(Snapshot(), before);
+            }
+            ExecTestSQL(QStringLiteral("delete from SessionClients where SessionID in (select ID "
+                                       "from Sessions where Date = '2024-02-01'); delete from "
+                                       "Sessions where Date = '2024-02-01'"));
+        }
+    }
 }
 
 TEST_F(TempInvoicesTest, SavedHeadersAreStoredInTheirRecipientsForm)
@@ -226,8 +348,8 @@ TEST_F(TempInvoicesTest, SavedHeadersAreStoredInTheirRecipientsForm)
     HeaderInput input{
         QDate(2024, 3, 14), " Anne ", "Berg", "1 New Road", "",         " Dartmouth ", "NS", "B2Y",
         "Canada",           false,    "ref",  "Anne",       "Berg-Lee", "note"};
-    ASSERT_TRUE(StoreHeader(1, 1, input));
-    ASSERT_TRUE(StoreHeader(2, 0, input));
+    ASSERT_EQ(StoreHeader(Shown(1), 1, input), Change::Done);
+    ASSERT_EQ(StoreHeader(Shown(2), 0, input), Change::Done);
     EXPECT_EQ(Crypto::Decode(QueryTestValue(QStringLiteral("select Name1 from TempInvoiceHeaders "
                                                            "where ID = 1"))),
               QStringLiteral("Anne"));
@@ -239,7 +361,11 @@ TEST_F(TempInvoicesTest, SavedHeadersAreStoredInTheirRecipientsForm)
     EXPECT_EQ(Crypto::Decode(QueryTestValue(QStringLiteral("select ClientlastName from "
                                                            "TempInvoiceHeaders where ID = 2"))),
               QStringLiteral("Berg-Lee"));
-    EXPECT_FALSE(StoreHeader(99, 1, input));
+    EXPECT_EQ(StoreHeader(Shown(99), 1, input), Change::NotAsShown);
+    EXPECT_FALSE(FaultBoxShown());
+    // A statement that fails is the fault it is.
+    FailOn(QStringLiteral("before update"), QStringLiteral("TempInvoiceHeaders"));
+    EXPECT_EQ(StoreHeader(Shown(1), 1, input), Change::Failed);
     EXPECT_TRUE(BoxShown(QStringLiteral("Update of invoice header failed")));
 }
 
@@ -250,11 +376,13 @@ TEST_F(TempInvoicesTest, SavedLinesKeepTheirCents)
                             QStringLiteral("1.234,50")};
     const DetailCheck check = CheckDetailInput(input, Today, 1);
     ASSERT_TRUE(check.ok);
-    ASSERT_TRUE(StoreDetail(1, input, check));
+    ASSERT_EQ(StoreDetail(1, Shown(1), input, check), Change::Done);
     EXPECT_EQ(QueryTestValue(QStringLiteral("select FeeCents || SessionMinutes || SessionType "
                                             "from TempInvoiceDetails where ID = 1")),
               QStringLiteral("12345050Couple"));
-    EXPECT_FALSE(StoreDetail(99, input, check));
+    EXPECT_FALSE(FaultBoxShown());
+    // A line that is not the invoice's is never written through it.
+    EXPECT_EQ(StoreDetail(99, Shown(1), input, check), Change::Failed);
     EXPECT_TRUE(BoxShown(QStringLiteral("Update of invoice details failed")));
 }
 
