@@ -146,6 +146,8 @@ bool PrepareInvoices()
     const PrepareResult result = PrepareInvoicesUpTo(cutoff, data.currencyId);
     if (result == PrepareResult::Prepared)
         OpenPrepareInvoicesForm();
+    else if (result == PrepareResult::NothingFound)
+        PrepareInvoices::ShowWhatIsLeft(); // the invoices prepared before are gone
     return result != PrepareResult::Stopped;
 }
 

@@ -26,6 +26,8 @@ std::vector<Route> EventRoutes()
         {EventProvidersChanged, Windows::Clients, Clients::ReloadProviderCombo},
         {EventTemplatesChanged, Windows::TemplatePicker, Main::OnTemplatesChanged},
         {EventSessionsChanged, Windows::Main, Main::RefreshSessions},
+        // A restore replaces the prepared invoices with the file.
+        {EventSessionsChanged, Windows::PrepareInvoices, PrepareInvoices::ShowWhatIsLeft},
         {EventSettingsChanged, Windows::Clients, Clients::RefreshFees},
         {EventSettingsChanged, Windows::Main, Main::ReloadSessionClients},
         {EventSettingsChanged, Windows::PrepareInvoices, PrepareInvoices::RefreshDetailList},

@@ -835,6 +835,48 @@ TEST_F(WindowsTest, AChangeOfAnInvoicePreparedAgainElsewhereWritesNothing)
     }
 }
 
+// One program: a preparation that finds nothing gives up the invoices prepared before, so the
+// review open over them closes, with an editor open in it, and nothing is left to save into.
+TEST_F(WindowsTest, APreparationThatFindsNothingClosesTheReviewAndItsEditors)
+{
+    struct Case {
+        const char* list;
+        const char* modify; // none: no editor open
+        const char* editor;
+        const char* field;
+    };
+    const Case cases[] = {{nullptr, nullptr, nullptr, nullptr},
+                          {"HeaderList", "ModifyHeaderButton", "HeaderEditorWindow", "Comment"},
+                          {"DetailList", "ModifyDetailButton", "DetailEditorWindow", "Duration"}};
+    OpenAndPrepare();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.editor ? c.editor : "no editor");
+        if (!Windows::Find(Windows::PrepareInvoices)) {
+            invoicingWindow.SetDate("PrepareDate", QDate(2024, 3, 15));
+            invoicingWindow.Click("PrepareButton");
+            ASSERT_NE(review.AttachWindow(Windows::PrepareInvoices), nullptr);
+        }
+        if (c.modify) {
+            auto* list = review.Find<QTreeWidget>(QLatin1String(c.list));
+            list->setCurrentItem(list->topLevelItem(0));
+            ASSERT_NE(Modify(c.modify, c.editor), nullptr);
+            editor.Type(QLatin1String(c.field), QStringLiteral("45"));
+        }
+        desktop->boxes.clear();
+        invoicingWindow.SetDate("PrepareDate", QDate(2024, 2, 1));
+        review.Answer(Platform::Answer::Yes);
+        invoicingWindow.Click("PrepareButton");
+        QApplication::processEvents();
+        EXPECT_TRUE(BoxShown(QStringLiteral("No sessions found for invoicing.")));
+        EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 0);
+        EXPECT_EQ(Windows::Find(Windows::PrepareInvoices), nullptr);
+        if (c.editor) {
+            EXPECT_EQ(Editor(c.editor), nullptr);
+        }
+        EXPECT_EQ(Windows::OpenCount(), 1);
+    }
+}
+
 TEST_F(WindowsTest, TheStatusBarNamesNoModeTheWindowDoesNotHave)
 {
     Invoicing::OpenForm_Invoicing();
