@@ -84,10 +84,8 @@ ReportOutput CreateClientReport(const QString& file, const std::vector<ClientRec
     const float half = doc.state.UsableWidth / 2;
     for (const ClientRecord& c : list) {
         ++doc.state.RecordCounter;
-        const std::vector<RowCell> identity{{15, QString::number(c.ID)},
-                                            {15, yesNo(c.Is_Active)},
-                                            {80, c.FirstName},
-                                            {0, c.LastName}};
+        const std::vector<RowCell> identity{
+            NumberCell(15, c.ID), {15, yesNo(c.Is_Active)}, {80, c.FirstName}, {0, c.LastName}};
         const std::vector<RowCell> identityHeadings{{15, T("Shared", "ID")},
                                                     {15, T("Shared", "Active")},
                                                     {80, T("Shared", "Firstname")},

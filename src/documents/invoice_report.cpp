@@ -118,11 +118,11 @@ ReportOutput CreateInvoiceReport(const QString& file, const std::vector<InvoiceP
                                   (encoded ? Crypto::Decode(h.Name2) : h.Name2);
         const QString client =
             Crypto::Decode(h.ClientFirstName) + QLatin1Char(' ') + Crypto::Decode(h.ClientLastName);
-        DataRow(doc, {{15, QString::number(h.InvoiceNumber)},
+        DataRow(doc, {NumberCell(15, h.InvoiceNumber),
                       {23, h.Date},
                       {60, recipient},
                       {60, client},
-                      {0, Lib::FormatCentsGrouped(h.TotalCents), "R"}});
+                      NumberCell(0, Lib::FormatCentsGrouped(h.TotalCents), "R")});
         doc.Ln(2);
         ++doc.state.RecordCounter;
         NoteWriterError(doc);

@@ -60,7 +60,7 @@ ReportOutput CreateProviderReport(const QString& file, const std::vector<Provide
         const std::vector<std::vector<RowCell>> nameHeadings{
             {{15, T("Shared", "ID")}, {0, T("Shared", "Name1")}},
             {{100, T("Shared", "Name2")}, {0, T("Reports", "Attention")}}};
-        const std::vector<std::vector<RowCell>> names{{{15, QString::number(p.ID)}, {0, p.Name1}},
+        const std::vector<std::vector<RowCell>> names{{NumberCell(15, p.ID), {0, p.Name1}},
                                                       {{100, p.Name2}, {0, p.CareOf}}};
         // The record's first headings in the darker grey.
         doc.Ln(5);

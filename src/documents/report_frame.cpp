@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace Reports {
 
@@ -199,10 +200,46 @@ void SetFillGrey(ReportDocument& doc, int64_t grey)
 }
 
 void DrawCell(ReportDocument& doc, float w, float h, const QString& text, float ln,
-              const char* align, bool fill)
+              const char* align, bool fill, int points)
 {
-    doc.Cell(w, h, Utf8(text), static_cast<int>(doc.state.CellBorder), ln, align,
+    if (points <= 0 || points >= doc.GetFontSizePt() || text.isEmpty()) {
+        doc.Cell(w, h, Utf8(text), static_cast<int>(doc.state.CellBorder), ln, align,
+                 fill ? static_cast<int>(doc.state.HeadingFill) : 0, 0);
+        return;
+    }
+    // The cell itself at the row's size (its fill, its page break), the number on the row's
+    // baseline, so that the row reads as one line.
+    if (w == 0)
+        w = doc.GetPageWidth() - doc.GetRightMargin() - doc.GetX();
+    const float rowFontSize = doc.GetFontSize();
+    doc.Cell(w, h, std::string(), static_cast<int>(doc.state.CellBorder), 0, align,
              fill ? static_cast<int>(doc.state.HeadingFill) : 0, 0);
+    const float right = doc.GetX();
+    const float top = doc.GetY();
+    const float left = right - w;
+    const int rowPoints = doc.GetFontSizePt();
+    doc.SetFontSize(points);
+    const std::string number = Utf8(text);
+    const float textWidth = static_cast<float>(doc.GetStringWidth(number, 1));
+    float dx = doc.GetCellMargin();
+    if (std::string_view(align) == "R")
+        dx = w - doc.GetCellMargin() - textWidth;
+    else if (std::string_view(align) == "C")
+        dx = (w - textWidth) / 2;
+    doc.Text(left + dx, top + 0.5f * h + 0.3f * rowFontSize, number);
+    doc.SetFontSize(rowPoints);
+    if (ln > 0)
+        doc.SetXY(ln == 1 ? doc.GetLeftMargin() : left, top + h);
+}
+
+RowCell NumberCell(float width, int64_t number, const char* align)
+{
+    return NumberCell(width, QString::number(number), align);
+}
+
+RowCell NumberCell(float width, const QString& number, const char* align)
+{
+    return {width, number, align, true};
 }
 
 namespace {
@@ -238,7 +275,7 @@ std::vector<PlacedCell> Sequence(float x, const std::vector<RowCell>& cells, boo
 {
     std::vector<PlacedCell> placed;
     for (const RowCell& cell : cells) {
-        placed.push_back({x, cell.width, cell.text, cell.align});
+        placed.push_back({x, cell.width, cell.text, cell.align, nullptr, 0, cell.whole});
         x += cell.width + (gaps ? 1.0f : 0.0f);
     }
     return placed;
@@ -256,7 +293,7 @@ void DrawLaid(ReportDocument& doc, const std::vector<LaidCell>& laid, float heig
             UseFont(doc, column.cell);
             DrawCell(doc, column.cell.width, height,
                      line < column.lines.size() ? column.lines[line] : QString(),
-                     i + 1 == laid.size() ? 1 : 0, column.cell.align, filled);
+                     i + 1 == laid.size() ? 1 : 0, column.cell.align, filled, column.points);
         }
     }
 }
@@ -271,6 +308,28 @@ void KeepRowTogether(ReportDocument& doc, std::vector<LaidCell>& laid, float hei
     KeepTogether(doc, static_cast<float>(lineCount) * height);
     for (LaidCell& column : laid) // a new page may have moved the row's start
         column.cell.x += doc.GetX() - x;
+}
+
+// The largest size below the current one at which the text stands on one line of the width; 0
+// when there is none.
+int WholeSize(ReportDocument& doc, const QString& text, float width)
+{
+    const int points = doc.GetFontSizePt();
+    const double units = doc.GetStringWidth(Utf8(text), 0);
+    const double room = width - doc.GetCellMargin();
+    if (points <= 1 || units <= 0 || room <= 0)
+        return 0;
+    // The width grows with the size; the writer's own wrapping has the last word.
+    int size =
+        std::clamp(static_cast<int>(std::floor(room * 1000.0 * doc.GetScaleFactor() / units)) + 1,
+                   1, points - 1);
+    for (; size >= 1; --size) {
+        doc.SetFontSize(size);
+        if (WrapLines(doc, text, width).size() == 1)
+            break;
+    }
+    doc.SetFontSize(points);
+    return std::max(size, 0);
 }
 
 } // namespace
@@ -331,7 +390,13 @@ std::vector<LaidCell> LayCells(ReportDocument& doc, const std::vector<PlacedCell
         const float wrapWidth =
             Touching(doc, cells, i, cell.width) ? cell.width - doc.GetCellMargin() : cell.width;
         std::vector<QString> lines = WrapLines(doc, cell.text, wrapWidth);
-        laid.push_back({std::move(cell), std::move(lines)});
+        int points = 0;
+        if (cell.whole && lines.size() > 1) {
+            points = WholeSize(doc, cell.text, wrapWidth);
+            if (points > 0)
+                lines = {cell.text};
+        }
+        laid.push_back({std::move(cell), std::move(lines), points});
     }
     return laid;
 }

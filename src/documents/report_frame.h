@@ -130,9 +130,10 @@ void SetFillGrey(ReportDocument& doc, int64_t grey);
 // may wrap is drawn with Row or PlacedRow, which grow the row to its longest cell.
 void Cell(ReportDocument& doc, float w, float h, const QString& text, float ln,
           const char* align = "L", bool fill = false);
-// A cell as the writer draws it, its text already fitted to the width: nothing wraps.
+// A cell as the writer draws it, its text already fitted to the width: nothing wraps. With
+// points (below the current size) the text is a number set smaller, on the line of the rest.
 void DrawCell(ReportDocument& doc, float w, float h, const QString& text, float ln,
-              const char* align, bool fill);
+              const char* align, bool fill, int points = 0);
 // The text wrapped over lines of height h in width w (0 reaches the right margin), from x;
 // continues across page breaks; y ends below it, x at the left margin.
 void Paragraph(ReportDocument& doc, float w, float h, const QString& text, const char* align = "",
@@ -144,7 +145,11 @@ struct RowCell {
     float width;
     QString text;
     const char* align = "L";
+    bool whole = false; // a number: see PlacedCell
 };
+// A cell that holds a number.
+RowCell NumberCell(float width, int64_t number, const char* align = "L");
+RowCell NumberCell(float width, const QString& number, const char* align = "L");
 // A row of cells 1 mm apart (gaps) or touching, from x; the last cell ends the line. A text
 // too wide for its cell wraps within it and the row grows to the longest, every line of it
 // height tall and filled alike; a row of several lines starts a new page when it would not fit.
@@ -156,6 +161,10 @@ float RowHeight(ReportDocument& doc, const std::vector<RowCell>& cells, float he
 // One cell of a row at a place of its own: from x, width wide (0 reaches the right margin), in the
 // data font of its style at size points (0: the data font size). A style of nullptr keeps the
 // current font; a row's cells all name a style or none does.
+//
+// A whole cell holds a number, which is never broken over two lines: too wide for its cell, it
+// is set smaller, just enough to stand on one line, while the cell, its row and the other
+// columns keep their sizes (so a page holds as many rows whatever the numbers' lengths).
 struct PlacedCell {
     float x;
     float width;
@@ -163,6 +172,7 @@ struct PlacedCell {
     const char* align = "L";
     const char* style = nullptr;
     int64_t size = 0;
+    bool whole = false;
 };
 // A text too wide for its cell first takes the room its neighbour on the row leaves free: the
 // border between two neighbouring cells moves (the gap between them stays), as little as lets
@@ -176,6 +186,7 @@ float NeededWidth(ReportDocument& doc, const PlacedCell& cell, bool touching);
 struct LaidCell {
     PlacedCell cell;
     std::vector<QString> lines;
+    int points = 0; // the smaller size a whole cell's number is set in; 0: the cell's font
 };
 // The cells each wrapped within its width (the far cell margin kept where the next cell touches).
 std::vector<LaidCell> LayCells(ReportDocument& doc, const std::vector<PlacedCell>& cells);

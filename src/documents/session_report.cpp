@@ -169,10 +169,10 @@ ReportOutput CreateSessionReport(const QString& file, const std::vector<SessionR
                                             {0, T("Shared", "SessionType")}};
         const std::vector<RowCell> names{{77, QLatin1Char(' ') + clients, "C"},
                                          {0, QLatin1Char(' ') + therapists, "C"}};
-        const std::vector<RowCell> data{{15, QString::number(s.ID)},
+        const std::vector<RowCell> data{NumberCell(15, s.ID),
                                         {30, s.Date},
-                                        {30, Lib::StartTimeText(s.StartMinutes)},
-                                        {30, QString::number(s.EndMinutes - s.StartMinutes)},
+                                        NumberCell(30, Lib::StartTimeText(s.StartMinutes)),
+                                        NumberCell(30, s.EndMinutes - s.StartMinutes),
                                         {0, s.SessionType}};
         // The headings stay with the session's data row and the first line of its names.
         float block = HeadingRowHeight(doc, headings) + 1 + DataRowHeight(doc, data) + 2 + 5;

@@ -40,10 +40,10 @@ void DrawSessionBlock(ReportDocument& doc, const SessionRecord& s, float notesGa
          {0, TherapistsHeading(c, s.TherapistCount), "C"}},
         6, true);
     doc.Ln(2);
-    DataRow(doc, {{15, QString::number(s.ID)},
+    DataRow(doc, {NumberCell(15, s.ID),
                   {30, s.Date},
-                  {30, Lib::StartTimeText(s.StartMinutes)},
-                  {30, QString::number(s.EndMinutes - s.StartMinutes)},
+                  NumberCell(30, Lib::StartTimeText(s.StartMinutes)),
+                  NumberCell(30, s.EndMinutes - s.StartMinutes),
                   {0, s.SessionType}});
     doc.Ln(2);
     SideBySide(doc, 77, s.Clients, s.Therapists, 5);

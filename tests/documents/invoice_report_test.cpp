@@ -99,17 +99,18 @@ TEST_F(InvoiceReportTest, TheListWithBothSeparators)
     EXPECT_EQ(PdfInfo(file).value("Title"), "Invoice Report");
     for (const char* expected :
          {"Sort by: Number", "Cutoff date: 2024-06-30", "Inv. #", "Bill to", "Client", "Net total",
-          "Alpha Insurance Claims", "Anna Zimmer", "123.45", "0.00", "30,000,000.5", "Records: 3"})
+          "Alpha Insurance Claims", "Anna Zimmer", "123.45", "0.00", "30,000,000.50", "Records: 3"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(text.contains("Late"));
-    // The total ends at the right margin. In 12 pt the largest is wider than its 28 mm column
-    // and wraps within it.
+    // The total ends at the right margin. In 12 pt the largest is wider than its 28 mm column:
+    // it is set smaller and stands whole in it, on its row's line.
     const auto words = PdfWords(file);
     const PdfWord total = FindWord(words, "123.45");
     EXPECT_NEAR(total.xMax, 200 - 1, 0.6);
-    const PdfWord large = FindWord(words, "30,000,000.5");
+    const PdfWord large = FindWord(words, "30,000,000.50");
     EXPECT_GE(large.xMin, 200 - 28 + 1 - 0.05);
-    EXPECT_NEAR(FindWord(words, "0", large.page).yMin, large.yMin + 5, 0.1);
+    EXPECT_LE(large.xMax, 200 - 1 + 0.05);
+    EXPECT_NEAR(large.yMax, FindWord(words, "Alpha", large.page).yMax, 0.3);
 
     settings.DecimalSeparator = 1;
     settings.UseClientNaming = 0;
@@ -118,7 +119,7 @@ TEST_F(InvoiceReportTest, TheListWithBothSeparators)
     EXPECT_TRUE(file.endsWith("/Rechnungsreport.PDF"));
     text = CheckedPdfText(file);
     for (const char* expected : {"Rechnungs-Report", "Re. Nr.", "Rechnungsempfänger", "Patient",
-                                 "Nettosumme", "123,45", "0,00", "30.000.000,5"})
+                                 "Nettosumme", "123,45", "0,00", "30.000.000,50"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 
