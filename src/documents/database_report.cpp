@@ -24,7 +24,10 @@ ReportOutput CreateDatabaseReport(const QString& file,
     for (const DatabaseTableEntry& table : tables) {
         // The descriptions stand clear of the right-aligned counts.
         Row(doc,
-            {{50, table.TableName}, {30, table.RecordCount, "R"}, {8, QString()}, {0, table.Info}},
+            {{50, table.TableName},
+             NumberCell(30, table.RecordCount, "R"),
+             {8, QString()},
+             {0, table.Info}},
             5, false);
         doc.Ln(5);
         ++doc.state.RecordCounter;

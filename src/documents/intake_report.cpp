@@ -63,6 +63,12 @@ PlacedCell Value(float x, float w, const QString& text, const char* align = "L")
     return {x, w, text, align, "B"};
 }
 
+// A value that holds a number: set smaller rather than broken.
+PlacedCell Number(float x, float w, const QString& text)
+{
+    return {x, w, text, "R", "B", 0, true};
+}
+
 using Rows = std::vector<std::vector<LaidCell>>;
 
 // Each row's cells share the room and are wrapped once: its height and its drawing use the lines.
@@ -147,22 +153,21 @@ ReportOutput CreateIntakeReport(const QString& file, const std::vector<ClientRec
         PlacedCell intakeDate = Value(L + 170, 0, c.IntakeDate);
         SetWholeSize(doc, intakeDate);
         const Rows identity = Laid(
-            doc,
-            {{Label(L, 25, colon(T("Shared", "ID"))),
-              // At least six digits, never cut.
-              Value(L + 25, 28, QString::number(c.ID).rightJustified(6, QLatin1Char('0')), "R"),
-              Label(L + 53, 24, colon(T("Shared", "Name"))),
-              Value(L + 80, 65,
-                    c.LastName.trimmed() + QStringLiteral(", ") + c.FirstName.trimmed()),
-              Label(L + 145, 23, colon(T("Shared", "Active"))),
-              Value(L + 170, 0, c.Is_Active == 1 ? T("Shared", "Yes") : T("Shared", "No"))},
-             {Label(L, 25, QStringLiteral("DoB:")), Value(L + 25, 28, c.BirthDate, "R"),
-              Label(L + 53, 24, colon(T("Shared", "Gender"))), Value(L + 80, 65, c.Gender),
-              Label(L + 145, 23, colon(T("Shared", "Salutation"))),
-              Value(L + 170, 0, c.Salutation)},
-             {Label(L + 80, 88, colon(T("Shared", "IntakeDate"))), intakeDate},
-             {Label(L, 25, colon(T("Shared", "ReferredBy"))), Value(L + 28, 0, c.ReferredBy)},
-             {Label(L, 25, colon(T("Shared", "Physician"))), Value(L + 28, 0, c.Physician)}});
+            doc, {{Label(L, 25, colon(T("Shared", "ID"))),
+                   // At least six digits, never cut nor broken.
+                   Number(L + 25, 28, QString::number(c.ID).rightJustified(6, QLatin1Char('0'))),
+                   Label(L + 53, 24, colon(T("Shared", "Name"))),
+                   Value(L + 80, 65,
+                         c.LastName.trimmed() + QStringLiteral(", ") + c.FirstName.trimmed()),
+                   Label(L + 145, 23, colon(T("Shared", "Active"))),
+                   Value(L + 170, 0, c.Is_Active == 1 ? T("Shared", "Yes") : T("Shared", "No"))},
+                  {Label(L, 25, QStringLiteral("DoB:")), Value(L + 25, 28, c.BirthDate, "R"),
+                   Label(L + 53, 24, colon(T("Shared", "Gender"))), Value(L + 80, 65, c.Gender),
+                   Label(L + 145, 23, colon(T("Shared", "Salutation"))),
+                   Value(L + 170, 0, c.Salutation)},
+                  {Label(L + 80, 88, colon(T("Shared", "IntakeDate"))), intakeDate},
+                  {Label(L, 25, colon(T("Shared", "ReferredBy"))), Value(L + 28, 0, c.ReferredBy)},
+                  {Label(L, 25, colon(T("Shared", "Physician"))), Value(L + 28, 0, c.Physician)}});
         // The identity rows stay on one page.
         BlockBreak(doc, 0, RowsHeight(identity));
         DrawRows(doc, identity);

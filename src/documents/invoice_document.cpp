@@ -89,6 +89,7 @@ struct Line {
     const char* align;
     const char* style;
     bool fill;
+    int points; // a number set smaller to stand whole
 };
 
 class Sheet {
@@ -105,7 +106,7 @@ public:
             for (std::size_t i = 0; i < count && (fill || i < cell.lines.size()); ++i)
                 lines_.push_back({cell.cell.x, y + static_cast<float>(i) * height, cell.cell.width,
                                   height, i < cell.lines.size() ? cell.lines[i] : QString(),
-                                  cell.cell.align, cell.cell.style, fill});
+                                  cell.cell.align, cell.cell.style, fill, cell.points});
         return static_cast<float>(count) * height;
     }
 
@@ -138,7 +139,8 @@ public:
             doc_.SetXY(line.x, line.y + shift);
             SetDataFont(doc_, line.style);
             // Row wrapped the line already.
-            DrawCell(doc_, line.width, line.height, line.text, 0, line.align, line.fill);
+            DrawCell(doc_, line.width, line.height, line.text, 0, line.align, line.fill,
+                     line.points);
             bottom = std::max(bottom, line.y + shift + line.height);
         }
         lines_.clear();
@@ -191,11 +193,13 @@ float DataBlock(ReportDocument& doc, Sheet& sheet, float x, float y, int64_t num
         items.append({c.Text("Shared", "ProvRefAbbr"), r.reference});
     items.append(
         {c.ClientNaming() ? c.Text("Shared", "Client") : c.Text("Shared", "Patient"), r.client});
+    bool invoiceNumber = true; // the first item
     for (const auto& [label, value] : items) {
         // The label at the left of the pair's 70 mm, its value ending at the right; when both
         // do not fit, the label keeps half the pair at most.
         std::vector<PlacedCell> pair{{x, 35, label + QLatin1Char(':'), "L", ""},
-                                     {x + 35, 35, value, "R", ""}};
+                                     {x + 35, 35, value, "R", "", 0, invoiceNumber}};
+        invoiceNumber = false;
         pair[0].width = std::min(35.0f, NeededWidth(doc, pair[0], true));
         pair[1].x = x + pair[0].width;
         pair[1].width = 70 - pair[0].width;
@@ -270,7 +274,7 @@ float LineTable(ReportDocument& doc, Sheet& sheet, float y, float uw, const Amou
     y += 4;
     return y + sheet.Row(y,
                          {{L, 30, Unquoted(line.SessionDate), "L", ""},
-                          {L + 31, 20, QString::number(line.SessionMinutes), "R", ""},
+                          {L + 31, 20, QString::number(line.SessionMinutes), "R", "", 0, true},
                           {L + 52, typeWidth, Unquoted(line.SessionType), "L", ""},
                           {amountX, amounts.currency, header.Currency, "L", ""},
                           {amountX + amounts.currency, amounts.amount,

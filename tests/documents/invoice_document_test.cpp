@@ -122,6 +122,25 @@ TEST_F(DocumentTest, AmountsFollowTheDecimalSeparatorAndTheTaxIsTruncated)
     }
 }
 
+TEST_F(DocumentTest, TheMinutesOfNineDigitsStandWholeInTheirColumnOnTheirLine)
+{
+    header.InvoiceNumber = 123456789;
+    line.SessionMinutes = 999999999;
+    for (const int64_t size : {0, 11}) {
+        SCOPED_TRACE(size);
+        settings.DataFontSize = size;
+        const auto words = Write();
+        TestSupport::ExpectNoDocumentFaults(file, {});
+        EXPECT_FALSE(FindWord(words, "123456789").text.isEmpty());
+        // The minutes end 1 mm inside their 20 mm column, at 22 + 31 mm, on the line's baseline.
+        const PdfWord minutes = FindWord(words, "999999999");
+        ASSERT_FALSE(minutes.text.isEmpty());
+        EXPECT_GE(minutes.xMin, 22 + 31 - 0.05);
+        EXPECT_NEAR(minutes.xMax, 22 + 31 + 20 - 1, 0.1);
+        EXPECT_NEAR(minutes.yMax, FindWord(words, "2024-03-01").yMax, 0.5);
+    }
+}
+
 TEST_F(DocumentTest, AnInvoiceThatIsNotTaxableCarriesNoTax)
 {
     header.Taxable = 0;
