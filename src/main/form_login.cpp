@@ -4,6 +4,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/program_info.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/on_top_pause.h"
 #include "foundation/ui/window_frame.h"
 #include "foundation/ui/windows.h"
 #include "main/startup_trace.h"
@@ -148,6 +149,11 @@ QString OpenForm_Login()
 {
     auto* window = new LoginWindow;
     current = window;
+    // The first-run notice, still open beside it, must not bury the login when clicked into (to
+    // scroll to its German half, say): until the login is done the notice no longer stays on
+    // top, so the login does, in front of it. Minimising or closing the notice leaves the login
+    // and what was typed into it as they are.
+    const Windows::OnTopPause noticeBehind(Windows::Find(Windows::FirstRun));
 
     window->show();
     window->raise();

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
@@ -1202,6 +1203,12 @@ TEST_F(StartupFlow, ABoxOpensOverTheFirstRunNoticeNotBehindIt)
     WhenLoginOpens({Type(account.userName, account.password)});
     Main::OpenForm_Main();
     ASSERT_TRUE(Windows::IsOpen(Windows::FirstRun));
+    // Behind the login while it was open, the notice stays on top again, for the window system
+    // too.
+    const QWidget* notice = Windows::Find(Windows::FirstRun);
+    EXPECT_TRUE(notice->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_NE(notice->windowHandle(), nullptr);
+    EXPECT_TRUE(notice->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     Windows::Find(Windows::Main)->activateWindow();
     QApplication::processEvents();
 
