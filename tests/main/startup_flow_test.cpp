@@ -169,6 +169,28 @@ protected:
                                               : QStringLiteral("(no field)");
     }
 
+    // Makes the database file anew as the build before the named schema step made it.
+    void MakeFileBeforeStep(const char* stepName)
+    {
+        const auto& steps = MakeDB::SchemaSteps();
+        const auto step =
+            std::find_if(steps.begin(), steps.end(),
+                         [stepName](const MakeDB::SchemaStep& s) { return s.name == stepName; });
+        ASSERT_NE(step, steps.end()) << stepName;
+        DBLib::CloseAllDatabases();
+        ASSERT_TRUE(QFile::remove(database));
+        {
+            QFile file(database);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        constexpr int64_t connection = 9997;
+        ASSERT_TRUE(DBLib::OpenDatabase(connection, database));
+        ASSERT_TRUE(DBLib::ExecSilently(
+            connection, MakeDB::CreationScript(MakeDB::ConfiguredInitialAccount(),
+                                               static_cast<size_t>(step - steps.begin()))));
+        DBLib::CloseDatabase(connection);
+    }
+
     QString folder;
     QString preferences;
     QString database;
@@ -899,29 +921,8 @@ TEST_F(StartupFlow, AFileFromBeforeTheSessionIndexesGetsThemAndStaysOurs)
 // every line of every invoice.
 TEST_F(StartupFlow, AFileWithoutTheInvoiceLineIndexGetsItAtItsStart)
 {
-    const auto& steps = MakeDB::SchemaSteps();
-    const auto indexStep =
-        std::find_if(steps.begin(), steps.end(), [](const MakeDB::SchemaStep& step) {
-            return step.name == "InvoiceLineIndex";
-        });
-    ASSERT_NE(indexStep, steps.end());
     const std::pair<const char*, std::function<void()>> cases[] = {
-        {"made by the build before",
-         [&] {
-             DBLib::CloseAllDatabases();
-             ASSERT_TRUE(QFile::remove(database));
-             {
-                 QFile file(database);
-                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             }
-             constexpr int64_t connection = 9997;
-             ASSERT_TRUE(DBLib::OpenDatabase(connection, database));
-             ASSERT_TRUE(DBLib::ExecSilently(
-                 connection,
-                 MakeDB::CreationScript(MakeDB::ConfiguredInitialAccount(),
-                                        static_cast<size_t>(indexStep - steps.begin()))));
-             DBLib::CloseDatabase(connection);
-         }},
+        {"made by the build before", [this] { MakeFileBeforeStep("InvoiceLineIndex"); }},
         {"index taken out", [] { TestSupport::ExecTestSQL("DROP INDEX InvoiceDetailsByInvoice"); }},
     };
     const QString byNumber =
@@ -953,24 +954,8 @@ TEST_F(StartupFlow, AFileWithoutTheInvoiceLineIndexGetsItAtItsStart)
 // the start is not undone by the next one.
 TEST_F(StartupFlow, AnOlderBuildsPrintedSharesGetTheirInvoicesAtItsStart)
 {
-    const auto& steps = MakeDB::SchemaSteps();
-    const auto sharesStep =
-        std::find_if(steps.begin(), steps.end(),
-                     [](const MakeDB::SchemaStep& step) { return step.name == "BilledShares"; });
-    ASSERT_NE(sharesStep, steps.end());
     Install(folder);
-    DBLib::CloseAllDatabases();
-    ASSERT_TRUE(QFile::remove(database));
-    {
-        QFile file(database);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    constexpr int64_t connection = 9997;
-    ASSERT_TRUE(DBLib::OpenDatabase(connection, database));
-    ASSERT_TRUE(DBLib::ExecSilently(
-        connection, MakeDB::CreationScript(MakeDB::ConfiguredInitialAccount(),
-                                           static_cast<size_t>(sharesStep - steps.begin()))));
-    DBLib::CloseDatabase(connection);
+    MakeFileBeforeStep("BilledShares");
     UseDatabaseFile(database);
 
     const int64_t country = TestSupport::Seed::Lookup("COU", "Canada").Add();
