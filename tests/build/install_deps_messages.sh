@@ -5,8 +5,11 @@
 # nothing is installed.
 set -euo pipefail
 source_dir=${1:?source folder}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+# Named as a practice may name the folder of its checkout.
+scratch="$root/Praxis O'Brien & Söhne"
+mkdir "$scratch"
 
 # A PATH with the commands install-deps and the tools it checks for use, without sudo, and the
 # stand-ins given as name=script pairs.
@@ -77,10 +80,12 @@ pmstatus:qpdf:60.0000:Configuring qpdf (amd64)
 pmstatus:qpdf:100.0000:Installed qpdf (amd64)
 Processing triggers for man-db (2.11.2-2) ...
 EOF
-apt_get_installing="[ \"\$1\" = update ] || cat '$scratch/apt-output'"
+# The stand-in finds the lines by a variable: the scratch path may hold a quote.
+apt_get_installing='[ "$1" = update ] || cat "$APT_OUTPUT"'
 shim=$(make_path root "dpkg-query=$nothing_installed" "locale=$german_locale" "id=echo 0" \
     "apt-get=$apt_get_installing")
-PATH="$shim" bash "$source_dir/scripts/install-deps" >"$scratch/out" 2>&1 ||
+APT_OUTPUT="$scratch/apt-output" PATH="$shim" bash "$source_dir/scripts/install-deps" \
+    >"$scratch/out" 2>&1 ||
     fail "as root: install-deps failed"
 for line in "  updating the package lists" "  downloading   0%  Retrieving file 1 of 2" \
     "  downloading  60%  Retrieving file 2 of 2" "  downloading 100%  Retrieving file 2 of 2" \
