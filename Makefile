@@ -1,4 +1,7 @@
 BUILD ?= build
+# The recipes get the build folder as a variable of their shell, not as text: its path may hold
+# a quote, a "$" or a backslash.
+export TANDREVO_BUILD := $(value BUILD)
 JOBS ?= $(shell nproc)
 # ON: a compiler warning fails the build (.ci/run sets it).
 WERROR ?= OFF
@@ -13,19 +16,19 @@ deps:
 
 # The generator is chosen by scripts/configure, after the packages are in place.
 configure: deps
-	@bash scripts/configure "$(BUILD)" -DTANDREVO_WERROR=$(WERROR) -DTANDREVO_BENCH=$(BENCH_FUZZ) \
-		-DTANDREVO_FUZZ=$(BENCH_FUZZ)
+	@bash scripts/configure "$${TANDREVO_BUILD}" -DTANDREVO_WERROR=$(WERROR) \
+		-DTANDREVO_BENCH=$(BENCH_FUZZ) -DTANDREVO_FUZZ=$(BENCH_FUZZ)
 
 build: configure
-	@cmake --build "$(BUILD)" -j $(JOBS)
+	@cmake --build "$${TANDREVO_BUILD}" -j $(JOBS)
 
 # The program alone, without the test programs.
 program: configure
-	@cmake --build "$(BUILD)" -j $(JOBS) --target tandrevo
+	@cmake --build "$${TANDREVO_BUILD}" -j $(JOBS) --target tandrevo
 
 # The program is a desktop one: without a graphical session Qt could only fail at its start.
 run: display program
-	"$(BUILD)/tandrevo"
+	"$${TANDREVO_BUILD}/tandrevo"
 
 display:
 	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}$${QT_QPA_PLATFORM:-}" ]; then \
@@ -35,23 +38,24 @@ display:
 	fi
 
 test: build
-	cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd "$${TANDREVO_BUILD}" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) \
+		--timeout 300
 
 bench:
 	@bash scripts/install-deps --bench
-	@bash scripts/configure "$(BUILD)-bench" -DCMAKE_BUILD_TYPE=Release -DTANDREVO_BENCH=ON \
-		-DTANDREVO_WERROR=$(WERROR)
-	@cmake --build "$(BUILD)-bench" -j $(JOBS) --target benchmarks
-	@for b in "$(BUILD)-bench"/bench/bench_*; do \
+	@bash scripts/configure "$${TANDREVO_BUILD}-bench" -DCMAKE_BUILD_TYPE=Release \
+		-DTANDREVO_BENCH=ON -DTANDREVO_WERROR=$(WERROR)
+	@cmake --build "$${TANDREVO_BUILD}-bench" -j $(JOBS) --target benchmarks
+	@for b in "$${TANDREVO_BUILD}-bench"/bench/bench_*; do \
 		[ -f "$$b" ] && [ -x "$$b" ] || continue; \
 		echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; \
 	done
 
 fuzz:
 	@bash scripts/install-deps --fuzz
-	@bash scripts/configure "$(BUILD)-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTANDREVO_FUZZ=ON \
-		-DTANDREVO_WERROR=$(WERROR)
-	@cmake --build "$(BUILD)-fuzz" -j $(JOBS) --target fuzzers
+	@bash scripts/configure "$${TANDREVO_BUILD}-fuzz" -DCMAKE_CXX_COMPILER=clang++ \
+		-DCMAKE_C_COMPILER=clang -DTANDREVO_FUZZ=ON -DTANDREVO_WERROR=$(WERROR)
+	@cmake --build "$${TANDREVO_BUILD}-fuzz" -j $(JOBS) --target fuzzers
 
 clean:
-	rm -rf "$(BUILD)" "$(BUILD)-bench" "$(BUILD)-fuzz"
+	rm -rf "$${TANDREVO_BUILD}" "$${TANDREVO_BUILD}-bench" "$${TANDREVO_BUILD}-fuzz"

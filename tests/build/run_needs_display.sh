@@ -24,14 +24,22 @@ for session in DISPLAY=:0 WAYLAND_DISPLAY=wayland-0 QT_QPA_PLATFORM=offscreen; d
     [ ! -s "$scratch/out" ] || fail "$session: the check said something"
 done
 
-# The check comes first in `make run`, before the packages are looked at, and the program it starts
-# is the one in the build folder, wherever that is (quoted: its path may hold a space).
+# The check comes first in `make run`, before the packages are looked at.
 "${without_session[@]}" make -n --no-print-directory -C "$source_dir" run BUILD="$scratch/build" \
     >"$scratch/out" 2>&1 || fail "make -n run failed"
 check_line=$(grep -n -m1 "needs a graphical session" "$scratch/out" | cut -d: -f1 || true)
 deps_line=$(grep -n -m1 "scripts/install-deps" "$scratch/out" | cut -d: -f1 || true)
 [ -n "$check_line" ] && [ -n "$deps_line" ] && [ "$check_line" -lt "$deps_line" ] ||
     fail "make run does not check first"
-[ "$(tail -n 1 "$scratch/out")" = "\"$scratch/build/tandrevo\"" ] || fail "make run starts another program"
+
+# The program it starts is the one in the build folder, whatever signs the folder's path holds
+# (the build is taken as done: a stand-in program notes that it started).
+build="$scratch/build O'Brien & \"Söhne\" \$HOME \\ \`id\` #1"
+mkdir -p "$build"
+printf '#!/bin/sh\n: >"$0.started"\n' >"$build/tandrevo"
+chmod +x "$build/tandrevo"
+"${without_session[@]}" QT_QPA_PLATFORM=offscreen make -s --no-print-directory -o program \
+    -C "$source_dir" run BUILD="$build" >"$scratch/out" 2>&1 || fail "make run failed"
+[ -f "$build/tandrevo.started" ] || fail "make run starts another program"
 
 echo "3 passed, 0 failed"
