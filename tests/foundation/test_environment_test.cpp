@@ -97,10 +97,11 @@ TEST(TestEnvironment, TheScreenIsTheOneTheTestsChose)
 
 // The two tests above, in a test program started from sessions that name the user's own folders
 // (a documents folder among them), scale the screen and its fonts, or keep the screen's file under
-// the path of a checkout in a folder with an umlaut, a space and brackets.
+// the path of a checkout in a folder with an umlaut, a quote, an ampersand, a space and brackets.
 TEST(TestEnvironment, ASessionsSettingsReachNeitherTheUsersFoldersNorTheScreen)
 {
-    const QString user = TestSupport::MakeFolder(QStringLiteral("Praxis Müller (2)/user"));
+    const QString user =
+        TestSupport::MakeFolder(QStringLiteral("Praxis O'Brien & Müller (2)/user"));
     TestSupport::WriteBytes(user + "/config/user-dirs.dirs",
                             "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(user) + "/Documents\"\n");
     for (const char* folder : {"Documents", "data", "cache", "state", "runtime"})
