@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The configure step wherever the folders lie: a checkout in a practice's folder whose name holds
 # a quote, an ampersand, an umlaut, brackets and "++", with its temporary folder inside its build
-# folder as the tests have it; a build folder whose name holds the shell's own signs; and a "#",
-# under which CMake cannot generate, told in one line before CMake starts.
+# folder as the tests have it, and its images compiled there; a build folder whose name holds the
+# shell's own signs; and a "#", under which CMake cannot generate, told in one line before CMake
+# starts.
 set -euo pipefail
 source_dir=${1:?source folder}
 scratch=$(mktemp -d)
@@ -13,7 +14,7 @@ fail() {
     exit 1
 }
 # A make started by `make test` must not join that make's jobs.
-quiet_make=(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s --no-print-directory)
+outside_make=(env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL)
 
 # A copy of the checkout without its build folders.
 copy_checkout() {
@@ -29,9 +30,15 @@ mkdir -p "$checkout/build/test-tmp"
 TMPDIR="$checkout/build/test-tmp" bash "$checkout/scripts/configure" build >"$scratch/out" 2>&1 ||
     fail "a checkout in \"$checkout\" did not configure"
 grep -q '^Qt6_DIR:PATH=/' "$checkout/build/CMakeCache.txt" || fail "Qt 6 was not found"
+# rcc reads the list of images, which names them by their paths in the checkout, as XML. The
+# target is the one Qt makes for the images of a static library.
+"${outside_make[@]}" cmake --build "$checkout/build" -j 2 --target tandrevo_resources_resources_1 \
+    >"$scratch/out" 2>&1 ||
+    fail "the images of a checkout in \"$checkout\" were not compiled"
 
 build="$scratch/build O'Brien & Söhne \$HOME \`id\` (2) ++"
-"${quiet_make[@]}" -C "$source_dir" configure BUILD="$build" >"$scratch/out" 2>&1 ||
+"${outside_make[@]}" make -s --no-print-directory -C "$source_dir" configure BUILD="$build" \
+    >"$scratch/out" 2>&1 ||
     fail "the build folder \"$build\" did not configure"
 [ -f "$build/CMakeCache.txt" ] || fail "another folder than \"$build\" was configured"
 
