@@ -311,9 +311,7 @@ TEST_F(StartupFlow, AStartRemovesWhatWritersLeftInTheOutputFolder)
         SCOPED_TRACE(output.toStdString());
         Install(folder);
         if (output == chosen)
-            TestSupport::ExecTestSQL("insert into Settings (KeyStr, ValueStr) values "
-                                     "('PDFOutputPath', '" +
-                                     output + "/')");
+            TestSupport::Seed::Setting("PDFOutputPath", output + "/").Add();
         const QStringList lookAlikes = {".Invoice_3.PDF.Ab12Cd", "Invoice_3.PDF.part-Ab12Cd",
                                         ".Invoice_3.PDF.part-Ab12C", "Invoice_2.PDF"};
         for (const QString& name : lookAlikes)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QString>
 
 #include <fontconfig/fontconfig.h>
 
@@ -110,8 +111,10 @@ protected:
         folder = TempPath("refused-fonts");
         QDir().mkpath(QString::fromStdString(folder + "/cache"));
         const std::string config = folder + "/fonts.conf";
-        const std::string xml = "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder +
-                                "</dir><cachedir>" + folder + "/cache</cachedir></fontconfig>\n";
+        // fontconfig reads the file as XML: the folder's path may hold an "&".
+        const std::string written = QString::fromStdString(folder).toHtmlEscaped().toStdString();
+        const std::string xml = "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + written +
+                                "</dir><cachedir>" + written + "/cache</cachedir></fontconfig>\n";
         PdfFixtures::WriteFile(config, Bytes(xml.begin(), xml.end()));
         qputenv("FONTCONFIG_FILE", QByteArray::fromStdString(config));
     }
