@@ -2,6 +2,7 @@
 
 #include "foundation/database.h"
 #include "foundation/languages.h"
+#include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/unwritten_invoices.h"
 #include "pdf/pdf.h"
@@ -56,6 +57,16 @@ void RemoveInterruptedInvoices(const Reports::ReportContext& context, const char
                 return base.starts_with(prefix) && IsNumber(base.substr(prefix.size()));
             });
         });
+}
+
+bool MayWriteInvoicesInto(const QString& folder)
+{
+    if (Lib::CanWriteToFolder(folder))
+        return true;
+    Platform::ShowMessage(Languages::Language("Shared", "Warning"),
+                          Languages::Language("Invoicing", "FolderNotWritable") + folder,
+                          Platform::Icon::Warning);
+    return false;
 }
 
 Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers)

@@ -6,6 +6,8 @@
 #include "documents/report_frame.h"
 #include "invoicing/invoice_batch.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +18,10 @@ namespace Invoicing {
 // (group, key) and a number, in whichever language was set when it ran. Every other file stays.
 void RemoveInterruptedInvoices(const Reports::ReportContext& context, const char* group,
                                const char* key);
+
+// False, after the box that names the folder, when no PDF can be written into it (missing, or
+// without the right to write): a run that could write none is refused before it begins.
+bool MayWriteInvoicesInto(const QString& folder);
 
 // The numbered invoices whose PDF is not written yet are recorded in the file
 // (foundation/unwritten_invoices.h) from the transaction that numbers them until a print or a

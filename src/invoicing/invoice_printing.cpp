@@ -288,15 +288,10 @@ PrintOutcome PrintInvoices(const InvoicingData& data, const QDate& upTo)
         return {};
     const Reports::ReportContext context = Reports::CurrentContext();
     Reports::TellOutputFolder(context);
-    if (Settings::Current().PDFOutputPath.trimmed().isEmpty()) {
-        const QString folder = Reports::OutputFolder(context);
-        if (!Lib::CanWriteToFolder(folder)) {
-            Platform::ShowMessage(T("Shared", "Warning"),
-                                  T("Invoicing", "FolderNotWritable") + folder,
-                                  Platform::Icon::Warning);
-            return {};
-        }
-    }
+    // A folder that takes no PDF, the one set as well as the default, is refused before
+    // anything is numbered: invoices stored without their PDFs would wait for a later run.
+    if (!MayWriteInvoicesInto(Reports::OutputFolder(context)))
+        return {};
     int64_t count = 0;
     int64_t waiting = 0;
     {

@@ -7,13 +7,16 @@
 #include "foundation/lib.h"
 
 #include "support/database.h"
+#include "support/failing_disk.h"
 #include "support/file_bytes.h"
+#include "support/read_only.h"
 #include "support/sync_log.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <optional>
 
@@ -206,15 +209,6 @@ TEST_F(PartlyWrittenTest, OneBlockedFileIsToldApartFromTheWrittenOnes)
                                   "could not be written - Reprint writes them: 2"));
 }
 
-TEST_F(PartlyWrittenTest, AMissingFolderWritesNoneAndSaysSo)
-{
-    folder = settings.PDFOutputPath;
-    ExpectTold([&] { settings.PDFOutputPath = outputFolder + QStringLiteral("/missing/"); },
-               {1, 2, 3},
-               QStringLiteral("These invoices were stored, but their PDFs could not be written - "
-                              "Reprint writes them: 1, 2, 3"));
-}
-
 TEST_F(PartlyWrittenTest, GermanTellsTheSameInGerman)
 {
     folder = settings.PDFOutputPath;
@@ -228,6 +222,60 @@ TEST_F(PartlyWrittenTest, GermanTellsTheSameInGerman)
                    QStringLiteral(": 1, 2\r\n\r\nDiese Rechnungen wurden gespeichert, ihre "
                                   "PDFs konnten aber nicht geschrieben werden - "
                                   "Druckwiederholung schreibt sie: 3"));
+}
+
+// An output folder set in the settings that takes no file, missing or read-only, is refused as
+// the default one is, before anything is numbered: nothing is stored, no PDF is written, and the
+// prepared invoices wait for a folder that can be written.
+TEST_F(PrintingTest, AnOutputFolderThatTakesNoFileIsRefusedBeforeAnythingIsNumbered)
+{
+    enum class Lock { None, Rights, ReadOnlyDisk, NoRight };
+    struct Case {
+        const char* name;
+        const char* folder; // under the test's output folder
+        Lock lock;
+    };
+    const Case cases[] = {
+        {"missing", "missing/", Lock::None},
+        {"read-only", "locked/", Lock::Rights},
+        {"on a read-only disk", "disk/", Lock::ReadOnlyDisk},
+        {"without the right to write", "shared", Lock::NoRight},
+    };
+    PrepareThree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = outputFolder + QLatin1Char('/') + QLatin1String(c.folder);
+        if (c.lock != Lock::None) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
+        std::optional<TestSupport::ReadOnlyPath> locked;
+        std::optional<TestSupport::FailingFolder> failing;
+        if (c.lock == Lock::Rights) {
+            locked.emplace(folder);
+            if (!locked->Holds())
+                continue; // the file system lets this user write whatever the rights
+        } else if (c.lock != Lock::None) {
+            failing.emplace(folder, c.lock == Lock::ReadOnlyDisk ? EROFS : EACCES, 0);
+        }
+        settings.PDFOutputPath = folder;
+        const QString before = Snapshot();
+        desktop->boxes.clear();
+
+        const PrintOutcome outcome = Print();
+
+        EXPECT_FALSE(outcome.stored);
+        EXPECT_TRUE(outcome.numbers.empty());
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].text,
+                  QStringLiteral("PDFs cannot be written to this folder - nothing was printed: ") +
+                      folder);
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 0);
+        EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 3);
+        EXPECT_EQ(TestSupport::RecordedUnwritten(), QString());
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 // A killed run's part files are removed whichever language it ran in, and so are those any
