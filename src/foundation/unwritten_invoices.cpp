@@ -1,13 +1,16 @@
 #include "foundation/unwritten_invoices.h"
 
 #include <algorithm>
-#include <iterator>
+#include <functional>
+#include <unordered_set>
 
 namespace UnwrittenInvoices {
 
 namespace {
 
 using DBLib::Value;
+
+constexpr QChar RunMark = QLatin1Char('@');
 
 QString KeyText()
 {
@@ -20,15 +23,25 @@ void Sort(std::vector<int64_t>& numbers)
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
 }
 
-// The numbers of the row; nothing when it cannot be read.
-std::optional<std::vector<int64_t>> InRow(int64_t connection)
+// Leaves out of the numbers those of the set; true when one went.
+bool LeaveOut(std::vector<int64_t>& numbers, const std::unordered_set<int64_t>& gone)
+{
+    const auto end = std::remove_if(numbers.begin(), numbers.end(),
+                                    [&gone](int64_t number) { return gone.contains(number); });
+    const bool changed = end != numbers.end();
+    numbers.erase(end, numbers.end());
+    return changed;
+}
+
+// The record of the row; nothing when it cannot be read.
+std::optional<Record> InRow(int64_t connection)
 {
     DBLib::Query row(connection, QStringLiteral("select ValueStr from Settings where KeyStr = ?"),
                      {Value::Text(KeyText())});
     const QString stored = row.Next() ? row.Text("ValueStr") : QString();
     if (!row.IsValid() || row.Failed())
         return std::nullopt;
-    return Split(stored);
+    return Parsed(stored);
 }
 
 // Whether the file still has the old table; nothing when it cannot be asked.
@@ -61,100 +74,199 @@ bool Exec(int64_t connection, const QString& sql, const DBLib::Params& params = 
     return DBLib::ExecSilently(connection, sql, params);
 }
 
-} // namespace
-
-QString Joined(const std::vector<int64_t>& numbers)
+// Changes the row's record in a transaction of its own, the written numbers leaving the old
+// table too; false, with nothing changed, when it could not be written.
+bool Change(int64_t connection, const std::vector<int64_t>& written,
+            const std::function<void(Record&)>& change)
 {
-    std::vector<int64_t> sorted = numbers;
-    Sort(sorted);
-    QStringList texts;
-    for (const int64_t number : sorted)
-        texts << QString::number(number);
-    return texts.join(QLatin1Char(','));
-}
-
-std::vector<int64_t> Split(const QString& stored)
-{
-    std::vector<int64_t> numbers;
-    for (const QString& text : stored.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool number = false;
-        const int64_t value = text.trimmed().toLongLong(&number);
-        if (number)
-            numbers.push_back(value);
-    }
-    Sort(numbers);
-    return numbers;
-}
-
-DBLib::Statement AddStatement(const std::vector<int64_t>& numbers)
-{
-    return {QStringLiteral("insert into Settings (KeyStr, ValueStr) values (?, ?) on conflict "
-                           "(KeyStr) do update set ValueStr = case when trim(ifnull(ValueStr, "
-                           "'')) = '' then excluded.ValueStr else ValueStr || ',' || "
-                           "excluded.ValueStr end"),
-            {Value::Text(KeyText()), Value::Text(Joined(numbers))}};
-}
-
-std::optional<std::vector<int64_t>> Recorded(int64_t connection)
-{
-    std::optional<std::vector<int64_t>> numbers = InRow(connection);
-    const std::optional<std::vector<int64_t>> old = InOldTable(connection);
-    if (!numbers || !old)
-        return std::nullopt;
-    numbers->insert(numbers->end(), old->begin(), old->end());
-    Sort(*numbers);
-    return numbers;
-}
-
-bool Remove(int64_t connection, const std::vector<int64_t>& numbers)
-{
-    if (numbers.empty())
-        return true;
     // Immediate: the row is read and written back with no other writer in between.
     if (!Exec(connection, QStringLiteral("begin immediate transaction")))
         return false;
-    const std::optional<std::vector<int64_t>> inRow = InRow(connection);
+    std::optional<Record> record = InRow(connection);
     const std::optional<bool> hasOldTable = HasOldTable(connection);
-    bool done = inRow && hasOldTable;
+    bool done = record && hasOldTable;
     if (done) {
-        // A run's whole list at once: looked up in order, not searched for each number.
-        std::vector<int64_t> gone = numbers;
-        Sort(gone);
-        std::vector<int64_t> left;
-        std::set_difference(inRow->begin(), inRow->end(), gone.begin(), gone.end(),
-                            std::back_inserter(left));
+        change(*record);
         // A row without numbers goes: a print that wrote every PDF leaves nothing behind.
-        done = left.empty() ? Exec(connection,
-                                   QStringLiteral("delete from Settings where "
-                                                  "KeyStr = ?"),
-                                   {Value::Text(KeyText())})
-                            : Exec(connection,
-                                   QStringLiteral("update Settings set ValueStr = ? where "
-                                                  "KeyStr = ?"),
-                                   {Value::Text(Joined(left)), Value::Text(KeyText())});
+        done = record->Empty()
+                   ? Exec(connection, QStringLiteral("delete from Settings where KeyStr = ?"),
+                          {Value::Text(KeyText())})
+                   : Exec(connection,
+                          QStringLiteral("insert into Settings (KeyStr, ValueStr) "
+                                         "values (?, ?) on conflict (KeyStr) do "
+                                         "update set ValueStr = excluded.ValueStr"),
+                          {Value::Text(KeyText()), Value::Text(Joined(*record))});
     }
-    for (size_t i = 0; done && *hasOldTable && i < numbers.size(); ++i)
+    for (size_t i = 0; done && *hasOldTable && i < written.size(); ++i)
         done = Exec(connection,
                     QStringLiteral("delete from %1 where InvoiceNumber = ?")
                         .arg(QString::fromLatin1(OldTable)),
-                    {Value::Integer(numbers[i])});
+                    {Value::Integer(written[i])});
     if (done && Exec(connection, QStringLiteral("commit transaction")))
         return true;
     Exec(connection, QStringLiteral("rollback transaction"));
     return false;
 }
 
+} // namespace
+
+bool Record::Empty() const
+{
+    return untimed.empty() && std::all_of(runs.begin(), runs.end(),
+                                          [](const Run& run) { return run.numbers.empty(); });
+}
+
+std::vector<int64_t> Record::Numbers() const
+{
+    std::vector<int64_t> numbers = untimed;
+    for (const Run& run : runs)
+        numbers.insert(numbers.end(), run.numbers.begin(), run.numbers.end());
+    Sort(numbers);
+    return numbers;
+}
+
+std::vector<Record::Candidate> Record::MayHaveAPdf() const
+{
+    std::vector<Candidate> candidates;
+    for (const Run& run : runs) {
+        const size_t count = std::min(run.numbers.size(), WrittenPerRecordChange);
+        for (size_t i = 0; i < count; ++i)
+            candidates.push_back({run.numbers[i], run.storedAtMs});
+    }
+    return candidates;
+}
+
+QString Joined(const Record& record)
+{
+    QStringList items;
+    for (const int64_t number : record.untimed)
+        items << QString::number(number);
+    for (const Run& run : record.runs) {
+        if (run.numbers.empty())
+            continue;
+        items << RunMark + QString::number(run.storedAtMs);
+        for (const int64_t number : run.numbers)
+            items << QString::number(number);
+    }
+    return items.join(QLatin1Char(','));
+}
+
+Record Parsed(const QString& stored)
+{
+    Record record;
+    std::unordered_set<int64_t> seen;
+    std::vector<int64_t>* into = &record.untimed;
+    for (const QStringView item : QStringView(stored).split(QLatin1Char(','))) {
+        const QStringView text = item.trimmed();
+        bool number = false;
+        if (text.startsWith(RunMark)) {
+            const int64_t time = text.mid(1).toLongLong(&number);
+            if (number) {
+                record.runs.push_back({time, {}});
+                into = &record.runs.back().numbers;
+            }
+            continue;
+        }
+        const int64_t value = text.toLongLong(&number);
+        if (number && seen.insert(value).second)
+            into->push_back(value);
+    }
+    Sort(record.untimed);
+    for (Run& run : record.runs)
+        Sort(run.numbers);
+    std::erase_if(record.runs, [](const Run& run) { return run.numbers.empty(); });
+    return record;
+}
+
+DBLib::Statement AddStatement(const std::vector<int64_t>& numbers, int64_t storedAtMs)
+{
+    std::vector<int64_t> sorted = numbers;
+    Sort(sorted);
+    return {QStringLiteral("insert into Settings (KeyStr, ValueStr) values (?, ?) on conflict "
+                           "(KeyStr) do update set ValueStr = case when trim(ifnull(ValueStr, "
+                           "'')) = '' then excluded.ValueStr else ValueStr || ',' || "
+                           "excluded.ValueStr end"),
+            {Value::Text(KeyText()), Value::Text(Joined({{}, {{storedAtMs, sorted}}}))}};
+}
+
+std::optional<Record> Read(int64_t connection)
+{
+    std::optional<Record> record = InRow(connection);
+    const std::optional<std::vector<int64_t>> old = InOldTable(connection);
+    if (!record || !old)
+        return std::nullopt;
+    const std::vector<int64_t> numbers = record->Numbers();
+    for (const int64_t number : *old)
+        if (!std::binary_search(numbers.begin(), numbers.end(), number))
+            record->untimed.push_back(number);
+    Sort(record->untimed);
+    return record;
+}
+
+std::optional<std::vector<int64_t>> Recorded(int64_t connection)
+{
+    const std::optional<Record> record = Read(connection);
+    if (!record)
+        return std::nullopt;
+    return record->Numbers();
+}
+
+bool Settle(int64_t connection, const std::vector<int64_t>& written,
+            const std::vector<int64_t>& notWritten)
+{
+    if (written.empty() && notWritten.empty())
+        return true;
+    // A run's whole list at once: looked up in a set, not searched for each number.
+    const std::unordered_set<int64_t> gone(written.begin(), written.end());
+    const std::unordered_set<int64_t> failed(notWritten.begin(), notWritten.end());
+    return Change(connection, written, [&](Record& record) {
+        LeaveOut(record.untimed, gone);
+        for (Run& run : record.runs) {
+            LeaveOut(run.numbers, gone);
+            // Only what was recorded goes in front.
+            for (const int64_t number : run.numbers)
+                if (failed.contains(number))
+                    record.untimed.push_back(number);
+            LeaveOut(run.numbers, failed);
+        }
+        Sort(record.untimed);
+    });
+}
+
+bool Remove(int64_t connection, const std::vector<int64_t>& numbers)
+{
+    return Settle(connection, numbers);
+}
+
+bool Restamp(int64_t connection, const std::vector<int64_t>& numbers, int64_t storedAtMs)
+{
+    if (numbers.empty())
+        return true;
+    const std::unordered_set<int64_t> moved(numbers.begin(), numbers.end());
+    return Change(connection, {}, [&](Record& record) {
+        Run run{storedAtMs, {}};
+        for (const int64_t number : record.Numbers())
+            if (moved.contains(number))
+                run.numbers.push_back(number);
+        LeaveOut(record.untimed, moved);
+        for (Run& earlier : record.runs)
+            LeaveOut(earlier.numbers, moved);
+        std::erase_if(record.runs, [](const Run& r) { return r.numbers.empty(); });
+        record.runs.push_back(std::move(run));
+    });
+}
+
 std::optional<QStringList> CarryOverOldTable(int64_t connection)
 {
-    const std::optional<std::vector<int64_t>> numbers = Recorded(connection);
-    if (!numbers)
+    const std::optional<Record> record = Read(connection);
+    if (!record)
         return std::nullopt;
     using DBLib::SQLQuote;
     QStringList statements = {
         QStringLiteral("DELETE FROM Settings WHERE KeyStr = %1").arg(SQLQuote(KeyText()))};
-    if (!numbers->empty())
+    if (!record->Empty())
         statements << QStringLiteral("INSERT INTO Settings (KeyStr, ValueStr) VALUES (%1, %2)")
-                          .arg(SQLQuote(KeyText()), SQLQuote(Joined(*numbers)));
+                          .arg(SQLQuote(KeyText()), SQLQuote(Joined(*record)));
     return statements;
 }
 

@@ -8,12 +8,23 @@
 // always had, which is how other programs and older versions know it. The settings window
 // neither shows nor saves the row (Settings::BuildSettingsSQL keeps it). The version before kept
 // them in a table of their own, which the upgrade carries over into the row and drops.
+//
+// A run that writes PDFs (a print, or the writing of those a print left) comes first as a mark,
+// "@" and the time its numbers were stored in milliseconds since the epoch, followed by them:
+// "7,9,@1718000000123,300,301,302". Only a PDF made since that time can be the run's, so a file
+// of the same name left from before (an older print, then a backup restored) never counts. The
+// run writes its numbers in order and takes them out a few at a time; those it could not write go
+// in front of every mark, where no time is known and nothing counts as their PDF. So of a killed
+// run's numbers only the first few after its mark may have their PDF: the start looks at those few
+// files, never at one per number. An older version takes a mark for no number and keeps the
+// numbers.
 
 #include "foundation/lib_db.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -24,23 +35,54 @@ namespace UnwrittenInvoices {
 inline constexpr const char* Key = "UnwrittenInvoiceNumbers";
 // The table the version before kept them in.
 inline constexpr const char* OldTable = "UnwrittenInvoices";
+// How many PDFs a run writes before it takes them out of the record: the most a killed run can
+// leave recorded with their PDF written, and so the files the start looks at for each run.
+inline constexpr std::size_t WrittenPerRecordChange = 50;
 
-// The stored form of the numbers, and back: the numbers, each once, smallest first; what is no
-// number is left out.
-QString Joined(const std::vector<int64_t>& numbers);
-std::vector<int64_t> Split(const QString& stored);
+// The numbers of one run that writes their PDFs, in the order it writes them.
+struct Run {
+    int64_t storedAtMs = 0; // when the numbers were stored, milliseconds since the epoch
+    std::vector<int64_t> numbers;
+};
 
-// The statement that adds the numbers to the record (one row changed); it belongs in the
-// transaction that numbers them.
-DBLib::Statement AddStatement(const std::vector<int64_t>& numbers);
+struct Record {
+    std::vector<int64_t> untimed; // no run of a known time writes them: no file counts
+    std::vector<Run> runs;
 
-// The recorded numbers, smallest first, with those of the old table while the file still has it
-// (a file that could not be written at its upgrade); nothing when they cannot be read.
+    bool Empty() const;
+    // Every number, each once, smallest first.
+    std::vector<int64_t> Numbers() const;
+    // Of each run, the numbers it may have written before it last changed the record.
+    struct Candidate {
+        int64_t number;
+        int64_t storedAtMs;
+    };
+    std::vector<Candidate> MayHaveAPdf() const;
+};
+
+// The stored form of a record, and back: each number once, where it first stands; what is
+// neither a number nor a mark is left out.
+QString Joined(const Record& record);
+Record Parsed(const QString& stored);
+
+// The statement that adds a run's numbers, stored at that time, to the record (one row changed);
+// it belongs in the transaction that numbers them.
+DBLib::Statement AddStatement(const std::vector<int64_t>& numbers, int64_t storedAtMs);
+
+// The record, with the numbers of the old table while the file still has it (a file that could
+// not be written at its upgrade); nothing when it cannot be read.
+std::optional<Record> Read(int64_t connection);
+// Its numbers, smallest first.
 std::optional<std::vector<int64_t>> Recorded(int64_t connection);
 
-// Takes the numbers out of the record in a transaction of its own, silently. False when that
-// could not be written (a read-only file): the numbers stay recorded.
+// In a transaction of its own, silently: takes the written numbers out of the record and puts
+// those that could not be written in front of every mark. False when that could not be written
+// (a read-only file): the numbers stay as they were.
+bool Settle(int64_t connection, const std::vector<int64_t>& written,
+            const std::vector<int64_t>& notWritten = {});
 bool Remove(int64_t connection, const std::vector<int64_t>& numbers);
+// The same: the recorded ones of the numbers become a run stored at that time, at the end.
+bool Restamp(int64_t connection, const std::vector<int64_t>& numbers, int64_t storedAtMs);
 
 // For the upgrade, inside its transaction on a file that has the old table: the statements that
 // carry its numbers into the record, which the table's drop then follows; nothing when the file

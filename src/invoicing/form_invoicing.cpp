@@ -7,12 +7,12 @@
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 #include "invoicing/form_prepare_invoices.h"
-#include "invoicing/interrupted_invoices.h"
 #include "invoicing/invoice_preparation.h"
 #include "invoicing/invoice_printing.h"
 #include "invoicing/invoice_reprint.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/invoicing_widgets.h"
+#include "invoicing/unwritten_pdfs.h"
 #include "platform/platform.h"
 
 #include <QDateEdit>
@@ -86,8 +86,8 @@ void OpenForm_Invoicing()
 {
     if (Windows::BringToFront(Windows::Invoicing))
         return;
-    // Invoices a print numbered but did not write are told where Reprint writes them: before
-    // the window is built, which then opens above the box's window instead of behind it.
+    // Invoices a print numbered but did not write are told, and written on the user's word,
+    // before the window is built, which then opens above the boxes instead of behind them.
     const std::vector<int64_t> unwritten = TellUnwrittenInvoices();
     BuildWindow(0, 0, 600, 360);
     if (!unwritten.empty() && controls.reprintNumber)

@@ -5,20 +5,24 @@
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
 #include "foundation/unwritten_invoices.h"
-#include "pdf/pdf.h"
 #include "platform/durable_files.h"
 #include "platform/platform.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Invoicing {
 
@@ -69,11 +73,30 @@ bool MayWriteInvoicesInto(const QString& folder)
     return false;
 }
 
-Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers)
+int64_t StoredAtNow()
+{
+    // The time a new file in the output folder is given: the clock that will stamp the run's
+    // PDFs (a share's own, or the system's coarse one, a few milliseconds behind its exact one).
+    const QString folder = Reports::OutputFolder(Reports::CurrentContext());
+    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".time_XXXXXX")));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat status {};
+        const bool stamped = ::fstat(fd, &status) == 0;
+        ::close(fd);
+        ::unlink(name.constData());
+        if (stamped)
+            return int64_t(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+    }
+    // The system's clock, not the program's: it is held against the times of files.
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers, int64_t storedAtMs)
 {
     if (numbers.empty())
         return {};
-    const DBLib::Statement add = UnwrittenInvoices::AddStatement(numbers);
+    const DBLib::Statement add = UnwrittenInvoices::AddStatement(numbers, storedAtMs);
     return {{add.sql, add.params, 1}};
 }
 
@@ -82,61 +105,35 @@ void ForgetUnwritten(const std::vector<int64_t>& numbers)
     UnwrittenInvoices::Remove(DBLib::MainConnection, numbers);
 }
 
-namespace {
-
-// True when the output folder holds a whole PDF of the invoice, as the print or Reprint names it.
-bool HasWholePdf(const Reports::ReportContext& context, int64_t number)
+RecordOfTheRun::~RecordOfTheRun()
 {
-    // Named in whichever language was set when the print or the reprint ran. The folder is not
-    // made: an invoice written there has made it.
-    const QString folder = Reports::OutputFolderPath(context);
-    for (const auto& [group, key] :
-         {std::pair{"Shared", "Invoice"}, std::pair{"Invoicing", "InvoiceReprint"}})
-        for (const QString& word : Languages::InEveryLanguage(group, key))
-            if (Pdf::IsWholeFile(
-                    QFile::encodeName(Reports::ReportFile(folder, word + QLatin1Char('_') +
-                                                                      QString::number(number)))
-                        .toStdString()))
-                return true;
-    return false;
+    Settle();
 }
 
-} // namespace
-
-std::vector<int64_t> TellUnwrittenInvoices()
+void RecordOfTheRun::Written(int64_t number)
 {
-    std::vector<int64_t> numbers;
-    {
-        DBLib::UnitOfWork work(
-            {QStringLiteral("Invoicing"), QStringLiteral("TellUnwrittenInvoices")});
-        if (!work.TryOpen())
-            return {};
-        const std::optional<std::vector<int64_t>> recorded =
-            UnwrittenInvoices::Recorded(work.Connection());
-        if (!recorded)
-            return {};
-        // A print or a reprint killed between writing a PDF and taking its invoice out of the
-        // record left it there: the PDF tells. Its record goes, where the file can be written.
-        const Reports::ReportContext context = Reports::CurrentContext();
-        std::vector<int64_t> written;
-        for (const int64_t number : *recorded)
-            (HasWholePdf(context, number) ? written : numbers).push_back(number);
-        UnwrittenInvoices::Remove(work.Connection(), written);
-    }
-    if (numbers.empty())
-        return {};
-    QStringList named;
-    for (const int64_t number : numbers)
-        named << QString::number(number);
-    const auto T = [](const char* group, const char* key) {
-        return Languages::Language(group, key);
-    };
-    Platform::ShowMessage(T("Shared", "Warning"),
-                          T("Invoicing", "UnwrittenInvoices")
-                              .arg(named.join(QStringLiteral(", ")), T("Main", "MiscMenu"),
-                                   T("Main", "Invoicing"), T("Invoicing", "ReprintInvoice")),
-                          Platform::Icon::Warning);
-    return numbers;
+    written_.push_back(number);
+    SettleWhenDue();
+}
+
+void RecordOfTheRun::NotWritten(int64_t number)
+{
+    notWritten_.push_back(number);
+    SettleWhenDue();
+}
+
+void RecordOfTheRun::SettleWhenDue()
+{
+    // The record's rule: a killed run left at most this many of its first numbers with a PDF.
+    if (written_.size() + notWritten_.size() >= UnwrittenInvoices::WrittenPerRecordChange)
+        Settle();
+}
+
+void RecordOfTheRun::Settle()
+{
+    UnwrittenInvoices::Settle(DBLib::MainConnection, written_, notWritten_);
+    written_.clear();
+    notWritten_.clear();
 }
 
 } // namespace Invoicing

@@ -27,14 +27,35 @@ bool MayWriteInvoicesInto(const QString& folder);
 // (foundation/unwritten_invoices.h) from the transaction that numbers them until a print or a
 // reprint has written each one.
 
-// The statement that records the new invoices; it belongs in the batch that numbers them.
-Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers);
+// The time a run's numbers are stored, as the file system tells the time of a file it writes.
+int64_t StoredAtNow();
+// The statement that records the new invoices as stored at that time; it belongs in the batch
+// that numbers them.
+Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers, int64_t storedAtMs = StoredAtNow());
 // The invoices' PDFs are written (on the open main connection): one transaction for them all. A
-// record that cannot be removed stays: a needless reminder, which Reprint or the next start
-// ends, is better than a missing one.
+// record that cannot be removed stays: a needless reminder, which the next start or the
+// invoicing window offers to mend, is better than a missing one.
 void ForgetUnwritten(const std::vector<int64_t>& numbers);
-// When recorded invoices have no whole PDF, a box names them and points to Reprint; those that
-// have one are taken out of the record. Opens the file itself; gives the numbers named.
-std::vector<int64_t> TellUnwrittenInvoices();
+
+// Keeps the record of a run that writes recorded invoices in order, on the open main
+// connection: every few PDFs, and when it ends, one transaction takes those written out and puts
+// those that could not be written where no file counts as theirs.
+class RecordOfTheRun {
+public:
+    RecordOfTheRun() = default;
+    ~RecordOfTheRun();
+    RecordOfTheRun(const RecordOfTheRun&) = delete;
+    RecordOfTheRun& operator=(const RecordOfTheRun&) = delete;
+
+    void Written(int64_t number);
+    void NotWritten(int64_t number);
+
+private:
+    void SettleWhenDue();
+    void Settle();
+
+    std::vector<int64_t> written_;
+    std::vector<int64_t> notWritten_;
+};
 
 } // namespace Invoicing

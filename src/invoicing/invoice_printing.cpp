@@ -13,6 +13,7 @@
 #include "invoicing/invoice_batch.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/stale_lines.h"
+#include "invoicing/unwritten_pdfs.h"
 #include "platform/durable_files.h"
 #include "platform/platform.h"
 
@@ -120,22 +121,22 @@ QString WaitingText(int64_t waiting, const QString& upTo)
 }
 
 // What was done when some PDFs could not be written: every invoice is stored, those written
-// are named with their folder, and the others are left to Reprint. Nothing is called created
-// that does not exist.
+// are told in ranges with their folder, and so are the others, which the next start and the
+// invoicing window offer to write. Nothing is called created that does not exist.
 QString PartlyWrittenText(const PrintOutcome& outcome, const QString& folder)
 {
-    QStringList written, notWritten;
-    for (const int64_t number : outcome.numbers) {
-        const bool failed = std::find(outcome.failedPdfs.begin(), outcome.failedPdfs.end(),
-                                      number) != outcome.failedPdfs.end();
-        (failed ? notWritten : written) << QString::number(number);
-    }
-    const QString separator = QStringLiteral(", ");
+    std::vector<int64_t> failed = outcome.failedPdfs;
+    std::sort(failed.begin(), failed.end());
+    std::vector<int64_t> written;
+    for (const int64_t number : outcome.numbers)
+        if (!std::binary_search(failed.begin(), failed.end(), number))
+            written.push_back(number);
+    const QString gap = QStringLiteral("\r\n\r\n");
     QString text;
-    if (!written.isEmpty())
-        text = T("Invoicing", "PDFsWritten") + folder + QStringLiteral(": ") +
-               written.join(separator) + QStringLiteral("\r\n\r\n");
-    return text + T("Invoicing", "PDFsNotWritten") + notWritten.join(separator);
+    if (!written.empty())
+        text = T("Invoicing", "PDFsWritten") + folder + QLatin1Char(':') + gap +
+               UnwrittenRangesText(written) + gap;
+    return text + T("Invoicing", "PDFsNotWritten") + gap + UnwrittenRangesText(failed);
 }
 
 QString BatchText(const Batch& batch)
@@ -234,9 +235,8 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
     std::unordered_map<int64_t, const InvoicePrintDetail*> firstLines;
     for (const InvoicePrintDetail& line : list.details)
         firstLines.emplace(line.InvoiceNumber, &line);
-    // Taken out of the record once, after the run: an invoice whose PDF is whole is never named
-    // again whether it is recorded or not, so one transaction does for the run.
-    std::vector<int64_t> written;
+    // Taken out of the record a few at a time, not one transaction per invoice.
+    RecordOfTheRun record;
     int64_t count = 0;
     for (const InvoicePrintHeader& header : list.headers) {
         const QString file =
@@ -245,13 +245,15 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
         const auto line = firstLines.find(header.InvoiceNumber);
         const InvoicePrintDetail detail =
             line != firstLines.end() ? *line->second : InvoicePrintDetail();
-        if (Reports::CreateInvoice(file, header, detail, companyCountryName, context))
-            written.push_back(header.InvoiceNumber);
-        else if (failed)
-            failed->push_back(header.InvoiceNumber);
+        if (Reports::CreateInvoice(file, header, detail, companyCountryName, context)) {
+            record.Written(header.InvoiceNumber);
+        } else {
+            record.NotWritten(header.InvoiceNumber);
+            if (failed)
+                failed->push_back(header.InvoiceNumber);
+        }
         ++count;
     }
-    ForgetUnwritten(written);
     return count;
 }
 

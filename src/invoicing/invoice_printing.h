@@ -28,13 +28,13 @@ PrintOutcome PrintInvoices(const InvoicingData& data, const QDate& upTo);
 // ("2019-09-06"). Everything is read before anything is written, and the printed temporary
 // invoices are removed in the same transaction that stores the numbered ones: a failure leaves
 // the database as it was. The same transaction records the new invoices as not yet written;
-// those whose PDF was written are taken out at the end of the run. The closing box adds how many
+// those whose PDF was written are taken out as the run goes. The closing box adds how many
 // prepared invoices, dated later, wait.
 PrintOutcome PrintPendingInvoices(const InvoicingData& data, const QString& upTo, int64_t waiting);
 
 // Writes one PDF per invoice of the list; the number of invoices passed to the document.
-// The numbers whose PDF was not written are added to failed; the others are no longer recorded
-// as unwritten.
+// The numbers whose PDF was not written are added to failed and stay recorded as unwritten; the
+// others leave the record a few at a time as they are written.
 int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryName,
                          std::vector<int64_t>* failed = nullptr);
 

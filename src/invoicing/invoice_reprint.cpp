@@ -26,7 +26,10 @@ QString T(const char* group, const char* key)
     return Languages::Language(group, key);
 }
 
-bool LoadStoredHeader(int64_t number, InvoicePrintHeader& h)
+// Whether a failure to load is told in a box.
+enum class Tell { Boxes, Nothing };
+
+bool LoadStoredHeader(int64_t number, InvoicePrintHeader& h, Tell tell)
 {
     DBLib::Query query(DBLib::MainConnection,
                        QStringLiteral("select %1, L.Description as Currency, i.TaxRate, "
@@ -49,6 +52,8 @@ bool LoadStoredHeader(int64_t number, InvoicePrintHeader& h)
         h.Tax = IssuedTaxOf(query);
         return true;
     }
+    if (tell == Tell::Nothing)
+        return false;
     if (query.Failed()) {
         ReportFailure(T("Shared", "QueryError"), query.Error(), "ReprintInvoiceNumber");
         return false;
@@ -57,7 +62,7 @@ bool LoadStoredHeader(int64_t number, InvoicePrintHeader& h)
     return false;
 }
 
-bool LoadStoredLine(int64_t number, InvoicePrintDetail& d)
+bool LoadStoredLine(int64_t number, InvoicePrintDetail& d, Tell tell)
 {
     DBLib::Query query(DBLib::MainConnection,
                        QStringLiteral("select %1 from InvoiceDetails where InvoiceNumber = ?")
@@ -72,6 +77,8 @@ bool LoadStoredLine(int64_t number, InvoicePrintDetail& d)
         d.InvoiceNumber = number;
         return true;
     }
+    if (tell == Tell::Nothing)
+        return false;
     if (query.Failed())
         ReportFailure(T("Shared", "QueryError"), query.Error(), "ReprintInvoiceNumber");
     else
@@ -113,11 +120,18 @@ QString TellOutcome(const Reports::ReportOutput& output)
 
 } // namespace
 
+bool LoadStoredInvoice(int64_t number, InvoicePrintHeader& header, InvoicePrintDetail& detail)
+{
+    return LoadStoredHeader(number, header, Tell::Nothing) &&
+           LoadStoredLine(number, detail, Tell::Nothing);
+}
+
 Reports::ReportOutput ReprintInvoiceNumber(int64_t number, const QString& companyCountryName)
 {
     InvoicePrintHeader header;
     InvoicePrintDetail detail;
-    if (!LoadStoredHeader(number, header) || !LoadStoredLine(number, detail))
+    if (!LoadStoredHeader(number, header, Tell::Boxes) ||
+        !LoadStoredLine(number, detail, Tell::Boxes))
         return {QString(), Reports::FinishFailure::Drawing}; // nothing to draw
     const Reports::ReportContext context = Reports::CurrentContext();
     RemoveInterruptedInvoices(context, "Invoicing", "InvoiceReprint");

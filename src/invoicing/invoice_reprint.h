@@ -19,4 +19,9 @@ QString ReprintInvoice(const QString& numberText, const InvoicingData& data);
 // invoice could not be loaded). The main connection must be open.
 Reports::ReportOutput ReprintInvoiceNumber(int64_t number, const QString& companyCountryName);
 
+// Loads the stored invoice and its first line as a print of it draws them, silently; false
+// when it cannot be loaded (no such invoice, its currency gone, no line, a failed query). The
+// main connection must be open.
+bool LoadStoredInvoice(int64_t number, InvoicePrintHeader& header, InvoicePrintDetail& detail);
+
 } // namespace Invoicing

@@ -13,7 +13,7 @@
 #include "foundation/ui/master.h"
 #include "foundation/ui/windows.h"
 #include "foundation/user.h"
-#include "invoicing/interrupted_invoices.h"
+#include "invoicing/unwritten_pdfs.h"
 #include "main/form_login.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
@@ -288,7 +288,8 @@ void OpenForm_Main(const Master::ProgramOptions& options)
     LoadPhrases();
     LoadSessions();
     qCInfo(StartupTrace) << "main window open";
-    // A print that was ended before it wrote every PDF is told once the main window is there.
+    // A print that was ended before it wrote every PDF is told once the main window is there,
+    // and its PDFs written on the user's word.
     Invoicing::TellUnwrittenInvoices();
 }
 

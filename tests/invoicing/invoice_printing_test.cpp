@@ -205,8 +205,24 @@ TEST_F(PartlyWrittenTest, OneBlockedFileIsToldApartFromTheWrittenOnes)
     folder = settings.PDFOutputPath;
     ExpectTold([&] { QDir(outputFolder).mkdir(QStringLiteral("Invoice_2.PDF")); }, {2},
                QStringLiteral("These invoices were stored and their PDFs written to ") + folder +
-                   QStringLiteral(": 1, 3\r\n\r\nThese invoices were stored, but their PDFs "
-                                  "could not be written - Reprint writes them: 2"));
+                   QStringLiteral(":\r\n\r\n1: 1 invoice\r\n3: 1 invoice\r\nIn all: 2 "
+                                  "invoices\r\n\r\nThese invoices were stored, but their PDFs "
+                                  "could not be written - the next start and the Invoicing "
+                                  "window offer to write them:\r\n\r\n2: 1 invoice"));
+}
+
+TEST_F(PartlyWrittenTest, BlockedFilesAreToldInRanges)
+{
+    folder = settings.PDFOutputPath;
+    ExpectTold(
+        [&] {
+            for (const char* name : {"Invoice_1.PDF", "Invoice_2.PDF", "Invoice_3.PDF"})
+                QDir(outputFolder).mkdir(QLatin1String(name));
+        },
+        {1, 2, 3},
+        QStringLiteral("These invoices were stored, but their PDFs could not be written - the "
+                       "next start and the Invoicing window offer to write them:\r\n\r\n1–3: 3 "
+                       "invoices"));
 }
 
 TEST_F(PartlyWrittenTest, GermanTellsTheSameInGerman)
@@ -219,9 +235,10 @@ TEST_F(PartlyWrittenTest, GermanTellsTheSameInGerman)
                QStringLiteral("Diese Rechnungen wurden gespeichert und ihre PDFs geschrieben "
                               "nach ") +
                    folder +
-                   QStringLiteral(": 1, 2\r\n\r\nDiese Rechnungen wurden gespeichert, ihre "
-                                  "PDFs konnten aber nicht geschrieben werden - "
-                                  "Druckwiederholung schreibt sie: 3"));
+                   QStringLiteral(":\r\n\r\n1–2: 2 Rechnungen\r\n\r\nDiese Rechnungen "
+                                  "wurden gespeichert, ihre PDFs konnten aber nicht geschrieben "
+                                  "werden - der nächste Start und das Fenster Rechnungsstellung "
+                                  "bieten an, sie zu schreiben:\r\n\r\n3: 1 Rechnung"));
 }
 
 // An output folder set in the settings that takes no file, missing or read-only, is refused as

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -1091,33 +1092,51 @@ TEST_F(WindowsTest, PrintingTakesThePreparedInvoicesDatedUpToThePrintingDate)
     }
 }
 
-// An invoice whose PDF the print could not write is named, with the way to Reprint, whenever
-// the invoicing window opens, until Reprint has written it.
-TEST_F(WindowsTest, AnInvoiceLeftWithoutItsPdfIsNamedUntilItIsReprinted)
+// Invoices whose PDF the print could not write are told in ranges whenever the invoicing window
+// opens, with the question whether to write them now. No leaves them recorded (the first stands
+// in Reprint's field, and Reprint still writes one); Yes writes them as the print names them and
+// tells what it wrote, naming the folder.
+TEST_F(WindowsTest, InvoicesLeftWithoutTheirPdfAreAskedForUntilTheyAreWritten)
 {
-    // A folder where the second invoice's PDF belongs.
-    ASSERT_TRUE(QDir(outputFolder).mkdir(QStringLiteral("Invoice_2.PDF")));
+    // Two more sessions of Ben's: five invoices. Folders stand where three of their PDFs belong.
+    AddSession(QStringLiteral("2024-03-03"), 600, 650, {{ben, 9188}});
+    AddSession(QStringLiteral("2024-03-04"), 600, 650, {{ben, 8188}});
+    const QStringList blocked = {QStringLiteral("Invoice_1.PDF"), QStringLiteral("Invoice_2.PDF"),
+                                 QStringLiteral("Invoice_4.PDF")};
+    for (const QString& name : blocked)
+        ASSERT_TRUE(QDir(outputFolder).mkdir(name));
     OpenAndPrepare();
     PrepareInvoices::CloseForm();
     invoicingWindow.Click("PrintButton");
-    EXPECT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 3);
-    EXPECT_EQ(TestSupport::RecordedUnwritten(), QStringLiteral("2"));
+    ASSERT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 5);
+    EXPECT_EQ(TestSupport::RecordedUnwritten(), QStringLiteral("1,2,4"));
 
+    const QString folder = settings.PDFOutputPath;
     struct Case {
         const char* language;
-        const char* box;
+        const char* before; // the question up to the ranges
+        const char* ranges;
+        const char* after; // between the ranges and the folder
+        const char* end;
     };
     const Case cases[] = {
-        {"EN", "These invoices are numbered and stored, and their sessions count as invoiced, "
-               "but their PDFs were not written (printing was interrupted, or a file could not be "
-               "written): 2\r\n\r\nPlease write them under Reprint in the Invoicing window "
-               "(Miscellaneous > Invoicing): enter each number and click \"Reprint invoice\"."},
-        {"DE", "Diese Rechnungen sind nummeriert und gespeichert, und ihre Sitzungen gelten als "
-               "abgerechnet, aber ihre PDFs wurden nicht geschrieben (der Druck wurde "
-               "unterbrochen oder eine Datei konnte nicht geschrieben werden): 2\r\n\r\nBitte "
-               "ihre PDFs unter Druckwiederholung im Fenster Rechnungsstellung (Verschiedenes > "
-               "Rechnungsstellung) erstellen: jede Nummer eingeben und „Rechnung erneut drucken“ "
-               "klicken."},
+        {"EN",
+         "These invoices are numbered and stored, and their sessions count as invoiced, but "
+         "their PDFs were not written (printing was interrupted, or a file could not be "
+         "written):\r\n\r\n",
+         "1–2: 2 invoices\r\n4: 1 invoice\r\nIn all: 3 invoices",
+         "\r\n\r\nWrite their PDFs now, named as the print names them, into this folder?\r\n",
+         "\r\n\r\nNo: you are asked again at the next start and when the Invoicing window "
+         "opens."},
+        {"DE",
+         "Diese Rechnungen sind nummeriert und gespeichert, und ihre Sitzungen gelten als "
+         "abgerechnet, aber ihre PDFs wurden nicht geschrieben (der Druck wurde unterbrochen "
+         "oder eine Datei konnte nicht geschrieben werden):\r\n\r\n",
+         "1–2: 2 Rechnungen\r\n4: 1 Rechnung\r\nInsgesamt: 3 Rechnungen",
+         "\r\n\r\nIhre PDFs jetzt, benannt wie beim Drucken, in dieses Verzeichnis "
+         "schreiben?\r\n",
+         "\r\n\r\nNein: Sie werden beim nächsten Start und beim Öffnen des Fensters "
+         "Rechnungsstellung wieder gefragt."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -1125,48 +1144,104 @@ TEST_F(WindowsTest, AnInvoiceLeftWithoutItsPdfIsNamedUntilItIsReprinted)
         ReopenInvoicing();
         const auto boxes = invoicingWindow.Boxes();
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.box));
+        EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.before) + QString::fromUtf8(c.ranges) +
+                                     QString::fromUtf8(c.after) + folder +
+                                     QString::fromUtf8(c.end));
         EXPECT_EQ(boxes[0].icon, Platform::Icon::Warning);
-        EXPECT_EQ(invoicingWindow.Text("ReprintNumber"), QStringLiteral("2"));
+        EXPECT_EQ(boxes[0].buttons, Platform::Buttons::YesNo);
+        EXPECT_EQ(invoicingWindow.Text("ReprintNumber"), QStringLiteral("1"));
+        EXPECT_EQ(TestSupport::RecordedUnwritten(), QStringLiteral("1,2,4"));
     }
 
-    // Reprint writes it (the number stands in the field), and the window has no more to say.
-    ASSERT_TRUE(QDir(outputFolder).rmdir(QStringLiteral("Invoice_2.PDF")));
+    // Reprint writes the first (its number stands in the field) under a name of its own.
+    for (const QString& name : blocked)
+        ASSERT_TRUE(QDir(outputFolder).rmdir(name));
     invoicingWindow.Click("ReprintButton");
-    EXPECT_TRUE(TestSupport::CheckedPdfText(Pdf(QStringLiteral("Rechnungskopie_2.PDF")))
+    EXPECT_TRUE(TestSupport::CheckedPdfText(Pdf(QStringLiteral("Rechnungskopie_1.PDF")))
                     .contains(QStringLiteral("Rechnungsnummer")));
+    EXPECT_EQ(TestSupport::RecordedUnwritten(), QStringLiteral("2,4"));
+
+    // Yes writes the others as the print names them, each billing its own amount.
+    UseLanguage("EN", 0);
+    desktop->answers.push_back(Platform::Answer::Yes);
+    ReopenInvoicing();
+    const auto boxes = invoicingWindow.Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    const QString ranges = QStringLiteral("2: 1 invoice\r\n4: 1 invoice\r\nIn all: 2 invoices");
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral(":\r\n\r\n") + ranges +
+                                       QStringLiteral("\r\n\r\nWrite")))
+        << boxes[0].text;
+    EXPECT_EQ(boxes[1].text,
+              QStringLiteral("The PDFs of these invoices were written into this folder:\r\n") +
+                  folder + QStringLiteral("\r\n\r\n") + ranges);
+    EXPECT_EQ(boxes[1].icon, Platform::Icon::Information);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (const int number : {2, 4}) {
+        const QString text =
+            TestSupport::CheckedPdfText(Pdf(QStringLiteral("Invoice_%1.PDF").arg(number)));
+        const double fee = QueryTestValue(QStringLiteral("select FeeCents from InvoiceDetails "
+                                                         "where InvoiceNumber = %1")
+                                              .arg(number))
+                               .toDouble() /
+                           100;
+        EXPECT_TRUE(text.contains(QStringLiteral("Invoice number"))) << text;
+        EXPECT_TRUE(text.contains(english.toString(fee, 'f', 2))) << number << text;
+    }
+    EXPECT_FALSE(QFileInfo::exists(Pdf(QStringLiteral("Invoice_1.PDF"))));
     EXPECT_EQ(TestSupport::RecordedUnwritten(), QString());
+    EXPECT_EQ(invoicingWindow.Text("ReprintNumber"), QString());
+
+    // The window has no more to say.
     ReopenInvoicing();
     EXPECT_TRUE(invoicingWindow.BoxTexts().empty());
-    EXPECT_EQ(invoicingWindow.Text("ReprintNumber"), QString());
 }
 
-// An invoice stays recorded when its print or its reprint was killed after writing its PDF and
-// before taking it out of the record: it is named only while no whole PDF of it is there, under
-// the print's or Reprint's name in either language, and one that has a whole PDF leaves the
-// record.
-TEST_F(WindowsTest, OnlyRecordedInvoicesWithoutAWholePdfAreNamed)
+// A run killed between writing PDFs and taking them out of the record leaves them recorded. Of
+// its first numbers only a whole PDF made since the run stored them counts as written, under
+// the print's name in either language; a file cut short, or one from before the run (an older
+// print, then a backup restored) does not, nor does any file of a number no known run wrote.
+TEST_F(WindowsTest, OnlyAWholePdfMadeSinceItsRunCountsAsWritten)
 {
     OpenAndPrepare();
     PrepareInvoices::CloseForm();
     invoicingWindow.Click("PrintButton");
     ASSERT_EQ(CountRows(QStringLiteral("InvoiceHeaders")), 3);
     ASSERT_EQ(TestSupport::RecordedUnwritten(), QString());
-    // The first as the print wrote it; the second cut short before its end; the third under the
-    // German name of Reprint.
-    const QByteArray second = TestSupport::ReadBytes(Pdf(QStringLiteral("Invoice_2.PDF")));
-    TestSupport::WriteBytes(Pdf(QStringLiteral("Invoice_2.PDF")), second.chopped(4));
-    ASSERT_TRUE(QFile::rename(Pdf(QStringLiteral("Invoice_3.PDF")),
-                              Pdf(QStringLiteral("Rechnungskopie_3.PDF"))));
+    const QByteArray whole = TestSupport::ReadBytes(Pdf(QStringLiteral("Invoice_1.PDF")));
+    const QDateTime stored(QDate(2024, 3, 15), QTime(10, 0), Qt::UTC);
+    const struct {
+        const char* file;
+        bool cut;
+        int secondsAfterStored;
+    } files[] = {
+        {"Invoice_1.PDF", false, 60},  // written by the run
+        {"Invoice_2.PDF", true, 60},   // cut short
+        {"Rechnung_3.PDF", false, 60}, // written by the run in German
+        {"Invoice_4.PDF", false, -3600},
+        {"Invoice_6.PDF", false, 60}, // of a number of no known run
+    };
+    for (const auto& f : files) {
+        const QString path = Pdf(QLatin1String(f.file));
+        TestSupport::WriteBytes(path, f.cut ? whole.chopped(4) : whole);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(stored.addSecs(f.secondsAfterStored),
+                                     QFileDevice::FileModificationTime));
+    }
+    QFile::remove(Pdf(QStringLiteral("Invoice_3.PDF")));
     ExecTestSQL(QStringLiteral("insert into Settings (KeyStr, ValueStr) values "
-                               "('UnwrittenInvoiceNumbers', '1,2,3')"));
+                               "('UnwrittenInvoiceNumbers', '6,@%1,1,2,3,4')")
+                    .arg(stored.toMSecsSinceEpoch()));
 
     ReopenInvoicing();
     const auto boxes = invoicingWindow.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("written): 2\r\n"))) << boxes[0].text;
+    EXPECT_TRUE(boxes[0].text.contains(
+        QStringLiteral(":\r\n\r\n2: 1 invoice\r\n4: 1 invoice\r\n6: 1 invoice\r\nIn all: 3 "
+                       "invoices\r\n\r\n")))
+        << boxes[0].text;
     EXPECT_EQ(invoicingWindow.Text("ReprintNumber"), QStringLiteral("2"));
-    EXPECT_EQ(TestSupport::RecordedUnwritten(), QStringLiteral("2"));
+    EXPECT_EQ(TestSupport::RecordedUnwritten(), QStringLiteral("2,4,6"));
 }
 
 // A tax rate the settings' table holds as no number is never taken for none: Print refuses in

@@ -1,7 +1,8 @@
 // Printing invoices killed at each of the database engine's write calls, at each flush of an
-// invoice's PDF and just after each PDF is in place: the next start names every numbered invoice
-// whose PDF is missing, and no other, and points to Reprint; a print that wrote every PDF leaves
-// nothing to name.
+// invoice's PDF and just after each PDF is in place: the next start tells every numbered invoice
+// whose PDF is missing, and no other, in ranges, and asks whether to write them; a print that
+// wrote every PDF leaves nothing to tell. A file of an invoice's name that the run did not write
+// (an older print's, then a backup restored) never counts as its PDF.
 //
 // The print runs in a process of its own: this test program started again on its child test,
 // which reads the file, the output folder and where to die from its environment.
@@ -13,12 +14,14 @@
 #include "foundation/ui/windows.h"
 #include "invoicing/form_invoicing.h"
 #include "invoicing/invoice_preparation.h"
+#include "invoicing/invoice_printing.h"
 #include "invoicing/invoicing_state.h"
 #include "login_steps.h"
 #include "main/form_main.h"
 #include "main/ini_file.h"
 #include "main/instance_lock.h"
 #include "main/preferences.h"
+#include "maintenance/restore_copy.h"
 #include "program_end.h"
 #include "support/database.h"
 #include "support/fixtures.h"
@@ -41,7 +44,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -76,23 +81,28 @@ protected:
     static QString DatabaseIn(const QString& folder) { return folder + "/Tandrevo.DB3"; }
     static QString OutputIn(const QString& folder) { return folder + "/out/"; }
 
-    // Three invoices prepared in the seeded file, the copy each child starts from.
-    void Seed()
+    // Invoices prepared in the seeded file, the copy each child starts from, each billing
+    // 81.88.
+    void Seed(int invoices = Invoices)
     {
         seeded = TestSupport::MakeFolder("seeded");
+        // Another test of this program may have seeded one before.
+        QFile::remove(DatabaseIn(seeded));
         ASSERT_TRUE(MakeDB::CreateDatabase(DatabaseIn(seeded)));
         UseDatabaseFile(DatabaseIn(seeded));
         desktop->clock = QDateTime(QDate(2024, 3, 15), QTime(10, 0));
         TestSupport::Seed::Lookup("CUR", "CAD").Add();
         const int64_t therapy = TestSupport::Seed::SessionType("Individual therapy").Add();
         const int64_t canada = TestSupport::Seed::Lookup("COU", "Canada").Add();
-        for (int i = 1; i <= Invoices; ++i) {
+        for (int i = 1; i <= invoices; ++i) {
             const int64_t client = TestSupport::Seed::Client(QStringLiteral("Client"),
                                                              QStringLiteral("Number %1").arg(i))
                                        .Country(canada)
                                        .Add();
-            TestSupport::Seed::Session(QStringLiteral("2024-03-0%1").arg(i), 600, 650, therapy)
-                .Client(client, 8000)
+            TestSupport::Seed::Session(
+                QStringLiteral("2024-03-%1").arg(1 + (i - 1) % 14, 2, 10, QLatin1Char('0')), 600,
+                650, therapy)
+                .Client(client, 8188)
                 .Add();
         }
         const std::optional<Invoicing::InvoicingData> data = Invoicing::LoadInvoicingData();
@@ -121,8 +131,9 @@ protected:
     };
 
     // Runs the children, a few at once, each on a folder of its own with a copy of the seeded
-    // file.
-    std::vector<Run> RunChildren(const std::vector<Kill>& kills)
+    // file, on which before works first.
+    std::vector<Run> RunChildren(const std::vector<Kill>& kills,
+                                 const std::function<void(const QString& folder)>& before = {})
     {
         std::vector<Run> runs;
         for (size_t from = 0; from < kills.size(); from += AtOnce) {
@@ -140,6 +151,8 @@ protected:
                 EXPECT_TRUE(QDir().mkpath(OutputIn(run.folder)));
                 QFile::remove(DatabaseIn(run.folder));
                 EXPECT_TRUE(QFile::copy(DatabaseIn(seeded), DatabaseIn(run.folder)));
+                if (before)
+                    before(run.folder);
                 children.push_back(TestSupport::StartChildTest(
                     QStringLiteral("InvoicePrintCrash.DISABLED_PrintOfTheChild"),
                     {{QLatin1String(FolderVariable), run.folder},
@@ -173,8 +186,10 @@ protected:
     static std::vector<int64_t> Numbers(const QString& sql)
     {
         std::vector<int64_t> numbers;
+        // The times of the runs, which lead their numbers, are no numbers.
         for (const QString& n : QueryTestValue(sql).split(',', Qt::SkipEmptyParts))
-            numbers.push_back(n.toLongLong());
+            if (!n.startsWith('@'))
+                numbers.push_back(n.toLongLong());
         std::sort(numbers.begin(), numbers.end());
         return numbers;
     }
@@ -185,6 +200,7 @@ protected:
     {
         EndProgram();
         UseDatabaseFile(DatabaseIn(folder));
+        TestSupport::ExecTestSQL("delete from Settings where KeyStr = 'PDFOutputPath'");
         TestSupport::Seed::Setting("PDFOutputPath", OutputIn(folder)).Add();
         settings = SettingsRecordData{};
         Languages::LoadLanguage();
@@ -202,16 +218,76 @@ protected:
         return desktop->boxes;
     }
 
-    // The box that names the invoices, in the language of the run.
-    static QString Named(const std::vector<int64_t>& numbers)
+    // The numbers in ranges with their counts, as the start tells them in English.
+    static QString Ranges(const std::vector<int64_t>& numbers)
     {
-        QStringList named;
-        for (const int64_t number : numbers)
-            named << QString::number(number);
-        return Languages::Language("Invoicing", "UnwrittenInvoices")
-            .arg(named.join(QStringLiteral(", ")), Languages::Language("Main", "MiscMenu"),
-                 Languages::Language("Main", "Invoicing"),
-                 Languages::Language("Invoicing", "ReprintInvoice"));
+        QStringList lines;
+        for (size_t from = 0, to = 0; from < numbers.size(); from = ++to) {
+            while (to + 1 < numbers.size() && numbers[to + 1] == numbers[to] + 1)
+                ++to;
+            lines << (to == from ? QStringLiteral("%1: 1 invoice").arg(numbers[from])
+                                 : QStringLiteral("%1–%2: %3 invoices")
+                                       .arg(numbers[from])
+                                       .arg(numbers[to])
+                                       .arg(to - from + 1));
+        }
+        if (lines.size() > 1)
+            lines << QStringLiteral("In all: %1 invoices").arg(numbers.size());
+        return lines.join(QStringLiteral("\r\n"));
+    }
+
+    // The question that tells the invoices of the run's folder.
+    static QString Asked(const std::vector<int64_t>& numbers, const QString& folder)
+    {
+        return QStringLiteral("These invoices are numbered and stored, and their sessions count "
+                              "as invoiced, but their PDFs were not written (printing was "
+                              "interrupted, or a file could not be written):\r\n\r\n") +
+               Ranges(numbers) +
+               QStringLiteral("\r\n\r\nWrite their PDFs now, named as the print names them, "
+                              "into this folder?\r\n") +
+               OutputIn(folder) +
+               QStringLiteral("\r\n\r\nNo: you are asked again at the next start and when "
+                              "the Invoicing window opens.");
+    }
+
+    static std::vector<int64_t> Recorded()
+    {
+        return Numbers("select ValueStr from Settings where KeyStr = 'UnwrittenInvoiceNumbers'");
+    }
+
+    // The invoices whose PDF is missing from the run's folder; those there pass qpdf's check.
+    static std::vector<int64_t> Missing(const QString& folder, int invoices)
+    {
+        std::vector<int64_t> missing;
+        for (int number = 1; number <= invoices; ++number) {
+            const QString pdf = OutputIn(folder) + QStringLiteral("Invoice_%1.PDF").arg(number);
+            if (!QFileInfo::exists(pdf))
+                missing.push_back(number);
+            else
+                EXPECT_EQ(TestSupport::QpdfCheck(pdf), 0) << pdf.toStdString();
+        }
+        return missing;
+    }
+
+    // The start asked about the numbers, Yes wrote each as the print names it, billing 81.88,
+    // and said so naming the folder; the next start has nothing to tell.
+    void ExpectAskedAndWritten(const QString& folder, const std::vector<int64_t>& numbers)
+    {
+        desktop->answers.push_back(Platform::Answer::Yes);
+        const auto boxes = StartAgain(folder);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text, Asked(numbers, folder));
+        EXPECT_EQ(boxes[1].text,
+                  QStringLiteral("The PDFs of these invoices were written into this folder:\r\n") +
+                      OutputIn(folder) + QStringLiteral("\r\n\r\n") + Ranges(numbers));
+        for (const int64_t number : numbers) {
+            const QString text = TestSupport::CheckedPdfText(
+                OutputIn(folder) + QStringLiteral("Invoice_%1.PDF").arg(number));
+            EXPECT_TRUE(text.contains(QStringLiteral("81.88"))) << number << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("91.88"))) << number << text.toStdString();
+        }
+        EXPECT_TRUE(Recorded().empty());
+        EXPECT_TRUE(StartAgain(folder).empty());
     }
 
     QString seeded;
@@ -250,8 +326,7 @@ TEST_F(InvoicePrintCrash, TheNextStartNamesTheInvoicesAKilledPrintLeftWithoutPdf
         EXPECT_EQ(QueryTestValue("pragma integrity_check"), "ok");
         const std::vector<int64_t> stored = Numbers("select group_concat(InvoiceNumber) from "
                                                     "InvoiceHeaders");
-        const std::vector<int64_t> recorded = Numbers("select ValueStr from Settings where "
-                                                      "KeyStr = 'UnwrittenInvoiceNumbers'");
+        const std::vector<int64_t> recorded = Recorded();
         // A PDF takes its name once it is whole: one that is there passes the check.
         std::vector<int64_t> missing;
         for (const int64_t number : stored) {
@@ -280,18 +355,17 @@ TEST_F(InvoicePrintCrash, TheNextStartNamesTheInvoicesAKilledPrintLeftWithoutPdf
                 ++recordedWithPdf;
         }
 
-        // The start names the invoices without their PDF alone, and the record keeps no other.
+        // The start tells the invoices without their PDF alone, and the record keeps no other.
         const auto boxes = StartAgain(run.folder);
-        EXPECT_EQ(Numbers("select ValueStr from Settings where KeyStr = "
-                          "'UnwrittenInvoiceNumbers'"),
-                  missing);
+        EXPECT_EQ(Recorded(), missing);
         if (missing.empty()) {
             EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
             continue;
         }
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, Named(missing));
+        EXPECT_EQ(boxes[0].text, Asked(missing, run.folder));
         EXPECT_EQ(boxes[0].icon, Platform::Icon::Warning);
+        EXPECT_EQ(boxes[0].buttons, Platform::Buttons::YesNo);
         EXPECT_TRUE(Windows::IsOpen(Windows::Main));
     }
     std::printf("%d write calls, %d PDFs; kills that left some PDFs written and some not: %d, "
@@ -301,6 +375,89 @@ TEST_F(InvoicePrintCrash, TheNextStartNamesTheInvoicesAKilledPrintLeftWithoutPdf
     // place and its invoice taken out of the record.
     EXPECT_GT(partlyWritten, 0);
     EXPECT_GE(recordedWithPdf, Invoices);
+}
+
+// After a print killed part way, Yes to the start's question writes the PDFs it left, each
+// under the name the print gives it.
+TEST_F(InvoicePrintCrash, YesToTheStartsQuestionWritesThePdfsAKilledPrintLeft)
+{
+    Seed();
+    const Run run = RunChildren({{.flush = 2}}).front();
+    EXPECT_EQ(run.status, QProcess::CrashExit) << run.output.toStdString();
+    EndProgram();
+    UseDatabaseFile(DatabaseIn(run.folder));
+    ASSERT_EQ(Missing(run.folder, Invoices), (std::vector<int64_t>{2, 3}));
+    ExpectAskedAndWritten(run.folder, {2, 3});
+}
+
+// A print killed before it wrote a PDF, in a folder that holds the PDFs of an older print of the
+// same numbers billing other amounts (a backup made before that print was restored since): those
+// files are not the run's, so the start tells every invoice, and Yes writes their own.
+TEST_F(InvoicePrintCrash, AnOlderPrintsPdfOfTheSameNumberIsNotTheRuns)
+{
+    Seed();
+    const Run run =
+        RunChildren({{.flush = 1}}, [&](const QString& folder) {
+            // The older print billed 91.88; then the backup was restored.
+            UseDatabaseFile(DatabaseIn(folder));
+            settings.PDFOutputPath = OutputIn(folder);
+            TestSupport::ExecTestSQL("update TempInvoiceDetails set FeeCents = 9188");
+            const std::optional<Invoicing::InvoicingData> data = Invoicing::LoadInvoicingData();
+            ASSERT_TRUE(data);
+            EXPECT_TRUE(Invoicing::PrintInvoices(*data, QDate(2024, 3, 15)).stored);
+            desktop->boxes.clear();
+            DBLib::CloseAllDatabases();
+            ASSERT_TRUE(Restore::ReplaceDatabase(DatabaseIn(seeded), DatabaseIn(folder)));
+        }).front();
+    EXPECT_EQ(run.status, QProcess::CrashExit) << run.output.toStdString();
+    EndProgram();
+    UseDatabaseFile(DatabaseIn(run.folder));
+    EXPECT_EQ(Recorded(), (std::vector<int64_t>{1, 2, 3}));
+    for (int number = 1; number <= Invoices; ++number)
+        EXPECT_TRUE(TestSupport::CheckedPdfText(OutputIn(run.folder) +
+                                                QStringLiteral("Invoice_%1.PDF").arg(number))
+                        .contains(QStringLiteral("91.88")));
+    ExpectAskedAndWritten(run.folder, {1, 2, 3});
+}
+
+// A long print takes its written invoices out of the record as it goes, a few at a time: killed
+// after its first few, it leaves only the rest recorded; killed as it takes them out, the start
+// finds their PDFs by looking at those few alone.
+TEST_F(InvoicePrintCrash, ALongPrintTakesItsWrittenInvoicesOutAsItGoes)
+{
+    constexpr int Many = 53;
+    constexpr int Few = 50; // the PDFs a run writes before it takes them out of the record
+    Seed(Many);
+    const std::vector<int64_t> rest = {51, 52, 53};
+    const struct {
+        Kill kill;
+        std::vector<int64_t> recorded; // before the next start
+    } cases[] = {
+        {{.flush = Few + 1}, rest},
+        {{.afterFlush = Few},
+         [] {
+             std::vector<int64_t> all(Many);
+             std::iota(all.begin(), all.end(), 1);
+             return all;
+         }()},
+    };
+    std::vector<Kill> kills;
+    for (const auto& c : cases)
+        kills.push_back(c.kill);
+    const std::vector<Run> runs = RunChildren(kills);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Run& run = runs[i];
+        SCOPED_TRACE(run.what.toStdString());
+        EXPECT_EQ(run.status, QProcess::CrashExit) << run.output.toStdString();
+        EndProgram();
+        UseDatabaseFile(DatabaseIn(run.folder));
+        EXPECT_EQ(Missing(run.folder, Many), rest);
+        EXPECT_EQ(Recorded(), cases[i].recorded);
+        const auto boxes = StartAgain(run.folder);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, Asked(rest, run.folder));
+        EXPECT_EQ(Recorded(), rest);
+    }
 }
 
 // The child's part: the invoicing window's Print on the file of its folder, killed where it is

@@ -1,4 +1,5 @@
 // The whole start-up road through Main::OpenForm_Main, in a temporary home, and back out.
+#include "documents/report_frame.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
@@ -776,9 +777,8 @@ TEST_F(StartupFlow, AFileOfTheBuildBeforeGetsItsTablesBackAtItsFirstWritableStar
     const QString readOnly =
         Languages::Language("Main", "DatabaseReadOnly") + "\r\n\r\n" + practiceDatabase;
     const QString named = Languages::Language("Invoicing", "UnwrittenInvoices")
-                              .arg("2, 3", Languages::Language("Main", "MiscMenu"),
-                                   Languages::Language("Main", "Invoicing"),
-                                   Languages::Language("Invoicing", "ReprintInvoice"));
+                              .arg(QStringLiteral("2–3: 2 invoices"),
+                                   Reports::OutputFolderPath(Reports::CurrentContext()));
 
     TestSupport::ExecTestSQL("DROP TABLE IF EXISTS UnwrittenInvoices");
     ASSERT_EQ(tables(), TestSupport::FreshTables);

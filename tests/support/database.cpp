@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace TestSupport {
@@ -162,9 +163,18 @@ void MakeLastBuildsUnwrittenTable(const std::vector<int64_t>& numbers)
 
 QString RecordedUnwritten()
 {
-    return QueryTestValue(QStringLiteral(
+    const QString stored = QueryTestValue(QStringLiteral(
         "select ifnull((select ValueStr from Settings where KeyStr = 'UnwrittenInvoiceNumbers'), "
         "'')"));
+    std::vector<int64_t> numbers;
+    for (const QString& item : stored.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!item.startsWith(QLatin1Char('@')))
+            numbers.push_back(item.toLongLong());
+    std::sort(numbers.begin(), numbers.end());
+    QStringList texts;
+    for (const int64_t number : numbers)
+        texts << QString::number(number);
+    return texts.join(QLatin1Char(','));
 }
 
 QString SchemaShape()

@@ -47,7 +47,8 @@ QString SchemaShape();
 // start, a twentieth table of the invoices left without their PDF, holding the numbers.
 void MakeLastBuildsUnwrittenTable(const std::vector<int64_t>& numbers);
 // The invoices recorded as left without their PDF as the file at the test's database keeps them
-// (their row of Settings: "2,3"), "" when none are.
+// (the numbers of their row of Settings, smallest first, without the times of their runs:
+// "2,3"), "" when none are.
 QString RecordedUnwritten();
 
 // Inserts a row into the table that refers to `id` through the column; the table's other

@@ -1,0 +1,207 @@
+#include "invoicing/unwritten_pdfs.h"
+
+#include "documents/invoice_document.h"
+#include "documents/report_frame.h"
+#include "foundation/database.h"
+#include "foundation/languages.h"
+#include "foundation/lib_db.h"
+#include "foundation/settings.h"
+#include "foundation/ui/long_step.h"
+#include "foundation/unwritten_invoices.h"
+#include "invoicing/interrupted_invoices.h"
+#include "invoicing/invoice_reprint.h"
+#include "invoicing/invoicing_state.h"
+#include "pdf/pdf.h"
+#include "platform/durable_files.h"
+#include "platform/platform.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace Invoicing {
+
+namespace {
+
+// The ranges a box shows before it sums up the rest.
+constexpr size_t RangesShown = 10;
+
+QString T(const char* group, const char* key)
+{
+    return Languages::Language(group, key);
+}
+
+std::vector<int64_t> Sorted(std::vector<int64_t> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
+// True when the folder holds a whole PDF of the invoice, as the print names it in any
+// language, made since its number was stored: a file of that name from before (an older
+// print, then a backup restored) bills another invoice.
+bool HasPdfOfItsRun(const QString& folder, const QStringList& words, int64_t number,
+                    int64_t storedAtMs)
+{
+    for (const QString& word : words) {
+        const std::string file =
+            QFile::encodeName(
+                Reports::ReportFile(folder, word + QLatin1Char('_') + QString::number(number)))
+                .toStdString();
+        struct stat status {};
+        if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        const int64_t modifiedMs =
+            int64_t(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+        if (modifiedMs >= storedAtMs && Pdf::IsWholeFile(file))
+            return true;
+    }
+    return false;
+}
+
+// One box: what was written where, and what could not be.
+void TellWritten(const WrittenAgain& outcome)
+{
+    QStringList parts;
+    if (!outcome.written.empty())
+        parts << T("Invoicing", "PDFsWrittenNow")
+                     .arg(outcome.folder, UnwrittenRangesText(outcome.written));
+    if (!outcome.notWritten.empty())
+        parts << T("Invoicing", "PDFsStillUnwritten")
+                     .arg(outcome.folder, UnwrittenRangesText(outcome.notWritten));
+    const bool all = outcome.notWritten.empty();
+    Platform::ShowMessage(T("Shared", all ? "Information" : "Warning"),
+                          parts.join(QStringLiteral("\r\n\r\n")),
+                          all ? Platform::Icon::Information : Platform::Icon::Warning);
+}
+
+} // namespace
+
+QString UnwrittenRangesText(const std::vector<int64_t>& numbers)
+{
+    const std::vector<int64_t> sorted = Sorted(numbers);
+    QStringList lines;
+    int64_t rest = 0;
+    size_t ranges = 0;
+    for (size_t from = 0; from < sorted.size();) {
+        size_t to = from;
+        while (to + 1 < sorted.size() && sorted[to + 1] == sorted[to] + 1)
+            ++to;
+        const int64_t count = int64_t(to - from + 1);
+        if (++ranges > RangesShown)
+            rest += count;
+        else if (count == 1)
+            lines << T("Invoicing", "UnwrittenSingle").arg(QString::number(sorted[from]));
+        else
+            lines << T("Invoicing", "UnwrittenRange")
+                         .arg(QString::number(sorted[from]), QString::number(sorted[to]),
+                              Languages::WholeNumber(count));
+        from = to + 1;
+    }
+    if (rest > 0)
+        lines << T("Invoicing", "UnwrittenMore").arg(Languages::WholeNumber(rest));
+    if (ranges > 1)
+        lines
+            << T("Invoicing", "UnwrittenTotal").arg(Languages::WholeNumber(int64_t(sorted.size())));
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+std::vector<int64_t> TellUnwrittenInvoices()
+{
+    std::vector<int64_t> numbers;
+    const Reports::ReportContext context = Reports::CurrentContext();
+    const QString folder = Reports::OutputFolderPath(context);
+    {
+        DBLib::UnitOfWork work(
+            {QStringLiteral("Invoicing"), QStringLiteral("TellUnwrittenInvoices")});
+        if (!work.TryOpen())
+            return {};
+        const std::optional<UnwrittenInvoices::Record> record =
+            UnwrittenInvoices::Read(work.Connection());
+        if (!record || record->Empty())
+            return {};
+        // A run killed between writing PDFs and taking them out of the record left them there:
+        // only the few it wrote since it last did can have one. Their record goes, where the
+        // file can be written.
+        const QStringList words = Languages::InEveryLanguage("Shared", "Invoice");
+        std::vector<int64_t> written;
+        for (const auto& [number, storedAtMs] : record->MayHaveAPdf())
+            if (HasPdfOfItsRun(folder, words, number, storedAtMs))
+                written.push_back(number);
+        UnwrittenInvoices::Remove(work.Connection(), written);
+        written = Sorted(written);
+        for (const int64_t number : record->Numbers())
+            if (!std::binary_search(written.begin(), written.end(), number))
+                numbers.push_back(number);
+    }
+    if (numbers.empty())
+        return {};
+    const Platform::Answer answer = Platform::ShowMessage(
+        T("Shared", "Warning"),
+        T("Invoicing", "UnwrittenInvoices").arg(UnwrittenRangesText(numbers), folder),
+        Platform::Icon::Warning, Platform::Buttons::YesNo, Platform::Answer::Yes);
+    if (answer != Platform::Answer::Yes)
+        return numbers;
+    return WriteUnwrittenInvoices(numbers).notWritten;
+}
+
+WrittenAgain WriteUnwrittenInvoices(const std::vector<int64_t>& numbers)
+{
+    const Lib::LongStep step;
+    const std::vector<int64_t> sorted = Sorted(numbers);
+    const Reports::ReportContext context = Reports::CurrentContext();
+    WrittenAgain outcome{Reports::OutputFolder(context), {}, sorted};
+    if (sorted.empty() || !MayWriteInvoicesInto(outcome.folder))
+        return outcome;
+    const std::optional<InvoicingData> data = LoadInvoicingData();
+    if (!data)
+        return outcome;
+    bool taxUnreadable = false;
+    {
+        DBLib::UnitOfWork work(
+            {QStringLiteral("Invoicing"), QStringLiteral("WriteUnwrittenInvoices")});
+        if (!work.Open())
+            return outcome;
+        outcome.notWritten.clear();
+        // A run of its own: only a PDF made from now on counts as written by it.
+        UnwrittenInvoices::Restamp(work.Connection(), sorted, StoredAtNow());
+        RemoveInterruptedInvoices(context, "Shared", "Invoice");
+        const Platform::OneSweepPerFolder sweep;
+        const bool settingsTaxed = Settings::Current().UnreadableText("TaxRate").isEmpty();
+        RecordOfTheRun record;
+        for (const int64_t number : sorted) {
+            InvoicePrintHeader header;
+            InvoicePrintDetail detail;
+            bool made = LoadStoredInvoice(number, header, detail);
+            // One stored before invoices kept their tax prints with the settings' rate.
+            if (made && !header.Tax && !settingsTaxed) {
+                made = false;
+                taxUnreadable = true;
+            }
+            made = made &&
+                   Reports::CreateInvoice(
+                       Reports::ReportFile(context, context.Text("Shared", "Invoice") +
+                                                        QLatin1Char('_') + QString::number(number)),
+                       header, detail, data->companyCountryName, context)
+                       .made();
+            if (made) {
+                outcome.written.push_back(number);
+                record.Written(number);
+            } else {
+                outcome.notWritten.push_back(number);
+                record.NotWritten(number);
+            }
+        }
+    }
+    if (taxUnreadable)
+        HaveTaxRate();
+    TellWritten(outcome);
+    return outcome;
+}
+
+} // namespace Invoicing
