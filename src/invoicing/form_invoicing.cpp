@@ -73,6 +73,12 @@ QWidget* MakeActionPanel(QWidget* parent, const QString& prefix, int y, int heig
     return panel;
 }
 
+// The step's own button, greyed out while it works.
+QWidget* StepButton(const char* name)
+{
+    return controls.window ? controls.window->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+}
+
 // The currency and the country as stored at the moment of a run: a currency entered under
 // Lookups while the window is open counts at once.
 InvoicingData CurrentData()
@@ -138,7 +144,7 @@ void BuildWindow(int, int, int width, int height)
 
 bool PrepareInvoices()
 {
-    const Lib::LongStep step;
+    const Lib::LongStep step({StepButton("PrepareButton")});
     const InvoicingData data = CurrentData();
     if (!HaveCurrency(data) || !controls.prepareDate)
         return false;
@@ -153,7 +159,7 @@ bool PrepareInvoices()
 
 void PrintPreparedInvoices()
 {
-    const Lib::LongStep step;
+    const Lib::LongStep step({StepButton("PrintButton")});
     // Entries typed into an editor and not saved would be printed without, or lost with the
     // invoice the print takes.
     if (!controls.printDate || !PrepareInvoices::SettleEditorsBeforePrint())
@@ -166,7 +172,7 @@ void ReprintInvoice()
 {
     if (!controls.reprintNumber)
         return;
-    const Lib::LongStep step;
+    const Lib::LongStep step({StepButton("ReprintButton")});
     const QString status = Invoicing::ReprintInvoice(controls.reprintNumber->text(), CurrentData());
     if (!status.isEmpty())
         SetStatus(controls.status, 0, status);

@@ -8,11 +8,13 @@
 #include "main/form_main_controls.h"
 #include "platform/platform.h"
 
+#include <QPushButton>
+
 namespace Main {
 
 bool PrintSessionSheet()
 {
-    const Lib::LongStep step;
+    const Lib::LongStep step({Ui().PrintButton});
     const Reports::PrintProtocol protocol{QStringLiteral("Main"),
                                           QStringLiteral("PrintSessionSheet"), true,
                                           [](const QString& text) { SetStatusText(0, text); }};

@@ -48,6 +48,7 @@ private:
     QLineEdit* folder_ = nullptr;
     QLineEdit* file_ = nullptr;
     QDateEdit* cutOff_ = nullptr;
+    QPushButton* start_ = nullptr;
     std::vector<SessionRecord> sessions_;
     // Set by the first run that deleted sessions and kept until the window closes, so the
     // main window never goes on showing sessions that are gone.
@@ -77,8 +78,9 @@ ArchivingWindow::ArchivingWindow(int width, int height)
     QWidget* bar = AddPanel(Body(), "ButtonBar", QRect(10, height - s - 45, width - 20, 35));
     AddButton(bar, "HelpButton", Language("Shared", "Help"), Language("Shared", "HintHelp"),
               QRect(width - 190, 5, 80, 25), [] { Help::ShowHelp(QStringLiteral("Archiving")); });
-    AddButton(bar, "StartButton", Language("Shared", "Start"), Language("Archiving", "HintStart"),
-              QRect(width - 110, 5, 80, 25), [this] { Start(); });
+    start_ = AddButton(bar, "StartButton", Language("Shared", "Start"),
+                       Language("Archiving", "HintStart"), QRect(width - 110, 5, 80, 25),
+                       [this] { Start(); });
 }
 
 void ArchivingWindow::closeEvent(QCloseEvent* event)
@@ -118,7 +120,7 @@ void ArchivingWindow::Start()
     const QString folder = folder_->text().trimmed();
     const QString file = file_->text().trimmed();
     const QDate cutOff = cutOff_->date();
-    const Lib::LongStep step;
+    const Lib::LongStep step({start_});
     if (ValidateInput(folder, file, cutOff))
         ArchiveAndDelete(QDir(folder).filePath(file), cutOff);
 }

@@ -35,6 +35,7 @@ private:
 
     QLineEdit* folder_ = nullptr;
     QLineEdit* file_ = nullptr;
+    QPushButton* start_ = nullptr;
 };
 
 BackupWindow::BackupWindow(int width, int height)
@@ -55,9 +56,9 @@ BackupWindow::BackupWindow(int width, int height)
     QWidget* bar = AddPanel(Body(), "ButtonBar", QRect(10, height - s - 45, width - 20, 35));
     AddButton(bar, "HelpButton", Language("Shared", "Help"), Language("Shared", "HintHelp"),
               QRect(width - 260, 5, 80, 25), [] { Help::ShowHelp(QStringLiteral("Backup")); });
-    AddButton(bar, "StartButton", Language("Shared", "Start"),
-              Language("Backup", "HintExecuteBackup"), QRect(width - 180, 5, 80, 25),
-              [this] { BackupDatabase(); });
+    start_ = AddButton(bar, "StartButton", Language("Shared", "Start"),
+                       Language("Backup", "HintExecuteBackup"), QRect(width - 180, 5, 80, 25),
+                       [this] { BackupDatabase(); });
 }
 
 // The database window's check and rebuild are what a damaged database needs first.
@@ -105,7 +106,7 @@ void BackupWindow::BackupDatabase()
     const QString folder = folder_->text().trimmed();
     const QString file = file_->text().trimmed();
     SetStatus(QStringLiteral(" ..."));
-    const Lib::LongStep step;
+    const Lib::LongStep step({start_});
     if (!ValidateInput(folder, file)) {
         SetStatus(QLatin1Char(' ') + Language("Shared", "MissingPart"));
         return;

@@ -52,6 +52,7 @@ private:
     QTreeWidget* list_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
     QLineEdit* count_ = nullptr;
+    QPushButton* report_ = nullptr;
     QPushButton* check_ = nullptr;
     QPushButton* repair_ = nullptr;
 };
@@ -98,9 +99,9 @@ DatabaseWindow::DatabaseWindow()
     count_->setGeometry(80, 5, 60, 25);
     count_->setReadOnly(true);
     count_->setValidator(new QIntValidator(0, 1000000, count_));
-    AddButton(bar, "DBReportButton", Language("Database", "DBReport"),
-              Language("Shared", "HintPrint"), QRect(160, 5, 100, 25),
-              [this] { PrintDatabaseReport(); });
+    report_ = AddButton(bar, "DBReportButton", Language("Database", "DBReport"),
+                        Language("Shared", "HintPrint"), QRect(160, 5, 100, 25),
+                        [this] { PrintDatabaseReport(); });
     check_ = AddButton(bar, "CheckDBButton", Language("Database", "CheckDB"),
                        Language("Database", "HintCheck"), QRect(260, 5, 100, 25),
                        [this] { CheckDatabase(); });
@@ -181,7 +182,7 @@ void DatabaseWindow::RepairDatabase()
 
 void DatabaseWindow::PrintDatabaseReport()
 {
-    const Lib::LongStep step;
+    const Lib::LongStep step({report_});
     Reports::PrintDatabaseReport(tables_, [this](const QString& text) { SetStatus(text); });
 }
 

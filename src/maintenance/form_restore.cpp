@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace Restore {
 
@@ -33,6 +34,7 @@ private:
     void RestoreDatabase();
 
     QLineEdit* file_ = nullptr;
+    QPushButton* start_ = nullptr;
 };
 
 RestoreWindow::RestoreWindow(int width, int height)
@@ -55,9 +57,9 @@ RestoreWindow::RestoreWindow(int width, int height)
     QWidget* bar = AddPanel(Body(), "ButtonBar", QRect(10, height - s - 45, width - 20, 35));
     AddButton(bar, "HelpButton", Language("Shared", "Help"), Language("Shared", "HintHelp"),
               QRect(width - 190, 5, 80, 25), [] { Help::ShowHelp(QStringLiteral("Restore")); });
-    AddButton(bar, "StartButton", Language("Shared", "Start"),
-              Language("Restore", "HintExecuteRestore"), QRect(width - 110, 5, 80, 25),
-              [this] { RestoreDatabase(); });
+    start_ = AddButton(bar, "StartButton", Language("Shared", "Start"),
+                       Language("Restore", "HintExecuteRestore"), QRect(width - 110, 5, 80, 25),
+                       [this] { RestoreDatabase(); });
 }
 
 void RestoreWindow::SelectFile()
@@ -88,7 +90,7 @@ void ShowInPlaceUnconfirmed(const QString& database, const std::error_code& fail
 void RestoreWindow::RestoreDatabase()
 {
     SetStatus(QStringLiteral(" ..."));
-    const Lib::LongStep step;
+    const Lib::LongStep step({start_});
     const QString backup = file_->text().trimmed();
     const QString database = DBLib::Current().Path();
     std::error_code copyFailure;

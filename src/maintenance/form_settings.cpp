@@ -132,7 +132,7 @@ void PrintSettingsSheet()
     auto shown = [](QComboBox* list) {
         return list->currentIndex() < 0 ? QString() : list->currentText();
     };
-    const Lib::LongStep step;
+    const Lib::LongStep step({window->findChild<QWidget*>(QStringLiteral("PrintButton"))});
     Reports::PrintSettingsSheet(shown(window->companyCountry), shown(window->defaultCountry),
                                 [window](const QString& text) { window->SetStatus(text); });
 }

@@ -57,11 +57,11 @@ ReportWindow::ReportWindow(int number, const QString& module, const QString& cap
             [this] { OpenPDF(); });
     connect(button("HelpButton", width - 190, "Help", "HintHelp"), &QPushButton::clicked, this,
             [this] { ShowHelp(); });
-    connect(button("PrintButton", width - 110, "Print", "HintPrint"), &QPushButton::clicked, this,
-            [this] {
-                const Lib::LongStep step;
-                PrintReport();
-            });
+    QPushButton* print = button("PrintButton", width - 110, "Print", "HintPrint");
+    connect(print, &QPushButton::clicked, this, [this, print] {
+        const Lib::LongStep step({print});
+        PrintReport();
+    });
 }
 
 void ReportWindow::NameReportFile()

@@ -1,7 +1,8 @@
 // The steps that can take longer than a moment (reports, invoices, the database's copies and
 // checks, mails, the update check), each looked at from inside while it works: what it set
-// before its work began is on screen, its buttons are greyed out, the cursor says the program
-// is busy, and a click made meanwhile does not start it again.
+// before its work began is on screen, its own button is greyed out without taking the keyboard
+// from the field being written, the cursor says the program is busy, and a click or key made
+// meanwhile neither starts it again nor answers a box it shows.
 #include "main/mainwin_fixture.h"
 
 #include "forms/client_mail.h"
@@ -10,19 +11,25 @@
 #include "main/form_main_controls.h"
 #include "main/window_table.h"
 #include "maintenance/backup_copy.h"
+#include "support/boxes_on_sight.h"
 #include "support/home.h"
 #include "support/inside_the_step.h"
 #include "support/smtp_server.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCursor>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -85,6 +92,40 @@ void QueueClickAndKey(QWidget* button)
     QCoreApplication::postEvent(button,
                                 new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
 }
+
+// Keys typed while the program is busy, queued as the window system queues them: each goes, when
+// its turn comes, to whatever takes the keyboard then (the box that is open, else the control
+// that has the keyboard), as the window system hands them on.
+class KeysTypedMeanwhile final : public QObject {
+public:
+    void Type(Qt::Key key, const QString& text = {})
+    {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(this, new QKeyEvent(type, key, Qt::NoModifier, text));
+    }
+    // Where the keys went.
+    QStringList reached;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return QObject::event(event);
+        QWidget* box = QApplication::activeModalWidget();
+        QWidget* target =
+            box ? (box->focusWidget() ? box->focusWidget() : box) : QApplication::focusWidget();
+        if (!target)
+            return true;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyPress)
+            reached << (key->text().trimmed().isEmpty() ? QString::number(key->key())
+                                                        : key->text()) +
+                           QStringLiteral(" to ") + target->objectName();
+        QKeyEvent handed(key->type(), key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(target, &handed);
+        return true;
+    }
+};
 
 class LongSteps : public MainWindowTesting::MainWindowTest,
                   public ::testing::WithParamInterface<size_t> {
@@ -181,11 +222,22 @@ protected:
     QString folder;
     int64_t anna = 0;
 
+    // Starts the step as a person does: a click on its button, or its menu item.
+    static void Start(WindowDriver& window, const char* button)
+    {
+        if (*button)
+            window.Click(QLatin1String(button));
+        else
+            Main::Ui().menuItems.at(Main::MenuUpdateCheck)->trigger();
+    }
+
     void SetUp() override
     {
         MainWindowTest::SetUp();
         desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(9, 0));
-        folder = MakeFolder(QStringLiteral("long-steps"));
+        // A folder of each test's own: a copy a test before left there is asked about.
+        static int tests = 0;
+        folder = MakeFolder(QStringLiteral("long-steps-%1").arg(++tests));
         settings.PDFOutputPath = folder + QLatin1Char('/');
         settings.Language = QStringLiteral("EN");
         settings.DefaultEmail = QStringLiteral("Praxis Sonne <praxis@example.org>");
@@ -248,32 +300,32 @@ const std::vector<Step>& Steps()
     const std::pair<const char*, const char*> waiting{"StatusField0", " ..."};
     const std::pair<const char*, const char*> sending{"SendButton", "Sending..."};
     static const std::vector<Step> steps = {
-        {"ClientList", Opened(215), "PrintButton", {}, {}},
-        {"ProviderList", Opened(216), "PrintButton", {}, {}},
-        {"InvoiceList", Opened(218), "PrintButton", {}, {}},
-        {"IntakeForm", By(&LongSteps::OpenIntake), "PrintButton", {}, {}},
-        {"SessionList", Opened(Windows::SessionReport), "PrintButton", {}, {}},
-        {"SettingsSheet", Opened(Windows::Settings), "PrintButton", {}, {}},
-        {"SessionSheet", By(&LongSteps::OpenMain), "PrintButton", {}, {}},
-        {"DatabaseReport", Opened(Windows::Database), "DBReportButton", {}, {}},
+        {"ClientList", Opened(215), "PrintButton", {}, {"PrintButton"}},
+        {"ProviderList", Opened(216), "PrintButton", {}, {"PrintButton"}},
+        {"InvoiceList", Opened(218), "PrintButton", {}, {"PrintButton"}},
+        {"IntakeForm", By(&LongSteps::OpenIntake), "PrintButton", {}, {"PrintButton"}},
+        {"SessionList", Opened(Windows::SessionReport), "PrintButton", {}, {"PrintButton"}},
+        {"SettingsSheet", Opened(Windows::Settings), "PrintButton", {}, {"PrintButton"}},
+        {"SessionSheet", By(&LongSteps::OpenMain), "PrintButton", {}, {"PrintButton"}},
+        {"DatabaseReport", Opened(Windows::Database), "DBReportButton", {}, {"DBReportButton"}},
         {"CheckDB", Opened(Windows::Database), "CheckDBButton", {waiting}, {"CheckDBButton"}},
         {"RepairDB", Opened(Windows::Database), "RepairDBButton", {waiting}, {"RepairDBButton"}},
-        {"Backup", By(&LongSteps::OpenBackup), "StartButton", {waiting}, {}},
+        {"Backup", By(&LongSteps::OpenBackup), "StartButton", {waiting}, {"StartButton"}},
         {"Restore",
          By(&LongSteps::OpenRestore),
          "StartButton",
          {waiting},
-         {},
+         {"StartButton"},
          EventLoop::EventSessionsChanged},
-        {"Archiving", By(&LongSteps::OpenArchiving), "StartButton", {}, {}},
-        {"PrepareInvoices", Opened(Windows::Invoicing), "PrepareButton", {}, {}},
+        {"Archiving", By(&LongSteps::OpenArchiving), "StartButton", {}, {"StartButton"}},
+        {"PrepareInvoices", Opened(Windows::Invoicing), "PrepareButton", {}, {"PrepareButton"}},
         {"PrintInvoices",
          By(&LongSteps::OpenPrepared),
          "PrintButton",
          {},
-         {},
+         {"PrintButton"},
          EventLoop::EventSessionsChanged},
-        {"ReprintInvoice", By(&LongSteps::OpenPrinted), "ReprintButton", {}, {}},
+        {"ReprintInvoice", By(&LongSteps::OpenPrinted), "ReprintButton", {}, {"ReprintButton"}},
         {"TestMail", By(&LongSteps::OpenTestMail), "SendButton", {sending}, {"SendButton"}},
         {"ClientMail", By(&LongSteps::OpenClientMail), "SendButton", {sending}, {"SendButton"}},
         // From the menu; the click is made on the button beside it.
@@ -328,10 +380,7 @@ TEST_P(LongSteps, ShowTheyWorkAndTakeNoClickMadeMeanwhile)
     std::vector<EventLoop::Route> routes = Main::EventRoutes();
     routes.push_back({step.posts, Windows::Main, [&received] { ++received; }});
     EventLoop::SetRoutes(routes);
-    if (*step.button)
-        window.Click(QLatin1String(step.button));
-    else
-        Main::Ui().menuItems.at(Main::MenuUpdateCheck)->trigger();
+    Start(window, step.button);
     ASSERT_TRUE(inside.Looked()) << "the step did no work";
     EXPECT_TRUE(busyCursor) << "the cursor did not show the program busy";
     // What the step posted reaches the other windows after it, not inside it.
@@ -343,6 +392,98 @@ TEST_P(LongSteps, ShowTheyWorkAndTakeNoClickMadeMeanwhile)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     for (const char* name : step.disabled)
         EXPECT_TRUE(window.Find(QLatin1String(name))->isEnabled()) << name;
+}
+
+// The steps whose boxes a key typed meanwhile once answered unseen: the questions before a
+// deletion or a replacement, and the box that closes a print.
+bool AsksOrTells(const Step& step)
+{
+    const std::string name = step.name;
+    return name == "Restore" || name == "Archiving" || name == "PrintInvoices";
+}
+
+// On the desktop's real boxes: what is typed while the step works is gone before the step's
+// first box shows, so each box stands until it is answered, and nothing typed meanwhile
+// reaches a box or a control once the step is over.
+TEST_P(LongSteps, AnswerNoBoxWithWhatWasTypedMeanwhile)
+{
+    const Step& step = Steps()[GetParam()];
+    const ScopedEnvironment maker("TANDREVO_MAKER_URL",
+                                  QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort()));
+    QWidget* shown = step.open(*this);
+    ASSERT_NE(shown, nullptr) << step.name;
+    QApplication::processEvents();
+    auto* button =
+        window.Find<QAbstractButton>(QLatin1String(*step.button ? step.button : "PrintButton"));
+    ASSERT_NE(button, nullptr);
+    KeysTypedMeanwhile keys;
+    int clickedAgain = 0;
+    InsideTheStep inside([&] {
+        QObject::connect(button, &QAbstractButton::clicked, [&] { ++clickedAgain; });
+        QueueClickAndKey(button);
+        keys.Type(Qt::Key_Y, QStringLiteral("y"));
+        keys.Type(Qt::Key_Return, QStringLiteral("\r"));
+        keys.Type(Qt::Key_Space, QStringLiteral(" "));
+    });
+    {
+        const BoxesOnSight boxes(desktop, &BoxesOnSight::AnswerNo);
+        Start(window, step.button);
+        ASSERT_TRUE(inside.Looked()) << "the step did no work";
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(boxes.seen.size(), boxes.shown)
+            << "a box was answered before it was seen; seen: "
+            << boxes.seen.join(QStringLiteral(" | ")).toStdString();
+        if (AsksOrTells(step)) {
+            EXPECT_FALSE(boxes.seen.isEmpty()) << "the step showed no box";
+        }
+    }
+    EXPECT_TRUE(keys.reached.isEmpty())
+        << "typed during the step: " << keys.reached.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(clickedAgain, 0) << "a click made during the step was handled after it";
+}
+
+// The step's button greys out while it works without passing the keyboard on to the next
+// button, where the next Space would press it: the field being written keeps it, during the
+// step and after.
+TEST_P(LongSteps, HandTheKeyboardBackToTheFieldBeingWritten)
+{
+    const Step& step = Steps()[GetParam()];
+    if (!*step.button)
+        GTEST_SKIP() << "started from its menu item";
+    QWidget* shown = step.open(*this);
+    ASSERT_NE(shown, nullptr) << step.name;
+    QApplication::processEvents();
+    auto* button = window.Find<QAbstractButton>(QLatin1String(step.button));
+    ASSERT_NE(button, nullptr);
+    // The first field of the step's window that takes the keyboard.
+    QWidget* field = nullptr;
+    for (QWidget* w = button->window()->nextInFocusChain(); w != button->window() && !field;
+         w = w->nextInFocusChain())
+        if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QDateEdit*>(w) ||
+             qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) ||
+             qobject_cast<QTextEdit*>(w) || qobject_cast<QAbstractItemView*>(w)) &&
+            w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus))
+            field = w;
+    ASSERT_NE(field, nullptr);
+    // Written in its window, which is in front (as the click on its button brings it).
+    button->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(button->window()));
+    field->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QPointer<QWidget> during;
+    InsideTheStep inside([&] { during = QApplication::focusWidget(); });
+    window.Click(QLatin1String(step.button));
+    ASSERT_TRUE(inside.Looked()) << "the step did no work";
+    const auto name = [](const QWidget* w) { return w ? w->objectName().toStdString() : "none"; };
+    EXPECT_EQ(during, field) << "during the step the keyboard was with " << name(during)
+                             << ", not with " << name(field);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(button->window()->focusWidget(), field)
+        << "after the step the keyboard was with " << name(button->window()->focusWidget())
+        << ", not with " << name(field);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, LongSteps, ::testing::Range<size_t>(0, Steps().size()),

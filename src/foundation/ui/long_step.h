@@ -5,11 +5,15 @@
 // is painted and no input is handled; input that comes meanwhile waits in the queue.
 //
 // Made after the window has set the step's status text, a LongStep disables the controls it is
-// handed, paints the program's windows as they now stand (painting only: no input is handled)
-// and shows the busy cursor. When it ends, the mouse and key input that came during the step is
-// dropped, so a click made meanwhile does not start the step again; then the controls are
-// enabled, the cursor is restored, and the notifications the step posted (EventLoop::Post) go
-// on to their receivers, after the handler has returned as always.
+// handed (the step's own button), paints the program's windows as they now stand (painting
+// only: no input is handled) and shows the busy cursor. A button that had the keyboard hands it
+// back to the field written last in its window, not on to the next button, where the next
+// Space would press it. The mouse and key input that came during the step reaches nothing: it
+// is dropped before any box or dialog of the step shows (see Pause), so only what is done once
+// a question is on screen answers it, and again when the step ends, so a click made meanwhile
+// does not start the step again; then the controls are enabled, the cursor is restored, and
+// the notifications the step posted (EventLoop::Post) go on to their receivers, after the
+// handler has returned as always.
 //
 //     SetStatus(QStringLiteral(" ..."));
 //     const Lib::LongStep step({repairButton});
@@ -34,8 +38,9 @@ public:
     LongStep(const LongStep&) = delete;
     LongStep& operator=(const LongStep&) = delete;
 
-    // A box or dialog that waits for the user during a step shows the usual cursor, and the
-    // windows it covered are painted again once it has gone. The desktop's boxes take one.
+    // A box or dialog that waits for the user during a step: the input made while the step
+    // worked is dropped before it shows, it shows the usual cursor, and the windows it covered
+    // are painted again once it has gone. The desktop's boxes and dialogs take one.
     class Pause {
     public:
         Pause();
@@ -50,8 +55,13 @@ public:
 private:
     EventLoop::Hold notifications_; // let go last, after the input is dropped
     std::vector<QPointer<QWidget>> disabled_;
-    bool outermost_ = false; // drops the input of all
-    bool cursor_ = false;    // shows the busy cursor
+    QPointer<QWidget> keyboardBack_; // had the keyboard, no field to take it: has it again
+    bool outermost_ = false;         // drops the input of all
+    bool cursor_ = false;            // shows the busy cursor
 };
+
+// Follows the field of the window that had the keyboard last, to which a step hands the
+// keyboard back (Windows::EquipWindow calls it for every window).
+void FollowTheFieldBeingWritten(QWidget* window);
 
 } // namespace Lib

@@ -1,6 +1,7 @@
 #include "foundation/ui/windows.h"
 #include "foundation/ui/entry_guard.h"
 #include "foundation/ui/lib_widgets.h"
+#include "foundation/ui/long_step.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -91,6 +92,7 @@ void EquipWindow(QWidget* window)
         KeepAboveOwner(window);
         window->installEventFilter(new FitOnShow(window));
         Lib::PressFocusedButtonOnEnter(window);
+        Lib::FollowTheFieldBeingWritten(window);
     }
 }
 

@@ -48,9 +48,10 @@ enum Number : int {
 // shown (Lib::FitTexts), its drop-downs open as lists of reasonable height (Lib::StyleCombo),
 // its line fields take nothing the store cannot keep nor more than they hold
 // (Lib::GuardLineFields), and on its first show it is fitted to the screen (FitToScreen). Enter
-// presses its button that has the keyboard (Lib::PressFocusedButtonOnEnter). Escape closes a
-// window registered here, as its close box does (Lib::CloseOnEscape), the main window
-// excepted. A window with an owner (its parent widget) stays above it (KeepAboveOwner); a
+// presses its button that has the keyboard (Lib::PressFocusedButtonOnEnter); its field written
+// last is followed, for a step to hand the keyboard back to (Lib::FollowTheFieldBeingWritten).
+// Escape closes a window registered here, as its close box does (Lib::CloseOnEscape), the main
+// window excepted. A window with an owner (its parent widget) stays above it (KeepAboveOwner); a
 // window registers before it is first shown.
 void Register(int number, QWidget* window);
 // The same for one of the program's sub windows, which counts as open from here until it
