@@ -4,23 +4,25 @@
 // handled after it. run_on_xvfb.sh starts the program on a display of its own.
 #include "main/mainwin_fixture.h"
 
+#include "display/on_screen.h"
+
 #include "foundation/ui/windows.h"
 #include "maintenance/form_database.h"
 #include "support/inside_the_step.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTreeWidget>
 
 namespace {
+
+using DisplayTesting::OnScreen;
+using DisplayTesting::Settled;
 
 class LongStepOnX : public MainWindowTesting::MainWindowTest {
 protected:
@@ -35,31 +37,6 @@ protected:
         if (QWidget* window = Windows::Find(Windows::Database))
             delete window;
         MainWindowTest::TearDown();
-    }
-
-    // What the X server shows of the area of the screen.
-    static QImage OnScreen(const QRect& area)
-    {
-        return QGuiApplication::primaryScreen()
-            ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-            .toImage();
-    }
-    // The area once what the program draws there has reached the screen: the same twice, the
-    // events handled in between, and other than `unlike`.
-    static QImage Settled(const QRect& area, const QImage& unlike = {})
-    {
-        QElapsedTimer waited;
-        waited.start();
-        QImage last;
-        while (waited.elapsed() < 10000) {
-            QTest::qWait(50);
-            const QImage now = OnScreen(area);
-            if (now == last && now != unlike)
-                return now;
-            last = now;
-        }
-        ADD_FAILURE() << "the screen did not settle";
-        return last;
     }
 };
 
