@@ -48,11 +48,9 @@ class LoginOverTheFirstRunNotice : public TestSupport::ProgramTest {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs Qt's X platform: run through its ctest test, which starts Xvfb";
+        if (const std::string why = DisplayView::WhyNoWindowManager(view); !why.empty())
+            GTEST_SKIP() << why;
         ASSERT_TRUE(view.Connected());
-        if (!QTest::qWaitFor([this] { return view.HasWindowManager(); }, 10000))
-            GTEST_SKIP() << "no window manager runs on the display (run_on_xvfb.sh starts one)";
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it): the "
                             "clicks through the X server cannot be made";

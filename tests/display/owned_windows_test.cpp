@@ -40,11 +40,9 @@ class WindowsUnderAWindowManager : public EveryWindow::Test {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs Qt's X platform: run through its ctest test, which starts Xvfb";
+        if (const std::string why = DisplayView::WhyNoWindowManager(view); !why.empty())
+            GTEST_SKIP() << why;
         ASSERT_TRUE(view.Connected());
-        if (!QTest::qWaitFor([this] { return view.HasWindowManager(); }, 10000))
-            GTEST_SKIP() << "no window manager runs on the display (run_on_xvfb.sh starts one)";
         EveryWindow::Test::SetUp();
         // On top of every other window when set: the owner would not be what keeps them above.
         settings.StickyWindows = 0;

@@ -3,8 +3,10 @@
 // What the window manager of the display tests' X server keeps, read over an X connection of the
 // test's own rather than from what Qt believes: owners, stacking, frames, the active window.
 
+#include <QGuiApplication>
 #include <QPoint>
 #include <QRect>
+#include <QTest>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace DisplayView {
@@ -157,6 +160,18 @@ private:
 inline xcb_window_t Id(const QWidget* window)
 {
     return static_cast<xcb_window_t>(window->winId());
+}
+
+// Why a test of what the window manager keeps cannot run here, empty when it can: not on Qt's
+// X platform, or no window manager on the display after ten seconds. A view that is not
+// connected is left to the caller's check, which fails.
+inline std::string WhyNoWindowManager(const WindowManagerView& view)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return "needs Qt's X platform: run through its ctest test, which starts Xvfb";
+    if (view.Connected() && !QTest::qWaitFor([&view] { return view.HasWindowManager(); }, 10000))
+        return "no window manager runs on the display (run_on_xvfb.sh starts one)";
+    return {};
 }
 
 } // namespace DisplayView
