@@ -31,7 +31,7 @@ bool MayWriteInvoicesInto(const QString& folder);
 int64_t StoredAtNow();
 // The statement that records the new invoices as stored at that time; it belongs in the batch
 // that numbers them.
-Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers, int64_t storedAtMs = StoredAtNow());
+Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers, int64_t storedAtMs);
 // The invoices' PDFs are written (on the open main connection): one transaction for them all. A
 // record that cannot be removed stays: a needless reminder, which the next start or the
 // invoicing window offers to mend, is better than a missing one.

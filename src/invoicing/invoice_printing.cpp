@@ -165,7 +165,7 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
     std::vector<int64_t> numbers;
     for (const InvoicePrintHeader& header : list.headers)
         numbers.push_back(header.InvoiceNumber);
-    const Batch unwritten = RecordUnwrittenBatch(numbers);
+    const Batch unwritten = RecordUnwrittenBatch(numbers, StoredAtNow());
     batch.insert(batch.end(), unwritten.begin(), unwritten.end());
     // Looked at inside the transaction that stores them: a session changed since it was
     // prepared is never billed as it was.
