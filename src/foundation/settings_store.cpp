@@ -1,4 +1,5 @@
 #include "foundation/settings_store.h"
+#include "foundation/billed_shares.h"
 #include "foundation/secret_store.h"
 #include "foundation/unwritten_invoices.h"
 
@@ -271,9 +272,10 @@ std::vector<BoundStatement> BuildSettingsSQL(const SettingsRecordData& record,
                                              const QString& storedPassword)
 {
     std::vector<BoundStatement> statements;
-    // The record of invoices left without their PDF is no setting: it stays.
-    statements.push_back({QStringLiteral("delete from Settings where KeyStr <> ?"),
-                          {DBLib::Value::Text(QString::fromLatin1(UnwrittenInvoices::Key))}});
+    // The program's own records in the table are no settings: they stay.
+    statements.push_back({QStringLiteral("delete from Settings where KeyStr not in (?, ?)"),
+                          {DBLib::Value::Text(QString::fromLatin1(UnwrittenInvoices::Key)),
+                           DBLib::Value::Text(QString::fromLatin1(BilledShares::SeenKey))}});
     for (const SettingKey& key : SaveOrder()) {
         QString value;
         const QString unreadable = record.UnreadableText(key.key);

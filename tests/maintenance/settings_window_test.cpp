@@ -192,13 +192,14 @@ TEST_F(SettingsWindowTest, ValuesThatCannotBeReadAreShownAndSavedAsTheirDefaults
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-// The invoices a print left without their PDF are recorded in a row of Settings that is no
-// setting: the window shows it nowhere, and its save, which stores every setting afresh, keeps
-// it as it was.
+// The invoices a print left without their PDF, and the last invoice looked at for the shares it
+// bills, are recorded in rows of Settings that are no settings: the window shows them nowhere,
+// and its save, which stores every setting afresh, keeps them as they were.
 TEST_F(SettingsWindowTest, TheRecordOfInvoicesLeftWithoutTheirPdfIsNoSetting)
 {
     TestSupport::ExecTestSQL("DELETE FROM Settings");
     Seed::Setting("UnwrittenInvoiceNumbers", "9071,9072").Add();
+    Seed::Setting("LastInvoiceSeenForShares", "9072").Add();
     Seed::Setting("CompanyName", "Praxis Berg").Add();
     settings = SettingsRecordData{};
     Main::LoadSettings();
@@ -210,9 +211,10 @@ TEST_F(SettingsWindowTest, TheRecordOfInvoicesLeftWithoutTheirPdfIsNoSetting)
     driver.Click("SaveButton");
     EXPECT_EQ(driver.Status(0), " Settings have been saved");
     EXPECT_EQ(Stored("UnwrittenInvoiceNumbers"), "9071,9072");
+    EXPECT_EQ(Stored("LastInvoiceSeenForShares"), "9072");
     EXPECT_EQ(Stored("CompanyName"), "Praxis Berg");
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Settings"),
-              QString::number(Settings::SaveOrder().size() + 1));
+              QString::number(Settings::SaveOrder().size() + 2));
     driver.Close();
     EXPECT_TRUE(desktop->boxes.empty());
 }
