@@ -30,18 +30,28 @@ QString NumberBillsShareSql(const QString& share)
 
 QString BilledSql(const QString& share, const QString& session)
 {
-    return QStringLiteral("(%1 and %2)").arg(SessionInvoicedSql(session), NumberBillsShareSql(share));
+    return QStringLiteral("(%1 and (%2 or not exists (select 1 from SessionClients bo where "
+                          "bo.SessionID = %3.SessionID and %4)))")
+        .arg(SessionInvoicedSql(session), NumberBillsShareSql(share), share,
+             NumberBillsShareSql(QStringLiteral("bo")));
 }
 
-std::vector<Statement> ReconcileStatements()
+DBLib::Statement RecordSeen()
 {
-    const QString key = QString::fromLatin1(SeenKey);
-    return {
+    return {QStringLiteral("insert into Settings (KeyStr, ValueStr) values (?, (select "
+                           "ifnull(max(InvoiceNumber), 0) from InvoiceHeaders)) on conflict "
+                           "(KeyStr) do update set ValueStr = excluded.ValueStr"),
+            {Value::Text(QString::fromLatin1(SeenKey))}};
+}
+
+bool TakeNumbersOfOtherPrints(int64_t connection)
+{
+    const DBLib::Statement statements[] = {
         // From the sessions not invoiced: few, each found by its shares' index.
         {QStringLiteral("update SessionClients set InvoiceNumber = NULL where SessionID in "
                         "(select ID from Sessions where trim(coalesce(InvoiceDate, '')) = '') and "
                         "InvoiceNumber is not NULL"),
-         QString()},
+         {}},
         // The invoices numbered after the largest seen, by the invoice-line index.
         {QStringLiteral("update SessionClients set InvoiceNumber = later.Number from (select "
                         "d.SessionID, h.ClientID, max(d.InvoiceNumber) as Number from "
@@ -53,11 +63,12 @@ std::vector<Statement> ReconcileStatements()
                         "and SessionClients.SessionID in (select ID from Sessions where "
                         "trim(coalesce(InvoiceDate, '')) <> '') and not ") +
              NumberBillsShareSql(QStringLiteral("SessionClients")),
-         key},
-        {QStringLiteral("insert into Settings (KeyStr, ValueStr) values (?, (select "
-                        "ifnull(max(InvoiceNumber), 0) from InvoiceHeaders)) on conflict (KeyStr) "
-                        "do update set ValueStr = excluded.ValueStr"),
-         key}};
+         {Value::Text(QString::fromLatin1(SeenKey))}},
+        RecordSeen()};
+    return std::all_of(std::begin(statements), std::end(statements),
+                       [connection](const DBLib::Statement& statement) {
+                           return DBLib::ExecSilently(connection, statement.sql, statement.params);
+                       });
 }
 
 bool Reconcile(int64_t connection)
@@ -65,16 +76,8 @@ bool Reconcile(int64_t connection)
     // Immediate: what is read and written back has no other writer in between.
     if (!DBLib::ExecSilently(connection, QStringLiteral("begin immediate transaction")))
         return false;
-    for (const Statement& statement : ReconcileStatements()) {
-        DBLib::Params params;
-        if (!statement.key.isEmpty())
-            params.push_back(Value::Text(statement.key));
-        if (!DBLib::ExecSilently(connection, statement.sql, params)) {
-            DBLib::ExecSilently(connection, QStringLiteral("rollback transaction"));
-            return false;
-        }
-    }
-    if (DBLib::ExecSilently(connection, QStringLiteral("commit transaction")))
+    if (TakeNumbersOfOtherPrints(connection) &&
+        DBLib::ExecSilently(connection, QStringLiteral("commit transaction")))
         return true;
     DBLib::ExecSilently(connection, QStringLiteral("rollback transaction"));
     return false;
@@ -84,18 +87,22 @@ std::optional<std::vector<Share>> SharesOf(int64_t connection, int64_t sessionId
 {
     DBLib::Query query(
         connection,
-        QStringLiteral("select sc.ClientID, sc.FeeCents, c.FirstName, c.LastName, case when %1 "
-                       "then sc.InvoiceNumber else 0 end as BilledBy from SessionClients sc join "
-                       "Sessions s on (s.ID = sc.SessionID) left join Clients c on (c.ID = "
-                       "sc.ClientID) where sc.SessionID = ? order by sc.ID")
-            .arg(BilledSql(QStringLiteral("sc"), QStringLiteral("s"))),
+        QStringLiteral("select sc.ClientID, sc.FeeCents, c.FirstName, c.LastName, %1 as Billed, "
+                       "case when %2 then sc.InvoiceNumber else 0 end as BilledBy from "
+                       "SessionClients sc join Sessions s on (s.ID = sc.SessionID) left join "
+                       "Clients c on (c.ID = sc.ClientID) where sc.SessionID = ? order by sc.ID")
+            .arg(BilledSql(QStringLiteral("sc"), QStringLiteral("s")),
+                 NumberBillsShareSql(QStringLiteral("sc"))),
         {Value::Integer(sessionId)});
     std::vector<Share> shares;
-    while (query.Next())
+    while (query.Next()) {
+        const bool billed = query.Integer("Billed") != 0;
         shares.push_back({query.Integer("ClientID"),
                           Crypto::Decode(query.Text("FirstName")) + QLatin1Char(' ') +
                               Crypto::Decode(query.Text("LastName")),
-                          query.Integer("FeeCents"), query.Integer("BilledBy")});
+                          query.Integer("FeeCents"), billed,
+                          billed ? query.Integer("BilledBy") : 0});
+    }
     if (!query.IsValid() || query.Failed())
         return std::nullopt;
     return shares;
@@ -104,7 +111,7 @@ std::optional<std::vector<Share>> SharesOf(int64_t connection, int64_t sessionId
 bool PartlyBilled(const std::vector<Share>& shares)
 {
     const auto billed = std::count_if(shares.begin(), shares.end(),
-                                      [](const Share& share) { return share.invoiceNumber > 0; });
+                                      [](const Share& share) { return share.billed; });
     return billed > 0 && billed < static_cast<std::ptrdiff_t>(shares.size());
 }
 

@@ -1,5 +1,6 @@
 #include "invoicing/invoice_preparation.h"
 
+#include "foundation/billed_shares.h"
 #include "foundation/crypto.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
@@ -73,10 +74,11 @@ bool AddSessionInvoices(const SessionRecord& session, const QString& today, int6
         DBLib::SecondConnection,
         QStringLiteral("select %1, c.FirstName, c.LastName, c.Address1, c.Address2, c.City, "
                        "c.Province, c.PostalCode, c.CountryID, c.BillToID, c.BillToRef, "
-                       "l.Description as CountryName from SessionClients sc join Clients c on "
-                       "(sc.ClientID = c.ID), Lookups l on (c.CountryID = l.ID) where SessionID = "
-                       "? and ((sc.InvoiceNumber is NULL) or (sc.InvoiceNumber = ''))")
-            .arg(SessionClientColumns().SelectList(QStringLiteral("sc"))),
+                       "l.Description as CountryName from SessionClients sc join Sessions s on "
+                       "(s.ID = sc.SessionID) join Clients c on (sc.ClientID = c.ID), Lookups l "
+                       "on (c.CountryID = l.ID) where sc.SessionID = ? and not %2")
+            .arg(SessionClientColumns().SelectList(QStringLiteral("sc")),
+                 BilledShares::BilledSql(QStringLiteral("sc"), QStringLiteral("s"))),
         {Value::Integer(session.ID)});
     const auto link = SessionClientColumns().Reader(clients);
     while (clients.Next()) {
@@ -156,18 +158,17 @@ bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch,
 {
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     int64_t number = 0;
-    // Besides the sessions not invoiced, those of several clients where a share was billed and
-    // another was not (left out of a print, or still waiting when the others were printed): the
-    // client query takes only the shares without an invoice.
+    // Besides the sessions not invoiced, those with a share no stored invoice bills (left out of
+    // a print, still waiting when the others were printed, or a number that names no invoice of
+    // it): the client query takes only those shares.
     DBLib::Query sessions(
         DBLib::MainConnection,
         QStringLiteral("select %1, l.Description as SessionType from Sessions s join Lookups l "
                        "on (s.SessionTypeID = l.ID) where s.Date <= ? and ((s.InvoiceDate is "
-                       "NULL) or (s.InvoiceDate = '') or (s.ID in (select SessionID from "
-                       "SessionClients where InvoiceNumber is NULL or InvoiceNumber = '') and "
-                       "exists (select 1 from SessionClients b where b.SessionID = s.ID and "
-                       "b.InvoiceNumber is not NULL and b.InvoiceNumber <> ''))) order by s.Date")
-            .arg(SessionColumns().SelectList(QStringLiteral("s"))),
+                       "NULL) or (s.InvoiceDate = '') or exists (select 1 from SessionClients sc "
+                       "where sc.SessionID = s.ID and not %2)) order by s.Date")
+            .arg(SessionColumns().SelectList(QStringLiteral("s")),
+                 BilledShares::BilledSql(QStringLiteral("sc"), QStringLiteral("s"))),
         {Value::Text(cutoff)});
     const auto row = SessionColumns().Reader(sessions);
     while (sessions.Next()) {
@@ -209,6 +210,13 @@ PrepareResult Prepare(const QString& cutoff, int64_t currencyId)
                               Platform::Answer::No) != Platform::Answer::Yes)
         return PrepareResult::Stopped;
 
+    // A share another program printed since this one last looked is billed: it takes its
+    // invoice's number before anything is read.
+    if (!BilledShares::Reconcile(DBLib::MainConnection)) {
+        ReportFailure(T("Invoicing", "LoadFailed"), DBLib::EngineError(DBLib::MainConnection),
+                      "LoadTempTables");
+        return PrepareResult::Stopped;
+    }
     Batch inserts;
     std::vector<LeftOut> leftOut;
     if (!ReadTempInvoices(cutoff, currencyId, inserts, leftOut))

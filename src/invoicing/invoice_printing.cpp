@@ -2,6 +2,7 @@
 
 #include "documents/invoice_document.h"
 #include "documents/report_frame.h"
+#include "foundation/billed_shares.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
@@ -39,8 +40,8 @@ QString T(const char* group, const char* key)
 QString BillShareSql()
 {
     return QStringLiteral("update SessionClients set InvoiceNumber = ? where ID = (select min(ID) "
-                          "from SessionClients where SessionID = ? and ClientID = ? and "
-                          "(InvoiceNumber is NULL or InvoiceNumber = ''))");
+                          "from SessionClients sc where SessionID = ? and ClientID = ? and not %1)")
+        .arg(BilledShares::NumberBillsShareSql(QStringLiteral("sc")));
 }
 
 // Reads the temporary invoices dated up to the day into the print lists and the batch that
@@ -167,15 +168,22 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
         numbers.push_back(header.InvoiceNumber);
     const Batch unwritten = RecordUnwrittenBatch(numbers, StoredAtNow());
     batch.insert(batch.end(), unwritten.begin(), unwritten.end());
+    const DBLib::Statement seen = BilledShares::RecordSeen();
+    batch.push_back({seen.sql, seen.params});
     // Looked at inside the transaction that stores them: a session changed since it was
-    // prepared is never billed as it was.
+    // prepared, or a share another program printed meanwhile, is never billed as it was.
+    bool reconciled = false;
     std::optional<std::vector<StaleLine>> stale;
-    const BatchResult result = RunBatch(DBLib::MainConnection, batch, [&stale, &upTo] {
-        stale = StaleLines(DBLib::MainConnection, upTo);
+    const BatchResult result = RunBatch(DBLib::MainConnection, batch, [&] {
+        reconciled = BilledShares::TakeNumbersOfOtherPrints(DBLib::MainConnection);
+        if (reconciled)
+            stale = StaleLines(DBLib::MainConnection, upTo);
         return stale && stale->empty();
     });
     if (result == BatchResult::Refused) {
-        if (stale)
+        if (!reconciled)
+            ReportFailure(T("Shared", "DBInsertFailed"), QString(), "PrintPendingInvoices");
+        else if (stale)
             Platform::ShowMessage(T("Shared", "Warning"), StaleLinesText(*stale),
                                   Platform::Icon::Warning);
         else

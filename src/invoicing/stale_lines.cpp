@@ -1,5 +1,6 @@
 #include "invoicing/stale_lines.h"
 
+#include "foundation/billed_shares.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
@@ -14,22 +15,24 @@ namespace {
 constexpr size_t NamedLines = 15;
 
 // A line is stale when its session is gone (deleted, archived), or when its client has no share
-// of the session left unbilled (taken off the session, or billed already). A session of one
-// client is billed once it is marked invoiced; of several, each share records its own invoice,
-// so the first printed leaves the others billable.
-const char* const StaleLinesSql =
-    "select d.SessionDate, h.ClientFirstName, h.ClientLastName from TempInvoiceDetails d "
-    "join TempInvoiceHeaders h on (h.ID = d.InvoiceID) left join Sessions s on (s.ID = "
-    "d.SessionID) where h.Date <= ? and (s.ID is null or not exists (select 1 from "
-    "SessionClients sc where sc.SessionID = d.SessionID and sc.ClientID = h.ClientID and "
-    "(sc.InvoiceNumber is null or sc.InvoiceNumber = '')) or (h.MultipleClients = 0 and "
-    "trim(coalesce(s.InvoiceDate, '')) <> '')) order by d.SessionDate, h.ID";
+// of the session left unbilled (taken off the session, or billed already, here or by another
+// program).
+QString StaleLinesSql()
+{
+    return QStringLiteral(
+               "select d.SessionDate, h.ClientFirstName, h.ClientLastName from TempInvoiceDetails "
+               "d join TempInvoiceHeaders h on (h.ID = d.InvoiceID) left join Sessions s on (s.ID "
+               "= d.SessionID) where h.Date <= ? and (s.ID is null or not exists (select 1 from "
+               "SessionClients sc where sc.SessionID = d.SessionID and sc.ClientID = h.ClientID "
+               "and not %1)) order by d.SessionDate, h.ID")
+        .arg(BilledShares::BilledSql(QStringLiteral("sc"), QStringLiteral("s")));
+}
 
 } // namespace
 
 std::optional<std::vector<StaleLine>> StaleLines(int64_t connection, const QString& upTo)
 {
-    DBLib::Query query(connection, QString::fromLatin1(StaleLinesSql), {DBLib::Value::Text(upTo)});
+    DBLib::Query query(connection, StaleLinesSql(), {DBLib::Value::Text(upTo)});
     std::vector<StaleLine> lines;
     while (query.Next())
         lines.push_back({query.Text("SessionDate"),

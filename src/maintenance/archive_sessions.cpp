@@ -2,6 +2,7 @@
 #include "maintenance/backup_copy.h"
 
 #include "documents/session_sheet.h"
+#include "foundation/billed_shares.h"
 #include "foundation/crypto.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
@@ -176,6 +177,25 @@ int64_t KeepBackSessionsOnPreparedInvoices(std::vector<SessionRecord>& list)
     }
     return static_cast<int64_t>(std::erase_if(
         list, [&prepared](const SessionRecord& s) { return prepared->contains(s.ID); }));
+}
+
+int64_t CountNotWhollyInvoiced(const std::vector<SessionRecord>& list, const QDate& cutOff)
+{
+    DBLib::UnitOfWork work({QStringLiteral("Archiving"), QStringLiteral("LoadRecords")});
+    if (!work.Open())
+        return -1;
+    // A share another program printed since this one last looked counts as billed.
+    std::optional<std::set<int64_t>> open;
+    if (BilledShares::Reconcile(work.Connection()))
+        open = BilledShares::SessionsWithOpenShares(work.Connection(), DateText(cutOff));
+    if (!open) {
+        work.Report(Languages::Language("Archiving", "ErrorLSessions"),
+                    DBLib::EngineError(work.Connection()));
+        return -1;
+    }
+    return std::count_if(list.begin(), list.end(), [&open](const SessionRecord& s) {
+        return !s.InvoiceDate.trimmed().isEmpty() && open->contains(s.ID);
+    });
 }
 
 bool DeleteArchivedSessions(const std::vector<SessionRecord>& sessions)

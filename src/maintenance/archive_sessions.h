@@ -48,6 +48,11 @@ size_t KeepBackWhatTheArchiveCannotShow(std::vector<SessionRecord>& list);
 // or -1 after a reported failure (the list as it was).
 int64_t KeepBackSessionsOnPreparedInvoices(std::vector<SessionRecord>& list);
 
+// How many of the listed sessions are not wholly invoiced: marked invoiced, with a client's share
+// that no stored invoice bills, which a deletion leaves unbilled for good. -1 after a
+// reported failure.
+int64_t CountNotWhollyInvoiced(const std::vector<SessionRecord>& list, const QDate& cutOff);
+
 // One session's client names, "First Last, First Last", on the connection held open; empty
 // when the query fails.
 QString GetSessionClients(int64_t connection, int64_t sessionId);

@@ -5,12 +5,27 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace DatabaseInfo {
 
 // The first line of the engine's integrity check ("ok" for a sound file); nothing after a
 // reported failure to open the file or to run the check.
 std::optional<QString> IntegrityCheck();
+
+// A client's share whose invoice number names no stored invoice of its session and client: the
+// number is damaged and counts as none (BilledShares).
+struct StrayShareNumber {
+    QString sessionDate;
+    QString client; // "First Last", decoded
+    QString number; // as stored
+};
+
+// Every such share in date order; nothing after a reported failure.
+std::optional<std::vector<StrayShareNumber>> StrayShareNumbers();
+
+// The box that names them (the first few, then how many more).
+QString StrayShareNumbersText(const std::vector<StrayShareNumber>& shares);
 
 enum class RepairOutcome {
     Rebuilt,       // the rebuilt file is in place: whole, sound, every row of every table kept

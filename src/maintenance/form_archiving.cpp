@@ -50,6 +50,7 @@ private:
     QDateEdit* cutOff_ = nullptr;
     QPushButton* start_ = nullptr;
     std::vector<SessionRecord> sessions_;
+    int64_t notWhollyInvoiced_ = 0; // of sessions_
     // Set by the first run that deleted sessions and kept until the window closes, so the
     // main window never goes on showing sessions that are gone.
     bool sessionsDeleted_ = false;
@@ -135,6 +136,11 @@ void ArchivingWindow::ArchiveAndDelete(const QString& file, const QDate& cutOff)
         SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchiveBad"));
         return;
     }
+    notWhollyInvoiced_ = CountNotWhollyInvoiced(sessions_, cutOff);
+    if (notWhollyInvoiced_ < 0) {
+        SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchiveBad"));
+        return;
+    }
     if (Platform::ShowMessage(Language("Shared", "Confirm"), DeleteQuestion(), Platform::Icon::None,
                               Platform::Buttons::YesNo,
                               Platform::Answer::No) != Platform::Answer::Yes) {
@@ -188,18 +194,23 @@ bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
     return false;
 }
 
-// The question before the deletion, with how many of the sessions were never invoiced: once
-// deleted, those can no longer be.
+// The question before the deletion, with how many of the sessions were never invoiced and how
+// many not wholly: once deleted, those can no longer be.
 QString ArchivingWindow::DeleteQuestion() const
 {
     const auto notInvoiced =
         std::count_if(sessions_.begin(), sessions_.end(),
                       [](const SessionRecord& s) { return s.InvoiceDate.trimmed().isEmpty(); });
-    QString question = Language("Archiving", "DeleteWarning") + QStringLiteral("\r\n\r\n") +
-                       Language("Archiving", "DeleteCount")
-                           .arg(Languages::WholeNumber(static_cast<int64_t>(sessions_.size())),
-                                Languages::WholeNumber(notInvoiced));
-    if (notInvoiced > 0)
+    const QString total = Languages::WholeNumber(static_cast<int64_t>(sessions_.size()));
+    QString question = Language("Archiving", "DeleteWarning") + QStringLiteral("\r\n\r\n");
+    if (notWhollyInvoiced_ > 0)
+        question += Language("Archiving", "DeleteCountNotWhole")
+                        .arg(total, Languages::WholeNumber(notInvoiced),
+                             Languages::WholeNumber(notWhollyInvoiced_));
+    else
+        question +=
+            Language("Archiving", "DeleteCount").arg(total, Languages::WholeNumber(notInvoiced));
+    if (notInvoiced > 0 || notWhollyInvoiced_ > 0)
         question += QLatin1Char(' ') + Language("Archiving", "NotInvoicedLost");
     return question;
 }

@@ -150,8 +150,16 @@ void DatabaseWindow::CheckDatabase()
 {
     SetStatus(QStringLiteral(" ..."));
     const Lib::LongStep step({check_});
-    if (const std::optional<QString> result = IntegrityCheck())
-        SetStatus(QLatin1Char(' ') + Language("Database", "IntCheckReturn") + *result);
+    const std::optional<QString> result = IntegrityCheck();
+    if (!result)
+        return;
+    SetStatus(QLatin1Char(' ') + Language("Database", "IntCheckReturn") + *result);
+    // A sound file may still hold a share whose number bills nothing: it is billed again.
+    if (*result != QLatin1String("ok"))
+        return;
+    if (const auto stray = StrayShareNumbers(); stray && !stray->empty())
+        Platform::ShowMessage(Language("Shared", "Warning"), StrayShareNumbersText(*stray),
+                              Platform::Icon::Warning);
 }
 
 void DatabaseWindow::RepairDatabase()

@@ -97,6 +97,30 @@ protected:
         EXPECT_EQ(CountRows("TempInvoiceHeaders"), 0);
     }
 
+    // Anna's share printed, Ben's left out of the print.
+    void PrintAnnaAlone()
+    {
+        PrepareForReview();
+        SelectInvoiceOf(QStringLiteral("Ben Cole"));
+        review.Answer(Platform::Answer::Yes);
+        review.Click("DeleteHeaderButton");
+        CloseReview();
+        Print();
+        ASSERT_EQ(ShareInvoice(anna), "1");
+        ASSERT_EQ(ShareInvoice(ben), "");
+    }
+    // The client's share printed by a program that writes no share's number: the invoice and
+    // its line are stored, the session marked invoiced.
+    void PrintedElsewhere(int64_t number, int64_t client)
+    {
+        Seed::Invoice(number, client)
+            .Detail(session, QStringLiteral("2024-03-01"), type, QStringLiteral("Individual"), 50,
+                    16000)
+            .Add();
+        ExecTestSQL(QStringLiteral("update Sessions set InvoiceDate = '2024-03-20' where ID = %1")
+                        .arg(session));
+    }
+
     TestSupport::WindowDriver review{desktop};
     TestSupport::WindowDriver editor{desktop};
 };
@@ -226,6 +250,79 @@ TEST_F(BilledSharesTest, ThreeClientsPrintedOnThreeDaysAreEachBilledOnce)
     EXPECT_EQ(ShareInvoice(ben), "2");
     EXPECT_EQ(ShareInvoice(carl), "3");
     EXPECT_EQ(Stored("InvoiceDate"), "2024-03-17");
+    ExpectNothingLeftToBill();
+}
+
+// A program that writes no share's number printed the open share: this one takes that
+// invoice's number for it, at the next preparation or inside the print of a line prepared
+// before, and never bills it again.
+TEST_F(BilledSharesTest, AShareAnotherProgramPrintedIsNotBilledAgain)
+{
+    OpenMainWindow();
+    PrintAnnaAlone();
+    PrintedElsewhere(2, ben);
+    ExpectNothingLeftToBill();
+    EXPECT_EQ(ShareInvoice(ben), "2");
+    EXPECT_EQ(Invoices(ben), 1);
+}
+
+TEST_F(BilledSharesTest, AShareAnotherProgramPrintedAfterItWasPreparedIsNotPrinted)
+{
+    OpenMainWindow();
+    PrintAnnaAlone();
+    Prepare();
+    ASSERT_EQ(PreparedClients(), QString::number(ben));
+    PrintedElsewhere(2, ben);
+    desktop->boxes.clear();
+    Print();
+    EXPECT_TRUE(Told("Invoicing", "SessionsChanged"));
+    EXPECT_EQ(Invoices(ben), 1);
+    EXPECT_EQ(QueryTestValue("select max(InvoiceNumber) from InvoiceHeaders"), "2");
+    ExpectNothingLeftToBill();
+    EXPECT_EQ(ShareInvoice(ben), "2");
+}
+
+// Such a program's reset clears the session's invoice date and leaves the shares' numbers:
+// every share is billable again, as after this program's own reset.
+TEST_F(BilledSharesTest, AResetThatLeavesTheNumbersMakesEveryShareBillable)
+{
+    OpenMainWindow();
+    Prepare();
+    Print();
+    ASSERT_EQ(ShareInvoice(ben), "2");
+    ExecTestSQL(QStringLiteral("update Sessions set InvoiceDate = '' where ID = %1").arg(session));
+    Prepare();
+    EXPECT_EQ(PreparedClients(), QStringLiteral("%1,%2").arg(anna).arg(ben));
+    Print();
+    EXPECT_EQ(Invoices(anna), 2);
+    EXPECT_EQ(Invoices(ben), 2);
+    EXPECT_EQ(ShareInvoice(anna), "3");
+    EXPECT_EQ(ShareInvoice(ben), "4");
+    ExpectNothingLeftToBill();
+}
+
+// A number that names no stored invoice billing the share counts as none: the share is prepared
+// and printed once.
+TEST_F(BilledSharesTest, AShareWhoseNumberBillsNothingIsBilled)
+{
+    OpenMainWindow();
+    PrintAnnaAlone();
+    // Text, a number no invoice has, a negative one, and Anna's invoice, which bills not Ben.
+    for (const char* damaged : {"'1x'", "99", "-1", "1"}) {
+        SCOPED_TRACE(damaged);
+        ExecTestSQL(QStringLiteral("update SessionClients set InvoiceNumber = %1 where "
+                                   "SessionID = %2 and ClientID = %3")
+                        .arg(QLatin1String(damaged))
+                        .arg(session)
+                        .arg(ben));
+        desktop->answers = {Platform::Answer::Yes};
+        Prepare();
+        EXPECT_EQ(PreparedClients(), QString::number(ben));
+    }
+    Print();
+    EXPECT_EQ(Invoices(ben), 1);
+    EXPECT_EQ(ShareInvoice(ben), "2");
+    EXPECT_EQ(ShareInvoice(anna), "1");
     ExpectNothingLeftToBill();
 }
 

@@ -352,29 +352,43 @@ TEST_F(ArchivingWindow, AnArchiveThatCannotBeWrittenOffersNoDeletion)
 
 // Once deleted, a session that was never invoiced can no longer be: the question says how many
 // of them there are.
-TEST_F(ArchivingWindow, TheQuestionSaysHowManyOfTheSessionsWereNeverInvoiced)
+// The old session's first share is billed, its second (1.00) is not: it counts as not wholly
+// invoiced, for the deletion would leave it unbilled for good. A share a program that records
+// no shares billed counts as billed.
+TEST_F(ArchivingWindow, TheQuestionSaysHowManyOfTheSessionsWereNeverOrNotWhollyInvoiced)
 {
     struct Case {
         const char* language;
-        bool dayBeforeInvoiced;
+        bool billedElsewhere; // the open share and the day before, by such a program
         QString counts;
     };
     const Case cases[] = {
         {"EN", false,
-         "Sessions to be deleted: 2, of which never invoiced: 1. A deleted session can no longer "
-         "be invoiced."},
+         "Sessions to be deleted: 2, of which never invoiced: 1, and not wholly invoiced (a "
+         "client's share that no invoice bills): 1. A deleted session can no longer be "
+         "invoiced."},
         {"DE", false,
-         "Zu löschende Sitzungen: 2, davon nie abgerechnet: 1. Eine gelöschte Sitzung kann nicht "
-         "mehr abgerechnet werden."},
+         "Zu löschende Sitzungen: 2, davon nie abgerechnet: 1, und nicht vollständig abgerechnet "
+         "(der Anteil eines Klienten, den keine Rechnung abrechnet): 1. Eine gelöschte Sitzung "
+         "kann nicht mehr abgerechnet werden."},
         {"EN", true, "Sessions to be deleted: 2, of which never invoiced: 0."},
     };
     const QString before = Everything();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        if (c.dayBeforeInvoiced)
+        if (c.billedElsewhere) {
+            Invoice(1002, ben)
+                .Currency(currency)
+                .Detail(old, "2022-03-01", type, "Individual", 50, 100)
+                .Add();
+            Invoice(1003, ben)
+                .Currency(currency)
+                .Detail(dayBefore, "2023-06-14", type, "Individual", 50, 8000)
+                .Add();
             ExecTestSQL(
                 QStringLiteral("update Sessions set InvoiceDate = '2023-07-01' where ID = %1")
                     .arg(dayBefore));
+        }
         settings.Language = c.language;
         Languages::LoadLanguage();
         desktop->boxes.clear();
@@ -385,13 +399,17 @@ TEST_F(ArchivingWindow, TheQuestionSaysHowManyOfTheSessionsWereNeverInvoiced)
         EXPECT_EQ(desktop->boxes[0].buttons, Platform::Buttons::YesNo);
         EXPECT_EQ(desktop->boxes[0].text,
                   Languages::Language("Archiving", "DeleteWarning") + "\r\n\r\n" + c.counts);
-        if (!c.dayBeforeInvoiced) {
+        if (!c.billedElsewhere) {
             EXPECT_EQ(Everything(), before);
         }
         driver.Close();
     }
     EXPECT_TRUE(SessionExists(old));
     EXPECT_TRUE(SessionExists(dayBefore));
+    EXPECT_EQ(QueryTestValue("select group_concat(InvoiceNumber) from (select InvoiceNumber "
+                             "from SessionClients where SessionID in (?, ?) order by ID)",
+                             {DBLib::Value::Integer(old), DBLib::Value::Integer(dayBefore)}),
+              "1001,1002,1003");
 }
 
 // A writer killed part way, in this folder, for whatever file (an invoice printed there, a backup

@@ -210,6 +210,54 @@ TEST_F(DatabaseWindow, IntegrityCheckShowsTheEnginesFirstAnswer)
     EXPECT_EQ(driver.Status(0), QString::fromUtf8(" Integritätscheck-Resultat: ") + first);
 }
 
+// A sound file may hold a share whose invoice number names no stored invoice of its session and
+// client (text, a number no invoice has, a negative one, another client's invoice): the check
+// names each, since the share counts as not billed and the next preparation bills it.
+TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
+{
+    using namespace TestSupport::Seed;
+    const int64_t type = SessionType("Individual").Add();
+    const int64_t anna = Client("Anna", "Berg").Add(), ben = Client("Ben", "Cole").Add();
+    const int64_t billed =
+        Session("2024-03-01", 600, 650, type).Client(anna, 9000, 7).Invoiced("2024-03-10").Add();
+    Invoice(7, anna).Detail(billed, "2024-03-01", type, "Individual", 50, 9000).Add();
+    const char* const damaged[] = {"'7x'", "99", "-1", "7"};
+    for (size_t i = 0; i < std::size(damaged); ++i) {
+        const int64_t session = Session(QStringLiteral("2024-04-0%1").arg(i + 1), 600, 650, type)
+                                    .Client(ben, 8000)
+                                    .Invoiced("2024-04-10")
+                                    .Add();
+        ExecTestSQL(QStringLiteral("update SessionClients set InvoiceNumber = %1 where "
+                                   "SessionID = %2")
+                        .arg(QLatin1String(damaged[i]))
+                        .arg(session));
+    }
+    for (const char* language : {"EN", "DE"}) {
+        SCOPED_TRACE(language);
+        settings.Language = language;
+        Languages::LoadLanguage();
+        desktop->boxes.clear();
+        Open();
+        driver.Click("CheckDBButton");
+        EXPECT_EQ(driver.Status(0),
+                  " " + Languages::Language("Database", "IntCheckReturn") + QStringLiteral("ok"));
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[0].text,
+                  Languages::Language("Database", "StrayShareNumbers")
+                      .arg("2024-04-01, Ben Cole: 7x\r\n2024-04-02, Ben Cole: 99\r\n"
+                           "2024-04-03, Ben Cole: -1\r\n2024-04-04, Ben Cole: 7"));
+        driver.Close();
+    }
+    // Mended, the check says nothing more.
+    ExecTestSQL("update SessionClients set InvoiceNumber = NULL where ClientID = " +
+                QString::number(ben));
+    desktop->boxes.clear();
+    Open();
+    driver.Click("CheckDBButton");
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
 TEST_F(DatabaseWindow, RepairSaysWhatIsTrueInBothLanguages)
 {
     const QString copy = QFileInfo(databaseFile).path() + "/Tandrevo_BeforeRepair.DB3";
