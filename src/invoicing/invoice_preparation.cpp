@@ -32,6 +32,7 @@ struct LeftOut {
     int64_t startMinutes = 0;
     QString client; // first and last name
     int64_t feeCents = 0;
+    bool invoiced = false; // another share is printed: the session is locked
 };
 
 struct Recipient {
@@ -91,7 +92,7 @@ bool AddSessionInvoices(const SessionRecord& session, const QString& today, int6
             leftOut.push_back(
                 {session.Date, session.StartMinutes,
                  Crypto::Decode(firstName) + QLatin1Char(' ') + Crypto::Decode(lastName),
-                 client.FeeCents});
+                 client.FeeCents, !session.InvoiceDate.trimmed().isEmpty()});
             continue;
         }
         Recipient recipient{firstName,
@@ -186,13 +187,23 @@ bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch,
 
 QString LeftOutText(const std::vector<LeftOut>& leftOut)
 {
-    QString text =
-        T("Invoicing", "FeesLeftOut").arg(Lib::FormatCents(0), Lib::FormatCents(Lib::MaxFeeCents)) +
-        QStringLiteral("\r\n");
-    for (const LeftOut& session : leftOut)
-        text += QStringLiteral("\r\n") + session.date + QLatin1Char(' ') +
-                Lib::StartTimeText(session.startMinutes) + QStringLiteral("  ") + session.client +
-                QStringLiteral("  ") + Lib::FormatCents(session.feeCents);
+    // The fee of an invoiced session cannot be corrected: those sessions are told apart.
+    QString text;
+    for (const bool invoiced : {false, true}) {
+        QString lines;
+        for (const LeftOut& session : leftOut)
+            if (session.invoiced == invoiced)
+                lines += QStringLiteral("\r\n") + session.date + QLatin1Char(' ') +
+                         Lib::StartTimeText(session.startMinutes) + QStringLiteral("  ") +
+                         session.client + QStringLiteral("  ") + Lib::FormatCents(session.feeCents);
+        if (lines.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += QStringLiteral("\r\n\r\n");
+        text += (invoiced ? T("Invoicing", "FeesLeftOutInvoiced") : T("Invoicing", "FeesLeftOut"))
+                    .arg(Lib::FormatCents(0), Lib::FormatCents(Lib::MaxFeeCents)) +
+                QStringLiteral("\r\n") + lines;
+    }
     return text;
 }
 

@@ -244,6 +244,9 @@ SessionRows& Sessions();
 
 // The current session, or null; valid until the list changes.
 const SessionRecord* CurrentSession();
+// The box that refuses to change or delete an invoiced session; a partly invoiced one's names
+// the fees still open (and the form shows them, when it shows the session).
+void TellSessionInvoiced(const SessionRecord& session, const char* procedure);
 // True when the current session's notes could not be read (they show empty).
 bool CurrentNotesUnread();
 

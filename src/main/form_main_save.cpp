@@ -2,6 +2,7 @@
 #include "foundation/session_store.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
+#include "main/session_shares.h"
 #include "main/session_validation.h"
 
 #include "foundation/languages.h"
@@ -204,8 +205,7 @@ void DeleteRecord()
     if (!s)
         return;
     if (!s->InvoiceDate.trimmed().isEmpty()) {
-        Platform::ShowMessage(T("Shared", "Information"), T("Main", "SessionInvoiced"),
-                              Platform::Icon::Information);
+        TellSessionInvoiced(*s, "DeleteRecord");
         return;
     }
     if (WaitsOnPreparedInvoice(s->ID)) {
@@ -252,7 +252,9 @@ void ResetInvoiceDate()
     const SessionRecord* s = CurrentSession();
     if (s->InvoiceDate.trimmed().isEmpty())
         return;
-    if (Platform::ShowMessage(T("Shared", "Confirm"), T("Main", "ResetInvoiceDate?"),
+    // The shares printed are billed again after the reset: the question names their invoices.
+    if (Platform::ShowMessage(T("Shared", "Confirm"),
+                              ResetQuestion(ReadShares(s->ID, "ResetInvoiceDate", true)),
                               Platform::Icon::Warning, Platform::Buttons::YesNo,
                               Platform::Answer::No) != Platform::Answer::Yes)
         return;

@@ -2,6 +2,7 @@
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/main_support.h"
+#include "main/session_shares.h"
 
 #include "foundation/error_report.h"
 #include "foundation/images.h"
@@ -64,7 +65,25 @@ QString Pad2(int64_t value)
 // stand-ins for them.
 bool shownIncomplete = false;
 
+// Read once as the session is shown: the list's sessions are never asked.
+void ShowInvoiceDate(const SessionRecord& session, const Shares& shares)
+{
+    const InvoiceDateNote note = NoteOnInvoiceDate(session.InvoiceDate, shares);
+    Ui().InvoiceDateField->setText(note.text);
+    Ui().InvoiceDateField->setToolTip(note.tooltip);
+}
+
 } // namespace
+
+void TellSessionInvoiced(const SessionRecord& session, const char* procedure)
+{
+    const Shares shares = ReadShares(session.ID, procedure, true);
+    // What the box tells, the form shows too.
+    if (Form().shown.id == session.ID)
+        ShowInvoiceDate(session, shares);
+    Platform::ShowMessage(Languages::Language("Shared", "Information"), InvoicedRefusal(shares),
+                          Platform::Icon::Information);
+}
 
 void ShowSessionType(int64_t typeId, const char* procedure)
 {
@@ -245,9 +264,7 @@ void SessionForm::EditRecord()
     if (!session)
         return;
     if (!session->InvoiceDate.isEmpty()) {
-        Platform::ShowMessage(Languages::Language("Shared", "Information"),
-                              Languages::Language("Main", "SessionInvoiced"),
-                              Platform::Icon::Information);
+        TellSessionInvoiced(*session, "EditRecord");
         return;
     }
     // What could not be read is read again first: a save would store the empty stand-ins.
@@ -302,6 +319,7 @@ void ClearForm()
     for (QComboBox* combo : {ui.SessionTypeCombo, ui.HourCombo, ui.MinuteCombo, ui.DurationCombo})
         combo->setCurrentIndex(-1);
     ui.InvoiceDateField->clear();
+    ui.InvoiceDateField->setToolTip(QString());
     ClearPeople();
     shownIncomplete = false;
     Form().shown = {};
@@ -324,7 +342,9 @@ void DisplayRecord()
         LoadListIconFromExpression(PersonList::Therapists, SessionPeopleSql(false), id);
     Form().shown =
         ShownSession(*session, FormPeople(PersonList::Clients), FormPeople(PersonList::Therapists));
-    ui.InvoiceDateField->setText(session->InvoiceDate);
+    ShowInvoiceDate(*session, session->InvoiceDate.trimmed().isEmpty()
+                                  ? Shares()
+                                  : ReadShares(session->ID, "DisplayRecord", false));
     ui.NotesEditor->setPlainText(session->Notes);
     shownIncomplete = !clients || !therapists || CurrentNotesUnread();
     const QDate date = QDate::fromString(session->Date, QStringLiteral("yyyy-MM-dd"));

@@ -3,7 +3,11 @@
 // session's invoice date makes every share billable again.
 #include "prepared_sessions_fixture.h"
 
+#include "foundation/billed_shares.h"
+
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 namespace MainWindowTesting {
@@ -324,6 +328,170 @@ TEST_F(BilledSharesTest, AShareWhoseNumberBillsNothingIsBilled)
     EXPECT_EQ(ShareInvoice(ben), "2");
     EXPECT_EQ(ShareInvoice(anna), "1");
     ExpectNothingLeftToBill();
+}
+
+// A session whose first client's fee is printed and whose second client's is still open: the
+// form and its boxes tell it apart from a wholly invoiced one.
+class PartlyBilledTest : public BilledSharesTest {
+protected:
+    // Through the main window's menu, which refuses while another window is open.
+    void SwitchToGerman()
+    {
+        invoicing.Close();
+        Process();
+        desktop->answers = {Platform::Answer::Yes};
+        Main::Ui().menuItems.at(Main::MenuGermanItem)->trigger();
+        ASSERT_EQ(settings.Language, "DE");
+        // Lookups are kept per language: invoicing in German needs a currency of its own.
+        Seed::Lookup("CUR", "EUR").Language("DE").Add();
+    }
+    void ShowTab(int tab) { Find<QTabWidget>("MainPanel")->setCurrentIndex(tab); }
+    // The one box that a click on the main window's button showed.
+    QString BoxOf(const char* button)
+    {
+        desktop->boxes.clear();
+        Click(button);
+        if (desktop->boxes.size() != 1)
+            return QStringLiteral("%1 boxes").arg(desktop->boxes.size());
+        return desktop->boxes.front().text;
+    }
+    // The question of a right double click on the session's row in the list view, answered.
+    QString ResetQuestion(Platform::Answer answer)
+    {
+        ShowTab(1);
+        Process();
+        SelectListRow(0);
+        desktop->boxes.clear();
+        desktop->answers = {answer};
+        QTreeView* list = Main::Ui().SessionList;
+        const QRect row = list->visualRect(Main::Ui().SessionModel->index(0, 0));
+        QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, row.center());
+        return desktop->boxes.empty() ? QStringLiteral("no question") : desktop->boxes.front().text;
+    }
+};
+
+TEST_F(PartlyBilledTest, TheFormAndItsRefusalNameTheFeesStillOpen)
+{
+    OpenMainWindow();
+    PrintAnnaAlone();
+    struct Case {
+        const char* language;
+        QString date, tooltip, refusal;
+    };
+    const Case cases[] = {
+        {"EN", "2024-03-15 (partly)",
+         "Partly invoiced - these fees are not invoiced yet:\nBen Cole  160.00",
+         "Session has been partly invoiced - cannot be modified or deleted. These fees of it "
+         "are not invoiced yet; the next \"Prepare invoices\" takes them:\r\n\r\n"
+         "Ben Cole  160.00"},
+        {"DE", "2024-03-15 (teilw.)",
+         "Teilweise abgerechnet - diese Gebühren sind noch nicht abgerechnet:\nBen Cole  160.00",
+         "Die Sitzung wurde teilweise abgerechnet und kann weder geändert noch gelöscht werden. "
+         "Diese Gebühren sind noch nicht abgerechnet; das nächste „Rechnungen generieren“ nimmt "
+         "sie auf:\r\n\r\nBen Cole  160.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        if (QLatin1String(c.language) == QLatin1String("DE"))
+            SwitchToGerman();
+        ShowTab(0);
+        Process();
+        auto* invoiceDate = Find<QLineEdit>("InvoiceDateField");
+        EXPECT_EQ(invoiceDate->text(), c.date);
+        EXPECT_EQ(invoiceDate->toolTip(), c.tooltip);
+        EXPECT_EQ(BoxOf("EditButton"), c.refusal);
+        EXPECT_EQ(BoxOf("DeleteButton"), c.refusal);
+        ShowTab(1);
+        SelectListRow(0);
+        EXPECT_EQ(BoxOf("DeleteButton"), c.refusal);
+        EXPECT_EQ(Stored("InvoiceDate"), "2024-03-15");
+    }
+    // The reset names the invoice it bills again, not the fee still open.
+    EXPECT_TRUE(
+        ResetQuestion(Platform::Answer::No).endsWith("\r\n\r\nRechnung 1: Anna Berg, 90.00"));
+
+    // Ben's printed too: the session is wholly invoiced and says so as it always did.
+    Prepare();
+    Print();
+    ASSERT_EQ(ShareInvoice(ben), "2");
+    ShowTab(0);
+    Process();
+    auto* invoiceDate = Find<QLineEdit>("InvoiceDateField");
+    EXPECT_EQ(invoiceDate->text(), "2024-03-15");
+    EXPECT_EQ(invoiceDate->toolTip(), "");
+    EXPECT_EQ(BoxOf("EditButton"),
+              "Die Sitzung wurde bereits abgerechnet und kann weder geändert noch gelöscht "
+              "werden.");
+}
+
+// Printed by a program that records no invoice numbers: the reset's question still finds them.
+TEST_F(PartlyBilledTest, TheResetQuestionNamesTheInvoicesItBillsAgain)
+{
+    OpenMainWindow();
+    Prepare();
+    Print();
+    ExecTestSQL("update SessionClients set InvoiceNumber = NULL");
+    ExecTestSQL(QStringLiteral("delete from Settings where KeyStr = '%1'")
+                    .arg(QLatin1String(BilledShares::SeenKey)));
+    EXPECT_EQ(ResetQuestion(Platform::Answer::No),
+              "Do you want to reset the invoice date for the current session?\r\n\r\nThese "
+              "fees of it were printed on these invoices. After the reset they are prepared "
+              "again, and billed a second time when printed:\r\n\r\nInvoice 1: Anna Berg, "
+              "90.00\r\nInvoice 2: Ben Cole, 160.00");
+    EXPECT_EQ(Stored("InvoiceDate"), "2024-03-15");
+
+    SwitchToGerman();
+    EXPECT_EQ(ResetQuestion(Platform::Answer::Yes),
+              "Möchten Sie das Rechnungsdatum der aktuellen Sitzung zurücksetzen?\r\n\r\nDiese "
+              "Gebühren der Sitzung wurden mit diesen Rechnungen gedruckt. Nach dem Zurücksetzen "
+              "werden sie erneut vorbereitet und beim Drucken ein zweites Mal berechnet:\r\n\r\n"
+              "Rechnung 1: Anna Berg, 90.00\r\nRechnung 2: Ben Cole, 160.00");
+    EXPECT_EQ(Stored("InvoiceDate"), "");
+}
+
+// A fee stored out of its bounds by an earlier version, the session's other fee printed: the
+// fee cannot be corrected in the locked session, and the advice says what can be done.
+TEST_F(PartlyBilledTest, ARefusedFeeOfAnInvoicedSessionIsAdvisedWhatCanBeDone)
+{
+    ExecTestSQL(
+        QStringLiteral("update SessionClients set FeeCents = -5000 where ClientID = %1").arg(ben));
+    OpenMainWindow();
+    desktop->boxes.clear();
+    Prepare();
+    EXPECT_TRUE(Told("Invoicing", "FeesLeftOut"));
+    EXPECT_TRUE(desktop->boxes.back().text.contains("Please correct the fee in the session"));
+    Print();
+    ASSERT_EQ(ShareInvoice(anna), "1");
+
+    const QString line = QStringLiteral("\r\n\r\n2024-03-01 10:00  Ben Cole  -50.00");
+    desktop->boxes.clear();
+    invoicing.Click("PrepareButton");
+    ASSERT_FALSE(desktop->boxes.empty());
+    EXPECT_EQ(desktop->boxes.back().text,
+              "These sessions are partly invoiced, and these fees of them were not invoiced: they "
+              "are not between 0.00 and 999,999.99. The fee of an invoiced session cannot be "
+              "corrected. Either reset the session's invoice date (double click it with the right "
+              "mouse button in the list view), correct the fee and prepare again - the fees of "
+              "the session already printed are then billed a second time - or leave the fee "
+              "unbilled:" +
+                  line);
+
+    SwitchToGerman();
+    Invoicing::OpenForm_Invoicing();
+    ASSERT_NE(invoicing.AttachWindow(Windows::Invoicing), nullptr);
+    desktop->boxes.clear();
+    invoicing.Click("PrepareButton");
+    ASSERT_FALSE(desktop->boxes.empty());
+    EXPECT_EQ(desktop->boxes.back().text,
+              "Diese Sitzungen sind teilweise abgerechnet, und diese Gebühren wurden nicht "
+              "abgerechnet: sie liegen nicht zwischen 0.00 und 999,999.99. Die Gebühr einer "
+              "abgerechneten Sitzung kann nicht korrigiert werden. Entweder das Rechnungsdatum der "
+              "Sitzung zurücksetzen (Doppelklick mit der rechten Maustaste auf die Sitzung in der "
+              "Listen-Ansicht), die Gebühr korrigieren und erneut „Rechnungen generieren“ wählen "
+              "- die bereits gedruckten Gebühren der Sitzung werden dann ein zweites Mal "
+              "berechnet - oder die Gebühr nicht abrechnen:" +
+                  line);
+    EXPECT_EQ(CountRows("TempInvoiceHeaders"), 0);
 }
 
 } // namespace
