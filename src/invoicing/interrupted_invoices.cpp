@@ -92,11 +92,45 @@ int64_t StoredAtNow()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+namespace {
+
+std::vector<std::string> FilesIn(const QString& folder, const QStringList& words, int64_t number)
+{
+    std::vector<std::string> files;
+    for (const QString& word : words)
+        files.push_back(QFile::encodeName(Reports::ReportFile(folder, word + QLatin1Char('_') +
+                                                                          QString::number(number)))
+                            .toStdString());
+    return files;
+}
+
+} // namespace
+
+std::vector<std::string> InvoiceFilesIn(const QString& folder, int64_t number)
+{
+    return FilesIn(folder, Languages::InEveryLanguage("Shared", "Invoice"), number);
+}
+
+std::vector<UnwrittenInvoices::Stood> WhatStandsUnderTheirNames(const std::vector<int64_t>& numbers)
+{
+    if (numbers.empty())
+        return {};
+    const QString folder = Reports::OutputFolderPath(Reports::CurrentContext());
+    const QStringList words = Languages::InEveryLanguage("Shared", "Invoice");
+    std::vector<UnwrittenInvoices::Stood> stood;
+    for (const int64_t number : numbers)
+        for (const std::string& file : FilesIn(folder, words, number))
+            if (const std::optional<Platform::FileIdentity> identity = Platform::IdentityAt(file))
+                stood.push_back({number, *identity});
+    return stood;
+}
+
 Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers, int64_t storedAtMs)
 {
     if (numbers.empty())
         return {};
-    const DBLib::Statement add = UnwrittenInvoices::AddStatement(numbers, storedAtMs);
+    const DBLib::Statement add =
+        UnwrittenInvoices::AddStatement(numbers, storedAtMs, WhatStandsUnderTheirNames);
     return {{add.sql, add.params, 1}};
 }
 
@@ -131,7 +165,8 @@ void RecordOfTheRun::SettleWhenDue()
 
 void RecordOfTheRun::Settle()
 {
-    UnwrittenInvoices::Settle(DBLib::MainConnection, written_, notWritten_);
+    UnwrittenInvoices::Settle(DBLib::MainConnection, written_, notWritten_,
+                              WhatStandsUnderTheirNames);
     written_.clear();
     notWritten_.clear();
 }

@@ -4,11 +4,13 @@
 // and in the file the invoices a print numbered whose PDF was not written.
 
 #include "documents/report_frame.h"
+#include "foundation/unwritten_invoices.h"
 #include "invoicing/invoice_batch.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Invoicing {
@@ -29,8 +31,17 @@ bool MayWriteInvoicesInto(const QString& folder);
 
 // The time a run's numbers are stored, as the file system tells the time of a file it writes.
 int64_t StoredAtNow();
-// The statement that records the new invoices as stored at that time; it belongs in the batch
-// that numbers them.
+// The files the print names the invoice in the folder, in every language ("Invoice_17.PDF",
+// "Rechnung_17.PDF"), encoded for the file system.
+std::vector<std::string> InvoiceFilesIn(const QString& folder, int64_t number);
+// What stands in the output folder under those names of the numbers, each name that holds a
+// file: a run notes it before it writes them, so that only a file it wrote counts as its PDF,
+// whatever the clock did. Names looked at, not the folder walked: a few looks for the few
+// numbers a run writes next, in a folder of thousands of files.
+std::vector<UnwrittenInvoices::Stood>
+WhatStandsUnderTheirNames(const std::vector<int64_t>& numbers);
+// The statement that records the new invoices as stored at that time, with what stands under
+// the names of the first few; it belongs in the batch that numbers them, before any is written.
 Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers, int64_t storedAtMs);
 // The invoices' PDFs are written (on the open main connection): one transaction for them all. A
 // record that cannot be removed stays: a needless reminder, which the next start or the
@@ -38,8 +49,9 @@ Batch RecordUnwrittenBatch(const std::vector<int64_t>& numbers, int64_t storedAt
 void ForgetUnwritten(const std::vector<int64_t>& numbers);
 
 // Keeps the record of a run that writes recorded invoices in order, on the open main
-// connection: every few PDFs, and when it ends, one transaction takes those written out and puts
-// those that could not be written where no file counts as theirs.
+// connection: every few PDFs, and when it ends, one transaction takes those written out, puts
+// those that could not be written where no file counts as theirs, and notes what stands under
+// the names of the few it writes next.
 class RecordOfTheRun {
 public:
     RecordOfTheRun() = default;

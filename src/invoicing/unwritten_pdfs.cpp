@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <optional>
 
-#include <sys/stat.h>
-
 namespace Invoicing {
 
 namespace {
@@ -43,22 +41,25 @@ std::vector<int64_t> Sorted(std::vector<int64_t> numbers)
 }
 
 // True when the folder holds a whole PDF of the invoice, as the print names it in any
-// language, made since its number was stored: a file of that name from before (an older
-// print, then a backup restored) bills another invoice.
-bool HasPdfOfItsRun(const QString& folder, const QStringList& words, int64_t number,
-                    int64_t storedAtMs)
+// language, that its run wrote: not what stood under that name before the run (an older print's
+// PDF, then a backup restored), whatever the clock did since. Of a run that did not note what
+// stood (an older version's), a file made since its numbers were stored.
+bool HasPdfOfItsRun(const QString& folder, const UnwrittenInvoices::Record::Candidate& candidate)
 {
-    for (const QString& word : words) {
-        const std::string file =
-            QFile::encodeName(
-                Reports::ReportFile(folder, word + QLatin1Char('_') + QString::number(number)))
-                .toStdString();
-        struct stat status {};
-        if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    // A number the run never looked at, it never reached.
+    if (candidate.noted && !candidate.reached)
+        return false;
+    for (const std::string& file : InvoiceFilesIn(folder, candidate.number)) {
+        const std::optional<Platform::FileIdentity> identity = Platform::IdentityAt(file);
+        if (!identity || !identity->regular)
             continue;
-        const int64_t modifiedMs =
-            int64_t(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
-        if (modifiedMs >= storedAtMs && Pdf::IsWholeFile(file))
+        const bool its = candidate.noted
+                             ? std::none_of(candidate.stood.begin(), candidate.stood.end(),
+                                            [&identity](const Platform::FileIdentity& before) {
+                                                return Platform::IsTheSameFile(*identity, before);
+                                            })
+                             : identity->modifiedNs / 1000000 >= candidate.storedAtMs;
+        if (its && Pdf::IsWholeFile(file))
             return true;
     }
     return false;
@@ -128,11 +129,10 @@ std::vector<int64_t> TellUnwrittenInvoices()
         // A run killed between writing PDFs and taking them out of the record left them there:
         // only the few it wrote since it last did can have one. Their record goes, where the
         // file can be written.
-        const QStringList words = Languages::InEveryLanguage("Shared", "Invoice");
         std::vector<int64_t> written;
-        for (const auto& [number, storedAtMs] : record->MayHaveAPdf())
-            if (HasPdfOfItsRun(folder, words, number, storedAtMs))
-                written.push_back(number);
+        for (const UnwrittenInvoices::Record::Candidate& candidate : record->MayHaveAPdf())
+            if (HasPdfOfItsRun(folder, candidate))
+                written.push_back(candidate.number);
         UnwrittenInvoices::Remove(work.Connection(), written);
         written = Sorted(written);
         for (const int64_t number : record->Numbers())
@@ -169,7 +169,8 @@ WrittenAgain WriteUnwrittenInvoices(const std::vector<int64_t>& numbers)
             return outcome;
         outcome.notWritten.clear();
         // A run of its own: only a PDF made from now on counts as written by it.
-        UnwrittenInvoices::Restamp(work.Connection(), sorted, StoredAtNow());
+        UnwrittenInvoices::Restamp(work.Connection(), sorted, StoredAtNow(),
+                                   WhatStandsUnderTheirNames);
         RemoveInterruptedInvoices(context, "Shared", "Invoice");
         const Platform::OneSweepPerFolder sweep;
         const bool settingsTaxed = Settings::Current().UnreadableText("TaxRate").isEmpty();

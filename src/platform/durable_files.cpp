@@ -344,4 +344,20 @@ bool WritePrivateFile(const fs::path& target, const void* data, std::int64_t siz
     return true;
 }
 
+std::optional<FileIdentity> IdentityAt(const fs::path& name)
+{
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino),
+                        std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+                        S_ISREG(status.st_mode)};
+}
+
+bool IsTheSameFile(const FileIdentity& now, const FileIdentity& before)
+{
+    return (now.device == before.device && now.inode == before.inode) ||
+           now.modifiedNs == before.modifiedNs;
+}
+
 } // namespace Platform

@@ -74,6 +74,21 @@ void RemoveFilesBeside(const std::filesystem::path& folder,
 bool ReplaceDurably(const std::filesystem::path& finished, const std::filesystem::path& target,
                     std::error_code* failure = nullptr, bool* renamed = nullptr);
 
+// What stands under a name: the entry itself, a link not followed. A write that replaces a file
+// durably makes its part file while the file before still stands, so the new file never has the
+// identity of the one it replaced.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modifiedNs = 0; // since the epoch
+    bool regular = false;        // a plain file, not a link, folder or device
+};
+// Nothing when nothing stands there (or it cannot be looked at).
+std::optional<FileIdentity> IdentityAt(const std::filesystem::path& name);
+// Whether what stands now is what stood before: the same file of the same device, or one changed
+// at the same moment (a file system that numbers its files anew at each mount, as some shares do).
+bool IsTheSameFile(const FileIdentity& now, const FileIdentity& before);
+
 // Writes the bytes to a new private file (0600) beside the target and puts it in the target's
 // place durably. False, with the target as it was, nothing left behind and the reason in
 // failure, when a step fails.

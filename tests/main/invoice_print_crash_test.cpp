@@ -2,7 +2,7 @@
 // invoice's PDF and just after each PDF is in place: the next start tells every numbered invoice
 // whose PDF is missing, and no other, in ranges, and asks whether to write them; a print that
 // wrote every PDF leaves nothing to tell. A file of an invoice's name that the run did not write
-// (an older print's, then a backup restored) never counts as its PDF.
+// (an older print's, then a backup restored) never counts as its PDF, whatever the clock did.
 //
 // The print runs in a process of its own: this test program started again on its child test,
 // which reads the file, the output folder and where to die from its environment.
@@ -186,10 +186,13 @@ protected:
     static std::vector<int64_t> Numbers(const QString& sql)
     {
         std::vector<int64_t> numbers;
-        // The times of the runs, which lead their numbers, are no numbers.
-        for (const QString& n : QueryTestValue(sql).split(',', Qt::SkipEmptyParts))
-            if (!n.startsWith('@'))
-                numbers.push_back(n.toLongLong());
+        // The marks of the runs (their times, what stood under their names) are no numbers.
+        for (const QString& n : QueryTestValue(sql).split(',', Qt::SkipEmptyParts)) {
+            bool number = false;
+            const int64_t value = n.toLongLong(&number);
+            if (number)
+                numbers.push_back(value);
+        }
         std::sort(numbers.begin(), numbers.end());
         return numbers;
     }
@@ -418,6 +421,69 @@ TEST_F(InvoicePrintCrash, AnOlderPrintsPdfOfTheSameNumberIsNotTheRuns)
                                                 QStringLiteral("Invoice_%1.PDF").arg(number))
                         .contains(QStringLiteral("91.88")));
     ExpectAskedAndWritten(run.folder, {1, 2, 3});
+}
+
+// The same with the clock set back since that older print, by an hour or a day (its PDFs are
+// newer than the run), the run killed before its first PDF, its second or its third (those it
+// wrote still recorded): only a PDF the run wrote counts, so the start tells every invoice
+// without one, and Yes writes each with its stored amount.
+TEST_F(InvoicePrintCrash, AnOlderPrintsPdfIsNotTheRunsWhateverTheClockDid)
+{
+    Seed();
+    const struct {
+        Kill kill;
+        int clockBackSeconds;
+        std::vector<int64_t> told;
+    } cases[] = {
+        {{.flush = 1}, 3600, {1, 2, 3}},
+        {{.flush = 2}, 86400, {2, 3}},
+        {{.flush = 3}, 3600, {3}},
+    };
+    std::vector<Kill> kills;
+    for (const auto& c : cases)
+        kills.push_back(c.kill);
+    size_t prepared = 0;
+    const std::vector<Run> runs = RunChildren(kills, [&](const QString& folder) {
+        // The older print billed 91.88; then the backup was restored, and the clock set back.
+        UseDatabaseFile(DatabaseIn(folder));
+        settings.PDFOutputPath = OutputIn(folder);
+        TestSupport::ExecTestSQL("update TempInvoiceDetails set FeeCents = 9188");
+        const std::optional<Invoicing::InvoicingData> data = Invoicing::LoadInvoicingData();
+        ASSERT_TRUE(data);
+        EXPECT_TRUE(Invoicing::PrintInvoices(*data, QDate(2024, 3, 15)).stored);
+        desktop->boxes.clear();
+        DBLib::CloseAllDatabases();
+        ASSERT_TRUE(Restore::ReplaceDatabase(DatabaseIn(seeded), DatabaseIn(folder)));
+        const QDateTime ahead =
+            QDateTime::currentDateTimeUtc().addSecs(cases[prepared++].clockBackSeconds);
+        for (int number = 1; number <= Invoices; ++number) {
+            QFile pdf(OutputIn(folder) + QStringLiteral("Invoice_%1.PDF").arg(number));
+            ASSERT_TRUE(pdf.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(pdf.setFileTime(ahead, QFileDevice::FileModificationTime));
+        }
+    });
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Run& run = runs[i];
+        SCOPED_TRACE(run.what.toStdString());
+        EXPECT_EQ(run.status, QProcess::CrashExit) << run.output.toStdString();
+        EndProgram();
+        UseDatabaseFile(DatabaseIn(run.folder));
+        EXPECT_EQ(Recorded(), (std::vector<int64_t>{1, 2, 3}));
+        for (int number = 1; number <= Invoices; ++number) {
+            const bool told = std::find(cases[i].told.begin(), cases[i].told.end(), number) !=
+                              cases[i].told.end();
+            EXPECT_TRUE(TestSupport::CheckedPdfText(OutputIn(run.folder) +
+                                                    QStringLiteral("Invoice_%1.PDF").arg(number))
+                            .contains(told ? QStringLiteral("91.88") : QStringLiteral("81.88")))
+                << number;
+        }
+        ExpectAskedAndWritten(run.folder, cases[i].told);
+        for (int number = 1; number <= Invoices; ++number)
+            EXPECT_TRUE(TestSupport::CheckedPdfText(OutputIn(run.folder) +
+                                                    QStringLiteral("Invoice_%1.PDF").arg(number))
+                            .contains(QStringLiteral("81.88")))
+                << number;
+    }
 }
 
 // A long print takes its written invoices out of the record as it goes, a few at a time: killed

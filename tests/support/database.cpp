@@ -167,9 +167,13 @@ QString RecordedUnwritten()
         "select ifnull((select ValueStr from Settings where KeyStr = 'UnwrittenInvoiceNumbers'), "
         "'')"));
     std::vector<int64_t> numbers;
-    for (const QString& item : stored.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (!item.startsWith(QLatin1Char('@')))
-            numbers.push_back(item.toLongLong());
+    // What reads as no number marks a run (its time, what stood under its names).
+    for (const QString& item : stored.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool number = false;
+        const int64_t value = item.toLongLong(&number);
+        if (number)
+            numbers.push_back(value);
+    }
     std::sort(numbers.begin(), numbers.end());
     QStringList texts;
     for (const int64_t number : numbers)
