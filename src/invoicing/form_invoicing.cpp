@@ -164,7 +164,8 @@ void PrintPreparedInvoices()
     // invoice the print takes.
     if (!controls.printDate || !PrepareInvoices::SettleEditorsBeforePrint())
         return;
-    if (PrintInvoices(CurrentData(), controls.printDate->date()).stored)
+    const PrintOutcome outcome = PrintInvoices(CurrentData(), controls.printDate->date());
+    if (outcome.stored || outcome.changedMeanwhile)
         PrepareInvoices::ShowWhatIsLeft();
 }
 

@@ -14,6 +14,7 @@
 #include "invoicing/invoice_batch.h"
 #include "invoicing/invoicing_state.h"
 #include "invoicing/stale_lines.h"
+#include "invoicing/temp_invoices.h"
 #include "invoicing/unwritten_pdfs.h"
 #include "platform/durable_files.h"
 #include "platform/platform.h"
@@ -45,10 +46,11 @@ QString BillShareSql()
 }
 
 // Reads the temporary invoices dated up to the day into the print lists and the batch that
-// stores them and removes them from the temporary tables; false after its report when a query
-// fails.
+// stores them and removes them from the temporary tables, and each as it was read; false after
+// its report when a query fails.
 bool ReadPendingInvoices(int64_t next, const QString& today, const QString& currency,
-                         const QString& upTo, PrintList& list, Batch& batch)
+                         const QString& upTo, PrintList& list, Batch& batch,
+                         std::vector<PrepareInvoices::ShownInvoice>& read)
 {
     DBLib::Query headers(DBLib::MainConnection,
                          QStringLiteral("select %1, L.Description as Currency from "
@@ -61,6 +63,10 @@ bool ReadPendingInvoices(int64_t next, const QString& today, const QString& curr
     while (headers.Next()) {
         InvoicePrintHeader header = headerRow.Record();
         const int64_t tempId = header.ID;
+        PrepareInvoices::TempInvoiceHeaderRecord readHeader;
+        readHeader.ID = tempId;
+        readHeader.Digest = PrepareInvoices::HeaderDigest(headers);
+        std::vector<PrepareInvoices::TempInvoiceDetailRecord> readLines;
         // An issued invoice is not stored yet, names no provider and is addressed as prepared.
         header.ID = -1;
         header.InvoiceNumber = next;
@@ -82,6 +88,7 @@ bool ReadPendingInvoices(int64_t next, const QString& today, const QString& curr
         const auto lineRow = TempInvoiceDetailColumns().Reader(lines);
         while (lines.Next()) {
             InvoicePrintDetail line = lineRow.Record();
+            readLines.push_back({line, lines.Digest()});
             line.ID = -1;
             line.InvoiceID = 0;
             line.InvoiceNumber = next;
@@ -99,6 +106,7 @@ bool ReadPendingInvoices(int64_t next, const QString& today, const QString& curr
             ReportFailure(T("Invoicing", "DetailQueryFailed"), QString(), "PrintPendingInvoices");
             return false;
         }
+        read.push_back(PrepareInvoices::InvoiceAsShown(readHeader, readLines));
         printed.push_back({QStringLiteral("delete from TempInvoiceDetails where InvoiceID = ?"),
                            {Value::Integer(tempId)}});
         printed.push_back({QStringLiteral("delete from TempInvoiceHeaders where ID = ?"),
@@ -111,6 +119,31 @@ bool ReadPendingInvoices(int64_t next, const QString& today, const QString& curr
     }
     batch.insert(batch.end(), printed.begin(), printed.end());
     return true;
+}
+
+// Inside the transaction that stores them: whether the file still holds the prepared invoices as
+// the print read them, numbered after the same largest number. A second copy of the program (at
+// another workstation) may have printed them or prepared again since. Nothing when unread.
+std::optional<bool> StillAsRead(int64_t connection, int64_t largest,
+                                const std::vector<PrepareInvoices::ShownInvoice>& read)
+{
+    DBLib::Query last(connection,
+                      QStringLiteral("select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders"));
+    const bool found = last.Next();
+    if (!found || last.Failed())
+        return std::nullopt;
+    if (last.Integer(0) != largest)
+        return false;
+    return PrepareInvoices::StoredAsShown(connection, read);
+}
+
+// Nothing stored, said in plain words; the session list is read again, as after a print (and
+// the invoicing window has the review read the invoices again).
+void TellChangedMeanwhile()
+{
+    Platform::ShowMessage(T("Shared", "Warning"), T("Invoicing", "ChangedMeanwhile"),
+                          Platform::Icon::Warning);
+    EventLoop::Post(EventLoop::EventSessionsChanged);
 }
 
 // The prepared invoices dated after the day of the print, which it leaves prepared.
@@ -161,8 +194,15 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     Batch batch;
     PrintList list;
-    if (!ReadPendingInvoices(largest + 1, today, data.currency, upTo, list, batch))
+    std::vector<PrepareInvoices::ShownInvoice> read;
+    if (!ReadPendingInvoices(largest + 1, today, data.currency, upTo, list, batch, read))
         return outcome;
+    // Counted before the print began, gone now.
+    if (list.headers.empty()) {
+        TellChangedMeanwhile();
+        outcome.changedMeanwhile = true;
+        return outcome;
+    }
     std::vector<int64_t> numbers;
     for (const InvoicePrintHeader& header : list.headers)
         numbers.push_back(header.InvoiceNumber);
@@ -170,18 +210,26 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
     batch.insert(batch.end(), unwritten.begin(), unwritten.end());
     const DBLib::Statement seen = BilledShares::RecordSeen();
     batch.push_back({seen.sql, seen.params});
-    // Looked at inside the transaction that stores them: a session changed since it was
-    // prepared, or a share another program printed meanwhile, is never billed as it was.
+    // Looked at inside the transaction that stores them: invoices printed or prepared again
+    // since they were read are not stored again, and a session changed since it was prepared,
+    // or a share another program printed meanwhile, is never billed as it was.
+    std::optional<bool> asRead;
     bool reconciled = false;
     std::optional<std::vector<StaleLine>> stale;
     const BatchResult result = RunBatch(DBLib::MainConnection, batch, [&] {
+        asRead = StillAsRead(DBLib::MainConnection, largest, read);
+        if (!asRead || !*asRead)
+            return false;
         reconciled = BilledShares::TakeNumbersOfOtherPrints(DBLib::MainConnection);
         if (reconciled)
             stale = StaleLines(DBLib::MainConnection, upTo);
         return stale && stale->empty();
     });
     if (result == BatchResult::Refused) {
-        if (!reconciled)
+        outcome.changedMeanwhile = asRead && !*asRead;
+        if (outcome.changedMeanwhile)
+            TellChangedMeanwhile();
+        else if (asRead && !reconciled)
             ReportFailure(T("Shared", "DBInsertFailed"), QString(), "PrintPendingInvoices");
         else if (stale)
             Platform::ShowMessage(T("Shared", "Warning"), StaleLinesText(*stale),

@@ -17,6 +17,9 @@ struct PrintOutcome {
     bool stored = false;             // the invoices were numbered and stored
     std::vector<int64_t> numbers;    // the new invoice numbers, in order
     std::vector<int64_t> failedPdfs; // numbers whose PDF could not be written
+    // Nothing stored: a second copy of the program printed the prepared invoices or prepared
+    // again since they were read (said in a box).
+    bool changedMeanwhile = false;
 };
 
 // The Print button: checks the currency and the output folder, then prints the prepared

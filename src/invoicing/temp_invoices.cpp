@@ -107,9 +107,9 @@ Change WriteIfAsShown(const char* procedure, const ShownInvoice& invoice,
         return Change::Failed;
     bool unread = false;
     const auto asShown = [&] {
-        const std::optional<QByteArray> stored = StoredInvoice(work.Connection(), invoice.id);
+        const std::optional<bool> stored = StoredAsShown(work.Connection(), {invoice});
         unread = !stored;
-        return stored && !stored->isEmpty() && *stored == invoice.digest;
+        return stored.value_or(false);
     };
     const Invoicing::BatchResult result = Invoicing::RunBatch(work.Connection(), batch, asShown);
     if (result == Invoicing::BatchResult::Committed)
@@ -174,6 +174,26 @@ ShownInvoice InvoiceAsShown(const TempInvoiceHeaderRecord& invoice,
     for (const TempInvoiceDetailRecord* line : own)
         shown.digest += line->Digest;
     return shown;
+}
+
+QByteArray HeaderDigest(const DBLib::Query& query)
+{
+    std::vector<DBLib::Query::Found> own;
+    for (const auto& column : TempInvoiceHeaderColumns().ReadColumns())
+        own.push_back(query.Find(QLatin1String(column.name)));
+    return query.Digest(own);
+}
+
+std::optional<bool> StoredAsShown(int64_t connection, const std::vector<ShownInvoice>& invoices)
+{
+    for (const ShownInvoice& invoice : invoices) {
+        const std::optional<QByteArray> stored = StoredInvoice(connection, invoice.id);
+        if (!stored)
+            return std::nullopt;
+        if (stored->isEmpty() || *stored != invoice.digest)
+            return false;
+    }
+    return true;
 }
 
 Change DeleteTempInvoice(const ShownInvoice& invoice)

@@ -4,6 +4,7 @@
 // them decoded, deleting invoices and lines, storing edits, and checking an editor's input.
 
 #include "foundation/invoice_records.h"
+#include "foundation/lib_db.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -52,6 +53,12 @@ struct ShownInvoice {
 // The invoice with those of the lines that are its own.
 ShownInvoice InvoiceAsShown(const TempInvoiceHeaderRecord& invoice,
                             const std::vector<TempInvoiceDetailRecord>& lines);
+// The digest of the header row a query holds, as InvoiceAsShown takes it: of the prepared
+// invoice's own columns, which its select list names among others.
+QByteArray HeaderDigest(const DBLib::Query& query);
+// Whether the file holds each invoice as shown, on the caller's connection (inside its
+// transaction, so that nothing changes until it writes); nothing when it could not be read.
+std::optional<bool> StoredAsShown(int64_t connection, const std::vector<ShownInvoice>& invoices);
 
 enum class Change {
     Done,

@@ -2,7 +2,9 @@
 // invoice's PDF and just after each PDF is in place: the next start tells every numbered invoice
 // whose PDF is missing, and no other, in ranges, and asks whether to write them; a print that
 // wrote every PDF leaves nothing to tell. A file of an invoice's name that the run did not write
-// (an older print's, then a backup restored) never counts as its PDF, whatever the clock did.
+// (an older print's, then a backup restored) never counts as its PDF, whatever the clock did. A
+// print that a second copy of the program overtook (it printed the same invoices meanwhile)
+// stores nothing and says so.
 //
 // The print runs in a process of its own: this test program started again on its child test,
 // which reads the file, the output folder and where to die from its environment.
@@ -13,6 +15,7 @@
 #include "foundation/makedb.h"
 #include "foundation/ui/windows.h"
 #include "invoicing/form_invoicing.h"
+#include "invoicing/form_prepare_invoices.h"
 #include "invoicing/invoice_preparation.h"
 #include "invoicing/invoice_printing.h"
 #include "invoicing/invoicing_state.h"
@@ -23,6 +26,7 @@
 #include "main/preferences.h"
 #include "maintenance/restore_copy.h"
 #include "program_end.h"
+#include "support/before_statement.h"
 #include "support/database.h"
 #include "support/fixtures.h"
 #include "support/pdf_check.h"
@@ -523,6 +527,108 @@ TEST_F(InvoicePrintCrash, ALongPrintTakesItsWrittenInvoicesOutAsItGoes)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, Asked(rest, run.folder));
         EXPECT_EQ(Recorded(), rest);
+    }
+}
+
+// Two copies of the program print the same prepared invoices. This one, held after it read them,
+// or after it counted them but before it read them, finds that the other printed them meanwhile
+// (in a process of its own), or that they were prepared again with other fees, or that another
+// invoice was stored: it stores nothing, says so in plain words (no fault to report), and its
+// windows read the invoices again. Every share is billed once.
+TEST_F(InvoicePrintCrash, APrintOvertakenByASecondCopyStoresNothingAndSaysSo)
+{
+    Seed();
+    const QString read = QStringLiteral("begin transaction");
+    const QString counted =
+        QStringLiteral("select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders");
+    enum class Meanwhile { Printed, PreparedAgain, AnotherStored };
+    const struct {
+        const char* what;
+        QString heldAt; // the statement this copy begins next
+        Meanwhile meanwhile;
+    } cases[] = {
+        {"printed after this copy read them", read, Meanwhile::Printed},
+        {"printed after this copy counted them", counted, Meanwhile::Printed},
+        {"prepared again with other fees", read, Meanwhile::PreparedAgain},
+        {"another invoice stored", read, Meanwhile::AnotherStored},
+    };
+    const QStringList tables = {"InvoiceHeaders", "InvoiceDetails",     "Sessions",
+                                "SessionClients", "TempInvoiceHeaders", "TempInvoiceDetails",
+                                "Settings"};
+    const auto snapshot = [&tables] {
+        QString all;
+        for (const QString& table : tables)
+            all += TestSupport::TableSnapshot(table);
+        return all;
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndProgram();
+        const QString folder = TestSupport::MakeFolder(QStringLiteral("meanwhile-%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(OutputIn(folder)));
+        QFile::remove(DatabaseIn(folder));
+        ASSERT_TRUE(QFile::copy(DatabaseIn(seeded), DatabaseIn(folder)));
+        UseDatabaseFile(DatabaseIn(folder));
+        settings.PDFOutputPath = OutputIn(folder);
+        desktop->clock = QDateTime(QDate(2024, 3, 15), QTime(10, 0));
+        Invoicing::OpenForm_Invoicing();
+        TestSupport::WindowDriver window{desktop};
+        ASSERT_NE(window.AttachWindow(Windows::Invoicing), nullptr);
+        PrepareInvoices::OpenForm_PrepareInvoices();
+        ASSERT_TRUE(Windows::IsOpen(Windows::PrepareInvoices));
+        window.ForgetBoxes();
+
+        QString afterTheOther;
+        TestSupport::BeforeStatement held(c.heldAt, [&] {
+            switch (c.meanwhile) {
+            case Meanwhile::Printed: {
+                const std::unique_ptr<QProcess> other = TestSupport::StartChildTest(
+                    QStringLiteral("InvoicePrintCrash.DISABLED_PrintOfTheChild"),
+                    {{QLatin1String(FolderVariable), folder},
+                     {QLatin1String(KillVariable), QStringLiteral("0")},
+                     {QLatin1String(FlushVariable), QStringLiteral("0")},
+                     {QLatin1String(AfterFlushVariable), QStringLiteral("0")}});
+                EXPECT_TRUE(other->waitForFinished(100000));
+                EXPECT_EQ(other->exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(other->exitCode(), 0) << other->readAll().toStdString();
+                break;
+            }
+            case Meanwhile::PreparedAgain:
+                TestSupport::ExecTestSQL("update TempInvoiceDetails set FeeCents = 9188");
+                break;
+            case Meanwhile::AnotherStored:
+                TestSupport::Seed::Invoice(
+                    1, QueryTestValue("select min(ID) from Clients").toLongLong())
+                    .Add();
+                break;
+            }
+            afterTheOther = snapshot();
+        });
+        window.Click("PrintButton");
+        QApplication::processEvents();
+        ASSERT_TRUE(held.Looked());
+
+        EXPECT_EQ(window.BoxTexts(),
+                  std::vector<QString>{QStringLiteral(
+                      "Nothing was printed: the prepared invoices were printed or prepared again "
+                      "meanwhile, by a second copy of this program running at the same time (at "
+                      "another workstation, perhaps). This print has stored nothing.\r\n\r\n"
+                      "Please look at the invoices, and prepare them again if needed.")});
+        EXPECT_EQ(snapshot(), afterTheOther);
+        const bool printed = c.meanwhile == Meanwhile::Printed;
+        EXPECT_EQ(QueryTestValue("select group_concat(InvoiceNumber) from (select InvoiceNumber "
+                                 "from SessionClients order by InvoiceNumber)"),
+                  printed ? "1,2,3" : "");
+        EXPECT_EQ(QueryTestValue("select count(*) from InvoiceDetails"), printed ? "3" : "0");
+        EXPECT_EQ(TestSupport::RecordedUnwritten(), "");
+        const QStringList pdfs = {"Invoice_1.PDF", "Invoice_2.PDF", "Invoice_3.PDF"};
+        EXPECT_EQ(QDir(OutputIn(folder)).entryList(QDir::Files), printed ? pdfs : QStringList());
+        // The prepared invoices are read again, as after a print: none left, or as stored.
+        EXPECT_EQ(Windows::IsOpen(Windows::PrepareInvoices), !printed);
+        Invoicing::CloseForm();
+        PrepareInvoices::CloseForm();
+        QApplication::processEvents();
     }
 }
 
