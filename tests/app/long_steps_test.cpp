@@ -2,7 +2,9 @@
 // checks, mails, the update check), each looked at from inside while it works: what it set
 // before its work began is on screen, its own button is greyed out without taking the keyboard
 // from the field being written, the cursor says the program is busy, and a click or key made
-// meanwhile neither starts it again nor answers a box it shows.
+// meanwhile neither starts it again nor answers a box it shows. The box a step shows as it
+// asks or ends takes no key or click until it has stood on the screen long enough to be seen,
+// and the keyboard is not left on the step's button.
 #include "main/mainwin_fixture.h"
 
 #include "forms/client_mail.h"
@@ -28,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTextEdit>
@@ -486,9 +489,148 @@ TEST_P(LongSteps, HandTheKeyboardBackToTheFieldBeingWritten)
         << ", not with " << name(field);
 }
 
+// Started by a click on its button in a window where nothing was written yet, the step leaves
+// the keyboard elsewhere than on its button, where a Space or Return typed on would start it
+// again.
+TEST_P(LongSteps, LeaveTheKeyboardOffTheirButtonWhenClicked)
+{
+    const Step& step = Steps()[GetParam()];
+    if (!*step.button)
+        GTEST_SKIP() << "started from its menu item";
+    QWidget* shown = step.open(*this);
+    ASSERT_NE(shown, nullptr) << step.name;
+    auto* button = window.Find<QAbstractButton>(QLatin1String(step.button));
+    ASSERT_NE(button, nullptr);
+    button->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(button->window()));
+    InsideTheStep inside([] {});
+    window.Click(QLatin1String(step.button));
+    ASSERT_TRUE(inside.Looked()) << "the step did no work";
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QWidget* focus = button->window()->focusWidget();
+    EXPECT_NE(focus, button) << "after the step the keyboard was on its button";
+    EXPECT_FALSE(focus && qobject_cast<const QAbstractButton*>(focus) &&
+                 !qobject_cast<const QCheckBox*>(focus))
+        << "after the step the keyboard was on the button " << focus->objectName().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, LongSteps, ::testing::Range<size_t>(0, Steps().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                              return std::string(Steps()[info.param].name);
+                         });
+
+// The steps that show a box as they ask or end: Backup's question whether to overwrite a copy,
+// Restore's and Archiving's questions, the box that ends a print, and the boxes shown as a mail
+// or the update check fail.
+class BoxesOfLongSteps : public LongSteps {};
+
+const std::vector<std::string>& StepsWithABox()
+{
+    static const std::vector<std::string> names = {"Backup",        "Restore",    "Archiving",
+                                                   "PrintInvoices", "ClientMail", "UpdateCheck"};
+    return names;
+}
+
+size_t StepNamed(const std::string& name)
+{
+    const std::vector<Step>& steps = Steps();
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].name == name)
+            return i;
+    return steps.size();
+}
+
+// Keys and clicks made the moment the box shows, a key and a mouse button held down then and
+// let go (and its repeats) once it is seen: none answers it; its buttons look inactive
+// meanwhile. Return typed once its buttons are active answers it with its default.
+TEST_P(BoxesOfLongSteps, TakeNoKeyOrClickUntilTheBoxIsSeen)
+{
+    const size_t index = StepNamed(StepsWithABox()[GetParam()]);
+    ASSERT_LT(index, Steps().size());
+    const Step& step = Steps()[index];
+    const ScopedEnvironment maker("TANDREVO_MAKER_URL",
+                                  QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort()));
+    QWidget* shown = step.open(*this);
+    ASSERT_NE(shown, nullptr) << step.name;
+    // A copy of the same name asks before it is overwritten.
+    if (std::string(step.name) == "Backup") {
+        ASSERT_EQ(Backup::CopyDatabase(databaseFile, folder + "/copy.DB3"),
+                  Backup::CopyOutcome::Done);
+    }
+    QApplication::processEvents();
+
+    bool greyed = false, stoodHeld = false, stoodLetGo = false, answered = false;
+    int expected = -1, result = -1;
+    const BoxesOnSight boxes(desktop, [&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (!box) {
+            ADD_FAILURE() << "not a message box: " << dialog->windowTitle().toStdString();
+            BoxesOnSight::AnswerNo(dialog);
+            return;
+        }
+        QObject::connect(box, &QDialog::finished, [&result](int code) { result = code; });
+        QAbstractButton* fallback = box->buttons().isEmpty() ? nullptr : box->buttons().front();
+        QAbstractButton* preselected =
+            box->defaultButton() ? static_cast<QAbstractButton*>(box->defaultButton()) : fallback;
+        QAbstractButton* yes =
+            box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes) : preselected;
+        if (!preselected || !yes) {
+            ADD_FAILURE() << "a box without buttons";
+            BoxesOnSight::AnswerNo(box);
+            return;
+        }
+        expected = box->standardButton(preselected);
+        const auto keyboard = [box] { return box->focusWidget() ? box->focusWidget() : box; };
+        greyed = !yes->isEnabled() && !preselected->isEnabled();
+        // The moment it shows.
+        for (const Qt::Key key : {Qt::Key_Y, Qt::Key_Return, Qt::Key_Escape})
+            QTest::keyClick(keyboard(), key);
+        QTest::mouseClick(yes, Qt::LeftButton);
+        QTest::keyPress(keyboard(), Qt::Key_Space);
+        QTest::mousePress(yes, Qt::LeftButton);
+        QApplication::processEvents();
+        stoodHeld = box->isVisible();
+        if (!stoodHeld)
+            return;
+        // Once it is seen: what was held is let go, and a key held down repeats.
+        if (!QTest::qWaitFor([&] { return yes->isEnabled() && preselected->isEnabled(); }))
+            ADD_FAILURE() << "the box's buttons stayed inactive";
+        QTest::keyRelease(keyboard(), Qt::Key_Space);
+        QTest::mouseRelease(yes, Qt::LeftButton);
+        for (const Qt::Key key : {Qt::Key_Y, Qt::Key_Return, Qt::Key_Space}) {
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(keyboard(), &repeat);
+        }
+        QApplication::processEvents();
+        stoodLetGo = box->isVisible();
+        if (!stoodLetGo)
+            return;
+        QTest::keyClick(keyboard(), Qt::Key_Return);
+        answered = QTest::qWaitFor([box] { return !box->isVisible(); });
+        if (!answered)
+            BoxesOnSight::AnswerNo(box);
+    });
+    Start(window, step.button);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(boxes.seen.size(), 1)
+        << "boxes seen: " << boxes.seen.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(boxes.shown, 1);
+    EXPECT_TRUE(greyed) << "the box's buttons looked active the moment it showed";
+    EXPECT_TRUE(stoodHeld) << "the box was answered by a key or click made the moment it showed";
+    EXPECT_TRUE(stoodLetGo) << "the box was answered by letting go of a key or button pressed "
+                               "before it was seen, or by a key's repeats";
+    if (stoodLetGo) {
+        EXPECT_TRUE(answered) << "Return typed once the box was seen did not answer it";
+    }
+    EXPECT_EQ(result, expected) << "the box was not answered with its preselected button";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, BoxesOfLongSteps,
+                         ::testing::Range<size_t>(0, StepsWithABox().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return StepsWithABox()[info.param];
                          });
 
 } // namespace

@@ -6,14 +6,19 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QObject>
 #include <QRadioButton>
 #include <QRegion>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <set>
 
 namespace Lib {
 
@@ -21,6 +26,7 @@ namespace {
 
 int running = 0;         // steps running, one inside another
 bool busyCursor = false; // a step's busy cursor is shown
+bool ending = false;     // a step has ended, and the program has not waited for input since
 
 bool IsInput(QEvent::Type type)
 {
@@ -102,10 +108,28 @@ bool Within(const QWidget* widget, const std::initializer_list<QWidget*>& contro
     });
 }
 
+bool Usable(const QWidget* widget)
+{
+    return widget->isEnabled() && widget->isVisible();
+}
+
+// The window's first field that Tab reaches, where a window that has just opened has the
+// keyboard.
+QWidget* FirstField(QWidget* window, const std::initializer_list<QWidget*>& disabled)
+{
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (w->window() == window && IsField(w) && (w->focusPolicy() & Qt::TabFocus) && Usable(w) &&
+            !Within(w, disabled))
+            return w;
+    return nullptr;
+}
+
 // The keyboard of a button about to be greyed out goes back to the field written last, which
-// is where the next key belongs; Qt would pass it on to the next button. Without such a field it
-// goes nowhere meanwhile; the widget that had it is returned.
-QWidget* HandBackTheKeyboard(const std::initializer_list<QWidget*>& disabled)
+// is where the next key belongs, or to the window's first field when none was written; Qt would
+// pass it on to the next button, and the window would hand it back to the step's button once
+// the step ends, where a key typed on would start the step again. A window without a field
+// keeps the keyboard nowhere.
+void HandBackTheKeyboard(const std::initializer_list<QWidget*>& disabled)
 {
     for (QWidget* control : disabled) {
         if (!control)
@@ -117,14 +141,14 @@ QWidget* HandBackTheKeyboard(const std::initializer_list<QWidget*>& disabled)
         const auto* follower = window->findChild<FieldBeingWritten*>(
             QStringLiteral("FieldBeingWritten"), Qt::FindDirectChildrenOnly);
         QWidget* field = follower ? follower->Field() : nullptr;
-        if (field && field->isEnabled() && field->isVisible() && !Within(field, disabled)) {
+        if (!field || !Usable(field) || Within(field, disabled))
+            field = FirstField(window, disabled);
+        if (field)
             field->setFocus(Qt::OtherFocusReason);
-            return nullptr;
-        }
-        focus->clearFocus();
-        return focus;
+        else
+            focus->clearFocus();
+        return;
     }
-    return nullptr;
 }
 
 // Paints what changed (a status text, a button greyed out) at once and without handling any
@@ -141,6 +165,117 @@ void PaintWindowsNow()
             window->backingStore()->flush(QRegion(window->rect()), handle);
     }
 }
+
+// A box shown from here on by what ran the step, before the program waits for input again,
+// closes the step.
+void EndingStep()
+{
+    ending = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { ending = false; });
+}
+
+// Holds a step's box against keys and clicks until it has stood on the screen for TimeToSeeABox,
+// counted from when it is first painted. Its buttons are greyed meanwhile and the keyboard
+// given, once it takes input, to the button that had it. Afterwards the repeats of a key held
+// down and what lets go of a key or button pressed while it was held answer nothing either.
+class HeldUntilSeen final : public QObject {
+public:
+    explicit HeldUntilSeen(QDialog* box) : QObject(box), box_(box)
+    {
+        seeing_.setSingleShot(true);
+        seeing_.setInterval(TimeToSeeABox);
+        connect(&seeing_, &QTimer::timeout, this, [this] { Seen(); });
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != box_)
+            return false;
+        if (watched == box_)
+            Watch(event->type());
+        if (!IsInput(event->type()))
+            return false;
+        return seen_ ? Stale(event) : Held(event);
+    }
+
+private:
+    void Watch(QEvent::Type type)
+    {
+        // Greyed once shown, when the dialog has given its button the keyboard.
+        if (type == QEvent::Show && !seen_)
+            QTimer::singleShot(0, this, [this] { Grey(); });
+        else if (type == QEvent::Paint && !seen_ && !seeing_.isActive())
+            seeing_.start();
+    }
+    void Grey()
+    {
+        if (seen_)
+            return;
+        keyboard_ = box_->focusWidget();
+        for (QAbstractButton* button : box_->findChildren<QAbstractButton*>())
+            if (button->isEnabled()) {
+                button->setEnabled(false);
+                greyed_.emplace_back(button);
+            }
+    }
+    void Seen()
+    {
+        seen_ = true;
+        for (const QPointer<QAbstractButton>& button : greyed_)
+            if (button)
+                button->setEnabled(true);
+        if (keyboard_ && keyboard_->isEnabled())
+            keyboard_->setFocus(Qt::OtherFocusReason);
+    }
+    bool Held(const QEvent* event)
+    {
+        if (event->type() == QEvent::KeyPress)
+            pressed_.insert(static_cast<const QKeyEvent*>(event)->key());
+        else if (event->type() == QEvent::MouseButtonPress ||
+                 event->type() == QEvent::MouseButtonDblClick)
+            buttons_ |= static_cast<const QMouseEvent*>(event)->button();
+        return true;
+    }
+    bool Stale(const QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (key->isAutoRepeat())
+                return true;
+            if (event->type() == QEvent::KeyPress)
+                pressed_.erase(key->key());
+            if (event->type() != QEvent::KeyRelease)
+                return false;
+            return pressed_.erase(key->key()) > 0;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            buttons_ &= ~static_cast<const QMouseEvent*>(event)->button();
+            return false;
+        case QEvent::MouseButtonRelease: {
+            const Qt::MouseButton button = static_cast<const QMouseEvent*>(event)->button();
+            const bool held = buttons_.testFlag(button);
+            buttons_ &= ~button;
+            return held;
+        }
+        default:
+            return false;
+        }
+    }
+
+    QDialog* box_;
+    QTimer seeing_;
+    bool seen_ = false;
+    QPointer<QWidget> keyboard_;
+    std::vector<QPointer<QAbstractButton>> greyed_;
+    std::set<int> pressed_; // keys pressed while held, not let go since
+    Qt::MouseButtons buttons_;
+};
 
 void ShowBusyCursor()
 {
@@ -160,7 +295,7 @@ LongStep::LongStep(std::initializer_list<QWidget*> disabled)
     : outermost_(running == 0), cursor_(!busyCursor)
 {
     ++running;
-    keyboardBack_ = HandBackTheKeyboard(disabled);
+    HandBackTheKeyboard(disabled);
     for (QWidget* control : disabled) {
         // One greyed out already is left to whoever did so.
         if (!control || control->testAttribute(Qt::WA_ForceDisabled))
@@ -180,19 +315,17 @@ LongStep::~LongStep()
     for (const QPointer<QWidget>& control : disabled_)
         if (control)
             control->setEnabled(true);
-    // A window left without the keyboard hands it, once active again, to its first control.
-    if (keyboardBack_ && keyboardBack_->isEnabled()) {
-        const QWidget* focus = keyboardBack_->window()->focusWidget();
-        if (!focus || !IsField(focus))
-            keyboardBack_->setFocus(Qt::OtherFocusReason);
-    }
     if (cursor_ && busyCursor)
         HideBusyCursor();
     --running;
+    if (outermost_)
+        EndingStep();
 }
 
-LongStep::Pause::Pause() : paused_(busyCursor)
+LongStep::Pause::Pause(QDialog* box) : paused_(busyCursor)
 {
+    if (box && (running > 0 || ending))
+        new HeldUntilSeen(box);
     // What was typed or clicked while the step worked must not answer what shows now.
     if (running > 0)
         DropQueuedInput();

@@ -20,16 +20,27 @@
 //     ... the work, its result in the status ...
 //
 // A step inside another changes nothing of this; the outer one ends it.
+//
+// Keys typed on through the step's end would still answer its question the moment it shows,
+// before anyone has read it: a box the step shows, or shows as it ends, takes no key or click
+// until it has stood on the screen for TimeToSeeABox (see Pause).
 
 #include "foundation/ui/eventloop.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <initializer_list>
 #include <vector>
 
+class QDialog;
+
 namespace Lib {
+
+// How long a step's box stands on the screen before it takes a key or a click: long enough to
+// see that a box came up, short enough not to be waited for.
+inline constexpr std::chrono::milliseconds TimeToSeeABox{500};
 
 class LongStep {
 public:
@@ -41,9 +52,14 @@ public:
     // A box or dialog that waits for the user during a step: the input made while the step
     // worked is dropped before it shows, it shows the usual cursor, and the windows it covered
     // are painted again once it has gone. The desktop's boxes and dialogs take one.
+    //
+    // A message box handed in, when a step shows it or shows it as the step ends (before the
+    // program waits for input again), takes no key or click until it has stood on the screen
+    // for TimeToSeeABox, its buttons greyed meanwhile; neither the repeats of a key held down
+    // since then nor the letting go of a key or button pressed then answer it afterwards.
     class Pause {
     public:
-        Pause();
+        explicit Pause(QDialog* box = nullptr);
         ~Pause();
         Pause(const Pause&) = delete;
         Pause& operator=(const Pause&) = delete;
@@ -55,9 +71,8 @@ public:
 private:
     EventLoop::Hold notifications_; // let go last, after the input is dropped
     std::vector<QPointer<QWidget>> disabled_;
-    QPointer<QWidget> keyboardBack_; // had the keyboard, no field to take it: has it again
-    bool outermost_ = false;         // drops the input of all
-    bool cursor_ = false;            // shows the busy cursor
+    bool outermost_ = false; // drops the input of all
+    bool cursor_ = false;    // shows the busy cursor
 };
 
 // Follows the field of the window that had the keyboard last, to which a step hands the

@@ -95,7 +95,7 @@ Answer QtServices::MessageBox(const QString& title, const QString& text, Icon ic
     const std::unique_ptr<QMessageBox> box =
         MakeMessageBox(title, text, icon, buttons, Windows::Topmost(), preselected);
     const int result = [&box] {
-        const Lib::LongStep::Pause pause;
+        const Lib::LongStep::Pause pause(box.get());
         return box->exec();
     }();
     switch (buttons) {
