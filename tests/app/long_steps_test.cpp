@@ -541,8 +541,8 @@ size_t StepNamed(const std::string& name)
     return steps.size();
 }
 
-// Keys and clicks made the moment the box shows, a key and a mouse button held down then and
-// let go (and its repeats) once it is seen: none answers it; its buttons look inactive
+// Keys and clicks made the moment the box shows, keys and a mouse button held down then, their
+// repeats and their letting go once it is seen: none answers it; its buttons look inactive
 // meanwhile. Return typed once its buttons are active answers it with its default.
 TEST_P(BoxesOfLongSteps, TakeNoKeyOrClickUntilTheBoxIsSeen)
 {
@@ -584,23 +584,34 @@ TEST_P(BoxesOfLongSteps, TakeNoKeyOrClickUntilTheBoxIsSeen)
         const auto keyboard = [box] { return box->focusWidget() ? box->focusWidget() : box; };
         greyed = !yes->isEnabled() && !preselected->isEnabled();
         // The moment it shows.
-        for (const Qt::Key key : {Qt::Key_Y, Qt::Key_Return, Qt::Key_Escape})
+        for (const Qt::Key key : {Qt::Key_Y, Qt::Key_Escape})
             QTest::keyClick(keyboard(), key);
         QTest::mouseClick(yes, Qt::LeftButton);
-        QTest::keyPress(keyboard(), Qt::Key_Space);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space})
+            QTest::keyPress(keyboard(), key);
         QTest::mousePress(yes, Qt::LeftButton);
         QApplication::processEvents();
         stoodHeld = box->isVisible();
         if (!stoodHeld)
             return;
-        // Once it is seen: what was held is let go, and a key held down repeats.
+        // Once it is seen: the keys held down repeat, as the window system repeats them with
+        // or without letting go in between, and are let go with the mouse button.
         if (!QTest::qWaitFor([&] { return yes->isEnabled() && preselected->isEnabled(); }))
             ADD_FAILURE() << "the box's buttons stayed inactive";
-        QTest::keyRelease(keyboard(), Qt::Key_Space);
-        QTest::mouseRelease(yes, Qt::LeftButton);
+        QTest::keyPress(keyboard(), Qt::Key_Return);
         for (const Qt::Key key : {Qt::Key_Y, Qt::Key_Return, Qt::Key_Space}) {
             QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
             QApplication::sendEvent(keyboard(), &repeat);
+        }
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space})
+            QTest::keyRelease(keyboard(), key);
+        QTest::mouseRelease(yes, Qt::LeftButton);
+        // A repeat as Qt tells it when it reads the letting go apart from the press again: both
+        // at the same moment.
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QKeyEvent split(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            split.setTimestamp(4711);
+            QApplication::sendEvent(keyboard(), &split);
         }
         QApplication::processEvents();
         stoodLetGo = box->isVisible();

@@ -1,9 +1,10 @@
-// Keys typed on a real X server while a step works, made with xdotool as a person types them,
-// under openbox (run_on_xvfb.sh --window-manager): they reach nothing. The step's button, pressed
-// with the keyboard, is drawn greyed out while it works; the question or box the step shows
-// stands on the screen until a key typed once it is there answers it, and what the keys typed
-// meanwhile would have done is not done: the archived sessions stay, the database is not
-// replaced, the print is not run again.
+// Keys typed on a real X server while a step works and on through its end, made with xdotool as
+// a person types them, under openbox (run_on_xvfb.sh --window-manager): they reach nothing. The
+// step's button, pressed with the keyboard, is drawn greyed out while it works; the question or
+// box the step shows stands on the screen through the keys typed as it comes up, with its
+// buttons inactive, until a Return typed once it has been seen answers it; and what the keys
+// would have done is not done: the archived sessions stay, the database and the older backup
+// are not replaced, the print is not run again, neither by a key typed on after its box.
 #include "main/mainwin_fixture.h"
 
 #include "display/on_screen.h"
@@ -14,6 +15,7 @@
 #include "main/window_table.h"
 #include "maintenance/backup_copy.h"
 #include "support/boxes_on_sight.h"
+#include "support/file_bytes.h"
 #include "support/home.h"
 #include "support/inside_the_step.h"
 
@@ -21,13 +23,87 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 using namespace TestSupport;
+
+// Keys typed through the X server into the window that has the keyboard.
+void Type(const QStringList& keys)
+{
+    QProcess::execute(
+        QStringLiteral("xdotool"),
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys);
+}
+
+// A person who goes on typing the keys, again and again, from the moment the step starts until
+// stopped; stopping lets go of any key it held.
+class Typist {
+public:
+    explicit Typist(QStringList keys) : keys_(std::move(keys)) {}
+    ~Typist() { Stop(); }
+    Typist(const Typist&) = delete;
+    Typist& operator=(const Typist&) = delete;
+
+    void Start()
+    {
+        QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"),
+                              QStringLiteral("60")};
+        for (int i = 0; i < 200; ++i)
+            arguments += keys_;
+        process_.start(QStringLiteral("xdotool"), arguments);
+        process_.waitForStarted();
+    }
+    void Stop()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.kill();
+        process_.waitForFinished();
+        QProcess::execute(QStringLiteral("xdotool"), QStringList{QStringLiteral("keyup")} + keys_);
+    }
+
+private:
+    QStringList keys_;
+    QProcess process_;
+};
+
+// The repeats of a key held down that reach a box, counted before the box sees them.
+class Repeats final : public QObject {
+public:
+    explicit Repeats(QWidget* box) : box_(box)
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == box_ &&
+            static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* box_;
+};
+
+bool TakesInput(const QDialog* box)
+{
+    const QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
+    return !buttons.isEmpty() &&
+           std::all_of(buttons.begin(), buttons.end(),
+                       [](const QAbstractButton* b) { return b->isEnabled(); });
+}
 
 class TypedDuringAStepOnX : public MainWindowTesting::MainWindowTest {
 protected:
@@ -38,6 +114,10 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it): no "
                             "key can be typed through the X server";
+        const DisplayView::WindowManagerView view;
+        const std::string why = DisplayView::WhyNoWindowManager(view);
+        if (!why.empty())
+            GTEST_SKIP() << why;
         MainWindowTest::SetUp();
         folder = MakeFolder(QStringLiteral("typed-during-a-step"));
         settings.PDFOutputPath = folder + QLatin1Char('/');
@@ -69,53 +149,99 @@ protected:
         shown->activateWindow();
         return QTest::qWaitForWindowActive(shown);
     }
-    // Keys typed through the X server into the window that has the keyboard.
-    static void Type(const QStringList& keys)
-    {
-        QProcess::execute(
-            QStringLiteral("xdotool"),
-            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} +
-                keys);
-    }
 
-    // The step's button reached by Tab and pressed with Space, the keys typed while the step
-    // works; each box the step shows is answered, once it stands active on the screen, by
-    // Return typed then (its default button: No to a question). What the boxes said, whether
-    // the button was pressed again and whether it was drawn greyed out are kept.
-    void Run(const char* name, const QStringList& keys)
+    enum class Started { ByKeyboard, ByClick };
+
+    // The step's button pressed, by Space once Tab reached it or by a click of the mouse, and
+    // the keys typed from then on through its end, until the box it shows has the keyboard;
+    // the keys typed once more then. The box, once it has been seen, is answered by Return
+    // (its default button: No to a question), and a Space is typed after the step. What the
+    // boxes said, whether the button was pressed again and drawn greyed out are kept.
+    void Run(const char* name, const QStringList& keys, Started started)
     {
         auto* button = window.Find<QAbstractButton>(QLatin1String(name));
         ASSERT_NE(button, nullptr);
-        button->setFocus(Qt::TabFocusReason);
         const QRect area(button->mapToGlobal(QPoint(0, 0)), button->size());
         const QImage enabled = DisplayTesting::Settled(area);
+        Typist typist(keys);
         QImage during;
         InsideTheStep inside([&] {
             during = DisplayTesting::OnScreen(area);
-            QObject::connect(button, &QAbstractButton::clicked, [this] { ++clickedAgain; });
-            Type(keys);
+            if (started == Started::ByKeyboard)
+                typist.Start();
         });
-        BoxesOnSight boxes(desktop, [](QDialog* box) {
-            // Typed once the window manager has given the box the keyboard, as a person sees
-            // it take the keyboard (Qt may call a box active a moment before).
+        bool answered = false;
+        BoxesOnSight boxes(desktop, [&](QDialog* box) {
+            if (!answered)
+                QObject::connect(button, &QAbstractButton::clicked, [this] { ++clickedAgain; });
+            // The keys the person goes on typing reach the box once the window manager has
+            // given it the keyboard, as a person sees it take the keyboard.
             const DisplayView::WindowManagerView view;
-            const auto holdsTheKeyboard = [&] { return view.Active() == box->winId(); };
-            if (QTest::qWaitFor(holdsTheKeyboard))
-                Type({QStringLiteral("Return")});
-            // A box the key did not reach is closed all the same, and the test told.
-            if (!QTest::qWaitFor([box] { return !box->isVisible(); })) {
-                ADD_FAILURE() << "a box took no key typed once it was on the screen";
-                BoxesOnSight::AnswerNo(box);
+            if (QTest::qWaitFor([&] { return view.Active() == box->winId(); })) {
+                typist.Stop();
+                Type(keys);
+            } else {
+                ADD_FAILURE() << "the box never had the keyboard";
             }
+            typist.Stop();
+            QGuiApplication::sync();
+            QApplication::processEvents();
+            stood = stood && box->isVisible();
+            inactive = inactive && !TakesInput(box);
+            AnswerOnceSeen(box);
+            answered = true;
         });
-        QTest::keyClick(button, Qt::Key_Space);
-        ASSERT_TRUE(inside.Looked()) << "the step did no work";
-        greyed = during != enabled;
-        // What the X server still holds is handled before the boxes are counted.
+        if (started == Started::ByKeyboard) {
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+        } else {
+            const QPoint centre = button->mapToGlobal(button->rect().center());
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                               QString::number(centre.x()), QString::number(centre.y()),
+                               QStringLiteral("click"), QStringLiteral("1")});
+            typist.Start();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return answered && button->isEnabled(); }, 20000))
+                << "the step showed no box";
+        }
+        typist.Stop();
+        greyed = !during.isNull() && during != enabled;
+        // Typed once the step is over: the keyboard is not on the step's button.
+        Type({QStringLiteral("space")});
         QGuiApplication::sync();
         QApplication::processEvents();
+        keyboardOnTheButton = QApplication::focusWidget() == button;
         seen = boxes.seen;
         shown = boxes.shown;
+    }
+
+    // Return typed once the box takes input, as its buttons show.
+    static void AnswerOnceSeen(QDialog* box)
+    {
+        if (!box->isVisible())
+            return;
+        if (!QTest::qWaitFor([box] { return TakesInput(box); }))
+            ADD_FAILURE() << "the box's buttons stayed inactive";
+        Type({QStringLiteral("Return")});
+        // A box the key did not reach is closed all the same, and the test told.
+        if (!QTest::qWaitFor([box] { return !box->isVisible(); })) {
+            ADD_FAILURE() << "a box took no Return typed once it had been seen";
+            BoxesOnSight::AnswerNo(box);
+        }
+    }
+
+    // What every run shows: one box, the one expected, standing through the keys typed as it
+    // came up, its buttons inactive then; the step not started again.
+    void ExpectOneBoxStood(const QString& text)
+    {
+        ASSERT_EQ(seen.size(), 1) << "boxes seen: "
+                                  << seen.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(seen.front().startsWith(text)) << seen.front().toStdString();
+        EXPECT_EQ(shown, 1) << "a box was answered before it stood on the screen";
+        EXPECT_TRUE(stood) << "the box was answered by the keys typed as it came up";
+        EXPECT_TRUE(inactive) << "the box's buttons looked active as it came up";
+        EXPECT_EQ(clickedAgain, 0) << "the step was started again";
+        EXPECT_FALSE(keyboardOnTheButton) << "after the step the keyboard was on its button";
     }
 
     TestSupport::WindowDriver window{desktop};
@@ -124,6 +250,9 @@ protected:
     int shown = 0;
     int clickedAgain = 0;
     bool greyed = false;
+    bool stood = true;
+    bool inactive = true;
+    bool keyboardOnTheButton = false;
 };
 
 TEST_F(TypedDuringAStepOnX, AYesTypedWhileTheArchiveIsWrittenDeletesNothing)
@@ -135,15 +264,11 @@ TEST_F(TypedDuringAStepOnX, AYesTypedWhileTheArchiveIsWrittenDeletesNothing)
     window.Type(QStringLiteral("FileField"), QStringLiteral("Old.PDF"));
     ASSERT_TRUE(Active(archiving));
 
-    Run("StartButton", {QStringLiteral("y"), QStringLiteral("Return")});
+    Run("StartButton", {QStringLiteral("y"), QStringLiteral("Return")}, Started::ByKeyboard);
     EXPECT_TRUE(greyed) << "Start was drawn as enabled while the step worked";
-    ASSERT_EQ(seen.size(), 1) << "boxes seen: " << seen.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(seen.front().startsWith(Languages::Language("Archiving", "DeleteWarning")))
-        << seen.front().toStdString();
-    EXPECT_EQ(shown, 1) << "a box was answered before it stood on the screen";
+    ExpectOneBoxStood(Languages::Language("Archiving", "DeleteWarning"));
     EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from Sessions")), QStringLiteral("1"))
         << "the sessions were deleted";
-    EXPECT_EQ(clickedAgain, 0);
 }
 
 TEST_F(TypedDuringAStepOnX, AYesTypedWhileTheBackupIsCheckedReplacesNothing)
@@ -158,14 +283,11 @@ TEST_F(TypedDuringAStepOnX, AYesTypedWhileTheBackupIsCheckedReplacesNothing)
     window.Click(QStringLiteral("FileButton"));
     ASSERT_TRUE(Active(restore));
 
-    Run("StartButton", {QStringLiteral("y"), QStringLiteral("Return")});
+    Run("StartButton", {QStringLiteral("y"), QStringLiteral("Return")}, Started::ByKeyboard);
     EXPECT_TRUE(greyed) << "Start was drawn as enabled while the step worked";
-    ASSERT_EQ(seen.size(), 1) << "boxes seen: " << seen.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(seen.front(), Languages::Language("Restore", "ConfirmRestore"));
-    EXPECT_EQ(shown, 1) << "a box was answered before it stood on the screen";
+    ExpectOneBoxStood(Languages::Language("Restore", "ConfirmRestore"));
     EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from Clients")), QStringLiteral("2"))
         << "the database was replaced";
-    EXPECT_EQ(clickedAgain, 0);
 }
 
 TEST_F(TypedDuringAStepOnX, KeysTypedDuringAPrintLeaveItsClosingBoxAndPrintNothingAgain)
@@ -176,16 +298,88 @@ TEST_F(TypedDuringAStepOnX, KeysTypedDuringAPrintLeaveItsClosingBoxAndPrintNothi
     window.AttachWindow(Windows::Invoicing);
     ASSERT_TRUE(Active(invoicing));
 
-    Run("PrintButton", {QStringLiteral("Return"), QStringLiteral("space"), QStringLiteral("Return"),
-                        QStringLiteral("space")});
+    Run("PrintButton", {QStringLiteral("Return"), QStringLiteral("space")}, Started::ByKeyboard);
     EXPECT_TRUE(greyed) << "Print was drawn as enabled while the print worked";
-    ASSERT_EQ(seen.size(), 1) << "boxes seen: " << seen.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(seen.front().startsWith(Languages::Language("Invoicing", "InvoicingFinished")))
-        << seen.front().toStdString();
-    EXPECT_EQ(shown, 1) << "a box was answered before it stood on the screen, or Print ran again";
-    EXPECT_EQ(clickedAgain, 0) << "Print ran again";
+    ExpectOneBoxStood(Languages::Language("Invoicing", "InvoicingFinished"));
     EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from InvoiceHeaders")),
               QStringLiteral("1"));
+}
+
+// Through the mouse alone: the print started by a click, the keys typed after it.
+TEST_F(TypedDuringAStepOnX, KeysTypedAfterAClickOnPrintLeaveItsClosingBoxAndPrintNothingAgain)
+{
+    QWidget* invoicing = Open(Windows::Invoicing);
+    ASSERT_NE(invoicing, nullptr);
+    window.Click(QStringLiteral("PrepareButton"));
+    window.AttachWindow(Windows::Invoicing);
+    ASSERT_TRUE(Active(invoicing));
+
+    Run("PrintButton", {QStringLiteral("Return"), QStringLiteral("space")}, Started::ByClick);
+    EXPECT_TRUE(greyed) << "Print was drawn as enabled while the print worked";
+    ExpectOneBoxStood(Languages::Language("Invoicing", "InvoicingFinished"));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from InvoiceHeaders")),
+              QStringLiteral("1"));
+}
+
+// The question whether to overwrite the copy comes the moment Start is clicked: Return pressed
+// then and held down, its repeats going on past the moment the question is seen, answers
+// nothing; the older backup stays as it was.
+TEST_F(TypedDuringAStepOnX, AKeyHeldDownFromTheClickOnStartAnswersNotTheOverwriteQuestion)
+{
+    QWidget* backup = Open(Windows::Backup);
+    ASSERT_NE(backup, nullptr);
+    const QString copy = folder + QStringLiteral("/copy.DB3");
+    ASSERT_EQ(Backup::CopyDatabase(databaseFile, copy), Backup::CopyOutcome::Done);
+    const QByteArray older = ReadBytes(copy);
+    // Written after the copy: an overwritten copy would hold it.
+    Seed::Client("Bertha", "Later").Add();
+    desktop->fileAnswers.push_back(folder);
+    window.Click(QStringLiteral("FolderButton"));
+    window.Type(QStringLiteral("FileField"), QStringLiteral("copy.DB3"));
+    ASSERT_TRUE(Active(backup));
+    auto* start = window.Find<QAbstractButton>(QStringLiteral("StartButton"));
+    ASSERT_NE(start, nullptr);
+
+    int repeatsOnceSeen = 0;
+    bool answered = false;
+    BoxesOnSight boxes(desktop, [&](QDialog* box) {
+        const DisplayView::WindowManagerView view;
+        if (!QTest::qWaitFor([&] { return view.Active() == box->winId(); }))
+            ADD_FAILURE() << "the box never had the keyboard";
+        if (QTest::qWaitFor([box] { return TakesInput(box); })) {
+            // Held down on past the moment the box is seen.
+            const Repeats repeats(box);
+            static_cast<void>(QTest::qWaitFor([&repeats] { return repeats.count >= 3; }));
+            repeatsOnceSeen = repeats.count;
+        }
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("keyup"), QStringLiteral("Return")});
+        QGuiApplication::sync();
+        QApplication::processEvents();
+        stood = box->isVisible();
+        AnswerOnceSeen(box);
+        answered = true;
+    });
+    const QPoint centre = start->mapToGlobal(start->rect().center());
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                       QString::number(centre.x()), QString::number(centre.y()),
+                       QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("keydown"),
+                       QStringLiteral("Return")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered && start->isEnabled(); }, 20000))
+        << "the step showed no box";
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("keyup"), QStringLiteral("Return")});
+    QGuiApplication::sync();
+    QApplication::processEvents();
+
+    ASSERT_EQ(boxes.seen.size(), 1)
+        << "boxes seen: " << boxes.seen.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(boxes.seen.front(), Languages::Language("Shared", "DestOverwrite"));
+    EXPECT_EQ(boxes.shown, 1) << "a box was answered before it stood on the screen";
+    EXPECT_GE(repeatsOnceSeen, 3) << "the key held down did not repeat once the box was seen";
+    EXPECT_TRUE(stood) << "the box was answered by the key held down since before it came up";
+    EXPECT_EQ(ReadBytes(copy), older) << "the older backup was overwritten";
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace Lib {
@@ -176,8 +177,9 @@ void EndingStep()
 
 // Holds a step's box against keys and clicks until it has stood on the screen for TimeToSeeABox,
 // counted from when it is first painted. Its buttons are greyed meanwhile and the keyboard
-// given, once it takes input, to the button that had it. Afterwards the repeats of a key held
-// down and what lets go of a key or button pressed while it was held answer nothing either.
+// given, once it takes input, to the button that had it. Afterwards a key's repeats answer
+// nothing, nor does a key or mouse button pressed while it was held, until let go and pressed
+// again.
 class HeldUntilSeen final : public QObject {
 public:
     explicit HeldUntilSeen(QDialog* box) : QObject(box), box_(box)
@@ -195,9 +197,7 @@ protected:
             return false;
         if (watched == box_)
             Watch(event->type());
-        if (!IsInput(event->type()))
-            return false;
-        return seen_ ? Stale(event) : Held(event);
+        return IsInput(event->type()) && Drops(event);
     }
 
 private:
@@ -229,43 +229,48 @@ private:
         if (keyboard_ && keyboard_->isEnabled())
             keyboard_->setFocus(Qt::OtherFocusReason);
     }
-    bool Held(const QEvent* event)
-    {
-        if (event->type() == QEvent::KeyPress)
-            pressed_.insert(static_cast<const QKeyEvent*>(event)->key());
-        else if (event->type() == QEvent::MouseButtonPress ||
-                 event->type() == QEvent::MouseButtonDblClick)
-            buttons_ |= static_cast<const QMouseEvent*>(event)->button();
-        return true;
-    }
-    bool Stale(const QEvent* event)
+    // Everything until the box is seen; afterwards what a key or mouse button pressed before
+    // then still does (its repeats, its letting go), and any repeat.
+    bool Drops(const QEvent* event)
     {
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
-        case QEvent::KeyRelease: {
-            const auto* key = static_cast<const QKeyEvent*>(event);
-            if (key->isAutoRepeat())
-                return true;
-            if (event->type() == QEvent::KeyPress)
-                pressed_.erase(key->key());
-            if (event->type() != QEvent::KeyRelease)
-                return false;
-            return pressed_.erase(key->key()) > 0;
-        }
+        case QEvent::KeyRelease:
+            return DropsKey(static_cast<const QKeyEvent*>(event));
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            buttons_ &= ~static_cast<const QMouseEvent*>(event)->button();
-            return false;
+            if (!seen_)
+                buttonsDown_ |= static_cast<const QMouseEvent*>(event)->button();
+            return !seen_;
         case QEvent::MouseButtonRelease: {
             const Qt::MouseButton button = static_cast<const QMouseEvent*>(event)->button();
-            const bool held = buttons_.testFlag(button);
-            buttons_ &= ~button;
-            return held;
+            const bool early = buttonsDown_.testFlag(button);
+            buttonsDown_ &= ~button;
+            return !seen_ || early;
         }
         default:
-            return false;
+            return !seen_;
         }
+    }
+    bool DropsKey(const QKeyEvent* key)
+    {
+        const bool early = keysDown_.count(key->key()) > 0;
+        bool repeat = key->isAutoRepeat();
+        if (key->type() == QEvent::KeyRelease) {
+            letGo_[key->key()] = key->timestamp();
+            if (!repeat)
+                keysDown_.erase(key->key());
+        } else {
+            // The window system repeats a key held down by letting it go and pressing it again
+            // at the same moment, which Qt tells as a repeat only when it reads both at once.
+            const auto letGo = letGo_.find(key->key());
+            repeat = repeat || (key->timestamp() != 0 && letGo != letGo_.end() &&
+                                letGo->second == key->timestamp());
+            if (!seen_ && key->type() == QEvent::KeyPress)
+                keysDown_.insert(key->key());
+        }
+        return !seen_ || early || repeat;
     }
 
     QDialog* box_;
@@ -273,8 +278,9 @@ private:
     bool seen_ = false;
     QPointer<QWidget> keyboard_;
     std::vector<QPointer<QAbstractButton>> greyed_;
-    std::set<int> pressed_; // keys pressed while held, not let go since
-    Qt::MouseButtons buttons_;
+    std::set<int> keysDown_;       // pressed before the box was seen, not let go since
+    std::map<int, ulong> letGo_;   // when each key was last let go
+    Qt::MouseButtons buttonsDown_; // the same of the mouse
 };
 
 void ShowBusyCursor()
