@@ -7,13 +7,13 @@
 // Made after the window has set the step's status text, a LongStep disables the controls it is
 // handed (the step's own button), paints the program's windows as they now stand (painting
 // only: no input is handled) and shows the busy cursor. A button that had the keyboard hands it
-// back to the field written last in its window, not on to the next button, where the next
-// Space would press it. The mouse and key input that came during the step reaches nothing: it
-// is dropped before any box or dialog of the step shows (see Pause), so only what is done once
-// a question is on screen answers it, and again when the step ends, so a click made meanwhile
-// does not start the step again; then the controls are enabled, the cursor is restored, and
-// the notifications the step posted (EventLoop::Post) go on to their receivers, after the
-// handler has returned as always.
+// back to the field written last in its window (or its first field), not on to the next button
+// nor, once the step ends, back to itself, where the next Space would press it. The mouse and key
+// input that came during the step reaches nothing: it is dropped before any box or dialog of the
+// step shows (see Pause), so only what is done once a question is on screen answers it, and again
+// when the step ends, so a click made meanwhile does not start the step again; then the controls
+// are enabled, the cursor is restored, and the notifications the step posted (EventLoop::Post) go
+// on to their receivers, after the handler has returned as always.
 //
 //     SetStatus(QStringLiteral(" ..."));
 //     const Lib::LongStep step({repairButton});
