@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegion>
 #include <QTimer>
@@ -177,7 +178,7 @@ void EndingStep()
 
 // Holds a step's box against keys and clicks until it has stood on the screen for TimeToSeeABox,
 // counted from when it is first painted. Its buttons are greyed meanwhile and the keyboard
-// given, once it takes input, to the button that had it. Afterwards a key's repeats answer
+// given, once it takes input, to its default button. Afterwards a key's repeats answer
 // nothing, nor does a key or mouse button pressed while it was held, until let go and pressed
 // again.
 class HeldUntilSeen final : public QObject {
@@ -203,31 +204,32 @@ protected:
 private:
     void Watch(QEvent::Type type)
     {
-        // Greyed once shown, when the dialog has given its button the keyboard.
         if (type == QEvent::Show && !seen_)
-            QTimer::singleShot(0, this, [this] { Grey(); });
+            Grey();
         else if (type == QEvent::Paint && !seen_ && !seeing_.isActive())
             seeing_.start();
     }
+    // Before the dialog gives a button the keyboard: it gives it to none that is greyed.
     void Grey()
     {
-        if (seen_)
-            return;
-        keyboard_ = box_->focusWidget();
         for (QAbstractButton* button : box_->findChildren<QAbstractButton*>())
             if (button->isEnabled()) {
                 button->setEnabled(false);
                 greyed_.emplace_back(button);
             }
     }
+    // The keyboard goes to the default button, which the dialog would have given it.
     void Seen()
     {
         seen_ = true;
         for (const QPointer<QAbstractButton>& button : greyed_)
             if (button)
                 button->setEnabled(true);
-        if (keyboard_ && keyboard_->isEnabled())
-            keyboard_->setFocus(Qt::OtherFocusReason);
+        for (QPushButton* button : box_->findChildren<QPushButton*>())
+            if (button->isDefault() && button->isEnabled() && button->isVisible()) {
+                button->setFocus(Qt::OtherFocusReason);
+                break;
+            }
     }
     // Everything until the box is seen; afterwards what a key or mouse button pressed before
     // then still does (its repeats, its letting go), and any repeat.
@@ -276,7 +278,6 @@ private:
     QDialog* box_;
     QTimer seeing_;
     bool seen_ = false;
-    QPointer<QWidget> keyboard_;
     std::vector<QPointer<QAbstractButton>> greyed_;
     std::set<int> keysDown_;       // pressed before the box was seen, not let go since
     std::map<int, ulong> letGo_;   // when each key was last let go
