@@ -117,18 +117,12 @@ bool PartlyBilled(const std::vector<Share>& shares)
 
 std::optional<std::set<int64_t>> SessionsWithOpenShares(int64_t connection, const QString& before)
 {
-    DBLib::Query query(connection,
-                       QStringLiteral("select distinct sc.SessionID from SessionClients sc join "
-                                      "Sessions s on (s.ID = sc.SessionID) where s.Date < ? and "
-                                      "not %1")
-                           .arg(BilledSql(QStringLiteral("sc"), QStringLiteral("s"))),
-                       {Value::Text(before)});
-    std::set<int64_t> ids;
-    while (query.Next())
-        ids.insert(query.Integer("SessionID"));
-    if (!query.IsValid() || query.Failed())
-        return std::nullopt;
-    return ids;
+    return DBLib::IdSet(connection,
+                        QStringLiteral("select distinct sc.SessionID from SessionClients sc join "
+                                       "Sessions s on (s.ID = sc.SessionID) where s.Date < ? and "
+                                       "not %1")
+                            .arg(BilledSql(QStringLiteral("sc"), QStringLiteral("s"))),
+                        {Value::Text(before)});
 }
 
 } // namespace BilledShares

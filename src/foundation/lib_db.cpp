@@ -529,6 +529,17 @@ int64_t RecordCount(int64_t connection, const QString& sql, const Params& params
     return result;
 }
 
+std::optional<std::set<int64_t>> IdSet(int64_t connection, const QString& sql, const Params& params)
+{
+    Query query(connection, sql, params);
+    std::set<int64_t> ids;
+    while (query.Next())
+        ids.insert(query.Integer(0));
+    if (!query.IsValid() || query.Failed())
+        return std::nullopt;
+    return ids;
+}
+
 std::optional<bool> HasTable(int64_t connection, const QString& table)
 {
     Query query(connection,

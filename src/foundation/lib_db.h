@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <vector>
 
 struct sqlite3;
@@ -222,6 +223,10 @@ int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table);
 // Whether the file has the table (its name compared without regard to case); nothing, without a
 // box, when the file could not be asked.
 std::optional<bool> HasTable(int64_t connection, const QString& table);
+
+// Column 0 of every row, as a set of IDs; nothing, without a box, when the query fails.
+std::optional<std::set<int64_t>> IdSet(int64_t connection, const QString& sql,
+                                       const Params& params = {});
 
 // Runs the statements like DBExec but without a box; false on failure (EngineError tells why).
 bool ExecSilently(int64_t connection, const QString& sql, const Params& params = {},

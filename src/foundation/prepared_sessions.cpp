@@ -23,14 +23,8 @@ std::optional<bool> IsOnPreparedInvoice(int64_t connection, int64_t sessionId)
 
 std::optional<std::set<int64_t>> OnPreparedInvoices(int64_t connection)
 {
-    DBLib::Query query(connection,
-                       QStringLiteral("select distinct SessionID from TempInvoiceDetails"));
-    std::set<int64_t> ids;
-    while (query.Next())
-        ids.insert(query.Integer("SessionID"));
-    if (!query.IsValid() || query.Failed())
-        return std::nullopt;
-    return ids;
+    return DBLib::IdSet(connection,
+                        QStringLiteral("select distinct SessionID from TempInvoiceDetails"));
 }
 
 std::optional<Billed> StoredBilled(int64_t connection, int64_t sessionId)

@@ -297,6 +297,21 @@ protected:
         EXPECT_TRUE(StartAgain(folder).empty());
     }
 
+    // In a child: an older print of the prepared invoices billing 91.88 into the run's folder,
+    // then the backup made before it restored.
+    void PrintOlderThenRestore(const QString& folder)
+    {
+        UseDatabaseFile(DatabaseIn(folder));
+        settings.PDFOutputPath = OutputIn(folder);
+        TestSupport::ExecTestSQL("update TempInvoiceDetails set FeeCents = 9188");
+        const std::optional<Invoicing::InvoicingData> data = Invoicing::LoadInvoicingData();
+        ASSERT_TRUE(data);
+        EXPECT_TRUE(Invoicing::PrintInvoices(*data, QDate(2024, 3, 15)).stored);
+        desktop->boxes.clear();
+        DBLib::CloseAllDatabases();
+        ASSERT_TRUE(Restore::ReplaceDatabase(DatabaseIn(seeded), DatabaseIn(folder)));
+    }
+
     QString seeded;
 };
 
@@ -403,19 +418,9 @@ TEST_F(InvoicePrintCrash, YesToTheStartsQuestionWritesThePdfsAKilledPrintLeft)
 TEST_F(InvoicePrintCrash, AnOlderPrintsPdfOfTheSameNumberIsNotTheRuns)
 {
     Seed();
-    const Run run =
-        RunChildren({{.flush = 1}}, [&](const QString& folder) {
-            // The older print billed 91.88; then the backup was restored.
-            UseDatabaseFile(DatabaseIn(folder));
-            settings.PDFOutputPath = OutputIn(folder);
-            TestSupport::ExecTestSQL("update TempInvoiceDetails set FeeCents = 9188");
-            const std::optional<Invoicing::InvoicingData> data = Invoicing::LoadInvoicingData();
-            ASSERT_TRUE(data);
-            EXPECT_TRUE(Invoicing::PrintInvoices(*data, QDate(2024, 3, 15)).stored);
-            desktop->boxes.clear();
-            DBLib::CloseAllDatabases();
-            ASSERT_TRUE(Restore::ReplaceDatabase(DatabaseIn(seeded), DatabaseIn(folder)));
-        }).front();
+    const Run run = RunChildren({{.flush = 1}}, [&](const QString& folder) {
+                        PrintOlderThenRestore(folder);
+                    }).front();
     EXPECT_EQ(run.status, QProcess::CrashExit) << run.output.toStdString();
     EndProgram();
     UseDatabaseFile(DatabaseIn(run.folder));
@@ -448,16 +453,8 @@ TEST_F(InvoicePrintCrash, AnOlderPrintsPdfIsNotTheRunsWhateverTheClockDid)
         kills.push_back(c.kill);
     size_t prepared = 0;
     const std::vector<Run> runs = RunChildren(kills, [&](const QString& folder) {
-        // The older print billed 91.88; then the backup was restored, and the clock set back.
-        UseDatabaseFile(DatabaseIn(folder));
-        settings.PDFOutputPath = OutputIn(folder);
-        TestSupport::ExecTestSQL("update TempInvoiceDetails set FeeCents = 9188");
-        const std::optional<Invoicing::InvoicingData> data = Invoicing::LoadInvoicingData();
-        ASSERT_TRUE(data);
-        EXPECT_TRUE(Invoicing::PrintInvoices(*data, QDate(2024, 3, 15)).stored);
-        desktop->boxes.clear();
-        DBLib::CloseAllDatabases();
-        ASSERT_TRUE(Restore::ReplaceDatabase(DatabaseIn(seeded), DatabaseIn(folder)));
+        // ... and the clock set back.
+        PrintOlderThenRestore(folder);
         const QDateTime ahead =
             QDateTime::currentDateTimeUtc().addSecs(cases[prepared++].clockBackSeconds);
         for (int number = 1; number <= Invoices; ++number) {
