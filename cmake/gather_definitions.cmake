@@ -3,7 +3,9 @@
 # OUTPUT defines FUNCTION() returning them all, in the files' order. HEADER declares TYPE and
 # FUNCTION. Run by the build whenever a file there changes or one is added or removed; OUTPUT is
 # rewritten only when the table changes.
-file(GLOB sources ${FOLDER}/*.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/literal_folder.cmake)
+tandrevo_literal_folder(folder_pattern ${FOLDER})
+file(GLOB sources ${folder_pattern}/*.cpp)
 list(SORT sources)
 set(names "")
 foreach(source ${sources})
