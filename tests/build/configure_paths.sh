@@ -75,9 +75,21 @@ expect_refused() {
         "$scratch/out" || fail "$case_name: not told why"
     [ ! -e "$made" ] || fail "$case_name: the build folder was made"
 }
+dollar='a "$" not followed by a letter, a digit or "_"'
 # A folder's name and how its sign is named.
 refused_folders=(
     "Praxis #1" 'a "#"'
+    "Praxis; Nord" 'a ";"'
+    "Praxis | Nord" 'a "|"'
+    "Praxis <1" 'a "<"'
+    "Praxis >1" 'a ">"'
+    'Praxis "1"' "a double quote"
+    'Praxis 1\2' "a backslash"
+    $'Praxis 1\n2' "a line break"
+    $'Praxis 1\r2' "a line break"
+    'Praxis $(NAME)' "$dollar"
+    'Praxis ${NAME}' "$dollar"
+    'Praxis 1$' "$dollar"
 )
 for ((i = 0; i < ${#refused_folders[@]}; i += 2)); do
     folder="$scratch/${refused_folders[i]}"
@@ -87,7 +99,7 @@ for ((i = 0; i < ${#refused_folders[@]}; i += 2)); do
         "${shown//$'\r'/\\r}/build" "$folder"
 done
 # In the checkout's path: nothing beside the checkout either.
-for ((i = 0; i < 2; i += 2)); do
+for ((i = 0; i < 4; i += 2)); do
     refused_checkout="$scratch/checkouts/${refused_folders[i]}/tandrevo"
     copy_checkout "$refused_checkout"
     expect_refused "${refused_folders[i + 1]} in the checkout" \
@@ -97,4 +109,4 @@ for ((i = 0; i < 2; i += 2)); do
         fail "${refused_folders[i + 1]} in the checkout: a folder was made beside it"
 done
 
-echo "$((5 + ${#refused_folders[@]} / 2 + 1)) passed, 0 failed"
+echo "$((5 + ${#refused_folders[@]} / 2 + 2)) passed, 0 failed"
