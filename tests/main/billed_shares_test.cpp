@@ -125,6 +125,17 @@ protected:
                         .arg(session));
     }
 
+    // After a reset, each share billed a second time, Anna's by invoice 3 and Ben's by 4, and
+    // nothing left.
+    void ExpectEachBilledAgainBy3And4()
+    {
+        EXPECT_EQ(Invoices(anna), 2);
+        EXPECT_EQ(Invoices(ben), 2);
+        EXPECT_EQ(ShareInvoice(anna), "3");
+        EXPECT_EQ(ShareInvoice(ben), "4");
+        ExpectNothingLeftToBill();
+    }
+
     TestSupport::WindowDriver review{desktop};
     TestSupport::WindowDriver editor{desktop};
 };
@@ -217,11 +228,7 @@ TEST_F(BilledSharesTest, AfterTheResetEveryShareIsBilledAgainOnWhateverDay)
     desktop->boxes.clear();
     PrintUpTo(QDate(2024, 3, 16));
     EXPECT_FALSE(Told("Invoicing", "SessionsChanged"));
-    EXPECT_EQ(Invoices(anna), 2);
-    EXPECT_EQ(Invoices(ben), 2);
-    EXPECT_EQ(ShareInvoice(anna), "3");
-    EXPECT_EQ(ShareInvoice(ben), "4");
-    ExpectNothingLeftToBill();
+    ExpectEachBilledAgainBy3And4();
 }
 
 // Three clients printed on three days, preparing again between them: each is billed once.
@@ -298,11 +305,7 @@ TEST_F(BilledSharesTest, AResetThatLeavesTheNumbersMakesEveryShareBillable)
     Prepare();
     EXPECT_EQ(PreparedClients(), QStringLiteral("%1,%2").arg(anna).arg(ben));
     Print();
-    EXPECT_EQ(Invoices(anna), 2);
-    EXPECT_EQ(Invoices(ben), 2);
-    EXPECT_EQ(ShareInvoice(anna), "3");
-    EXPECT_EQ(ShareInvoice(ben), "4");
-    ExpectNothingLeftToBill();
+    ExpectEachBilledAgainBy3And4();
 }
 
 // A number that names no stored invoice billing the share counts as none: the share is prepared
