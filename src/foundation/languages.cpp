@@ -278,6 +278,15 @@ QString WholeNumber(int64_t number)
     return InterfaceLocale().toString(static_cast<qlonglong>(number));
 }
 
+QString NamedInABox(const QStringList& lines)
+{
+    constexpr qsizetype named = 15;
+    QStringList shown = lines.mid(0, named);
+    if (lines.size() > named)
+        shown << Language("Invoicing", "AndMore").arg(WholeNumber(lines.size() - named));
+    return shown.join(QStringLiteral("\r\n"));
+}
+
 QLocale InterfaceLocale()
 {
     return Settings::Current().Language == QLatin1String("DE")

@@ -38,6 +38,9 @@ QString Shared(const char* key);
 // A whole number grouped as the interface language writes it (100,000 in English, 100.000 in
 // German), whatever mark the money setting gives amounts.
 QString WholeNumber(int64_t number);
+// The lines a box names, one a line: the first fifteen (a longer list would not fit the screen),
+// then how many more.
+QString NamedInABox(const QStringList& lines);
 // The locale of the interface language: German (Germany), else English (United States).
 QLocale InterfaceLocale();
 

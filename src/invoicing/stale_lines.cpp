@@ -11,9 +11,6 @@ namespace Invoicing {
 
 namespace {
 
-// A box names this many; a longer list would not fit the screen.
-constexpr size_t NamedLines = 15;
-
 // A line is stale when its session is gone (deleted, archived), or when its client has no share
 // of the session left unbilled (taken off the session, or billed already, here or by another
 // program).
@@ -46,13 +43,9 @@ std::optional<std::vector<StaleLine>> StaleLines(int64_t connection, const QStri
 QString StaleLinesText(const std::vector<StaleLine>& lines)
 {
     QStringList named;
-    for (size_t i = 0; i < lines.size() && i < NamedLines; ++i)
-        named << lines[i].sessionDate + QStringLiteral(", ") + lines[i].client;
-    if (lines.size() > NamedLines)
-        named << Languages::Language("Invoicing", "AndMore")
-                     .arg(Languages::WholeNumber(static_cast<int64_t>(lines.size() - NamedLines)));
-    return Languages::Language("Invoicing", "SessionsChanged")
-        .arg(named.join(QStringLiteral("\r\n")));
+    for (const StaleLine& line : lines)
+        named << line.sessionDate + QStringLiteral(", ") + line.client;
+    return Languages::Language("Invoicing", "SessionsChanged").arg(Languages::NamedInABox(named));
 }
 
 } // namespace Invoicing

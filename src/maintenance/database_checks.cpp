@@ -48,17 +48,11 @@ std::optional<std::vector<StrayShareNumber>> StrayShareNumbers()
 
 QString StrayShareNumbersText(const std::vector<StrayShareNumber>& shares)
 {
-    // A box names this many; a longer list would not fit the screen.
-    constexpr size_t named = 15;
     QStringList lines;
-    for (size_t i = 0; i < shares.size() && i < named; ++i)
-        lines << shares[i].sessionDate + QStringLiteral(", ") + shares[i].client +
-                     QStringLiteral(": ") + shares[i].number;
-    if (shares.size() > named)
-        lines << Languages::Language("Invoicing", "AndMore")
-                     .arg(Languages::WholeNumber(static_cast<int64_t>(shares.size() - named)));
-    return Languages::Language("Database", "StrayShareNumbers")
-        .arg(lines.join(QStringLiteral("\r\n")));
+    for (const StrayShareNumber& share : shares)
+        lines << share.sessionDate + QStringLiteral(", ") + share.client + QStringLiteral(": ") +
+                     share.number;
+    return Languages::Language("Database", "StrayShareNumbers").arg(Languages::NamedInABox(lines));
 }
 
 } // namespace DatabaseInfo
