@@ -1,5 +1,6 @@
 #include "foundation/session_store.h"
 
+#include "foundation/billed_shares.h"
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
@@ -397,8 +398,10 @@ bool ClearInvoiceDate(int64_t id)
     UnitOfWork work({QStringLiteral("DBLib"), QStringLiteral("OpenDBExec")});
     if (!work.Open())
         return false;
-    // Every share of the session is billable again, with the session or not at all.
-    if (work.Begin() &&
+    // Every share of the session is billable again, with the session or not at all. The look
+    // first moves the mark past every invoice printed so far: none of them bills a share of
+    // this session again, whoever prints it next.
+    if (work.Begin() && BilledShares::TakeNumbersOfOtherPrints(work.Connection()) &&
         work.Exec(QStringLiteral("update Sessions set InvoiceDate = '' where ID = ?"),
                   {Value::Integer(id)}) > 0 &&
         work.Exec(QStringLiteral("update SessionClients set InvoiceNumber = NULL where "

@@ -160,16 +160,19 @@ bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch,
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     int64_t number = 0;
     // Besides the sessions not invoiced, those with a share no stored invoice bills (left out of
-    // a print, still waiting when the others were printed, or a number that names no invoice of
-    // it): the client query takes only those shares.
+    // a print, or still waiting when the others were printed): found once, by the index of the
+    // shares' numbers, not by a look at every share of the years before. The client query takes
+    // only those shares.
     DBLib::Query sessions(
         DBLib::MainConnection,
         QStringLiteral("select %1, l.Description as SessionType from Sessions s join Lookups l "
                        "on (s.SessionTypeID = l.ID) where s.Date <= ? and ((s.InvoiceDate is "
-                       "NULL) or (s.InvoiceDate = '') or exists (select 1 from SessionClients sc "
-                       "where sc.SessionID = s.ID and not %2)) order by s.Date")
+                       "NULL) or (s.InvoiceDate = '') or s.ID in (select sc.SessionID from "
+                       "SessionClients sc join Sessions os on (os.ID = sc.SessionID) where %2 and "
+                       "not %3)) order by s.Date")
             .arg(SessionColumns().SelectList(QStringLiteral("s")),
-                 BilledShares::BilledSql(QStringLiteral("sc"), QStringLiteral("s"))),
+                 BilledShares::MayBeOpenSql(QStringLiteral("sc")),
+                 BilledShares::BilledSql(QStringLiteral("sc"), QStringLiteral("os"))),
         {Value::Text(cutoff)});
     const auto row = SessionColumns().Reader(sessions);
     while (sessions.Next()) {

@@ -254,7 +254,7 @@ void ResetInvoiceDate()
         return;
     // The shares printed are billed again after the reset: the question names their invoices.
     if (Platform::ShowMessage(T("Shared", "Confirm"),
-                              ResetQuestion(ReadShares(s->ID, "ResetInvoiceDate", true)),
+                              ResetQuestion(ReadShares(s->ID, "ResetInvoiceDate")),
                               Platform::Icon::Warning, Platform::Buttons::YesNo,
                               Platform::Answer::No) != Platform::Answer::Yes)
         return;

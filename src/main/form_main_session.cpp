@@ -77,7 +77,7 @@ void ShowInvoiceDate(const SessionRecord& session, const Shares& shares)
 
 void TellSessionInvoiced(const SessionRecord& session, const char* procedure)
 {
-    const Shares shares = ReadShares(session.ID, procedure, true);
+    const Shares shares = ReadShares(session.ID, procedure);
     // What the box tells, the form shows too.
     if (Form().shown.id == session.ID)
         ShowInvoiceDate(session, shares);
@@ -344,7 +344,7 @@ void DisplayRecord()
         ShownSession(*session, FormPeople(PersonList::Clients), FormPeople(PersonList::Therapists));
     ShowInvoiceDate(*session, session->InvoiceDate.trimmed().isEmpty()
                                   ? Shares()
-                                  : ReadShares(session->ID, "DisplayRecord", false));
+                                  : ReadShares(session->ID, "DisplayRecord"));
     ui.NotesEditor->setPlainText(session->Notes);
     shownIncomplete = !clients || !therapists || CurrentNotesUnread();
     const QDate date = QDate::fromString(session->Date, QStringLiteral("yyyy-MM-dd"));

@@ -2,6 +2,7 @@
 #include "main/form_main_startup.h"
 #include "documents/report_frame.h"
 #include "forms/window_entry_points.h"
+#include "foundation/billed_shares.h"
 #include "foundation/database.h"
 #include "foundation/error_report.h"
 #include "foundation/languages.h"
@@ -161,6 +162,11 @@ int64_t OpenAndIdentifyDatabase(bool& readOnly)
         ours = MakeDB::CheckIdentitySilently(work.Connection());
         if (ours && MakeDB::UpgradeFile(work.Connection())) {
             readOnly = CannotBeChanged(work.Connection());
+            // The first open writes the mark that bounds which invoices an open share may take;
+            // a later one looks only when another program printed (a failure waits for the
+            // next look).
+            if (!readOnly)
+                BilledShares::Reconcile(work.Connection());
             TherapistList = LoadTherapistList();
             return static_cast<int64_t>(TherapistList.size());
         }

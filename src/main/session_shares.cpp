@@ -40,15 +40,12 @@ bool PartlyBilled(const Shares& shares)
 
 } // namespace
 
-Shares ReadShares(int64_t sessionId, const char* procedure, bool lookAgain)
+Shares ReadShares(int64_t sessionId, const char* procedure)
 {
     DBLib::UnitOfWork work({QStringLiteral("Main"), QString::fromLatin1(procedure)},
                            DBLib::UnitOfWork::Opening::ReuseOpen);
     if (!work.TryOpen())
         return std::nullopt;
-    // When the file cannot be written now, what it records is told.
-    if (lookAgain)
-        BilledShares::Reconcile(work.Connection());
     return BilledShares::SharesOf(work.Connection(), sessionId);
 }
 

@@ -16,10 +16,10 @@ namespace Main {
 
 using Shares = std::optional<std::vector<BilledShares::Share>>;
 
-// The session's shares as the file bills them now; nothing when they cannot be read. With
-// `lookAgain` a share that a program recording no invoice numbers printed is given its invoice
-// first.
-Shares ReadShares(int64_t sessionId, const char* procedure, bool lookAgain);
+// The session's shares as the file bills them, read without writing or waiting on another
+// copy's write: a share another program printed counts by its invoice before any look gives it
+// the number. Nothing when they cannot be read.
+Shares ReadShares(int64_t sessionId, const char* procedure);
 
 // The invoice date as the form shows it: a partly invoiced session's marked, with a tooltip that
 // names its open fees; any other session's as stored, without a tooltip.

@@ -1,7 +1,6 @@
 #include "maintenance/database_checks.h"
 
 #include "foundation/billed_shares.h"
-#include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 
@@ -21,37 +20,38 @@ std::optional<QString> IntegrityCheck()
     return std::nullopt;
 }
 
-std::optional<std::vector<StrayShareNumber>> StrayShareNumbers()
+std::optional<std::vector<BilledShares::DamagedShare>> StrayShareNumbers()
 {
     DBLib::UnitOfWork work({QStringLiteral("DatabaseInfo"), QStringLiteral("CheckDatabase")});
     if (!work.Open())
         return std::nullopt;
-    DBLib::Query query(
-        work.Connection(),
-        QStringLiteral("select s.Date, c.FirstName, c.LastName, sc.InvoiceNumber from "
-                       "SessionClients sc join Sessions s on (s.ID = sc.SessionID) left join "
-                       "Clients c on (c.ID = sc.ClientID) where sc.InvoiceNumber is not NULL and "
-                       "sc.InvoiceNumber <> '' and not %1 order by s.Date, sc.ID")
-            .arg(BilledShares::NumberBillsShareSql(QStringLiteral("sc"))));
-    std::vector<StrayShareNumber> shares;
-    while (query.Next())
-        shares.push_back({query.Text("Date"),
-                          Crypto::Decode(query.Text("FirstName")) + QLatin1Char(' ') +
-                              Crypto::Decode(query.Text("LastName")),
-                          query.Text("InvoiceNumber")});
-    if (!query.IsValid() || query.Failed()) {
-        work.Report(Languages::Language("Shared", "QueryError"), query.Error());
+    std::optional<std::vector<BilledShares::DamagedShare>> shares =
+        BilledShares::DamagedShares(work.Connection());
+    if (!shares) {
+        work.Report(Languages::Language("Shared", "QueryError"),
+                    DBLib::EngineError(work.Connection()));
         return std::nullopt;
     }
+    // The index of the numbers finds not every one of them: the next look reads every share.
+    if (!shares->empty())
+        BilledShares::LookAtEveryShare();
     return shares;
 }
 
-QString StrayShareNumbersText(const std::vector<StrayShareNumber>& shares)
+QString StrayShareNumbersText(const std::vector<BilledShares::DamagedShare>& shares)
 {
     QStringList lines;
-    for (const StrayShareNumber& share : shares)
-        lines << share.sessionDate + QStringLiteral(", ") + share.client + QStringLiteral(": ") +
-                     share.number;
+    for (const BilledShares::DamagedShare& share : shares) {
+        const QString line = share.sessionDate + QStringLiteral(", ") + share.client +
+                             QStringLiteral(": ") + share.number;
+        if (share.billedBy > 0)
+            lines << Languages::Language("Database", "StrayShareBilledBy")
+                         .arg(line, QString::number(share.billedBy));
+        else
+            lines << Languages::Language("Database",
+                                         share.open ? "StrayShareOpen" : "StrayShareWhole")
+                         .arg(line);
+    }
     return Languages::Language("Database", "StrayShareNumbers").arg(Languages::NamedInABox(lines));
 }
 

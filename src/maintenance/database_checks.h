@@ -2,6 +2,8 @@
 
 // The database window's actions on the database file in use, without a window.
 
+#include "foundation/billed_shares.h"
+
 #include <QString>
 
 #include <optional>
@@ -13,19 +15,13 @@ namespace DatabaseInfo {
 // reported failure to open the file or to run the check.
 std::optional<QString> IntegrityCheck();
 
-// A client's share whose invoice number names no stored invoice of its session and client: the
-// number is damaged and counts as none (BilledShares).
-struct StrayShareNumber {
-    QString sessionDate;
-    QString client; // "First Last", decoded
-    QString number; // as stored
-};
-
-// Every such share in date order; nothing after a reported failure.
-std::optional<std::vector<StrayShareNumber>> StrayShareNumbers();
+// Every client's share whose invoice number names no stored invoice of its session and client,
+// in date order, with what the next look does with it (BilledShares); nothing after a reported
+// failure.
+std::optional<std::vector<BilledShares::DamagedShare>> StrayShareNumbers();
 
 // The box that names them (the first few, then how many more).
-QString StrayShareNumbersText(const std::vector<StrayShareNumber>& shares);
+QString StrayShareNumbersText(const std::vector<BilledShares::DamagedShare>& shares);
 
 enum class RepairOutcome {
     Rebuilt,       // the rebuilt file is in place: whole, sound, every row of every table kept

@@ -4,11 +4,16 @@
 #include "prepared_sessions_fixture.h"
 
 #include "foundation/billed_shares.h"
+#include "foundation/unwritten_invoices.h"
+#include "support/before_statement.h"
 
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <sqlite3.h>
 
 namespace MainWindowTesting {
 namespace {
@@ -81,6 +86,14 @@ protected:
                                              "= %2")
                                   .arg(session)
                                   .arg(client));
+    }
+    void SetShareNumber(int64_t client, const char* number)
+    {
+        ExecTestSQL(QStringLiteral("update SessionClients set InvoiceNumber = %1 where "
+                                   "SessionID = %2 and ClientID = %3")
+                        .arg(QLatin1String(number))
+                        .arg(session)
+                        .arg(client));
     }
     QString PreparedClients() const
     {
@@ -333,6 +346,95 @@ TEST_F(BilledSharesTest, AShareWhoseNumberBillsNothingIsBilled)
     ExpectNothingLeftToBill();
 }
 
+// A share billed by number whose number is damaged later (a number no invoice has, text, a
+// negative one, the other client's invoice) is still billed by its stored invoice: it takes that
+// invoice's number again and is never prepared a second time.
+TEST_F(BilledSharesTest, ADamagedNumberOfABilledShareIsNotBilledAgain)
+{
+    OpenMainWindow();
+    Prepare();
+    Print();
+    ASSERT_EQ(ShareInvoice(ben), "2");
+    for (const char* damaged : {"99999", "'abc'", "-2", "1"}) {
+        SCOPED_TRACE(damaged);
+        SetShareNumber(ben, damaged);
+        ExpectNothingLeftToBill();
+        EXPECT_EQ(ShareInvoice(ben), "2");
+        EXPECT_EQ(ShareInvoice(anna), "1");
+    }
+    EXPECT_EQ(Invoices(ben), 1);
+}
+
+// Both printed (Anna on 1, Ben on 2), the invoice date reset, then Anna's share alone printed
+// again (3): Ben's share is open, and the invoice from before the reset never bills it, also
+// where the file lost the mark of the invoices seen.
+class ResetThenPartlyPrintedTest : public BilledSharesTest {
+protected:
+    void PrintBothResetPrintAnna()
+    {
+        OpenMainWindow();
+        Prepare();
+        Print();
+        ASSERT_EQ(ShareInvoice(ben), "2");
+        Process();
+        SelectListRow(0);
+        desktop->answers = {Platform::Answer::Yes};
+        QTreeView* list = Main::Ui().SessionList;
+        const QRect row = list->visualRect(Main::Ui().SessionModel->index(0, 0));
+        QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, row.center());
+        ASSERT_EQ(Stored("InvoiceDate"), "");
+        PrepareForReview();
+        SelectInvoiceOf(QStringLiteral("Ben Cole"));
+        review.Answer(Platform::Answer::Yes);
+        review.Click("DeleteHeaderButton");
+        CloseReview();
+        Print();
+        ASSERT_EQ(ShareInvoice(anna), "3");
+        ASSERT_EQ(ShareInvoice(ben), "");
+    }
+    // The form calls the session partly invoiced, and the next preparation bills Ben, once.
+    void ExpectBenOpenAndBilledOnce()
+    {
+        Find<QTabWidget>("MainPanel")->setCurrentIndex(0);
+        Main::DisplayRecord();
+        Process();
+        EXPECT_EQ(Find<QLineEdit>("InvoiceDateField")->text(), "2024-03-15 (partly)");
+        desktop->boxes.clear();
+        Prepare();
+        EXPECT_EQ(PreparedClients(), QString::number(ben));
+        EXPECT_EQ(ShareInvoice(ben), "");
+        Print();
+        EXPECT_EQ(ShareInvoice(ben), "4");
+        EXPECT_EQ(Invoices(ben), 2);
+        ExpectNothingLeftToBill();
+    }
+};
+
+TEST_F(ResetThenPartlyPrintedTest, WithTheMarkKept)
+{
+    PrintBothResetPrintAnna();
+    ExpectBenOpenAndBilledOnce();
+}
+
+// A settings save of an older version writes the rows it knows, and keeps only the record of
+// unwritten PDFs.
+TEST_F(ResetThenPartlyPrintedTest, AfterAnOlderVersionSavedTheSettings)
+{
+    PrintBothResetPrintAnna();
+    ExecTestSQL(QStringLiteral("delete from Settings where KeyStr <> '%1'")
+                    .arg(QLatin1String(UnwrittenInvoices::Key)));
+    ExpectBenOpenAndBilledOnce();
+}
+
+// A backup restored from before this version, or the file's first start with it: no mark.
+TEST_F(ResetThenPartlyPrintedTest, WithoutAMark)
+{
+    PrintBothResetPrintAnna();
+    ExecTestSQL(QStringLiteral("delete from Settings where KeyStr = '%1'")
+                    .arg(QLatin1String(BilledShares::SeenKey)));
+    ExpectBenOpenAndBilledOnce();
+}
+
 // A session whose first client's fee is printed and whose second client's is still open: the
 // form and its boxes tell it apart from a wholly invoiced one.
 class PartlyBilledTest : public BilledSharesTest {
@@ -425,6 +527,32 @@ TEST_F(PartlyBilledTest, TheFormAndItsRefusalNameTheFeesStillOpen)
     EXPECT_EQ(BoxOf("EditButton"),
               "Die Sitzung wurde bereits abgerechnet und kann weder geändert noch gelöscht "
               "werden.");
+}
+
+// The refusals and the reset's question only tell: with another copy holding the file's write
+// lock they read the shares as the file bills them, a share another program printed counted by
+// its invoice, and write nothing.
+TEST_F(PartlyBilledTest, TheBoxesThatOnlyTellNeitherWriteNorWait)
+{
+    OpenMainWindow();
+    PrintAnnaAlone();
+    PrintedElsewhere(2, ben);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(DBLib::Current().Path()).constData(), &other),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+    TestSupport::BeforeStatement write(QStringLiteral("begin immediate transaction"), [] {});
+    ShowTab(0);
+    Process();
+    const QString invoiced = Languages::Language("Main", "SessionInvoiced");
+    EXPECT_EQ(BoxOf("EditButton"), invoiced);
+    EXPECT_EQ(BoxOf("DeleteButton"), invoiced);
+    EXPECT_TRUE(ResetQuestion(Platform::Answer::No).endsWith("Invoice 2: Ben Cole, 160.00"));
+    EXPECT_FALSE(write.Looked());
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(ShareInvoice(ben), "");
+    EXPECT_EQ(Stored("InvoiceDate"), "2024-03-20");
 }
 
 // Printed by a program that records no invoice numbers: the reset's question still finds them.

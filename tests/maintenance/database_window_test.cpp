@@ -212,7 +212,9 @@ TEST_F(DatabaseWindow, IntegrityCheckShowsTheEnginesFirstAnswer)
 
 // A sound file may hold a share whose invoice number names no stored invoice of its session and
 // client (text, a number no invoice has, a negative one, another client's invoice): the check
-// names each, since the share counts as not billed and the next preparation bills it.
+// names each with what the next look does with it: the invoice that bills it, whose number it
+// takes; else it is billed by the next preparation where another share of its session is
+// billed, and counts as invoiced with its session where none is.
 TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
 {
     using namespace TestSupport::Seed;
@@ -232,9 +234,47 @@ TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
                         .arg(QLatin1String(damaged[i]))
                         .arg(session));
     }
-    for (const char* language : {"EN", "DE"}) {
-        SCOPED_TRACE(language);
-        settings.Language = language;
+    // Two sessions of both, Anna's share billed by number: Ben's billed by invoice 9 on one.
+    for (const int day : {5, 6}) {
+        const QString date = QStringLiteral("2024-04-0%1").arg(day);
+        const int64_t session = Session(date, 600, 650, type)
+                                    .Client(anna, 9000, 10 + day)
+                                    .Client(ben, 8000, 99)
+                                    .Invoiced("2024-04-10")
+                                    .Add();
+        Invoice(10 + day, anna).Detail(session, date, type, "Individual", 50, 9000).Add();
+        if (day == 5)
+            Invoice(9, ben).Detail(session, date, type, "Individual", 50, 8000).Add();
+    }
+    struct Case {
+        const char* language;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"EN",
+         {"2024-04-01, Ben Cole: 7x - no invoice bills it: it counts as invoiced with its session",
+          "2024-04-02, Ben Cole: 99 - no invoice bills it: it counts as invoiced with its session",
+          "2024-04-03, Ben Cole: -1 - no invoice bills it: it counts as invoiced with its session",
+          "2024-04-04, Ben Cole: 7 - no invoice bills it: it counts as invoiced with its session",
+          "2024-04-05, Ben Cole: 99 - invoice 9 bills it",
+          "2024-04-06, Ben Cole: 99 - no invoice bills it: the next \"Prepare invoices\" bills "
+          "it"}},
+        {"DE",
+         {"2024-04-01, Ben Cole: 7x – keine Rechnung rechnet ihn ab: er gilt mit seiner Sitzung "
+          "als abgerechnet",
+          "2024-04-02, Ben Cole: 99 – keine Rechnung rechnet ihn ab: er gilt mit seiner Sitzung "
+          "als abgerechnet",
+          "2024-04-03, Ben Cole: -1 – keine Rechnung rechnet ihn ab: er gilt mit seiner Sitzung "
+          "als abgerechnet",
+          "2024-04-04, Ben Cole: 7 – keine Rechnung rechnet ihn ab: er gilt mit seiner Sitzung als "
+          "abgerechnet",
+          "2024-04-05, Ben Cole: 99 – Rechnung 9 rechnet ihn ab",
+          "2024-04-06, Ben Cole: 99 – keine Rechnung rechnet ihn ab: das nächste „Rechnungen "
+          "generieren“ rechnet ihn ab"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        settings.Language = c.language;
         Languages::LoadLanguage();
         desktop->boxes.clear();
         Open();
@@ -243,10 +283,8 @@ TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
                   " " + Languages::Language("Database", "IntCheckReturn") + QStringLiteral("ok"));
         ASSERT_EQ(desktop->boxes.size(), 1u);
         EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
-        EXPECT_EQ(desktop->boxes[0].text,
-                  Languages::Language("Database", "StrayShareNumbers")
-                      .arg("2024-04-01, Ben Cole: 7x\r\n2024-04-02, Ben Cole: 99\r\n"
-                           "2024-04-03, Ben Cole: -1\r\n2024-04-04, Ben Cole: 7"));
+        EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Database", "StrayShareNumbers")
+                                              .arg(c.lines.join(QStringLiteral("\r\n"))));
         driver.Close();
     }
     // Mended, the check says nothing more.
