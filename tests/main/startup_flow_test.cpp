@@ -1,5 +1,6 @@
 // The whole start-up road through Main::OpenForm_Main, in a temporary home, and back out.
 #include "documents/report_frame.h"
+#include "foundation/billed_shares.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
@@ -261,6 +262,28 @@ TEST_F(StartupFlow, SecondStartFindsItAllWithoutNotices)
     EXPECT_EQ(DBLib::Current().Path(), database);
     EXPECT_EQ(ReadBytes(preferences), prefs);
     EXPECT_EQ(QFileInfo(database).size(), db.size());
+}
+
+// The mark of the invoices seen, which bounds what an open share may be billed by, is written by
+// the file's first open and by the first start after something lost it (a settings save of an
+// older version, a backup restored from before).
+TEST_F(StartupFlow, AStartWritesTheMarkOfTheInvoicesSeen)
+{
+    const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+    const QString mark = QStringLiteral("select ValueStr from Settings where KeyStr = '%1'")
+                             .arg(QLatin1String(BilledShares::SeenKey));
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    EXPECT_EQ(TestSupport::QueryTestValue(mark), "0");
+
+    TestSupport::ExecTestSQL(
+        "insert into InvoiceHeaders (InvoiceNumber, Date, ClientiD, Name1, Address1, City, "
+        "Province, Postal, CurrencyID) values (12, "
+        "'2024-03-15', 1, 'x', 'x', 'x', 'x', 'x', 1); delete from Settings");
+    Restart();
+    WhenLoginOpens({Type(account.userName, account.password)});
+    Main::OpenForm_Main();
+    EXPECT_EQ(TestSupport::QueryTestValue(mark), "12");
 }
 
 TEST_F(StartupFlow, AStartRemovesWhatAKilledRestoreLeftUnlessAnotherInstanceRuns)
