@@ -204,7 +204,9 @@ QString ArchivingWindow::DeleteQuestion() const
     const QString total = Languages::WholeNumber(static_cast<int64_t>(sessions_.size()));
     QString question = Language("Archiving", "DeleteWarning") + QStringLiteral("\r\n\r\n");
     if (notWhollyInvoiced_ > 0)
-        question += Language("Archiving", "DeleteCountNotWhole")
+        question += (Settings::Current().UseClientNaming != 0
+                         ? Language("Archiving", "DeleteCountNotWholeC")
+                         : Language("Archiving", "DeleteCountNotWholeP"))
                         .arg(total, Languages::WholeNumber(notInvoiced),
                              Languages::WholeNumber(notWhollyInvoiced_));
     else

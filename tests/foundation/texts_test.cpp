@@ -307,10 +307,13 @@ TEST(TextTables, DescribeEveryTableOfTheSchemaInOneGroup)
     }
 }
 
+// Each text of the clients' wording has its twin of the patients', in both languages, and
+// neither names the people of the other.
 TEST(TextTables, ClientAndPatientWordingsComeInPairs)
 {
     const auto en = KeySet(Entries(TextsEN));
     const std::vector<std::tuple<const char*, const char*, const char*>> pairs = {
+        {"Archiving", "DeleteCountNotWholeC", "DeleteCountNotWholeP"},
         {"ClientReport", "WindowCaptionC", "WindowCaptionP"},
         {"Clients", "WindowCaptionC", "WindowCaptionP"},
         {"IntakeReport", "NeedClientID", "NeedPatientID"},
@@ -335,14 +338,25 @@ TEST(TextTables, ClientAndPatientWordingsComeInPairs)
     };
     SettingsRecordData settings;
     const Settings::Lend lent(settings);
-    Languages::LoadLanguage();
-    for (const auto& [group, client, patient] : pairs) {
-        const QString c = Languages::Language(group, client);
-        const QString p = Languages::Language(group, patient);
-        EXPECT_NE(c, p) << group << "/" << client;
-        EXPECT_TRUE(c.contains("lient")) << c;
-        EXPECT_TRUE(p.contains("atient")) << p;
-        EXPECT_EQ(en.count({QString(group).toUpper(), QString(client).toUpper()}), 1u);
+    for (const char* language : {"EN", "DE"}) {
+        settings.Language = QLatin1String(language);
+        Languages::LoadLanguage();
+        for (const auto& [group, client, patient] : pairs) {
+            // A key the table lacks is named here, not by the lookup's box.
+            const auto held = [&en, group = group](const char* key) {
+                return en.count({QString(group).toUpper(), QString(key).toUpper()}) == 1;
+            };
+            if (!held(client) || !held(patient)) {
+                ADD_FAILURE() << group << "/" << client << " or " << patient << " is missing";
+                continue;
+            }
+            const QString c = Languages::Language(group, client);
+            const QString p = Languages::Language(group, patient);
+            EXPECT_NE(c, p) << language << ": " << group << "/" << client;
+            // "lient" is in "client" and "Klient", "atient" in "patient" and "Patient".
+            EXPECT_TRUE(c.contains("lient") && !c.contains("atient")) << c;
+            EXPECT_TRUE(p.contains("atient") && !p.contains("lient")) << p;
+        }
     }
 }
 

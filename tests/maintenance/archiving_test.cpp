@@ -25,6 +25,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 
 using namespace TestSupport;
 using namespace TestSupport::Seed;
@@ -353,29 +354,38 @@ TEST_F(ArchivingWindow, AnArchiveThatCannotBeWrittenOffersNoDeletion)
 // Once deleted, a session that was never invoiced can no longer be: the question says how many
 // of them there are.
 // The old session's first share is billed, its second (1.00) is not: it counts as not wholly
-// invoiced, for the deletion would leave it unbilled for good. A share a program that records
-// no shares billed counts as billed.
+// invoiced, for the deletion would leave it unbilled for good, and the count names whose share
+// in the practice's wording. A share a program that records no shares billed counts as billed.
 TEST_F(ArchivingWindow, TheQuestionSaysHowManyOfTheSessionsWereNeverOrNotWhollyInvoiced)
 {
     struct Case {
         const char* language;
+        int64_t clientNaming; // the clients' wording or the patients'
         bool billedElsewhere; // the open share and the day before, by such a program
         QString counts;
     };
     const Case cases[] = {
-        {"EN", false,
+        {"EN", 1, false,
          "Sessions to be deleted: 2, of which never invoiced: 1, and not wholly invoiced (a "
          "client's share that no invoice bills): 1. A deleted session can no longer be "
          "invoiced."},
-        {"DE", false,
-         "Zu löschende Sitzungen: 2, davon nie abgerechnet: 1, und nicht vollständig abgerechnet "
-         "(der Anteil eines Klienten, den keine Rechnung abrechnet): 1. Eine gelöschte Sitzung "
-         "kann nicht mehr abgerechnet werden."},
-        {"EN", true, "Sessions to be deleted: 2, of which never invoiced: 0."},
+        {"EN", 0, false,
+         "Sessions to be deleted: 2, of which never invoiced: 1, and not wholly invoiced (a "
+         "patient's share that no invoice bills): 1. A deleted session can no longer be "
+         "invoiced."},
+        {"DE", 1, false,
+         "Zu löschende Sitzungen: 2, davon nie abgerechnet: 1, davon nur teilweise abgerechnet "
+         "(die Gebühr eines Klienten steht auf keiner Rechnung): 1. Eine gelöschte Sitzung kann "
+         "nicht mehr abgerechnet werden."},
+        {"DE", 0, false,
+         "Zu löschende Sitzungen: 2, davon nie abgerechnet: 1, davon nur teilweise abgerechnet "
+         "(die Gebühr eines Patienten steht auf keiner Rechnung): 1. Eine gelöschte Sitzung kann "
+         "nicht mehr abgerechnet werden."},
+        {"EN", 0, true, "Sessions to be deleted: 2, of which never invoiced: 0."},
     };
     const QString before = Everything();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
+        SCOPED_TRACE(std::string(c.language) + (c.clientNaming ? " clients" : " patients"));
         if (c.billedElsewhere) {
             Invoice(1002, ben)
                 .Currency(currency)
@@ -390,6 +400,7 @@ TEST_F(ArchivingWindow, TheQuestionSaysHowManyOfTheSessionsWereNeverOrNotWhollyI
                     .arg(dayBefore));
         }
         settings.Language = c.language;
+        settings.UseClientNaming = c.clientNaming;
         Languages::LoadLanguage();
         desktop->boxes.clear();
         Open();
