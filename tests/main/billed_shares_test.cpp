@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace MainWindowTesting {
 namespace {
 
@@ -450,6 +452,12 @@ protected:
         // Lookups are kept per language: invoicing in German needs a currency of its own.
         Seed::Lookup("CUR", "EUR").Language("DE").Add();
     }
+    // As the settings window's save hands it on.
+    void UseWording(int64_t clientNaming)
+    {
+        settings.UseClientNaming = clientNaming;
+        Main::ApplyClientNaming();
+    }
     void ShowTab(int tab) { Find<QTabWidget>("MainPanel")->setCurrentIndex(tab); }
     // The one box that a click on the main window's button showed.
     QString BoxOf(const char* button)
@@ -479,25 +487,33 @@ TEST_F(PartlyBilledTest, TheFormAndItsRefusalNameTheFeesStillOpen)
 {
     OpenMainWindow();
     PrintAnnaAlone();
+    // In either wording: the texts name the fees, and the clients or patients by name alone.
     struct Case {
         const char* language;
+        int64_t clientNaming;
         QString date, tooltip, refusal;
     };
+    const QString english =
+        "Session has been partly invoiced - cannot be modified or deleted. These fees of it are "
+        "not invoiced yet; the next \"Prepare invoices\" takes them:\r\n\r\nBen Cole  160.00";
+    const QString german =
+        "Die Sitzung wurde teilweise abgerechnet und kann weder geändert noch gelöscht werden. "
+        "Diese Gebühren sind noch nicht abgerechnet; sie werden beim nächsten „Rechnungen "
+        "generieren“ berücksichtigt:\r\n\r\nBen Cole  160.00";
     const Case cases[] = {
-        {"EN", "2024-03-15 (partly)",
-         "Partly invoiced - these fees are not invoiced yet:\nBen Cole  160.00",
-         "Session has been partly invoiced - cannot be modified or deleted. These fees of it "
-         "are not invoiced yet; the next \"Prepare invoices\" takes them:\r\n\r\n"
-         "Ben Cole  160.00"},
-        {"DE", "2024-03-15 (teilw.)",
-         "Teilweise abgerechnet - diese Gebühren sind noch nicht abgerechnet:\nBen Cole  160.00",
-         "Die Sitzung wurde teilweise abgerechnet und kann weder geändert noch gelöscht werden. "
-         "Diese Gebühren sind noch nicht abgerechnet; das nächste „Rechnungen generieren“ nimmt "
-         "sie auf:\r\n\r\nBen Cole  160.00"},
+        {"EN", 1, "2024-03-15 (partly)",
+         "Partly invoiced - these fees are not invoiced yet:\nBen Cole  160.00", english},
+        {"EN", 0, "2024-03-15 (partly)",
+         "Partly invoiced - these fees are not invoiced yet:\nBen Cole  160.00", english},
+        {"DE", 0, "2024-03-15 (teilw.)", "Teilweise abgerechnet – noch offen:\nBen Cole  160.00",
+         german},
+        {"DE", 1, "2024-03-15 (teilw.)", "Teilweise abgerechnet – noch offen:\nBen Cole  160.00",
+         german},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
-        if (QLatin1String(c.language) == QLatin1String("DE"))
+        SCOPED_TRACE(std::string(c.language) + (c.clientNaming ? " clients" : " patients"));
+        UseWording(c.clientNaming);
+        if (settings.Language != QLatin1String(c.language))
             SwitchToGerman();
         ShowTab(0);
         Process();
@@ -505,6 +521,8 @@ TEST_F(PartlyBilledTest, TheFormAndItsRefusalNameTheFeesStillOpen)
         EXPECT_EQ(invoiceDate->text(), c.date);
         EXPECT_EQ(invoiceDate->toolTip(), c.tooltip);
         EXPECT_EQ(BoxOf("EditButton"), c.refusal);
+        // The refusal shows the session again, in the wording now set.
+        EXPECT_EQ(invoiceDate->toolTip(), c.tooltip);
         EXPECT_EQ(BoxOf("DeleteButton"), c.refusal);
         ShowTab(1);
         SelectListRow(0);
@@ -555,7 +573,8 @@ TEST_F(PartlyBilledTest, TheBoxesThatOnlyTellNeitherWriteNorWait)
     EXPECT_EQ(Stored("InvoiceDate"), "2024-03-20");
 }
 
-// Printed by a program that records no invoice numbers: the reset's question still finds them.
+// Printed by a program that records no invoice numbers: the reset's question still finds them,
+// in either wording.
 TEST_F(PartlyBilledTest, TheResetQuestionNamesTheInvoicesItBillsAgain)
 {
     OpenMainWindow();
@@ -564,20 +583,36 @@ TEST_F(PartlyBilledTest, TheResetQuestionNamesTheInvoicesItBillsAgain)
     ExecTestSQL("update SessionClients set InvoiceNumber = NULL");
     ExecTestSQL(QStringLiteral("delete from Settings where KeyStr = '%1'")
                     .arg(QLatin1String(BilledShares::SeenKey)));
-    EXPECT_EQ(ResetQuestion(Platform::Answer::No),
-              "Do you want to reset the invoice date for the current session?\r\n\r\nThese "
-              "fees of it were printed on these invoices. After the reset they are prepared "
-              "again, and billed a second time when printed:\r\n\r\nInvoice 1: Anna Berg, "
-              "90.00\r\nInvoice 2: Ben Cole, 160.00");
-    EXPECT_EQ(Stored("InvoiceDate"), "2024-03-15");
-
-    SwitchToGerman();
-    EXPECT_EQ(ResetQuestion(Platform::Answer::Yes),
-              "Möchten Sie das Rechnungsdatum der aktuellen Sitzung zurücksetzen?\r\n\r\nDiese "
-              "Gebühren der Sitzung wurden mit diesen Rechnungen gedruckt. Nach dem Zurücksetzen "
-              "werden sie erneut vorbereitet und beim Drucken ein zweites Mal berechnet:\r\n\r\n"
-              "Rechnung 1: Anna Berg, 90.00\r\nRechnung 2: Ben Cole, 160.00");
-    EXPECT_EQ(Stored("InvoiceDate"), "");
+    const QString english =
+        "Do you want to reset the invoice date for the current session?\r\n\r\nThese fees of "
+        "it were printed on these invoices. After the reset they are prepared again, and billed "
+        "a second time when printed:\r\n\r\nInvoice 1: Anna Berg, 90.00\r\nInvoice 2: Ben "
+        "Cole, 160.00";
+    const QString german =
+        "Möchten Sie das Rechnungsdatum der aktuellen Sitzung zurücksetzen?\r\n\r\nDiese "
+        "Gebühren der Sitzung stehen auf folgenden, bereits gedruckten Rechnungen. Nach dem "
+        "Zurücksetzen werden sie erneut vorbereitet und beim Drucken ein zweites Mal "
+        "berechnet:\r\n\r\nRechnung 1: Anna Berg, 90.00\r\nRechnung 2: Ben Cole, 160.00";
+    struct Case {
+        const char* language;
+        int64_t clientNaming;
+        Platform::Answer answer;
+        QString question;
+    };
+    const Case cases[] = {
+        {"EN", 1, Platform::Answer::No, english},
+        {"EN", 0, Platform::Answer::No, english},
+        {"DE", 0, Platform::Answer::No, german},
+        {"DE", 1, Platform::Answer::Yes, german},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.clientNaming ? " clients" : " patients"));
+        UseWording(c.clientNaming);
+        if (settings.Language != QLatin1String(c.language))
+            SwitchToGerman();
+        EXPECT_EQ(ResetQuestion(c.answer), c.question);
+        EXPECT_EQ(Stored("InvoiceDate"), c.answer == Platform::Answer::Yes ? "" : "2024-03-15");
+    }
 }
 
 // A fee stored out of its bounds by an earlier version, the session's other fee printed: the

@@ -49,6 +49,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -543,11 +544,24 @@ TEST_F(InvoicePrintCrash, APrintOvertakenByASecondCopyStoresNothingAndSaysSo)
         const char* what;
         QString heldAt; // the statement this copy begins next
         Meanwhile meanwhile;
+        const char* language = "EN";
     } cases[] = {
         {"printed after this copy read them", read, Meanwhile::Printed},
         {"printed after this copy counted them", counted, Meanwhile::Printed},
         {"prepared again with other fees", read, Meanwhile::PreparedAgain},
         {"another invoice stored", read, Meanwhile::AnotherStored},
+        {"another invoice stored, told in German", read, Meanwhile::AnotherStored, "DE"},
+    };
+    const std::map<QString, QString> told = {
+        {"EN", "Nothing was printed: the prepared invoices were printed or prepared again "
+               "meanwhile, by a second copy of this program running at the same time (at "
+               "another workstation, perhaps). This print has stored nothing.\r\n\r\n"
+               "Please look at the invoices, and prepare them again if needed."},
+        {"DE", "Es wurde nichts gedruckt: Die vorbereiteten Rechnungen wurden inzwischen von "
+               "einer zweiten, gleichzeitig laufenden Kopie dieses Programms (vielleicht an "
+               "einem anderen Arbeitsplatz) gedruckt oder neu generiert. Dieser Druck hat nichts "
+               "gespeichert.\r\n\r\nBitte sehen Sie sich die Rechnungen an und generieren Sie "
+               "sie bei Bedarf neu."},
     };
     const QStringList tables = {"InvoiceHeaders", "InvoiceDetails",     "Sessions",
                                 "SessionClients", "TempInvoiceHeaders", "TempInvoiceDetails",
@@ -568,6 +582,11 @@ TEST_F(InvoicePrintCrash, APrintOvertakenByASecondCopyStoresNothingAndSaysSo)
         ASSERT_TRUE(QFile::copy(DatabaseIn(seeded), DatabaseIn(folder)));
         UseDatabaseFile(DatabaseIn(folder));
         settings.PDFOutputPath = OutputIn(folder);
+        settings.Language = QLatin1String(c.language);
+        Languages::LoadLanguage();
+        // Lookups are kept per language: invoicing in German needs a currency of its own.
+        if (settings.Language != QLatin1String("EN"))
+            TestSupport::Seed::Lookup("CUR", "EUR").Language(c.language).Add();
         desktop->clock = QDateTime(QDate(2024, 3, 15), QTime(10, 0));
         Invoicing::OpenForm_Invoicing();
         TestSupport::WindowDriver window{desktop};
@@ -606,12 +625,7 @@ TEST_F(InvoicePrintCrash, APrintOvertakenByASecondCopyStoresNothingAndSaysSo)
         QApplication::processEvents();
         ASSERT_TRUE(held.Looked());
 
-        EXPECT_EQ(window.BoxTexts(),
-                  std::vector<QString>{QStringLiteral(
-                      "Nothing was printed: the prepared invoices were printed or prepared again "
-                      "meanwhile, by a second copy of this program running at the same time (at "
-                      "another workstation, perhaps). This print has stored nothing.\r\n\r\n"
-                      "Please look at the invoices, and prepare them again if needed.")});
+        EXPECT_EQ(window.BoxTexts(), std::vector<QString>{told.at(settings.Language)});
         EXPECT_EQ(snapshot(), afterTheOther);
         const bool printed = c.meanwhile == Meanwhile::Printed;
         EXPECT_EQ(QueryTestValue("select group_concat(InvoiceNumber) from (select InvoiceNumber "
