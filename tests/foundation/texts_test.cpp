@@ -360,6 +360,45 @@ TEST(TextTables, ClientAndPatientWordingsComeInPairs)
     }
 }
 
+// A text or help page that refers to the invoicing window's "Prepare invoices" quotes its
+// label as the button shows it, in the quotation marks of its language.
+TEST(TextTables, TheBoxesAndHelpPagesQuoteThePrepareButtonAsItIsLabelled)
+{
+    struct Case {
+        const char* language;
+        const char *open, *close;
+        std::vector<std::pair<const char*, const char*>> texts;
+    };
+    const Case cases[] = {
+        {"EN", "\"", "\"", {{"Main", "SessionPartlyInvoiced"}}},
+        {"DE",
+         "„",
+         "“",
+         {{"Main", "SessionPartlyInvoiced"},
+          {"Invoicing", "FeesLeftOut"},
+          {"Invoicing", "FeesLeftOutInvoiced"}}},
+    };
+    SettingsRecordData settings;
+    const Settings::Lend lent(settings);
+    for (const Case& c : cases) {
+        settings.Language = QLatin1String(c.language);
+        Languages::LoadLanguage();
+        const QString quoted = QString::fromUtf8(c.open) +
+                               Languages::Language("Invoicing", "PrepareInvoices") +
+                               QString::fromUtf8(c.close);
+        for (const auto& [group, key] : c.texts)
+            EXPECT_TRUE(Languages::Language(group, key).contains(quoted))
+                << c.language << ": " << group << "/" << key;
+        for (const char* page : {"Session", "Database"}) {
+            QFile file(QStringLiteral(TANDREVO_SOURCE_DIR "/help/%1/%2.html")
+                           .arg(QLatin1String(c.language), QLatin1String(page)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+            EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(quoted))
+                << c.language << ": " << page;
+        }
+    }
+}
+
 // The (group, key) pairs that the sources pass as literals to Languages::Language, or to the
 // files' short local wrapper T(group, key).
 struct Call {
