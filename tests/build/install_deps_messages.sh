@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # scripts/install-deps as a newcomer meets it, on a machine that lacks the packages: as a user
 # without root or sudo it stops with the command to run on a line of its own; as root it shows
-# the installation's progress. dpkg-query, locale, id and apt-get are stand-ins on PATH, so
-# nothing is installed.
+# the installation's progress. The real dpkg-query reads a made-up database of each machine;
+# locale, id and apt-get are stand-ins on PATH, so nothing is installed.
 set -euo pipefail
 source_dir=${1:?source folder}
 root=$(mktemp -d)
@@ -11,11 +11,16 @@ trap 'rm -rf "$root"' EXIT
 scratch="$root/Praxis O'Brien & Söhne"
 mkdir "$scratch"
 
-# A PATH with the commands install-deps and the tools it checks for use, without sudo, and the
-# stand-ins given as name=script pairs.
-used="bash env dirname grep sed awk cat tee cmake ninja c++ pkg-config qpdf pdftotext pdfinfo
-    python3 openssl Xvfb openbox clang-format
-    clang-format-$(bash "$source_dir/scripts/clang-format-version")"
+# The commands install-deps and the tools it checks for use, without sudo: one folder for every
+# case, behind the case's own stand-ins.
+tools="$scratch/bin"
+mkdir "$tools"
+for name in bash env dirname grep sed awk cat tee dpkg-query cmake ninja c++ pkg-config qpdf \
+    pdftotext pdfinfo python3 openssl Xvfb openbox clang-format \
+    "clang-format-$(bash "$source_dir/scripts/clang-format-version")"; do
+    tool=$(command -v "$name") && ln -s "$tool" "$tools/$name"
+done
+# A PATH with the stand-ins, given as name=script pairs, first.
 make_path() {
     local shim="$scratch/bin-$1"
     shift
@@ -24,10 +29,18 @@ make_path() {
         printf '#!/bin/sh\n%s\n' "${pair#*=}" >"$shim/${pair%%=*}"
         chmod +x "$shim/${pair%%=*}"
     done
-    for name in $used; do
-        tool=$(command -v "$name") && ln -s "$tool" "$shim/$name"
-    done
-    echo "$shim"
+    echo "$shim:$tools"
+}
+# A dpkg database (for DPKG_ADMINDIR) holding the given "PACKAGE STATUS" entries.
+make_database() {
+    local folder="$scratch/dpkg-$1"
+    shift
+    mkdir "$folder"
+    for entry in "$@"; do
+        printf 'Package: %s\nStatus: %s\nVersion: 1\nArchitecture: amd64\nMaintainer: x\nDescription: x\n\n' \
+            "${entry%% *}" "${entry#* }"
+    done >"$folder/status"
+    echo "$folder"
 }
 fail() {
     echo "FAIL: $1"
@@ -35,27 +48,51 @@ fail() {
     exit 1
 }
 
-nothing_installed='exit 1'
-all_installed="echo 'install ok installed'"
 no_german_locale='echo C.utf8'
 german_locale='printf "C.utf8\nde_DE.utf8\n"'
 apt_get_refused='echo "apt-get must not run here" >&2; exit 3'
 
 # Without root or sudo: the command alone on its line, whole, whatever is missing.
-locale_step="sed -i 's/^# *de_DE.UTF-8/de_DE.UTF-8/' /etc/locale.gen && locale-gen"
-while IFS='|' read -r case_name dpkg_query locale command_pattern; do
-    shim=$(make_path "$case_name" "dpkg-query=$dpkg_query" "locale=$locale" "id=echo 1000" \
-        "apt-get=$apt_get_refused")
-    if PATH="$shim" bash "$source_dir/scripts/install-deps" >"$scratch/out" 2>&1; then
+expect_told_to_run_as_root() {
+    local case_name=$1 database=$2 locale=$3 command_pattern=$4 path
+    path=$(make_path "$case_name" "locale=$locale" "id=echo 1000" "apt-get=$apt_get_refused")
+    if DPKG_ADMINDIR="$database" PATH="$path" bash "$source_dir/scripts/install-deps" \
+        >"$scratch/out" 2>&1; then
         fail "$case_name: install-deps succeeded without root"
     fi
     grep -qxF "install-deps: installing needs root or sudo. As root, run:" "$scratch/out" ||
         fail "$case_name: no word of root or sudo"
     grep -qx -- "$command_pattern" "$scratch/out" || fail "$case_name: no line holds the command alone"
+}
+locale_step="sed -i 's/^# *de_DE.UTF-8/de_DE.UTF-8/' /etc/locale.gen && locale-gen"
+locale_pattern=$(sed 's/[.*^$]/\\&/g' <<<"$locale_step")
+bare=$(make_database bare)
+expect_told_to_run_as_root "packages and locale" "$bare" "$no_german_locale" \
+    "apt-get update && apt-get install --no-install-recommends build-essential .* qpdf .*openssl clang-format-[0-9]* && $locale_pattern"
+# A bare machine lacks every package. One machine has them all; another all but cmake (half
+# configured), qpdf (never installed) and xvfb (removed), with git held, which is installed.
+read -r -a every_package < <(sed -n 's/^install-deps: missing Debian packages: //p' "$scratch/out") || true
+[ ${#every_package[@]} -gt 10 ] || fail "the packages of a bare machine are not named"
+complete=()
+partly=()
+for package in "${every_package[@]}"; do
+    complete+=("$package install ok installed")
+    case "$package" in
+        cmake) partly+=("$package install ok half-configured") ;;
+        qpdf) ;;
+        xvfb) partly+=("$package deinstall ok config-files") ;;
+        git) partly+=("$package hold ok installed") ;;
+        *) partly+=("$package install ok installed") ;;
+    esac
+done
+complete=$(make_database complete "${complete[@]}")
+partly=$(make_database partly "${partly[@]}")
+while IFS='|' read -r case_name database locale command_pattern; do
+    expect_told_to_run_as_root "$case_name" "$database" "$locale" "$command_pattern"
 done <<EOF
-packages and locale|$nothing_installed|$no_german_locale|apt-get update && apt-get install --no-install-recommends build-essential .* qpdf .*openssl clang-format-[0-9]* && $(sed 's/[.*^$]/\\&/g' <<<"$locale_step")
-packages only|$nothing_installed|$german_locale|apt-get update && apt-get install --no-install-recommends build-essential .*clang-format-[0-9]*
-locale only|$all_installed|$no_german_locale|$(sed 's/[.*^$]/\\&/g' <<<"$locale_step")
+packages only|$bare|$german_locale|apt-get update && apt-get install --no-install-recommends build-essential .*clang-format-[0-9]*
+some packages|$partly|$german_locale|apt-get update && apt-get install --no-install-recommends cmake qpdf xvfb
+locale only|$complete|$no_german_locale|$locale_pattern
 EOF
 
 # As root: apt's status lines become progress lines, dpkg's own lines are not shown. The lines are
@@ -82,10 +119,9 @@ Processing triggers for man-db (2.11.2-2) ...
 EOF
 # The stand-in finds the lines by a variable: the scratch path may hold a quote.
 apt_get_installing='[ "$1" = update ] || cat "$APT_OUTPUT"'
-shim=$(make_path root "dpkg-query=$nothing_installed" "locale=$german_locale" "id=echo 0" \
-    "apt-get=$apt_get_installing")
-APT_OUTPUT="$scratch/apt-output" PATH="$shim" bash "$source_dir/scripts/install-deps" \
-    >"$scratch/out" 2>&1 ||
+path=$(make_path root "locale=$german_locale" "id=echo 0" "apt-get=$apt_get_installing")
+APT_OUTPUT="$scratch/apt-output" DPKG_ADMINDIR="$bare" PATH="$path" \
+    bash "$source_dir/scripts/install-deps" >"$scratch/out" 2>&1 ||
     fail "as root: install-deps failed"
 for line in "  updating the package lists" "  downloading   0%  Retrieving file 1 of 2" \
     "  downloading  60%  Retrieving file 2 of 2" "  downloading 100%  Retrieving file 2 of 2" \
@@ -98,4 +134,4 @@ done
 ! grep -q 'Reading database\|Unpacking qpdf (11\|Setting up\|Processing\|status:' "$scratch/out" ||
     fail "as root: dpkg's lines shown"
 
-echo "4 passed, 0 failed"
+echo "5 passed, 0 failed"
