@@ -80,6 +80,8 @@ dollar='a "$" not followed by a letter, a digit or "_"'
 refused_folders=(
     "Praxis #1" 'a "#"'
     "Praxis; Nord" 'a ";"'
+    "Praxis [2" 'a "[" without its "]"'
+    "Praxis 2]" 'a "]" without its "["'
     "Praxis | Nord" 'a "|"'
     "Praxis <1" 'a "<"'
     "Praxis >1" 'a ">"'
@@ -98,8 +100,9 @@ for ((i = 0; i < ${#refused_folders[@]}; i += 2)); do
         "$source_dir/scripts/configure" "$folder/build" "${refused_folders[i + 1]}" \
         "${shown//$'\r'/\\r}/build" "$folder"
 done
-# In the checkout's path: nothing beside the checkout either.
-for ((i = 0; i < 4; i += 2)); do
+# In the checkout's path: nothing beside the checkout either. The first three signs.
+refused_checkouts=3
+for ((i = 0; i < 2 * refused_checkouts; i += 2)); do
     refused_checkout="$scratch/checkouts/${refused_folders[i]}/tandrevo"
     copy_checkout "$refused_checkout"
     expect_refused "${refused_folders[i + 1]} in the checkout" \
@@ -109,4 +112,4 @@ for ((i = 0; i < 4; i += 2)); do
         fail "${refused_folders[i + 1]} in the checkout: a folder was made beside it"
 done
 
-echo "$((5 + ${#refused_folders[@]} / 2 + 2)) passed, 0 failed"
+echo "$((5 + ${#refused_folders[@]} / 2 + refused_checkouts)) passed, 0 failed"
