@@ -150,6 +150,10 @@ bool AddSessions(sqlite3* db, std::mt19937& random, const SessionDraw& draw)
         sqlite3_bind_text(session, 2, date.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(session, 3, minutes);
         sqlite3_bind_int64(session, 4, minutes + 50);
+        if (draw.notesOf) {
+            const QByteArray notes = draw.notesOf(i);
+            sqlite3_bind_text(session, 6, notes.constData(), -1, SQLITE_TRANSIENT);
+        }
         ok = sqlite3_step(session) == SQLITE_DONE;
         sqlite3_reset(session);
         const int people = i % 10 == 0 ? draw.peopleOfEveryTenth : 1;

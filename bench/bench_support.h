@@ -65,6 +65,8 @@ struct SessionDraw {
     int peopleOfEveryTenth = 2;
     // Stored on every session; null: none.
     QByteArray notes;
+    // When set, the notes of session i, stored in place of notes.
+    std::function<QByteArray(int session)> notesOf;
     // The therapists of session i, given its number of clients.
     std::function<std::vector<int>(int session, int people)> therapists;
 };
