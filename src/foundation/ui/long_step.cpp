@@ -62,16 +62,21 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override { return IsInput(event->type()); }
 };
 
-// The clicks and keys queued while the step worked reach no one. The window system's input is
-// read from its connection and then handed on, so the queue is gone through until it is empty
-// (a moment at most: nothing new is waited for), once the window system has handed over all it
-// holds (a round trip to the X server).
+// The window system's input is read from its connection and then handed on, so the queue is
+// gone through until it is empty (a moment at most: nothing new is waited for), once the window
+// system has handed over all it holds (a round trip to the X server).
+void HandleQueuedInput()
+{
+    QGuiApplication::sync();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+}
+
+// The clicks and keys queued while the step worked reach no one.
 void DropQueuedInput()
 {
     InputDrop drop;
     QCoreApplication::instance()->installEventFilter(&drop);
-    QGuiApplication::sync();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    HandleQueuedInput();
     QCoreApplication::instance()->removeEventFilter(&drop);
 }
 
@@ -186,6 +191,8 @@ public:
     explicit HeldUntilSeen(QDialog* box) : QObject(box), box_(box)
     {
         seeing_.setSingleShot(true);
+        // A coarse timer may end up to a twentieth early.
+        seeing_.setTimerType(Qt::PreciseTimer);
         seeing_.setInterval(TimeToSeeABox);
         connect(&seeing_, &QTimer::timeout, this, [this] { Seen(); });
         QCoreApplication::instance()->installEventFilter(this);
@@ -204,10 +211,12 @@ protected:
 private:
     void Watch(QEvent::Type type)
     {
-        if (type == QEvent::Show && !seen_)
+        if (type == QEvent::Show && !seen_) {
             Grey();
-        else if (type == QEvent::Paint && !seen_ && !seeing_.isActive())
+        } else if (type == QEvent::Paint && !painted_) {
+            painted_ = true;
             seeing_.start();
+        }
     }
     // Before the dialog gives a button the keyboard: it gives it to none that is greyed.
     void Grey()
@@ -218,9 +227,15 @@ private:
                 greyed_.emplace_back(button);
             }
     }
-    // The keyboard goes to the default button, which the dialog would have given it.
+    // What was typed or clicked before the time ran out but not yet read, as the program was
+    // busy then, is read first and dropped. The keyboard then goes to the default button, which
+    // the dialog would have given it.
     void Seen()
     {
+        const QPointer<HeldUntilSeen> alive(this);
+        HandleQueuedInput();
+        if (!alive)
+            return;
         seen_ = true;
         for (const QPointer<QAbstractButton>& button : greyed_)
             if (button)
@@ -277,6 +292,7 @@ private:
 
     QDialog* box_;
     QTimer seeing_;
+    bool painted_ = false;
     bool seen_ = false;
     std::vector<QPointer<QAbstractButton>> greyed_;
     std::set<int> keysDown_;       // pressed before the box was seen, not let go since

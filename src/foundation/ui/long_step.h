@@ -55,8 +55,9 @@ public:
     //
     // A message box handed in, when a step shows it or shows it as the step ends (before the
     // program waits for input again), takes no key or click until it has stood on the screen
-    // for TimeToSeeABox, its buttons greyed meanwhile; neither the repeats of a key held down
-    // since then nor the letting go of a key or button pressed then answer it afterwards.
+    // for TimeToSeeABox, its buttons greyed meanwhile; neither what was typed or clicked by then
+    // and read only afterwards, the program being busy, nor the repeats of a key held down since
+    // then nor the letting go of a key or button pressed then answer it afterwards.
     class Pause {
     public:
         explicit Pause(QDialog* box = nullptr);
