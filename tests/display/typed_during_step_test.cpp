@@ -1,12 +1,18 @@
-// Keys typed on a real X server while a step works and on through its end, made with xdotool as
+// Keys typed on a real X server while a step works and as its box comes up, made with xdotool as
 // a person types them, under openbox (run_on_xvfb.sh --window-manager): they reach nothing. The
 // step's button, pressed with the keyboard, is drawn greyed out while it works; the question or
-// box the step shows stands on the screen through the keys typed as it comes up, with its
-// buttons inactive, until a Return typed once it has been seen answers it; and what the keys
-// would have done is not done: the archived sessions stay, the database and the older backup
-// are not replaced, the print is not run again, neither by a key typed on after its box.
+// box the step shows stands on the screen, its buttons inactive, for half a second from its first
+// paint, by the program's own clock, and the keys typed before it took input answer nothing, also
+// those the program reads only after its half second because it was busy; a Return typed once it
+// has been seen answers it; and what the keys would have done is not done: the archived
+// sessions stay, the database and the older backup are not replaced, the print is not run again,
+// neither by a key typed on after its box. How soon the window manager gives the box the
+// keyboard is the machine's business: on a busy one it may come after the half second, and then
+// no key is typed as the box comes up.
 #include "main/mainwin_fixture.h"
 
+#include "display/box_record.h"
+#include "display/busy_machine.h"
 #include "display/on_screen.h"
 #include "display/window_manager_view.h"
 
@@ -29,10 +35,15 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 namespace {
 
 using namespace TestSupport;
+using DisplayTesting::BoxRecord;
+using DisplayTesting::Busy;
 
 // Keys typed through the X server into the window that has the keyboard.
 void Type(const QStringList& keys)
@@ -114,7 +125,6 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is not installed (scripts/install-deps installs it): no "
                             "key can be typed through the X server";
-        const DisplayView::WindowManagerView view;
         const std::string why = DisplayView::WhyNoWindowManager(view);
         if (!why.empty())
             GTEST_SKIP() << why;
@@ -132,7 +142,7 @@ protected:
         Seed::Session("2015-03-01", 9 * 60, 10 * 60, type).Client(anna, 12345).Therapist(tom).Add();
         OpenMainWindow();
         Main::Ui().window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main::Ui().window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Main::Ui().window, Busy));
     }
 
     // The window of the number, opened as its menu item opens it.
@@ -147,16 +157,19 @@ protected:
     static bool Active(QWidget* shown)
     {
         shown->activateWindow();
-        return QTest::qWaitForWindowActive(shown);
+        return QTest::qWaitForWindowActive(shown, Busy);
     }
+    // Whether the window manager has given the window the keyboard, as a person sees it.
+    bool HasKeyboard(const QWidget* shown) const { return view.Active() == DisplayView::Id(shown); }
 
     enum class Started { ByKeyboard, ByClick };
 
     // The step's button pressed, by Space once Tab reached it or by a click of the mouse, and
-    // the keys typed from then on through its end, until the box it shows has the keyboard;
-    // the keys typed once more then. The box, once it has been seen, is answered by Return
-    // (its default button: No to a question), and a Space is typed after the step. What the
-    // boxes said, whether the button was pressed again and drawn greyed out are kept.
+    // the keys typed from then on through its end, until the box it shows comes up; the keys
+    // typed as it comes up then. The box, once it has been seen, is answered by Return (its
+    // default button: No to a question), and a Space is typed after the step. What the boxes
+    // said, how long the box stood before it took input, whether the button was pressed again
+    // and drawn greyed out are kept.
     void Run(const char* name, const QStringList& keys, Started started)
     {
         auto* button = window.Find<QAbstractButton>(QLatin1String(name));
@@ -164,6 +177,9 @@ protected:
         const QRect area(button->mapToGlobal(QPoint(0, 0)), button->size());
         const QImage enabled = DisplayTesting::Settled(area);
         Typist typist(keys);
+        // The person stops as the box shows, before it is painted: whatever was typed until
+        // then reached the X server before the box could take a key.
+        const BoxRecord record([&typist] { typist.Stop(); });
         QImage during;
         InsideTheStep inside([&] {
             during = DisplayTesting::OnScreen(area);
@@ -174,20 +190,9 @@ protected:
         BoxesOnSight boxes(desktop, [&](QDialog* box) {
             if (!answered)
                 QObject::connect(button, &QAbstractButton::clicked, [this] { ++clickedAgain; });
-            // The keys the person goes on typing reach the box once the window manager has
-            // given it the keyboard, as a person sees it take the keyboard.
-            const DisplayView::WindowManagerView view;
-            if (QTest::qWaitFor([&] { return view.Active() == box->winId(); })) {
-                typist.Stop();
-                Type(keys);
-            } else {
-                ADD_FAILURE() << "the box never had the keyboard";
-            }
             typist.Stop();
-            QGuiApplication::sync();
-            QApplication::processEvents();
+            typedAsItCameUp = TypeAsItComesUp(box, keys, record);
             stood = stood && box->isVisible();
-            inactive = inactive && !TakesInput(box);
             AnswerOnceSeen(box);
             answered = true;
         });
@@ -201,49 +206,97 @@ protected:
                                QString::number(centre.x()), QString::number(centre.y()),
                                QStringLiteral("click"), QStringLiteral("1")});
             typist.Start();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return answered && button->isEnabled(); }, 20000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return answered && button->isEnabled(); }, Busy))
                 << "the step showed no box";
         }
         typist.Stop();
         greyed = !during.isNull() && during != enabled;
-        // Typed once the step is over: the keyboard is not on the step's button.
+        // Typed once the step is over, into its window once that has the keyboard again: the
+        // keyboard is not on the step's button.
+        if (!QTest::qWaitFor([&] { return HasKeyboard(button->window()); }, Busy))
+            ADD_FAILURE() << "the step's window did not get the keyboard back";
         Type({QStringLiteral("space")});
         QGuiApplication::sync();
         QApplication::processEvents();
         keyboardOnTheButton = QApplication::focusWidget() == button;
         seen = boxes.seen;
         shown = boxes.shown;
+        held = record.Held();
+        keysBeforeActive = record.keysBeforeActive;
     }
 
-    // Return typed once the box takes input, as its buttons show.
-    static void AnswerOnceSeen(QDialog* box)
+    // The keys typed as the box comes up, once the window manager has given it the keyboard and
+    // before the box takes input: first read by the program at once, then once more with the
+    // program kept busy until the box's half second has passed, so that it reads them only
+    // after. On a busy machine the box may take input before it has the keyboard: then nothing
+    // is typed, as the keys would rightly answer it. Whether they were typed is returned.
+    bool TypeAsItComesUp(QDialog* box, const QStringList& keys, const BoxRecord& record)
+    {
+        const auto stands = [box] { return box->isVisible() && !TakesInput(box); };
+        if (!QTest::qWaitFor([&] { return !stands() || (record.painted && HasKeyboard(box)); },
+                             Busy)) {
+            ADD_FAILURE() << "the box never had the keyboard";
+            return false;
+        }
+        if (!stands())
+            return false;
+        // The program takes no event while the keys are typed: they are typed before the box
+        // takes input.
+        Type(keys);
+        QGuiApplication::sync();
+        if (!stands())
+            return true;
+        Type(keys);
+        std::this_thread::sleep_until(*record.painted + DisplayTesting::HalfASecond +
+                                      std::chrono::milliseconds(100));
+        QGuiApplication::sync();
+        return true;
+    }
+
+    // Return typed once the box takes input, as its buttons show, and has the keyboard.
+    void AnswerOnceSeen(QDialog* box) const
     {
         if (!box->isVisible())
             return;
-        if (!QTest::qWaitFor([box] { return TakesInput(box); }))
+        if (!QTest::qWaitFor([box] { return TakesInput(box); }, Busy))
             ADD_FAILURE() << "the box's buttons stayed inactive";
+        if (!QTest::qWaitFor([&] { return HasKeyboard(box); }, Busy))
+            ADD_FAILURE() << "the box never had the keyboard";
         Type({QStringLiteral("Return")});
         // A box the key did not reach is closed all the same, and the test told.
-        if (!QTest::qWaitFor([box] { return !box->isVisible(); })) {
+        if (!QTest::qWaitFor([box] { return !box->isVisible(); }, Busy)) {
             ADD_FAILURE() << "a box took no Return typed once it had been seen";
             BoxesOnSight::AnswerNo(box);
         }
     }
 
-    // What every run shows: one box, the one expected, standing through the keys typed as it
-    // came up, its buttons inactive then; the step not started again.
+    // The box stood on the screen, its buttons inactive, for half a second from its first
+    // paint, by the program's clock.
+    static void ExpectHeldHalfASecond(const std::optional<std::chrono::milliseconds>& held)
+    {
+        ASSERT_TRUE(held.has_value()) << "the box was not painted, or its buttons never active";
+        EXPECT_GE(*held, DisplayTesting::HalfASecond)
+            << "the box's buttons were active " << held->count() << " ms after its first paint";
+    }
+
+    // What every run shows: one box, the one expected, standing through the keys typed before it
+    // took input, its buttons inactive for its first half second; the step not started again.
     void ExpectOneBoxStood(const QString& text)
     {
         ASSERT_EQ(seen.size(), 1) << "boxes seen: "
                                   << seen.join(QStringLiteral(" | ")).toStdString();
         EXPECT_TRUE(seen.front().startsWith(text)) << seen.front().toStdString();
         EXPECT_EQ(shown, 1) << "a box was answered before it stood on the screen";
-        EXPECT_TRUE(stood) << "the box was answered by the keys typed as it came up";
-        EXPECT_TRUE(inactive) << "the box's buttons looked active as it came up";
+        EXPECT_TRUE(stood) << "the box was answered by keys typed before it took input";
+        ExpectHeldHalfASecond(held);
+        if (typedAsItCameUp) {
+            EXPECT_GT(keysBeforeActive, 0) << "the keys typed as the box came up missed it";
+        }
         EXPECT_EQ(clickedAgain, 0) << "the step was started again";
         EXPECT_FALSE(keyboardOnTheButton) << "after the step the keyboard was on its button";
     }
 
+    DisplayView::WindowManagerView view;
     TestSupport::WindowDriver window{desktop};
     QString folder;
     QStringList seen;
@@ -251,7 +304,9 @@ protected:
     int clickedAgain = 0;
     bool greyed = false;
     bool stood = true;
-    bool inactive = true;
+    bool typedAsItCameUp = false;
+    std::optional<std::chrono::milliseconds> held;
+    int keysBeforeActive = 0;
     bool keyboardOnTheButton = false;
 };
 
@@ -342,14 +397,14 @@ TEST_F(TypedDuringAStepOnX, AKeyHeldDownFromTheClickOnStartAnswersNotTheOverwrit
 
     int repeatsOnceSeen = 0;
     bool answered = false;
+    const BoxRecord record;
     BoxesOnSight boxes(desktop, [&](QDialog* box) {
-        const DisplayView::WindowManagerView view;
-        if (!QTest::qWaitFor([&] { return view.Active() == box->winId(); }))
+        if (!QTest::qWaitFor([&] { return HasKeyboard(box); }, Busy))
             ADD_FAILURE() << "the box never had the keyboard";
-        if (QTest::qWaitFor([box] { return TakesInput(box); })) {
+        if (QTest::qWaitFor([box] { return TakesInput(box); }, Busy)) {
             // Held down on past the moment the box is seen.
             const Repeats repeats(box);
-            static_cast<void>(QTest::qWaitFor([&repeats] { return repeats.count >= 3; }));
+            static_cast<void>(QTest::qWaitFor([&repeats] { return repeats.count >= 3; }, Busy));
             repeatsOnceSeen = repeats.count;
         }
         QProcess::execute(QStringLiteral("xdotool"),
@@ -366,7 +421,7 @@ TEST_F(TypedDuringAStepOnX, AKeyHeldDownFromTheClickOnStartAnswersNotTheOverwrit
                        QString::number(centre.x()), QString::number(centre.y()),
                        QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("keydown"),
                        QStringLiteral("Return")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered && start->isEnabled(); }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered && start->isEnabled(); }, Busy))
         << "the step showed no box";
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("keyup"), QStringLiteral("Return")});
@@ -379,6 +434,7 @@ TEST_F(TypedDuringAStepOnX, AKeyHeldDownFromTheClickOnStartAnswersNotTheOverwrit
     EXPECT_EQ(boxes.shown, 1) << "a box was answered before it stood on the screen";
     EXPECT_GE(repeatsOnceSeen, 3) << "the key held down did not repeat once the box was seen";
     EXPECT_TRUE(stood) << "the box was answered by the key held down since before it came up";
+    ExpectHeldHalfASecond(record.Held());
     EXPECT_EQ(ReadBytes(copy), older) << "the older backup was overwritten";
 }
 
