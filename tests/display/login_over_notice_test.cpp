@@ -41,6 +41,7 @@
 
 namespace {
 
+using DisplayTesting::Busy;
 using DisplayView::Id;
 using TestSupport::WindowDriver;
 
@@ -128,18 +129,13 @@ protected:
                  QString::number(times), "--delay", "60", QString::number(button)});
     }
 
-    // Once the window manager has done with what was asked: the stacking and the active window
-    // the same over a quarter of a second, while the program takes its events.
+    // Once the window manager, however slow, and the program have done with what was asked:
+    // the stacking and the active window at rest.
     void Settle() const
     {
-        auto state = [this] { return std::make_pair(view.Stacking(), view.Active()); };
-        auto last = state();
-        for (int still = 0, tries = 0; still < 5 && tries < 200; ++tries) {
-            QTest::qWait(50);
-            const auto now = state();
-            still = now == last ? still + 1 : 0;
-            last = now;
-        }
+        EXPECT_TRUE(DisplayView::Settle(
+            view, [this] { return std::make_pair(view.Stacking(), view.Active()); }, Busy))
+            << "the windows did not come to rest";
     }
 
     // The screen as it looks, into the folder TANDREVO_SHOTS names (nothing without it).
@@ -178,11 +174,11 @@ protected:
                 return view.Manages(Id(login)) && view.Manages(Id(notice)) &&
                        view.Active() == Id(login) && userName->hasFocus();
             },
-            10000))
+            Busy))
             << "the login did not open with the keyboard in its user name";
         Settle();
         Xdotool({"type", "--delay", "40", typed});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return userName->text() == typed; }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return userName->text() == typed; }, Busy))
             << "typed: " << userName->text().toStdString();
         ScreenShot(QStringLiteral("login-typed"));
         ExpectLoginInFront("typing the user name");
@@ -243,7 +239,7 @@ protected:
         const QPoint okAt = Middle(Seen(ok));
         ASSERT_FALSE(okAt.isNull()) << "the notice's OK button is out of reach";
         ClickAt(okAt);
-        ASSERT_TRUE(QTest::qWaitFor([] { return !Windows::IsOpen(Windows::FirstRun); }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([] { return !Windows::IsOpen(Windows::FirstRun); }, Busy))
             << "the notice did not close";
         Settle();
         ScreenShot(QStringLiteral("login-notice-closed"));

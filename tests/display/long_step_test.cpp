@@ -46,7 +46,7 @@ TEST_F(LongStepOnX, ABoxClosedBeforeIsGoneAndAClickMadeMeanwhileIsDropped)
     QWidget* window = Windows::Find(Windows::Database);
     ASSERT_NE(window, nullptr);
     window->move(40, 40);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, DisplayTesting::Busy));
     auto* list = window->findChild<QTreeWidget*>(QStringLiteral("TableList"));
     auto* check = window->findChild<QAbstractButton*>(QStringLiteral("CheckDBButton"));
     ASSERT_TRUE(list && check);
@@ -59,7 +59,7 @@ TEST_F(LongStepOnX, ABoxClosedBeforeIsGoneAndAClickMadeMeanwhileIsDropped)
                     QMessageBox::Ok);
     box.show();
     box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, DisplayTesting::Busy));
     ASSERT_NE(Settled(area, before), before) << "the box did not show";
     box.hide();
 

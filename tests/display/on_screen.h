@@ -2,6 +2,8 @@
 
 // What the X server shows of an area of the screen, read back from the server.
 
+#include "display/busy_machine.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -29,7 +31,7 @@ inline QImage Settled(const QRect& area, const QImage& unlike = {})
     QElapsedTimer waited;
     waited.start();
     QImage last;
-    while (waited.elapsed() < 10000) {
+    while (waited.elapsed() < Busy) {
         QTest::qWait(50);
         const QImage now = OnScreen(area);
         if (now == last && now != unlike)

@@ -27,6 +27,7 @@
 namespace {
 
 using Driver = TestSupport::WindowDriver;
+using DisplayTesting::Busy;
 using DisplayView::Id;
 using DisplayView::WindowManagerView;
 
@@ -61,7 +62,7 @@ protected:
     bool Shown(QWidget* window)
     {
         return QTest::qWaitFor(
-            [&] { return view.Manages(Id(window)) && view.Active() == Id(window); }, 10000);
+            [&] { return view.Manages(Id(window)) && view.Active() == Id(window); }, Busy);
     }
 
     // The owner of the window, as the window manager has it, is the expected one, or none; an
@@ -79,7 +80,9 @@ protected:
         ASSERT_TRUE(told.has_value());
         EXPECT_EQ(*told, Id(owner));
         view.Activate(Id(main));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view.Active() == Id(main); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.Active() == Id(main); }, Busy));
+        // The stacking as the window manager left it once it had done with the activation.
+        ASSERT_TRUE(view.Sync(Busy)) << "the window manager did not answer";
         EXPECT_TRUE(view.Above(Id(window), Id(owner)));
         EXPECT_TRUE(view.Above(Id(window), Id(main)));
     }
@@ -166,14 +169,11 @@ TEST_F(WindowsUnderAWindowManager, EveryWindowOpensInsideTheScreen)
         SCOPED_TRACE(name);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(Shown(window));
-        // Settled: the window manager has done with it while the program takes its events.
-        QRect framed = view.Framed(Id(window));
-        for (int still = 0; still < 5;) {
-            QTest::qWait(50);
-            const QRect now = view.Framed(Id(window));
-            still = now == framed ? still + 1 : 0;
-            framed = now;
-        }
+        // Settled: the window manager and the program have done with it, however slow.
+        EXPECT_TRUE(DisplayView::Settle(
+            view, [&] { return view.Framed(Id(window)); }, Busy))
+            << "the window did not come to rest";
+        const QRect framed = view.Framed(Id(window));
         EXPECT_TRUE(screen.contains(framed))
             << framed.x() << "," << framed.y() << " " << framed.width() << "x" << framed.height()
             << " on " << screen.width() << "x" << screen.height();

@@ -3,6 +3,9 @@
 // What the window manager of the display tests' X server keeps, read over an X connection of the
 // test's own rather than from what Qt believes: owners, stacking, frames, the active window.
 
+#include "display/busy_machine.h"
+
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QRect>
@@ -18,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace DisplayView {
@@ -27,8 +31,14 @@ class WindowManagerView {
 public:
     WindowManagerView() : connection_(xcb_connect(nullptr, nullptr))
     {
-        if (!xcb_connection_has_error(connection_))
-            root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        if (xcb_connection_has_error(connection_))
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        // Never shown: only the window manager's answers about it are asked for.
+        probe_ = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe_, root_, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_flush(connection_);
     }
     ~WindowManagerView() { xcb_disconnect(connection_); }
     WindowManagerView(const WindowManagerView&) = delete;
@@ -81,6 +91,24 @@ public:
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char*>(&event));
         xcb_flush(connection_);
+    }
+    // Returns once the window manager has handled what reached it before, however slow it is:
+    // it answers a request for the frame a window of the view's own would get, in its turn.
+    // False when no answer came within `timeout` milliseconds.
+    bool Sync(int timeout) const
+    {
+        xcb_delete_property(connection_, probe_, Atom("_NET_FRAME_EXTENTS"));
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = probe_;
+        event.type = Atom("_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(connection_, 0, root_,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection_);
+        return QTest::qWaitFor([this] { return Words(probe_, "_NET_FRAME_EXTENTS").size() == 4; },
+                               timeout);
     }
     // The window with the frame the window manager drew around it, on the screen, in pixels.
     QRect Framed(xcb_window_t window) const
@@ -155,7 +183,29 @@ private:
 
     xcb_connection_t* connection_;
     xcb_window_t root_ = 0;
+    xcb_window_t probe_ = 0;
 };
+
+// Waits until the window manager and the program are done with what was asked of them: rounds
+// through both, the window manager's answer and then the program's events, until three rounds in
+// a row change nothing of what `state` reads. False when the window manager stops answering, or
+// it does not come to rest within `timeout` milliseconds.
+template <typename Read> bool Settle(const WindowManagerView& view, Read state, int timeout)
+{
+    QElapsedTimer waited;
+    waited.start();
+    auto last = state();
+    for (int still = 0; still < 3;) {
+        if (waited.elapsed() > timeout || !view.Sync(timeout))
+            return false;
+        QGuiApplication::sync();
+        QTest::qWait(50);
+        auto now = state();
+        still = now == last ? still + 1 : 0;
+        last = std::move(now);
+    }
+    return true;
+}
 
 inline xcb_window_t Id(const QWidget* window)
 {
@@ -163,13 +213,14 @@ inline xcb_window_t Id(const QWidget* window)
 }
 
 // Why a test of what the window manager keeps cannot run here, empty when it can: not on Qt's
-// X platform, or no window manager on the display after ten seconds. A view that is not
-// connected is left to the caller's check, which fails.
+// X platform, or no window manager on the display after as long as a busy machine needs. A view
+// that is not connected is left to the caller's check, which fails.
 inline std::string WhyNoWindowManager(const WindowManagerView& view)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return "needs Qt's X platform: run through its ctest test, which starts Xvfb";
-    if (view.Connected() && !QTest::qWaitFor([&view] { return view.HasWindowManager(); }, 10000))
+    if (view.Connected() &&
+        !QTest::qWaitFor([&view] { return view.HasWindowManager(); }, DisplayTesting::Busy))
         return "no window manager runs on the display (run_on_xvfb.sh starts one)";
     return {};
 }
