@@ -15,14 +15,38 @@ bool Run(int64_t connection, const QString& sql, const DBLib::Params& params, QS
     return false;
 }
 
+// Whether the failure was a lock another copy of the program kept past the busy timeout, which
+// an immediate batch tells its caller without a box.
+bool Busy(int64_t connection, Begin begin)
+{
+    return begin == Begin::Immediate && DBLib::IsBusy(connection);
+}
+
+// Rolls back after a failed statement: Busy, or Failed after the box.
+BatchResult RollBack(int64_t connection, Begin begin, const char* key, const QString& sql,
+                     const QString& error)
+{
+    const bool busy = Busy(connection, begin);
+    if (!busy)
+        DBLib::ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", key), sql, error);
+    DBLib::RollbackTransaction(connection);
+    return busy ? BatchResult::Busy : BatchResult::Failed;
+}
+
 } // namespace
 
-BatchResult RunBatch(int64_t connection, const Batch& batch, const std::function<bool()>& mayWrite)
+BatchResult RunBatch(int64_t connection, const Batch& batch, Begin begin,
+                     const std::function<bool()>& mayWrite)
 {
+    const QString beginSql = begin == Begin::Immediate
+                                 ? QStringLiteral("begin immediate transaction")
+                                 : QStringLiteral("begin transaction");
     QString error;
-    if (!Run(connection, QStringLiteral("begin transaction"), {}, &error)) {
-        DBLib::ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", "DBExecFailed"),
-                                             QStringLiteral("begin transaction"), error);
+    if (!Run(connection, beginSql, {}, &error)) {
+        if (Busy(connection, begin))
+            return BatchResult::Busy;
+        DBLib::ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", "DBExecFailed"), beginSql,
+                                             error);
         return BatchResult::Failed;
     }
     if (mayWrite && !mayWrite()) {
@@ -31,23 +55,16 @@ BatchResult RunBatch(int64_t connection, const Batch& batch, const std::function
     }
     for (const Statement& statement : batch) {
         int64_t changed = 0;
-        if (!Run(connection, statement.sql, statement.params, &error, &changed)) {
-            DBLib::ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", "Rollback"),
-                                                 QString(), error);
-            DBLib::RollbackTransaction(connection);
-            return BatchResult::Failed;
-        }
+        if (!Run(connection, statement.sql, statement.params, &error, &changed))
+            return RollBack(connection, begin, "Rollback", QString(), error);
         if (changed < statement.minimumChanged) {
             DBLib::RollbackTransaction(connection);
             return BatchResult::TooFewChanged;
         }
     }
-    if (!Run(connection, QStringLiteral("commit transaction"), {}, &error)) {
-        DBLib::ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", "DBExecFailed"),
-                                             QStringLiteral("commit transaction"), error);
-        DBLib::RollbackTransaction(connection);
-        return BatchResult::Failed;
-    }
+    if (!Run(connection, QStringLiteral("commit transaction"), {}, &error))
+        return RollBack(connection, begin, "DBExecFailed", QStringLiteral("commit transaction"),
+                        error);
     return BatchResult::Committed;
 }
 

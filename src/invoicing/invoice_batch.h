@@ -21,7 +21,19 @@ struct Statement {
 
 using Batch = std::vector<Statement>;
 
-enum class BatchResult { Committed, Failed, TooFewChanged, Refused };
+enum class BatchResult { Committed, Failed, TooFewChanged, Refused, Busy };
+
+// How the batch's transaction takes the write lock.
+enum class Begin {
+    // With its first write.
+    Deferred,
+    // At once, waiting as the connection's busy timeout allows, so that mayWrite looks after any
+    // other writer has committed: a look in a deferred transaction passes while a second copy of
+    // the program holds the lock uncommitted, and the write after it then fails at once (the
+    // engine lets no reader wait to become a writer). A lock kept past the timeout, at the begin
+    // or the commit, is Busy: rolled back without a box, no fault of the file.
+    Immediate,
+};
 
 // Runs the statements in order in one transaction on the open connection. When one fails (after
 // the database's rollback box, held back for the caller's report when the failure has a plain
@@ -29,7 +41,7 @@ enum class BatchResult { Committed, Failed, TooFewChanged, Refused };
 // batch stays.
 // mayWrite, when given, looks at the file inside the transaction before the first statement;
 // false rolls back (Refused), so nothing can change between its look and the write.
-BatchResult RunBatch(int64_t connection, const Batch& batch,
+BatchResult RunBatch(int64_t connection, const Batch& batch, Begin begin = Begin::Deferred,
                      const std::function<bool()>& mayWrite = {});
 
 } // namespace Invoicing

@@ -146,6 +146,14 @@ void TellChangedMeanwhile()
     EventLoop::Post(EventLoop::EventSessionsChanged);
 }
 
+// Nothing stored: another copy of the program kept the file past the busy timeout, which is no
+// fault to report.
+void TellFileKeptBusy()
+{
+    Platform::ShowMessage(T("Shared", "Warning"), T("Invoicing", "FileKeptBusy"),
+                          Platform::Icon::Warning);
+}
+
 // The prepared invoices dated after the day of the print, which it leaves prepared.
 QString WaitingText(int64_t waiting, const QString& upTo)
 {
@@ -212,11 +220,13 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
     batch.push_back({seen.sql, seen.params});
     // Looked at inside the transaction that stores them: invoices printed or prepared again
     // since they were read are not stored again, and a session changed since it was prepared,
-    // or a share another program printed meanwhile, is never billed as it was.
+    // or a share another program printed meanwhile, is never billed as it was. The transaction
+    // holds the write lock before it looks, so a second copy printing at the same moment has
+    // committed by then.
     std::optional<bool> asRead;
     bool reconciled = false;
     std::optional<std::vector<StaleLine>> stale;
-    const BatchResult result = RunBatch(DBLib::MainConnection, batch, [&] {
+    const BatchResult result = RunBatch(DBLib::MainConnection, batch, Begin::Immediate, [&] {
         asRead = StillAsRead(DBLib::MainConnection, largest, read);
         if (!asRead || !*asRead)
             return false;
@@ -225,6 +235,10 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
             stale = StaleLines(DBLib::MainConnection, upTo);
         return stale && stale->empty();
     });
+    if (result == BatchResult::Busy) {
+        TellFileKeptBusy();
+        return outcome;
+    }
     if (result == BatchResult::Refused) {
         outcome.changedMeanwhile = asRead && !*asRead;
         if (outcome.changedMeanwhile)

@@ -170,6 +170,47 @@ TEST_F(PrintingTest, AFailureAtAnyStepStoresNothingAndKeepsThePreparedInvoices)
     }
 }
 
+// A second copy of the program keeps the file past the busy timeout: writing, so the print
+// cannot begin its own write, or reading, so the print cannot commit. That is no fault of the
+// file: nothing is stored, the print says so in plain words (no database box, no report), and
+// the prepared invoices wait; once the file is free they print.
+TEST_F(PrintingTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
+{
+    const struct {
+        const char* what;
+        const char* held; // the other copy's transaction
+    } cases[] = {
+        {"writing", "begin immediate"},
+        {"reading", "begin; select count(*) from Sessions"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        PrepareThree();
+        const QString before = Snapshot();
+        DBLib::SetBusyTimeout(50);
+        {
+            TestSupport::HeldTransaction other(databaseFile, c.held);
+            ASSERT_TRUE(other.IsHeld());
+            EXPECT_FALSE(Print().stored);
+        }
+        DBLib::SetBusyTimeout(20000);
+        EXPECT_EQ(Snapshot(), before);
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[0].text,
+                  QStringLiteral("Nothing was printed: a second copy of this program running at "
+                                 "the same time (at another workstation, perhaps), or another "
+                                 "program, kept the database busy for too long. This print has "
+                                 "stored nothing.\r\n\r\nPlease print again in a moment."));
+        EXPECT_FALSE(QFileInfo::exists(Pdf(QStringLiteral("Invoice_1.PDF"))));
+
+        desktop->boxes.clear();
+        EXPECT_EQ(Print().numbers, (std::vector<int64_t>{1, 2, 3}));
+    }
+}
+
 // The one box after the print says what was done; "created" is never said of a file that
 // does not exist. Reprint then writes the PDFs that are missing.
 class PartlyWrittenTest : public PrintingTest {

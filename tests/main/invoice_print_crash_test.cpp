@@ -536,7 +536,7 @@ TEST_F(InvoicePrintCrash, ALongPrintTakesItsWrittenInvoicesOutAsItGoes)
 TEST_F(InvoicePrintCrash, APrintOvertakenByASecondCopyStoresNothingAndSaysSo)
 {
     Seed();
-    const QString read = QStringLiteral("begin transaction");
+    const QString read = QStringLiteral("begin immediate transaction");
     const QString counted =
         QStringLiteral("select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders");
     enum class Meanwhile { Printed, PreparedAgain, AnotherStored };

@@ -308,6 +308,22 @@ ExclusiveHolder::~ExclusiveHolder()
     sqlite3_close_v2(db_);
 }
 
+HeldTransaction::HeldTransaction(const QString& path, const char* statements)
+{
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK)
+        return;
+    held_ = sqlite3_exec(db_, statements, nullptr, nullptr, nullptr) == SQLITE_OK &&
+            !sqlite3_get_autocommit(db_);
+}
+
+HeldTransaction::~HeldTransaction()
+{
+    if (held_)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+}
+
 namespace {
 
 const char* deniedTable = nullptr;

@@ -88,6 +88,23 @@ private:
     bool held_ = false;
 };
 
+// Another program in the middle of a transaction of its own on the file, begun by the statements
+// given: "begin immediate" holds the write lock, so no other connection can begin writing;
+// "begin; select ..." holds the file as read, so no other connection can commit. Rolled back and
+// closed at the end.
+class HeldTransaction {
+public:
+    HeldTransaction(const QString& path, const char* statements);
+    ~HeldTransaction();
+    HeldTransaction(const HeldTransaction&) = delete;
+    HeldTransaction& operator=(const HeldTransaction&) = delete;
+    bool IsHeld() const { return held_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
+
 // While it lives, no connection opened meanwhile may read the one column: every statement that
 // reads it fails, all others run. One at a time.
 class UnreadableColumn {
