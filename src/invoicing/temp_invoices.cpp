@@ -111,7 +111,9 @@ Change WriteIfAsShown(const char* procedure, const ShownInvoice& invoice,
         unread = !stored;
         return stored.value_or(false);
     };
-    const Invoicing::BatchResult result = Invoicing::RunBatch(work.Connection(), batch, asShown);
+    // Immediate: a print of a second copy holding the file is waited for, and then seen.
+    const Invoicing::BatchResult result =
+        Invoicing::RunBatch(work.Connection(), batch, Invoicing::Begin::Immediate, asShown);
     if (result == Invoicing::BatchResult::Committed)
         return Change::Done;
     if (result == Invoicing::BatchResult::Refused && !unread)
