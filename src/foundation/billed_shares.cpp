@@ -65,6 +65,17 @@ std::optional<int64_t> Mark(int64_t connection)
 
 using Taken = std::vector<std::pair<int64_t, int64_t>>; // share ID, invoice number
 
+// The pairs of a query of share IDs and invoice numbers.
+std::optional<Taken> Read(DBLib::Query& query)
+{
+    Taken taken;
+    while (query.Next())
+        taken.emplace_back(query.Integer(0), query.Integer(1));
+    if (!query.IsValid() || query.Failed())
+        return std::nullopt;
+    return taken;
+}
+
 // Each damaged share with the newest stored invoice that bills it, 0 where none does.
 std::optional<Taken> DamagedTaken(int64_t connection, bool everyShare)
 {
@@ -80,12 +91,7 @@ std::optional<Taken> DamagedTaken(int64_t connection, bool everyShare)
                        "billed on (billed.SessionID = damaged.SessionID and billed.ClientID = "
                        "damaged.ClientID)")
             .arg(DamagedSql(QStringLiteral("sc"), everyShare)));
-    Taken taken;
-    while (query.Next())
-        taken.emplace_back(query.Integer(0), query.Integer(1));
-    if (!query.IsValid() || query.Failed())
-        return std::nullopt;
-    return taken;
+    return Read(query);
 }
 
 // Each empty share of an invoiced session with the newest invoice after the mark and after the
@@ -106,12 +112,7 @@ std::optional<Taken> EmptyTaken(int64_t connection, int64_t mark)
             .arg(EmptySql(QStringLiteral("sc")), SessionInvoicedSql(QStringLiteral("s")),
                  NumberBillsShareSql(QStringLiteral("o"))),
         {Value::Integer(mark)});
-    Taken taken;
-    while (query.Next())
-        taken.emplace_back(query.Integer(0), query.Integer(1));
-    if (!query.IsValid() || query.Failed())
-        return std::nullopt;
-    return taken;
+    return Read(query);
 }
 
 bool Write(int64_t connection, const Taken& taken)

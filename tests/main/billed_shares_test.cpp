@@ -116,8 +116,8 @@ protected:
         EXPECT_EQ(CountRows("TempInvoiceHeaders"), 0);
     }
 
-    // Anna's share printed, Ben's left out of the print.
-    void PrintAnnaAlone()
+    // Anna's share printed (as the invoice of that number), Ben's left out of the print.
+    void PrintAnnaAlone(const char* number = "1")
     {
         PrepareForReview();
         SelectInvoiceOf(QStringLiteral("Ben Cole"));
@@ -125,7 +125,7 @@ protected:
         review.Click("DeleteHeaderButton");
         CloseReview();
         Print();
-        ASSERT_EQ(ShareInvoice(anna), "1");
+        ASSERT_EQ(ShareInvoice(anna), number);
         ASSERT_EQ(ShareInvoice(ben), "");
     }
     // The client's share printed by a program that writes no share's number: the invoice and
@@ -385,14 +385,7 @@ protected:
         const QRect row = list->visualRect(Main::Ui().SessionModel->index(0, 0));
         QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, row.center());
         ASSERT_EQ(Stored("InvoiceDate"), "");
-        PrepareForReview();
-        SelectInvoiceOf(QStringLiteral("Ben Cole"));
-        review.Answer(Platform::Answer::Yes);
-        review.Click("DeleteHeaderButton");
-        CloseReview();
-        Print();
-        ASSERT_EQ(ShareInvoice(anna), "3");
-        ASSERT_EQ(ShareInvoice(ben), "");
+        PrintAnnaAlone("3");
     }
     // The form calls the session partly invoiced, and the next preparation bills Ben, once.
     void ExpectBenOpenAndBilledOnce()
