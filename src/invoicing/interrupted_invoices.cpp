@@ -92,9 +92,13 @@ int64_t StoredAtNow()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-namespace {
+QStringList InvoiceWords()
+{
+    return Languages::InEveryLanguage("Shared", "Invoice");
+}
 
-std::vector<std::string> FilesIn(const QString& folder, const QStringList& words, int64_t number)
+std::vector<std::string> InvoiceFilesIn(const QString& folder, const QStringList& words,
+                                        int64_t number)
 {
     std::vector<std::string> files;
     for (const QString& word : words)
@@ -104,22 +108,15 @@ std::vector<std::string> FilesIn(const QString& folder, const QStringList& words
     return files;
 }
 
-} // namespace
-
-std::vector<std::string> InvoiceFilesIn(const QString& folder, int64_t number)
-{
-    return FilesIn(folder, Languages::InEveryLanguage("Shared", "Invoice"), number);
-}
-
 std::vector<UnwrittenInvoices::Stood> WhatStandsUnderTheirNames(const std::vector<int64_t>& numbers)
 {
     if (numbers.empty())
         return {};
     const QString folder = Reports::OutputFolderPath(Reports::CurrentContext());
-    const QStringList words = Languages::InEveryLanguage("Shared", "Invoice");
+    const QStringList words = InvoiceWords();
     std::vector<UnwrittenInvoices::Stood> stood;
     for (const int64_t number : numbers)
-        for (const std::string& file : FilesIn(folder, words, number))
+        for (const std::string& file : InvoiceFilesIn(folder, words, number))
             if (const std::optional<Platform::FileIdentity> identity = Platform::IdentityAt(file))
                 stood.push_back({number, *identity});
     return stood;

@@ -8,6 +8,7 @@
 #include "invoicing/invoice_batch.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <string>
@@ -31,9 +32,13 @@ bool MayWriteInvoicesInto(const QString& folder);
 
 // The time a run's numbers are stored, as the file system tells the time of a file it writes.
 int64_t StoredAtNow();
-// The files the print names the invoice in the folder, in every language ("Invoice_17.PDF",
+// The words the print names an invoice with, in every language ("Invoice", "Rechnung"): looked
+// up in the text tables, so once for many numbers.
+QStringList InvoiceWords();
+// The files the print names the invoice in the folder, one a word ("Invoice_17.PDF",
 // "Rechnung_17.PDF"), encoded for the file system.
-std::vector<std::string> InvoiceFilesIn(const QString& folder, int64_t number);
+std::vector<std::string> InvoiceFilesIn(const QString& folder, const QStringList& words,
+                                        int64_t number);
 // What stands in the output folder under those names of the numbers, each name that holds a
 // file: a run notes it before it writes them, so that only a file it wrote counts as its PDF,
 // whatever the clock did. Names looked at, not the folder walked: a few looks for the few

@@ -44,12 +44,13 @@ std::vector<int64_t> Sorted(std::vector<int64_t> numbers)
 // language, that its run wrote: not what stood under that name before the run (an older print's
 // PDF, then a backup restored), whatever the clock did since. Of a run that did not note what
 // stood (an older version's), a file made since its numbers were stored.
-bool HasPdfOfItsRun(const QString& folder, const UnwrittenInvoices::Record::Candidate& candidate)
+bool HasPdfOfItsRun(const QString& folder, const QStringList& words,
+                    const UnwrittenInvoices::Record::Candidate& candidate)
 {
     // A number the run never looked at, it never reached.
     if (candidate.noted && !candidate.reached)
         return false;
-    for (const std::string& file : InvoiceFilesIn(folder, candidate.number)) {
+    for (const std::string& file : InvoiceFilesIn(folder, words, candidate.number)) {
         const std::optional<Platform::FileIdentity> identity = Platform::IdentityAt(file);
         if (!identity || !identity->regular)
             continue;
@@ -130,8 +131,9 @@ std::vector<int64_t> TellUnwrittenInvoices()
         // only the few it wrote since it last did can have one. Their record goes, where the
         // file can be written.
         std::vector<int64_t> written;
+        const QStringList words = InvoiceWords();
         for (const UnwrittenInvoices::Record::Candidate& candidate : record->MayHaveAPdf())
-            if (HasPdfOfItsRun(folder, candidate))
+            if (HasPdfOfItsRun(folder, words, candidate))
                 written.push_back(candidate.number);
         UnwrittenInvoices::Remove(work.Connection(), written);
         written = Sorted(written);
