@@ -116,6 +116,17 @@ protected:
         EXPECT_EQ(CountRows("TempInvoiceHeaders"), 0);
     }
 
+    // The reset of the session's invoice date: a right double click on its row in the list
+    // view, the question answered.
+    void ResetFromTheList(Platform::Answer answer)
+    {
+        Process();
+        SelectListRow(0);
+        desktop->answers = {answer};
+        QTreeView* list = Main::Ui().SessionList;
+        const QRect row = list->visualRect(Main::Ui().SessionModel->index(0, 0));
+        QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, row.center());
+    }
     // Anna's share printed (as the invoice of that number), Ben's left out of the print.
     void PrintAnnaAlone(const char* number = "1")
     {
@@ -224,12 +235,7 @@ TEST_F(BilledSharesTest, AfterTheResetEveryShareIsBilledAgainOnWhateverDay)
     ASSERT_EQ(Invoices(anna), 1);
     ASSERT_EQ(Invoices(ben), 1);
 
-    Process();
-    SelectListRow(0);
-    desktop->answers = {Platform::Answer::Yes};
-    QTreeView* list = Main::Ui().SessionList;
-    const QRect row = list->visualRect(Main::Ui().SessionModel->index(0, 0));
-    QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, row.center());
+    ResetFromTheList(Platform::Answer::Yes);
     EXPECT_TRUE(Told("Main", "InvoiceDateCleared"));
     EXPECT_EQ(Stored("InvoiceDate"), "");
     EXPECT_EQ(ShareInvoice(anna), "");
@@ -378,12 +384,7 @@ protected:
         Prepare();
         Print();
         ASSERT_EQ(ShareInvoice(ben), "2");
-        Process();
-        SelectListRow(0);
-        desktop->answers = {Platform::Answer::Yes};
-        QTreeView* list = Main::Ui().SessionList;
-        const QRect row = list->visualRect(Main::Ui().SessionModel->index(0, 0));
-        QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, row.center());
+        ResetFromTheList(Platform::Answer::Yes);
         ASSERT_EQ(Stored("InvoiceDate"), "");
         PrintAnnaAlone("3");
     }
@@ -465,13 +466,8 @@ protected:
     QString ResetQuestion(Platform::Answer answer)
     {
         ShowTab(1);
-        Process();
-        SelectListRow(0);
         desktop->boxes.clear();
-        desktop->answers = {answer};
-        QTreeView* list = Main::Ui().SessionList;
-        const QRect row = list->visualRect(Main::Ui().SessionModel->index(0, 0));
-        QTest::mouseDClick(list->viewport(), Qt::RightButton, {}, row.center());
+        ResetFromTheList(answer);
         return desktop->boxes.empty() ? QStringLiteral("no question") : desktop->boxes.front().text;
     }
 };
