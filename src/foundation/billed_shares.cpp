@@ -3,6 +3,8 @@
 #include "foundation/crypto.h"
 #include "foundation/lib_db.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -12,9 +14,6 @@ namespace BilledShares {
 namespace {
 
 using DBLib::Value;
-
-// Set by Check DB for the next look of this run.
-bool lookAtEveryShare = false;
 
 QString SessionInvoicedSql(const QString& session)
 {
@@ -33,15 +32,197 @@ const QString& LargestInvoiceSql()
     return sql;
 }
 
-// A number not empty that bills nothing: of every share, or of those the index of the numbers
-// finds, a number outside the stored invoices' (a text sorts after every number) or one that
-// two shares hold (a share damaged with another client's invoice, or another session's).
-QString DamagedSql(const QString& share, bool everyShare)
+// A set of IDs as one bound parameter, for "in (select value from json_each(?))".
+Value IdList(const std::set<int64_t>& ids)
 {
-    if (everyShare)
-        return QStringLiteral(
-                   "(%1.InvoiceNumber is not null and %1.InvoiceNumber <> '' and not %2)")
-            .arg(share, NumberBillsShareSql(share));
+    QStringList numbers;
+    numbers.reserve(static_cast<qsizetype>(ids.size()));
+    for (const int64_t id : ids)
+        numbers << QString::number(id);
+    return Value::Text(QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']'));
+}
+
+// The mark, when the file holds one this program can have written: a number no larger than the
+// largest stored invoice. Any other counts as none.
+std::optional<int64_t> Mark(int64_t connection)
+{
+    DBLib::Query row(connection,
+                     QStringLiteral("select ValueStr as Mark, %1 as Largest from Settings where "
+                                    "KeyStr = ?")
+                         .arg(LargestInvoiceSql()),
+                     {Value::Text(QString::fromLatin1(SeenKey))});
+    if (!row.Next())
+        return std::nullopt;
+    bool number = false;
+    const int64_t mark = row.Text(QStringLiteral("Mark")).trimmed().toLongLong(&number);
+    if (!number || mark < 0 || mark > row.Integer(QStringLiteral("Largest")))
+        return std::nullopt;
+    return mark;
+}
+
+// ---- what the file holds of a session's shares ----
+
+struct StoredShare {
+    enum class Kind { Empty, Bills, Damaged };
+    int64_t id = 0;
+    int64_t clientId = 0;
+    int64_t feeCents = 0;
+    QString client; // "First Last", decoded
+    Kind kind = Kind::Empty;
+    int64_t number = 0; // the invoice that bills it, for Bills
+    QString stored;     // the number as stored
+};
+
+struct StoredSession {
+    QString date;
+    bool invoiced = false;
+    std::vector<StoredShare> shares; // in the order they were added
+    // The invoices of the session's lines read for it, by client, newest first.
+    std::map<int64_t, std::vector<int64_t>> invoicesOf;
+
+    bool Has(StoredShare::Kind kind) const
+    {
+        return std::any_of(shares.begin(), shares.end(),
+                           [kind](const StoredShare& share) { return share.kind == kind; });
+    }
+    // The newest invoice of the client's lines numbered after the floor; 0 for none.
+    int64_t NewestAfter(int64_t client, int64_t floor) const
+    {
+        const auto found = invoicesOf.find(client);
+        if (found == invoicesOf.end() || found->second.empty() || found->second.front() <= floor)
+            return 0;
+        return found->second.front();
+    }
+};
+
+using StoredSessions = std::map<int64_t, StoredSession>;
+
+// The sessions' shares, and the invoices of their lines numbered after linesAfter (of every
+// line for a session with a damaged number, whose share takes an invoice whenever printed);
+// nothing when they cannot be read. Lines are read only for invoiced sessions with a share not
+// billed by its number: the lines have no index by session, so they are read in one pass.
+std::optional<StoredSessions> ReadSessions(int64_t connection, const std::set<int64_t>& ids,
+                                           int64_t linesAfter)
+{
+    StoredSessions sessions;
+    if (ids.empty())
+        return sessions;
+    DBLib::Query query(
+        connection,
+        QStringLiteral("select sc.ID, sc.SessionID, sc.ClientID, sc.FeeCents, c.FirstName, "
+                       "c.LastName, s.Date, %1 as Invoiced, %2 as Empty, %3 as Bills, "
+                       "sc.InvoiceNumber from SessionClients sc join Sessions s on (s.ID = "
+                       "sc.SessionID) left join Clients c on (c.ID = sc.ClientID) where "
+                       "sc.SessionID in (select value from json_each(?)) order by sc.ID")
+            .arg(SessionInvoicedSql(QStringLiteral("s")), EmptySql(QStringLiteral("sc")),
+                 NumberBillsShareSql(QStringLiteral("sc"))),
+        {IdList(ids)});
+    while (query.Next()) {
+        StoredSession& session = sessions[query.Integer(QStringLiteral("SessionID"))];
+        session.date = query.Text(QStringLiteral("Date"));
+        session.invoiced = query.Integer(QStringLiteral("Invoiced")) != 0;
+        StoredShare share;
+        share.id = query.Integer(QStringLiteral("ID"));
+        share.clientId = query.Integer(QStringLiteral("ClientID"));
+        share.feeCents = query.Integer(QStringLiteral("FeeCents"));
+        share.client = Crypto::Decode(query.Text(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
+                       Crypto::Decode(query.Text(QStringLiteral("LastName")));
+        share.stored = query.Text(QStringLiteral("InvoiceNumber"));
+        if (query.Integer(QStringLiteral("Empty")) != 0) {
+            share.kind = StoredShare::Kind::Empty;
+        } else if (query.Integer(QStringLiteral("Bills")) != 0) {
+            share.kind = StoredShare::Kind::Bills;
+            share.number = query.Integer(QStringLiteral("InvoiceNumber"));
+        } else {
+            share.kind = StoredShare::Kind::Damaged;
+        }
+        session.shares.push_back(share);
+    }
+    if (!query.IsValid() || query.Failed())
+        return std::nullopt;
+
+    std::set<int64_t> withLines;
+    bool damaged = false;
+    for (const auto& [id, session] : sessions) {
+        const bool hasDamaged = session.Has(StoredShare::Kind::Damaged);
+        if (session.invoiced && (hasDamaged || session.Has(StoredShare::Kind::Empty))) {
+            withLines.insert(id);
+            damaged = damaged || hasDamaged;
+        }
+    }
+    if (withLines.empty())
+        return sessions;
+    DBLib::Query lines(connection,
+                       QStringLiteral("select d.SessionID, h.ClientID, d.InvoiceNumber from "
+                                      "InvoiceDetails d join InvoiceHeaders h on "
+                                      "(h.InvoiceNumber = d.InvoiceNumber) where d.InvoiceNumber "
+                                      "> ? and d.SessionID in (select value from json_each(?)) "
+                                      "order by d.InvoiceNumber desc"),
+                       {Value::Integer(damaged ? 0 : linesAfter), IdList(withLines)});
+    while (lines.Next())
+        sessions[lines.Integer(QStringLiteral("SessionID"))]
+            .invoicesOf[lines.Integer(QStringLiteral("ClientID"))]
+            .push_back(lines.Integer(QStringLiteral("InvoiceNumber")));
+    if (!lines.IsValid() || lines.Failed())
+        return std::nullopt;
+    return sessions;
+}
+
+// ---- the one judgement of a session's shares ----
+
+struct Judged {
+    int64_t number = 0; // the invoice a look leaves on the share; 0 for none
+    bool billed = false;
+};
+
+// What a look leaves of each share, in the session's order:
+// - a session not invoiced: every number cleared, every share billable;
+// - a number that bills its share is kept;
+// - a damaged number takes the newest invoice of the share's session and client, whenever that
+//   was printed, or none;
+// - an empty share takes the newest such invoice numbered after the mark and after every number
+//   that bills another share of the session as stored. A number a damaged share takes in the
+//   same look bounds nothing: it was not written by a print of this program, so it tells
+//   nothing of a reset;
+// - a session none of whose shares is then billed by a number is billed as a whole.
+std::vector<Judged> Judge(const StoredSession& session, std::optional<int64_t> mark)
+{
+    std::vector<Judged> judged(session.shares.size());
+    if (!session.invoiced)
+        return judged;
+    for (size_t i = 0; i < session.shares.size(); ++i) {
+        const StoredShare& share = session.shares[i];
+        switch (share.kind) {
+        case StoredShare::Kind::Bills:
+            judged[i].number = share.number;
+            break;
+        case StoredShare::Kind::Damaged:
+            judged[i].number = session.NewestAfter(share.clientId, 0);
+            break;
+        case StoredShare::Kind::Empty: {
+            int64_t floor = mark.value_or(0);
+            for (const StoredShare& other : session.shares)
+                if (other.id != share.id && other.kind == StoredShare::Kind::Bills)
+                    floor = std::max(floor, other.number);
+            judged[i].number = session.NewestAfter(share.clientId, floor);
+            break;
+        }
+        }
+    }
+    const bool wholly =
+        std::all_of(judged.begin(), judged.end(), [](const Judged& j) { return j.number <= 0; });
+    for (Judged& share : judged)
+        share.billed = wholly || share.number > 0;
+    return judged;
+}
+
+// ---- finding the sessions a look mends ----
+
+// A number not empty that bills nothing, as the index of the numbers finds it: outside the
+// stored invoices' numbers (a text sorts after every number), or held by two shares (another
+// client's invoice, or another session's).
+QString IndexedDamagedSql(const QString& share)
+{
     return QStringLiteral("(((%1.InvoiceNumber < 1 or %1.InvoiceNumber > %2) and %1.InvoiceNumber "
                           "<> '') or (%1.InvoiceNumber in (select InvoiceNumber from "
                           "SessionClients where InvoiceNumber is not null group by InvoiceNumber "
@@ -49,114 +230,167 @@ QString DamagedSql(const QString& share, bool everyShare)
         .arg(share, LargestInvoiceSql(), NumberBillsShareSql(share));
 }
 
-// The mark, when the file holds a readable one.
-std::optional<int64_t> Mark(int64_t connection)
+// Sorted pairs of two integer columns of a query.
+std::optional<std::vector<std::pair<int64_t, int64_t>>>
+SortedPairs(int64_t connection, const QString& sql, const QString& first, const QString& second)
 {
-    DBLib::Query row(connection, QStringLiteral("select ValueStr from Settings where KeyStr = ?"),
-                     {Value::Text(QString::fromLatin1(SeenKey))});
-    if (!row.Next())
-        return std::nullopt;
-    bool number = false;
-    const int64_t mark = row.Text(0).trimmed().toLongLong(&number);
-    if (!number || mark < 0)
-        return std::nullopt;
-    return mark;
-}
-
-using Taken = std::vector<std::pair<int64_t, int64_t>>; // share ID, invoice number
-
-// The pairs of a query of share IDs and invoice numbers.
-std::optional<Taken> Read(DBLib::Query& query)
-{
-    Taken taken;
+    DBLib::Query query(connection, sql);
+    const auto a = query.Find(first);
+    const auto b = query.Find(second);
+    std::vector<std::pair<int64_t, int64_t>> pairs;
     while (query.Next())
-        taken.emplace_back(query.Integer(0), query.Integer(1));
+        pairs.emplace_back(query.Integer(a), query.Integer(b));
     if (!query.IsValid() || query.Failed())
         return std::nullopt;
-    return taken;
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
 }
 
-// Each damaged share with the newest stored invoice that bills it, 0 where none does.
-std::optional<Taken> DamagedTaken(int64_t connection, bool everyShare)
+// The sessions of every share whose number is not empty and bills nothing, each share read.
+// The three tables are read whole, each in one pass, and matched here: checking each share's
+// number by the indexes costs several times as much in a practice of ten years.
+std::optional<std::set<int64_t>> EveryDamagedSession(int64_t connection)
 {
-    // Every line of the sessions concerned, read once: the lines have no index by session.
-    DBLib::Query query(
-        connection,
-        QStringLiteral("with damaged as materialized (select ID, SessionID, ClientID from "
-                       "SessionClients sc where %1), billed as materialized (select d.SessionID, "
-                       "h.ClientID, max(d.InvoiceNumber) as Number from InvoiceDetails d join "
-                       "InvoiceHeaders h on (h.InvoiceNumber = d.InvoiceNumber) where d.SessionID "
-                       "in (select SessionID from damaged) group by d.SessionID, h.ClientID) "
-                       "select damaged.ID, ifnull(billed.Number, 0) from damaged left join "
-                       "billed on (billed.SessionID = damaged.SessionID and billed.ClientID = "
-                       "damaged.ClientID)")
-            .arg(DamagedSql(QStringLiteral("sc"), everyShare)));
-    return Read(query);
-}
-
-// Each empty share of an invoiced session with the newest invoice after the mark and after the
-// newest that bills another share of its session by number.
-std::optional<Taken> EmptyTaken(int64_t connection, int64_t mark)
-{
-    DBLib::Query query(
-        connection,
-        QStringLiteral("select sc.ID, later.Number from (select d.SessionID, h.ClientID, "
-                       "max(d.InvoiceNumber) as Number from InvoiceDetails d join "
-                       "InvoiceHeaders h on (h.InvoiceNumber = d.InvoiceNumber) where "
-                       "d.InvoiceNumber > ? group by d.SessionID, h.ClientID) as later join "
-                       "SessionClients sc on (sc.SessionID = later.SessionID and sc.ClientID = "
-                       "later.ClientID) join Sessions s on (s.ID = sc.SessionID) where %1 and %2 "
-                       "and later.Number > coalesce((select max(o.InvoiceNumber) from "
-                       "SessionClients o where o.SessionID = sc.SessionID and o.ID <> sc.ID and "
-                       "%3), 0)")
-            .arg(EmptySql(QStringLiteral("sc")), SessionInvoicedSql(QStringLiteral("s")),
-                 NumberBillsShareSql(QStringLiteral("o"))),
-        {Value::Integer(mark)});
-    return Read(query);
-}
-
-bool Write(int64_t connection, const Taken& taken)
-{
-    for (const auto& [share, number] : taken)
-        if (!DBLib::ExecSilently(
-                connection,
-                QStringLiteral("update SessionClients set InvoiceNumber = ? "
-                               "where ID = ?"),
-                {number > 0 ? Value::Integer(number) : Value::Null(), Value::Integer(share)}))
-            return false;
-    return true;
-}
-
-bool Exec(int64_t connection, const DBLib::Statement& statement)
-{
-    return DBLib::ExecSilently(connection, statement.sql, statement.params);
-}
-
-// Whether a look would change anything, read without a transaction of its own; nothing on a
-// failure.
-std::optional<bool> MendsSomething(int64_t connection)
-{
-    if (lookAtEveryShare)
-        return true;
-    const std::optional<int64_t> mark = Mark(connection);
-    DBLib::Query look(connection,
-                      QStringLiteral("select %1, exists (select 1 from SessionClients sc where "
-                                     "%2)")
-                          .arg(LargestInvoiceSql(), DamagedSql(QStringLiteral("sc"), false)));
-    if (!look.Next())
+    const auto clientOf =
+        SortedPairs(connection,
+                    QStringLiteral("select InvoiceNumber, ClientID from InvoiceHeaders where "
+                                   "typeof(InvoiceNumber) = 'integer'"),
+                    QStringLiteral("InvoiceNumber"), QStringLiteral("ClientID"));
+    const auto lines =
+        clientOf ? SortedPairs(connection,
+                               QStringLiteral("select InvoiceNumber, SessionID "
+                                              "from InvoiceDetails where "
+                                              "typeof(InvoiceNumber) = 'integer'"),
+                               QStringLiteral("InvoiceNumber"), QStringLiteral("SessionID"))
+                 : std::nullopt;
+    if (!lines)
         return std::nullopt;
-    return !mark || *mark != look.Integer(0) || look.Integer(1) != 0;
+    DBLib::Query shares(connection,
+                        QStringLiteral("select SessionID, ClientID, InvoiceNumber, "
+                                       "typeof(InvoiceNumber) = 'integer' as Whole from "
+                                       "SessionClients not indexed where not %1")
+                            .arg(EmptySql(QStringLiteral("SessionClients"))));
+    const auto session = shares.Find(QStringLiteral("SessionID"));
+    const auto client = shares.Find(QStringLiteral("ClientID"));
+    const auto number = shares.Find(QStringLiteral("InvoiceNumber"));
+    const auto whole = shares.Find(QStringLiteral("Whole"));
+    std::set<int64_t> damaged;
+    while (shares.Next()) {
+        const int64_t n = shares.Integer(number);
+        const auto header =
+            std::lower_bound(clientOf->begin(), clientOf->end(), std::make_pair(n, INT64_MIN));
+        const bool bills = shares.Integer(whole) != 0 && header != clientOf->end() &&
+                           header->first == n && header->second == shares.Integer(client) &&
+                           std::binary_search(lines->begin(), lines->end(),
+                                              std::make_pair(n, shares.Integer(session)));
+        if (!bills)
+            damaged.insert(shares.Integer(session));
+    }
+    if (!shares.IsValid() || shares.Failed())
+        return std::nullopt;
+    return damaged;
+}
+
+// The invoiced sessions with an empty share and a line of its client numbered after the floor.
+std::optional<std::set<int64_t>> SessionsWithEmptySharesBilledAfter(int64_t connection,
+                                                                    int64_t floor)
+{
+    return DBLib::IdSet(
+        connection,
+        QStringLiteral("select distinct sc.SessionID from (select d.SessionID, h.ClientID from "
+                       "InvoiceDetails d join InvoiceHeaders h on (h.InvoiceNumber = "
+                       "d.InvoiceNumber) where d.InvoiceNumber > ?) as later join SessionClients "
+                       "sc on (sc.SessionID = later.SessionID and sc.ClientID = later.ClientID) "
+                       "join Sessions s on (s.ID = sc.SessionID) where %1 and %2")
+            .arg(EmptySql(QStringLiteral("sc")), SessionInvoicedSql(QStringLiteral("s"))),
+        {Value::Integer(floor)});
+}
+
+// What a look has to go by: the mark, and the sessions with a damaged number.
+struct Look {
+    std::optional<int64_t> mark;
+    bool markBehind = true; // no mark, or one short of the largest stored invoice
+    std::set<int64_t> damaged;
+
+    bool MendsSomething() const { return markBehind || !damaged.empty(); }
+};
+
+std::optional<Look> Read(int64_t connection, Reading reading)
+{
+    Look look;
+    look.mark = Mark(connection);
+    if (look.mark) {
+        const int64_t largest = DBLib::GetDBInteger(
+            connection, QStringLiteral("select %1").arg(LargestInvoiceSql()), -1);
+        if (largest < 0)
+            return std::nullopt;
+        look.markBehind = *look.mark != largest;
+    }
+    // Without the mark the index cannot be trusted to find every damaged number.
+    if (reading == Reading::EveryShare || !look.mark) {
+        std::optional<std::set<int64_t>> damaged = EveryDamagedSession(connection);
+        if (!damaged)
+            return std::nullopt;
+        look.damaged = std::move(*damaged);
+    } else {
+        std::optional<std::set<int64_t>> damaged = DBLib::IdSet(
+            connection, QStringLiteral("select distinct SessionID from SessionClients sc where %1")
+                            .arg(IndexedDamagedSql(QStringLiteral("sc"))));
+        if (!damaged)
+            return std::nullopt;
+        look.damaged = std::move(*damaged);
+    }
+    return look;
+}
+
+bool Write(int64_t connection, const Look& look)
+{
+    // From the sessions not invoiced: few, each found by its shares' index.
+    if (!DBLib::ExecSilently(
+            connection,
+            QStringLiteral("update SessionClients set InvoiceNumber = NULL where SessionID in "
+                           "(select ID from Sessions where trim(coalesce(InvoiceDate, '')) = "
+                           "'') and InvoiceNumber is not NULL")))
+        return false;
+    std::optional<std::set<int64_t>> concerned =
+        SessionsWithEmptySharesBilledAfter(connection, look.mark.value_or(0));
+    if (!concerned)
+        return false;
+    concerned->insert(look.damaged.begin(), look.damaged.end());
+    const std::optional<StoredSessions> sessions =
+        ReadSessions(connection, *concerned, look.mark.value_or(0));
+    if (!sessions)
+        return false;
+    for (const auto& [id, session] : *sessions) {
+        const std::vector<Judged> judged = Judge(session, look.mark);
+        for (size_t i = 0; i < judged.size(); ++i) {
+            const StoredShare& share = session.shares[i];
+            if (!session.invoiced || share.kind == StoredShare::Kind::Bills ||
+                (share.kind == StoredShare::Kind::Empty && judged[i].number <= 0))
+                continue;
+            const Value number =
+                judged[i].number > 0 ? Value::Integer(judged[i].number) : Value::Null();
+            if (!DBLib::ExecSilently(
+                    connection,
+                    QStringLiteral("update SessionClients set InvoiceNumber = ? where ID = ?"),
+                    {number, Value::Integer(share.id)}))
+                return false;
+        }
+    }
+    const DBLib::Statement seen = RecordSeen();
+    return DBLib::ExecSilently(connection, seen.sql, seen.params);
 }
 
 } // namespace
 
 QString NumberBillsShareSql(const QString& share)
 {
-    // By the invoice-line index: the lines of one invoice, then its header.
-    return QStringLiteral("exists (select 1 from InvoiceDetails bd join InvoiceHeaders bh on "
-                          "(bh.InvoiceNumber = bd.InvoiceNumber) where bd.InvoiceNumber = "
-                          "%1.InvoiceNumber and bd.SessionID = %1.SessionID and bh.ClientID = "
-                          "%1.ClientID)")
+    // By the invoice-line index: the lines of one invoice, then its header. Only a whole number
+    // names an invoice, as the look reads them.
+    return QStringLiteral("(typeof(%1.InvoiceNumber) = 'integer' and exists (select 1 from "
+                          "InvoiceDetails bd join InvoiceHeaders bh on (bh.InvoiceNumber = "
+                          "bd.InvoiceNumber) where bd.InvoiceNumber = %1.InvoiceNumber and "
+                          "bd.SessionID = %1.SessionID and bh.ClientID = %1.ClientID))")
         .arg(share);
 }
 
@@ -183,136 +417,52 @@ DBLib::Statement RecordSeen()
             {Value::Text(QString::fromLatin1(SeenKey))}};
 }
 
-bool TakeNumbersOfOtherPrints(int64_t connection)
+bool Mend(int64_t connection, Reading reading)
 {
-    const std::optional<int64_t> mark = Mark(connection);
-    // Without the mark the index cannot be trusted to find every damaged number.
-    const bool everyShare = lookAtEveryShare || !mark;
-    // From the sessions not invoiced: few, each found by its shares' index.
-    if (!DBLib::ExecSilently(
-            connection,
-            QStringLiteral("update SessionClients set InvoiceNumber = NULL where SessionID in "
-                           "(select ID from Sessions where trim(coalesce(InvoiceDate, '')) = "
-                           "'') and InvoiceNumber is not NULL")))
-        return false;
-    // The damaged ones first: a number they take bounds the empty shares of their session.
-    const std::optional<Taken> damaged = DamagedTaken(connection, everyShare);
-    if (!damaged || !Write(connection, *damaged))
-        return false;
-    const std::optional<Taken> empty = EmptyTaken(connection, mark.value_or(0));
-    return empty && Write(connection, *empty) && Exec(connection, RecordSeen());
+    const std::optional<Look> look = Read(connection, reading);
+    return look && (!look->MendsSomething() || Write(connection, *look));
 }
 
-bool Reconcile(int64_t connection)
+bool TakeNumbersOfOtherPrints(int64_t connection)
 {
-    const std::optional<bool> mends = MendsSomething(connection);
-    if (!mends)
+    const std::optional<Look> look = Read(connection, Reading::ByTheIndex);
+    return look && Write(connection, *look);
+}
+
+bool Reconcile(int64_t connection, Reading reading)
+{
+    const std::optional<Look> look = Read(connection, reading);
+    if (!look)
         return false;
-    if (!*mends)
+    if (!look->MendsSomething())
         return true;
     // Immediate: what is read and written back has no other writer in between.
     if (!DBLib::ExecSilently(connection, QStringLiteral("begin immediate transaction")))
         return false;
-    if (TakeNumbersOfOtherPrints(connection) &&
-        DBLib::ExecSilently(connection, QStringLiteral("commit transaction"))) {
-        lookAtEveryShare = false;
+    if (Mend(connection, reading) &&
+        DBLib::ExecSilently(connection, QStringLiteral("commit transaction")))
         return true;
-    }
     DBLib::ExecSilently(connection, QStringLiteral("rollback transaction"));
     return false;
 }
 
-void LookAtEveryShare()
-{
-    lookAtEveryShare = true;
-}
-
 std::optional<std::vector<Share>> SharesOf(int64_t connection, int64_t sessionId)
 {
-    struct Stored {
-        Share share;
-        bool empty = false;
-        bool billsByNumber = false;
-    };
-    DBLib::Query query(
-        connection,
-        QStringLiteral("select sc.ClientID, sc.FeeCents, c.FirstName, c.LastName, %1 as "
-                       "Invoiced, %2 as Empty, %3 as Bills, sc.InvoiceNumber from "
-                       "SessionClients sc join Sessions s on (s.ID = sc.SessionID) left join "
-                       "Clients c on (c.ID = sc.ClientID) where sc.SessionID = ? order by sc.ID")
-            .arg(SessionInvoicedSql(QStringLiteral("s")), EmptySql(QStringLiteral("sc")),
-                 NumberBillsShareSql(QStringLiteral("sc"))),
-        {Value::Integer(sessionId)});
-    std::vector<Stored> stored;
-    bool invoiced = false;
-    bool damaged = false;
-    bool empty = false;
-    while (query.Next()) {
-        invoiced = query.Integer("Invoiced") != 0;
-        Stored share{{query.Integer("ClientID"),
-                      Crypto::Decode(query.Text("FirstName")) + QLatin1Char(' ') +
-                          Crypto::Decode(query.Text("LastName")),
-                      query.Integer("FeeCents"), false, 0},
-                     query.Integer("Empty") != 0,
-                     query.Integer("Bills") != 0};
-        if (share.billsByNumber)
-            share.share.invoiceNumber = query.Integer("InvoiceNumber");
-        damaged = damaged || (!share.empty && !share.billsByNumber);
-        empty = empty || share.empty;
-        stored.push_back(share);
-    }
-    if (!query.IsValid() || query.Failed())
+    const std::optional<int64_t> mark = Mark(connection);
+    const std::optional<StoredSessions> sessions =
+        ReadSessions(connection, {sessionId}, mark.value_or(0));
+    if (!sessions)
         return std::nullopt;
     std::vector<Share> shares;
-    if (!invoiced) {
-        for (const Stored& share : stored)
-            shares.push_back(share.share);
+    const auto found = sessions->find(sessionId);
+    if (found == sessions->end())
         return shares;
-    }
-
-    // As a look would leave them: the invoices of the session's lines (all of them only for a
-    // damaged number, else those after the mark, found by the index) by client, newest first.
-    const int64_t mark = Mark(connection).value_or(0);
-    std::map<int64_t, std::vector<int64_t>> invoicesOf;
-    if (damaged || empty) {
-        DBLib::Query lines(connection,
-                           QStringLiteral("select h.ClientID, d.InvoiceNumber from InvoiceDetails "
-                                          "d join InvoiceHeaders h on (h.InvoiceNumber = "
-                                          "d.InvoiceNumber) where d.InvoiceNumber > ? and "
-                                          "d.SessionID = ? order by d.InvoiceNumber desc"),
-                           {Value::Integer(damaged ? 0 : mark), Value::Integer(sessionId)});
-        while (lines.Next())
-            invoicesOf[lines.Integer(0)].push_back(lines.Integer(1));
-        if (!lines.IsValid() || lines.Failed())
-            return std::nullopt;
-    }
-    const auto newestAfter = [&invoicesOf](int64_t client, int64_t floor) -> int64_t {
-        const auto found = invoicesOf.find(client);
-        if (found == invoicesOf.end() || found->second.empty() || found->second.front() <= floor)
-            return 0;
-        return found->second.front();
-    };
-    for (Stored& share : stored)
-        if (!share.empty && !share.billsByNumber)
-            share.share.invoiceNumber = newestAfter(share.share.clientId, 0);
-    std::vector<int64_t> taken;
-    for (const Stored& share : stored) {
-        int64_t number = share.share.invoiceNumber;
-        if (share.empty) {
-            int64_t floor = mark;
-            for (const Stored& other : stored)
-                if (&other != &share)
-                    floor = std::max(floor, other.share.invoiceNumber);
-            number = newestAfter(share.share.clientId, floor);
-        }
-        taken.push_back(number);
-    }
-    const bool wholly = std::all_of(taken.begin(), taken.end(), [](int64_t n) { return n <= 0; });
-    for (size_t i = 0; i < stored.size(); ++i) {
-        Share share = stored[i].share;
-        share.invoiceNumber = taken[i];
-        share.billed = wholly || taken[i] > 0;
-        shares.push_back(share);
+    const StoredSession& session = found->second;
+    const std::vector<Judged> judged = Judge(session, mark);
+    for (size_t i = 0; i < judged.size(); ++i) {
+        const StoredShare& share = session.shares[i];
+        shares.push_back(
+            {share.clientId, share.client, share.feeCents, judged[i].billed, judged[i].number});
     }
     return shares;
 }
@@ -336,44 +486,52 @@ std::optional<std::set<int64_t>> SessionsWithOpenShares(int64_t connection, cons
                         {Value::Text(before)});
 }
 
-std::optional<std::vector<DamagedShare>> DamagedShares(int64_t connection)
+std::optional<std::vector<StrayShare>> StrayShares(int64_t connection)
 {
-    DBLib::Query query(
-        connection,
-        QStringLiteral("select sc.SessionID, sc.ClientID, s.Date, c.FirstName, c.LastName, "
-                       "sc.InvoiceNumber, %1 as Invoiced, exists (select 1 from SessionClients o "
-                       "where o.SessionID = sc.SessionID and o.ID <> sc.ID and %2) as Others "
-                       "from SessionClients sc join Sessions s on (s.ID = sc.SessionID) left join "
-                       "Clients c on (c.ID = sc.ClientID) where %3 order by s.Date, sc.ID")
-            .arg(SessionInvoicedSql(QStringLiteral("s")), NumberBillsShareSql(QStringLiteral("o")),
-                 DamagedSql(QStringLiteral("sc"), true)));
-    std::vector<DamagedShare> shares;
-    std::vector<std::pair<int64_t, int64_t>> sessionAndClient;
-    std::vector<bool> othersBilled;
-    while (query.Next()) {
-        shares.push_back({query.Text("Date"),
-                          Crypto::Decode(query.Text("FirstName")) + QLatin1Char(' ') +
-                              Crypto::Decode(query.Text("LastName")),
-                          query.Text("InvoiceNumber"), 0, false});
-        sessionAndClient.emplace_back(query.Integer("SessionID"), query.Integer("ClientID"));
-        othersBilled.push_back(query.Integer("Invoiced") != 0 && query.Integer("Others") != 0);
-    }
-    if (!query.IsValid() || query.Failed())
+    // Every share with a damaged number, and every empty share of an invoiced session that a
+    // stored invoice holds: judged as the next look judges them.
+    std::optional<std::set<int64_t>> concerned = EveryDamagedSession(connection);
+    const std::optional<std::set<int64_t>> emptyHeld =
+        concerned ? SessionsWithEmptySharesBilledAfter(connection, 0) : std::nullopt;
+    if (!emptyHeld)
         return std::nullopt;
-    for (size_t i = 0; i < shares.size(); ++i) {
-        shares[i].billedBy = DBLib::GetDBInteger(
-            connection,
-            QStringLiteral("select ifnull(max(d.InvoiceNumber), 0) from InvoiceDetails d join "
-                           "InvoiceHeaders h on (h.InvoiceNumber = d.InvoiceNumber) where "
-                           "d.SessionID = ? and h.ClientID = ?"),
-            0,
-            {Value::Integer(sessionAndClient[i].first),
-             Value::Integer(sessionAndClient[i].second)});
-        if (shares[i].billedBy < 0)
-            return std::nullopt;
-        shares[i].open = shares[i].billedBy == 0 && othersBilled[i];
+    concerned->insert(emptyHeld->begin(), emptyHeld->end());
+    const std::optional<int64_t> mark = Mark(connection);
+    const std::optional<StoredSessions> sessions = ReadSessions(connection, *concerned, 0);
+    if (!sessions)
+        return std::nullopt;
+
+    std::vector<StrayShare> stray;
+    for (const auto& [id, session] : *sessions) {
+        const std::vector<Judged> judged = Judge(session, mark);
+        for (size_t i = 0; i < judged.size(); ++i) {
+            const StoredShare& share = session.shares[i];
+            StrayShare line{session.date, share.client, share.stored, StrayShare::Next::Billed,
+                            judged[i].number};
+            if (share.kind == StoredShare::Kind::Damaged) {
+                if (!session.invoiced)
+                    line.next = StrayShare::Next::SessionNotInvoiced;
+                else if (judged[i].number > 0)
+                    line.next = StrayShare::Next::TakesInvoice;
+                else
+                    line.next =
+                        judged[i].billed ? StrayShare::Next::Billed : StrayShare::Next::Prepared;
+            } else if (share.kind == StoredShare::Kind::Empty && session.invoiced &&
+                       !judged[i].billed) {
+                line.invoice = session.NewestAfter(share.clientId, 0);
+                if (line.invoice <= 0)
+                    continue;
+                line.next = StrayShare::Next::PreparedAgain;
+            } else {
+                continue;
+            }
+            stray.push_back(line);
+        }
     }
-    return shares;
+    std::stable_sort(stray.begin(), stray.end(), [](const StrayShare& a, const StrayShare& b) {
+        return a.sessionDate < b.sessionDate;
+    });
+    return stray;
 }
 
 } // namespace BilledShares

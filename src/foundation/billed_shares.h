@@ -14,25 +14,34 @@
 //   whole, as files from before the shares' numbers hold their invoiced sessions.
 //
 // When this program looks (Reconcile: at the start, before a preparation, before archiving's
-// question, and inside the print), it mends the numbers:
+// question, and inside the print and the reset), it mends the numbers:
 // - the numbers of sessions not invoiced are cleared;
-// - a damaged number takes the newest stored invoice that bills its share, whenever that was
-//   printed, so the share is not billed twice; where none bills it, it is cleared;
-// - an empty share of an invoiced session takes the newest invoice that bills it, numbered after
-//   the mark (the largest invoice number this program has seen, a Settings row) and after the
-//   newest invoice that bills another share of its session by number. A reset clears the
-//   numbers and the print after it numbers the shares it bills, so an invoice printed before the
-//   session's last reset never bills an empty share again. Without the mark (a program that
-//   rewrites the Settings rows it knows, a backup restored from before, a file this program
-//   never opened) the second bound alone holds; the first look writes the mark.
-// A look writes only when it changes something; the boxes that only tell (the session form, its
-// refusals and its reset question) read the shares as a look would leave them, with SharesOf.
+// - a damaged number takes the newest stored invoice of its share's session and client, whenever
+//   that was printed, or is cleared where none has the share. Even where the session was reset
+//   after that invoice: the file holds the same rows where the share was billed again after the
+//   reset, and billing a share twice is the worse mistake;
+// - an empty share of an invoiced session takes the newest such invoice numbered after the mark
+//   (the largest invoice number this program has seen, a Settings row) and after every number
+//   that bills another share of its session as the file holds it. A reset clears the numbers and
+//   the print after it numbers the shares it bills, so an invoice printed before the session's
+//   last reset never bills an empty share again, while one another program printed since this
+//   program last looked always bills its share, whatever number a damaged share of the session
+//   takes in the same look. A mark that is no number or lies above the largest stored invoice
+//   counts as none (a program that rewrites the Settings rows it knows, a backup restored from
+//   before, a file this program never opened, a hand edit): the second bound alone holds, and
+//   the look writes the mark.
+// Every reader judges a share as that look would leave it, so the form, the refusals, archiving's
+// count, Check DB and the next preparation give one answer. A look writes only when it changes
+// something; the boxes that only tell (the session form, its refusals and its reset question)
+// read the shares with SharesOf and write nothing.
 //
-// A look finds damaged numbers by the index of the numbers: those outside the stored invoices'
-// numbers, and those two shares hold (another client's invoice, another session's). One that
-// names an invoice no share holds (of a session archived since) is mended by the first look, and
-// by the look after Check DB found one (LookAtEveryShare). The preparation, after its look,
-// finds its shares by the same index: the empty ones and those outside the invoices' numbers.
+// How a look finds damaged numbers: the looks before a preparation and before archiving's
+// question read every share (Reading::EveryShare), so that the shares the preparation and the
+// count then find by the index of the numbers (the empty ones and those outside the invoices'
+// numbers) are every open one. The other looks (at the start, inside the print and the reset) go
+// by that index: numbers outside the stored invoices' numbers, and those two shares hold
+// (another client's invoice, another session's); without a readable mark they too read every
+// share. Check DB reads every share.
 
 #include "foundation/lib_db.h"
 
@@ -58,16 +67,20 @@ QString NumberBillsShareSql(const QString& share);
 // stored invoice has. Every share a look leaves open is one of them.
 QString MayBeOpenSql(const QString& share);
 
+// How a look finds damaged numbers: by the index of the numbers, or by reading every share.
+enum class Reading { ByTheIndex, EveryShare };
+
 // Brings the shares' numbers up to date in the caller's transaction, which holds the write lock,
-// and keeps the largest invoice number as seen. False on a failure (the engine's message in
-// DBLib::EngineError), which the caller rolls back.
+// and keeps the largest invoice number as seen; writes nothing when nothing is to be mended (the
+// reset's, which clears its own session's numbers itself). False on a failure (the engine's
+// message in DBLib::EngineError), which the caller rolls back.
+bool Mend(int64_t connection, Reading reading = Reading::ByTheIndex);
+// As Mend, and clears the numbers of every session not invoiced whatever else the look finds:
+// the print's, which numbers a share it bills only where no number of it bills it already.
 bool TakeNumbersOfOtherPrints(int64_t connection);
 // Looks without writing; when a number is to be mended, mends them in a transaction of its own.
 // False, with nothing changed, on a failure.
-bool Reconcile(int64_t connection);
-// The next look reads every share's number, not only those the index finds: Check DB found a
-// damaged one inside the stored invoices' numbers.
-void LookAtEveryShare();
+bool Reconcile(int64_t connection, Reading reading = Reading::ByTheIndex);
 // Keeps the largest invoice number stored as seen: the last statement of a print, whose own
 // invoices bill their shares by number.
 DBLib::Statement RecordSeen();
@@ -92,15 +105,23 @@ bool PartlyBilled(const std::vector<Share>& shares);
 // cannot be read.
 std::optional<std::set<int64_t>> SessionsWithOpenShares(int64_t connection, const QString& before);
 
-// A share whose number names no stored invoice billing it, and what a look does with it.
-struct DamagedShare {
+// A share whose number bills nothing, or an empty share of an invoiced session that a stored
+// invoice has and the next preparation bills again, with what the next look and preparation do.
+struct StrayShare {
+    enum class Next {
+        TakesInvoice,       // takes the invoice's number and is not billed again
+        Billed,             // none has it: it counts as invoiced with its session
+        Prepared,           // none has it: the next preparation bills it
+        SessionNotInvoiced, // the next preparation bills it with its session
+        PreparedAgain,      // empty, yet the invoice has it: the next preparation bills it again
+    };
     QString sessionDate;
-    QString client;       // "First Last", decoded
-    QString number;       // as stored
-    int64_t billedBy = 0; // the invoice whose number it takes; 0: none bills it
-    bool open = false;    // none bills it and another share of its session is billed
+    QString client; // "First Last", decoded
+    QString number; // as stored; empty for none
+    Next next = Next::Billed;
+    int64_t invoice = 0; // the invoice it takes (TakesInvoice) or that has it (PreparedAgain)
 };
-// Every such share, by session date; nothing when they cannot be read.
-std::optional<std::vector<DamagedShare>> DamagedShares(int64_t connection);
+// Every such share, every share read, by session date; nothing when they cannot be read.
+std::optional<std::vector<StrayShare>> StrayShares(int64_t connection);
 
 } // namespace BilledShares

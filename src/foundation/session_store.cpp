@@ -400,8 +400,9 @@ bool ClearInvoiceDate(int64_t id)
         return false;
     // Every share of the session is billable again, with the session or not at all. The look
     // first moves the mark past every invoice printed so far: none of them bills a share of
-    // this session again, whoever prints it next.
-    if (work.Begin() && BilledShares::TakeNumbersOfOtherPrints(work.Connection()) &&
+    // this session again, whoever prints it next. It writes only when another program printed
+    // since, or a number is damaged: the session's own numbers are cleared below.
+    if (work.Begin() && BilledShares::Mend(work.Connection()) &&
         work.Exec(QStringLiteral("update Sessions set InvoiceDate = '' where ID = ?"),
                   {Value::Integer(id)}) > 0 &&
         work.Exec(QStringLiteral("update SessionClients set InvoiceNumber = NULL where "

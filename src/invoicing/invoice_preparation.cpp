@@ -225,8 +225,9 @@ PrepareResult Prepare(const QString& cutoff, int64_t currencyId)
         return PrepareResult::Stopped;
 
     // A share another program printed since this one last looked is billed: it takes its
-    // invoice's number before anything is read.
-    if (!BilledShares::Reconcile(DBLib::MainConnection)) {
+    // invoice's number before anything is read. Every share is read, so that a damaged number
+    // the index cannot find leaves no share that the form calls open out of the preparation.
+    if (!BilledShares::Reconcile(DBLib::MainConnection, BilledShares::Reading::EveryShare)) {
         ReportFailure(T("Invoicing", "LoadFailed"), DBLib::EngineError(DBLib::MainConnection),
                       "LoadTempTables");
         return PrepareResult::Stopped;

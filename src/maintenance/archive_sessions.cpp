@@ -184,9 +184,10 @@ int64_t CountNotWhollyInvoiced(const std::vector<SessionRecord>& list, const QDa
     DBLib::UnitOfWork work({QStringLiteral("Archiving"), QStringLiteral("LoadRecords")});
     if (!work.Open())
         return -1;
-    // A share another program printed since this one last looked counts as billed.
+    // A share another program printed since this one last looked counts as billed, and one
+    // whose damaged number the index cannot find counts as the form shows it.
     std::optional<std::set<int64_t>> open;
-    if (BilledShares::Reconcile(work.Connection()))
+    if (BilledShares::Reconcile(work.Connection(), BilledShares::Reading::EveryShare))
         open = BilledShares::SessionsWithOpenShares(work.Connection(), DateText(cutOff));
     if (!open) {
         work.Report(Languages::Language("Archiving", "ErrorLSessions"),

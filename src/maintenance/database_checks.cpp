@@ -20,37 +20,45 @@ std::optional<QString> IntegrityCheck()
     return std::nullopt;
 }
 
-std::optional<std::vector<BilledShares::DamagedShare>> StrayShareNumbers()
+std::optional<std::vector<BilledShares::StrayShare>> StrayShareNumbers()
 {
     DBLib::UnitOfWork work({QStringLiteral("DatabaseInfo"), QStringLiteral("CheckDatabase")});
     if (!work.Open())
         return std::nullopt;
-    std::optional<std::vector<BilledShares::DamagedShare>> shares =
-        BilledShares::DamagedShares(work.Connection());
-    if (!shares) {
+    std::optional<std::vector<BilledShares::StrayShare>> shares =
+        BilledShares::StrayShares(work.Connection());
+    if (!shares)
         work.Report(Languages::Language("Shared", "QueryError"),
                     DBLib::EngineError(work.Connection()));
-        return std::nullopt;
-    }
-    // The index of the numbers finds not every one of them: the next look reads every share.
-    if (!shares->empty())
-        BilledShares::LookAtEveryShare();
     return shares;
 }
 
-QString StrayShareNumbersText(const std::vector<BilledShares::DamagedShare>& shares)
+QString StrayShareNumbersText(const std::vector<BilledShares::StrayShare>& shares)
 {
+    using Next = BilledShares::StrayShare::Next;
     QStringList lines;
-    for (const BilledShares::DamagedShare& share : shares) {
-        const QString line = share.sessionDate + QStringLiteral(", ") + share.client +
-                             QStringLiteral(": ") + share.number;
-        if (share.billedBy > 0)
-            lines << Languages::Language("Database", "StrayShareBilledBy")
-                         .arg(line, QString::number(share.billedBy));
-        else
-            lines << Languages::Language("Database",
-                                         share.open ? "StrayShareOpen" : "StrayShareWhole")
-                         .arg(line);
+    for (const BilledShares::StrayShare& share : shares) {
+        QString line = share.sessionDate + QStringLiteral(", ") + share.client;
+        if (!share.number.isEmpty())
+            line += QStringLiteral(": ") + share.number;
+        const QString invoice = QString::number(share.invoice);
+        switch (share.next) {
+        case Next::TakesInvoice:
+            lines << Languages::Language("Database", "StrayShareBilledBy").arg(line, invoice);
+            break;
+        case Next::Billed:
+            lines << Languages::Language("Database", "StrayShareWhole").arg(line);
+            break;
+        case Next::Prepared:
+            lines << Languages::Language("Database", "StrayShareOpen").arg(line);
+            break;
+        case Next::SessionNotInvoiced:
+            lines << Languages::Language("Database", "StrayShareNotInvoiced").arg(line);
+            break;
+        case Next::PreparedAgain:
+            lines << Languages::Language("Database", "StrayShareBilledAgain").arg(line, invoice);
+            break;
+        }
     }
     return Languages::Language("Database", "StrayShareNumbers").arg(Languages::NamedInABox(lines));
 }

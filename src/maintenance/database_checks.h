@@ -16,12 +16,13 @@ namespace DatabaseInfo {
 std::optional<QString> IntegrityCheck();
 
 // Every client's share whose invoice number names no stored invoice of its session and client,
-// in date order, with what the next look does with it (BilledShares); nothing after a reported
-// failure.
-std::optional<std::vector<BilledShares::DamagedShare>> StrayShareNumbers();
+// and every empty share that a stored invoice has and the next preparation bills again, in date
+// order, with what the next look and preparation do with it (BilledShares); nothing after a
+// reported failure.
+std::optional<std::vector<BilledShares::StrayShare>> StrayShareNumbers();
 
 // The box that names them (the first few, then how many more).
-QString StrayShareNumbersText(const std::vector<BilledShares::DamagedShare>& shares);
+QString StrayShareNumbersText(const std::vector<BilledShares::StrayShare>& shares);
 
 enum class RepairOutcome {
     Rebuilt,       // the rebuilt file is in place: whole, sound, every row of every table kept

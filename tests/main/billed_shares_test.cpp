@@ -5,6 +5,7 @@
 
 #include "foundation/billed_shares.h"
 #include "foundation/unwritten_invoices.h"
+#include "maintenance/form_database.h"
 #include "support/before_statement.h"
 
 #include <QDateEdit>
@@ -15,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 
 namespace MainWindowTesting {
@@ -430,6 +432,243 @@ TEST_F(ResetThenPartlyPrintedTest, WithoutAMark)
                     .arg(QLatin1String(BilledShares::SeenKey)));
     ExpectBenOpenAndBilledOnce();
 }
+
+// Whatever a share's number holds, the form, Check DB, archiving's question and the next
+// preparation give one answer: what the form and the check call open, the count counts and the
+// preparation takes; what they call billed, none of them bills again.
+class OneAnswerTest;
+struct OneAnswerCase {
+    const char* name;
+    std::function<void(OneAnswerTest&)> damage;
+    QString invoiceDate;    // as the form shows it
+    QStringList checkLines; // of Check DB's box, in English; none: no box
+    bool countedOpen;       // by archiving's question as not wholly invoiced
+    QString prepared;       // the clients the next preparation takes, by ID
+};
+
+class OneAnswerTest : public BilledSharesTest, public ::testing::WithParamInterface<OneAnswerCase> {
+public:
+    using BilledSharesTest::PrintAnnaAlone;
+    using BilledSharesTest::PrintedElsewhere;
+    using BilledSharesTest::SetShareNumber;
+    int64_t Anna() const { return anna; }
+    int64_t Ben() const { return ben; }
+
+    // Both shares printed by this program: Anna's on 1, Ben's on 2.
+    void PrintBoth()
+    {
+        Prepare();
+        Print();
+        ASSERT_EQ(ShareInvoice(ben), "2");
+    }
+    // An earlier session of Anna's, invoiced on the given number, which the mark has seen: a
+    // number below it lies inside the stored invoices' numbers.
+    void AnotherInvoicedSession(int64_t number)
+    {
+        const int64_t earlier = Seed::Session("2024-02-01", 600, 650, type)
+                                    .Client(anna, 9000, number)
+                                    .Therapist(tom)
+                                    .Invoiced("2024-02-10")
+                                    .Add();
+        Seed::Invoice(number, anna)
+            .Detail(earlier, QStringLiteral("2024-02-01"), type, QStringLiteral("Individual"), 50,
+                    9000)
+            .Add();
+        SetMark(QString::number(number));
+    }
+    void SetMark(const QString& mark)
+    {
+        ExecTestSQL(QStringLiteral("update Settings set ValueStr = '%1' where KeyStr = '%2'")
+                        .arg(mark, QLatin1String(BilledShares::SeenKey)));
+    }
+    void ResetTheSession() { ResetFromTheList(Platform::Answer::Yes); }
+
+protected:
+    // As the form shows the session, read again from the file.
+    QString FormInvoiceDate()
+    {
+        Find<QTabWidget>("MainPanel")->setCurrentIndex(0);
+        Main::RefreshSessions();
+        Main::DisplayRecord();
+        Process();
+        return Find<QLineEdit>("InvoiceDateField")->text();
+    }
+    // The lines of Check DB's box for shares; none without a box.
+    QStringList CheckLines()
+    {
+        desktop->boxes.clear();
+        DatabaseInfo::OpenForm_Database();
+        TestSupport::WindowDriver database{desktop};
+        if (database.AttachWindow(Windows::Database) == nullptr)
+            return {QStringLiteral("no database window")};
+        database.Click("CheckDBButton");
+        database.Close();
+        Process();
+        if (desktop->boxes.empty())
+            return {};
+        const QString intro = Languages::Language("Database", "StrayShareNumbers").arg(QString());
+        QString text = desktop->boxes.front().text;
+        if (!text.startsWith(intro))
+            return {text};
+        return text.mid(intro.size()).split(QStringLiteral("\r\n"));
+    }
+    // Whether archiving's question, a year on, counts a session as not wholly invoiced.
+    bool CountedOpenByArchiving()
+    {
+        // The main window's menu refuses while another window is open.
+        invoicing.Close();
+        Process();
+        const QDateTime clock = desktop->clock;
+        MoveClockTo(QDate(2025, 4, 1));
+        TestSupport::WindowDriver archiving{desktop};
+        Main::Ui().menuItems.at(Windows::Archiving)->trigger();
+        if (archiving.AttachWindow(Windows::Archiving) == nullptr)
+            return false;
+        desktop->fileAnswers.push_back(TestSupport::MakeFolder("archive") + "/");
+        archiving.Click("FolderButton");
+        archiving.Type("FileField", "Old.PDF");
+        desktop->boxes.clear();
+        desktop->answers = {Platform::Answer::No};
+        archiving.Click("StartButton");
+        archiving.Close();
+        Process();
+        desktop->clock = clock;
+        // The count names the shares that no invoice bills only when there are some.
+        const QString notWhole = Languages::Language("Archiving", "DeleteCountNotWholeC")
+                                     .section(QLatin1Char('%'), 2, 2)
+                                     .section(QLatin1Char('('), 0, 0)
+                                     .mid(1);
+        for (const auto& box : desktop->boxes)
+            if (box.text.contains(notWhole))
+                return true;
+        return false;
+    }
+    QString PreparedByTheNextPreparation()
+    {
+        desktop->boxes.clear();
+        Invoicing::OpenForm_Invoicing();
+        if (invoicing.AttachWindow(Windows::Invoicing) == nullptr)
+            return QStringLiteral("no invoicing window");
+        invoicing.SetDate("PrepareDate", QDate(2024, 3, 15));
+        invoicing.Click("PrepareButton");
+        PrepareInvoices::CloseForm();
+        Process();
+        return PreparedClients();
+    }
+};
+
+TEST_P(OneAnswerTest, TheFormTheCheckTheCountAndThePreparationAgree)
+{
+    const OneAnswerCase& c = GetParam();
+    OpenMainWindow();
+    c.damage(*this);
+    const QString prepared = QString(c.prepared)
+                                 .replace(QStringLiteral("anna"), QString::number(anna))
+                                 .replace(QStringLiteral("ben"), QString::number(ben));
+    EXPECT_EQ(FormInvoiceDate(), c.invoiceDate);
+    EXPECT_EQ(CheckLines(), c.checkLines);
+    EXPECT_EQ(CountedOpenByArchiving(), c.countedOpen);
+    // The look before the count mended the numbers: the form tells the same.
+    EXPECT_EQ(FormInvoiceDate(), c.invoiceDate);
+    EXPECT_EQ(PreparedByTheNextPreparation(), prepared);
+}
+
+const QString OpenLine = QStringLiteral("the next \"Prepare invoices\" bills it");
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryDamage, OneAnswerTest,
+    ::testing::Values(
+        // Open shares whose number lies inside the stored invoices' numbers, held by no other.
+        OneAnswerCase{"NotAWholeNumber",
+                      [](OneAnswerTest& t) {
+                          t.PrintAnnaAlone();
+                          t.AnotherInvoicedSession(5);
+                          t.SetShareNumber(t.Ben(), "2.5");
+                      },
+                      "2024-03-15 (partly)",
+                      {"2024-03-01, Ben Cole: 2.5 - no invoice bills it: " + OpenLine},
+                      true,
+                      "ben"},
+        OneAnswerCase{"AnInvoiceDeletedByHand",
+                      [](OneAnswerTest& t) {
+                          t.PrintBoth();
+                          t.AnotherInvoicedSession(5);
+                          ExecTestSQL("delete from InvoiceDetails where InvoiceNumber = 2");
+                          ExecTestSQL("delete from InvoiceHeaders where InvoiceNumber = 2");
+                      },
+                      "2024-03-15 (partly)",
+                      {"2024-03-01, Ben Cole: 2 - no invoice bills it: " + OpenLine},
+                      true,
+                      "ben"},
+        // Another program printed both after the mark; Ben's number was damaged since. The
+        // number his share takes does not keep Anna's from hers.
+        OneAnswerCase{"BothPrintedElsewhereOneDamaged",
+                      [](OneAnswerTest& t) {
+                          t.PrintedElsewhere(1, t.Anna());
+                          t.PrintedElsewhere(2, t.Ben());
+                          t.SetShareNumber(t.Ben(), "'abc'");
+                      },
+                      "2024-03-20",
+                      {"2024-03-01, Ben Cole: abc - invoice 2 bills it"},
+                      false,
+                      ""},
+        // A mark above every stored invoice counts as none.
+        OneAnswerCase{"AMarkAboveEveryInvoice",
+                      [](OneAnswerTest& t) {
+                          t.PrintAnnaAlone();
+                          t.PrintedElsewhere(2, t.Ben());
+                          t.SetMark(QStringLiteral("99999"));
+                      },
+                      "2024-03-20",
+                      {},
+                      false,
+                      ""},
+        OneAnswerCase{"AMarkAboveTheLargestInvoice",
+                      [](OneAnswerTest& t) {
+                          t.PrintAnnaAlone();
+                          t.PrintedElsewhere(2, t.Ben());
+                          t.SetMark(QStringLiteral("3"));
+                      },
+                      "2024-03-20",
+                      {},
+                      false,
+                      ""},
+        // A reset session is billed whole again, whatever its numbers hold.
+        OneAnswerCase{"ADamagedNumberOfAResetSession",
+                      [](OneAnswerTest& t) {
+                          t.PrintBoth();
+                          t.ResetTheSession();
+                          t.SetShareNumber(t.Ben(), "99999");
+                      },
+                      "",
+                      {"2024-03-01, Ben Cole: 99999 - its session is not invoiced: " + OpenLine},
+                      false,
+                      "anna,ben"},
+        // Two damaged shares: Anna's takes her invoice, so Ben's is open.
+        OneAnswerCase{"TwoDamagedSharesOfOneSession",
+                      [](OneAnswerTest& t) {
+                          t.PrintedElsewhere(1, t.Anna());
+                          t.SetShareNumber(t.Anna(), "'x'");
+                          t.SetShareNumber(t.Ben(), "'y'");
+                      },
+                      "2024-03-20 (partly)",
+                      {"2024-03-01, Anna Berg: x - invoice 1 bills it",
+                       "2024-03-01, Ben Cole: y - no invoice bills it: " + OpenLine},
+                      true,
+                      "ben"},
+        // A printed share whose number was emptied cannot be told from a reset one: it is
+        // billed again, and the check says so.
+        OneAnswerCase{"APrintedSharesNumberEmptied",
+                      [](OneAnswerTest& t) {
+                          t.PrintBoth();
+                          t.SetShareNumber(t.Ben(), "NULL");
+                      },
+                      "2024-03-15 (partly)",
+                      {"2024-03-01, Ben Cole - no number, invoice 2 bills it: the next \"Prepare "
+                       "invoices\" bills it again"},
+                      true,
+                      "ben"}),
+    [](const ::testing::TestParamInfo<OneAnswerCase>& info) { return info.param.name; });
 
 // A session whose first client's fee is printed and whose second client's is still open: the
 // form and its boxes tell it apart from a wholly invoiced one.

@@ -211,10 +211,11 @@ TEST_F(DatabaseWindow, IntegrityCheckShowsTheEnginesFirstAnswer)
 }
 
 // A sound file may hold a share whose invoice number names no stored invoice of its session and
-// client (text, a number no invoice has, a negative one, another client's invoice): the check
-// names each with what the next look does with it: the invoice that bills it, whose number it
-// takes; else it is billed by the next preparation where another share of its session is
-// billed, and counts as invoiced with its session where none is.
+// client (text, a number no invoice has, a negative one, another client's invoice), or a printed
+// share whose number was emptied: the check names each with what the next look and preparation
+// do with it: the invoice that bills it, whose number it takes; else it is billed by the next
+// preparation where another share of its session is billed or its session is not invoiced, and
+// counts as invoiced with its session where none is; an emptied one is billed again.
 TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
 {
     using namespace TestSupport::Seed;
@@ -235,6 +236,7 @@ TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
                         .arg(session));
     }
     // Two sessions of both, Anna's share billed by number: Ben's billed by invoice 9 on one.
+    int64_t fifth = 0;
     for (const int day : {5, 6}) {
         const QString date = QStringLiteral("2024-04-0%1").arg(day);
         const int64_t session = Session(date, 600, 650, type)
@@ -243,9 +245,21 @@ TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
                                     .Invoiced("2024-04-10")
                                     .Add();
         Invoice(10 + day, anna).Detail(session, date, type, "Individual", 50, 9000).Add();
-        if (day == 5)
+        if (day == 5) {
             Invoice(9, ben).Detail(session, date, type, "Individual", 50, 8000).Add();
+            fifth = session;
+        }
     }
+    // A session not invoiced, a number left on its share; and a session whose Ben's share, on
+    // invoice 8, has lost its number.
+    Session("2024-04-07", 600, 650, type).Client(ben, 8000, 98).Add();
+    const int64_t emptied = Session("2024-04-08", 600, 650, type)
+                                .Client(anna, 9000, 17)
+                                .Client(ben, 8000)
+                                .Invoiced("2024-04-10")
+                                .Add();
+    Invoice(8, ben).Detail(emptied, "2024-04-08", type, "Individual", 50, 8000).Add();
+    Invoice(17, anna).Detail(emptied, "2024-04-08", type, "Individual", 50, 9000).Add();
     struct Case {
         const char* language;
         QStringList lines;
@@ -258,19 +272,26 @@ TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
           "2024-04-04, Ben Cole: 7 - no invoice bills it: it counts as invoiced with its session",
           "2024-04-05, Ben Cole: 99 - invoice 9 bills it",
           "2024-04-06, Ben Cole: 99 - no invoice bills it: the next \"Prepare invoices\" bills "
-          "it"}},
+          "it",
+          "2024-04-07, Ben Cole: 98 - its session is not invoiced: the next \"Prepare "
+          "invoices\" bills it",
+          "2024-04-08, Ben Cole - no number, invoice 8 bills it: the next \"Prepare invoices\" "
+          "bills it again"}},
         {"DE",
-         {"2024-04-01, Ben Cole: 7x – keine Rechnung rechnet ihn ab: er gilt mit seiner Sitzung "
-          "als abgerechnet",
-          "2024-04-02, Ben Cole: 99 – keine Rechnung rechnet ihn ab: er gilt mit seiner Sitzung "
-          "als abgerechnet",
-          "2024-04-03, Ben Cole: -1 – keine Rechnung rechnet ihn ab: er gilt mit seiner Sitzung "
-          "als abgerechnet",
-          "2024-04-04, Ben Cole: 7 – keine Rechnung rechnet ihn ab: er gilt mit seiner Sitzung als "
+         {"2024-04-01, Ben Cole: 7x – auf keiner Rechnung: gilt mit seiner Sitzung als "
           "abgerechnet",
-          "2024-04-05, Ben Cole: 99 – Rechnung 9 rechnet ihn ab",
-          "2024-04-06, Ben Cole: 99 – keine Rechnung rechnet ihn ab: das nächste „Rechnungen "
-          "generieren“ rechnet ihn ab"}},
+          "2024-04-02, Ben Cole: 99 – auf keiner Rechnung: gilt mit seiner Sitzung als "
+          "abgerechnet",
+          "2024-04-03, Ben Cole: -1 – auf keiner Rechnung: gilt mit seiner Sitzung als "
+          "abgerechnet",
+          "2024-04-04, Ben Cole: 7 – auf keiner Rechnung: gilt mit seiner Sitzung als abgerechnet",
+          "2024-04-05, Ben Cole: 99 – steht auf Rechnung 9",
+          "2024-04-06, Ben Cole: 99 – auf keiner Rechnung: wird beim nächsten „Rechnungen "
+          "generieren“ abgerechnet",
+          "2024-04-07, Ben Cole: 98 – Sitzung nicht abgerechnet: wird beim nächsten „Rechnungen "
+          "generieren“ abgerechnet",
+          "2024-04-08, Ben Cole – ohne Nummer, steht auf Rechnung 8: wird beim nächsten "
+          "„Rechnungen generieren“ noch einmal abgerechnet"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -287,9 +308,12 @@ TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
                                               .arg(c.lines.join(QStringLiteral("\r\n"))));
         driver.Close();
     }
-    // Mended, the check says nothing more.
-    ExecTestSQL("update SessionClients set InvoiceNumber = NULL where ClientID = " +
-                QString::number(ben));
+    // Mended as the look mends them, the check says nothing more.
+    ExecTestSQL(QStringLiteral("update SessionClients set InvoiceNumber = case SessionID when %1 "
+                               "then 9 when %2 then 8 end where ClientID = %3")
+                    .arg(fifth)
+                    .arg(emptied)
+                    .arg(ben));
     desktop->boxes.clear();
     Open();
     driver.Click("CheckDBButton");
