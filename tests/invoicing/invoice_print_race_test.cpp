@@ -201,10 +201,10 @@ TEST_F(InvoicePrintRace, TwoCopiesPrintingAtOnceStoreTheInvoicesOnce)
     constexpr int MostGapMs = 50;
     const std::vector<QString> saidByTheOther[] = {
         {QStringLiteral(
-            "Warning\nNothing was printed: the prepared invoices were printed or prepared again "
-            "meanwhile, by a second copy of this program running at the same time (at another "
-            "workstation, perhaps). This print has stored nothing.\r\n\r\nPlease look at the "
-            "invoices, and prepare them again if needed.")},
+            "Warning\nThis copy printed nothing: the prepared invoices were printed or prepared "
+            "again meanwhile, by a second copy of this program running at the same time (at "
+            "another workstation, perhaps). This print has stored nothing.\r\n\r\nPlease look "
+            "at the invoices, and prepare them again if needed.")},
         {QStringLiteral("Information\nNo invoices to print.")},
     };
     int meanwhile = 0;

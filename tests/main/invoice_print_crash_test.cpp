@@ -553,11 +553,11 @@ TEST_F(InvoicePrintCrash, APrintOvertakenByASecondCopyStoresNothingAndSaysSo)
         {"another invoice stored, told in German", read, Meanwhile::AnotherStored, "DE"},
     };
     const std::map<QString, QString> told = {
-        {"EN", "Nothing was printed: the prepared invoices were printed or prepared again "
-               "meanwhile, by a second copy of this program running at the same time (at "
+        {"EN", "This copy printed nothing: the prepared invoices were printed or prepared "
+               "again meanwhile, by a second copy of this program running at the same time (at "
                "another workstation, perhaps). This print has stored nothing.\r\n\r\n"
                "Please look at the invoices, and prepare them again if needed."},
-        {"DE", "Es wurde nichts gedruckt: Die vorbereiteten Rechnungen wurden inzwischen von "
+        {"DE", "Hier wurde nichts gedruckt: Die vorbereiteten Rechnungen wurden inzwischen von "
                "einer zweiten, gleichzeitig laufenden Kopie dieses Programms (vielleicht an "
                "einem anderen Arbeitsplatz) gedruckt oder neu generiert. Dieser Druck hat nichts "
                "gespeichert.\r\n\r\nBitte sehen Sie sich die Rechnungen an und generieren Sie "
