@@ -4,6 +4,7 @@
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
+#include "foundation/settings.h"
 
 #include <QStringList>
 
@@ -45,7 +46,10 @@ QString StaleLinesText(const std::vector<StaleLine>& lines)
     QStringList named;
     for (const StaleLine& line : lines)
         named << line.sessionDate + QStringLiteral(", ") + line.client;
-    return Languages::Language("Invoicing", "SessionsChanged").arg(Languages::NamedInABox(named));
+    return Languages::Language("Invoicing", Settings::Current().UseClientNaming != 0
+                                                ? "SessionsChangedC"
+                                                : "SessionsChangedP")
+        .arg(Languages::NamedInABox(named));
 }
 
 } // namespace Invoicing

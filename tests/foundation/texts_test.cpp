@@ -317,6 +317,7 @@ TEST(TextTables, ClientAndPatientWordingsComeInPairs)
         {"ClientReport", "WindowCaptionC", "WindowCaptionP"},
         {"Clients", "WindowCaptionC", "WindowCaptionP"},
         {"IntakeReport", "NeedClientID", "NeedPatientID"},
+        {"Invoicing", "SessionsChangedC", "SessionsChangedP"},
         {"Main", "1Client", "1Patient"},
         {"Main", "ClFirstName", "PatFirstName"},
         {"Main", "ClLastName", "PatLastname"},

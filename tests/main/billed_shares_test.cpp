@@ -250,7 +250,7 @@ TEST_F(BilledSharesTest, AfterTheResetEveryShareIsBilledAgainOnWhateverDay)
     MoveClockTo(QDate(2024, 3, 16));
     desktop->boxes.clear();
     PrintUpTo(QDate(2024, 3, 16));
-    EXPECT_FALSE(Told("Invoicing", "SessionsChanged"));
+    EXPECT_FALSE(Told("Invoicing", "SessionsChangedC"));
     ExpectEachBilledAgainBy3And4();
 }
 
@@ -277,7 +277,7 @@ TEST_F(BilledSharesTest, ThreeClientsPrintedOnThreeDaysAreEachBilledOnce)
 
     MoveClockTo(QDate(2024, 3, 17));
     PrintUpTo(QDate(2024, 3, 17));
-    EXPECT_FALSE(Told("Invoicing", "SessionsChanged"));
+    EXPECT_FALSE(Told("Invoicing", "SessionsChangedC"));
     for (const int64_t client : {anna, ben, carl})
         EXPECT_EQ(Invoices(client), 1) << client;
     EXPECT_EQ(ShareInvoice(anna), "1");
@@ -309,7 +309,7 @@ TEST_F(BilledSharesTest, AShareAnotherProgramPrintedAfterItWasPreparedIsNotPrint
     PrintedElsewhere(2, ben);
     desktop->boxes.clear();
     Print();
-    EXPECT_TRUE(Told("Invoicing", "SessionsChanged"));
+    EXPECT_TRUE(Told("Invoicing", "SessionsChangedC"));
     EXPECT_EQ(Invoices(ben), 1);
     EXPECT_EQ(QueryTestValue("select max(InvoiceNumber) from InvoiceHeaders"), "2");
     ExpectNothingLeftToBill();

@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <string>
 
 namespace MainWindowTesting {
 namespace {
@@ -173,13 +174,63 @@ TEST_F(PreparedSessionsTest, APrintOverSessionsChangedElsewhereStoresNothingAndN
         ExecTestSQL(change.sql);
         desktop->boxes.clear();
         Print();
-        EXPECT_TRUE(Told("Invoicing", "SessionsChanged"));
+        EXPECT_TRUE(Told("Invoicing", "SessionsChangedC"));
         EXPECT_TRUE(desktop->boxes.back().text.contains("2024-03-01, Anna Berg"))
             << desktop->boxes.back().text.toStdString();
         EXPECT_FALSE(Told("Invoicing", "InvoicingFinished"));
         EXPECT_EQ(CountRows("InvoiceHeaders"), 0);
         EXPECT_EQ(CountRows("TempInvoiceHeaders"), 1);
         EXPECT_EQ(QDir(folder).entryList({"*.PDF"}, QDir::Files).size(), 0);
+        Invoicing::CloseForm();
+        Process();
+    }
+}
+
+// The box names the people whose sessions changed as the practice's wording does, in either
+// language.
+TEST_F(PreparedSessionsTest, TheBoxOverSessionsChangedElsewhereNamesPeopleInThePracticesWording)
+{
+    const struct {
+        const char* language;
+        int64_t clientNaming; // the clients' wording or the patients'
+        const char* told;
+    } cases[] = {
+        {"EN", 1,
+         "Nothing was printed: these prepared invoices bill sessions that were deleted, archived, "
+         "invoiced or given other clients since the invoices were prepared:\r\n\r\n"
+         "2024-03-01, Anna Berg\r\n\r\nPlease prepare the invoices again."},
+        {"EN", 0,
+         "Nothing was printed: these prepared invoices bill sessions that were deleted, archived, "
+         "invoiced or given other patients since the invoices were prepared:\r\n\r\n"
+         "2024-03-01, Anna Berg\r\n\r\nPlease prepare the invoices again."},
+        {"DE", 1,
+         "Es wurde nichts gedruckt: Diese vorbereiteten Rechnungen rechnen Sitzungen ab, die seit "
+         "der Vorbereitung gelöscht, archiviert, abgerechnet oder anderen Klienten zugeordnet "
+         "wurden:\r\n\r\n2024-03-01, Anna Berg\r\n\r\nBitte generieren Sie die Rechnungen "
+         "neu."},
+        {"DE", 0,
+         "Es wurde nichts gedruckt: Diese vorbereiteten Rechnungen rechnen Sitzungen ab, die seit "
+         "der Vorbereitung gelöscht, archiviert, abgerechnet oder anderen Patienten zugeordnet "
+         "wurden:\r\n\r\n2024-03-01, Anna Berg\r\n\r\nBitte generieren Sie die Rechnungen "
+         "neu."},
+    };
+    Seed::Lookup("CUR", "EUR").Language("DE").Add(); // the German program's currency
+    OpenMainWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.clientNaming != 0 ? " clients" : " patients"));
+        settings.Language = QLatin1String(c.language);
+        settings.UseClientNaming = c.clientNaming;
+        Languages::LoadLanguage();
+        ExecTestSQL(QStringLiteral("delete from TempInvoiceDetails; delete from "
+                                   "TempInvoiceHeaders; update SessionClients set ClientID = %1")
+                        .arg(anna));
+        Prepare();
+        ExecTestSQL(QStringLiteral("update SessionClients set ClientID = %1").arg(ben));
+        desktop->boxes.clear();
+        Print();
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes.front().text, QString::fromUtf8(c.told));
+        EXPECT_EQ(CountRows("InvoiceHeaders"), 0);
         Invoicing::CloseForm();
         Process();
     }
@@ -204,7 +255,7 @@ TEST_F(PreparedSessionsTest, TheSecondClientOfASessionIsStillBilledAfterTheFirst
     invoicing.SetDate("PrintDate", QDate(2024, 3, 16));
     desktop->boxes.clear();
     Print();
-    EXPECT_FALSE(Told("Invoicing", "SessionsChanged"));
+    EXPECT_FALSE(Told("Invoicing", "SessionsChangedC"));
     EXPECT_EQ(CountRows("InvoiceHeaders"), 2);
     EXPECT_EQ(QueryTestValue(QStringLiteral("select ClientID from InvoiceHeaders where "
                                             "InvoiceNumber = 2")),
