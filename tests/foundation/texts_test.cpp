@@ -42,6 +42,15 @@ std::vector<Entry> Entries(const TextPair* table, QStringList* groups = nullptr)
     return entries;
 }
 
+// A page of the help in one language ("EN", "DE"), named by its topic.
+QString HelpPage(const char* language, const char* topic)
+{
+    QFile file(QStringLiteral(TANDREVO_SOURCE_DIR "/help/%1/%2.html")
+                   .arg(QLatin1String(language), QLatin1String(topic)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
 std::multiset<std::pair<QString, QString>> KeySet(const std::vector<Entry>& entries)
 {
     std::multiset<std::pair<QString, QString>> keys;
@@ -390,13 +399,72 @@ TEST(TextTables, TheBoxesAndHelpPagesQuoteThePrepareButtonAsItIsLabelled)
         for (const auto& [group, key] : c.texts)
             EXPECT_TRUE(Languages::Language(group, key).contains(quoted))
                 << c.language << ": " << group << "/" << key;
-        for (const char* page : {"Session", "Database"}) {
-            QFile file(QStringLiteral(TANDREVO_SOURCE_DIR "/help/%1/%2.html")
-                           .arg(QLatin1String(c.language), QLatin1String(page)));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-            EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(quoted))
-                << c.language << ": " << page;
-        }
+        for (const char* page : {"Session", "Database"})
+            EXPECT_TRUE(HelpPage(c.language, page).contains(quoted)) << c.language << ": " << page;
+    }
+}
+
+// A help page names the buttons and lists of its window as the window labels them in a new file
+// (whose settings call the people patients): the labels it quotes, in the quotation marks of its
+// language, and those it names plainly.
+TEST(TextTables, TheHelpPagesNameTheWindowsLabelsAsTheWindowsShowThem)
+{
+    using Labels = std::vector<std::pair<const char*, const char*>>;
+    struct Case {
+        const char* language;
+        const char* page;
+        const char *open, *close;
+        Labels quoted, named;
+    };
+    const Labels invoiceReview = {{"Shared", "Invoices"},
+                                  {"Shared", "InvoiceDetails"},
+                                  {"PrepareInvoices", "Modify"},
+                                  {"Shared", "Delete"},
+                                  {"Shared", "Help"}};
+    const Case cases[] = {
+        {"DE",
+         "Session",
+         "„",
+         "“",
+         {{"Shared", "New"},
+          {"Shared", "Edit"},
+          {"Shared", "Save"},
+          {"Shared", "Cancel"},
+          {"Shared", "Delete"},
+          {"Shared", "Print"},
+          {"Main", "Clipboard"},
+          {"Main", "Templates"},
+          {"Shared", "Signature"},
+          {"Shared", "Patients"},
+          {"Shared", "Therapists"}},
+         {}},
+        {"EN", "PrepareInvoices", "\"", "\"", {}, invoiceReview},
+        {"DE", "PrepareInvoices", "„", "“", {}, invoiceReview},
+    };
+    SettingsRecordData settings;
+    const Settings::Lend lent(settings);
+    ASSERT_EQ(settings.UseClientNaming, 0);
+    for (const Case& c : cases) {
+        settings.Language = QLatin1String(c.language);
+        Languages::LoadLanguage();
+        const QString html = HelpPage(c.language, c.page);
+        for (const auto& [group, key] : c.quoted)
+            EXPECT_TRUE(html.contains(QString::fromUtf8(c.open) + Languages::Language(group, key) +
+                                      QString::fromUtf8(c.close)))
+                << c.language << "/" << c.page << ": " << group << "/" << key;
+        for (const auto& [group, key] : c.named)
+            EXPECT_TRUE(html.contains(Languages::Language(group, key)))
+                << c.language << "/" << c.page << ": " << group << "/" << key;
+    }
+    // A session type of the other language shows with that language's code, as the example of
+    // each session page does.
+    for (const auto& [language, other] : {std::pair{"EN", "DE"}, std::pair{"DE", "EN"}}) {
+        const QString html = HelpPage(language, "Session");
+        static const QRegularExpression code(QStringLiteral(R"( \((EN|DE)\)["“])"));
+        QStringList codes;
+        for (auto it = code.globalMatch(html); it.hasNext();)
+            codes << it.next().captured(1);
+        EXPECT_EQ(codes, QStringList{QLatin1String(other)}) << language;
     }
 }
 
