@@ -254,6 +254,19 @@ void SetBusyTimeout(int milliseconds)
     busyTimeoutMs = milliseconds;
 }
 
+NoWaiting::NoWaiting(int64_t connection) : connection_(connection)
+{
+    if (sqlite3* db = Handle(connection))
+        sqlite3_busy_timeout(db, 0);
+}
+
+NoWaiting::~NoWaiting()
+{
+    // A connection opened anew meanwhile has the usual wait already.
+    if (sqlite3* db = Handle(connection_))
+        sqlite3_busy_timeout(db, busyTimeoutMs);
+}
+
 QString LastEngineError()
 {
     return lastEngineError;

@@ -93,6 +93,20 @@ sqlite3* Handle(int64_t connection);
 // changed; applies to connections opened afterwards (tests shorten it).
 void SetBusyTimeout(int milliseconds);
 
+// While it lives, a statement on the connection that meets another connection's lock fails as
+// busy at once: for a look whose work the next look does as well, which must not hold up what
+// follows it. The usual wait (SetBusyTimeout) again at its end.
+class NoWaiting {
+public:
+    explicit NoWaiting(int64_t connection);
+    ~NoWaiting();
+    NoWaiting(const NoWaiting&) = delete;
+    NoWaiting& operator=(const NoWaiting&) = delete;
+
+private:
+    int64_t connection_;
+};
+
 // The engine's message of the connection's last failure (empty when none).
 QString EngineError(int64_t connection);
 // True when the connection's last failure was a lock held by another connection or program
