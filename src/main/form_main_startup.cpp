@@ -163,10 +163,14 @@ int64_t OpenAndIdentifyDatabase(bool& readOnly)
         if (ours && MakeDB::UpgradeFile(work.Connection())) {
             readOnly = CannotBeChanged(work.Connection());
             // The first open writes the mark that bounds which invoices an open share may take;
-            // a later one looks only when another program printed (a failure waits for the
-            // next look).
-            if (!readOnly)
+            // a later one looks only when another program printed. The look does not wait for
+            // another program's lock, which would keep every window from showing: what it could
+            // not mend waits for the next look, before a preparation, archiving's question or
+            // in the print.
+            if (!readOnly) {
+                const DBLib::NoWaiting look(work.Connection());
                 BilledShares::Reconcile(work.Connection());
+            }
             TherapistList = LoadTherapistList();
             return static_cast<int64_t>(TherapistList.size());
         }

@@ -25,22 +25,28 @@
 #include "support/fresh_tables.h"
 #include "support/read_only.h"
 #include "support/seed.h"
+#include "support/write_kill.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <sys/stat.h>
@@ -1295,6 +1301,184 @@ TEST_F(StartupFlow, DatabaseHeldByAnotherProgramIsInUseNotInvalid)
     EXPECT_FALSE(text.contains(Languages::Language("Shared", "DBInvalid")));
     EXPECT_FALSE(text.contains(Languages::Language("DBLib", "CheckErrorVendorID")));
     EXPECT_EQ(ReadBytes(database), before);
+}
+
+// Another program in the middle of a transaction on the file, in a process of its own: this test
+// program started again on its part below, which holds the file until it is let go, or for the
+// hold at most.
+const char* HeldFileVariable = "TANDREVO_HELD_FILE";
+const char* HeldByVariable = "TANDREVO_HELD_BY";
+const char* LetGoVariable = "TANDREVO_LET_GO";
+const char* HeldMark = "other program: holds the file";
+// Longer than a start takes, shorter than a statement waits for a lock (20 s): a start that
+// waits for the other's lock sees the hold end first.
+constexpr int HoldMs = 15000;
+
+// Whether a connection of its own could take the file for itself now, without waiting: no
+// other connection holds it in any way.
+bool FreeNow(const QString& path)
+{
+    const TestSupport::HeldTransaction probe(path, "begin exclusive");
+    return probe.IsHeld();
+}
+
+class OtherProgram {
+public:
+    OtherProgram(const QString& database, const char* statements)
+        : database_(database), letGo_(database + QStringLiteral(".let-go"))
+    {
+        QFile::remove(letGo_);
+        process_ = TestSupport::StartChildTest(
+            QStringLiteral("OtherProgramOnTheFile.DISABLED_HoldsItUntilLetGo"),
+            {{QLatin1String(HeldFileVariable), database},
+             {QLatin1String(HeldByVariable), QLatin1String(statements)},
+             {QLatin1String(LetGoVariable), letGo_}});
+        const QDeadlineTimer deadline(60000);
+        while (!output_.contains(HeldMark) && process_->state() != QProcess::NotRunning &&
+               !deadline.hasExpired()) {
+            process_->waitForReadyRead(50);
+            output_ += process_->readAll();
+        }
+    }
+    ~OtherProgram() { LetGo(); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // It began its transaction, and it is not over.
+    bool Holds() const { return output_.contains(HeldMark) && !FreeNow(database_); }
+    // Ends its transaction and its process.
+    void LetGo()
+    {
+        if (!process_)
+            return;
+        QFile letGo(letGo_);
+        EXPECT_TRUE(letGo.open(QIODevice::WriteOnly));
+        if (!process_->waitForFinished(60000)) {
+            process_->kill();
+            process_->waitForFinished(10000);
+        }
+        output_ += process_->readAll();
+        process_.reset();
+        QFile::remove(letGo_);
+    }
+    std::string Output() const { return output_.toStdString(); }
+
+private:
+    QString database_;
+    QString letGo_;
+    std::unique_ptr<QProcess> process_;
+    QByteArray output_;
+};
+
+// A start while another program holds the file, as another copy may at any moment: the start
+// does not wait for it. Its first window (the login), and the main window once it is done, show
+// while the other still holds the file, which the start leaves as it was, no look half-done;
+// what the start would have written, the next look writes once the file is free.
+class HeldAtTheStart : public StartupFlow {
+protected:
+    // What a start would write: `make` brings it about, `state` tells it, `done` is the state
+    // after `next`, which comes once the file is free; `told` the boxes of the start.
+    struct Need {
+        std::function<void()> make;
+        std::function<QString()> state;
+        std::function<void()> next;
+        QString done;
+        QStringList told;
+    };
+
+    void StartWhileHeld(const Need& need)
+    {
+        // The write lock, under which no other connection begins writing, and a long read,
+        // which no other connection's commit can end (the file keeps a rollback journal).
+        const struct {
+            const char* name;
+            const char* statements;
+        } holds[] = {{"the write lock", "begin immediate"},
+                     {"a long read", "begin; select count(*) from Settings"}};
+        for (const auto& hold : holds) {
+            SCOPED_TRACE(hold.name);
+            FreshInstallation();
+            need.make();
+            const QString wanted = need.state();
+            ASSERT_NE(wanted, need.done);
+            const QByteArray before = ReadBytes(database);
+            {
+                OtherProgram other(database, hold.statements);
+                ASSERT_TRUE(other.Holds()) << other.Output();
+                bool heldAtTheLogin = false;
+                const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+                WhenLoginOpens({[&](TestSupport::WindowDriver&) { heldAtTheLogin = other.Holds(); },
+                                Type(account.userName, account.password)});
+                Main::OpenForm_Main();
+                EXPECT_TRUE(heldAtTheLogin);
+                EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+                EXPECT_TRUE(other.Holds()) << other.Output();
+            }
+            EXPECT_EQ(Told(), need.told);
+            EXPECT_TRUE(ReadBytes(database) == before) << "the file changed";
+            EXPECT_FALSE(QFileInfo::exists(database + "-journal"));
+            EXPECT_EQ(need.state(), wanted);
+
+            need.next();
+            EXPECT_EQ(need.state(), need.done);
+        }
+    }
+
+    // An installation whose file has the mark of the invoices seen: a start writes nothing.
+    void FreshInstallation()
+    {
+        Restart();
+        QFile::remove(database);
+        Install(folder);
+        TestSupport::ExecTestSQL(QStringLiteral("insert into Settings (KeyStr, ValueStr) values "
+                                                "('%1', '0')")
+                                     .arg(QLatin1String(BilledShares::SeenKey)));
+    }
+
+    QStringList Told() const
+    {
+        QStringList texts;
+        for (const auto& box : desktop->boxes)
+            texts << box.text;
+        return texts;
+    }
+};
+
+// The mark of the invoices seen stays missing while the other holds the file; the next
+// preparation's look writes it.
+TEST_F(HeldAtTheStart, TheMarkOfTheInvoicesSeenIsWrittenByTheNextLook)
+{
+    const QString mark = QStringLiteral("select ifnull((select ValueStr from Settings where KeyStr "
+                                        "= '%1'), '(none)')")
+                             .arg(QLatin1String(BilledShares::SeenKey));
+    StartWhileHeld({[&] {
+                        TestSupport::ExecTestSQL(
+                            QStringLiteral("delete from Settings where KeyStr = '%1'")
+                                .arg(QLatin1String(BilledShares::SeenKey)));
+                    },
+                    [&] { return TestSupport::QueryTestValue(mark); },
+                    [] {
+                        EXPECT_NE(Invoicing::PrepareInvoicesUpTo(QStringLiteral("2024-03-31"), 0),
+                                  Invoicing::PrepareResult::Stopped);
+                    },
+                    QStringLiteral("0"),
+                    {}});
+}
+
+// The other program's part, in a process of its own: begins its transaction, says so, and
+// holds the file until it is let go, or for the hold at most.
+TEST(OtherProgramOnTheFile, DISABLED_HoldsItUntilLetGo)
+{
+    const QByteArray statements = qgetenv(HeldByVariable);
+    const QString letGo = qEnvironmentVariable(LetGoVariable);
+    const TestSupport::HeldTransaction held(qEnvironmentVariable(HeldFileVariable),
+                                            statements.constData());
+    ASSERT_TRUE(held.IsHeld());
+    std::printf("%s\n", HeldMark);
+    std::fflush(stdout);
+    const QDeadlineTimer deadline(HoldMs);
+    while (!QFileInfo::exists(letGo) && !deadline.hasExpired())
+        QThread::msleep(10);
 }
 
 } // namespace
