@@ -375,7 +375,9 @@ bool UpgradeFile(int64_t connection, const std::vector<SchemaStep>& steps)
         if (!*has)
             continue;
         // Not done on a file that cannot be written: it works with the table all the same, and a
-        // read-only file must open with its warning, not end the start.
+        // read-only file must open with its warning, not end the start. Nor while another
+        // program holds the file, which would hold up the start: the next upgrade retires it.
+        const DBLib::NoWaiting retiring(connection);
         RunNeeded(connection, [&]() -> std::optional<QStringList> {
             const std::optional<bool> still = DBLib::HasTable(connection, table.name);
             if (!still)

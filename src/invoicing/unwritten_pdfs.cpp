@@ -129,13 +129,18 @@ std::vector<int64_t> TellUnwrittenInvoices()
             return {};
         // A run killed between writing PDFs and taking them out of the record left them there:
         // only the few it wrote since it last did can have one. Their record goes, where the
-        // file can be written.
+        // file can be written and no other program holds it: the next telling finds them
+        // again, and a wait for the other's lock would hold up the windows (the main window's
+        // first, at the start).
         std::vector<int64_t> written;
         const QStringList words = InvoiceWords();
         for (const UnwrittenInvoices::Record::Candidate& candidate : record->MayHaveAPdf())
             if (HasPdfOfItsRun(folder, words, candidate))
                 written.push_back(candidate.number);
-        UnwrittenInvoices::Remove(work.Connection(), written);
+        {
+            const DBLib::NoWaiting tidying(work.Connection());
+            UnwrittenInvoices::Remove(work.Connection(), written);
+        }
         written = Sorted(written);
         for (const int64_t number : record->Numbers())
             if (!std::binary_search(written.begin(), written.end(), number))

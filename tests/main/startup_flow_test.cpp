@@ -10,13 +10,16 @@
 #include "foundation/ui/master.h"
 #include "foundation/ui/qt_services.h"
 #include "foundation/ui/windows.h"
+#include "foundation/unwritten_invoices.h"
 #include "foundation/user.h"
 #include "invoicing/invoice_preparation.h"
+#include "invoicing/unwritten_pdfs.h"
 #include "login_steps.h"
 #include "main/form_main.h"
 #include "main/ini_file.h"
 #include "main/instance_lock.h"
 #include "main/preferences.h"
+#include "pdf/pdf.h"
 #include "platform/durable_files.h"
 #include "program_end.h"
 #include "support/database.h"
@@ -28,6 +31,7 @@
 #include "support/write_kill.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -1463,6 +1467,63 @@ TEST_F(HeldAtTheStart, TheMarkOfTheInvoicesSeenIsWrittenByTheNextLook)
                     },
                     QStringLiteral("0"),
                     {}});
+}
+
+// The table of the build before stays while the other holds the file, its invoices told from
+// it; the next start retires it.
+TEST_F(HeldAtTheStart, TheTableOfTheBuildBeforeIsRetiredByTheNextStart)
+{
+    // Each start tells the two invoices, which are not written now.
+    const QString named = Languages::Language("Invoicing", "UnwrittenInvoices")
+                              .arg(QStringLiteral("2–3: 2 invoices"),
+                                   Reports::OutputFolderPath(Reports::CurrentContext()));
+    StartWhileHeld({[&] {
+                        TestSupport::MakeLastBuildsUnwrittenTable({3, 2});
+                        desktop->answers.push_back(Answer::No);
+                    },
+                    [] {
+                        return TestSupport::QueryTestValue(
+                                   "select count(*) from sqlite_master where name = "
+                                   "'UnwrittenInvoices'") +
+                               QLatin1Char(' ') + TestSupport::RecordedUnwritten();
+                    },
+                    [&] {
+                        Restart();
+                        desktop->answers.push_back(Answer::No);
+                        const MakeDB::InitialAccount account = MakeDB::ConfiguredInitialAccount();
+                        WhenLoginOpens({Type(account.userName, account.password)});
+                        Main::OpenForm_Main();
+                        EXPECT_TRUE(Windows::IsOpen(Windows::Main));
+                    },
+                    QStringLiteral("0 2,3"),
+                    {named}});
+}
+
+// The record of an invoice whose PDF its run wrote keeps it while the other holds the file, and
+// the start tells nothing; the next telling takes it out.
+TEST_F(HeldAtTheStart, AnInvoiceWrittenIsTakenOutOfItsRecordByTheNextTelling)
+{
+    const QString row = QStringLiteral("select ifnull((select ValueStr from Settings where KeyStr "
+                                       "= '%1'), '(none)')")
+                            .arg(QLatin1String(UnwrittenInvoices::Key));
+    StartWhileHeld(
+        {[&] {
+             const QString output = Reports::OutputFolderPath(Reports::CurrentContext());
+             ASSERT_TRUE(QDir().mkpath(output));
+             Pdf::Document pdf;
+             ASSERT_TRUE(pdf.Create("P", "mm", ""));
+             pdf.AddPage("", "");
+             pdf.Save(QFile::encodeName(output + QStringLiteral("Invoice_5.PDF")).toStdString());
+             const int64_t anHourAgo = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
+             TestSupport::ExecTestSQL(
+                 QStringLiteral("insert into Settings (KeyStr, ValueStr) values ('%1', '@%2,5')")
+                     .arg(QLatin1String(UnwrittenInvoices::Key))
+                     .arg(anHourAgo));
+         },
+         [&] { return TestSupport::QueryTestValue(row); },
+         [] { EXPECT_TRUE(Invoicing::TellUnwrittenInvoices().empty()); },
+         QStringLiteral("(none)"),
+         {}});
 }
 
 // The other program's part, in a process of its own: begins its transaction, says so, and
