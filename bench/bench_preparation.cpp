@@ -2,9 +2,9 @@
 // notes, one in ten with two clients, every one before December 2024 invoiced and some four in
 // eleven of them printed twice (before a reset of their invoice date and again), so that some
 // 149,000 invoices are stored. Timed, each the median of a few runs: the preparation of
-// December's some 850 sessions, a preparation that finds nothing, and the read of an invoiced
-// session's shares as the session form makes it when it shows the session and when it refuses
-// a change.
+// December's some 850 sessions, a preparation that finds nothing, the look each begins with,
+// which reads every share's number, and the read of an invoiced session's shares as the session
+// form makes it when it shows the session and when it refuses a change.
 #include "bench_support.h"
 #include "foundation/billed_shares.h"
 #include "foundation/crypto.h"
@@ -47,6 +47,7 @@ constexpr double MonthGoal = 1.0;
 // is stored after the notes: some 0.2 s of ten years' sessions.
 constexpr double NothingGoal = 0.3;
 constexpr double SharesGoal = 0.05;
+constexpr double LookGoal = 0.1;
 
 // The month left to invoice, and the cut-off of its preparation.
 const char* const OpenMonth = "2024-12-01";
@@ -399,6 +400,20 @@ int main(int argc, char** argv)
                    desktop.boxes.front().text == nothingFound;
         });
     if (!nothing)
+        return 1;
+
+    // The look that every preparation and archiving's question begin with, which reads every
+    // share's number: part of the two figures above, told apart here.
+    bool looked = false;
+    const bool look = Repeat(
+        "the look reading every share's number", LookGoal, Runs,
+        [&] {
+            DBLib::UnitOfWork work({QStringLiteral("Bench"), QStringLiteral("Look")});
+            looked = work.Open() &&
+                     BilledShares::Reconcile(work.Connection(), BilledShares::Reading::EveryShare);
+        },
+        [&] { return looked; });
+    if (!look)
         return 1;
 
     // The sample's shares, both billed by the invoices printed after the reset.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace BilledShares {
@@ -247,8 +248,9 @@ SortedPairs(int64_t connection, const QString& sql, const QString& first, const 
 }
 
 // The sessions of every share whose number is not empty and bills nothing, each share read.
-// The three tables are read whole, each in one pass, and matched here: checking each share's
-// number by the indexes costs several times as much in a practice of ten years.
+// The three tables are read whole, each in one pass, and matched here in the order of the
+// numbers: checking each share's number by the indexes costs many times as much in a practice
+// of ten years, and so does a search of the invoices for each share.
 std::optional<std::set<int64_t>> EveryDamagedSession(int64_t connection)
 {
     const auto clientOf =
@@ -265,29 +267,48 @@ std::optional<std::set<int64_t>> EveryDamagedSession(int64_t connection)
                  : std::nullopt;
     if (!lines)
         return std::nullopt;
-    DBLib::Query shares(connection,
-                        QStringLiteral("select SessionID, ClientID, InvoiceNumber, "
-                                       "typeof(InvoiceNumber) = 'integer' as Whole from "
-                                       "SessionClients not indexed where not %1")
-                            .arg(EmptySql(QStringLiteral("SessionClients"))));
-    const auto session = shares.Find(QStringLiteral("SessionID"));
-    const auto client = shares.Find(QStringLiteral("ClientID"));
-    const auto number = shares.Find(QStringLiteral("InvoiceNumber"));
-    const auto whole = shares.Find(QStringLiteral("Whole"));
+    struct Numbered {
+        int64_t number, session, client;
+    };
+    std::vector<Numbered> numbered;
     std::set<int64_t> damaged;
-    while (shares.Next()) {
-        const int64_t n = shares.Integer(number);
-        const auto header =
-            std::lower_bound(clientOf->begin(), clientOf->end(), std::make_pair(n, INT64_MIN));
-        const bool bills = shares.Integer(whole) != 0 && header != clientOf->end() &&
-                           header->first == n && header->second == shares.Integer(client) &&
-                           std::binary_search(lines->begin(), lines->end(),
-                                              std::make_pair(n, shares.Integer(session)));
-        if (!bills)
-            damaged.insert(shares.Integer(session));
+    {
+        DBLib::Query shares(connection,
+                            QStringLiteral("select SessionID, ClientID, InvoiceNumber, "
+                                           "typeof(InvoiceNumber) = 'integer' as Whole from "
+                                           "SessionClients not indexed where not %1")
+                                .arg(EmptySql(QStringLiteral("SessionClients"))));
+        const auto session = shares.Find(QStringLiteral("SessionID"));
+        const auto client = shares.Find(QStringLiteral("ClientID"));
+        const auto number = shares.Find(QStringLiteral("InvoiceNumber"));
+        const auto whole = shares.Find(QStringLiteral("Whole"));
+        numbered.reserve(lines->size());
+        while (shares.Next()) {
+            if (shares.Integer(whole) != 0)
+                numbered.push_back(
+                    {shares.Integer(number), shares.Integer(session), shares.Integer(client)});
+            else
+                damaged.insert(shares.Integer(session));
+        }
+        if (!shares.IsValid() || shares.Failed())
+            return std::nullopt;
     }
-    if (!shares.IsValid() || shares.Failed())
-        return std::nullopt;
+    std::sort(numbered.begin(), numbered.end(), [](const Numbered& a, const Numbered& b) {
+        return std::tie(a.number, a.session) < std::tie(b.number, b.session);
+    });
+    auto header = clientOf->begin();
+    auto line = lines->begin();
+    for (const Numbered& share : numbered) {
+        while (header != clientOf->end() && header->first < share.number)
+            ++header;
+        while (line != lines->end() && *line < std::make_pair(share.number, share.session))
+            ++line;
+        const bool bills = header != clientOf->end() && header->first == share.number &&
+                           header->second == share.client && line != lines->end() &&
+                           *line == std::make_pair(share.number, share.session);
+        if (!bills)
+            damaged.insert(share.session);
+    }
     return damaged;
 }
 
