@@ -64,9 +64,11 @@ else
     foreign=""
 fi
 passed=3
+# Git's reason is judged by its English words: in a German session git says it in German.
 while IFS='|' read -r case_name tree option why; do
     [ -n "$tree" ] || continue
-    if "$tree/scripts/check-format" ${option:+"$option"} <"$scratch/input.cpp" >"$scratch/out" 2>&1; then
+    if LC_ALL=C LANGUAGE= "$tree/scripts/check-format" ${option:+"$option"} <"$scratch/input.cpp" \
+        >"$scratch/out" 2>&1; then
         fail "$case_name: passed"
     fi
     ! grep -q "<stdin>" "$scratch/out" || fail "$case_name: clang-format read its input"
