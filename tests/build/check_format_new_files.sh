@@ -9,8 +9,12 @@ source_dir=${1:?source folder}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # Git as on a new machine: none of this one's settings (a safe.directory, say), and no repository
-# found above the scratch folder, which lies in the checkout's build folder.
-export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 GIT_CEILING_DIRECTORIES=$scratch
+# found above the scratch folder, which lies in the checkout's build folder. The ceilings are a
+# list parted at ":", which the checkout's path may hold ("Praxis 10:30"): the folder is named by
+# this shell's handle on it.
+exec {scratch_handle}<"$scratch"
+export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
+export GIT_CEILING_DIRECTORIES=/proc/$$/fd/$scratch_handle
 fail() {
     echo "FAIL: $1"
     cat "$scratch/out"

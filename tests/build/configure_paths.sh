@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The configure step wherever the folders lie: a checkout in a practice's folder whose name holds
-# a quote, an ampersand, an umlaut, brackets (round and square), "++" and a glob's signs, with its
-# temporary folder inside its build folder as the tests have it, every source found there and its
-# images and gathered tables made; a build folder whose name holds the shell's own signs; and each
-# sign under which CMake cannot generate, told in one line before anything is made.
+# a quote, an ampersand, an umlaut, brackets (round and square), "++", a glob's signs and a time's
+# ":", with its temporary folder inside its build folder as the tests have it, every source found
+# there and its images and gathered tables made; a build folder whose name holds the shell's own
+# signs; and each sign under which CMake cannot generate, told in one line before anything is
+# made.
 set -euo pipefail
 source_dir=${1:?source folder}
 scratch=$(mktemp -d)
@@ -24,7 +25,7 @@ copy_checkout() {
     done
 }
 
-checkout="$scratch/Praxis [2] O'Brien & Söhne (2) ++ *?/tandrevo"
+checkout="$scratch/Praxis [2] O'Brien & Söhne (2) ++ *? 10:30/tandrevo"
 copy_checkout "$checkout"
 # As CMake names it, whatever links lead there.
 checkout=$(cd "$checkout" && pwd -P)
@@ -59,7 +60,7 @@ grep -hE '^ListReport [A-Za-z0-9_]+\(\)$' "$checkout/src/documents"/*.cpp | sort
 diff "$scratch/defined" "$scratch/gathered" >"$scratch/out" ||
     fail "the list reports of a checkout in \"$checkout\" were not all gathered (<)"
 
-build="$scratch/build O'Brien & Söhne \$HOME \`id\` (2) ++"
+build="$scratch/build O'Brien & Söhne \$HOME \`id\` (2) ++ 10:30"
 "${outside_make[@]}" make -s --no-print-directory -C "$source_dir" configure BUILD="$build" \
     >"$scratch/out" 2>&1 ||
     fail "the build folder \"$build\" did not configure"

@@ -24,6 +24,8 @@ expect "$scratch/new" "$first"
 # A folder configured while ninja was not installed yet, configured again once it is. CMake
 # puts the paths of uname, make and the compilers into shell lines unquoted, and the scratch
 # folder lies under the checkout, whose path may hold brackets: those come by their own paths.
+# PATH is a list parted at ":", which the checkout's path may hold too ("Praxis 10:30"): it names
+# the folder by this shell's handle on it.
 shim="$scratch/bin-without-ninja"
 mkdir "$shim"
 for tool in /usr/bin/* /bin/*; do
@@ -34,8 +36,9 @@ done
 cc=$(command -v cc)
 cxx=$(command -v c++)
 make_program=$(command -v make)
-PATH="$shim" CC="$cc" CXX="$cxx" bash "$source_dir/scripts/configure" "$scratch/older" \
-    -DCMAKE_MAKE_PROGRAM="$make_program"
+exec {shim_handle}<"$shim"
+PATH=/proc/$$/fd/$shim_handle CC="$cc" CXX="$cxx" bash "$source_dir/scripts/configure" \
+    "$scratch/older" -DCMAKE_MAKE_PROGRAM="$make_program"
 expect "$scratch/older" "Unix Makefiles"
 configure "$scratch/older"
 expect "$scratch/older" "Unix Makefiles"

@@ -20,16 +20,19 @@ for name in bash env dirname grep sed awk cat tee dpkg-query cmake ninja c++ pkg
     "clang-format-$(bash "$source_dir/scripts/clang-format-version")"; do
     tool=$(command -v "$name") && ln -s "$tool" "$tools/$name"
 done
+# PATH is a list parted at ":", which the checkout's path may hold ("Praxis 10:30"): it names the
+# folders by this shell's handle on the scratch folder.
+exec {scratch_handle}<"$scratch"
+listed=/proc/$$/fd/$scratch_handle
 # A PATH with the stand-ins, given as name=script pairs, first.
 make_path() {
     local shim="$scratch/bin-$1"
-    shift
     mkdir "$shim"
-    for pair in "$@"; do
+    for pair in "${@:2}"; do
         printf '#!/bin/sh\n%s\n' "${pair#*=}" >"$shim/${pair%%=*}"
         chmod +x "$shim/${pair%%=*}"
     done
-    echo "$shim:$tools"
+    echo "$listed/bin-$1:$listed/bin"
 }
 # A dpkg database (for DPKG_ADMINDIR) holding the given "PACKAGE STATUS" entries.
 make_database() {
