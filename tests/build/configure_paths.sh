@@ -77,11 +77,15 @@ expect_refused() {
     [ ! -e "$made" ] || fail "$case_name: the build folder was made"
 }
 dollar='a "$" not followed by a letter, a digit or "_"'
-# A folder's name and how its sign is named.
+variable='a "{" right after a "$" or its name (as in "${" or "$ENV{")'
+utf8="a name not written in UTF-8"
+# A folder's name and how its sign is named. The first ones are tried in the checkout's path too.
 refused_folders=(
     "Praxis #1" 'a "#"'
     "Praxis; Nord" 'a ";"'
     "Praxis [2" 'a "[" without its "]"'
+    'Praxis $ENV{HOME}' "$variable"
+    $'Praxis M\xfcller' "$utf8"
     "Praxis 2]" 'a "]" without its "["'
     "Praxis | Nord" 'a "|"'
     "Praxis <1" 'a "<"'
@@ -91,8 +95,11 @@ refused_folders=(
     $'Praxis 1\n2' "a line break"
     $'Praxis 1\r2' "a line break"
     'Praxis $(NAME)' "$dollar"
-    'Praxis ${NAME}' "$dollar"
     'Praxis 1$' "$dollar"
+    'Praxis ${NAME}' "$variable"
+    'Praxis $CACHE{NAME}' "$variable"
+    'Praxis $NAME{1}' "$variable"
+    $'Praxis \xc3' "$utf8"
 )
 for ((i = 0; i < ${#refused_folders[@]}; i += 2)); do
     folder="$scratch/${refused_folders[i]}"
@@ -101,8 +108,8 @@ for ((i = 0; i < ${#refused_folders[@]}; i += 2)); do
         "$source_dir/scripts/configure" "$folder/build" "${refused_folders[i + 1]}" \
         "${shown//$'\r'/\\r}/build" "$folder"
 done
-# In the checkout's path: nothing beside the checkout either. The first three signs.
-refused_checkouts=3
+# In the checkout's path: nothing beside the checkout either. The first five signs.
+refused_checkouts=5
 for ((i = 0; i < 2 * refused_checkouts; i += 2)); do
     refused_checkout="$scratch/checkouts/${refused_folders[i]}/tandrevo"
     copy_checkout "$refused_checkout"
