@@ -317,7 +317,8 @@ int MeasureMemory(const QString& what, const QString& path)
         table->setModel(&model);
     }
     QApplication::processEvents();
-    std::printf("%ld %ld\n", before, Bench::PeakMemoryKiB());
+    Bench::PrintFigures({static_cast<double>(before), static_cast<double>(Bench::PeakMemoryKiB())},
+                        0);
     if (Main::Ui().window)
         delete Main::Ui().window;
     return 0;
@@ -328,30 +329,34 @@ struct Memory {
     long peak = 0;
 };
 
-Memory MemoryOf(const char* what, const QString& path)
+std::optional<Memory> MemoryOf(const char* what, const QString& path)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--memory"), QString::fromLatin1(what), path});
-    Memory memory;
-    if (!child.waitForFinished(300000) || child.exitCode() != 0) {
-        std::fprintf(stderr, "the memory of %s could not be measured\n", what);
-        return memory;
+    const std::optional<std::vector<double>> figures =
+        child.waitForFinished(300000) && child.exitCode() == 0
+            ? Bench::ReadFigures("bench_sessionlist", child.readAllStandardOutput(), 2)
+            : std::nullopt;
+    if (!figures) {
+        std::fprintf(stderr, "bench_sessionlist: the memory of %s could not be measured\n", what);
+        return std::nullopt;
     }
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() == 2) {
-        memory.before = figures[0].toLong();
-        memory.peak = figures[1].toLong();
-    }
-    return memory;
+    return Memory{static_cast<long>((*figures)[0]), static_cast<long>((*figures)[1])};
 }
 
-void ReportMemory(const QString& path)
+// False when a child's figures could not be read; nothing is shown where the system does not
+// tell the peak.
+bool ReportMemory(const QString& path)
 {
-    const Memory list = MemoryOf("list", path);
-    const Memory plain = MemoryOf("plain", path);
+    const std::optional<Memory> measuredList = MemoryOf("list", path);
+    const std::optional<Memory> measuredPlain = MemoryOf("plain", path);
+    if (!measuredList || !measuredPlain)
+        return false;
+    const Memory list = *measuredList;
+    const Memory plain = *measuredPlain;
     if (list.peak == 0 || plain.peak == 0)
-        return;
+        return true;
     const bool within = list.peak <= plain.peak;
     Bench::AllWithinGoal() = Bench::AllWithinGoal() && within;
     std::printf("%-42s %7.1f MB peak (%.1f MB above the window before the load)\n",
@@ -362,6 +367,7 @@ void ReportMemory(const QString& path)
                 (plain.peak - plain.before) / 1024.0,
                 static_cast<double>(list.peak) / static_cast<double>(plain.peak),
                 within ? "" : "(over the goal)");
+    return true;
 }
 
 // In a fresh process, one step: "list" builds the window as at start-up and then loads the
@@ -374,7 +380,7 @@ int MeasureFresh(const QString& step, const QString& path)
     if (step == QLatin1String("select")) {
         const double cpuBefore = Bench::CpuSeconds();
         const double seconds = RawSelect(path, true, 1);
-        std::printf("%.6f %.6f 0\n", seconds, Bench::CpuSeconds() - cpuBefore);
+        Bench::PrintFigures({seconds, Bench::CpuSeconds() - cpuBefore, 0}, 6);
         return 0;
     }
     Main::BuildWindow(0, 0, 1200, 820);
@@ -386,8 +392,9 @@ int MeasureFresh(const QString& step, const QString& path)
         Main::SetMode(Main::BrowseMode);
         QApplication::processEvents();
     });
-    std::printf("%.6f %.6f %zu\n", seconds, Bench::CpuSeconds() - cpuBefore,
-                Main::Sessions().size());
+    Bench::PrintFigures(
+        {seconds, Bench::CpuSeconds() - cpuBefore, static_cast<double>(Main::Sessions().size())},
+        6);
     delete Main::Ui().window;
     return 0;
 }
@@ -395,7 +402,7 @@ int MeasureFresh(const QString& step, const QString& path)
 struct FreshRuns {
     std::vector<double> wall;
     std::vector<double> cpu;
-    QByteArray listed;
+    long long listed = 0;
     double Median() const { return Bench::Median(wall); }
 };
 
@@ -405,41 +412,43 @@ bool InFreshProcess(const char* step, const QString& path, FreshRuns& runs)
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--fresh"), QString::fromLatin1(step), path});
-    const QList<QByteArray> figures = child.waitForFinished(300000) && child.exitCode() == 0
-                                          ? child.readAllStandardOutput().trimmed().split(' ')
-                                          : QList<QByteArray>();
-    if (figures.size() != 3)
+    const std::optional<std::vector<double>> figures =
+        child.waitForFinished(300000) && child.exitCode() == 0
+            ? Bench::ReadFigures("bench_sessionlist", child.readAllStandardOutput(), 3)
+            : std::nullopt;
+    if (!figures)
         return false;
-    runs.wall.push_back(figures[0].toDouble());
-    runs.cpu.push_back(figures[1].toDouble());
-    runs.listed = figures[2];
+    runs.wall.push_back((*figures)[0]);
+    runs.cpu.push_back((*figures)[1]);
+    runs.listed = static_cast<long long>((*figures)[2]);
     return true;
 }
 
 // The first load as a user meets it after the login: the median of fresh processes, each
 // filling memory it never touched before. Its reference, the raw SELECT, is measured alike,
 // each run right after a load so that both meet the machine in the same state; beside it the
-// raw SELECT in this process, which has loaded the list before.
-void FirstLoad(const char* what, const QString& path, double goal)
+// raw SELECT in this process, which has loaded the list before. False when a fresh process
+// failed or its figures could not be read.
+bool FirstLoad(const char* what, const QString& path, double goal)
 {
     FreshRuns load;
     FreshRuns select;
     for (int run = 0; run < FreshProcesses; ++run) {
         if (!InFreshProcess("list", path, load) || !InFreshProcess("select", path, select)) {
-            std::fprintf(stderr, "%s could not be measured\n", what);
-            Bench::AllWithinGoal() = false;
-            return;
+            std::fprintf(stderr, "bench_sessionlist: %s could not be measured\n", what);
+            return false;
         }
     }
     const double seconds = load.Median();
     Bench::Report(what, goal, seconds, Bench::Median(load.cpu));
-    std::printf("  median of %d fresh processes (%.3f to %.3f s); %s sessions listed\n",
+    std::printf("  median of %d fresh processes (%.3f to %.3f s); %lld sessions listed\n",
                 FreshProcesses, *std::min_element(load.wall.begin(), load.wall.end()),
-                *std::max_element(load.wall.begin(), load.wall.end()), load.listed.constData());
+                *std::max_element(load.wall.begin(), load.wall.end()), load.listed);
     Reference("raw SELECT, fresh processes alike", seconds, select.Median());
     Reference("raw SELECT in this process (warm)", seconds, RawSelect(path, true), false);
     std::printf("  %-40s %7.3f s wall\n", "(the same without the notes, warm)",
                 RawSelect(path, false));
+    return true;
 }
 
 } // namespace
@@ -479,7 +488,8 @@ int main(int argc, char** argv)
     Main::LoadSessionTypeCombo();
     Main::ShowLoadedSessions(Main::LoadRecords());
     Main::SetMode(Main::BrowseMode);
-    FirstLoad("first load of the session list", path, LoadGoal);
+    if (!FirstLoad("first load of the session list", path, LoadGoal))
+        return 1;
     QComboBox* sort = Main::Ui().SortCombo;
     Main::Ui().MainPanel->setCurrentIndex(1);
     QApplication::processEvents();
@@ -522,7 +532,8 @@ int main(int argc, char** argv)
         QApplication::processEvents();
     });
     SelectPerson::CloseForm();
-    ReportMemory(path);
+    if (!ReportMemory(path))
+        return 1;
 
     const QString large = QDir(home.path()).filePath("Large.DB3");
     if (!MakeDB::CreateDatabase(large) || !Fill(large, LargeSessionCount)) {
@@ -530,7 +541,8 @@ int main(int argc, char** argv)
         return 1;
     }
     delete Main::Ui().window;
-    FirstLoad("load 300,000 sessions", large, LargeLoadGoal);
+    if (!FirstLoad("load 300,000 sessions", large, LargeLoadGoal))
+        return 1;
     std::printf("%s\n", Bench::AllWithinGoal() ? "every step within its goal"
                                                : "some steps over their goal");
     return 0;

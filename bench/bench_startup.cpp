@@ -176,10 +176,9 @@ int RunChild(int64_t spawned)
         return 1;
     }
     const auto ms = [](int64_t from, int64_t to) { return static_cast<double>(to - from) / 1e6; };
-    std::printf("%.1f %.1f %.1f %.1f\n", ms(moments.spawned, moments.loginShown),
-                ms(moments.clicked, mainShown), ms(moments.pauseStarted, moments.loginClosed),
-                cpu * 1000);
-    std::fflush(stdout);
+    Bench::PrintFigures({ms(moments.spawned, moments.loginShown), ms(moments.clicked, mainShown),
+                         ms(moments.pauseStarted, moments.loginClosed), cpu * 1000},
+                        1);
     std::_Exit(0); // as a user's quit would, without waiting for anything
 }
 
@@ -199,11 +198,11 @@ std::optional<Run> SpawnRun()
                 {QStringLiteral("--child"), QString::number(spawned)});
     if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return std::nullopt;
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() != 4)
+    const std::optional<std::vector<double>> figures =
+        Bench::ReadFigures("bench_startup", child.readAllStandardOutput(), 4);
+    if (!figures)
         return std::nullopt;
-    return Run{figures[0].toDouble(), figures[1].toDouble(), figures[2].toDouble(),
-               figures[3].toDouble()};
+    return Run{(*figures)[0], (*figures)[1], (*figures)[2], (*figures)[3]};
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "bench_support.h"
 
+#include <QByteArrayList>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -51,6 +52,33 @@ double LoadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
     return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').front().toDouble() : -1;
+}
+
+void PrintFigures(const std::vector<double>& figures, int decimals)
+{
+    QByteArrayList numbers;
+    for (const double figure : figures)
+        numbers << QByteArray::number(figure, 'f', decimals);
+    std::printf("%s\n", numbers.join(' ').constData());
+    std::fflush(stdout);
+}
+
+std::optional<std::vector<double>> ReadFigures(const char* who, const QByteArray& line,
+                                               std::size_t count)
+{
+    const QByteArray trimmed = line.trimmed();
+    std::vector<double> figures;
+    bool numbers = true;
+    for (const QByteArray& word : trimmed.split(' ')) {
+        bool number = false;
+        figures.push_back(word.toDouble(&number));
+        numbers = numbers && number;
+    }
+    if (numbers && figures.size() == count)
+        return figures;
+    std::fprintf(stderr, "%s: the child's line is not %zu numbers: \"%s\"\n", who, count,
+                 trimmed.constData());
+    return std::nullopt;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -31,6 +32,15 @@ double CpuSeconds();
 
 // The system's load average over the last minute; -1 where the system does not tell.
 double LoadAverage();
+
+// Prints a child process's figures for its parent, one line on stdout, in the C locale's form:
+// once QApplication has taken the session's locale, printf would write a decimal comma.
+void PrintFigures(const std::vector<double>& figures, int decimals);
+// The count figures of a child's line, read as PrintFigures writes them whatever the locale;
+// nullopt, after a message on stderr that names who asked, when the line holds another count or a
+// figure that is no number.
+std::optional<std::vector<double>> ReadFigures(const char* who, const QByteArray& line,
+                                               std::size_t count);
 
 // Resident memory of the process now, and its peak since the start or the last
 // ResetPeakMemory, in KiB (0 where the system does not tell).
