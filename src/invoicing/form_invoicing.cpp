@@ -152,9 +152,9 @@ bool PrepareInvoices()
     const PrepareResult result = PrepareInvoicesUpTo(cutoff, data.currencyId);
     if (result == PrepareResult::Prepared)
         OpenPrepareInvoicesForm();
-    else if (result == PrepareResult::NothingFound)
-        PrepareInvoices::ShowWhatIsLeft(); // the invoices prepared before are gone
-    return result != PrepareResult::Stopped;
+    else if (result == PrepareResult::NothingFound || result == PrepareResult::ChangedMeanwhile)
+        PrepareInvoices::ShowWhatIsLeft(); // the ones prepared before are gone, or as stored now
+    return result == PrepareResult::Prepared || result == PrepareResult::NothingFound;
 }
 
 void PrintPreparedInvoices()

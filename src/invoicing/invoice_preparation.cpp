@@ -8,7 +8,9 @@
 #include "foundation/lib_db.h"
 #include "foundation/session_record.h"
 #include "foundation/settings.h"
+#include "foundation/ui/eventloop.h"
 #include "invoicing/invoicing_state.h"
+#include "invoicing/preparation_check.h"
 #include "platform/platform.h"
 
 #include <cstdlib>
@@ -33,6 +35,14 @@ struct LeftOut {
     QString client; // first and last name
     int64_t feeCents = 0;
     bool invoiced = false; // another share is printed: the session is locked
+};
+
+// What a preparation read: the statements that store its invoices, the shares they bill
+// (SessionClients IDs), looked at again when they are stored, and the sessions left out.
+struct Read {
+    Batch inserts;
+    std::vector<int64_t> shares;
+    std::vector<LeftOut> leftOut;
 };
 
 struct Recipient {
@@ -61,7 +71,7 @@ std::optional<Recipient> ProviderRecipient(int64_t providerId)
 
 // Adds the invoices of one session; false after the report when its clients cannot be read.
 bool AddSessionInvoices(const SessionRecord& session, const QString& today, int64_t currencyId,
-                        int64_t& number, Batch& batch, std::vector<LeftOut>& leftOut)
+                        int64_t& number, Read& read)
 {
     const int64_t minutes = std::llabs(session.EndMinutes - session.StartMinutes);
     const int64_t multiple =
@@ -89,7 +99,7 @@ bool AddSessionInvoices(const SessionRecord& session, const QString& today, int6
         // A fee an earlier version stored unchecked is never billed: no line, and the session
         // is named so that its fee is corrected.
         if (!Lib::FeeRefusal(client.FeeCents).isEmpty()) {
-            leftOut.push_back(
+            read.leftOut.push_back(
                 {session.Date, session.StartMinutes,
                  Crypto::Decode(firstName) + QLatin1Char(' ') + Crypto::Decode(lastName),
                  client.FeeCents, !session.InvoiceDate.trimmed().isEmpty()});
@@ -110,7 +120,8 @@ bool AddSessionInvoices(const SessionRecord& session, const QString& today, int6
                 recipient = *provider;
         }
         ++number;
-        batch.push_back(
+        read.shares.push_back(client.ID);
+        read.inserts.push_back(
             {QStringLiteral("insert into TempInvoiceHeaders (ID, Date, ClientID, Name1, Name2, "
                             "Address1, Address2, City, Province, Postal, Country, Taxable, "
                             "ProviderID, ProvReference, ClientFirstName, ClientLastName, Comment, "
@@ -136,7 +147,7 @@ bool AddSessionInvoices(const SessionRecord& session, const QString& today, int6
               Value::Integer(multiple),
               Value::Integer(currencyId),
               Value::Integer(recipient.encrypted)}});
-        batch.push_back(
+        read.inserts.push_back(
             {QStringLiteral(
                  "insert into TempInvoiceDetails (SessionID, InvoiceID, SessionDate, "
                  "SessionMinutes, SessionTypeID, SessionType, FeeCents) values (?, ?, ?, "
@@ -152,10 +163,9 @@ bool AddSessionInvoices(const SessionRecord& session, const QString& today, int6
     return true;
 }
 
-// Reads every temporary invoice of the sessions up to the cut-off into the batch; false after
-// the report when a query fails. Each query is finished before this returns.
-bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch,
-                      std::vector<LeftOut>& leftOut)
+// Reads every temporary invoice of the sessions up to the cut-off; false after the report when
+// a query fails. Each query is finished before this returns.
+bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Read& read)
 {
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     int64_t number = 0;
@@ -178,7 +188,7 @@ bool ReadTempInvoices(const QString& cutoff, int64_t currencyId, Batch& batch,
     while (sessions.Next()) {
         SessionRecord session = row.Record();
         session.SessionType = sessions.Text("SessionType");
-        if (!AddSessionInvoices(session, today, currencyId, number, batch, leftOut))
+        if (!AddSessionInvoices(session, today, currencyId, number, read))
             return false;
     }
     if (sessions.Failed()) {
@@ -210,6 +220,52 @@ QString LeftOutText(const std::vector<LeftOut>& leftOut)
     return text;
 }
 
+// Nothing stored, said in plain words; the session list and the review are read again, as after
+// a print.
+void TellChangedMeanwhile()
+{
+    Platform::ShowMessage(T("Shared", "Warning"), T("Invoicing", "PrepChangedMeanwhile"),
+                          Platform::Icon::Warning);
+    EventLoop::Post(EventLoop::EventSessionsChanged);
+}
+
+// Nothing stored: another copy of the program kept the file past the busy timeout, which is no
+// fault to report.
+void TellFileKeptBusy()
+{
+    Platform::ShowMessage(T("Shared", "Warning"), T("Invoicing", "PrepFileKeptBusy"),
+                          Platform::Icon::Warning);
+}
+
+// Replaces the prepared invoices by the batch's in one transaction; Prepared when stored. The
+// sessions were read before it, so it first looks whether the shares it prepares are still open,
+// holding the write lock before it looks: a print of a second copy at the same moment has
+// committed by then. When they are not, or the lock was kept past the busy timeout, nothing is
+// stored, the earlier prepared invoices stay, and the box says so.
+PrepareResult Store(const Batch& batch, int64_t largest, const std::vector<int64_t>& shares)
+{
+    std::optional<bool> open;
+    const BatchResult result = RunBatch(DBLib::MainConnection, batch, Begin::Immediate, [&] {
+        open = StillOpen(DBLib::MainConnection, largest, shares);
+        return open && *open;
+    });
+    if (result == BatchResult::Committed)
+        return PrepareResult::Prepared;
+    if (result == BatchResult::Busy) {
+        TellFileKeptBusy();
+        return PrepareResult::Stopped;
+    }
+    if (result == BatchResult::Refused && open) {
+        TellChangedMeanwhile();
+        return PrepareResult::ChangedMeanwhile;
+    }
+    ReportFailure(T("Invoicing", "LoadFailed"),
+                  result == BatchResult::Refused ? DBLib::EngineError(DBLib::MainConnection)
+                                                 : QString(),
+                  "LoadTempTables");
+    return PrepareResult::Stopped;
+}
+
 // On the open connections: the main one, the sessions' clients and the bill-to providers.
 PrepareResult Prepare(const QString& cutoff, int64_t currencyId)
 {
@@ -224,39 +280,36 @@ PrepareResult Prepare(const QString& cutoff, int64_t currencyId)
                               Platform::Answer::No) != Platform::Answer::Yes)
         return PrepareResult::Stopped;
 
+    // Read before the sessions: a print stored meanwhile numbers its invoices after it.
+    const int64_t largest = LargestInvoiceNumber(DBLib::MainConnection);
+    if (largest < 0)
+        return PrepareResult::Stopped;
     // A share another program printed since this one last looked is billed: it takes its
     // invoice's number before anything is read. Every share is read, so that a damaged number
     // the index cannot find leaves no share that the form calls open out of the preparation.
     if (!BilledShares::Reconcile(DBLib::MainConnection, BilledShares::Reading::EveryShare)) {
-        ReportFailure(T("Invoicing", "LoadFailed"), DBLib::EngineError(DBLib::MainConnection),
-                      "LoadTempTables");
-        return PrepareResult::Stopped;
-    }
-    Batch inserts;
-    std::vector<LeftOut> leftOut;
-    if (!ReadTempInvoices(cutoff, currencyId, inserts, leftOut))
-        return PrepareResult::Stopped;
-    if (inserts.empty()) {
-        // The earlier preparation was given up when the user confirmed.
-        if (!ClearTempTables())
-            return PrepareResult::Stopped;
-        if (leftOut.empty())
-            ShowInformation(T("Invoicing", "NoSessionsFound"));
+        if (DBLib::IsBusy(DBLib::MainConnection))
+            TellFileKeptBusy();
         else
-            Platform::ShowMessage(T("Shared", "Warning"), LeftOutText(leftOut),
-                                  Platform::Icon::Warning);
-        return PrepareResult::NothingFound;
-    }
-    Batch batch = ClearTempTablesBatch();
-    batch.insert(batch.end(), inserts.begin(), inserts.end());
-    if (RunBatch(DBLib::MainConnection, batch) != BatchResult::Committed) {
-        ReportFailure(T("Invoicing", "LoadFailed"), QString(), "LoadTempTables");
+            ReportFailure(T("Invoicing", "LoadFailed"), DBLib::EngineError(DBLib::MainConnection),
+                          "LoadTempTables");
         return PrepareResult::Stopped;
     }
-    if (!leftOut.empty())
-        Platform::ShowMessage(T("Shared", "Warning"), LeftOutText(leftOut),
+    Read read;
+    if (!ReadTempInvoices(cutoff, currencyId, read))
+        return PrepareResult::Stopped;
+    // The earlier preparation was given up when the user confirmed, also when nothing replaces it.
+    Batch batch = ClearTempTablesBatch();
+    batch.insert(batch.end(), read.inserts.begin(), read.inserts.end());
+    const PrepareResult stored = Store(batch, largest, read.shares);
+    if (stored != PrepareResult::Prepared)
+        return stored;
+    if (read.inserts.empty() && read.leftOut.empty())
+        ShowInformation(T("Invoicing", "NoSessionsFound"));
+    else if (!read.leftOut.empty())
+        Platform::ShowMessage(T("Shared", "Warning"), LeftOutText(read.leftOut),
                               Platform::Icon::Warning);
-    return PrepareResult::Prepared;
+    return read.inserts.empty() ? PrepareResult::NothingFound : PrepareResult::Prepared;
 }
 
 } // namespace

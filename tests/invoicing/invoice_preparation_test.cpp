@@ -2,6 +2,9 @@
 #include "invoicing_fixture.h"
 
 #include "foundation/lib.h"
+#include "support/before_statement.h"
+
+#include <functional>
 
 namespace InvoicingTests {
 namespace {
@@ -24,6 +27,8 @@ protected:
                                   .arg(QLatin1String(column))
                                   .arg(invoiceId));
     }
+
+    int64_t anna = 0, ben = 0, first = 0, second = 0;
 };
 
 TEST_F(PreparationTest, CutOffIsInclusiveAndNumbersFollowTheSessionDates)
@@ -296,6 +301,146 @@ TEST_F(PreparationTest, AFailureAtAnyStepLeavesTheDatabaseAsItWas)
                   PrepareResult::Stopped);
         EXPECT_EQ(Snapshot(), before);
         EXPECT_GE(desktop->boxes.size(), 2u) << "the failure was not reported";
+    }
+}
+
+// The preparation reads the sessions before it writes: a second copy of the program may bill a
+// share it read in between, or store an invoice, or save or delete a session. Then nothing is
+// stored, the prepared invoices stay as the other copy left them, and the box says so in plain
+// words, never a fault's; the next preparation prepares what is open then, as it is then.
+TEST_F(PreparationTest, WhatChangedBetweenTheReadAndTheWriteStoresNothingAndIsToldPlainly)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        std::function<QString()> next; // the lines of the next preparation: session and fee
+    };
+    // Anna's share of the first session was printed alone (invoice 1); the others wait.
+    const Case cases[] = {
+        {"a share read as open printed", [this] { PrintedElsewhere(2, ben, first); },
+         [this] { return QStringLiteral("%1:7000").arg(second); }},
+        {"a share printed by a program that records no share's number",
+         [this] { PrintedElsewhere(2, ben, first, false); },
+         [this] { return QStringLiteral("%1:7000").arg(second); }},
+        {"a session read deleted",
+         [this] {
+             ExecTestSQL(QStringLiteral("delete from SessionClients where SessionID = %1; delete "
+                                        "from Sessions where ID = %1")
+                             .arg(second));
+         },
+         [this] { return QStringLiteral("%1:5000").arg(first); }},
+        // As the session form saves it: its clients written anew.
+        {"a session read saved with another fee",
+         [this] {
+             ExecTestSQL(QStringLiteral("delete from SessionClients where SessionID = %1; insert "
+                                        "into SessionClients (SessionID, ClientID, FeeCents) "
+                                        "values (%1, %2, 7500)")
+                             .arg(second)
+                             .arg(anna));
+         },
+         [this] { return QStringLiteral("%1:5000,%2:7500").arg(first).arg(second); }},
+    };
+    const QString told =
+        QStringLiteral("This copy prepared nothing: a second copy of this program running at the "
+                       "same time (at another workstation, perhaps) printed invoices or changed "
+                       "sessions meanwhile. This preparation has stored nothing and replaced no "
+                       "prepared invoice.\r\n\r\nPlease prepare the invoices again.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+        ben = AddClient(QStringLiteral("Ben"), QStringLiteral("Cole"), canada);
+        first = AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 8000}, {ben, 5000}});
+        second = AddSession(QStringLiteral("2024-03-02"), 600, 660, {{anna, 7000}});
+        OpenInvoicing();
+        PrintedElsewhere(1, anna, first);
+        ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+                  PrepareResult::Prepared);
+        ExecTestSQL(QStringLiteral("update TempInvoiceHeaders set Comment = 'edited'"));
+        QString left;
+        const TestSupport::BeforeStatement write(QStringLiteral("begin immediate transaction"),
+                                                 [&] {
+                                                     c.meanwhile();
+                                                     left = Snapshot();
+                                                 });
+        desktop->boxes.clear();
+        desktop->answers.push_back(Platform::Answer::Yes);
+
+        EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+                  PrepareResult::ChangedMeanwhile);
+        EXPECT_TRUE(write.Looked());
+        EXPECT_EQ(Snapshot(), left);
+        ASSERT_EQ(desktop->boxes.size(), 2u);
+        EXPECT_EQ(desktop->boxes[1].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[1].text, told);
+
+        desktop->answers.push_back(Platform::Answer::Yes);
+        EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+                  PrepareResult::Prepared);
+        EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(SessionID || ':' || "
+                                                "FeeCents) from (select * from "
+                                                "TempInvoiceDetails order by ID)")),
+                  c.next());
+    }
+}
+
+// A second copy of the program keeps the file past the busy timeout: writing, so the
+// preparation cannot begin its own write (nor mend a share's number before it reads), or
+// reading, so it cannot commit. That is no fault of the file: nothing is stored, the earlier
+// prepared invoices stay, the box says so in plain words; once the file is free the preparation
+// stores.
+TEST_F(PreparationTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
+{
+    const struct {
+        const char* what;
+        const char* held; // the other copy's transaction
+        bool numbered;    // the waiting session's share holds a number, which a look clears
+    } cases[] = {
+        {"writing", "begin immediate", false},
+        {"writing, a share's number to be mended", "begin immediate", true},
+        {"reading", "begin; select count(*) from Sessions", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const int64_t anna = AddClient(QStringLiteral("Anna"), QStringLiteral("Berg"), canada);
+        AddSession(QStringLiteral("2024-03-01"), 600, 660, {{anna, 8000}});
+        OpenInvoicing();
+        ASSERT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-01"), invoicing.currencyId),
+                  PrepareResult::Prepared);
+        ExecTestSQL(QStringLiteral("update TempInvoiceHeaders set Comment = 'edited'"));
+        const int64_t waiting = AddSession(QStringLiteral("2024-03-02"), 600, 660, {{anna, 7000}});
+        if (c.numbered)
+            ExecTestSQL(QStringLiteral("update SessionClients set InvoiceNumber = 7 where "
+                                       "SessionID = %1")
+                            .arg(waiting));
+        const QString before = Snapshot();
+        desktop->boxes.clear();
+        DBLib::SetBusyTimeout(50);
+        {
+            TestSupport::HeldTransaction other(databaseFile, c.held);
+            ASSERT_TRUE(other.IsHeld());
+            desktop->answers.push_back(Platform::Answer::Yes);
+            EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+                      PrepareResult::Stopped);
+        }
+        DBLib::SetBusyTimeout(20000);
+        EXPECT_EQ(Snapshot(), before);
+        ASSERT_EQ(desktop->boxes.size(), 2u);
+        EXPECT_EQ(desktop->boxes[1].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[1].text,
+                  QStringLiteral("Nothing was prepared: a second copy of this program running at "
+                                 "the same time (at another workstation, perhaps), or another "
+                                 "program, kept the database busy for too long. This preparation "
+                                 "has stored nothing and replaced no prepared invoice.\r\n\r\n"
+                                 "Please prepare the invoices again in a moment."));
+
+        desktop->answers.push_back(Platform::Answer::Yes);
+        EXPECT_EQ(PrepareInvoicesUpTo(QStringLiteral("2024-03-15"), invoicing.currencyId),
+                  PrepareResult::Prepared);
+        EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 2);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "invoicing/form_prepare_invoices_state.h"
 #include "invoicing/invoice_preparation.h"
 #include "invoicing_fixture.h"
+#include "support/before_statement.h"
 #include "support/database.h"
 #include "support/date_typing.h"
 #include "support/file_bytes.h"
@@ -876,6 +877,29 @@ TEST_F(WindowsTest, APreparationThatFindsNothingClosesTheReviewAndItsEditors)
         }
         EXPECT_EQ(Windows::OpenCount(), 1);
     }
+}
+
+// A preparation that stores nothing, since a second copy of the program printed an invoice it
+// would prepare again meanwhile, leaves the review showing the prepared invoices the file holds.
+TEST_F(WindowsTest, APreparationRefusedAsASecondCopyPrintedShowsThePreparedInvoicesStored)
+{
+    OpenAndPrepare();
+    ASSERT_EQ(Headers()->topLevelItemCount(), 3);
+    const int64_t first =
+        QueryTestValue(QStringLiteral("select ID from Sessions where Date = '2024-03-01'"))
+            .toLongLong();
+    const TestSupport::BeforeStatement write(QStringLiteral("begin immediate transaction"),
+                                             [&] { PrintedElsewhere(1, anna, first); });
+    desktop->boxes.clear();
+    review.Answer(Platform::Answer::Yes);
+    invoicingWindow.Click("PrepareButton");
+    QApplication::processEvents();
+
+    EXPECT_TRUE(write.Looked());
+    EXPECT_TRUE(BoxShown(Languages::Language("Invoicing", "PrepChangedMeanwhile")));
+    EXPECT_EQ(CountRows(QStringLiteral("TempInvoiceHeaders")), 2);
+    ASSERT_NE(Windows::Find(Windows::PrepareInvoices), nullptr);
+    EXPECT_EQ(Headers()->topLevelItemCount(), 2);
 }
 
 TEST_F(WindowsTest, TheStatusBarNamesNoModeTheWindowDoesNotHave)
