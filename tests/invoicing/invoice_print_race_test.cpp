@@ -2,8 +2,10 @@
 // prepared invoices, the second clicking Print a few milliseconds after the first: one stores
 // them, the other says in plain words that they were printed meanwhile (or finds none to print).
 // Or one deletes a prepared invoice while the other is storing them: the delete waits for the
-// print, then says the invoice is no longer as shown. Never a fault's box; every share is billed
-// once, the numbers follow on without a gap.
+// print, then says the invoice is no longer as shown. Or one prepares the invoices again while
+// the other prints them: the preparation never prepares a share the print billed, and says in
+// plain words when it stored nothing for that. Never a fault's box; every share is billed once,
+// the numbers follow on without a gap.
 //
 // Each copy is this test program started again on the copy's test, which reads the folder of
 // the file and its step from its environment, opens its windows, says it is ready and clicks
@@ -41,6 +43,7 @@ const char* FolderVariable = "TANDREVO_RACE_FOLDER";
 const char* StepVariable = "TANDREVO_RACE_STEP";
 const char* PrintStep = "print";
 const char* DeleteStep = "delete";
+const char* PrepareStep = "prepare";
 const char* ReadyMark = "race: ready";
 const char* WritingMark = "race: writing";
 const char* StoredMark = "race: stored";
@@ -270,6 +273,93 @@ TEST_F(InvoicePrintRace, AnInvoiceDeletedWhileASecondCopyPrintsIsToldGone)
     }
 }
 
+// One copy prints the prepared invoices while the other, a little later each time (0 to 50
+// ms), prepares again and answers Yes to the question: the preparation reads the sessions before
+// it writes, so the print may bill them in between. Every time each share is billed once at
+// most and no prepared invoice bills a share an invoice bills: the preparation either stored
+// nothing and said so in plain words, or prepared what the print left (the sessions added since
+// the invoices were prepared), or came first, and the print then printed its invoices or said
+// that it stored nothing.
+TEST_F(InvoicePrintRace, APreparationWhileASecondCopyPrintsPreparesNoShareItBilled)
+{
+    constexpr int Races = 14;
+    constexpr int MostGapMs = 50;
+    constexpr int Added = 10;
+    for (int i = 0; i < Added; ++i)
+        AddSession(QStringLiteral("2024-03-14"), 600 + 60 * i, 650 + 60 * i,
+                   {{LastID(QStringLiteral("Clients")) - i, 6000}});
+    const QString question = QStringLiteral(
+        "Confirmation request\nIf there are already any prepared unprinted invoices, they will "
+        "now be overwritten. Continue?");
+    const QString printedMeanwhile = QStringLiteral(
+        "Warning\nThis copy prepared nothing: a second copy of this program running at the same "
+        "time (at another workstation, perhaps) printed invoices or changed sessions meanwhile. "
+        "This preparation has stored nothing and replaced no prepared invoice.\r\n\r\nPlease "
+        "prepare the invoices again.");
+    const QString preparedMeanwhile =
+        QStringLiteral("Warning\n") + Languages::Language("Invoicing", "ChangedMeanwhile");
+    // The invoices, the shares billed by more than one line, the shares with a number, the
+    // prepared invoices and the lines of them whose share an invoice bills.
+    const QString printed = QStringLiteral("%1,0,%1,0,0").arg(Invoices);
+    const QString printedThenPrepared = QStringLiteral("%1,0,%1,%2,0").arg(Invoices).arg(Added);
+    // The preparation came first: the print read its invoices, or found the ones it had read
+    // replaced and stored nothing.
+    const QString preparedThenPrinted = QStringLiteral("%1,0,%1,0,0").arg(Invoices + Added);
+    const QString preparedFirst = QStringLiteral("0,0,0,%1,0").arg(Invoices + Added);
+    int refused = 0, after = 0, before = 0;
+    for (int race = 0; race < Races; ++race) {
+        const int gapMs = race * MostGapMs / (Races - 1);
+        SCOPED_TRACE("race " + std::to_string(race) + ", the preparation " + std::to_string(gapMs) +
+                     " ms later");
+        const QString folder = RaceFolder("preparing", race);
+        Copy printing(folder, PrintStep);
+        Copy preparing(folder, PrepareStep);
+        ASSERT_TRUE(printing.Said(ReadyMark));
+        ASSERT_TRUE(preparing.Said(ReadyMark));
+        printing.Go();
+        QThread::msleep(static_cast<unsigned long>(gapMs));
+        preparing.Go();
+        const Told print = printing.Finish();
+        const Told preparation = preparing.Finish();
+
+        UseDatabaseFile(DatabaseIn(folder));
+        const QString stored = QueryTestValue(QStringLiteral(
+            "select (select count(*) from InvoiceHeaders) || ',' || (select count(*) from "
+            "(select 1 from InvoiceDetails d join InvoiceHeaders h on (h.InvoiceNumber = "
+            "d.InvoiceNumber) group by d.SessionID, h.ClientID having count(*) > 1)) || ',' || "
+            "(select count(*) from SessionClients where InvoiceNumber is not null) || ',' || "
+            "(select count(*) from TempInvoiceHeaders) || ',' || (select count(*) from "
+            "TempInvoiceDetails t join TempInvoiceHeaders th on (th.ID = t.InvoiceID) where "
+            "exists (select 1 from InvoiceDetails d join InvoiceHeaders h on (h.InvoiceNumber = "
+            "d.InvoiceNumber) where d.SessionID = t.SessionID and h.ClientID = th.ClientID))"));
+        if (preparation.boxes.size() > 1) {
+            ++refused;
+            EXPECT_EQ(preparation.boxes, (std::vector<QString>{question, printedMeanwhile}))
+                << Joined(preparation.boxes).toStdString();
+            EXPECT_TRUE(print.stored);
+            EXPECT_TRUE(print.boxes.empty()) << Joined(print.boxes).toStdString();
+            EXPECT_EQ(stored, printed);
+            continue;
+        }
+        EXPECT_EQ(preparation.boxes, std::vector<QString>{question})
+            << Joined(preparation.boxes).toStdString();
+        if (print.stored) {
+            EXPECT_TRUE(print.boxes.empty()) << Joined(print.boxes).toStdString();
+            EXPECT_TRUE(stored == printedThenPrepared || stored == preparedThenPrinted)
+                << stored.toStdString();
+            ++(stored == printedThenPrepared ? after : before);
+        } else {
+            ++before;
+            EXPECT_EQ(print.boxes, std::vector<QString>{preparedMeanwhile})
+                << Joined(print.boxes).toStdString();
+            EXPECT_EQ(stored, preparedFirst);
+        }
+    }
+    std::printf("Of %d races the preparation stored nothing in %d, as the print billed its "
+                "shares meanwhile; it prepared after the print in %d, before it in %d.\n",
+                Races, refused, after, before);
+}
+
 const Platform::ScriptedServices* copysDesktop = nullptr;
 
 // The copy's boxes and, when it got so far, that its print reached the PDFs.
@@ -293,15 +383,17 @@ void EndAtTheFirstPdf(const QString& path)
 }
 
 // A copy of the program: the invoicing window on the file of its folder, and for a delete the
-// review with its first invoice selected; Print or Delete clicked when the test says go. No
-// file of its own, so it starts quickly.
+// review with its first invoice selected; Print, Prepare (its question answered Yes) or Delete
+// clicked when the test says go. No file of its own, so it starts quickly.
 class InvoicePrintRaceCopy : public TestSupport::ProgramTest {};
 
 TEST_F(InvoicePrintRaceCopy, DISABLED_ClickOnGo)
 {
     const QString folder = qEnvironmentVariable(FolderVariable);
     ASSERT_FALSE(folder.isEmpty());
-    const bool printing = qEnvironmentVariable(StepVariable) == QLatin1String(PrintStep);
+    const QString step = qEnvironmentVariable(StepVariable);
+    const bool printing = step == QLatin1String(PrintStep);
+    const bool preparing = step == QLatin1String(PrepareStep);
     UseDatabaseFile(DatabaseIn(folder));
     settings.PDFOutputPath = OutputIn(folder);
     desktop->clock = QDateTime(QDate(2024, 3, 15), QTime(10, 0));
@@ -309,7 +401,9 @@ TEST_F(InvoicePrintRaceCopy, DISABLED_ClickOnGo)
     Invoicing::OpenForm_Invoicing();
     TestSupport::WindowDriver window{desktop};
     ASSERT_NE(window.AttachWindow(Windows::Invoicing), nullptr);
-    if (!printing) {
+    if (preparing) {
+        window.Answer(Platform::Answer::Yes);
+    } else if (!printing) {
         PrepareInvoices::OpenForm_PrepareInvoices();
         ASSERT_NE(window.AttachWindow(Windows::PrepareInvoices), nullptr);
         auto* headers = window.Find<QTreeWidget>(QStringLiteral("HeaderList"));
@@ -330,7 +424,9 @@ TEST_F(InvoicePrintRaceCopy, DISABLED_ClickOnGo)
     std::fflush(stdout);
     char go[8] = {};
     ASSERT_NE(std::fgets(go, sizeof go, stdin), nullptr);
-    window.Click(printing ? QStringLiteral("PrintButton") : QStringLiteral("DeleteHeaderButton"));
+    window.Click(printing    ? QStringLiteral("PrintButton")
+                 : preparing ? QStringLiteral("PrepareButton")
+                             : QStringLiteral("DeleteHeaderButton"));
     Tell(false);
     PrepareInvoices::CloseForm();
     Invoicing::CloseForm();
