@@ -348,12 +348,18 @@ public:
     void Rollback();
 
     // DBExec on this connection: the rows changed, -1 after the helper's box (held back for a
-    // failure with a plain reason, which the unit's report tells: ShowDatabaseErrorBeforeReport).
+    // failure with a plain reason, which the unit's report tells: ShowDatabaseErrorBeforeReport;
+    // none for a busy file after TellBusyInPlainWords).
     int64_t Exec(const QString& sql, const Params& params = {});
     // The row ID of the latest insert on this connection.
     int64_t LastInsertID() const;
     // The statement given to Exec last (the detail of a failure report).
     const QString& LastStatement() const { return lastSql_; }
+    // From here on a statement that fails because another connection kept the file busy past
+    // the busy timeout shows no box: the caller tells the person in plain words (IsBusy), since
+    // that is no fault of the file. Any other failure shows its box as before.
+    void TellBusyInPlainWords() { busyTold_ = true; }
+    bool TellsBusyInPlainWords() const { return busyTold_; }
 
     // The database failure report with the Origin's names and the calling line.
     void Report(const QString& message, const QString& detail,
@@ -375,6 +381,7 @@ private:
     bool owned_ = false;
     bool begun_ = false;
     bool keep_ = false;
+    bool busyTold_ = false;
     QString lastSql_;
 };
 

@@ -122,6 +122,8 @@ int64_t UnitOfWork::Exec(const QString& sql, const Params& params)
     int64_t changed = 0;
     if (ExecSilently(connection_, sql, params, &changed))
         return changed;
+    if (busyTold_ && IsBusy(connection_))
+        return -1;
     ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", "DBExecFailed"), sql,
                                   LastEngineError());
     return -1;
