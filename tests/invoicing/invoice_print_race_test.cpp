@@ -18,114 +18,42 @@
 #include "invoicing/invoice_preparation.h"
 #include "invoicing_fixture.h"
 #include "support/before_statement.h"
-#include "support/sync_log.h"
+#include "support/racing_copies.h"
 #include "support/window_driver.h"
-#include "support/write_kill.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QThread>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace InvoicingTests {
 namespace {
 
-const char* FolderVariable = "TANDREVO_RACE_FOLDER";
-const char* StepVariable = "TANDREVO_RACE_STEP";
+using TestSupport::Joined;
+using TestSupport::RaceDatabaseIn;
+using TestSupport::ReadyMark;
+using TestSupport::Told;
+
 const char* PrintStep = "print";
 const char* DeleteStep = "delete";
 const char* PrepareStep = "prepare";
-const char* ReadyMark = "race: ready";
 const char* WritingMark = "race: writing";
-const char* StoredMark = "race: stored";
-const char* BoxMark = "race: box ";
 // Invoices enough that a print holds the file for a while: 200 sessions of two clients each.
 constexpr int Sessions = 200;
 constexpr int Clients = 20;
 constexpr int Invoices = 2 * Sessions;
 
-QString DatabaseIn(const QString& folder)
-{
-    return folder + QStringLiteral("/Tandrevo.DB3");
-}
-
-QString OutputIn(const QString& folder)
-{
-    return folder + QStringLiteral("/out/");
-}
-
-// What a copy said: each box its desktop showed, and whether its print reached the PDFs.
-struct Told {
-    std::vector<QString> boxes; // title, a line feed, text
-    bool stored = false;
-};
-
 // A copy of the program started on the folder's file for the step, its windows open.
-class Copy {
+class Copy : public TestSupport::RacingCopy {
 public:
     Copy(const QString& folder, const char* step)
-        : process_(
-              TestSupport::StartChildTest(QStringLiteral("InvoicePrintRaceCopy.DISABLED_ClickOnGo"),
-                                          {{QLatin1String(FolderVariable), folder},
-                                           {QLatin1String(StepVariable), QLatin1String(step)}}))
+        : RacingCopy(QStringLiteral("InvoicePrintRaceCopy.DISABLED_ClickOnGo"), folder, step)
     {
     }
-
-    // A copy a failed test left waiting ends with it.
-    ~Copy()
-    {
-        if (process_->state() != QProcess::NotRunning) {
-            process_->kill();
-            process_->waitForFinished();
-        }
-    }
-    Copy(const Copy&) = delete;
-    Copy& operator=(const Copy&) = delete;
-
-    // Waits until the copy has said the mark; false when it ended first.
-    bool Said(const char* mark)
-    {
-        while (!output_.contains(mark) && process_->waitForReadyRead(60000))
-            output_ += process_->readAll();
-        return output_.contains(mark);
-    }
-
-    void Go()
-    {
-        process_->write("go\n");
-        process_->waitForBytesWritten();
-    }
-
-    Told Finish()
-    {
-        EXPECT_TRUE(process_->waitForFinished(60000)) << "the copy did not end";
-        output_ += process_->readAll();
-        EXPECT_EQ(process_->exitStatus(), QProcess::NormalExit) << output_.toStdString();
-        EXPECT_EQ(process_->exitCode(), 0) << output_.toStdString();
-        Told told;
-        for (const QByteArray& line : output_.split('\n')) {
-            const QByteArray trimmed = line.trimmed();
-            if (trimmed == StoredMark)
-                told.stored = true;
-            else if (trimmed.startsWith(BoxMark))
-                told.boxes.push_back(
-                    QString::fromUtf8(QByteArray::fromHex(trimmed.mid(qstrlen(BoxMark)))));
-        }
-        return told;
-    }
-
-private:
-    std::unique_ptr<QProcess> process_;
-    QByteArray output_;
 };
 
 class InvoicePrintRace : public InvoicingTest {
@@ -161,11 +89,7 @@ protected:
     // A folder of its own with a copy of the file.
     QString RaceFolder(const char* what, int race)
     {
-        const QString folder =
-            TestSupport::MakeFolder(QStringLiteral("%1-%2").arg(QLatin1String(what)).arg(race));
-        EXPECT_TRUE(QDir().mkpath(OutputIn(folder)));
-        EXPECT_TRUE(QFile::copy(databaseFile, DatabaseIn(folder)));
-        return folder;
+        return TestSupport::RaceFolder(databaseFile, QLatin1String(what), race);
     }
 
     // Every invoice stored once: the invoices and their distinct numbers, the smallest and the
@@ -173,7 +97,7 @@ protected:
     // and their distinct numbers, the prepared invoices left.
     QString Stored(const QString& folder)
     {
-        UseDatabaseFile(DatabaseIn(folder));
+        UseDatabaseFile(RaceDatabaseIn(folder));
         return QueryTestValue(QStringLiteral(
             "select (select count(*) from InvoiceHeaders) || ',' || (select count(distinct "
             "InvoiceNumber) from InvoiceHeaders) || ',' || (select min(InvoiceNumber) from "
@@ -189,11 +113,6 @@ protected:
     const QString everyInvoiceOnce =
         QStringLiteral("%1,%1,1,%1,%1,0,0,%1,0").arg(QString::number(Invoices));
 };
-
-QString Joined(const std::vector<QString>& boxes)
-{
-    return QStringList(boxes.begin(), boxes.end()).join(QStringLiteral("\n--\n"));
-}
 
 // Many races, the second copy a little later each time, from 0 to 50 ms: every time one copy
 // stores the invoices and the other stores nothing and says why in plain words, never in a
@@ -322,7 +241,7 @@ TEST_F(InvoicePrintRace, APreparationWhileASecondCopyPrintsPreparesNoShareItBill
         const Told print = printing.Finish();
         const Told preparation = preparing.Finish();
 
-        UseDatabaseFile(DatabaseIn(folder));
+        UseDatabaseFile(RaceDatabaseIn(folder));
         const QString stored = QueryTestValue(QStringLiteral(
             "select (select count(*) from InvoiceHeaders) || ',' || (select count(*) from "
             "(select 1 from InvoiceDetails d join InvoiceHeaders h on (h.InvoiceNumber = "
@@ -360,28 +279,6 @@ TEST_F(InvoicePrintRace, APreparationWhileASecondCopyPrintsPreparesNoShareItBill
                 Races, refused, after, before);
 }
 
-const Platform::ScriptedServices* copysDesktop = nullptr;
-
-// The copy's boxes and, when it got so far, that its print reached the PDFs.
-void Tell(bool stored)
-{
-    for (const Platform::ScriptedServices::ShownBox& box : copysDesktop->boxes)
-        std::printf("%s%s\n", BoxMark, (box.title + '\n' + box.text).toUtf8().toHex().constData());
-    if (stored)
-        std::printf("%s\n", StoredMark);
-    std::fflush(stdout);
-}
-
-// The invoices are stored by the first flush of a PDF: the PDFs play no part in the race, and
-// the copy ends there.
-void EndAtTheFirstPdf(const QString& path)
-{
-    if (!path.contains(QStringLiteral("/.Invoice_")))
-        return;
-    Tell(true);
-    std::_Exit(0);
-}
-
 // A copy of the program: the invoicing window on the file of its folder, and for a delete the
 // review with its first invoice selected; Print, Prepare (its question answered Yes) or Delete
 // clicked when the test says go. No file of its own, so it starts quickly.
@@ -389,15 +286,14 @@ class InvoicePrintRaceCopy : public TestSupport::ProgramTest {};
 
 TEST_F(InvoicePrintRaceCopy, DISABLED_ClickOnGo)
 {
-    const QString folder = qEnvironmentVariable(FolderVariable);
+    const QString folder = qEnvironmentVariable(TestSupport::RaceFolderVariable);
     ASSERT_FALSE(folder.isEmpty());
-    const QString step = qEnvironmentVariable(StepVariable);
+    const QString step = qEnvironmentVariable(TestSupport::RaceStepVariable);
     const bool printing = step == QLatin1String(PrintStep);
     const bool preparing = step == QLatin1String(PrepareStep);
-    UseDatabaseFile(DatabaseIn(folder));
-    settings.PDFOutputPath = OutputIn(folder);
+    UseDatabaseFile(RaceDatabaseIn(folder));
+    settings.PDFOutputPath = TestSupport::RaceOutputIn(folder);
     desktop->clock = QDateTime(QDate(2024, 3, 15), QTime(10, 0));
-    copysDesktop = desktop;
     Invoicing::OpenForm_Invoicing();
     TestSupport::WindowDriver window{desktop};
     ASSERT_NE(window.AttachWindow(Windows::Invoicing), nullptr);
@@ -412,22 +308,18 @@ TEST_F(InvoicePrintRaceCopy, DISABLED_ClickOnGo)
         window.Answer(Platform::Answer::Yes);
     }
     ASSERT_TRUE(window.BoxTexts().empty());
-    TestSupport::SetFlushHook(&EndAtTheFirstPdf);
+    TestSupport::EndAtTheFirstInvoicePdf(*desktop);
     // Said as the print marks the first session invoiced, inside its transaction.
     const TestSupport::BeforeStatement writing(
-        QStringLiteral("update Sessions set InvoiceDate = ? where ID = ?"), [] {
-            std::printf("%s\n", WritingMark);
-            std::fflush(stdout);
-        });
+        QStringLiteral("update Sessions set InvoiceDate = ? where ID = ?"),
+        [] { TestSupport::SayMark(WritingMark); });
 
-    std::printf("%s\n", ReadyMark);
-    std::fflush(stdout);
-    char go[8] = {};
-    ASSERT_NE(std::fgets(go, sizeof go, stdin), nullptr);
+    TestSupport::SayMark(ReadyMark);
+    ASSERT_TRUE(TestSupport::AwaitGo());
     window.Click(printing    ? QStringLiteral("PrintButton")
                  : preparing ? QStringLiteral("PrepareButton")
                              : QStringLiteral("DeleteHeaderButton"));
-    Tell(false);
+    TestSupport::TellBoxes(*desktop, false);
     PrepareInvoices::CloseForm();
     Invoicing::CloseForm();
     QApplication::processEvents();
