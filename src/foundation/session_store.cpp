@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 #include <utility>
 #include <variant>
 
@@ -260,6 +261,30 @@ SessionWriteResult KeepWhatIsBilled(UnitOfWork& work, int64_t id, const SessionW
     return SessionWriteResult::OnPreparedInvoice;
 }
 
+// What the reset's question told of a share: its client, and whether and by which invoice it
+// is billed.
+using ShareState = std::tuple<int64_t, bool, int64_t>;
+
+std::vector<ShareState> States(const std::vector<BilledShares::Share>& shares)
+{
+    std::vector<ShareState> states;
+    for (const BilledShares::Share& share : shares)
+        states.emplace_back(share.clientId, share.billed, share.invoiceNumber);
+    return states;
+}
+
+// Whether the shares are billed as the reset's question read them. A question that could not
+// read them named no invoice: then none may be on one now.
+bool BilledAsAsked(const std::optional<std::vector<BilledShares::Share>>& asked,
+                   const std::vector<BilledShares::Share>& now)
+{
+    if (!asked)
+        return std::none_of(now.begin(), now.end(), [](const BilledShares::Share& share) {
+            return share.invoiceNumber > 0;
+        });
+    return States(*asked) == States(now);
+}
+
 } // namespace
 
 SessionShown ShownSession(const SessionRecord& session, std::vector<SessionPerson> clients,
@@ -392,28 +417,43 @@ bool WaitsOnPreparedInvoice(int64_t id)
            PreparedSessions::IsOnPreparedInvoice(work.Connection(), id).value_or(false);
 }
 
-bool ClearInvoiceDate(int64_t id)
+ResetResult ClearInvoiceDate(int64_t id,
+                             const std::optional<std::vector<BilledShares::Share>>& asked)
 {
     // Reported as the database helpers' open-and-run unit reports itself.
     UnitOfWork work({QStringLiteral("DBLib"), QStringLiteral("OpenDBExec")});
     if (!work.Open())
-        return false;
+        return ResetResult::Failed;
+    const auto failed = [&work](const QString& detail) {
+        work.Rollback();
+        work.Report(T("Shared", "OpenExecDBFailed"), detail);
+        return ResetResult::Failed;
+    };
+    // The write lock first, so that a print of a second copy at the same moment has committed
+    // when the shares are read.
+    if (!work.Begin())
+        return failed(work.LastStatement());
+    const std::optional<std::vector<BilledShares::Share>> shares =
+        BilledShares::SharesOf(work.Connection(), id);
+    if (!shares)
+        return failed(DBLib::EngineError(work.Connection()));
+    if (!BilledAsAsked(asked, *shares)) {
+        work.Rollback();
+        return ResetResult::NotAsAsked;
+    }
     // Every share of the session is billable again, with the session or not at all. The look
     // first moves the mark past every invoice printed so far: none of them bills a share of
     // this session again, whoever prints it next. It writes only when another program printed
     // since, or a number is damaged: the session's own numbers are cleared below.
-    if (work.Begin() && BilledShares::Mend(work.Connection()) &&
+    if (BilledShares::Mend(work.Connection()) &&
         work.Exec(QStringLiteral("update Sessions set InvoiceDate = '' where ID = ?"),
                   {Value::Integer(id)}) > 0 &&
         work.Exec(QStringLiteral("update SessionClients set InvoiceNumber = NULL where "
                                  "SessionID = ?"),
                   {Value::Integer(id)}) >= 0 &&
         work.Commit())
-        return true;
-    const QString statement = work.LastStatement();
-    work.Rollback();
-    work.Report(T("Shared", "OpenExecDBFailed"), statement);
-    return false;
+        return ResetResult::Done;
+    return failed(work.LastStatement());
 }
 
 QString StoredSessionNames(int64_t connection, int64_t sessionId, bool clients)

@@ -3,6 +3,7 @@
 // Writing sessions: a Sessions row with its SessionClients and SessionTherapists rows, always
 // together in one transaction, and the reset of a session's invoice date.
 
+#include "foundation/billed_shares.h"
 #include "foundation/session_record.h"
 
 #include <QByteArray>
@@ -94,9 +95,20 @@ SessionWriteResult DeleteSession(const SessionShown& shown);
 // asks before its question; its own transaction decides).
 bool WaitsOnPreparedInvoice(int64_t id);
 
+enum class ResetResult {
+    Done,
+    NotAsAsked, // a share is no longer billed as the question read it (one printed since, say):
+                // nothing was written, nothing reported (the caller says so)
+    Failed      // reported
+};
+
 // Clears the invoice date of a session and the invoice of each of its clients' shares, so that
-// every share can be billed again; false after a reported failure.
-bool ClearInvoiceDate(int64_t id);
+// every share can be billed again. asked: the shares as the reset's question read them
+// (BilledShares::SharesOf), nothing when it could not read them and so named no invoice. Under
+// the write lock they are compared with the shares as the file bills them then: a share printed
+// since, or billed otherwise than the question said, was not named, and nothing is written.
+ResetResult ClearInvoiceDate(int64_t id,
+                             const std::optional<std::vector<BilledShares::Share>>& asked);
 
 // The stored names of a session's clients (decoded) or therapists in row order, on the
 // connection the caller holds open; "" when the query fails.

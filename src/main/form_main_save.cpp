@@ -252,13 +252,24 @@ void ResetInvoiceDate()
     const SessionRecord* s = CurrentSession();
     if (s->InvoiceDate.trimmed().isEmpty())
         return;
-    // The shares printed are billed again after the reset: the question names their invoices.
-    if (Platform::ShowMessage(T("Shared", "Confirm"),
-                              ResetQuestion(ReadShares(s->ID, "ResetInvoiceDate")),
-                              Platform::Icon::Warning, Platform::Buttons::YesNo,
+    // The shares printed are billed again after the reset: the question names their invoices,
+    // and the reset compares them with the file's, so that a share printed meanwhile is not
+    // billed again unasked.
+    const int64_t id = s->ID;
+    const Shares asked = ReadShares(id, "ResetInvoiceDate");
+    if (Platform::ShowMessage(T("Shared", "Confirm"), ResetQuestion(asked), Platform::Icon::Warning,
+                              Platform::Buttons::YesNo,
                               Platform::Answer::No) != Platform::Answer::Yes)
         return;
-    if (!ClearInvoiceDate(s->ID)) {
+    switch (ClearInvoiceDate(id, asked)) {
+    case ResetResult::Done:
+        break;
+    case ResetResult::NotAsAsked:
+        ReloadSessionsAt(id);
+        Platform::ShowMessage(T("Shared", "Warning"), T("Main", "ResetNotAsAsked"),
+                              Platform::Icon::Warning);
+        return;
+    case ResetResult::Failed:
         Platform::ShowMessage(T("Shared", "Warning"), T("Main", "DateResetFailed"),
                               Platform::Icon::Warning);
         return;

@@ -843,6 +843,83 @@ TEST_F(PartlyBilledTest, TheResetQuestionNamesTheInvoicesItBillsAgain)
     }
 }
 
+// The reset's question names what it bills again; its write looks again under the write lock and
+// goes ahead only while the file bills the shares as the question read them. Something else
+// done meanwhile, by another copy or a program that records no shares, between the question
+// and the answer: nothing is reset, the box says why in plain words, and the form shows the
+// session as it is stored now.
+TEST_F(PartlyBilledTest, TheResetWritesOnlyWhatItsQuestionNamed)
+{
+    OpenMainWindow();
+    PrintAnnaAlone();
+    const QString anna1 = "Invoice 1: Anna Berg, 90.00";
+    struct Case {
+        const char* what;
+        const char* language;
+        std::function<void()> meanwhile;
+        QString named;       // the question's last line
+        QString told;        // the box after the answer
+        QString invoiceDate; // the form's and the list's afterwards
+        QString stored;      // the session's invoice date and the shares' numbers
+    };
+    const Case cases[] = {
+        {"Ben's share printed", "EN", [this] { PrintedElsewhere(2, ben); }, anna1,
+         "The invoice date has not been reset: since the question was asked, a fee of this "
+         "session has been printed, or its invoicing changed otherwise (also by a second copy of "
+         "this program running at the same time), so the question no longer told what the reset "
+         "bills again. Nothing has been changed, so that no fee is billed a second time "
+         "unasked.\r\n\r\nThe window now shows the session as it is stored; reset again if "
+         "its invoice date should still be cleared.",
+         "2024-03-20", "2024-03-20 1,"},
+        // A program that records no shares resets the invoice date alone.
+        {"the invoice date reset", "DE",
+         [this] {
+             ExecTestSQL(
+                 QStringLiteral("update Sessions set InvoiceDate = '' where ID = %1").arg(session));
+         },
+         "Rechnung 2: Ben Cole, 160.00",
+         "Das Rechnungsdatum wurde nicht zurückgesetzt: Seit der Frage wurde eine Gebühr dieser "
+         "Sitzung gedruckt oder ihre Abrechnung anderweitig geändert (auch von einer zweiten, "
+         "gleichzeitig laufenden Kopie dieses Programms), sodass die Frage nicht mehr sagte, was "
+         "das Zurücksetzen erneut berechnet. Es wurde nichts geändert, damit keine Gebühr "
+         "ungefragt ein zweites Mal berechnet wird.\r\n\r\nDas Fenster zeigt die Sitzung "
+         "jetzt so, wie sie gespeichert ist; setzen Sie das Rechnungsdatum erneut zurück, wenn es "
+         "weiterhin gelöscht werden soll.",
+         "", " 1,"},
+        // Both printed again (3 and 4), and nothing done meanwhile: the reset goes ahead.
+        {"nothing", "DE", [] {}, "Rechnung 4: Ben Cole, 160.00",
+         "Das Rechnungsdatum der aktuellen Sitzung wurde zurückgesetzt.", "", " ,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " meanwhile, " + c.language);
+        if (settings.Language != QLatin1String(c.language))
+            SwitchToGerman();
+        if (Stored("InvoiceDate").isEmpty()) {
+            Prepare();
+            Print();
+            ASSERT_EQ(ShareInvoice(ben), "4");
+        }
+        TestSupport::BeforeStatement write(QStringLiteral("begin immediate transaction"),
+                                           c.meanwhile);
+        ShowTab(1);
+        desktop->boxes.clear();
+        ResetFromTheList(Platform::Answer::Yes);
+        EXPECT_TRUE(write.Looked());
+        ASSERT_EQ(desktop->boxes.size(), 2u);
+        EXPECT_TRUE(desktop->boxes[0].text.endsWith("\r\n" + c.named)) << desktop->boxes[0].text;
+        EXPECT_EQ(desktop->boxes[1].text, c.told);
+        EXPECT_EQ(Stored("InvoiceDate") + ' ' + ShareInvoice(anna) + ',' + ShareInvoice(ben),
+                  c.stored);
+        ShowTab(0);
+        Process();
+        EXPECT_EQ(Find<QLineEdit>("InvoiceDateField")->text(), c.invoiceDate);
+        EXPECT_EQ(ListText(0, Main::ColInvoicedOn), c.invoiceDate);
+    }
+    // Billed once by the print before the reset, once by the one after it.
+    EXPECT_EQ(Invoices(anna), 2);
+    EXPECT_EQ(Invoices(ben), 2);
+}
+
 // A fee stored out of its bounds by an earlier version, the session's other fee printed: the
 // fee cannot be corrected in the locked session, and the advice says what can be done.
 TEST_F(PartlyBilledTest, ARefusedFeeOfAnInvoicedSessionIsAdvisedWhatCanBeDone)

@@ -2,6 +2,7 @@
 // of the child rows, delete, the invoice-date reset and failures in the middle of a save.
 #include "foundation/database.h"
 #include "foundation/session_store.h"
+#include "main/session_shares.h"
 #include "session_test_data.h"
 
 #include "foundation/crypto.h"
@@ -18,6 +19,7 @@ using TestSupport::ExecTestSQL;
 constexpr auto Done = Main::SessionWriteResult::Done;
 constexpr auto ChangedElsewhere = Main::SessionWriteResult::ChangedElsewhere;
 constexpr auto Failed = Main::SessionWriteResult::Failed;
+using Main::ResetResult;
 
 namespace {
 
@@ -72,6 +74,12 @@ protected:
         EXPECT_TRUE(box.text.contains(QStringLiteral("Procedure: ") + procedure) ||
                     box.text.contains(procedure))
             << box.text;
+    }
+
+    // The reset as the session form makes it: the shares read as its question reads them.
+    static ResetResult Reset(int64_t id)
+    {
+        return Main::ClearInvoiceDate(id, Main::ReadShares(id, "ResetInvoiceDate"));
     }
 
     // The other instance of the program: a database of its own on the same file.
@@ -241,7 +249,7 @@ TEST_F(SessionStoreTest, AnInvoicedSessionIsNeitherUpdatedNorDeletedUntilItsDate
     EXPECT_EQ(TestSupport::CountRows("SessionTherapists"), 1);
 
     desktop->boxes.clear();
-    ASSERT_TRUE(Main::ClearInvoiceDate(id));
+    ASSERT_EQ(Reset(id), ResetResult::Done);
     EXPECT_EQ(SessionValue("InvoiceDate", id), "");
     ASSERT_EQ(Main::DeleteSession(Main::ShownAfterSave(id, Session())), Done);
     EXPECT_TRUE(desktop->boxes.empty());
@@ -276,7 +284,7 @@ TEST_F(SessionStoreTest, DeleteSucceedsWhenTheSessionRowWentWhateverItsChildRows
 TEST_F(SessionStoreTest, ResettingAnUnknownSessionIsReported)
 {
     const QString reset = "update Sessions set InvoiceDate = '' where ID = ?";
-    EXPECT_FALSE(Main::ClearInvoiceDate(999));
+    EXPECT_EQ(Reset(999), ResetResult::Failed);
     // Nothing failed in the engine: only the report, naming the statement.
     ASSERT_EQ(desktop->boxes.size(), 1u);
     EXPECT_EQ(desktop->boxes[0].title, "Database error");
@@ -290,7 +298,7 @@ TEST_F(SessionStoreTest, ResettingAnUnknownSessionIsReported)
     const int64_t id = Seed::Session("2024-02-02", 600, 660, type).Notes("stored").Add();
     ExecTestSQL("create trigger Injected before update on Sessions "
                 "begin select raise(abort, 'injected failure'); end");
-    EXPECT_FALSE(Main::ClearInvoiceDate(id));
+    EXPECT_EQ(Reset(id), ResetResult::Failed);
     ExecTestSQL("drop trigger Injected");
     ASSERT_EQ(desktop->boxes.size(), 2u);
     EXPECT_EQ(desktop->boxes[0].text, "DBExec failed: \n" + reset + "\ninjected failure");
@@ -298,7 +306,7 @@ TEST_F(SessionStoreTest, ResettingAnUnknownSessionIsReported)
         << desktop->boxes[1].text;
     ExpectReport("OpenExecDB failed", "OpenDBExec");
     EXPECT_TRUE(desktop->boxes.back().text.contains("Module: DBLib")) << desktop->boxes.back().text;
-    EXPECT_TRUE(Main::ClearInvoiceDate(id));
+    EXPECT_EQ(Reset(id), ResetResult::Done);
 }
 
 TEST_F(SessionStoreTest, AnUnreadableDatabaseIsReportedAndNothingIsWritten)
@@ -310,7 +318,7 @@ TEST_F(SessionStoreTest, AnUnreadableDatabaseIsReportedAndNothingIsWritten)
     ExpectReport("Error opening database: ", "UpdateRecord");
     EXPECT_EQ(Main::DeleteSession(Main::ShownAfterSave(1, Session())), Failed);
     ExpectReport("Error opening database: ", "DeleteRecord");
-    EXPECT_FALSE(Main::ClearInvoiceDate(1));
+    EXPECT_EQ(Reset(1), ResetResult::Failed);
     ExpectReport("Error opening database: ", "OpenDBExec");
 }
 
