@@ -204,13 +204,30 @@ Stored CompareWithFile(UnitOfWork& work, const SessionShown& shown, QString& err
     return Stored::AsShown;
 }
 
+// Whether the write failed on a lock another connection kept past the busy timeout, and its
+// unit tells that in plain words: then it is rolled back without a report.
+bool RolledBackBusy(UnitOfWork& work)
+{
+    if (!work.TellsBusyInPlainWords() || !DBLib::IsBusy(work.Connection()))
+        return false;
+    work.Rollback();
+    return true;
+}
+
+// The end of a write that failed: Busy (RolledBackBusy), or Failed after the report.
+SessionWriteResult Failure(UnitOfWork& work, const QString& message)
+{
+    if (RolledBackBusy(work))
+        return SessionWriteResult::Busy;
+    work.Fail(message);
+    return SessionWriteResult::Failed;
+}
+
 // Begins the write's transaction and compares; Done when the write may go ahead.
 SessionWriteResult BeginAsShown(UnitOfWork& work, const SessionShown& shown, const QString& failure)
 {
-    if (!work.Begin()) {
-        work.Fail(failure);
-        return SessionWriteResult::Failed;
-    }
+    if (!work.Begin())
+        return Failure(work, failure);
     QString error;
     switch (CompareWithFile(work, shown, error)) {
     case Stored::AsShown:
@@ -325,29 +342,30 @@ QString JoinedNames(const std::vector<SessionPerson>& people)
     return names;
 }
 
-int64_t InsertSession(const SessionWrite& session)
+int64_t InsertSession(const SessionWrite& session, bool* busy)
 {
     UnitOfWork work({QStringLiteral("Main"), QStringLiteral("InsertRecord")});
     if (!work.Open())
         return 0;
-    if (!work.Begin()) {
-        work.Fail(T("Shared", "DBInsertFailed"));
+    if (busy)
+        work.TellBusyInPlainWords();
+    const auto failed = [&work, busy] {
+        if (Failure(work, T("Shared", "DBInsertFailed")) == SessionWriteResult::Busy)
+            *busy = true;
         return 0;
-    }
+    };
+    if (!work.Begin())
+        return failed();
     if (work.Exec(InsertSessionSql,
                   {Value::Text(session.date), Value::Integer(session.start),
                    Value::Integer(session.end), Value::Integer(session.sessionTypeId),
                    Value::Text(session.user), Value::Text(session.user),
-                   Value::Text(Crypto::Encode(session.notes))}) != 1) {
-        work.Fail(T("Shared", "DBInsertFailed"));
-        return 0;
-    }
+                   Value::Text(Crypto::Encode(session.notes))}) != 1)
+        return failed();
     // The children are keyed by the ID this insert produced, never by a prediction.
     const int64_t id = work.LastInsertID();
-    if (id <= 0 || !InsertPeople(work, id, session) || !work.Commit()) {
-        work.Fail(T("Shared", "DBInsertFailed"));
-        return 0;
-    }
+    if (id <= 0 || !InsertPeople(work, id, session) || !work.Commit())
+        return failed();
     return id;
 }
 
@@ -358,6 +376,7 @@ SessionWriteResult UpdateSession(const SessionShown& shown, const SessionWrite& 
     UnitOfWork work({QStringLiteral("Main"), QStringLiteral("UpdateRecord")});
     if (!work.Open())
         return SessionWriteResult::Failed;
+    work.TellBusyInPlainWords();
     if (const SessionWriteResult begun = BeginAsShown(work, shown, T("Shared", "DBUpdateFailed"));
         begun != SessionWriteResult::Done)
         return begun;
@@ -374,10 +393,8 @@ SessionWriteResult UpdateSession(const SessionShown& shown, const SessionWrite& 
         work.Exec(DeleteClientsSql, {Value::Integer(id)}) >= 0 &&
         work.Exec(DeleteTherapistsSql, {Value::Integer(id)}) >= 0 &&
         InsertPeople(work, id, session) && work.Commit();
-    if (!written) {
-        work.Fail(T("Shared", "DBUpdateFailed"));
-        return SessionWriteResult::Failed;
-    }
+    if (!written)
+        return Failure(work, T("Shared", "DBUpdateFailed"));
     if (clientNames)
         *clientNames = StoredSessionNames(work.Connection(), id, true);
     if (therapistNames)
@@ -424,7 +441,10 @@ ResetResult ClearInvoiceDate(int64_t id,
     UnitOfWork work({QStringLiteral("DBLib"), QStringLiteral("OpenDBExec")});
     if (!work.Open())
         return ResetResult::Failed;
+    work.TellBusyInPlainWords();
     const auto failed = [&work](const QString& detail) {
+        if (RolledBackBusy(work))
+            return ResetResult::Busy;
         work.Rollback();
         work.Report(T("Shared", "OpenExecDBFailed"), detail);
         return ResetResult::Failed;

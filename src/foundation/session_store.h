@@ -65,6 +65,8 @@ enum class SessionWriteResult {
                        // was written, and nothing reported (the caller says so)
     OnPreparedInvoice, // the session waits on a prepared invoice and the write would change
                        // what it bills, or delete it: nothing was written, nothing reported
+    Busy,              // a save's only: another connection kept the file past the busy
+                       // timeout, no fault of the file: nothing was written, nothing reported
     Failed             // reported
 };
 
@@ -76,8 +78,9 @@ QString SessionPeopleSql(bool clients);
 QString JoinedNames(const std::vector<SessionPerson>& people);
 
 // Writes a new session with its clients and therapists. The ID the insert gave the session,
-// or 0 after a reported failure (then nothing of it is stored).
-int64_t InsertSession(const SessionWrite& session);
+// or 0 when nothing of it is stored: after a reported failure, or, with busy given, when another
+// connection kept the file busy past the busy timeout, which sets it and is not reported.
+int64_t InsertSession(const SessionWrite& session, bool* busy = nullptr);
 
 // Rewrites a session that is not invoiced and is stored as shown, and replaces its client and
 // therapist rows by the given ones. A session on a prepared invoice keeps what the invoice
@@ -99,6 +102,8 @@ enum class ResetResult {
     Done,
     NotAsAsked, // a share is no longer billed as the question read it (one printed since, say):
                 // nothing was written, nothing reported (the caller says so)
+    Busy,       // another connection kept the file busy past the busy timeout: nothing was
+                // written, nothing reported (the caller says so)
     Failed      // reported
 };
 

@@ -106,6 +106,15 @@ void TellSessionIsOnAPreparedInvoice()
         Platform::Icon::Information);
 }
 
+// Nothing stored: another copy of the program, or another program, kept the file past the busy
+// timeout, which is no fault to report. The entries stay on the form for a save in a moment.
+void TellNotSavedFileKeptBusy()
+{
+    SetStatusText(0, QStringLiteral(" ") + T("Shared", "DataNotSaved"));
+    Platform::ShowMessage(T("Shared", "Warning"), T("Main", "SaveFileKeptBusy"),
+                          Platform::Icon::Warning);
+}
+
 void KeepCurrentSelected()
 {
     auto& form = Form();
@@ -138,7 +147,10 @@ bool InsertRecord()
     if (!Ui().window)
         return false;
     const SessionWrite w = ReadWrite();
-    const int64_t id = InsertSession(w);
+    bool busy = false;
+    const int64_t id = InsertSession(w, &busy);
+    if (busy)
+        TellNotSavedFileKeptBusy();
     if (id <= 0)
         return false;
     SessionRecord s;
@@ -174,6 +186,9 @@ bool UpdateRecord()
         return false;
     case SessionWriteResult::OnPreparedInvoice:
         TellSessionIsOnAPreparedInvoice();
+        return false;
+    case SessionWriteResult::Busy:
+        TellNotSavedFileKeptBusy();
         return false;
     case SessionWriteResult::Failed:
         return false;
@@ -226,6 +241,8 @@ void DeleteRecord()
         ReloadSessionsAt(s->ID);
         form.ShowChangedElsewhere(true);
         return;
+    // A delete reports a busy file as the failure it always did.
+    case SessionWriteResult::Busy:
     case SessionWriteResult::Failed:
         return;
     }
@@ -267,6 +284,11 @@ void ResetInvoiceDate()
     case ResetResult::NotAsAsked:
         ReloadSessionsAt(id);
         Platform::ShowMessage(T("Shared", "Warning"), T("Main", "ResetNotAsAsked"),
+                              Platform::Icon::Warning);
+        return;
+    // Nothing written: as for the save, no fault to report.
+    case ResetResult::Busy:
+        Platform::ShowMessage(T("Shared", "Warning"), T("Main", "ResetFileKeptBusy"),
                               Platform::Icon::Warning);
         return;
     case ResetResult::Failed:

@@ -504,6 +504,136 @@ TEST_F(SessionWindowTest, DeleteAsksAndAnswerNoKeepsTheSession)
     EXPECT_EQ(desktop->boxes[0].text, "No record selected for deletion.");
 }
 
+// Another connection keeps the file past the busy timeout: writing, so a save or a reset cannot
+// begin its own write, or reading, so it cannot commit. That is no fault of the file: a save of
+// a new or a changed session, and the reset of an invoice date, store nothing and say so in
+// plain words in place of the support box; a save keeps its entries and its mode. Once the file
+// is free the same click stores them.
+TEST_F(SessionWindowTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
+{
+    enum class Step { SaveNew, SaveChanged, Reset };
+    struct Case {
+        const char* what;
+        Step step;
+        const char* held; // the other connection's transaction
+        const char* language;
+        QString told;
+    };
+    const QString saveEN =
+        "Nothing was saved: a second copy of this program running at the same time (at another "
+        "workstation, perhaps), or another program, kept the database busy for too long. Your "
+        "entries stay on the form.\r\n\r\nPlease click Save again in a moment.";
+    const QString saveDE =
+        "Es wurde nichts gespeichert: Eine zweite, gleichzeitig laufende Kopie dieses Programms "
+        "(vielleicht an einem anderen Arbeitsplatz) oder ein anderes Programm hat die Datenbank zu "
+        "lange belegt. Ihre Eingaben bleiben im Formular stehen.\r\n\r\nBitte klicken Sie "
+        "gleich noch einmal auf Sichern.";
+    const QString resetEN =
+        "The invoice date has not been reset: a second copy of this program running at the same "
+        "time (at another workstation, perhaps), or another program, kept the database busy for "
+        "too long. Nothing has been changed.\r\n\r\nPlease reset the invoice date again in a "
+        "moment.";
+    const QString resetDE =
+        "Das Rechnungsdatum wurde nicht zurückgesetzt: Eine zweite, gleichzeitig laufende Kopie "
+        "dieses Programms (vielleicht an einem anderen Arbeitsplatz) oder ein anderes Programm "
+        "hat die Datenbank zu lange belegt. Es wurde nichts geändert.\r\n\r\nBitte setzen Sie "
+        "das Rechnungsdatum gleich noch einmal zurück.";
+    const char* writing = "begin immediate";
+    const char* reading = "begin; select count(*) from Sessions";
+    const Case cases[] = {
+        {"a new session", Step::SaveNew, writing, "EN", saveEN},
+        {"a new session", Step::SaveNew, reading, "DE", saveDE},
+        {"a changed session", Step::SaveChanged, reading, "EN", saveEN},
+        {"a changed session", Step::SaveChanged, writing, "DE", saveDE},
+        {"a reset", Step::Reset, writing, "EN", resetEN},
+        {"a reset", Step::Reset, reading, "DE", resetDE},
+    };
+    const auto snapshot = [] {
+        QString all;
+        for (const char* table : {"Sessions", "SessionClients", "SessionTherapists", "Settings"})
+            all += TestSupport::TableSnapshot(QLatin1String(table));
+        return all;
+    };
+    OpenMainWindow();
+    int hour = 11;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.held == writing ? ", writing " : ", reading ") +
+                     c.language);
+        UseLanguage(c.language, 0);
+        Find<QTabWidget>("MainPanel")->setCurrentIndex(0);
+        switch (c.step) {
+        case Step::SaveNew:
+            EnterNewSession("new");
+            Find<QComboBox>("HourCombo")->setCurrentText(QString::number(hour++));
+            break;
+        case Step::SaveChanged:
+            Main::ReloadSessionsAt(stored);
+            QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
+            Find<QTextEdit>("NotesEditor")->setPlainText("changed " + QLatin1String(c.language));
+            break;
+        case Step::Reset:
+            ExecTestSQL(QStringLiteral("update Sessions set InvoiceDate = '2024-05-05' where ID "
+                                       "= %1")
+                            .arg(stored));
+            Main::ReloadSessionsAt(stored);
+            Find<QTabWidget>("MainPanel")->setCurrentIndex(1);
+            break;
+        }
+        const int mode = Main::CurrentMode();
+        const QString notes = Find<QTextEdit>("NotesEditor")->toPlainText();
+        // The save, or the right double click on the session's row answered Yes.
+        const auto write = [this, &c] {
+            desktop->boxes.clear();
+            if (c.step != Step::Reset) {
+                Save();
+                return;
+            }
+            desktop->answers = {Platform::Answer::Yes};
+            for (int row = 0; row < int(Main::Sessions().size()); ++row)
+                if (Main::Sessions()[size_t(row)].ID == stored)
+                    SelectListRow(row);
+            Main::ResetInvoiceDate();
+        };
+        const QString before = snapshot();
+        DBLib::SetBusyTimeout(50);
+        {
+            TestSupport::HeldTransaction other(databaseFile, c.held);
+            ASSERT_TRUE(other.IsHeld());
+            write();
+        }
+        DBLib::SetBusyTimeout(20000);
+        EXPECT_EQ(snapshot(), before);
+        // The reset's question, then the one box: no database box, no report.
+        ASSERT_EQ(desktop->boxes.size(), c.step == Step::Reset ? 2u : 1u);
+        EXPECT_EQ(desktop->boxes.back().title, Languages::Language("Shared", "Warning"));
+        EXPECT_EQ(desktop->boxes.back().icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes.back().text, c.told);
+        EXPECT_EQ(Main::CurrentMode(), mode);
+        EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), notes);
+        if (c.step != Step::Reset) {
+            EXPECT_EQ(Status(), " " + Languages::Language("Shared", "DataNotSaved"));
+        }
+
+        write();
+        if (c.step == Step::Reset) {
+            ASSERT_EQ(desktop->boxes.size(), 2u);
+            EXPECT_EQ(desktop->boxes.back().text,
+                      Languages::Language("Main", "InvoiceDateCleared"));
+        } else {
+            EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
+            EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+        }
+        EXPECT_NE(snapshot(), before);
+    }
+    EXPECT_EQ(Count("Sessions"), 3);
+    EXPECT_EQ(Crypto::Decode(QueryTestValue(
+                  QStringLiteral("select Notes from Sessions where ID = %1").arg(stored))),
+              "changed DE");
+    EXPECT_EQ(QueryTestValue(
+                  QStringLiteral("select InvoiceDate from Sessions where ID = %1").arg(stored)),
+              "");
+}
+
 TEST_F(SessionWindowTest, AResetWhoseReloadFindsNoSessionLeavesAnEmptyForm)
 {
     ExecTestSQL(
