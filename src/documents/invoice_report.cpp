@@ -5,6 +5,7 @@
 #include "foundation/crypto.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
+#include "foundation/number_list.h"
 #include "pdf/pdf.h"
 
 #include <QStringList>
@@ -48,11 +49,11 @@ bool LoadInvoiceTotals(std::vector<InvoicePrintHeader>& list)
 {
     // One statement for the whole list, each total looked up by the invoice's number: the
     // list's own invoices are read, not every line of the practice's history.
-    QStringList numbers;
-    numbers.reserve(static_cast<qsizetype>(list.size()));
+    std::vector<int64_t> numbers;
+    numbers.reserve(list.size());
     for (const InvoicePrintHeader& h : list)
-        numbers << QString::number(h.InvoiceNumber);
-    const QString json = QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
+        numbers.push_back(h.InvoiceNumber);
+    const Value json = DBLib::NumberList(numbers);
     return Reports::RunLoader(
                "InvoiceReport", "LoadInvoiceTotals",
                [&](int64_t connection, QString* error) -> int64_t {
@@ -61,7 +62,7 @@ bool LoadInvoiceTotals(std::vector<InvoicePrintHeader>& list)
                                                  "sum(FeeCents) from InvoiceDetails where "
                                                  "InvoiceNumber = n.value) as TotalCents from "
                                                  "json_each(?) n"),
-                                  {Value::Text(json)});
+                                  {json});
                    const auto position = q.Find(QStringLiteral("Position"));
                    const auto total = q.Find(QStringLiteral("TotalCents"));
                    while (q.Next()) {

@@ -2,8 +2,7 @@
 
 #include "foundation/crypto.h"
 #include "foundation/lib_db.h"
-
-#include <QStringList>
+#include "foundation/number_list.h"
 
 #include <algorithm>
 #include <map>
@@ -31,16 +30,6 @@ const QString& LargestInvoiceSql()
     static const QString sql =
         QStringLiteral("(select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders)");
     return sql;
-}
-
-// A set of IDs as one bound parameter, for "in (select value from json_each(?))".
-Value IdList(const std::set<int64_t>& ids)
-{
-    QStringList numbers;
-    numbers.reserve(static_cast<qsizetype>(ids.size()));
-    for (const int64_t id : ids)
-        numbers << QString::number(id);
-    return Value::Text(QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']'));
 }
 
 // The mark, when the file holds one this program can have written: a number no larger than the
@@ -117,7 +106,7 @@ std::optional<StoredSessions> ReadSessions(int64_t connection, const std::set<in
                        "sc.SessionID in (select value from json_each(?)) order by sc.ID")
             .arg(SessionInvoicedSql(QStringLiteral("s")), EmptySql(QStringLiteral("sc")),
                  NumberBillsShareSql(QStringLiteral("sc"))),
-        {IdList(ids)});
+        {DBLib::NumberList(ids)});
     while (query.Next()) {
         StoredSession& session = sessions[query.Integer(QStringLiteral("SessionID"))];
         session.date = query.Text(QStringLiteral("Date"));
@@ -159,7 +148,7 @@ std::optional<StoredSessions> ReadSessions(int64_t connection, const std::set<in
                                       "(h.InvoiceNumber = d.InvoiceNumber) where d.InvoiceNumber "
                                       "> ? and d.SessionID in (select value from json_each(?)) "
                                       "order by d.InvoiceNumber desc"),
-                       {Value::Integer(damaged ? 0 : linesAfter), IdList(withLines)});
+                       {Value::Integer(damaged ? 0 : linesAfter), DBLib::NumberList(withLines)});
     while (lines.Next())
         sessions[lines.Integer(QStringLiteral("SessionID"))]
             .invoicesOf[lines.Integer(QStringLiteral("ClientID"))]

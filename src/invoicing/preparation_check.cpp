@@ -2,25 +2,15 @@
 
 #include "foundation/billed_shares.h"
 #include "foundation/lib_db.h"
+#include "foundation/number_list.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace Invoicing {
 
 namespace {
 
 const char* const LargestSql = "select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders";
-
-// The shares as one bound value, however many: each found by its key.
-QString JsonList(const std::vector<int64_t>& shares)
-{
-    QStringList ids;
-    ids.reserve(static_cast<qsizetype>(shares.size()));
-    for (const int64_t id : shares)
-        ids << QString::number(id);
-    return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
-}
 
 } // namespace
 
@@ -44,7 +34,7 @@ std::optional<bool> StillOpen(int64_t connection, int64_t largest,
         QStringLiteral("select count(*) from json_each(?) n join SessionClients sc on (sc.ID = "
                        "n.value) join Sessions s on (s.ID = sc.SessionID) where not %1")
             .arg(BilledShares::BilledSql(QStringLiteral("sc"), QStringLiteral("s"))),
-        {DBLib::Value::Text(JsonList(shares))});
+        {DBLib::NumberList(shares)});
     if (!open.Next() || open.Failed())
         return std::nullopt;
     return open.Integer(0) == static_cast<int64_t>(shares.size());
