@@ -125,11 +125,7 @@ StoredRow ReadRow(int64_t connection, int64_t id)
     if (!stored.found)
         return stored;
     stored.values = SessionColumns().Reader(query).Record();
-    std::vector<DBLib::Query::Found> compared;
-    for (const QString& column : query.ColumnNames())
-        if (!Bookkeeping(column))
-            compared.push_back(query.Find(column));
-    stored.digest = query.Digest(compared);
+    stored.digest = query.Digest(ComparedColumns(query));
     return stored;
 }
 
@@ -303,6 +299,15 @@ bool BilledAsAsked(const std::optional<std::vector<BilledShares::Share>>& asked,
 }
 
 } // namespace
+
+std::vector<DBLib::Query::Found> ComparedColumns(const DBLib::Query& query)
+{
+    std::vector<DBLib::Query::Found> compared;
+    for (const QString& column : query.ColumnNames())
+        if (!Bookkeeping(column))
+            compared.push_back(query.Find(column));
+    return compared;
+}
 
 SessionShown ShownSession(const SessionRecord& session, std::vector<SessionPerson> clients,
                           std::vector<SessionPerson> therapists)

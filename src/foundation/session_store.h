@@ -4,6 +4,7 @@
 // together in one transaction, and the reset of a session's invoice date.
 
 #include "foundation/billed_shares.h"
+#include "foundation/lib_db.h"
 #include "foundation/session_record.h"
 
 #include <QByteArray>
@@ -51,6 +52,10 @@ struct SessionShown {
     // not compared.
     bool peopleShown = true;
 };
+
+// The columns of a query of whole Sessions rows ("select * from Sessions ...") that a session's
+// comparison takes, for DBLib::Query::Digest: every one but who wrote the row and when.
+std::vector<DBLib::Query::Found> ComparedColumns(const DBLib::Query& query);
 
 // A session of the list with the people given; its row's digest read from the file now.
 SessionShown ShownSession(const SessionRecord& session, std::vector<SessionPerson> clients,

@@ -7,6 +7,7 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
+#include "foundation/number_list.h"
 #include "foundation/prepared_sessions.h"
 #include "foundation/program_info.h"
 #include "foundation/session_store.h"
@@ -58,6 +59,47 @@ bool IsDateText(std::string_view text)
            QDate::fromString(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
                              QStringLiteral("yyyy-MM-dd"))
                .isValid();
+}
+
+// A read transaction while it lives: every query on the connection reads the file as one
+// moment holds it, so what the archive shows and what the deletion compares are the same.
+class OneReading {
+public:
+    explicit OneReading(int64_t connection)
+        : connection_(connection),
+          begun_(DBLib::ExecSilently(connection, QStringLiteral("begin transaction")))
+    {
+    }
+    ~OneReading()
+    {
+        if (begun_)
+            DBLib::ExecSilently(connection_, QStringLiteral("rollback transaction"));
+    }
+    OneReading(const OneReading&) = delete;
+    OneReading& operator=(const OneReading&) = delete;
+    bool Begun() const { return begun_; }
+
+private:
+    int64_t connection_;
+    bool begun_;
+};
+
+std::vector<int64_t> IdsOf(const std::vector<SessionRecord>& sessions)
+{
+    std::vector<int64_t> ids;
+    ids.reserve(sessions.size());
+    for (const SessionRecord& s : sessions)
+        ids.push_back(s.ID);
+    return ids;
+}
+
+// Nothing was deleted, and that is no fault: the box says why and what to do.
+Deletion NothingDeleted(const char* key, Platform::Icon icon)
+{
+    const char* title = icon == Platform::Icon::Warning ? "Warning" : "Information";
+    Platform::ShowMessage(Languages::Language("Shared", title),
+                          Languages::Language("Archiving", key), icon);
+    return Deletion::NothingDeleted;
 }
 
 QString SuggestedName(const QString& archiveWord, const QString& date)
@@ -125,35 +167,42 @@ QString GetSessionClients(int64_t connection, int64_t sessionId)
     return Main::StoredSessionNames(connection, sessionId, true);
 }
 
-int64_t LoadRecords(const QDate& cutOff, std::vector<SessionRecord>& list)
+int64_t LoadRecords(const QDate& cutOff, Archive& archive)
 {
+    std::vector<SessionRecord>& list = archive.sessions;
     list.clear();
+    archive.asRead.Clear();
     DBLib::UnitOfWork work(DBLib::SecondConnection, DBLib::Current().Path(),
                            {QStringLiteral("Archiving"), QStringLiteral("LoadRecords")});
     if (!work.Open())
         return -1;
+    const auto failed = [&work, &archive] {
+        work.Report(Languages::Language("Archiving", "ErrorLSessions"), QString());
+        archive.sessions.clear();
+        archive.asRead.Clear();
+        return -1;
+    };
+    const OneReading reading(work.Connection());
+    if (!reading.Begun())
+        return failed();
     {
         DBLib::Query query(work.Connection(), SessionsSql(), {Value::Text(DateText(cutOff))});
         const ListedSessionReader row(query);
         while (query.Next())
             list.push_back(row.Record());
-        if (!query.IsValid() || query.Failed()) {
-            work.Report(Languages::Language("Archiving", "ErrorLSessions"), QString());
-            list.clear();
-            return -1;
-        }
+        if (!query.IsValid() || query.Failed())
+            return failed();
     }
     for (SessionRecord& s : list) {
         s.Clients = GetSessionClients(work.Connection(), s.ID);
         // Every listed session has a client (the join above), so no names means their query
         // failed: an archive that does not say whom a session was with must not lead to its
         // deletion.
-        if (s.Clients.isEmpty()) {
-            work.Report(Languages::Language("Archiving", "ErrorLSessions"), QString());
-            list.clear();
-            return -1;
-        }
+        if (s.Clients.isEmpty())
+            return failed();
     }
+    if (!archive.asRead.ReadLoaded(work.Connection(), DateText(cutOff)))
+        return failed();
     return static_cast<int64_t>(list.size());
 }
 
@@ -179,62 +228,92 @@ int64_t KeepBackSessionsOnPreparedInvoices(std::vector<SessionRecord>& list)
         list, [&prepared](const SessionRecord& s) { return prepared->contains(s.ID); }));
 }
 
-int64_t CountNotWhollyInvoiced(const std::vector<SessionRecord>& list, const QDate& cutOff)
+int64_t CountNotWhollyInvoiced(Archive& archive, const QDate& cutOff)
 {
     DBLib::UnitOfWork work({QStringLiteral("Archiving"), QStringLiteral("LoadRecords")});
     if (!work.Open())
         return -1;
     // A share another program printed since this one last looked counts as billed, and one
-    // whose damaged number the index cannot find counts as the form shows it.
+    // whose damaged number the index cannot find counts as the form shows it. The numbers the
+    // deletion compares are those the count reads, after that look has mended them.
     std::optional<std::set<int64_t>> open;
-    if (BilledShares::Reconcile(work.Connection(), BilledShares::Reading::EveryShare))
-        open = BilledShares::SessionsWithOpenShares(work.Connection(), DateText(cutOff));
+    QString error;
+    if (BilledShares::Reconcile(work.Connection(), BilledShares::Reading::EveryShare)) {
+        const OneReading reading(work.Connection());
+        if (reading.Begun())
+            open = BilledShares::SessionsWithOpenShares(work.Connection(), DateText(cutOff));
+        if (open && !archive.asRead.ReadCounted(work.Connection(), IdsOf(archive.sessions)))
+            open.reset();
+        if (!open)
+            error = DBLib::EngineError(work.Connection());
+    } else {
+        error = DBLib::EngineError(work.Connection());
+    }
     if (!open) {
-        work.Report(Languages::Language("Archiving", "ErrorLSessions"),
-                    DBLib::EngineError(work.Connection()));
+        work.Report(Languages::Language("Archiving", "ErrorLSessions"), error);
         return -1;
     }
-    return std::count_if(list.begin(), list.end(), [&open](const SessionRecord& s) {
-        return !s.InvoiceDate.trimmed().isEmpty() && open->contains(s.ID);
-    });
+    return std::count_if(archive.sessions.begin(), archive.sessions.end(),
+                         [&open](const SessionRecord& s) {
+                             return !s.InvoiceDate.trimmed().isEmpty() && open->contains(s.ID);
+                         });
 }
 
-bool DeleteArchivedSessions(const std::vector<SessionRecord>& sessions)
+Deletion DeleteArchivedSessions(const Archive& archive)
 {
     DBLib::UnitOfWork work({QStringLiteral("Archiving"), QStringLiteral("DeleteArchivedSessions")});
     if (!work.Open())
-        return false;
-    bool deleted = work.Begin();
+        return Deletion::Failed;
+    // A lock another copy of the program keeps past the busy timeout is no fault of the file.
+    work.TellBusyInPlainWords();
+    const auto failed = [&work] {
+        if (DBLib::IsBusy(work.Connection())) {
+            work.Rollback();
+            return NothingDeleted("FileKeptBusy", Platform::Icon::Warning);
+        }
+        work.Fail(Languages::Language("Shared", "DBDeleteFailed"));
+        return Deletion::Failed;
+    };
+    // The write lock first, so that what a second copy wrote has been committed when the file
+    // is compared with what was read.
+    if (!work.Begin())
+        return failed();
     // Prepared since the archive was loaded (Invoicing is open beside it): the invoice would
     // bill a session that is gone.
-    if (deleted) {
-        const std::optional<std::set<int64_t>> prepared =
-            PreparedSessions::OnPreparedInvoices(work.Connection());
-        deleted = prepared.has_value();
-        if (prepared && std::any_of(sessions.begin(), sessions.end(), [&](const SessionRecord& s) {
-                return prepared->contains(s.ID);
-            })) {
-            work.Rollback();
-            Platform::ShowMessage(Languages::Language("Shared", "Information"),
-                                  Languages::Language("Archiving", "NowOnPreparedInvoices"),
-                                  Platform::Icon::Information);
-            return false;
-        }
+    const std::optional<std::set<int64_t>> prepared =
+        PreparedSessions::OnPreparedInvoices(work.Connection());
+    if (!prepared)
+        return failed();
+    const std::vector<SessionRecord>& sessions = archive.sessions;
+    if (std::any_of(sessions.begin(), sessions.end(),
+                    [&](const SessionRecord& s) { return prepared->contains(s.ID); })) {
+        work.Rollback();
+        return NothingDeleted("NowOnPreparedInvoices", Platform::Icon::Information);
+    }
+    // Changed since it was read (its row, people or shares' numbers), or gone: the archive PDF
+    // does not hold it as it is, nor did the question tell what its deletion loses.
+    const std::vector<int64_t> ids = IdsOf(sessions);
+    const std::optional<bool> asRead = archive.asRead.StillAsRead(work.Connection(), ids);
+    if (!asRead)
+        return failed();
+    if (!*asRead) {
+        work.Rollback();
+        return NothingDeleted("ChangedMeanwhile", Platform::Icon::Warning);
     }
     // By the archived IDs only: a session the archive could not list stays in the database.
-    for (auto it = sessions.begin(); deleted && it != sessions.end(); ++it) {
-        const DBLib::Params id{Value::Integer(it->ID)};
-        deleted =
-            work.Exec(QStringLiteral("delete from SessionClients where SessionID = ?"), id) >= 0 &&
-            work.Exec(QStringLiteral("delete from SessionTherapists where SessionID = ?"), id) >=
-                0 &&
-            work.Exec(QStringLiteral("delete from Sessions where ID = ?"), id) >= 0;
-    }
-    if (!deleted || !work.Commit()) {
-        work.Fail(Languages::Language("Shared", "DBDeleteFailed"));
-        return false;
-    }
-    return true;
+    const DBLib::Params listed{DBLib::NumberList(ids)};
+    const bool deleted =
+        work.Exec(QStringLiteral("delete from SessionClients where SessionID in (select value "
+                                 "from json_each(?))"),
+                  listed) >= 0 &&
+        work.Exec(QStringLiteral("delete from SessionTherapists where SessionID in (select "
+                                 "value from json_each(?))"),
+                  listed) >= 0 &&
+        work.Exec(QStringLiteral("delete from Sessions where ID in (select value from "
+                                 "json_each(?))"),
+                  listed) >= 0 &&
+        work.Commit();
+    return deleted ? Deletion::Done : failed();
 }
 
 } // namespace Archiving

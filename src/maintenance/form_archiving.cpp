@@ -30,6 +30,21 @@ namespace {
 
 using Languages::Language;
 
+// The status line's text after the Yes: an archive whose sessions stay in the file (the box
+// said why) did not fail.
+const char* StatusAfter(Deletion deletion)
+{
+    switch (deletion) {
+    case Deletion::Done:
+        return "ArchiveGood";
+    case Deletion::NothingDeleted:
+        return "NothingDeleted";
+    case Deletion::Failed:
+        break;
+    }
+    return "ArchiveBad";
+}
+
 class ArchivingWindow final : public Maintenance::ToolWindow {
 public:
     ArchivingWindow(int width, int height);
@@ -49,8 +64,8 @@ private:
     QLineEdit* file_ = nullptr;
     QDateEdit* cutOff_ = nullptr;
     QPushButton* start_ = nullptr;
-    std::vector<SessionRecord> sessions_;
-    int64_t notWhollyInvoiced_ = 0; // of sessions_
+    Archive archive_;
+    int64_t notWhollyInvoiced_ = 0; // of the archive's sessions
     // Set by the first run that deleted sessions and kept until the window closes, so the
     // main window never goes on showing sessions that are gone.
     bool sessionsDeleted_ = false;
@@ -86,7 +101,7 @@ ArchivingWindow::ArchivingWindow(int width, int height)
 
 void ArchivingWindow::closeEvent(QCloseEvent* event)
 {
-    sessions_.clear();
+    archive_ = {};
     ToolWindow::closeEvent(event);
     if (sessionsDeleted_)
         EventLoop::Post(EventLoop::EventSessionsChanged, Windows::Archiving);
@@ -136,7 +151,7 @@ void ArchivingWindow::ArchiveAndDelete(const QString& file, const QDate& cutOff)
         SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchiveBad"));
         return;
     }
-    notWhollyInvoiced_ = CountNotWhollyInvoiced(sessions_, cutOff);
+    notWhollyInvoiced_ = CountNotWhollyInvoiced(archive_, cutOff);
     if (notWhollyInvoiced_ < 0) {
         SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchiveBad"));
         return;
@@ -147,20 +162,20 @@ void ArchivingWindow::ArchiveAndDelete(const QString& file, const QDate& cutOff)
         SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchivingAborted"));
         return;
     }
-    const bool deleted = DeleteArchivedSessions(sessions_);
-    sessionsDeleted_ = sessionsDeleted_ || deleted;
-    SetStatus(QLatin1Char(' ') + Language("Archiving", deleted ? "ArchiveGood" : "ArchiveBad"));
+    const Deletion deletion = DeleteArchivedSessions(archive_);
+    sessionsDeleted_ = sessionsDeleted_ || deletion == Deletion::Done;
+    SetStatus(QLatin1Char(' ') + Language("Archiving", StatusAfter(deletion)));
 }
 
 bool ArchivingWindow::LoadArchivedSessions(const QDate& cutOff)
 {
-    const int64_t loaded = LoadRecords(cutOff, sessions_);
+    const int64_t loaded = LoadRecords(cutOff, archive_);
     if (loaded < 0)
         return false;
-    if (KeepBackWhatTheArchiveCannotShow(sessions_) > 0)
+    if (KeepBackWhatTheArchiveCannotShow(archive_.sessions) > 0)
         Platform::ShowMessage(Language("Shared", "Information"),
                               Language("Archiving", "KeptInDatabase"), Platform::Icon::Information);
-    const int64_t prepared = KeepBackSessionsOnPreparedInvoices(sessions_);
+    const int64_t prepared = KeepBackSessionsOnPreparedInvoices(archive_.sessions);
     if (prepared < 0)
         return false;
     if (prepared > 0)
@@ -168,7 +183,7 @@ bool ArchivingWindow::LoadArchivedSessions(const QDate& cutOff)
             Language("Shared", "Information"),
             Language("Archiving", "KeptOnPreparedInvoices").arg(Languages::WholeNumber(prepared)),
             Platform::Icon::Information);
-    if (sessions_.empty()) {
+    if (archive_.sessions.empty()) {
         Platform::ShowMessage(Language("Shared", "Information"),
                               Language("Archiving", "NoRecordsFound"), Platform::Icon::Information);
         return false;
@@ -182,7 +197,7 @@ bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
     // Only a document verified as written (a file with bytes, no writer error) lets the
     // deletion be offered.
     const Reports::ReportOutput archive =
-        Reports::CreateArchiveReport(file, sessions_, cutOff, Reports::CurrentContext());
+        Reports::CreateArchiveReport(file, archive_.sessions, cutOff, Reports::CurrentContext());
     if (archive.made())
         return true;
     if (archive.failure == Reports::FinishFailure::Saving)
@@ -198,10 +213,11 @@ bool ArchivingWindow::CreateArchivePDF(const QString& file, const QDate& cutOff)
 // many not wholly: once deleted, those can no longer be.
 QString ArchivingWindow::DeleteQuestion() const
 {
+    const std::vector<SessionRecord>& sessions = archive_.sessions;
     const auto notInvoiced =
-        std::count_if(sessions_.begin(), sessions_.end(),
+        std::count_if(sessions.begin(), sessions.end(),
                       [](const SessionRecord& s) { return s.InvoiceDate.trimmed().isEmpty(); });
-    const QString total = Languages::WholeNumber(static_cast<int64_t>(sessions_.size()));
+    const QString total = Languages::WholeNumber(static_cast<int64_t>(sessions.size()));
     QString question = Language("Archiving", "DeleteWarning") + QStringLiteral("\r\n\r\n");
     if (notWhollyInvoiced_ > 0)
         question += (Settings::Current().UseClientNaming != 0

@@ -137,11 +137,12 @@ TEST_F(PreparedSessionsTest, ArchivingKeepsTheSessionsOfPreparedInvoicesInTheFil
 // Prepared after the archive was loaded: the deletion, in its own transaction, deletes nothing.
 TEST_F(PreparedSessionsTest, AnArchiveOfASessionPreparedSinceDeletesNothing)
 {
-    std::vector<SessionRecord> archived(1);
-    archived[0].ID = session;
+    Archiving::Archive archive;
+    ASSERT_EQ(Archiving::LoadRecords(QDate(2024, 3, 2), archive), 1);
+    ASSERT_EQ(Archiving::CountNotWhollyInvoiced(archive, QDate(2024, 3, 2)), 0);
     OpenMainWindow();
     Prepare();
-    EXPECT_FALSE(Archiving::DeleteArchivedSessions(archived));
+    EXPECT_EQ(Archiving::DeleteArchivedSessions(archive), Archiving::Deletion::NothingDeleted);
     EXPECT_TRUE(Told("Archiving", "NowOnPreparedInvoices"));
     EXPECT_EQ(CountRows("Sessions"), 1);
     EXPECT_EQ(CountRows("SessionClients"), 1);

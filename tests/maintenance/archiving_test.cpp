@@ -1,11 +1,14 @@
 // The archiving window on the offscreen platform over a real database: the archive PDF first,
 // then, after the question, the deletion of exactly the archived sessions.
+#include "foundation/billed_shares.h"
+#include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/archive_sessions.h"
 #include "maintenance/form_archiving.h"
 #include "platform/durable_files.h"
+#include "support/before_statement.h"
 #include "support/database.h"
 #include "support/failing_disk.h"
 #include "support/file_bytes.h"
@@ -25,6 +28,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 using namespace TestSupport;
@@ -152,6 +156,14 @@ protected:
         return all;
     }
     QString File(const QString& name) const { return QDir(folder).filePath(name); }
+    // The look at the shares' numbers done once, so that the question's look writes nothing and
+    // the deletion's transaction is the first write of a run.
+    static void LookAtTheShares()
+    {
+        DBLib::UnitOfWork work({QStringLiteral("Tests"), QStringLiteral("LookAtTheShares")});
+        ASSERT_TRUE(work.Open());
+        ASSERT_TRUE(BilledShares::Reconcile(work.Connection(), BilledShares::Reading::EveryShare));
+    }
 };
 
 TEST_F(ArchivingWindow, ArchivesThenDeletesExactlyTheSessionsBeforeTheCutOff)
@@ -287,6 +299,233 @@ TEST_F(ArchivingWindow, AFailureInTheDeletionDeletesNothing)
     EXPECT_GT(QFileInfo(File("Archive.PDF")).size(), 0);
     CloseAndDeliver();
     EXPECT_EQ(sessionsChanged, 0);
+}
+
+// A second copy of the program changes the file after the question was answered Yes, before the
+// deletion takes the write lock. A change of an archived session that the archive PDF or the
+// question read (its entries, notes, invoice date, people, fees, shares' numbers), or its
+// deletion, leaves every session in the file and says so; a change of who wrote it and when
+// alone, or of a session the archive does not hold, is none, and the archive deletes as ever.
+TEST_F(ArchivingWindow, ASessionChangedAfterTheQuestionKeepsEverySessionInTheFile)
+{
+    struct Case {
+        const char* what;
+        std::function<QString()> change; // the SQL of the other copy's change
+        bool deleted;
+    };
+    const auto session = [](int64_t id) { return QString::number(id); };
+    const Case cases[] = {
+        {"notes edited",
+         [&] {
+             return QStringLiteral("update Sessions set Notes = '%1' where ID = %2")
+                 .arg(Crypto::Encode("Old notes, and a new line"), session(old));
+         },
+         false},
+        {"invoice date reset",
+         [&] {
+             return QStringLiteral("update Sessions set InvoiceDate = '' where ID = %1; update "
+                                   "SessionClients set InvoiceNumber = NULL where SessionID = %1")
+                 .arg(session(old));
+         },
+         false},
+        {"invoiced",
+         [&] {
+             return QStringLiteral("update Sessions set InvoiceDate = '2024-06-15' where ID = %1")
+                 .arg(session(dayBefore));
+         },
+         false},
+        {"start moved",
+         [&] {
+             return QStringLiteral("update Sessions set StartMinutes = 545 where ID = %1")
+                 .arg(session(dayBefore));
+         },
+         false},
+        {"fee changed",
+         [&] {
+             return QStringLiteral("update SessionClients set FeeCents = 200 where SessionID = "
+                                   "%1 and ClientID = %2")
+                 .arg(session(old), session(ben));
+         },
+         false},
+        {"client swapped",
+         [&] {
+             return QStringLiteral("update SessionClients set ClientID = %1 where SessionID = %2")
+                 .arg(session(anna), session(dayBefore));
+         },
+         false},
+        {"therapist added",
+         [&] {
+             const int64_t eva = Therapist("Eva", "Horn").Add();
+             return QStringLiteral("insert into SessionTherapists (SessionID, TherapistID) "
+                                   "values (%1, %2)")
+                 .arg(session(dayBefore), session(eva));
+         },
+         false},
+        {"open share printed",
+         [&] {
+             Invoice(1002, ben)
+                 .Currency(currency)
+                 .Detail(old, "2022-03-01", type, "Individual", 50, 100)
+                 .Add();
+             return QStringLiteral("update SessionClients set InvoiceNumber = 1002 where "
+                                   "SessionID = %1 and ClientID = %2")
+                 .arg(session(old), session(ben));
+         },
+         false},
+        {"session deleted",
+         [&] {
+             return QStringLiteral("delete from SessionClients where SessionID = %1; delete from "
+                                   "SessionTherapists where SessionID = %1; delete from Sessions "
+                                   "where ID = %1")
+                 .arg(session(dayBefore));
+         },
+         false},
+        {"saved again unchanged",
+         [&] {
+             return QStringLiteral("update Sessions set Modified_By = 'other', Modified_On = "
+                                   "'2024-06-15 09:31:00' where ID = %1")
+                 .arg(session(old));
+         },
+         true},
+        {"a session after the cut-off edited",
+         [&] {
+             return QStringLiteral("update Sessions set Notes = '%1' where ID = %2")
+                 .arg(Crypto::Encode("Recent, edited"), session(recent));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        sessionsChanged = 0;
+        LookAtTheShares();
+        desktop->boxes.clear();
+        Open();
+        Destination(folder + "/", "Archive.PDF");
+        QString changed;
+        {
+            // The other copy writes once the question has been answered, before the deletion
+            // takes the lock: the Yes stands on what the file held before.
+            const BeforeStatement meanwhile(QStringLiteral("begin immediate transaction"), [&] {
+                EXPECT_EQ(driver.Boxes("Confirmation request").size(), 1u);
+                ExecTestSQL(c.change());
+                changed = Everything();
+            });
+            Run(Platform::Answer::Yes);
+            ASSERT_TRUE(meanwhile.Looked());
+        }
+        const QString archive = CheckedPdfText(File("Archive.PDF"));
+        EXPECT_TRUE(archive.contains("Old notes"));
+        EXPECT_TRUE(archive.contains("Day before notes"));
+        if (c.deleted) {
+            EXPECT_EQ(driver.Status(0), " Archiving completed successfully");
+            EXPECT_EQ(desktop->boxes.size(), 1u);
+            EXPECT_FALSE(SessionExists(old));
+            EXPECT_FALSE(SessionExists(dayBefore));
+            EXPECT_TRUE(SessionExists(recent));
+            CloseAndDeliver();
+            EXPECT_EQ(sessionsChanged, 1);
+            continue;
+        }
+        EXPECT_EQ(driver.Status(0), " Archive written, no session deleted.");
+        ASSERT_EQ(desktop->boxes.size(), 2u);
+        EXPECT_EQ(desktop->boxes[1].title, "Warning");
+        EXPECT_EQ(desktop->boxes[1].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[1].text,
+                  "No session was deleted: a second copy of this program running at the same "
+                  "time (at another workstation, perhaps) changed or deleted sessions of this "
+                  "archive after it was made, so the archive PDF and the question no longer "
+                  "showed them as they are stored.\r\n\r\nPlease archive again: the new "
+                  "archive PDF then holds the sessions as they are now.");
+        EXPECT_EQ(Everything(), changed);
+        CloseAndDeliver();
+        EXPECT_EQ(sessionsChanged, 0);
+    }
+}
+
+// A number the question's own look mends (a share another program printed since this one last
+// looked) is read as the question read it: no change, and the archive deletes.
+TEST_F(ArchivingWindow, ANumberTheQuestionsLookMendsIsNoChange)
+{
+    LookAtTheShares();
+    Invoice(1002, ben)
+        .Currency(currency)
+        .Detail(old, "2022-03-01", type, "Individual", 50, 100)
+        .Add();
+    Open();
+    Destination(folder + "/", "Archive.PDF");
+    Run(Platform::Answer::Yes);
+    ASSERT_EQ(driver.Boxes("Confirmation request").size(), 1u);
+    EXPECT_TRUE(driver.Boxes("Confirmation request")[0].text.endsWith(
+        "Sessions to be deleted: 2, of which never invoiced: 1. A deleted session can no longer "
+        "be invoiced."));
+    EXPECT_EQ(driver.Status(0), " Archiving completed successfully");
+    EXPECT_FALSE(SessionExists(old));
+    EXPECT_FALSE(SessionExists(dayBefore));
+}
+
+// A second copy of the program keeps the file past the busy timeout when the deletion would
+// begin or commit: no fault of the file. Nothing is deleted, a box says so in plain words (no
+// database box), and once the file is free the archive deletes.
+TEST_F(ArchivingWindow, AFileKeptBusyDeletesNothingAndSaysSoInPlainWords)
+{
+    const struct {
+        const char* what;
+        const char* held; // the other copy's transaction
+        const char* language;
+        const char* title;
+        QString told;
+        QString status;
+    } cases[] = {
+        {"writing", "begin immediate", "EN", "Warning",
+         "No session was deleted: a second copy of this program running at the same time (at "
+         "another workstation, perhaps), or another program, kept the database busy for too "
+         "long. The archive PDF has been written; the sessions are still in the "
+         "database.\r\n\r\nPlease archive again in a moment.",
+         " Archive written, no session deleted."},
+        {"reading", "begin; select count(*) from Sessions", "DE", "Warnung",
+         "Es wurde keine Sitzung gelöscht: Eine zweite, gleichzeitig laufende Kopie dieses "
+         "Programms (vielleicht an einem anderen Arbeitsplatz) oder ein anderes Programm hat die "
+         "Datenbank zu lange belegt. Das Archiv-PDF wurde geschrieben; die Sitzungen sind "
+         "weiterhin in der Datenbank.\r\n\r\nBitte archivieren Sie gleich noch einmal.",
+         " Archiv geschrieben, keine Sitzung gelöscht."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        settings.Language = c.language;
+        Languages::LoadLanguage();
+        LookAtTheShares();
+        const QString before = Everything();
+        desktop->boxes.clear();
+        Open();
+        Destination(folder + "/", "Archive.PDF");
+        DBLib::SetBusyTimeout(50);
+        {
+            HeldTransaction other(databaseFile, c.held);
+            ASSERT_TRUE(other.IsHeld());
+            Run(Platform::Answer::Yes);
+        }
+        DBLib::SetBusyTimeout(20000);
+        EXPECT_EQ(driver.Status(0), c.status);
+        ASSERT_EQ(desktop->boxes.size(), 2u);
+        EXPECT_EQ(desktop->boxes[1].title, c.title);
+        EXPECT_EQ(desktop->boxes[1].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[1].text, c.told);
+        EXPECT_EQ(Everything(), before);
+        EXPECT_EQ(QpdfCheck(File("Archive.PDF")), 0);
+
+        desktop->boxes.clear();
+        Run(Platform::Answer::Yes);
+        EXPECT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_FALSE(SessionExists(old));
+        EXPECT_FALSE(SessionExists(dayBefore));
+        driver.Close();
+        settings.Language = "EN";
+        Languages::LoadLanguage();
+    }
 }
 
 // An archive that cannot be written says where and why in a box, and keeps every session: "No
