@@ -105,21 +105,24 @@ bool PartlyBilled(const std::vector<Share>& shares);
 // cannot be read.
 std::optional<std::set<int64_t>> SessionsWithOpenShares(int64_t connection, const QString& before);
 
-// A share whose number bills nothing, or an empty share of an invoiced session that a stored
-// invoice has and the next preparation bills again, with what the next look and preparation do.
+// A share whose number bills nothing, or an empty share of a partly invoiced session that an
+// earlier stored invoice has, with what the next look and preparation do. Such an empty share is
+// what a reset of its session's invoice date after that invoice leaves, and what a number
+// emptied by hand leaves: the file holds the same rows, and the next preparation bills it.
 struct StrayShare {
     enum class Next {
         TakesInvoice,       // takes the invoice's number and is not billed again
         Billed,             // none has it: it counts as invoiced with its session
         Prepared,           // none has it: the next preparation bills it
         SessionNotInvoiced, // the next preparation bills it with its session
-        PreparedAgain,      // empty, yet the invoice has it: the next preparation bills it again
+        PreparedAgain,      // empty, an earlier invoice has it: the next preparation bills it
     };
     QString sessionDate;
     QString client; // "First Last", decoded
     QString number; // as stored; empty for none
     Next next = Next::Billed;
-    int64_t invoice = 0; // the invoice it takes (TakesInvoice) or that has it (PreparedAgain)
+    // The invoice it takes (TakesInvoice), or the newest that has it (PreparedAgain).
+    int64_t invoice = 0;
 };
 // Every such share, every share read, by session date; nothing when they cannot be read.
 std::optional<std::vector<StrayShare>> StrayShares(int64_t connection);

@@ -33,10 +33,11 @@ std::optional<std::vector<BilledShares::StrayShare>> StrayShareNumbers()
     return shares;
 }
 
-QString StrayShareNumbersText(const std::vector<BilledShares::StrayShare>& shares)
+StrayShareBox StrayShareNumbersBox(const std::vector<BilledShares::StrayShare>& shares)
 {
     using Next = BilledShares::StrayShare::Next;
-    QStringList lines;
+    QStringList damaged;
+    QStringList onAnEarlierInvoice;
     for (const BilledShares::StrayShare& share : shares) {
         QString line = share.sessionDate + QStringLiteral(", ") + share.client;
         if (!share.number.isEmpty())
@@ -44,23 +45,33 @@ QString StrayShareNumbersText(const std::vector<BilledShares::StrayShare>& share
         const QString invoice = QString::number(share.invoice);
         switch (share.next) {
         case Next::TakesInvoice:
-            lines << Languages::Language("Database", "StrayShareBilledBy").arg(line, invoice);
+            damaged << Languages::Language("Database", "StrayShareBilledBy").arg(line, invoice);
             break;
         case Next::Billed:
-            lines << Languages::Language("Database", "StrayShareWhole").arg(line);
+            damaged << Languages::Language("Database", "StrayShareWhole").arg(line);
             break;
         case Next::Prepared:
-            lines << Languages::Language("Database", "StrayShareOpen").arg(line);
+            damaged << Languages::Language("Database", "StrayShareOpen").arg(line);
             break;
         case Next::SessionNotInvoiced:
-            lines << Languages::Language("Database", "StrayShareNotInvoiced").arg(line);
+            damaged << Languages::Language("Database", "StrayShareNotInvoiced").arg(line);
             break;
         case Next::PreparedAgain:
-            lines << Languages::Language("Database", "StrayShareBilledAgain").arg(line, invoice);
+            onAnEarlierInvoice
+                << Languages::Language("Database", "StrayShareResetOrEmptied").arg(line, invoice);
             break;
         }
     }
-    return Languages::Language("Database", "StrayShareNumbers").arg(Languages::NamedInABox(lines));
+    QStringList parts;
+    if (damaged.isEmpty())
+        parts << Languages::Language("Database", "StraySharesSound");
+    else
+        parts << Languages::Language("Database", "StrayShareNumbers")
+                     .arg(Languages::NamedInABox(damaged));
+    if (!onAnEarlierInvoice.isEmpty())
+        parts << Languages::Language("Database", "StraySharesOnAnEarlierInvoice")
+                     .arg(Languages::NamedInABox(onAnEarlierInvoice));
+    return {parts.join(QStringLiteral("\r\n\r\n")), !damaged.isEmpty()};
 }
 
 } // namespace DatabaseInfo

@@ -16,13 +16,20 @@ namespace DatabaseInfo {
 std::optional<QString> IntegrityCheck();
 
 // Every client's share whose invoice number names no stored invoice of its session and client,
-// and every empty share that a stored invoice has and the next preparation bills again, in date
-// order, with what the next look and preparation do with it (BilledShares); nothing after a
-// reported failure.
+// and every empty share of a partly invoiced session that an earlier invoice has, in date order,
+// with what the next look and preparation do with it (BilledShares); nothing after a reported
+// failure.
 std::optional<std::vector<BilledShares::StrayShare>> StrayShareNumbers();
 
-// The box that names them (the first few, then how many more).
-QString StrayShareNumbersText(const std::vector<BilledShares::StrayShare>& shares);
+// The box that names them (the first few of each kind, then how many more). A number that bills
+// nothing is damaged: a warning. An empty share that an earlier invoice has is what a reset of
+// its session's invoice date leaves, and the file cannot tell it from a number emptied by hand:
+// named apart from the damaged ones, and alone in a box that says the file is sound.
+struct StrayShareBox {
+    QString text;
+    bool damaged = false; // a warning; otherwise an information
+};
+StrayShareBox StrayShareNumbersBox(const std::vector<BilledShares::StrayShare>& shares);
 
 enum class RepairOutcome {
     Rebuilt,       // the rebuilt file is in place: whole, sound, every row of every table kept

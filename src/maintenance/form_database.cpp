@@ -154,12 +154,16 @@ void DatabaseWindow::CheckDatabase()
     if (!result)
         return;
     SetStatus(QLatin1Char(' ') + Language("Database", "IntCheckReturn") + *result);
-    // A sound file may still hold a share whose number bills nothing: it is billed again.
+    // A sound file may still hold a share whose number bills nothing, or one that an earlier
+    // invoice has and the next preparation bills.
     if (*result != QLatin1String("ok"))
         return;
-    if (const auto stray = StrayShareNumbers(); stray && !stray->empty())
-        Platform::ShowMessage(Language("Shared", "Warning"), StrayShareNumbersText(*stray),
-                              Platform::Icon::Warning);
+    const auto stray = StrayShareNumbers();
+    if (!stray || stray->empty())
+        return;
+    const StrayShareBox box = StrayShareNumbersBox(*stray);
+    Platform::ShowMessage(Language("Shared", box.damaged ? "Warning" : "Information"), box.text,
+                          box.damaged ? Platform::Icon::Warning : Platform::Icon::Information);
 }
 
 void DatabaseWindow::RepairDatabase()

@@ -164,6 +164,24 @@ protected:
         ExpectNothingLeftToBill();
     }
 
+    // Maintain > Database > Check DB, its boxes left in desktop->boxes: the status it shows.
+    QString CheckDB()
+    {
+        // The main window's menu refuses while another window is open.
+        invoicing.Close();
+        Process();
+        desktop->boxes.clear();
+        Main::Ui().menuItems.at(Windows::Database)->trigger();
+        TestSupport::WindowDriver database{desktop};
+        if (database.AttachWindow(Windows::Database) == nullptr)
+            return QStringLiteral("no database window");
+        database.Click("CheckDBButton");
+        const QString status = database.Status(0);
+        database.Close();
+        Process();
+        return status;
+    }
+
     TestSupport::WindowDriver review{desktop};
     TestSupport::WindowDriver editor{desktop};
 };
@@ -433,6 +451,72 @@ TEST_F(ResetThenPartlyPrintedTest, WithoutAMark)
     ExpectBenOpenAndBilledOnce();
 }
 
+// Ben's share, printed on invoice 2 before the reset, is not billed yet, as the reset's question
+// said. The file cannot tell it from a share whose number was emptied: Check DB names it with
+// both readings, apart from the damaged numbers and in a box that calls the file sound; a
+// damaged number beside it still gets the words for damaged numbers. Then the next preparation
+// does what the line says.
+TEST_F(ResetThenPartlyPrintedTest, CheckDBTellsBothReadingsAndNoFault)
+{
+    PrintBothResetPrintAnna();
+    struct Case {
+        const char* language;
+        QString status, information, warning, sound, earlier, benLine, damaged, annaLine;
+    };
+    const Case cases[] = {
+        {"EN", " Integrity check returned: ok", "Information", "Warning", "The database is sound.",
+         "These shares of partly invoiced sessions are not invoiced yet, though an earlier "
+         "invoice has them:",
+         "2024-03-01, Ben Cole - the session's invoice date was reset after invoice 2, or the "
+         "share's number was emptied: the next \"Prepare invoices\" bills it",
+         "These shares of sessions hold an invoice number to which no stored invoice with that "
+         "share belongs. Each line tells what happens to the share when invoices are next "
+         "prepared:",
+         "2024-03-01, Anna Berg: x - invoice 3 bills it"},
+        {"DE", QString::fromUtf8(" Integritätscheck-Resultat: ok"), "Information", "Warnung",
+         "Die Datenbank ist fehlerfrei.",
+         "Diese Anteile an teilweise abgerechneten Sitzungen sind noch nicht abgerechnet, obwohl "
+         "eine frühere Rechnung sie enthält:",
+         "2024-03-01, Ben Cole – das Rechnungsdatum der Sitzung wurde nach Rechnung 2 "
+         "zurückgesetzt, oder die Nummer des Anteils wurde geleert: wird beim nächsten "
+         "„Rechnungen generieren“ abgerechnet",
+         "Bei diesen Sitzungsanteilen ist eine Rechnungsnummer eingetragen, zu der keine "
+         "gespeicherte Rechnung mit diesem Anteil gehört. Jede Zeile sagt, was beim nächsten "
+         "Generieren von Rechnungen mit dem Anteil geschieht:",
+         "2024-03-01, Anna Berg: x – steht auf Rechnung 3"},
+    };
+    const QString gap = QStringLiteral("\r\n\r\n");
+    const auto inLanguage = [this](const char* language) {
+        settings.Language = language;
+        Languages::LoadLanguage();
+    };
+    for (const bool annaDamaged : {false, true}) {
+        if (annaDamaged)
+            SetShareNumber(anna, "'x'");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.language) + (annaDamaged ? ", Anna's damaged" : ""));
+            inLanguage(c.language);
+            EXPECT_EQ(CheckDB(), c.status);
+            ASSERT_EQ(desktop->boxes.size(), 1u);
+            const auto& box = desktop->boxes.front();
+            if (annaDamaged) {
+                EXPECT_EQ(box.icon, Platform::Icon::Warning);
+                EXPECT_EQ(box.title, c.warning);
+                EXPECT_EQ(box.text,
+                          c.damaged + gap + c.annaLine + gap + c.earlier + gap + c.benLine);
+            } else {
+                EXPECT_EQ(box.icon, Platform::Icon::Information);
+                EXPECT_EQ(box.title, c.information);
+                EXPECT_EQ(box.text, c.sound + gap + c.earlier + gap + c.benLine);
+            }
+        }
+    }
+    inLanguage("EN");
+    ExpectBenOpenAndBilledOnce();
+    EXPECT_EQ(CheckDB(), cases[0].status);
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
 // Whatever a share's number holds, the form, Check DB, archiving's question and the next
 // preparation give one answer: what the form and the check call open, the count counts and the
 // preparation takes; what they call billed, none of them bills again.
@@ -493,24 +577,29 @@ protected:
         Process();
         return Find<QLineEdit>("InvoiceDateField")->text();
     }
-    // The lines of Check DB's box for shares; none without a box.
+    // The lines of Check DB's box for shares, each intro as a tag ("[damaged]", "[sound]",
+    // "[earlier]"); none without a box. A warning is told by the intro of damaged numbers only.
     QStringList CheckLines()
     {
-        desktop->boxes.clear();
-        DatabaseInfo::OpenForm_Database();
-        TestSupport::WindowDriver database{desktop};
-        if (database.AttachWindow(Windows::Database) == nullptr)
-            return {QStringLiteral("no database window")};
-        database.Click("CheckDBButton");
-        database.Close();
-        Process();
+        EXPECT_EQ(CheckDB(), QStringLiteral(" Integrity check returned: ok"));
         if (desktop->boxes.empty())
             return {};
-        const QString intro = Languages::Language("Database", "StrayShareNumbers").arg(QString());
-        QString text = desktop->boxes.front().text;
-        if (!text.startsWith(intro))
-            return {text};
-        return text.mid(intro.size()).split(QStringLiteral("\r\n"));
+        const auto intro = [](const char* key) {
+            return Languages::Language("Database", key).section(QLatin1Char('%'), 0, 0).trimmed();
+        };
+        const std::pair<QString, QString> tags[] = {
+            {intro("StrayShareNumbers"), QStringLiteral("[damaged]")},
+            {intro("StraySharesSound"), QStringLiteral("[sound]")},
+            {intro("StraySharesOnAnEarlierInvoice"), QStringLiteral("[earlier]")}};
+        const auto& box = desktop->boxes.front();
+        QStringList lines = box.text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (QString& line : lines)
+            for (const auto& [text, tag] : tags)
+                if (line == text)
+                    line = tag;
+        EXPECT_EQ(box.icon == Platform::Icon::Warning, lines.contains(QStringLiteral("[damaged]")))
+            << box.text.toStdString();
+        return lines;
     }
     // Whether archiving's question, a year on, counts a session as not wholly invoiced.
     bool CountedOpenByArchiving()
@@ -586,7 +675,7 @@ INSTANTIATE_TEST_SUITE_P(
                           t.SetShareNumber(t.Ben(), "2.5");
                       },
                       "2024-03-15 (partly)",
-                      {"2024-03-01, Ben Cole: 2.5 - no invoice bills it: " + OpenLine},
+                      {"[damaged]", "2024-03-01, Ben Cole: 2.5 - no invoice bills it: " + OpenLine},
                       true,
                       "ben"},
         OneAnswerCase{"AnInvoiceDeletedByHand",
@@ -597,7 +686,7 @@ INSTANTIATE_TEST_SUITE_P(
                           ExecTestSQL("delete from InvoiceHeaders where InvoiceNumber = 2");
                       },
                       "2024-03-15 (partly)",
-                      {"2024-03-01, Ben Cole: 2 - no invoice bills it: " + OpenLine},
+                      {"[damaged]", "2024-03-01, Ben Cole: 2 - no invoice bills it: " + OpenLine},
                       true,
                       "ben"},
         // Another program printed both after the mark; Ben's number was damaged since. The
@@ -609,7 +698,7 @@ INSTANTIATE_TEST_SUITE_P(
                           t.SetShareNumber(t.Ben(), "'abc'");
                       },
                       "2024-03-20",
-                      {"2024-03-01, Ben Cole: abc - invoice 2 bills it"},
+                      {"[damaged]", "2024-03-01, Ben Cole: abc - invoice 2 bills it"},
                       false,
                       ""},
         // A mark above every stored invoice counts as none.
@@ -634,16 +723,17 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       ""},
         // A reset session is billed whole again, whatever its numbers hold.
-        OneAnswerCase{"ADamagedNumberOfAResetSession",
-                      [](OneAnswerTest& t) {
-                          t.PrintBoth();
-                          t.ResetTheSession();
-                          t.SetShareNumber(t.Ben(), "99999");
-                      },
-                      "",
-                      {"2024-03-01, Ben Cole: 99999 - its session is not invoiced: " + OpenLine},
-                      false,
-                      "anna,ben"},
+        OneAnswerCase{
+            "ADamagedNumberOfAResetSession",
+            [](OneAnswerTest& t) {
+                t.PrintBoth();
+                t.ResetTheSession();
+                t.SetShareNumber(t.Ben(), "99999");
+            },
+            "",
+            {"[damaged]", "2024-03-01, Ben Cole: 99999 - its session is not invoiced: " + OpenLine},
+            false,
+            "anna,ben"},
         // Two damaged shares: Anna's takes her invoice, so Ben's is open.
         OneAnswerCase{"TwoDamagedSharesOfOneSession",
                       [](OneAnswerTest& t) {
@@ -652,20 +742,22 @@ INSTANTIATE_TEST_SUITE_P(
                           t.SetShareNumber(t.Ben(), "'y'");
                       },
                       "2024-03-20 (partly)",
-                      {"2024-03-01, Anna Berg: x - invoice 1 bills it",
+                      {"[damaged]", "2024-03-01, Anna Berg: x - invoice 1 bills it",
                        "2024-03-01, Ben Cole: y - no invoice bills it: " + OpenLine},
                       true,
                       "ben"},
         // A printed share whose number was emptied cannot be told from a reset one: it is
-        // billed again, and the check says so.
+        // billed again, and the check names it with both readings, not as damaged.
         OneAnswerCase{"APrintedSharesNumberEmptied",
                       [](OneAnswerTest& t) {
                           t.PrintBoth();
                           t.SetShareNumber(t.Ben(), "NULL");
                       },
                       "2024-03-15 (partly)",
-                      {"2024-03-01, Ben Cole - no number, invoice 2 bills it: the next \"Prepare "
-                       "invoices\" bills it again"},
+                      {"[sound]", "[earlier]",
+                       "2024-03-01, Ben Cole - the session's invoice date was reset after invoice "
+                       "2, or the share's number was emptied: " +
+                           OpenLine},
                       true,
                       "ben"}),
     [](const ::testing::TestParamInfo<OneAnswerCase>& info) { return info.param.name; });

@@ -215,7 +215,9 @@ TEST_F(DatabaseWindow, IntegrityCheckShowsTheEnginesFirstAnswer)
 // share whose number was emptied: the check names each with what the next look and preparation
 // do with it: the invoice that bills it, whose number it takes; else it is billed by the next
 // preparation where another share of its session is billed or its session is not invoiced, and
-// counts as invoiced with its session where none is; an emptied one is billed again.
+// counts as invoiced with its session where none is. An emptied one, which the file cannot tell
+// from one its session's reset left, is billed by the next preparation: named apart from the
+// damaged numbers, and alone in a box that calls the file sound.
 TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
 {
     using namespace TestSupport::Seed;
@@ -263,6 +265,7 @@ TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
     struct Case {
         const char* language;
         QStringList lines;
+        QString emptiedLine;
     };
     const Case cases[] = {
         {"EN",
@@ -274,9 +277,9 @@ TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
           "2024-04-06, Ben Cole: 99 - no invoice bills it: the next \"Prepare invoices\" bills "
           "it",
           "2024-04-07, Ben Cole: 98 - its session is not invoiced: the next \"Prepare "
-          "invoices\" bills it",
-          "2024-04-08, Ben Cole - no number, invoice 8 bills it: the next \"Prepare invoices\" "
-          "bills it again"}},
+          "invoices\" bills it"},
+         "2024-04-08, Ben Cole - the session's invoice date was reset after invoice 8, or the "
+         "share's number was emptied: the next \"Prepare invoices\" bills it"},
         {"DE",
          {"2024-04-01, Ben Cole: 7x – auf keiner Rechnung: gilt mit seiner Sitzung als "
           "abgerechnet",
@@ -289,12 +292,12 @@ TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
           "2024-04-06, Ben Cole: 99 – auf keiner Rechnung: wird beim nächsten „Rechnungen "
           "generieren“ abgerechnet",
           "2024-04-07, Ben Cole: 98 – Sitzung nicht abgerechnet: wird beim nächsten „Rechnungen "
-          "generieren“ abgerechnet",
-          "2024-04-08, Ben Cole – ohne Nummer, steht auf Rechnung 8: wird beim nächsten "
-          "„Rechnungen generieren“ noch einmal abgerechnet"}},
+          "generieren“ abgerechnet"},
+         "2024-04-08, Ben Cole – das Rechnungsdatum der Sitzung wurde nach Rechnung 8 "
+         "zurückgesetzt, oder die Nummer des Anteils wurde geleert: wird beim nächsten "
+         "„Rechnungen generieren“ abgerechnet"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
+    const auto check = [&](const Case& c) {
         settings.Language = c.language;
         Languages::LoadLanguage();
         desktop->boxes.clear();
@@ -302,21 +305,44 @@ TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
         driver.Click("CheckDBButton");
         EXPECT_EQ(driver.Status(0),
                   " " + Languages::Language("Database", "IntCheckReturn") + QStringLiteral("ok"));
+        driver.Close();
+    };
+    const auto earlier = [](const Case& c) {
+        return QStringLiteral("\r\n\r\n") +
+               Languages::Language("Database", "StraySharesOnAnEarlierInvoice").arg(c.emptiedLine);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        check(c);
         ASSERT_EQ(desktop->boxes.size(), 1u);
         EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Warning"));
         EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Database", "StrayShareNumbers")
-                                              .arg(c.lines.join(QStringLiteral("\r\n"))));
-        driver.Close();
+                                                  .arg(c.lines.join(QStringLiteral("\r\n"))) +
+                                              earlier(c));
     }
-    // Mended as the look mends them, the check says nothing more.
+    // The damaged numbers mended as the look mends them: the emptied one alone, in a file that
+    // is sound.
     ExecTestSQL(QStringLiteral("update SessionClients set InvoiceNumber = case SessionID when %1 "
-                               "then 9 when %2 then 8 end where ClientID = %3")
+                               "then 9 end where ClientID = %2 and SessionID <> %3")
                     .arg(fifth)
+                    .arg(ben)
+                    .arg(emptied));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        check(c);
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Information);
+        EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Information"));
+        EXPECT_EQ(desktop->boxes[0].text,
+                  Languages::Language("Database", "StraySharesSound") + earlier(c));
+    }
+    // Its number back, the check says nothing more.
+    ExecTestSQL(QStringLiteral("update SessionClients set InvoiceNumber = 8 where SessionID = %1 "
+                               "and ClientID = %2")
                     .arg(emptied)
                     .arg(ben));
-    desktop->boxes.clear();
-    Open();
-    driver.Click("CheckDBButton");
+    check(cases[0]);
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
