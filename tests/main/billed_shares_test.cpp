@@ -7,6 +7,7 @@
 #include "foundation/unwritten_invoices.h"
 #include "maintenance/form_database.h"
 #include "support/before_statement.h"
+#include "support/file_bytes.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -646,6 +647,9 @@ protected:
     }
 };
 
+// Each reader meets the file as damaged: the looks before the count and the preparation mend
+// it, so the file is put back as damaged after each, lest one's look hide the other's fault;
+// Check DB comes last and, reading without writing, leaves the file as it found it.
 TEST_P(OneAnswerTest, TheFormTheCheckTheCountAndThePreparationAgree)
 {
     const OneAnswerCase& c = GetParam();
@@ -654,12 +658,16 @@ TEST_P(OneAnswerTest, TheFormTheCheckTheCountAndThePreparationAgree)
     const QString prepared = QString(c.prepared)
                                  .replace(QStringLiteral("anna"), QString::number(anna))
                                  .replace(QStringLiteral("ben"), QString::number(ben));
+    const QByteArray damaged = TestSupport::ReadBytes(databaseFile);
     EXPECT_EQ(FormInvoiceDate(), c.invoiceDate);
-    EXPECT_EQ(CheckLines(), c.checkLines);
     EXPECT_EQ(CountedOpenByArchiving(), c.countedOpen);
     // The look before the count mended the numbers: the form tells the same.
     EXPECT_EQ(FormInvoiceDate(), c.invoiceDate);
+    TestSupport::WriteBytes(databaseFile, damaged);
     EXPECT_EQ(PreparedByTheNextPreparation(), prepared);
+    TestSupport::WriteBytes(databaseFile, damaged);
+    EXPECT_EQ(CheckLines(), c.checkLines);
+    EXPECT_TRUE(TestSupport::ReadBytes(databaseFile) == damaged);
 }
 
 const QString OpenLine = QStringLiteral("the next \"Prepare invoices\" bills it");
