@@ -3,8 +3,9 @@
 // eleven of them printed twice (before a reset of their invoice date and again), so that some
 // 149,000 invoices are stored. Timed, each the median of a few runs: the preparation of
 // December's some 850 sessions, a preparation that finds nothing, the look each begins with,
-// which reads every share's number, and the read of an invoiced session's shares as the session
-// form makes it when it shows the session and when it refuses a change.
+// which reads every share's number, the read of an invoiced session's shares as the session
+// form makes it when it shows the session and when it refuses a change, and Check DB's reading
+// of the shares once some 90 of them have lost their number.
 #include "bench_support.h"
 #include "foundation/billed_shares.h"
 #include "foundation/crypto.h"
@@ -48,6 +49,7 @@ constexpr double MonthGoal = 1.0;
 constexpr double NothingGoal = 0.3;
 constexpr double SharesGoal = 0.05;
 constexpr double LookGoal = 0.1;
+constexpr double CheckGoal = 0.64;
 
 // The month left to invoice, and the cut-off of its preparation.
 const char* const OpenMonth = "2024-12-01";
@@ -433,6 +435,41 @@ int main(int argc, char** argv)
         [&] { shares = Main::ReadShares(practice->sample, "DisplayRecord"); }, billedAsStored);
     if (!read)
         return 1;
+
+    // Check DB's reading of the shares: every share's number, and the invoices of the empty
+    // shares of invoiced sessions. A few of those first: the first share of every 1,100th
+    // session, of two clients and printed twice, loses its number.
+    const QString emptied =
+        QStringLiteral("ID in (select min(sc.ID) from SessionClients sc join Sessions s on (s.ID "
+                       "= sc.SessionID) where sc.SessionID % 1100 = 0 and s.InvoiceDate <> '' "
+                       "group by sc.SessionID having count(*) = 2)");
+    const int64_t toEmpty =
+        Count(QStringLiteral("select count(*) from SessionClients where ") + emptied);
+    {
+        DBLib::UnitOfWork work({QStringLiteral("Bench"), QStringLiteral("Empty")});
+        if (toEmpty <= 0 || !work.Open() ||
+            !DBLib::ExecSilently(
+                work.Connection(),
+                QStringLiteral("update SessionClients set InvoiceNumber = NULL where ") + emptied))
+            return 1;
+    }
+    std::optional<std::vector<BilledShares::StrayShare>> stray;
+    const bool check = Repeat(
+        "Check DB's reading of every share", CheckGoal, Runs,
+        [&] {
+            DBLib::UnitOfWork work({QStringLiteral("Bench"), QStringLiteral("Check")});
+            stray = work.Open() ? BilledShares::StrayShares(work.Connection()) : std::nullopt;
+        },
+        [&] {
+            // Each emptied share is named, as the next preparation's to bill.
+            return stray && std::ssize(*stray) == toEmpty &&
+                   std::all_of(stray->begin(), stray->end(), [](const auto& share) {
+                       return share.next == BilledShares::StrayShare::Next::PreparedAgain;
+                   });
+        });
+    if (!check)
+        return 1;
+    std::printf("  %lld shares named\n", static_cast<long long>(toEmpty));
     DBLib::CloseAllDatabases();
     std::printf("%s; load average %.2f\n",
                 Bench::AllWithinGoal() ? "every step within its goal"

@@ -302,6 +302,10 @@ std::optional<std::set<int64_t>> EveryDamagedSession(int64_t connection)
 }
 
 // The invoiced sessions with an empty share and a line of its client numbered after the floor.
+// Only the lines of sessions with an empty share are joined to their invoice: with a low floor
+// (a look's without a mark) they are every line of the file, and the empty shares, found by
+// their index, are few. The lines are walked by the index of their numbers from the floor ("+"
+// keeps the engine from indexing every line by session first for the list).
 std::optional<std::set<int64_t>> SessionsWithEmptySharesBilledAfter(int64_t connection,
                                                                     int64_t floor)
 {
@@ -309,10 +313,12 @@ std::optional<std::set<int64_t>> SessionsWithEmptySharesBilledAfter(int64_t conn
         connection,
         QStringLiteral("select distinct sc.SessionID from (select d.SessionID, h.ClientID from "
                        "InvoiceDetails d join InvoiceHeaders h on (h.InvoiceNumber = "
-                       "d.InvoiceNumber) where d.InvoiceNumber > ?) as later join SessionClients "
-                       "sc on (sc.SessionID = later.SessionID and sc.ClientID = later.ClientID) "
-                       "join Sessions s on (s.ID = sc.SessionID) where %1 and %2")
-            .arg(EmptySql(QStringLiteral("sc")), SessionInvoicedSql(QStringLiteral("s"))),
+                       "d.InvoiceNumber) where d.InvoiceNumber > ? and +d.SessionID in (select "
+                       "e.SessionID from SessionClients e where %1)) as later join "
+                       "SessionClients sc on (sc.SessionID = later.SessionID and sc.ClientID = "
+                       "later.ClientID) join Sessions s on (s.ID = sc.SessionID) where %2 and %3")
+            .arg(EmptySql(QStringLiteral("e")), EmptySql(QStringLiteral("sc")),
+                 SessionInvoicedSql(QStringLiteral("s"))),
         {Value::Integer(floor)});
 }
 
@@ -498,14 +504,21 @@ std::optional<std::set<int64_t>> SessionsWithOpenShares(int64_t connection, cons
 
 std::optional<std::vector<StrayShare>> StrayShares(int64_t connection)
 {
-    // Every share with a damaged number, and every empty share of an invoiced session that a
-    // stored invoice holds: judged as the next look judges them.
+    // Every share with a damaged number, and every empty share of an invoiced session, found by
+    // the index of the numbers: judged as the next look judges them. The lines read for them
+    // tell which empty ones a stored invoice holds, in the one pass over the lines.
     std::optional<std::set<int64_t>> concerned = EveryDamagedSession(connection);
-    const std::optional<std::set<int64_t>> emptyHeld =
-        concerned ? SessionsWithEmptySharesBilledAfter(connection, 0) : std::nullopt;
-    if (!emptyHeld)
+    const std::optional<std::set<int64_t>> withEmpty =
+        concerned ? DBLib::IdSet(connection,
+                                 QStringLiteral("select distinct sc.SessionID from SessionClients "
+                                                "sc join Sessions s on (s.ID = sc.SessionID) "
+                                                "where %1 and %2")
+                                     .arg(EmptySql(QStringLiteral("sc")),
+                                          SessionInvoicedSql(QStringLiteral("s"))))
+                  : std::nullopt;
+    if (!withEmpty)
         return std::nullopt;
-    concerned->insert(emptyHeld->begin(), emptyHeld->end());
+    concerned->insert(withEmpty->begin(), withEmpty->end());
     const std::optional<int64_t> mark = Mark(connection);
     const std::optional<StoredSessions> sessions = ReadSessions(connection, *concerned, 0);
     if (!sessions)
