@@ -66,18 +66,15 @@ QString AgeText(const QString& birthDate, const QString& today)
                                   : QString();
 }
 
-bool NothingRefersTo(int64_t connection, int64_t clientId)
+std::optional<bool> ReferredTo(int64_t connection, int64_t clientId)
 {
-    static const char* const queries[] = {
-        "select 1 from TemplateClients where ClientID = ? limit 1",
-        "select 1 from SessionClients where ClientID = ? limit 1",
-        "select 1 from TempInvoiceHeaders where ClientiD = ? limit 1",
-        "select 1 from InvoiceHeaders where ClientiD = ? limit 1"};
-    for (const char* sql : queries)
-        if (DBLib::HaveRecordsFor(connection, QLatin1String(sql),
-                                  {DBLib::Value::Integer(clientId)}) != 0)
-            return false;
-    return true;
+    return DBLib::AnyHaveRecordsFor(
+        connection,
+        {QStringLiteral("select 1 from TemplateClients where ClientID = ? limit 1"),
+         QStringLiteral("select 1 from SessionClients where ClientID = ? limit 1"),
+         QStringLiteral("select 1 from TempInvoiceHeaders where ClientiD = ? limit 1"),
+         QStringLiteral("select 1 from InvoiceHeaders where ClientiD = ? limit 1")},
+        {DBLib::Value::Integer(clientId)});
 }
 
 } // namespace Clients

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,9 @@ BirthDateCheck CheckBirthDate(const QString& birthDate, const QString& today);
 // The age on `today` as the form shows it: empty unless the birth date has 10 characters.
 QString AgeText(const QString& birthDate, const QString& today);
 
-// On an open connection: true only when no template, session, prepared invoice or issued
-// invoice names the client. A failed query counts as a reference (after the helper's box).
-bool NothingRefersTo(int64_t connection, int64_t clientId);
+// On an open connection: whether a template, session, prepared invoice or issued invoice names
+// the client; nothing when a query failed (after the helper's box): it then counts as referred
+// to.
+std::optional<bool> ReferredTo(int64_t connection, int64_t clientId);
 
 } // namespace Clients

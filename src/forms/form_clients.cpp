@@ -407,13 +407,19 @@ protected:
             ShowAge();
     }
 
-    bool RefIntegrityCheckPassed() override
+    std::optional<bool> ReferredTo(int64_t connection, int64_t id) override
     {
-        const Row* current = List().CurrentRecord();
-        if (!current)
-            return false;
-        DBLib::UnitOfWork work({ModuleName(), QStringLiteral("RefIntegrityCheckPassed")});
-        return work.Open() && NothingRefersTo(work.Connection(), current->ID);
+        return Clients::ReferredTo(connection, id);
+    }
+
+    // The provider billed, beside the lookups.
+    std::vector<Named> NamedRows() const override
+    {
+        std::vector<Named> named = TableWindow::NamedRows();
+        const int64_t billTo = Lib::GetSelectedItemData(Control<QComboBox>("BillToCombo"));
+        if (billTo > 0)
+            named.push_back({QStringLiteral("Providers"), billTo, Shared("Provider")});
+        return named;
     }
 
     void LayoutForm(int width, int height) override

@@ -155,10 +155,30 @@ protected:
         record.TypeDescription = type == types_.end() ? QString() : type->second.description;
     }
 
-    bool RefIntegrityCheckPassed() override
+    // Asked of the current record, before the delete's question and inside its transaction.
+    std::optional<bool> ReferredTo(int64_t connection, int64_t id) override
     {
         const R* current = List().CurrentRecord();
-        return current && Lookups::RefIntegrityCheckPassed(current->ID, current->LookupType);
+        if (!current || current->ID != id)
+            return true;
+        return Lookups::ReferredTo(connection, id, current->LookupType);
+    }
+
+    // A change of type is refused again under the write lock while the lookup is referred to,
+    // whatever a second copy of the program stored since the check before the save.
+    bool StillAllowed(DBLib::UnitOfWork& work, int64_t id, Write write) override
+    {
+        if (!TableWindow::StillAllowed(work, id, write))
+            return false;
+        const R* current = List().CurrentRecord();
+        if (write != Write::Update || !current ||
+            Lib::GetSelectedItemData(TypeCombo()) == current->LookupTypeID)
+            return true;
+        if (Lookups::ReferredTo(work.Connection(), id, current->LookupType) ==
+            std::optional<bool>(false))
+            return true;
+        ShowIntegrityViolation();
+        return false;
     }
 
     void DeleteRecord() override

@@ -184,18 +184,11 @@ protected:
         EventLoop::Post(EventLoop::EventProvidersChanged, Windows::Providers);
     }
 
-    bool RefIntegrityCheckPassed() override
+    std::optional<bool> ReferredTo(int64_t connection, int64_t id) override
     {
-        const R* current = List().CurrentRecord();
-        if (!current)
-            return false;
-        DBLib::UnitOfWork work({ModuleName(), QStringLiteral("RefIntegrityCheckPassed")});
-        if (!work.Open())
-            return false;
-        const int found = DBLib::HaveRecordsFor(
-            work.Connection(), QStringLiteral("select ID from Clients where BillToID = ?"),
-            {DBLib::Value::Integer(current->ID)});
-        return found == 0;
+        return DBLib::AnyHaveRecordsFor(
+            connection, {QStringLiteral("select ID from Clients where BillToID = ?")},
+            {DBLib::Value::Integer(id)});
     }
 
 private:

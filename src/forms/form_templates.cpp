@@ -243,6 +243,19 @@ protected:
                           write == Write::Update);
     }
 
+    // The clients and therapists of the grids, beside the session type.
+    std::vector<Named> NamedRows() const override
+    {
+        std::vector<Named> named = TableWindow::NamedRows();
+        for (const PersonEntry& client : clients_.people)
+            named.push_back({QStringLiteral("Clients"), client.ID,
+                             client.FirstName + QLatin1Char(' ') + client.LastName});
+        for (const PersonEntry& therapist : therapists_.people)
+            named.push_back({QStringLiteral("Therapists"), therapist.ID,
+                             therapist.FirstName + QLatin1Char(' ') + therapist.LastName});
+        return named;
+    }
+
     // The people as shown are the ID lists the display (or the last save) put in the record.
     ShownRows::Check DependentsAsShown(int64_t connection, int64_t id, QString* error) override
     {

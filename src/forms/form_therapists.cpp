@@ -198,13 +198,33 @@ protected:
         if (passwordRefused_)
             return false;
         const bool inserting = Mode() == InsertMode;
-        const R* stored = List().CurrentRecord();
-        if (!inserting && stored && !KeepsAnActiveTherapist(*stored, record)) {
-            ShowMustKeepOne();
-            return false;
-        }
+        saved_ = record;
         AddPassword(record, columns, values, newPassword_, inserting);
         return true;
+    }
+
+    // Under the write lock, whatever a second copy of the program stored meanwhile: a user
+    // name stays unique, and someone can still log in.
+    bool StillAllowed(DBLib::UnitOfWork& work, int64_t id, Write write) override
+    {
+        if (!TableWindow::StillAllowed(work, id, write))
+            return false;
+        const int64_t connection = work.Connection();
+        if (write != Write::Delete && saved_ &&
+            UserNameTaken(connection, saved_->UserName, write == Write::Insert ? 0 : id)) {
+            SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
+            Platform::ShowMessage(Shared("InvalidData"), Own("DuplicateUser"),
+                                  Platform::Icon::Information);
+            return false;
+        }
+        const R* stored = List().CurrentRecord();
+        const bool keeps = write == Write::Insert || !stored ||
+                           (write == Write::Delete
+                                ? AnotherActiveTherapist(connection, id)
+                                : !saved_ || KeepsAnActiveTherapist(connection, *stored, *saved_));
+        if (!keeps)
+            ShowMustKeepOne();
+        return keeps;
     }
 
     // No typed password stays in the form once it is stored. The main window's therapist
@@ -221,28 +241,14 @@ protected:
         EventLoop::Post(EventLoop::EventTherapistsChanged, Windows::Main);
     }
 
-    bool RefIntegrityCheckPassed() override
+    std::optional<bool> ReferredTo(int64_t connection, int64_t id) override
     {
-        const R* current = List().CurrentRecord();
-        return current && Therapists::RefIntegrityCheckPassed(current->ID);
+        return Therapists::ReferredTo(connection, id);
     }
 
     void ShowIntegrityViolation() override
     {
         Platform::ShowMessage(Shared("RIViolation"), Shared("RINoDelete"), Platform::Icon::Warning);
-    }
-
-    // Someone must still be able to log in: the last active therapist stays.
-    bool DeleteFromDatabase() override
-    {
-        const R* current = List().CurrentRecord();
-        if (!current)
-            return false;
-        if (!AnotherActiveTherapist(current->ID)) {
-            ShowMustKeepOne();
-            return false;
-        }
-        return TableWindow::DeleteFromDatabase();
     }
 
     QRect ListArea(int width, int height) const override
@@ -284,6 +290,7 @@ private:
 
     bool newPassword_ = false;
     bool passwordRefused_ = false;
+    std::optional<R> saved_; // the record a save is writing
 };
 
 } // namespace

@@ -87,25 +87,23 @@ int ChangeEventOf(const QString& typeCode)
 
 bool RefIntegrityCheckPassed(int64_t lookupId, const QString& typeCode)
 {
+    DBLib::UnitOfWork work({QStringLiteral("Lookups"), QStringLiteral("RefIntegrityCheckPassed")});
+    return work.Open() &&
+           ReferredTo(work.Connection(), lookupId, typeCode) == std::optional<bool>(false);
+}
+
+std::optional<bool> ReferredTo(int64_t connection, int64_t lookupId, const QString& typeCode)
+{
     if (!Find(typeCode)) {
         ReportUnknownType(typeCode,
                           {QStringLiteral("Lookups"), QStringLiteral("RefIntegrityCheckPassed")});
-        return false;
+        return std::nullopt;
     }
-    DBLib::UnitOfWork work({QStringLiteral("Lookups"), QStringLiteral("RefIntegrityCheckPassed")});
-    if (!work.Open())
-        return false;
-    bool passed = true;
-    for (const Reference& reference : ReferencesOf(typeCode)) {
-        const QString sql =
-            QStringLiteral("select ID from %1 where %2 = ?")
-                .arg(QLatin1String(reference.table), QLatin1String(reference.column));
-        if (DBLib::HaveRecordsFor(work.Connection(), sql, {DBLib::Value::Integer(lookupId)}) != 0) {
-            passed = false;
-            break;
-        }
-    }
-    return passed;
+    QStringList queries;
+    for (const Reference& reference : ReferencesOf(typeCode))
+        queries << QStringLiteral("select ID from %1 where %2 = ?")
+                       .arg(QLatin1String(reference.table), QLatin1String(reference.column));
+    return DBLib::AnyHaveRecordsFor(connection, queries, {DBLib::Value::Integer(lookupId)});
 }
 
 void LookupNotification(const QString& typeCode)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Lookups {
@@ -29,6 +30,9 @@ int ChangeEventOf(const QString& typeCode);
 // True when nothing refers to the lookup. An unknown type, a database that cannot be opened or
 // a failed reference query count as referred to (after their reports).
 bool RefIntegrityCheckPassed(int64_t lookupId, const QString& typeCode);
+// On an open connection (a write's, under its lock): whether a row refers to the lookup of the
+// type; nothing for an unknown type or a failed query (after their reports).
+std::optional<bool> ReferredTo(int64_t connection, int64_t lookupId, const QString& typeCode);
 
 // Posts the type's change event with the lookups window as sender; reports an unknown code.
 void LookupNotification(const QString& typeCode);

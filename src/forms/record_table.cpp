@@ -227,22 +227,57 @@ void TableWindowBase::ShowStoredLookup(QComboBox* combo, int64_t lookupId)
         DBLib::ShowStoredLookup(work.Connection(), combo, lookupId);
 }
 
-bool TableWindowBase::NothingRefersToCurrent(const QStringList& counts)
+bool TableWindowBase::RefIntegrityCheckPassed()
 {
     const int64_t id = CurrentRecordID();
-    DBLib::UnitOfWork work({ModuleName(), QStringLiteral("RefIntegrityCheckPassed")});
-    if (!work.Open())
+    if (id < 0)
         return false;
-    for (const QString& sql : counts) {
-        const int64_t found =
-            DBLib::RecordCount(work.Connection(), sql, {DBLib::Value::Integer(id)});
-        if (found != 0) {
-            if (found < 0)
-                work.Report(Shared("QueryError"), sql);
-            return false;
-        }
+    DBLib::UnitOfWork work({ModuleName(), QStringLiteral("RefIntegrityCheckPassed")});
+    return work.Open() && ReferredTo(work.Connection(), id) == std::optional<bool>(false);
+}
+
+std::vector<TableWindowBase::Named> TableWindowBase::NamedRows() const
+{
+    std::vector<Named> named;
+    const std::vector<FieldValue> values = ReadValues();
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].kind == Combo && (fields_[i].flags & Lookup) && fields_[i].Written() &&
+            values[i].number > 0)
+            named.push_back(
+                {QStringLiteral("Lookups"), values[i].number, fields_[i].MessageName()});
+    return named;
+}
+
+bool TableWindowBase::StillAllowed(DBLib::UnitOfWork& work, int64_t id, Write write)
+{
+    const int64_t connection = work.Connection();
+    if (write == Write::Delete) {
+        const std::optional<bool> referred = ReferredTo(connection, id);
+        if (referred == std::optional<bool>(false))
+            return true;
+        if (referred)
+            Platform::ShowMessage(Shared("RIViolation"), Shared("ReferredMeanwhile"),
+                                  Platform::Icon::Warning);
+        return false;
     }
-    return true;
+    QStringList gone;
+    for (const Named& named : NamedRows()) {
+        const int found = DBLib::HaveRecordsFor(
+            connection, QStringLiteral("select 1 from %1 where ID = ?").arg(named.table),
+            {DBLib::Value::Integer(named.id)});
+        if (found < 0)
+            return false;
+        if (found == 0 && !gone.contains(named.what))
+            gone << named.what;
+    }
+    if (gone.isEmpty())
+        return true;
+    SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
+    Platform::ShowMessage(Shared("GoneMeanwhile"),
+                          Shared("GoneMeanwhileNotSaved")
+                              .arg(QStringLiteral(" - ") + gone.join(QStringLiteral("\n - "))),
+                          Platform::Icon::Warning);
+    return false;
 }
 
 int TableWindowBase::RunLoad(const QString& sql, const DBLib::Params& params,
@@ -276,8 +311,14 @@ int64_t TableWindowBase::RunInsert(const QString& table, const QStringList& colu
         QStringLiteral("insert into %1 (%2) values (%3)")
             .arg(table, columns.join(QStringLiteral(", ")),
                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    if (!work.Begin()) {
+        work.Fail(Shared("DBInsertFailed"));
+        return -1;
+    }
+    if (!StillAsShown(work, -1, Shared("DBInsertFailed"), Write::Insert))
+        return -1;
     // The new ID is the row the insert made, read inside its own transaction.
-    if (!work.Begin() || work.Exec(sql, values) != 1) {
+    if (work.Exec(sql, values) != 1) {
         work.Fail(Shared("DBInsertFailed"));
         return -1;
     }
@@ -303,7 +344,7 @@ bool TableWindowBase::RunUpdate(const QString& table, const QStringList& columns
         work.Fail(Shared("DBUpdateFailed"));
         return false;
     }
-    if (!StillAsShown(work, id, Shared("DBUpdateFailed"), false))
+    if (!StillAsShown(work, id, Shared("DBUpdateFailed"), Write::Update))
         return false;
     values.push_back(DBLib::Value::Integer(id));
     std::optional<QByteArray> written;
@@ -329,7 +370,7 @@ bool TableWindowBase::RunDelete(const QString& table, int64_t id)
         work.Fail(Shared("DBDeleteFailed"));
         return false;
     }
-    if (!StillAsShown(work, id, Shared("DBDeleteFailed"), true))
+    if (!StillAsShown(work, id, Shared("DBDeleteFailed"), Write::Delete))
         return false;
     if (!WriteDependents(work, id, Write::Delete) ||
         work.Exec(QStringLiteral("delete from %1 where ID = ?").arg(table),
@@ -343,21 +384,28 @@ bool TableWindowBase::RunDelete(const QString& table, int64_t id)
 }
 
 bool TableWindowBase::StillAsShown(DBLib::UnitOfWork& work, int64_t id, const QString& failure,
-                                   bool deleting)
+                                   Write write)
 {
     QString error;
-    ShownRows::Check check = shown_.Compare(work.Connection(), id, &error);
-    if (check == ShownRows::Check::AsShown)
-        check = DependentsAsShown(work.Connection(), id, &error);
-    if (check == ShownRows::Check::AsShown)
-        return true;
+    ShownRows::Check check = ShownRows::Check::AsShown;
+    if (write != Write::Insert) {
+        check = shown_.Compare(work.Connection(), id, &error);
+        if (check == ShownRows::Check::AsShown)
+            check = DependentsAsShown(work.Connection(), id, &error);
+    }
+    if (check == ShownRows::Check::AsShown) {
+        if (StillAllowed(work, id, write))
+            return true;
+        work.Rollback();
+        return false;
+    }
     work.Rollback();
     if (check == ShownRows::Check::Unread) {
         work.Report(failure, error);
         return false;
     }
     changedElsewhere_ = true;
-    ShowChangedElsewhere(deleting);
+    ShowChangedElsewhere(write == Write::Delete);
     return false;
 }
 

@@ -37,7 +37,10 @@
 //      constructed with the definition; add only what the table cannot say (a combo's items,
 //      a lookup button, a note label) and override only what differs: `ValidMore` (checks
 //      beyond the mandatory fields), `PrepareRecord` (values derived before a write),
-//      `RefIntegrityCheckPassed` (before a delete; `NothingRefersToCurrent` does the counting),
+//      `ReferredTo` (the rows that keep a record from being deleted, asked before the question
+//      and again under the write lock; `DBLib::AnyHaveRecordsFor` does the looking),
+//      `NamedRows` (rows of other tables a save names beyond the lookup combos, looked for
+//      under the write lock), `StillAllowed` (more refusals under the write lock),
 //      `WriteDependents` (rows written in the record's transaction), `MoreAuditColumns`,
 //      `AfterSave`, `AfterDelete`. Name and address fields take the flag `Propercase`, phone
 //      and fax fields `Phone`. A value a new record starts with is set in `NewRecord`, the
@@ -296,6 +299,39 @@ protected:
         return ShownRows::Check::AsShown;
     }
 
+    // Whether rows of other tables refer to the record, read on the connection: before a
+    // delete's question, and again inside the delete's own transaction under the write lock,
+    // where a row a second copy of the program stored since the question shows. A window whose
+    // records other rows name overrides it (DBLib::AnyHaveRecordsFor). Nothing when they could
+    // not be read (after the helper's box): the record then counts as referred to.
+    virtual std::optional<bool> ReferredTo(int64_t connection, int64_t id)
+    {
+        (void)connection, (void)id;
+        return false;
+    }
+
+    // A row of another table that the entries about to be written name, and what the form
+    // calls it in a box (a field's name, a person's name).
+    struct Named {
+        QString table;
+        int64_t id;
+        QString what;
+    };
+    // The rows the entries name: the lookup each lookup combo has chosen; a window adds its own
+    // (a provider, the people of a grid).
+    virtual std::vector<Named> NamedRows() const;
+
+    // Inside a write's own transaction, under the write lock, once its record was found stored
+    // as shown (an insert's at once), before anything is written: whether the write may go
+    // ahead as the file stands now, whatever a second copy of the program stored since the form
+    // read it. The kit's own: a delete finds no row that refers to the record (ReferredTo), a
+    // save finds every row its entries name (NamedRows). False: the window has said why, or the
+    // failure was reported, and nothing is written. A window that refuses more asks this first.
+    virtual bool StillAllowed(DBLib::UnitOfWork& work, int64_t id, Write write);
+    // Before the delete's question: nothing refers to the current record (ReferredTo). A
+    // failure counts as referred to, so nothing is deleted on a guess.
+    bool RefIntegrityCheckPassed() override;
+
     // The stored rows as the form showed them (their digests, kept by the load and each write).
     ShownRows& Shown() { return shown_; }
     // The record's row as stored now, read on a connection of its own: empty when it is gone;
@@ -304,11 +340,6 @@ protected:
     // True once after a save or delete that found its record changed elsewhere: the window
     // then shows the record as stored.
     bool TakeChangedElsewhere() { return std::exchange(changedElsewhere_, false); }
-
-    // For RefIntegrityCheckPassed: true when none of the counts ("select count(*) from
-    // Sessions where TherapistID = ?") finds a row for the current record's ID. A failure is
-    // reported and counts as referred to, so nothing is deleted on a guess.
-    bool NothingRefersToCurrent(const QStringList& counts);
 
     // --- the table's statements ---
     // Runs the load query and hands each row over; the number of rows, 0 on a failure.
@@ -350,10 +381,10 @@ private:
     void BuildGroups(const std::vector<Group>& groups);
     void BuildFields();
     bool MandatoryFilled() const;
-    // Inside the write's begun transaction: true when the record is stored as shown; otherwise
-    // the transaction is rolled back, and the change elsewhere (its box) or the failure is
-    // reported.
-    bool StillAsShown(DBLib::UnitOfWork& work, int64_t id, const QString& failure, bool deleting);
+    // Inside the write's begun transaction: true when the record is stored as shown (an insert
+    // has none to compare) and the write still allowed (StillAllowed); otherwise the transaction
+    // is rolled back, and the change elsewhere (its box), the refusal or the failure is told.
+    bool StillAsShown(DBLib::UnitOfWork& work, int64_t id, const QString& failure, Write write);
     // After the write, before its commit: the digest of the row as written.
     std::optional<QByteArray> Written(DBLib::UnitOfWork& work, int64_t id);
     // ReloadCombo's frame: empties the combo, fills it on an open connection, selects again.

@@ -5,29 +5,19 @@
 
 namespace Therapists {
 
-namespace {
-
-DBLib::UnitOfWork Work(const char* procedure)
-{
-    return DBLib::UnitOfWork({QStringLiteral("Therapists"), QLatin1String(procedure)});
-}
-
-// 1 when the query finds a row, 0 when none, -1 when the database failed (after its report).
-int FindsARow(const char* procedure, const char* sql, const DBLib::Params& params)
-{
-    DBLib::UnitOfWork work = Work(procedure);
-    if (!work.Open())
-        return -1;
-    return DBLib::HaveRecordsFor(work.Connection(), QLatin1String(sql), params);
-}
-
-} // namespace
-
 bool UserNameTaken(const QString& userName, int64_t exceptId)
 {
-    return FindsARow("ValidData", "select ID from Therapists where UserName = ? and ID <> ?",
-                     {DBLib::Value::Text(Crypto::Encode(userName.trimmed())),
-                      DBLib::Value::Integer(exceptId)}) == 1;
+    DBLib::UnitOfWork work({QStringLiteral("Therapists"), QStringLiteral("ValidData")});
+    return work.Open() && UserNameTaken(work.Connection(), userName, exceptId);
+}
+
+bool UserNameTaken(int64_t connection, const QString& userName, int64_t exceptId)
+{
+    return DBLib::HaveRecordsFor(connection,
+                                 QStringLiteral("select ID from Therapists where UserName = ? and "
+                                                "ID <> ?"),
+                                 {DBLib::Value::Text(Crypto::Encode(userName.trimmed())),
+                                  DBLib::Value::Integer(exceptId)}) == 1;
 }
 
 Verdict ValidEntries(const Entries& entries, int64_t id)
@@ -71,31 +61,29 @@ void AddPassword(const TherapistRecord& record, QStringList& columns, DBLib::Par
     }
 }
 
-bool RefIntegrityCheckPassed(int64_t id)
+std::optional<bool> ReferredTo(int64_t connection, int64_t id)
 {
-    DBLib::UnitOfWork work = Work("RefIntegrityCheckPassed");
-    if (!work.Open())
-        return false;
-    for (const char* sql : {"select ID from TemplateTherapists where TherapistID = ?",
-                            "select ID from SessionTherapists where TherapistID = ?"}) {
-        if (DBLib::HaveRecordsFor(work.Connection(), QLatin1String(sql),
-                                  {DBLib::Value::Integer(id)}) != 0)
-            return false;
-    }
-    return true;
+    return DBLib::AnyHaveRecordsFor(
+        connection,
+        {QStringLiteral("select ID from TemplateTherapists where TherapistID = ?"),
+         QStringLiteral("select ID from SessionTherapists where TherapistID = ?")},
+        {DBLib::Value::Integer(id)});
 }
 
-bool AnotherActiveTherapist(int64_t id)
+bool AnotherActiveTherapist(int64_t connection, int64_t id)
 {
-    return FindsARow("DeleteRecord", "select ID from Therapists where Is_Active = 1 and ID <> ?",
-                     {DBLib::Value::Integer(id)}) == 1;
+    return DBLib::HaveRecordsFor(
+               connection,
+               QStringLiteral("select ID from Therapists where Is_Active = 1 and ID <> ?"),
+               {DBLib::Value::Integer(id)}) == 1;
 }
 
-bool KeepsAnActiveTherapist(const TherapistRecord& stored, const TherapistRecord& saved)
+bool KeepsAnActiveTherapist(int64_t connection, const TherapistRecord& stored,
+                            const TherapistRecord& saved)
 {
     if (stored.Is_Active == 0 || saved.Is_Active != 0)
         return true;
-    return AnotherActiveTherapist(saved.ID);
+    return AnotherActiveTherapist(connection, saved.ID);
 }
 
 } // namespace Therapists

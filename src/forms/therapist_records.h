@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace Therapists {
 
@@ -34,6 +35,8 @@ Verdict ValidEntries(const Entries& entries, int64_t id);
 // counts). A database that cannot be read lets the name pass: the table's uniqueness still
 // refuses the write.
 bool UserNameTaken(const QString& userName, int64_t exceptId);
+// The same on an open connection (a write's, under its lock).
+bool UserNameTaken(int64_t connection, const QString& userName, int64_t exceptId);
 
 // Whether a save stores a new password hash: always for a new therapist; on edit unless the
 // field still holds the placeholder.
@@ -50,12 +53,14 @@ void FromStored(TherapistRecord& record);
 void AddPassword(const TherapistRecord& record, QStringList& columns, DBLib::Params& values,
                  bool newPassword, bool inserting);
 
-// True when no template and no session names the therapist. A failure counts as referred to.
-bool RefIntegrityCheckPassed(int64_t id);
-// True when a therapist other than `id` is active, so one can still log in without it. A
-// failure counts as none.
-bool AnotherActiveTherapist(int64_t id);
-// False when saving `saved` over `stored` would deactivate the last active therapist.
-bool KeepsAnActiveTherapist(const TherapistRecord& stored, const TherapistRecord& saved);
+// On an open connection: whether a template or a session names the therapist; nothing when a
+// query failed (after the helper's box).
+std::optional<bool> ReferredTo(int64_t connection, int64_t id);
+// On an open connection (a write's, under its lock): true when a therapist other than `id` is
+// active, so one can still log in without it. A failure counts as none.
+bool AnotherActiveTherapist(int64_t connection, int64_t id);
+// The same: false when saving `saved` over `stored` would deactivate the last active therapist.
+bool KeepsAnActiveTherapist(int64_t connection, const TherapistRecord& stored,
+                            const TherapistRecord& saved);
 
 } // namespace Therapists

@@ -123,13 +123,13 @@ TEST_F(ClientReferences, EachReferringTableKeepsTheClient)
         const int64_t client = TestSupport::Seed::Client("Anna", table).Add();
         const int64_t other = TestSupport::Seed::Client("Otto", table).Add();
         TestSupport::InsertReferringRow(QLatin1String(table), QLatin1String(column), client);
-        EXPECT_FALSE(Clients::NothingRefersTo(DBLib::MainConnection, client)) << table;
-        EXPECT_TRUE(Clients::NothingRefersTo(DBLib::MainConnection, other)) << table;
+        EXPECT_EQ(Clients::ReferredTo(DBLib::MainConnection, client), true) << table;
+        EXPECT_EQ(Clients::ReferredTo(DBLib::MainConnection, other), false) << table;
     }
-    // A check that cannot run counts as a reference.
+    // A check that cannot run tells nothing: the client counts as referred to.
     TestSupport::ExecTestSQL(QStringLiteral("drop table InvoiceHeaders"));
     const int64_t lone = TestSupport::Seed::Client("Lone", "Client").Add();
-    EXPECT_FALSE(Clients::NothingRefersTo(DBLib::MainConnection, lone));
+    EXPECT_EQ(Clients::ReferredTo(DBLib::MainConnection, lone), std::nullopt);
     EXPECT_FALSE(desktop->boxes.empty());
 }
 

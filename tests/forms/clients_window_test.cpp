@@ -108,13 +108,25 @@ RecordWindowCase ClientsContract()
         .open = Clients::OpenForm_Clients,
         .table = QStringLiteral("Clients"),
         .audited = false,
-        .prepare = [] { SeedLookups(); },
+        .prepare =
+            [] {
+                SeedLookups();
+                Seed::Provider(QStringLiteral("Payer")).Add();
+            },
         .seed =
             [](int n) {
                 AddClient(QStringLiteral("Anna"), QStringLiteral("Client %1").arg(n), {1, 2, 3});
             },
         .fill = [](WindowDriver& driver,
-                   int n) { Fill(driver, "New", QStringLiteral("Client %1").arg(n)); }};
+                   int n) { Fill(driver, "New", QStringLiteral("Client %1").arg(n)); },
+        .referredBy = {{QStringLiteral("TemplateClients"), QStringLiteral("ClientID")},
+                       {QStringLiteral("SessionClients"), QStringLiteral("ClientID")},
+                       {QStringLiteral("TempInvoiceHeaders"), QStringLiteral("ClientiD")},
+                       {QStringLiteral("InvoiceHeaders"), QStringLiteral("ClientiD")}},
+        .namedBy = {{QStringLiteral("CountryCombo"), QStringLiteral("Lookups")},
+                    {QStringLiteral("GenderCombo"), QStringLiteral("Lookups")},
+                    {QStringLiteral("SalutationCombo"), QStringLiteral("Lookups")},
+                    {QStringLiteral("BillToCombo"), QStringLiteral("Providers")}}};
 }
 
 class ClientsTest : public TestSupport::RecordWindowTest {

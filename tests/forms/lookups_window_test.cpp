@@ -7,6 +7,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
+#include "support/before_statement.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
 #include "support/record_window_test.h"
@@ -84,7 +85,8 @@ TestSupport::RecordWindowCase LookupsContract()
                 driver.Type("DescriptionField", QStringLiteral("Changed"));
                 driver.Type("DisplayOrderField", QStringLiteral("42"));
                 return QStringList{QStringLiteral("Description"), QStringLiteral("DisplayOrder")};
-            }};
+            },
+        .referredBy = {{QStringLiteral("Clients"), QStringLiteral("GenderID")}}};
 }
 
 } // namespace
@@ -231,6 +233,30 @@ TEST_F(LookupsTest, TypeChangeChecksTheOldTypeAndNotifiesBoth)
     driver.Click("SaveButton");
     QCoreApplication::processEvents();
     EXPECT_EQ(posted, std::vector<int>{EventLoop::EventGendersChanged});
+}
+
+// A second copy of the program saves a client of the gender while its type is changed here
+// (slipped in as the save begins its write): under the write lock the save finds the reference
+// and keeps the type, as it does when the reference stood before.
+TEST_F(LookupsTest, ATypeChangeIsRefusedWhenAReferenceCameMeanwhile)
+{
+    const int64_t id = AddLookup("GEN", QStringLiteral("diverse"), 3);
+    Open();
+    driver.ShowTab(1);
+    driver.DoubleClickRow(static_cast<int>(driver.Column(0).indexOf(QString::number(id))));
+    driver.Click("EditButton");
+    driver.Select("TypeCombo", TypeId("COU"));
+    const TestSupport::BeforeStatement meanwhile(
+        QStringLiteral("begin immediate transaction"),
+        [id] { TestSupport::InsertReferringRow("Clients", "GenderID", id); });
+    driver.ForgetBoxes();
+    driver.Click("SaveButton");
+    EXPECT_TRUE(meanwhile.Looked());
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(driver.Boxes().back().title, Text("Shared", "RIViolation"));
+    EXPECT_EQ(driver.Status(1), " " + Text("Shared", "EditMode"));
+    EXPECT_EQ(Id(QStringLiteral("select LookupTypeID from Lookups where ID = %1").arg(id)),
+              TypeId("GEN"));
 }
 
 TEST_F(LookupsTest, MandatoryMessageNamesTypeAndDescription)

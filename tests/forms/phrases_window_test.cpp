@@ -78,7 +78,8 @@ TestSupport::RecordWindowCase PhrasesContract()
                     driver.Type("NameField", QStringLiteral("not audited"));
                     driver.Type("PhraseEditor", QStringLiteral("Changed"));
                     return QStringList{QStringLiteral("CategoryID"), QStringLiteral("Phrase")};
-                }};
+                },
+            .namedBy = {{QStringLiteral("CategoryCombo"), QStringLiteral("Lookups")}}};
 }
 
 class PhrasesWindowTest : public TestSupport::RecordWindowTest {

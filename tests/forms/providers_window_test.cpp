@@ -57,6 +57,7 @@ TestSupport::RecordWindowCase ProvidersContract()
     return {.number = Windows::Providers,
             .open = Providers::OpenForm_Providers,
             .table = QStringLiteral("Providers"),
+            .prepare = [] { TestSupport::Seed::Lookup("COU", QStringLiteral("Canada")).Add(); },
             .seed = [](int n) { AddProvider(QStringLiteral("Provider %1").arg(n)); },
             .fill = [](TestSupport::WindowDriver& driver,
                        int n) { Fill(driver, QStringLiteral("New %1").arg(n), "QC"); },
@@ -65,7 +66,9 @@ TestSupport::RecordWindowCase ProvidersContract()
                     driver.Type("CityField", QStringLiteral("Elsewhere"));
                     driver.Type("EmailField", QStringLiteral("a@b.example"));
                     return QStringList{QStringLiteral("City"), QStringLiteral("Email")};
-                }};
+                },
+            .referredBy = {{QStringLiteral("Clients"), QStringLiteral("BillToID")}},
+            .namedBy = {{QStringLiteral("CountryCombo"), QStringLiteral("Lookups")}}};
 }
 
 class ProvidersTest : public TestSupport::RecordWindowTest {

@@ -93,10 +93,11 @@ public:
     ItemsWindow() : TableWindow(Items) {}
 
 protected:
-    bool RefIntegrityCheckPassed() override
+    std::optional<bool> ReferredTo(int64_t connection, int64_t id) override
     {
-        return NothingRefersToCurrent(
-            {QStringLiteral("select count(*) from Phrases where CategoryID = ?")});
+        return DBLib::AnyHaveRecordsFor(
+            connection, {QStringLiteral("select 1 from Phrases where CategoryID = ?")},
+            {DBLib::Value::Integer(id)});
     }
 };
 

@@ -2,6 +2,7 @@
 // creation code.
 
 #include "forms/therapist_records.h"
+#include "foundation/database.h"
 #include "foundation/lib.h"
 #include "support/database.h"
 #include "support/seed.h"
@@ -103,15 +104,17 @@ TEST_F(TherapistRecords, ReferencesAndTheLastActiveTherapistKeepATherapist)
     const int64_t dora = Therapist("Dora", "Dahl").Add();
     TestSupport::Seed::Template("Monday", type).Therapist(carl).Add();
     TestSupport::Seed::Session("2020-03-01", 600, 650, type).Therapist(dora).Add();
-    EXPECT_TRUE(Therapists::RefIntegrityCheckPassed(anna));
-    EXPECT_FALSE(Therapists::RefIntegrityCheckPassed(carl));
-    EXPECT_FALSE(Therapists::RefIntegrityCheckPassed(dora));
+    OpenDatabase();
+    const int64_t db = DBLib::MainConnection;
+    EXPECT_EQ(Therapists::ReferredTo(db, anna), false);
+    EXPECT_EQ(Therapists::ReferredTo(db, carl), true);
+    EXPECT_EQ(Therapists::ReferredTo(db, dora), true);
 
     // Only Anna stays active: she is the last who can log in.
     TestSupport::ExecTestSQL(
         QStringLiteral("update Therapists set Is_Active = 0 where ID <> %1").arg(anna));
-    EXPECT_FALSE(Therapists::AnotherActiveTherapist(anna));
-    EXPECT_TRUE(Therapists::AnotherActiveTherapist(bert));
+    EXPECT_FALSE(Therapists::AnotherActiveTherapist(db, anna));
+    EXPECT_TRUE(Therapists::AnotherActiveTherapist(db, bert));
 
     TherapistRecord active;
     active.ID = anna;
@@ -120,14 +123,14 @@ TEST_F(TherapistRecords, ReferencesAndTheLastActiveTherapistKeepATherapist)
     deactivated.Is_Active = 0;
     TherapistRecord inactive = deactivated;
     inactive.ID = bert;
-    EXPECT_FALSE(Therapists::KeepsAnActiveTherapist(active, deactivated));
-    EXPECT_TRUE(Therapists::KeepsAnActiveTherapist(active, active));
-    EXPECT_TRUE(Therapists::KeepsAnActiveTherapist(inactive, inactive));
+    EXPECT_FALSE(Therapists::KeepsAnActiveTherapist(db, active, deactivated));
+    EXPECT_TRUE(Therapists::KeepsAnActiveTherapist(db, active, active));
+    EXPECT_TRUE(Therapists::KeepsAnActiveTherapist(db, inactive, inactive));
 
     TestSupport::ExecTestSQL(
         QStringLiteral("update Therapists set Is_Active = 1 where ID = %1").arg(bert));
-    EXPECT_TRUE(Therapists::AnotherActiveTherapist(anna));
-    EXPECT_TRUE(Therapists::KeepsAnActiveTherapist(active, deactivated));
+    EXPECT_TRUE(Therapists::AnotherActiveTherapist(db, anna));
+    EXPECT_TRUE(Therapists::KeepsAnActiveTherapist(db, active, deactivated));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
+#include "support/before_statement.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
 #include "support/record_window_test.h"
@@ -63,7 +64,11 @@ TestSupport::RecordWindowCase TherapistsContract()
         .number = Windows::Therapists,
         .open = Therapists::OpenForm_Therapists,
         .table = QStringLiteral("Therapists"),
-        .prepare = [] { TestSupport::ExecTestSQL(QStringLiteral("delete from Therapists")); },
+        .prepare =
+            [] {
+                TestSupport::ExecTestSQL(QStringLiteral("delete from Therapists"));
+                TestSupport::Seed::Lookup("SAL", QStringLiteral("Dr.")).Add();
+            },
         .seed =
             [](int n) {
                 AddTherapist(QStringLiteral("First %1").arg(n), QStringLiteral("Last %1").arg(n),
@@ -79,7 +84,10 @@ TestSupport::RecordWindowCase TherapistsContract()
                             QStringLiteral("changed") + driver.Text(QStringLiteral("IDField")));
                 return QStringList{QStringLiteral("FirstName"), QStringLiteral("SignatureLine2")};
             },
-        .keepsLastRecord = true};
+        .keepsLastRecord = true,
+        .referredBy = {{QStringLiteral("TemplateTherapists"), QStringLiteral("TherapistID")},
+                       {QStringLiteral("SessionTherapists"), QStringLiteral("TherapistID")}},
+        .namedBy = {{QStringLiteral("SalutationCombo"), QStringLiteral("Lookups")}}};
 }
 
 class TherapistsTest : public TestSupport::RecordWindowTest {
@@ -282,6 +290,56 @@ TEST_F(TherapistsTest, ReferencedAndLastActiveTherapistsStay)
     driver.Answer(Platform::Answer::Yes);
     driver.Click("DeleteButton");
     EXPECT_EQ(count(), QStringLiteral("2"));
+}
+
+// Two copies of the program each delete one of the last two active therapists: the later write
+// finds, under the write lock, that the other went meanwhile, and keeps its own, so that someone
+// can still log in.
+TEST_F(TherapistsTest, TheLastActiveTherapistStaysWhateverASecondCopyDeletedMeanwhile)
+{
+    const int64_t anna = AddTherapist("Anna", "Berg", "anna");
+    const int64_t bert = AddTherapist("Bert", "Cole", "bert");
+    Open();
+    const int64_t shown = driver.Text("IDField").toLongLong();
+    const int64_t other = shown == anna ? bert : anna;
+    const TestSupport::BeforeStatement meanwhile(
+        QStringLiteral("begin immediate transaction"), [other] {
+            TestSupport::ExecTestSQL(
+                QStringLiteral("delete from Therapists where ID = %1").arg(other));
+        });
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click("DeleteButton");
+    EXPECT_TRUE(meanwhile.Looked());
+    EXPECT_EQ(driver.Boxes().back().text, Text("Therapists", "MustKeepOne"));
+    EXPECT_EQ(QueryTestValue(QStringLiteral("select group_concat(ID) from Therapists where "
+                                            "Is_Active = 1")),
+              QString::number(shown));
+    EXPECT_EQ(driver.Text("IDField").toLongLong(), shown);
+}
+
+// A second copy of the program stores a therapist of the same user name while the new one is
+// typed: the save finds it under the write lock and says the name is taken, as it does when the
+// name was taken before; nothing is stored.
+TEST_F(TherapistsTest, AUserNameTakenMeanwhileIsToldAsATakenName)
+{
+    AddTherapist("Anna", "Berg", "anna");
+    Open();
+    driver.Click("NewButton");
+    driver.Type("FirstNameField", QStringLiteral("Carl"));
+    driver.Type("LastNameField", QStringLiteral("Dahl"));
+    driver.Type("UserNameField", QStringLiteral("carl"));
+    driver.Type("PasswordField", QStringLiteral("secret"));
+    driver.AnswerInput(QStringLiteral("secret"));
+    const TestSupport::BeforeStatement meanwhile(QStringLiteral("begin immediate transaction"),
+                                                 [] { AddTherapist("Carla", "Eck", "carl"); });
+    driver.ForgetBoxes();
+    driver.Click("SaveButton");
+    EXPECT_TRUE(meanwhile.Looked());
+    ASSERT_EQ(driver.Boxes().size(), 1u);
+    EXPECT_EQ(driver.Boxes().back().text, Text("Therapists", "DuplicateUser"));
+    EXPECT_EQ(driver.Status(1), QStringLiteral(" ") + Text("Shared", "InsertMode"));
+    EXPECT_EQ(QueryTestValue("select group_concat(FirstName) from Therapists order by ID"),
+              QStringLiteral("Anna,Carla"));
 }
 
 TEST_F(TherapistsTest, AuditNamesTheChangedColumnsNeverTheAccount)

@@ -10,6 +10,7 @@
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
 #include "main/form_select.h"
+#include "support/before_statement.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
 #include "support/record_window_test.h"
@@ -85,7 +86,8 @@ RecordWindowCase TemplatesContract()
                     return QStringList{QStringLiteral("SessionTypeID"),
                                        QStringLiteral("DurationMinutes"),
                                        QStringLiteral("Description")};
-                }};
+                },
+            .namedBy = {{QStringLiteral("SessionTypeCombo"), QStringLiteral("Lookups")}}};
 }
 
 class TemplatesWindowTest : public TestSupport::RecordWindowTest {
@@ -542,6 +544,52 @@ TEST_F(TemplatesWindowTest, TheUnusualStartTimeQuestion)
               Text("Shared", "MandatoryFields") + "\n\n - " + Text("Shared", "SessionType") +
                   "\n - " + Text("Shared", "Name") + "\n - " + Text("Shared", "Description") +
                   "\n\n" + Text("Shared", "CorrectEntries"));
+}
+
+// A second copy of the program deletes a client or a therapist picked into the grids while the
+// template is typed (slipped in here as the save begins its write): the save finds it gone under
+// the write lock, stores nothing and names who is gone, so that no link row names a person who
+// is gone.
+TEST_F(TemplatesWindowTest, ASaveNamingAPersonDeletedMeanwhileStoresNothing)
+{
+    struct Case {
+        const char* table;
+        int64_t person;
+        const char* name;
+    };
+    Open();
+    for (const Case& c : {Case{"Clients", dora, "Dora Zorn"}, Case{"Therapists", eva, "Eva Ost"}}) {
+        SCOPED_TRACE(c.table);
+        driver.Click("NewButton");
+        Fill(QStringLiteral("Monday"), QStringLiteral("Weekly group"));
+        Pick("Client", anna);
+        Pick("Client", dora);
+        Pick("Therapist", tom);
+        Pick("Therapist", eva);
+        const int64_t person = c.person;
+        const QString table = QLatin1String(c.table);
+        const TestSupport::BeforeStatement meanwhile(
+            QStringLiteral("begin immediate transaction"), [&table, person] {
+                ExecTestSQL(QStringLiteral("create table Kept as select * from %1 where ID = %2; "
+                                           "delete from %1 where ID = %2")
+                                .arg(table)
+                                .arg(person));
+            });
+        driver.ForgetBoxes();
+        driver.Click("SaveButton");
+        EXPECT_TRUE(meanwhile.Looked());
+        ASSERT_EQ(driver.Boxes().size(), 1u);
+        EXPECT_EQ(driver.Boxes().back().title, Text("Shared", "GoneMeanwhile"));
+        EXPECT_EQ(driver.Boxes().back().text,
+                  Text("Shared", "GoneMeanwhileNotSaved").arg(QStringLiteral(" - ") + c.name));
+        EXPECT_EQ(driver.Status(1), Status("InsertMode"));
+        for (const char* stored : {"Templates", "TemplateClients", "TemplateTherapists"})
+            EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from %1").arg(stored)), "0")
+                << stored;
+        driver.Click("CancelButton");
+        ExecTestSQL(
+            QStringLiteral("insert into %1 select * from Kept; drop table Kept").arg(table));
+    }
 }
 
 TEST_F(TemplatesWindowTest, ThePickerOnlyServesTheRecordItWasOpenedFor)

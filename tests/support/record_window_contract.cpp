@@ -6,6 +6,7 @@
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/ui/windows.h"
+#include "support/before_statement.h"
 #include "support/database.h"
 #include "support/record_window_test.h"
 
@@ -541,6 +542,99 @@ TEST_P(RecordWindowContract, ARecordChangedElsewhereIsNeitherOverwrittenNorDelet
     driver.Click(QStringLiteral("CancelButton"));
     EXPECT_EQ(Count(), QStringLiteral("0"));
     EXPECT_EQ(Id(), QString());
+}
+
+// A second copy of the program stores a row that refers to the record while the delete's question
+// stands (slipped in here as the delete begins its write): under the write lock the delete finds
+// it, deletes nothing and says so in plain words. Asked again once nothing refers to the record,
+// it deletes.
+TEST_P(RecordWindowContract, ARecordReferredToMeanwhileIsNotDeleted)
+{
+    if (window.referredBy.empty())
+        GTEST_SKIP() << "nothing refers to the window's records";
+    Seed(2);
+    Open();
+    const QString id = Id();
+    const QString stored = Stored();
+    for (const auto& [table, column] : window.referredBy) {
+        SCOPED_TRACE(table.toStdString());
+        const BeforeStatement meanwhile(
+            QStringLiteral("begin immediate transaction"),
+            [&table, &column, &id] { InsertReferringRow(table, column, id.toLongLong()); });
+        driver.ForgetBoxes();
+        driver.Answer(Platform::Answer::Yes);
+        driver.Click(QStringLiteral("DeleteButton"));
+        EXPECT_TRUE(meanwhile.Looked());
+        const auto boxes = driver.Boxes();
+        ASSERT_EQ(boxes.size(), 2u); // the question, then why nothing was deleted
+        EXPECT_EQ(boxes[0].text, Languages::Language("Shared", "ConfirmDelete"));
+        EXPECT_EQ(boxes[1].title, Languages::Language("Shared", "RIViolation"));
+        EXPECT_EQ(boxes[1].text, Languages::Language("Shared", "ReferredMeanwhile"));
+        EXPECT_EQ(boxes[1].icon, Platform::Icon::Warning);
+        EXPECT_EQ(Stored(), stored);
+        EXPECT_EQ(Count(), QStringLiteral("2"));
+        EXPECT_EQ(Id(), id);
+        ExecTestSQL(QStringLiteral("delete from %1 where %2 = %3").arg(table, column, id));
+    }
+    driver.Answer(Platform::Answer::Yes);
+    driver.Click(QStringLiteral("DeleteButton"));
+    EXPECT_EQ(Count(), QStringLiteral("1"));
+    EXPECT_EQ(QueryTestValue(
+                  QStringLiteral("select count(*) from %1 where ID = %2").arg(window.table, id)),
+              QStringLiteral("0"));
+}
+
+// A second copy of the program deletes a row that the entries name (the lookup chosen in a combo)
+// while they are typed (slipped in here as the save begins its write): under the write lock the
+// save finds it gone, stores nothing and says so in plain words; the entries and the mode stay.
+TEST_P(RecordWindowContract, ASaveNamingARowDeletedMeanwhileStoresNothing)
+{
+    if (window.namedBy.empty())
+        GTEST_SKIP() << "the window's entries name no row of another table";
+    Seed(1);
+    Open();
+    for (const char* button : {"NewButton", "EditButton"}) {
+        for (const auto& [name, table] : window.namedBy) {
+            SCOPED_TRACE(std::string(button) + " " + name.toStdString());
+            driver.Click(QLatin1String(button));
+            window.fill(driver, 5);
+            auto* combo = driver.Find<QComboBox>(name);
+            ASSERT_NE(combo, nullptr);
+            for (int item = 0; combo->currentData().toLongLong() <= 0 && item < combo->count();
+                 ++item)
+                combo->setCurrentIndex(item);
+            const qlonglong named = combo->currentData().toLongLong();
+            ASSERT_GT(named, 0) << "no item names a row";
+            const QString mode = driver.Status(1);
+            const QStringList entries = Entries();
+            const QString stored = Stored();
+            // Kept aside, to be put back for the next round.
+            ExecTestSQL(QStringLiteral("create table Kept as select * from %1 where ID = %2")
+                            .arg(table)
+                            .arg(named));
+            const BeforeStatement meanwhile(QStringLiteral("begin immediate transaction"), [&table,
+                                                                                            named] {
+                ExecTestSQL(QStringLiteral("delete from %1 where ID = %2").arg(table).arg(named));
+            });
+            driver.ForgetBoxes();
+            driver.Click(QStringLiteral("SaveButton"));
+            EXPECT_TRUE(meanwhile.Looked());
+            ASSERT_EQ(driver.Boxes().size(), 1u);
+            const auto box = driver.Boxes().back();
+            EXPECT_EQ(box.title, Languages::Language("Shared", "GoneMeanwhile"));
+            EXPECT_TRUE(box.text.startsWith(Languages::Language("Shared", "GoneMeanwhileNotSaved")
+                                                .section(QLatin1Char('%'), 0, 0)))
+                << box.text.toStdString();
+            EXPECT_EQ(box.icon, Platform::Icon::Warning);
+            EXPECT_EQ(driver.Status(0), Shared("DataNotSaved"));
+            EXPECT_EQ(driver.Status(1), mode);
+            EXPECT_EQ(Entries(), entries);
+            EXPECT_EQ(Stored(), stored);
+            driver.Click(QStringLiteral("CancelButton"));
+            ExecTestSQL(
+                QStringLiteral("insert into %1 select * from Kept; drop table Kept").arg(table));
+        }
+    }
 }
 
 TEST_P(RecordWindowContract, OpeningTwiceShowsTheOpenWindowAndCountsItOnce)

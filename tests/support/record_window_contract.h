@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace TestSupport {
 
@@ -39,6 +41,12 @@ struct RecordWindowCase {
     // The window refuses to delete its last record (someone must still be able to log in):
     // an information box says so and the record stays.
     bool keepsLastRecord = false;
+    // The rows of other tables that refer to a record and so keep it from being deleted, as
+    // table and column (TestSupport::InsertReferringRow stores one).
+    std::vector<std::pair<QString, QString>> referredBy = {};
+    // The combos whose choice names a row of another table, with that table; where fill leaves
+    // one without such a row, its first item that names one is chosen.
+    std::vector<std::pair<QString, QString>> namedBy = {};
 };
 
 bool RegisterRecordWindow(const std::string& name, RecordWindowCase (*describe)());
