@@ -239,6 +239,37 @@ SessionWriteResult BeginAsShown(UnitOfWork& work, const SessionShown& shown, con
     return SessionWriteResult::Failed;
 }
 
+// Inside the write's transaction: Done when each client, therapist and the session type the
+// write names is stored; ChosenGone when one was deleted elsewhere since the form offered it,
+// so that no row names what is gone. Otherwise rolled back.
+SessionWriteResult NamesStillStored(UnitOfWork& work, const SessionWrite& session,
+                                    const QString& failure)
+{
+    std::vector<std::pair<QString, int64_t>> named = {
+        {QStringLiteral("Lookups"), session.sessionTypeId}};
+    for (const SessionPerson& client : session.clients)
+        named.emplace_back(QStringLiteral("Clients"), client.id);
+    for (const SessionPerson& therapist : session.therapists)
+        named.emplace_back(QStringLiteral("Therapists"), therapist.id);
+    for (const auto& [table, id] : named) {
+        DBLib::Query query(work.Connection(),
+                           QStringLiteral("select 1 from %1 where ID = ?").arg(table),
+                           {Value::Integer(id)});
+        const bool found = query.Next();
+        if (!query.IsValid() || query.Failed()) {
+            const QString error = query.Error();
+            work.Rollback();
+            work.Report(failure, error);
+            return SessionWriteResult::Failed;
+        }
+        if (!found) {
+            work.Rollback();
+            return SessionWriteResult::ChosenGone;
+        }
+    }
+    return SessionWriteResult::Done;
+}
+
 // What the write would leave a prepared line to bill.
 PreparedSessions::Billed BilledBy(const SessionWrite& session)
 {
@@ -347,20 +378,25 @@ QString JoinedNames(const std::vector<SessionPerson>& people)
     return names;
 }
 
-int64_t InsertSession(const SessionWrite& session, bool* busy)
+int64_t InsertSession(const SessionWrite& session, SessionWriteResult* result)
 {
+    SessionWriteResult ignored = SessionWriteResult::Done;
+    SessionWriteResult& told = result ? *result : ignored;
+    told = SessionWriteResult::Failed;
     UnitOfWork work({QStringLiteral("Main"), QStringLiteral("InsertRecord")});
     if (!work.Open())
         return 0;
-    if (busy)
+    if (result)
         work.TellBusyInPlainWords();
-    const auto failed = [&work, busy] {
-        if (Failure(work, T("Shared", "DBInsertFailed")) == SessionWriteResult::Busy)
-            *busy = true;
+    const auto failed = [&work, &told] {
+        told = Failure(work, T("Shared", "DBInsertFailed"));
         return 0;
     };
     if (!work.Begin())
         return failed();
+    told = NamesStillStored(work, session, T("Shared", "DBInsertFailed"));
+    if (told != SessionWriteResult::Done)
+        return 0;
     if (work.Exec(InsertSessionSql,
                   {Value::Text(session.date), Value::Integer(session.start),
                    Value::Integer(session.end), Value::Integer(session.sessionTypeId),
@@ -389,6 +425,10 @@ SessionWriteResult UpdateSession(const SessionShown& shown, const SessionWrite& 
             KeepWhatIsBilled(work, id, &session, T("Shared", "DBUpdateFailed"));
         kept != SessionWriteResult::Done)
         return kept;
+    if (const SessionWriteResult named =
+            NamesStillStored(work, session, T("Shared", "DBUpdateFailed"));
+        named != SessionWriteResult::Done)
+        return named;
     const bool written =
         work.Exec(UpdateSessionSql,
                   {Value::Text(session.date), Value::Integer(session.start),
@@ -413,6 +453,7 @@ SessionWriteResult DeleteSession(const SessionShown& shown)
     UnitOfWork work({QStringLiteral("Main"), QStringLiteral("DeleteRecord")});
     if (!work.Open())
         return SessionWriteResult::Failed;
+    work.TellBusyInPlainWords();
     if (const SessionWriteResult begun = BeginAsShown(work, shown, T("Shared", "DBDeleteFailed"));
         begun != SessionWriteResult::Done)
         return begun;
@@ -424,11 +465,7 @@ SessionWriteResult DeleteSession(const SessionShown& shown)
     const bool deleted = work.Exec(DeleteClientsSql, {Value::Integer(id)}) >= 0 &&
                          work.Exec(DeleteTherapistsSql, {Value::Integer(id)}) >= 0 &&
                          work.Exec(DeleteSessionSql, {Value::Integer(id)}) == 1 && work.Commit();
-    if (!deleted) {
-        work.Fail(T("Shared", "DBDeleteFailed"));
-        return SessionWriteResult::Failed;
-    }
-    return SessionWriteResult::Done;
+    return deleted ? SessionWriteResult::Done : Failure(work, T("Shared", "DBDeleteFailed"));
 }
 
 bool WaitsOnPreparedInvoice(int64_t id)

@@ -70,8 +70,11 @@ enum class SessionWriteResult {
                        // was written, and nothing reported (the caller says so)
     OnPreparedInvoice, // the session waits on a prepared invoice and the write would change
                        // what it bills, or delete it: nothing was written, nothing reported
-    Busy,              // a save's only: another connection kept the file past the busy
-                       // timeout, no fault of the file: nothing was written, nothing reported
+    Busy,              // another connection kept the file past the busy timeout, no fault of
+                       // the file: nothing was written, nothing reported (the caller says so)
+    ChosenGone,        // a save's only: a client, therapist or the session type it names is no
+                       // longer stored (deleted elsewhere since it was chosen): nothing was
+                       // written, nothing reported
     Failed             // reported
 };
 
@@ -82,16 +85,17 @@ QString SessionPeopleSql(bool clients);
 // "First Last, First Last" in the rows' order; "" for none.
 QString JoinedNames(const std::vector<SessionPerson>& people);
 
-// Writes a new session with its clients and therapists. The ID the insert gave the session,
-// or 0 when nothing of it is stored: after a reported failure, or, with busy given, when another
-// connection kept the file busy past the busy timeout, which sets it and is not reported.
-int64_t InsertSession(const SessionWrite& session, bool* busy = nullptr);
+// Writes a new session with its clients and therapists, while each of them and its session type
+// is stored. The ID the insert gave the session, or 0 when nothing of it is stored: after a
+// reported failure, or, with `result` given, when the file was kept busy past the busy timeout
+// (Busy) or what it names is gone (ChosenGone), neither reported. `result` tells which.
+int64_t InsertSession(const SessionWrite& session, SessionWriteResult* result = nullptr);
 
 // Rewrites a session that is not invoiced and is stored as shown, and replaces its client and
-// therapist rows by the given ones. A session on a prepared invoice keeps what the invoice
-// bills (date, duration, type, clients and fees); its notes, therapists and start may change. On
-// success the joined names as stored are returned through the pointers. Otherwise the stored
-// session is as it was.
+// therapist rows by the given ones, while each of them and the session type is stored. A session on
+// a prepared invoice keeps what the invoice bills (date, duration, type, clients and fees); its
+// notes, therapists and start may change. On success the joined names as stored are returned
+// through the pointers. Otherwise the stored session is as it was.
 SessionWriteResult UpdateSession(const SessionShown& shown, const SessionWrite& session,
                                  QString* clientNames = nullptr, QString* therapistNames = nullptr);
 

@@ -115,6 +115,15 @@ void TellNotSavedFileKeptBusy()
                           Platform::Icon::Warning);
 }
 
+// Nothing stored: a client, therapist or session type of the form was deleted elsewhere since
+// it was offered here. The entries stay, to be chosen again.
+void TellNotSavedChosenGone()
+{
+    SetStatusText(0, QStringLiteral(" ") + T("Shared", "DataNotSaved"));
+    Platform::ShowMessage(T("Shared", "Warning"), T("Main", "SaveChosenGone"),
+                          Platform::Icon::Warning);
+}
+
 void KeepCurrentSelected()
 {
     auto& form = Form();
@@ -147,10 +156,12 @@ bool InsertRecord()
     if (!Ui().window)
         return false;
     const SessionWrite w = ReadWrite();
-    bool busy = false;
-    const int64_t id = InsertSession(w, &busy);
-    if (busy)
+    SessionWriteResult result = SessionWriteResult::Failed;
+    const int64_t id = InsertSession(w, &result);
+    if (result == SessionWriteResult::Busy)
         TellNotSavedFileKeptBusy();
+    if (result == SessionWriteResult::ChosenGone)
+        TellNotSavedChosenGone();
     if (id <= 0)
         return false;
     SessionRecord s;
@@ -189,6 +200,9 @@ bool UpdateRecord()
         return false;
     case SessionWriteResult::Busy:
         TellNotSavedFileKeptBusy();
+        return false;
+    case SessionWriteResult::ChosenGone:
+        TellNotSavedChosenGone();
         return false;
     case SessionWriteResult::Failed:
         return false;
@@ -241,8 +255,12 @@ void DeleteRecord()
         ReloadSessionsAt(s->ID);
         form.ShowChangedElsewhere(true);
         return;
-    // A delete reports a busy file as the failure it always did.
+    // Nothing deleted: as for the save, no fault to report.
     case SessionWriteResult::Busy:
+        Platform::ShowMessage(T("Shared", "Warning"), T("Main", "DeleteFileKeptBusy"),
+                              Platform::Icon::Warning);
+        return;
+    case SessionWriteResult::ChosenGone:
     case SessionWriteResult::Failed:
         return;
     }

@@ -281,6 +281,47 @@ TEST_F(SessionStoreTest, DeleteSucceedsWhenTheSessionRowWentWhateverItsChildRows
     EXPECT_EQ(SessionValue("ID", kept).toLongLong(), kept);
 }
 
+// A second copy of the program deleted a client, a therapist or the session type after the form
+// offered it: under the write lock a save of a new or a changed session finds it gone and writes
+// nothing, so that no row names what is gone; nothing is reported, the form says so. With what
+// it names stored again, the same save goes through.
+TEST_F(SessionStoreTest, ASaveNamingWhatWasDeletedMeanwhileWritesNothing)
+{
+    const int64_t id = Main::InsertSession(Session());
+    ASSERT_GT(id, 0);
+    const Main::SessionShown shown = Main::ShownAfterSave(id, Session());
+    SessionWrite changed = Session();
+    changed.notes = "changed";
+    changed.clients.push_back({eva, "Eva", "Falk", 100});
+    changed.therapists.push_back({uma, "Uma", "Hahn", 0});
+    changed.sessionTypeId = otherType;
+    const std::pair<const char*, int64_t> gone[] = {
+        {"Clients", eva}, {"Therapists", uma}, {"Lookups", otherType}};
+    for (const auto& [table, named] : gone) {
+        SCOPED_TRACE(table);
+        const QString before = Stored(id);
+        ExecTestSQL(QStringLiteral("create table Kept as select * from %1 where ID = %2; "
+                                   "delete from %1 where ID = %2")
+                        .arg(table)
+                        .arg(named));
+        Main::SessionWriteResult result = Done;
+        EXPECT_EQ(Main::InsertSession(changed, &result), 0);
+        EXPECT_EQ(result, Main::SessionWriteResult::ChosenGone);
+        EXPECT_EQ(Main::UpdateSession(shown, changed), Main::SessionWriteResult::ChosenGone);
+        EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
+        EXPECT_EQ(TestSupport::CountRows("Sessions"), 1);
+        EXPECT_EQ(Stored(id), before);
+        ExecTestSQL(
+            QStringLiteral("insert into %1 select * from Kept; drop table Kept").arg(table));
+    }
+    Main::SessionWriteResult result = Failed;
+    EXPECT_GT(Main::InsertSession(changed, &result), 0);
+    EXPECT_EQ(result, Done);
+    EXPECT_EQ(Main::UpdateSession(shown, changed), Done);
+    EXPECT_EQ(Rows("SessionClients", "ClientID", id),
+              QStringLiteral("%1 | %2 | %3").arg(anna).arg(carl).arg(eva));
+}
+
 TEST_F(SessionStoreTest, ResettingAnUnknownSessionIsReported)
 {
     const QString reset = "update Sessions set InvoiceDate = '' where ID = ?";

@@ -1,5 +1,6 @@
 // Saving, updating, deleting and resetting sessions through the main window.
 #include "mainwin_fixture.h"
+#include "support/before_statement.h"
 #include "support/local_zone.h"
 
 #include "foundation/crypto.h"
@@ -504,14 +505,14 @@ TEST_F(SessionWindowTest, DeleteAsksAndAnswerNoKeepsTheSession)
     EXPECT_EQ(desktop->boxes[0].text, "No record selected for deletion.");
 }
 
-// Another connection keeps the file past the busy timeout: writing, so a save or a reset cannot
-// begin its own write, or reading, so it cannot commit. That is no fault of the file: a save of
-// a new or a changed session, and the reset of an invoice date, store nothing and say so in
-// plain words in place of the support box; a save keeps its entries and its mode. Once the file
-// is free the same click stores them.
+// Another connection keeps the file past the busy timeout: writing, so a save, a delete or a
+// reset cannot begin its own write, or reading, so it cannot commit. That is no fault of the
+// file: a save of a new or a changed session, the delete of a session and the reset of an invoice
+// date store nothing and say so in plain words in place of the support box; a save keeps its
+// entries and its mode. Once the file is free the same click stores them.
 TEST_F(SessionWindowTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
 {
-    enum class Step { SaveNew, SaveChanged, Reset };
+    enum class Step { SaveNew, SaveChanged, Reset, Delete };
     struct Case {
         const char* what;
         Step step;
@@ -538,6 +539,16 @@ TEST_F(SessionWindowTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
         "dieses Programms (vielleicht an einem anderen Arbeitsplatz) oder ein anderes Programm "
         "hat die Datenbank zu lange belegt. Es wurde nichts geändert.\r\n\r\nBitte setzen Sie "
         "das Rechnungsdatum gleich noch einmal zurück.";
+    const QString deleteEN =
+        "The session has not been deleted: a second copy of this program running at the same "
+        "time (at another workstation, perhaps), or another program, kept the database busy for "
+        "too long. Nothing has been changed.\r\n\r\nPlease delete the session again in a "
+        "moment.";
+    const QString deleteDE =
+        "Die Sitzung wurde nicht gelöscht: Eine zweite, gleichzeitig laufende Kopie dieses "
+        "Programms (vielleicht an einem anderen Arbeitsplatz) oder ein anderes Programm hat die "
+        "Datenbank zu lange belegt. Es wurde nichts geändert.\r\n\r\nBitte löschen Sie die "
+        "Sitzung gleich noch einmal.";
     const char* writing = "begin immediate";
     const char* reading = "begin; select count(*) from Sessions";
     const Case cases[] = {
@@ -547,6 +558,8 @@ TEST_F(SessionWindowTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
         {"a changed session", Step::SaveChanged, writing, "DE", saveDE},
         {"a reset", Step::Reset, writing, "EN", resetEN},
         {"a reset", Step::Reset, reading, "DE", resetDE},
+        {"a delete", Step::Delete, writing, "EN", deleteEN},
+        {"a delete", Step::Delete, reading, "DE", deleteDE},
     };
     const auto snapshot = [] {
         QString all;
@@ -578,12 +591,22 @@ TEST_F(SessionWindowTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
             Main::ReloadSessionsAt(stored);
             Find<QTabWidget>("MainPanel")->setCurrentIndex(1);
             break;
+        case Step::Delete:
+            // One of the sessions saved new.
+            Main::ReloadSessionsAt(
+                QueryTestValue(QStringLiteral("select max(ID) from Sessions")).toLongLong());
+            break;
         }
         const int mode = Main::CurrentMode();
         const QString notes = Find<QTextEdit>("NotesEditor")->toPlainText();
         // The save, or the right double click on the session's row answered Yes.
         const auto write = [this, &c] {
             desktop->boxes.clear();
+            if (c.step == Step::Delete) {
+                desktop->answers = {Platform::Answer::Yes};
+                QTest::mouseClick(Find<QPushButton>("DeleteButton"), Qt::LeftButton);
+                return;
+            }
             if (c.step != Step::Reset) {
                 Save();
                 return;
@@ -603,14 +626,15 @@ TEST_F(SessionWindowTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
         }
         DBLib::SetBusyTimeout(20000);
         EXPECT_EQ(snapshot(), before);
-        // The reset's question, then the one box: no database box, no report.
-        ASSERT_EQ(desktop->boxes.size(), c.step == Step::Reset ? 2u : 1u);
+        // The question of a reset or delete, then the one box: no database box, no report.
+        const bool asked = c.step == Step::Reset || c.step == Step::Delete;
+        ASSERT_EQ(desktop->boxes.size(), asked ? 2u : 1u);
         EXPECT_EQ(desktop->boxes.back().title, Languages::Language("Shared", "Warning"));
         EXPECT_EQ(desktop->boxes.back().icon, Platform::Icon::Warning);
         EXPECT_EQ(desktop->boxes.back().text, c.told);
         EXPECT_EQ(Main::CurrentMode(), mode);
         EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), notes);
-        if (c.step != Step::Reset) {
+        if (!asked) {
             EXPECT_EQ(Status(), " " + Languages::Language("Shared", "DataNotSaved"));
         }
 
@@ -619,19 +643,85 @@ TEST_F(SessionWindowTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
             ASSERT_EQ(desktop->boxes.size(), 2u);
             EXPECT_EQ(desktop->boxes.back().text,
                       Languages::Language("Main", "InvoiceDateCleared"));
+        } else if (c.step == Step::Delete) {
+            ASSERT_EQ(desktop->boxes.size(), 1u);
+            EXPECT_EQ(desktop->boxes.back().text, Languages::Language("Shared", "ConfirmDelete"));
         } else {
             EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
             EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
         }
         EXPECT_NE(snapshot(), before);
     }
-    EXPECT_EQ(Count("Sessions"), 3);
+    // Two saved new, both deleted.
+    EXPECT_EQ(Count("Sessions"), 1);
     EXPECT_EQ(Crypto::Decode(QueryTestValue(
                   QStringLiteral("select Notes from Sessions where ID = %1").arg(stored))),
               "changed DE");
     EXPECT_EQ(QueryTestValue(
                   QStringLiteral("select InvoiceDate from Sessions where ID = %1").arg(stored)),
               "");
+}
+
+// A second copy of the program deletes a client the form chose (slipped in here as the save
+// begins its write): nothing is stored, so that no session names a client that is gone; the box
+// says so in plain words and the entries and the mode stay. With the client stored again, the
+// same click saves.
+TEST_F(SessionWindowTest, ASaveOfAClientDeletedMeanwhileStoresNothingAndSaysSo)
+{
+    const QString told[] = {
+        "Nothing was saved: a client, therapist or session type chosen for this session has been "
+        "deleted elsewhere (by a second copy of this program running at the same time, at another "
+        "workstation perhaps) since it was offered here. Your entries stay on the form.\r\n\r\n"
+        "Please choose again, then click Save.",
+        "Es wurde nichts gespeichert: Ein für diese Sitzung gewählter Klient, Therapeut oder "
+        "Sitzungstyp wurde anderweitig gelöscht (von einer zweiten, gleichzeitig laufenden Kopie "
+        "dieses Programms, vielleicht an einem anderen Arbeitsplatz), nachdem er hier angeboten "
+        "worden war. Ihre Eingaben bleiben im Formular stehen.\r\n\r\nBitte wählen Sie neu und "
+        "klicken Sie dann auf Sichern."};
+    OpenMainWindow();
+    int round = 0;
+    for (const char* language : {"EN", "DE"}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language, 0);
+        const char* first = round == 0 ? "Gina" : "Gerda";
+        const int64_t gina = Seed::Client(first, "Lenz").Add();
+        EnterNewSession(language);
+        Find<QComboBox>("HourCombo")->setCurrentText(QString::number(14 + round));
+        Pick(true, first);
+        const int64_t sessions = Count("Sessions");
+        const TestSupport::BeforeStatement meanwhile(
+            QStringLiteral("begin immediate transaction"), [gina] {
+                ExecTestSQL(QStringLiteral("create table Kept as select * from Clients where ID "
+                                           "= %1; delete from Clients where ID = %1")
+                                .arg(gina));
+            });
+        desktop->boxes.clear();
+        Save();
+        EXPECT_TRUE(meanwhile.Looked());
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Warning"));
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[0].text, told[round]);
+        EXPECT_EQ(Count("Sessions"), sessions);
+        EXPECT_EQ(Main::CurrentMode(), Main::InsertMode);
+        EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), language);
+        EXPECT_EQ(Status(), " " + Languages::Language("Shared", "DataNotSaved"));
+
+        ExecTestSQL("insert into Clients select * from Kept; drop table Kept");
+        desktop->boxes.clear();
+        Save();
+        EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
+        EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+        EXPECT_EQ(Count("Sessions"), sessions + 1);
+        EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from SessionClients where "
+                                                "ClientID = %1")
+                                     .arg(gina)),
+                  "1");
+        ++round;
+    }
+    EXPECT_EQ(QueryTestValue("select count(*) from SessionClients where ClientID not in (select "
+                             "ID from Clients)"),
+              "0");
 }
 
 TEST_F(SessionWindowTest, AResetWhoseReloadFindsNoSessionLeavesAnEmptyForm)
