@@ -35,7 +35,10 @@ enum class RepairOutcome {
     Rebuilt,       // the rebuilt file is in place: whole, sound, every row of every table kept
     NotRepairable, // a rebuild would lose rows or fail its checks: the original stays untouched
     NoCopy,        // no copy of the original could be kept, so nothing was rebuilt
-    Failed,        // the file could not be opened or read (reported in a box); nothing changed
+    // another connection stored a change after the repair began to read: the file stays as it
+    // is, so that nothing it stored is lost
+    ChangedMeanwhile,
+    Failed, // the file could not be opened or read (reported in a box); nothing changed
 };
 
 struct RepairResult {
@@ -46,9 +49,10 @@ struct RepairResult {
 // Where a repair keeps the database file as it was.
 QString RepairCopyPath(const QString& databaseFile);
 
-// Keeps a copy of the database file, rebuilds the file into a new one (vacuum) and puts that in
-// place only when it is whole, passes the full integrity check and holds as many rows in every
-// table as the original.
+// Keeps a copy of the database file, rebuilds the file into a new one (vacuum) and writes that
+// into the file only when it is whole, passes the full integrity check and holds as many rows in
+// every table as the original, and no other connection has stored anything since the repair
+// began to read; from that look to its end it holds the file's exclusive lock.
 RepairResult Repair();
 
 } // namespace DatabaseInfo

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 namespace DatabaseInfo {
 
 namespace {
@@ -54,6 +56,55 @@ bool FinishAndCheck(const QString& rebuilt, const Tables& before)
     return true;
 }
 
+// The pragma's number, read without a box of its own (a lock held elsewhere is told once, by
+// the repair); -1 when it could not be read.
+int64_t PragmaNumber(int64_t connection, const char* pragma)
+{
+    DBLib::Query query(connection, QStringLiteral("pragma %1").arg(QLatin1String(pragma)));
+    return query.Next() ? query.Integer(0) : -1;
+}
+
+enum class Hold { Held, Changed, Failed };
+
+// From here until the connection closes the file is the repair's alone, while no other
+// connection has committed since the repair first looked (`seen`, the connection's data
+// version): what it rebuilt from is then what the file holds. Otherwise nothing is held.
+Hold HoldUnchanged(int64_t connection, int64_t seen)
+{
+    const auto exec = [connection](const QString& sql) {
+        return DBLib::ExecSilently(connection, sql);
+    };
+    if (!exec(QStringLiteral("pragma locking_mode = exclusive")) ||
+        !exec(QStringLiteral("begin exclusive transaction")))
+        return Hold::Failed;
+    const int64_t now = PragmaNumber(connection, "data_version");
+    const int64_t version = PragmaNumber(connection, "user_version");
+    // A write, of what stands, keeps the exclusive lock past the commit (the locking mode): the
+    // copy into the file needs it held and no transaction of the connection open.
+    if (now == seen && version >= 0 &&
+        exec(QStringLiteral("pragma user_version = %1").arg(version)) &&
+        exec(QStringLiteral("commit transaction")))
+        return Hold::Held;
+    exec(QStringLiteral("rollback transaction"));
+    return now >= 0 && now != seen ? Hold::Changed : Hold::Failed;
+}
+
+// The rebuilt file's pages copied into the database on the connection that holds it, in one
+// step of the engine's: whoever has the file open reads the rebuilt one next, and nobody's
+// open file is replaced under it.
+bool CopyInto(int64_t connection, const QString& rebuilt)
+{
+    sqlite3* from = nullptr;
+    const bool opened = sqlite3_open_v2(QFile::encodeName(rebuilt).constData(), &from,
+                                        SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+    sqlite3_backup* backup =
+        opened ? sqlite3_backup_init(DBLib::Handle(connection), "main", from, "main") : nullptr;
+    const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    const bool finished = backup && sqlite3_backup_finish(backup) == SQLITE_OK;
+    sqlite3_close(from);
+    return copied && finished;
+}
+
 } // namespace
 
 QString RepairCopyPath(const QString& databaseFile)
@@ -69,39 +120,47 @@ RepairResult Repair()
     const fs::path database = ToPath(databaseFile);
     const QString copy = RepairCopyPath(databaseFile);
     DBLib::CloseAllDatabases();
-    fs::perms permissions{};
-    std::optional<Tables> before;
     DatabaseFiles::TemporaryFile rebuilt(database);
     const QString rebuiltPath = QFile::decodeName(rebuilt.Path().c_str());
-    {
-        DBLib::UnitOfWork work(Origin);
-        if (!work.Open())
-            return {RepairOutcome::Failed, QString()};
-        before = DatabaseSoundness::ReadEveryTable(work.Connection());
-        // Another program holding the file says nothing about the file itself.
-        if (DBLib::IsBusy(work.Connection())) {
-            work.Report(Languages::Language("Shared", "QueryError"),
-                        DBLib::EngineError(work.Connection()));
-            return {RepairOutcome::Failed, QString()};
-        }
-        std::error_code error;
-        permissions = fs::status(database, error).permissions();
-        if (error || !KeepCopy(database, ToPath(copy), permissions))
-            return {RepairOutcome::NoCopy, QString()};
-        // A row that cannot be read now cannot be carried into a rebuilt file: the rebuild
-        // would lose it.
-        if (!before || !DatabaseSoundness::AllReadToTheEnd(*before) || !rebuilt.IsValid())
-            return {RepairOutcome::NotRepairable, copy};
-        // The rebuild goes to a file of its own: the original stays as it is until the rebuilt
-        // file has passed every check.
-        if (!DBLib::ExecSilently(work.Connection(), QStringLiteral("vacuum into ?"),
-                                 {DBLib::Value::Text(rebuiltPath)}))
-            return {RepairOutcome::NotRepairable, copy};
+    DBLib::UnitOfWork work(Origin);
+    if (!work.Open())
+        return {RepairOutcome::Failed, QString()};
+    const int64_t db = work.Connection();
+    // What other connections commit from here on, the rebuild does not hold.
+    const int64_t seen = PragmaNumber(db, "data_version");
+    const std::optional<Tables> before = DatabaseSoundness::ReadEveryTable(db);
+    // Another program holding the file says nothing about the file itself.
+    if (DBLib::IsBusy(db)) {
+        work.Report(Languages::Language("Shared", "QueryError"), DBLib::EngineError(db));
+        return {RepairOutcome::Failed, QString()};
     }
-    if (!FinishAndCheck(rebuiltPath, *before))
+    std::error_code error;
+    const fs::perms permissions = fs::status(database, error).permissions();
+    if (error || !KeepCopy(database, ToPath(copy), permissions))
+        return {RepairOutcome::NoCopy, QString()};
+    // A row that cannot be read now cannot be carried into a rebuilt file: the rebuild would lose
+    // it.
+    if (seen < 0 || !before || !DatabaseSoundness::AllReadToTheEnd(*before) || !rebuilt.IsValid())
         return {RepairOutcome::NotRepairable, copy};
-    DBLib::CloseAllDatabases();
-    if (!rebuilt.SetPermissions(permissions) || !rebuilt.MoveInto(database))
+    // The rebuild goes to a file of its own: the original stays as it is until the rebuilt file
+    // has passed every check, and is then written with its pages while no other connection may
+    // read or write it.
+    if (!DBLib::ExecSilently(db, QStringLiteral("vacuum into ?"),
+                             {DBLib::Value::Text(rebuiltPath)}) ||
+        !FinishAndCheck(rebuiltPath, *before))
+        return {RepairOutcome::NotRepairable, copy};
+    switch (HoldUnchanged(db, seen)) {
+    case Hold::Held:
+        break;
+    case Hold::Changed:
+        return {RepairOutcome::ChangedMeanwhile, copy};
+    case Hold::Failed:
+        if (!DBLib::IsBusy(db))
+            return {RepairOutcome::NotRepairable, copy};
+        work.Report(Languages::Language("Shared", "QueryError"), DBLib::EngineError(db));
+        return {RepairOutcome::Failed, copy};
+    }
+    if (!CopyInto(db, rebuiltPath))
         return {RepairOutcome::NotRepairable, copy};
     return {RepairOutcome::Rebuilt, copy};
 }

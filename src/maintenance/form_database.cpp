@@ -186,6 +186,12 @@ void DatabaseWindow::RepairDatabase()
     case RepairOutcome::NoCopy:
         SetStatus(QLatin1Char(' ') + Language("Database", "RepairNoCopy"));
         break;
+    case RepairOutcome::ChangedMeanwhile:
+        SetStatus(QLatin1Char(' ') + Language("Database", "NotRebuilt"));
+        Platform::ShowMessage(Language("Shared", "Warning"),
+                              Language("Database", "RepairChangedMeanwhile"),
+                              Platform::Icon::Warning);
+        break;
     case RepairOutcome::Failed:
         // Reported in its box; the status keeps waiting.
         break;

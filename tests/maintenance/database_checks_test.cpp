@@ -2,6 +2,7 @@
 #include "foundation/database.h"
 #include "foundation/lib_db.h"
 #include "maintenance/database_checks.h"
+#include "support/before_statement.h"
 #include "support/database.h"
 #include "support/file_bytes.h"
 #include "support/seed.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 
 #include <map>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -133,6 +136,65 @@ TEST_F(DatabaseChecks, ARepairOfADamagedSessionsPageLosesNoReadableRowAndSaysWha
         EXPECT_EQ(after.at(id), row);
     }
     EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+// A second copy of the program stores a session while the repair checks the file it rebuilt: the
+// repair finds, under the file's lock, that the file changed since it began to read, and leaves
+// it as it is, the session in it, rather than put in a rebuilt file without it.
+TEST_F(DatabaseChecks, ARepairLeavesAChangeStoredMeanwhileInTheFile)
+{
+    SeedSessions();
+    const QString count = QStringLiteral("select count(*) from Sessions");
+    const QString before = TestSupport::QueryTestValue(count);
+    const TestSupport::BeforeStatement meanwhile(QStringLiteral("reindex"), [] {
+        TestSupport::Seed::Session("2024-06-01", 600, 650, 1).Notes("stored meanwhile").Add();
+    });
+    const DatabaseInfo::RepairResult result = DatabaseInfo::Repair();
+    EXPECT_TRUE(meanwhile.Looked());
+    EXPECT_EQ(result.outcome, DatabaseInfo::RepairOutcome::ChangedMeanwhile);
+    EXPECT_EQ(TestSupport::QueryTestValue(count), QString::number(before.toInt() + 1));
+    EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Sessions where Date = "
+                                          "'2024-06-01'"),
+              "1");
+    EXPECT_EQ(TestSupport::QueryTestValue("pragma integrity_check"), "ok");
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
+    EXPECT_TRUE(desktop->boxes.empty());
+
+    // Asked again with nothing stored meanwhile, it rebuilds the file.
+    EXPECT_EQ(DatabaseInfo::Repair().outcome, DatabaseInfo::RepairOutcome::Rebuilt);
+    EXPECT_EQ(TestSupport::QueryTestValue(count), QString::number(before.toInt() + 1));
+}
+
+// A second copy of the program has the file open across the repair, as its unit of work may: the
+// rebuilt file is written into the file it holds, so what it stores afterwards is in the file
+// every copy reads, and nothing goes to a file no longer in its place.
+TEST_F(DatabaseChecks, AConnectionOpenAcrossARepairWritesIntoTheRepairedFile)
+{
+    SeedSessions();
+    TestSupport::ExecTestSQL(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
+        "insert into Settings (KeyStr, ValueStr) select 'Filler' || i, hex(randomblob(100)) "
+        "from n; delete from Settings where KeyStr like 'Filler%'");
+    // A connection of its own, which no closing of this program's connections reaches.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(databaseFile).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "select count(*) from Sessions", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    EXPECT_EQ(DatabaseInfo::Repair().outcome, DatabaseInfo::RepairOutcome::Rebuilt);
+    EXPECT_EQ(TestSupport::QueryTestValue("pragma freelist_count"), "0");
+    EXPECT_EQ(sqlite3_exec(other,
+                           "insert into Settings (KeyStr, ValueStr) values ('AfterRepair', 'kept')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    EXPECT_EQ(
+        TestSupport::QueryTestValue("select ValueStr from Settings where KeyStr = 'AfterRepair'"),
+        "kept");
+    EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Sessions"), "40");
+    EXPECT_EQ(TestSupport::QueryTestValue("pragma integrity_check"), "ok");
     EXPECT_TRUE(desktop->boxes.empty());
 }
 

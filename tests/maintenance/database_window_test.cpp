@@ -4,6 +4,7 @@
 #include "foundation/languages.h"
 #include "foundation/ui/windows.h"
 #include "maintenance/form_database.h"
+#include "support/before_statement.h"
 #include "support/database.h"
 #include "support/file_bytes.h"
 #include "support/fresh_tables.h"
@@ -384,6 +385,55 @@ TEST_F(DatabaseWindow, RepairSaysWhatIsTrueInBothLanguages)
         EXPECT_EQ(ReadBytes(databaseFile), damaged);
         EXPECT_EQ(ReadBytes(copy), damaged);
         driver.Shot(QString("database_not_repaired_") + c.language);
+        driver.Close();
+    }
+}
+
+// A second copy of the program stores a change while the repair checks the file it rebuilt: the
+// repair leaves the database as it is, with the change, and says so in plain words.
+TEST_F(DatabaseWindow, ARepairOfAFileChangedMeanwhileSaysSoInBothLanguages)
+{
+    struct Case {
+        const char* language;
+        const char* status;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"EN", "The database has not been rebuilt.", "Warning",
+         "The database has not been rebuilt: while it was being rebuilt, a second copy of this "
+         "program running at the same time (at another workstation, perhaps), or another program, "
+         "stored a change in it. The database was left as it is, with that change.\r\n\r\n"
+         "Please repair the database again."},
+        {"DE", "Die Datenbank wurde nicht regeneriert.", "Warnung",
+         "Die Datenbank wurde nicht regeneriert: Während sie regeneriert wurde, hat eine zweite, "
+         "gleichzeitig laufende Kopie dieses Programms (vielleicht an einem anderen "
+         "Arbeitsplatz) oder ein anderes Programm eine Änderung darin gespeichert. Die Datenbank "
+         "blieb unverändert, mit dieser Änderung.\r\n\r\nBitte reparieren Sie die Datenbank "
+         "erneut."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        settings.Language = c.language;
+        Languages::LoadLanguage();
+        desktop->boxes.clear();
+        Open();
+        const QString key = QStringLiteral("Meanwhile") + QLatin1String(c.language);
+        const BeforeStatement meanwhile(QStringLiteral("reindex"), [&key] {
+            ExecTestSQL(QStringLiteral("insert into Settings (KeyStr, ValueStr) values ('%1', "
+                                       "'stored')")
+                            .arg(key));
+        });
+        driver.Click("RepairDBButton");
+        EXPECT_TRUE(meanwhile.Looked());
+        EXPECT_EQ(driver.Status(0), " " + QString::fromUtf8(c.status));
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].title, QString::fromUtf8(c.title));
+        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+        EXPECT_EQ(desktop->boxes[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(QueryTestValue(
+                      QStringLiteral("select ValueStr from Settings where KeyStr = '%1'").arg(key)),
+                  "stored");
         driver.Close();
     }
 }
