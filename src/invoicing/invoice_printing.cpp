@@ -4,6 +4,7 @@
 #include "documents/report_frame.h"
 #include "foundation/billed_shares.h"
 #include "foundation/database.h"
+#include "foundation/invoice_ranges.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -177,8 +178,8 @@ QString PartlyWrittenText(const PrintOutcome& outcome, const QString& folder)
     QString text;
     if (!written.empty())
         text = T("Invoicing", "PDFsWritten") + folder + QLatin1Char(':') + gap +
-               UnwrittenRangesText(written) + gap;
-    return text + T("Invoicing", "PDFsNotWritten") + gap + UnwrittenRangesText(failed);
+               InvoiceRanges::Text(written) + gap;
+    return text + T("Invoicing", "PDFsNotWritten") + gap + InvoiceRanges::Text(failed);
 }
 
 QString BatchText(const Batch& batch)

@@ -3,6 +3,7 @@
 #include "documents/invoice_document.h"
 #include "documents/report_frame.h"
 #include "foundation/database.h"
+#include "foundation/invoice_ranges.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/settings.h"
@@ -24,9 +25,6 @@
 namespace Invoicing {
 
 namespace {
-
-// The ranges a box shows before it sums up the rest.
-constexpr size_t RangesShown = 10;
 
 QString T(const char* group, const char* key)
 {
@@ -72,10 +70,10 @@ void TellWritten(const WrittenAgain& outcome)
     QStringList parts;
     if (!outcome.written.empty())
         parts << T("Invoicing", "PDFsWrittenNow")
-                     .arg(outcome.folder, UnwrittenRangesText(outcome.written));
+                     .arg(outcome.folder, InvoiceRanges::Text(outcome.written));
     if (!outcome.notWritten.empty())
         parts << T("Invoicing", "PDFsStillUnwritten")
-                     .arg(outcome.folder, UnwrittenRangesText(outcome.notWritten));
+                     .arg(outcome.folder, InvoiceRanges::Text(outcome.notWritten));
     const bool all = outcome.notWritten.empty();
     Platform::ShowMessage(T("Shared", all ? "Information" : "Warning"),
                           parts.join(QStringLiteral("\r\n\r\n")),
@@ -83,35 +81,6 @@ void TellWritten(const WrittenAgain& outcome)
 }
 
 } // namespace
-
-QString UnwrittenRangesText(const std::vector<int64_t>& numbers)
-{
-    const std::vector<int64_t> sorted = Sorted(numbers);
-    QStringList lines;
-    int64_t rest = 0;
-    size_t ranges = 0;
-    for (size_t from = 0; from < sorted.size();) {
-        size_t to = from;
-        while (to + 1 < sorted.size() && sorted[to + 1] == sorted[to] + 1)
-            ++to;
-        const int64_t count = int64_t(to - from + 1);
-        if (++ranges > RangesShown)
-            rest += count;
-        else if (count == 1)
-            lines << T("Invoicing", "UnwrittenSingle").arg(QString::number(sorted[from]));
-        else
-            lines << T("Invoicing", "UnwrittenRange")
-                         .arg(QString::number(sorted[from]), QString::number(sorted[to]),
-                              Languages::WholeNumber(count));
-        from = to + 1;
-    }
-    if (rest > 0)
-        lines << T("Invoicing", "UnwrittenMore").arg(Languages::WholeNumber(rest));
-    if (ranges > 1)
-        lines
-            << T("Invoicing", "UnwrittenTotal").arg(Languages::WholeNumber(int64_t(sorted.size())));
-    return lines.join(QStringLiteral("\r\n"));
-}
 
 std::vector<int64_t> TellUnwrittenInvoices()
 {
@@ -150,7 +119,7 @@ std::vector<int64_t> TellUnwrittenInvoices()
         return {};
     const Platform::Answer answer = Platform::ShowMessage(
         T("Shared", "Warning"),
-        T("Invoicing", "UnwrittenInvoices").arg(UnwrittenRangesText(numbers), folder),
+        T("Invoicing", "UnwrittenInvoices").arg(InvoiceRanges::Text(numbers), folder),
         Platform::Icon::Warning, Platform::Buttons::YesNo, Platform::Answer::Yes);
     if (answer != Platform::Answer::Yes)
         return numbers;

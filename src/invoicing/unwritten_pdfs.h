@@ -11,11 +11,6 @@
 
 namespace Invoicing {
 
-// The numbers, smallest first, as lines of ranges with their counts ("200–400: 201 invoices",
-// "512: 1 invoice"): the first few ranges, then how many invoices the others hold and, for more
-// than one range, how many there are in all.
-QString UnwrittenRangesText(const std::vector<int64_t>& numbers);
-
 // The recorded invoices without a PDF of their run, in ranges, with the question whether to
 // write them now; Yes writes them. Opens the file itself; gives the numbers still without
 // their PDF.

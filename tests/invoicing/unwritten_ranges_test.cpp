@@ -1,6 +1,6 @@
 // The invoices left without their PDF are told as ranges with their counts: a few lines
 // however many numbers there are.
-#include "invoicing/unwritten_pdfs.h"
+#include "foundation/invoice_ranges.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ TEST_F(UnwrittenRangesTest, NumbersAreToldAsRangesWithTheirCounts)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.text);
         UseLanguage(c.language, 0);
-        EXPECT_EQ(Invoicing::UnwrittenRangesText(c.numbers), QString::fromUtf8(c.text));
+        EXPECT_EQ(InvoiceRanges::Text(c.numbers), QString::fromUtf8(c.text));
     }
 }
 
