@@ -1,5 +1,6 @@
 #include "foundation/settings_store.h"
 #include "foundation/billed_shares.h"
+#include "foundation/issued_numbers.h"
 #include "foundation/secret_store.h"
 #include "foundation/unwritten_invoices.h"
 
@@ -273,9 +274,10 @@ std::vector<BoundStatement> BuildSettingsSQL(const SettingsRecordData& record,
 {
     std::vector<BoundStatement> statements;
     // The program's own records in the table are no settings: they stay.
-    statements.push_back({QStringLiteral("delete from Settings where KeyStr not in (?, ?)"),
+    statements.push_back({QStringLiteral("delete from Settings where KeyStr not in (?, ?, ?)"),
                           {DBLib::Value::Text(QString::fromLatin1(UnwrittenInvoices::Key)),
-                           DBLib::Value::Text(QString::fromLatin1(BilledShares::SeenKey))}});
+                           DBLib::Value::Text(QString::fromLatin1(BilledShares::SeenKey)),
+                           DBLib::Value::Text(QString::fromLatin1(IssuedNumbers::Key))}});
     for (const SettingKey& key : SaveOrder()) {
         QString value;
         const QString unreadable = record.UnreadableText(key.key);

@@ -55,8 +55,10 @@ SettingsRecordData WithReadableValues(const SettingsRecordData& record);
 
 using BoundStatement = DBLib::Statement;
 
-// The unit of work that stores the record: delete every row but the one that is no setting (the
-// invoices left without their PDF, foundation/unwritten_invoices.h), then one insert per key in
+// The unit of work that stores the record: delete every row but those that are no setting (the
+// invoices left without their PDF, foundation/unwritten_invoices.h, the mark of the invoices seen
+// for the shares, foundation/billed_shares.h, and the largest invoice number issued,
+// foundation/issued_numbers.h), then one insert per key in
 // the save order, key and value bound as parameters; storedPassword is the SMTPPassword row's
 // value (the protected form). A number kept as stored is written as it was stored.
 std::vector<BoundStatement> BuildSettingsSQL(const SettingsRecordData& record,

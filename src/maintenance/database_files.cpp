@@ -40,17 +40,16 @@ private:
     int fd_;
 };
 
-// Copies every byte of the source to the open file, checking each write. 0 when done, the error
-// of a write into the file, or -1 when the source could not be read whole.
-int CopyBytes(const fs::path& source, Descriptor& out)
+// Copies every byte of the open source, from its start, to the open file, checking each write.
+// 0 when done, the error of a write into the file, or -1 when the source could not be read whole.
+int CopyBytes(int in, Descriptor& out)
 {
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0 || out.Get() < 0)
+    if (in < 0 || out.Get() < 0)
         return -1;
     std::vector<char> buffer(1 << 16);
     int64_t copied = 0;
     for (;;) {
-        const ssize_t got = ::read(in.Get(), buffer.data(), buffer.size());
+        const ssize_t got = ::pread(in, buffer.data(), buffer.size(), copied);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -62,9 +61,15 @@ int CopyBytes(const fs::path& source, Descriptor& out)
         copied += got;
     }
     struct stat info {};
-    if (::fstat(in.Get(), &info) != 0 || info.st_size != copied)
+    if (::fstat(in, &info) != 0 || info.st_size != copied)
         return -1;
     return out.Close() ? 0 : errno;
+}
+
+int CopyBytes(const fs::path& source, Descriptor& out)
+{
+    const Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    return CopyBytes(in.Get(), out);
 }
 
 } // namespace
@@ -127,6 +132,19 @@ bool TemporaryFile::CopyFrom(const fs::path& source)
     if (const int error = CopyBytes(source, out))
         return Failed(error);
     return FileSize(path_) == FileSize(source);
+}
+
+bool TemporaryFile::CopyFrom(int source)
+{
+    if (path_.empty())
+        return false;
+    Descriptor out(::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (out.Get() < 0)
+        return Failed(errno);
+    if (const int error = CopyBytes(source, out))
+        return Failed(error);
+    struct stat info {};
+    return ::fstat(source, &info) == 0 && FileSize(path_) == info.st_size;
 }
 
 bool TemporaryFile::CopyLogFrom(const fs::path& sourceLog)

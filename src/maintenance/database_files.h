@@ -41,6 +41,9 @@ public:
     // Copies the file's bytes in, checking every write (MoveInto flushes them to the disk). A
     // failure to write here leaves its reason in Failure(); one to read the source does not.
     bool CopyFrom(const fs::path& source);
+    // The same from a file held open, read from its start: a database whose lock this program
+    // holds, which a descriptor of it opened and closed here would let go.
+    bool CopyFrom(int source);
     // Copies a write-ahead log in as this file's own ("-wal"), a new file of mode 0600.
     bool CopyLogFrom(const fs::path& sourceLog);
     // Removes the engine's journals beside the file.

@@ -6,6 +6,7 @@
 #include "maintenance/write_failure.h"
 
 #include "foundation/database.h"
+#include "foundation/invoice_ranges.h"
 #include "foundation/languages.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
@@ -74,6 +75,16 @@ void RestoreWindow::SelectFile()
     file_->setToolTip(chosen);
 }
 
+// The question before the restore: with the invoices the backup lacks, which it takes back.
+QString RestoreQuestion(const LackedInvoices& lacked)
+{
+    const QString question = Language("Restore", "ConfirmRestore");
+    if (lacked.numbers.empty())
+        return question;
+    return Language("Restore", "LacksInvoices").arg(InvoiceRanges::Text(lacked.numbers)) +
+           QStringLiteral("\r\n\r\n") + question;
+}
+
 // The backup is the database in use, though the disk did not confirm the change: the person
 // learns that, and where the database as it was can be found.
 void ShowInPlaceUnconfirmed(const QString& database, const std::error_code& failure)
@@ -96,7 +107,8 @@ void RestoreWindow::RestoreDatabase()
     std::error_code copyFailure;
     QString refusal;
     QString box;
-    switch (CheckBackup(backup, database, &copyFailure)) {
+    LackedInvoices lacked;
+    switch (CheckBackup(backup, database, &copyFailure, &lacked)) {
     case Problem::None:
         break;
     case Problem::NoBackupFile:
@@ -133,14 +145,24 @@ void RestoreWindow::RestoreDatabase()
             Platform::ShowMessage(Language("Shared", "Warning"), box, Platform::Icon::Warning);
         return;
     }
-    if (Platform::ShowMessage(Language("Shared", "Confirm"), Language("Restore", "ConfirmRestore"),
+    if (Platform::ShowMessage(Language("Shared", "Confirm"), RestoreQuestion(lacked),
                               Platform::Icon::Warning, Platform::Buttons::YesNo,
                               Platform::Answer::No) != Platform::Answer::Yes) {
         SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreCancelled"));
         return;
     }
     std::error_code notFlushed;
-    if (!ReplaceDatabase(backup, database, &copyFailure, &notFlushed)) {
+    Refusal refused = Refusal::None;
+    if (!ReplaceDatabase(backup, database, &copyFailure, &notFlushed, &lacked, &refused)) {
+        // Nothing replaced, and no fault: the person learns why, and asks again.
+        if (refused != Refusal::None) {
+            SetStatus(QLatin1Char(' ') + Language("Restore", "NotRestored"));
+            Platform::ShowMessage(
+                Language("Shared", "Warning"),
+                Language("Restore", refused == Refusal::NotAsAsked ? "NotAsAsked" : "FileKeptBusy"),
+                Platform::Icon::Warning);
+            return;
+        }
         SetStatus(QLatin1Char(' ') + Language("Restore", "RestoreBad"));
         if (copyFailure)
             Maintenance::ShowWriteFailure(Language("Restore", "CopyFailed"),

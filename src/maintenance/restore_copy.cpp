@@ -4,6 +4,7 @@
 #include "maintenance/database_soundness.h"
 
 #include "foundation/database.h"
+#include "foundation/issued_numbers.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
 
@@ -11,7 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Restore {
 
@@ -93,6 +99,86 @@ Problem CopyAndCheck(const QString& backupFile, DatabaseFiles::TemporaryFile& co
     return folded ? CheckFile(path) : Problem::InvalidDB;
 }
 
+// What a file holds of the invoice numbers issued; nothing when it cannot be read.
+std::optional<IssuedNumbers::Held> ReadHeld(int64_t connection, const QString& path)
+{
+    DBLib::UnitOfWork work(connection, path,
+                           {QStringLiteral("Restore"), QStringLiteral("CheckBackup")});
+    if (!work.TryOpen())
+        return std::nullopt;
+    return IssuedNumbers::Read(work.Connection());
+}
+
+// Records the number as the largest issued in the checked copy, before it is put in place.
+bool RecordIssued(const QString& copy, int64_t number)
+{
+    DBLib::UnitOfWork work(DBLib::SecondConnection, copy,
+                           {QStringLiteral("Restore"), QStringLiteral("ReplaceDatabase")});
+    if (!work.TryOpen())
+        return false;
+    const DBLib::Statement record = IssuedNumbers::Record(number);
+    return DBLib::ExecSilently(work.Connection(), record.sql, record.params);
+}
+
+// The write lock of the database in use, on a connection of its own, held while the object lives
+// or until Release: no other copy of the program writes the file meanwhile. A descriptor of the
+// file stays open as long, through which it is copied: the engine's locks belong to the process,
+// and closing any descriptor of the file would let them go. A file the engine cannot open or
+// lock (damaged) is held by nobody: it can only be replaced.
+class LockedDatabase {
+public:
+    explicit LockedDatabase(const QString& path)
+        : descriptor_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        work_.emplace(DBLib::MainConnection, path,
+                      Lib::Origin{QStringLiteral("Restore"), QStringLiteral("ReplaceDatabase")});
+        if (!work_->TryOpen())
+            return;
+        locked_ =
+            DBLib::ExecSilently(work_->Connection(), QStringLiteral("begin immediate transaction"));
+        busy_ = !locked_ && DBLib::IsBusy(work_->Connection());
+    }
+    ~LockedDatabase() { Release(); }
+    LockedDatabase(const LockedDatabase&) = delete;
+    LockedDatabase& operator=(const LockedDatabase&) = delete;
+
+    // Another program kept its lock past the busy timeout.
+    bool Busy() const { return busy_; }
+    // What the file holds, read under the lock; nothing when it is not held or cannot be read.
+    std::optional<IssuedNumbers::Held> Read() const
+    {
+        if (!locked_)
+            return std::nullopt;
+        return IssuedNumbers::Read(work_->Connection());
+    }
+    int Descriptor() const { return descriptor_; }
+    // Lets the lock go, then the descriptor.
+    void Release()
+    {
+        if (locked_)
+            DBLib::ExecSilently(work_->Connection(), QStringLiteral("rollback transaction"));
+        locked_ = false;
+        work_.reset();
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = -1;
+    }
+
+private:
+    int descriptor_ = -1;
+    std::optional<DBLib::UnitOfWork> work_;
+    bool locked_ = false;
+    bool busy_ = false;
+};
+
+// Whether the backup lacks an invoice that the question did not name.
+bool LacksMoreThanAsked(const std::vector<int64_t>& lacking, const LackedInvoices& asked)
+{
+    return std::any_of(lacking.begin(), lacking.end(), [&asked](int64_t number) {
+        return !std::binary_search(asked.numbers.begin(), asked.numbers.end(), number);
+    });
+}
+
 // A backup made by an earlier version gets the schema steps a start would give it (a failure
 // here is met again, and told, by the next start).
 void UpgradeRestoredFile(const QString& databaseFile)
@@ -107,7 +193,7 @@ void UpgradeRestoredFile(const QString& databaseFile)
 } // namespace
 
 Problem CheckBackup(const QString& backupFile, const QString& databaseFile,
-                    std::error_code* copyFailure)
+                    std::error_code* copyFailure, LackedInvoices* lacked)
 {
     if (backupFile.isEmpty())
         return Problem::NoBackupFile;
@@ -120,6 +206,17 @@ Problem CheckBackup(const QString& backupFile, const QString& databaseFile,
     const Problem problem = CopyAndCheck(backupFile, copy);
     if (problem == Problem::CopyFailed && copyFailure)
         *copyFailure = copy.Failure();
+    if (problem == Problem::None && lacked) {
+        *lacked = {};
+        const std::optional<IssuedNumbers::Held> backup =
+            ReadHeld(DBLib::SecondConnection, QFile::decodeName(copy.Path().c_str()));
+        const std::optional<IssuedNumbers::Held> inUse =
+            backup ? ReadHeld(DBLib::MainConnection, databaseFile) : std::nullopt;
+        if (inUse) {
+            lacked->known = true;
+            lacked->numbers = IssuedNumbers::Lacking(*inUse, *backup);
+        }
+    }
     return problem;
 }
 
@@ -137,11 +234,17 @@ QString SafetyCopyPath(const QString& databaseFile)
 }
 
 bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile,
-                     std::error_code* copyFailure, std::error_code* notFlushed)
+                     std::error_code* copyFailure, std::error_code* notFlushed,
+                     const LackedInvoices* asked, Refusal* refusal)
 {
     auto failed = [copyFailure](const std::error_code& reason) {
         if (copyFailure)
             *copyFailure = reason;
+        return false;
+    };
+    auto refused = [refusal](Refusal why) {
+        if (refusal)
+            *refusal = why;
         return false;
     };
     const fs::path database = ToPath(databaseFile);
@@ -156,12 +259,35 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile,
     DatabaseFiles::TemporaryFile copy(database);
     if (CopyAndCheck(backupFile, copy) != Problem::None || !copy.SetPermissions(permissions))
         return failed(copy.Failure());
+    const QString copyPath = QFile::decodeName(copy.Path().c_str());
+    const std::optional<IssuedNumbers::Held> backup = ReadHeld(DBLib::SecondConnection, copyPath);
+    if (!backup)
+        return failed({});
+
+    // From here to the rename no other copy of the program writes the database in use: what it
+    // holds now is what the backup replaces.
+    LockedDatabase inUse(databaseFile);
+    if (inUse.Busy())
+        return refused(Refusal::FileKeptBusy);
+    const std::optional<IssuedNumbers::Held> held = inUse.Read();
+    // Invoices printed since the question (by a second copy of the program) would be taken back
+    // unasked.
+    if (held && asked && LacksMoreThanAsked(IssuedNumbers::Lacking(*held, *backup), *asked))
+        return refused(Refusal::NotAsAsked);
+    // Every number known as issued stays given: the restored file numbers after the largest.
+    int64_t issued = std::max(backup->Largest(), held ? held->Largest() : 0);
+    if (asked && !asked->numbers.empty())
+        issued = std::max(issued, asked->numbers.back());
+    if (issued > backup->Largest() && !RecordIssued(copyPath, issued))
+        return failed({});
 
     // Companions of an earlier safety copy must not meet the new one.
     for (const char* suffix : CompanionSuffixes)
         fs::remove(WithSuffix(safety, suffix), error);
     DatabaseFiles::TemporaryFile kept(safety);
-    if (!kept.CopyFrom(database) || !kept.SetPermissions(permissions) || !kept.MoveInto(safety))
+    const bool keptCopied =
+        inUse.Descriptor() >= 0 ? kept.CopyFrom(inUse.Descriptor()) : kept.CopyFrom(database);
+    if (!keptCopied || !kept.SetPermissions(permissions) || !kept.MoveInto(safety))
         return failed(kept.Failure());
 
     // A journal beside the database belongs to the file being replaced: it goes with the
@@ -180,6 +306,7 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile,
         // Once renamed, the backup is the database: the journals stay with the file they belong
         // to, the safety copy.
         if (copy.IsInPlace()) {
+            inUse.Release();
             if (!flushed && notFlushed)
                 *notFlushed = copy.Failure();
             UpgradeRestoredFile(databaseFile);

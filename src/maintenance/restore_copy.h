@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <system_error>
+#include <vector>
 
 namespace Restore {
 
@@ -19,13 +21,22 @@ enum class Problem {
     CopyFailed,    // it could not be copied beside the database (a full disk)
 };
 
+// The invoices the database in use holds that a backup does not: a restore takes them back, and
+// the fees they billed count as not invoiced again. Their numbers stay issued.
+struct LackedInvoices {
+    bool known = false;           // the database in use could be read (a damaged one cannot)
+    std::vector<int64_t> numbers; // smallest first
+};
+
 // Checks the chosen file, as a private copy beside the database (with the committed pages of
 // the write-ahead log beside it when its header says it is in that mode, in the program's
 // journal mode) opened under DBLib::MainConnection and closed again: nothing cut off its end,
 // the full integrity check, every table read to its end, and the program's identity. No box:
-// the caller tells the refusal, with the reason of a copy that failed in copyFailure.
+// the caller tells the refusal, with the reason of a copy that failed in copyFailure. Of a file
+// that passes, lacked receives the invoices of the database in use that it does not hold, for
+// the question before the restore.
 Problem CheckBackup(const QString& backupFile, const QString& databaseFile,
-                    std::error_code* copyFailure = nullptr);
+                    std::error_code* copyFailure = nullptr, LackedInvoices* lacked = nullptr);
 
 // Removes what a killed backup, restore or repair left beside the database: temporary copies
 // that never were put in place.
@@ -34,15 +45,30 @@ void RemoveInterruptedCopies(const QString& databaseFile);
 // Where the database in use is kept when a restore replaces it.
 QString SafetyCopyPath(const QString& databaseFile);
 
+// Why a restore replaced nothing though nothing failed.
+enum class Refusal {
+    None,
+    NotAsAsked,   // the database in use holds invoices the backup lacks that the question did not
+                  // name
+    FileKeptBusy, // another program kept the database in use locked past the busy timeout
+};
+
 // Puts the backup in place of the database file: closes every connection, copies the backup
-// to a temporary file beside the database as CheckBackup does, checks that copy again (in the
-// program's journal mode, so no log is left beside the database), keeps the current file as
-// the safety copy (with a journal left beside it), then renames the copy into place. False on
-// any failure before that rename, with the database file exactly as it was and the reason of a
-// write that failed in copyFailure. True once the copy is in place, also when the flush of the
-// folder after the rename failed: the backup is the database then all the same, only not yet
-// sure to outlast a power cut, with the reason in notFlushed.
+// to a temporary file beside the database as CheckBackup does and checks that copy again (in
+// the program's journal mode, so no log is left beside the database). Then, under the write lock
+// of the database in use, held until the rename, so that no other copy of the program writes it
+// meanwhile: reads the invoices it holds; when the backup lacks one that the question (asked)
+// did not name, refuses (NotAsAsked); records in the copy the largest invoice number issued that
+// it knows (those invoices', the database's record of it, the backup's own and those asked),
+// when the copy holds none as large (foundation/issued_numbers.h); keeps the current file as the
+// safety copy (with a journal left beside it), and renames the copy into place. A database in
+// use that cannot be read (damaged) is replaced all the same. False on any failure or refusal
+// before that rename, with the database file exactly as it was, the reason of a write that
+// failed in copyFailure and a refusal in refusal. True once the copy is in place, also when the
+// flush of the folder after the rename failed: the backup is the database then all the same,
+// only not yet sure to outlast a power cut, with the reason in notFlushed.
 bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile,
-                     std::error_code* copyFailure = nullptr, std::error_code* notFlushed = nullptr);
+                     std::error_code* copyFailure = nullptr, std::error_code* notFlushed = nullptr,
+                     const LackedInvoices* asked = nullptr, Refusal* refusal = nullptr);
 
 } // namespace Restore

@@ -1,6 +1,7 @@
 // Backup and restore on real database files: the copies, the refusals and the failures part
 // way, each leaving the files that were there as they were.
 #include "foundation/database.h"
+#include "foundation/issued_numbers.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "maintenance/backup_copy.h"
@@ -166,6 +167,92 @@ TEST_F(BackupRestore, ABackupOfTheBuildBeforeGetsItsTablesBackWhenRestored)
     const QString again = MakeBackup("again.DB3");
     UseDatabaseFile(again);
     EXPECT_EQ(TestSupport::QueryTestValue(tableCount), TestSupport::FreshTableCount);
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+// The restored file keeps the largest invoice number issued that the restore knows, when the
+// backup holds none as large: the invoices of the database in use, its record of a restore
+// before, the backup's own record. A record that is no number counts as none. Where the backup
+// lacks no invoice the restored file is the backup byte for byte.
+TEST_F(BackupRestore, TheRestoredFileKeepsTheLargestInvoiceNumberIssued)
+{
+    struct Case {
+        const char* what;
+        int64_t inUse;      // invoices 1 to this in the database in use
+        const char* record; // its record of the largest issued
+        int64_t inBackup;   // invoices 1 to this in the backup
+        const char* backupRecord;
+        std::vector<int64_t> lacking;
+        const char* recorded; // in the restored file
+    };
+    const Case cases[] = {
+        {"invoices printed since the backup", 10, "", 8, "", {9, 10}, "10"},
+        {"the record of a restore before", 8, "12", 8, "", {}, "12"},
+        {"the backup's own record", 10, "", 8, "14", {9, 10}, "14"},
+        {"a record that is no number", 10, "ten", 8, "", {9, 10}, "10"},
+        {"a record beyond any number issued", 10, "99999999999999", 8, "", {9, 10}, "10"},
+        {"nothing lacking", 8, "", 8, "", {}, ""},
+        {"a newer backup", 8, "", 10, "", {}, ""},
+    };
+    using namespace TestSupport::Seed;
+    const int64_t client = Client("Anna", "Berg").Add();
+    const auto hold = [client](int64_t invoices, const char* record) {
+        TestSupport::ExecTestSQL(QStringLiteral("delete from InvoiceHeaders; delete from Settings "
+                                                "where KeyStr = '%1'")
+                                     .arg(QLatin1String(IssuedNumbers::Key)));
+        for (int64_t number = 1; number <= invoices; ++number)
+            Invoice(number, client).Add();
+        if (*record)
+            Setting(QLatin1String(IssuedNumbers::Key), QLatin1String(record)).Add();
+    };
+    const auto recorded = [] {
+        return TestSupport::QueryTestValue(
+            QStringLiteral("select ifnull((select ValueStr from Settings where KeyStr = '%1'), "
+                           "'')")
+                .arg(QLatin1String(IssuedNumbers::Key)));
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hold(c.inBackup, c.backupRecord);
+        const QString backup = MakeBackup(QStringLiteral("backup%1.DB3").arg(++made));
+        hold(c.inUse, c.record);
+        Restore::LackedInvoices lacked;
+        ASSERT_EQ(Restore::CheckBackup(backup, databaseFile, nullptr, &lacked), Problem::None);
+        EXPECT_TRUE(lacked.known);
+        EXPECT_EQ(lacked.numbers, c.lacking);
+        ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile, nullptr, nullptr, &lacked));
+        EXPECT_EQ(recorded(), QLatin1String(c.recorded));
+        if (c.lacking.empty() && !*c.record) {
+            EXPECT_EQ(ReadBytes(databaseFile), ReadBytes(backup));
+        }
+    }
+    EXPECT_TRUE(desktop->boxes.empty());
+}
+
+// Asked about fewer invoices than the backup lacks by the time of the Yes (a second copy of the
+// program printed meanwhile), the restore replaces nothing.
+TEST_F(BackupRestore, ARestoreAskedAboutFewerInvoicesThanTheBackupLacksReplacesNothing)
+{
+    using namespace TestSupport::Seed;
+    const int64_t client = Client("Anna", "Berg").Add();
+    for (int64_t number = 1; number <= 8; ++number)
+        Invoice(number, client).Add();
+    const QString backup = MakeBackup();
+    Invoice(9, client).Add();
+    Restore::LackedInvoices asked;
+    ASSERT_EQ(Restore::CheckBackup(backup, databaseFile, nullptr, &asked), Problem::None);
+    EXPECT_EQ(asked.numbers, std::vector<int64_t>{9});
+    Invoice(10, client).Add();
+    SetMark("changed");
+    const QByteArray live = ReadBytes(databaseFile);
+
+    Restore::Refusal refusal = Restore::Refusal::None;
+    EXPECT_FALSE(
+        Restore::ReplaceDatabase(backup, databaseFile, nullptr, nullptr, &asked, &refusal));
+    EXPECT_EQ(refusal, Restore::Refusal::NotAsAsked);
+    EXPECT_EQ(ReadBytes(databaseFile), live);
+    EXPECT_EQ(FolderEntries(QFileInfo(databaseFile).path()), QStringList{"Tandrevo.DB3"});
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
@@ -351,20 +438,55 @@ TEST_F(BackupRestore, ACopyFailingPartWayLeavesEveryFileAsItWas)
     EXPECT_EQ(Mark(), "changed");
 }
 
-TEST_F(BackupRestore, AJournalBesideTheDatabaseGoesWithTheSafetyCopy)
+// A journal beside the database is what a program killed in the middle of a write left: the
+// restore's lock has the engine roll it back before the safety copy is made, so the safety copy
+// is the database as it stood before that write, and no journal stays beside it or beside the
+// restored file.
+TEST_F(BackupRestore, AJournalBesideTheDatabaseIsRolledBackBeforeTheSafetyCopy)
 {
     const QString backup = MakeBackup();
-    const QString journal = databaseFile + "-journal";
-    WriteBytes(journal, QByteArray(512, '\x5a'));
-    ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
-    EXPECT_FALSE(QFileInfo::exists(journal));
-    EXPECT_EQ(ReadBytes(Restore::SafetyCopyPath(databaseFile) + "-journal"),
-              QByteArray(512, '\x5a'));
-    EXPECT_EQ(Mark(), "original");
+    SetMark("changed");
+    // A write cut short: the file and its journal as they stood in the middle of it.
+    const QString torn = folder + "/torn.DB3";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(databaseFile).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "pragma cache_size = 10; begin; update Settings set ValueStr = "
+                               "'torn' where KeyStr = 'TestMark'; with recursive n(i) as (select "
+                               "1 union all select i + 1 from n where i < 4000) insert into "
+                               "Settings (KeyStr, ValueStr) select 'Torn' || i, printf('%.300d', "
+                               "i) from n",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_TRUE(QFileInfo::exists(databaseFile + "-journal"));
+        ASSERT_TRUE(QFile::copy(databaseFile, torn));
+        ASSERT_TRUE(QFile::copy(databaseFile + "-journal", torn + "-journal"));
+        sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(QFile::remove(databaseFile));
+    ASSERT_TRUE(QFile::rename(torn, databaseFile));
+    ASSERT_TRUE(QFile::rename(torn + "-journal", databaseFile + "-journal"));
 
-    // The next restore does not leave that journal beside the new safety copy.
     ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
-    EXPECT_FALSE(QFileInfo::exists(Restore::SafetyCopyPath(databaseFile) + "-journal"));
+    EXPECT_FALSE(QFileInfo::exists(databaseFile + "-journal"));
+    EXPECT_EQ(Mark(), "original");
+    const QString safety = Restore::SafetyCopyPath(databaseFile);
+    EXPECT_FALSE(QFileInfo::exists(safety + "-journal"));
+    UseDatabaseFile(safety);
+    EXPECT_EQ(Mark(), "changed");
+    EXPECT_EQ(
+        TestSupport::QueryTestValue("select count(*) from Settings where KeyStr like 'Torn%'"),
+        "0");
+    EXPECT_EQ(TestSupport::QueryTestValue("pragma integrity_check"), "ok");
+    UseDatabaseFile(databaseFile);
+
+    // A journal left beside an earlier safety copy does not meet the new one.
+    WriteBytes(safety + "-journal", QByteArray(512, '\x5a'));
+    ASSERT_TRUE(Restore::ReplaceDatabase(backup, databaseFile));
+    EXPECT_FALSE(QFileInfo::exists(safety + "-journal"));
+    EXPECT_TRUE(desktop->boxes.empty());
 }
 
 TEST_F(BackupRestore, DestinationChecksInTheirOrder)

@@ -192,29 +192,34 @@ TEST_F(SettingsWindowTest, ValuesThatCannotBeReadAreShownAndSavedAsTheirDefaults
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-// The invoices a print left without their PDF, and the last invoice looked at for the shares it
-// bills, are recorded in rows of Settings that are no settings: the window shows them nowhere,
-// and its save, which stores every setting afresh, keeps them as they were.
+// The invoices a print left without their PDF, the last invoice looked at for the shares it
+// bills, and the largest invoice number issued that a restore recorded, are rows of Settings
+// that are no settings: the window shows them nowhere, and its save, which stores every setting
+// afresh, keeps them as they were.
 TEST_F(SettingsWindowTest, TheRecordOfInvoicesLeftWithoutTheirPdfIsNoSetting)
 {
     TestSupport::ExecTestSQL("DELETE FROM Settings");
     Seed::Setting("UnwrittenInvoiceNumbers", "9071,9072").Add();
     Seed::Setting("LastInvoiceSeenForShares", "9072").Add();
+    Seed::Setting("LargestInvoiceIssued", "9075").Add();
     Seed::Setting("CompanyName", "Praxis Berg").Add();
     settings = SettingsRecordData{};
     Main::LoadSettings();
     Open();
-    for (const QLineEdit* field : WindowDriver::Inside<QLineEdit>(driver.Window()))
-        EXPECT_FALSE(field->text().contains("9071")) << field->objectName().toStdString();
-    for (const QComboBox* list : WindowDriver::Inside<QComboBox>(driver.Window()))
-        EXPECT_FALSE(list->currentText().contains("9071")) << list->objectName().toStdString();
+    for (const char* number : {"9071", "9075"}) {
+        for (const QLineEdit* field : WindowDriver::Inside<QLineEdit>(driver.Window()))
+            EXPECT_FALSE(field->text().contains(number)) << field->objectName().toStdString();
+        for (const QComboBox* list : WindowDriver::Inside<QComboBox>(driver.Window()))
+            EXPECT_FALSE(list->currentText().contains(number)) << list->objectName().toStdString();
+    }
     driver.Click("SaveButton");
     EXPECT_EQ(driver.Status(0), " Settings have been saved");
     EXPECT_EQ(Stored("UnwrittenInvoiceNumbers"), "9071,9072");
     EXPECT_EQ(Stored("LastInvoiceSeenForShares"), "9072");
+    EXPECT_EQ(Stored("LargestInvoiceIssued"), "9075");
     EXPECT_EQ(Stored("CompanyName"), "Praxis Berg");
     EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Settings"),
-              QString::number(Settings::SaveOrder().size() + 2));
+              QString::number(Settings::SaveOrder().size() + 3));
     driver.Close();
     EXPECT_TRUE(desktop->boxes.empty());
 }
