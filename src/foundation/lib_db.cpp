@@ -325,6 +325,14 @@ bool IsReadOnly(int64_t connection)
     return db && sqlite3_db_readonly(db, "main") == 1;
 }
 
+bool FileReplaced(int64_t connection)
+{
+    sqlite3* db = Handle(connection);
+    int moved = 0;
+    return db && sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+           moved != 0;
+}
+
 void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine)
 {
     ShowFailureBox(first, middle, engine, lastEngineCode);

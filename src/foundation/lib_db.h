@@ -124,6 +124,10 @@ QString FailureReason(int resultCode);
 QString LastFailureReason();
 // True when the connection's file cannot be written (the engine opened it read-only).
 bool IsReadOnly(int64_t connection);
+// True when the connection's file no longer stands under its name: a restore put another file in
+// its place since the connection was opened. The engine refuses to write it then, as if it were
+// read-only.
+bool FileReplaced(int64_t connection);
 
 // The helpers' "Database error" box: the parts that are not empty, joined by line feeds. When
 // the most recent failure has a plain reason, the reason stands in place of the middle part

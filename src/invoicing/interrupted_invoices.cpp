@@ -1,6 +1,7 @@
 #include "invoicing/interrupted_invoices.h"
 
 #include "foundation/database.h"
+#include "foundation/issued_numbers.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -14,6 +15,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,10 +38,66 @@ bool IsNumber(std::string_view text)
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool StartsWithIgnoringCase(std::string_view text, std::string_view start)
+{
+    return text.size() >= start.size() &&
+           std::equal(start.begin(), start.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// The number of a file named as a run names its files ("Invoice_17.PDF", letter case aside, as a
+// share of another system may fold it), written as the run writes it; 0 for any other name.
+int64_t StandingNumber(std::string_view name, const std::vector<std::string>& prefixes,
+                       const std::string& suffix)
+{
+    if (name.size() <= suffix.size() ||
+        !StartsWithIgnoringCase(name.substr(name.size() - suffix.size()), suffix))
+        return 0;
+    const std::string_view base = name.substr(0, name.size() - suffix.size());
+    for (const std::string& prefix : prefixes) {
+        if (!StartsWithIgnoringCase(base, prefix))
+            continue;
+        const std::string_view digits = base.substr(prefix.size());
+        // No run writes a leading zero, and a number beyond the issued ones is none of its.
+        if (!IsNumber(digits) || digits.front() == '0' || digits.size() > 18)
+            continue;
+        int64_t number = 0;
+        for (const char c : digits)
+            number = number * 10 + (c - '0');
+        if (number <= IssuedNumbers::Highest)
+            return number;
+    }
+    return 0;
+}
+
 } // namespace
 
-void RemoveInterruptedInvoices(const Reports::ReportContext& context, const char* group,
-                               const char* key)
+void StandingInvoices::Add(int64_t number, std::string_view name)
+{
+    names_.emplace_back(number, std::string(name));
+}
+
+int64_t StandingInvoices::LargestAbove(int64_t above) const
+{
+    std::vector<std::pair<int64_t, std::string>> candidates;
+    for (const auto& entry : names_)
+        if (entry.first > above)
+            candidates.push_back(entry);
+    std::sort(candidates.begin(), candidates.end(), std::greater<>());
+    for (const auto& [number, name] : candidates) {
+        std::error_code error;
+        const std::filesystem::file_status status =
+            std::filesystem::symlink_status(std::filesystem::path(folder_) / name, error);
+        if (!error && std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+            return number;
+    }
+    return 0;
+}
+
+StandingInvoices RemoveInterruptedInvoices(const Reports::ReportContext& context, const char* group,
+                                           const char* key)
 {
     // Each language's name with its number left out: "Invoice_" and ".PDF".
     std::vector<std::string> prefixes;
@@ -50,17 +110,25 @@ void RemoveInterruptedInvoices(const Reports::ReportContext& context, const char
         folder = sample.path();
     }
     if (prefixes.empty())
-        return;
+        return {};
+    StandingInvoices standing(QFile::encodeName(folder).toStdString());
+    // One walk of the folder, which may hold thousands of files: the names alone are read.
     Platform::RemoveFilesBeside(
         QFile::encodeName(folder).toStdString(), [&](std::string_view name) {
             const std::optional<std::string_view> target = Platform::TargetOfFileBeside(name);
-            if (!target || !target->ends_with(suffix))
+            if (!target) {
+                if (const int64_t number = StandingNumber(name, prefixes, suffix))
+                    standing.Add(number, name);
+                return false;
+            }
+            if (!target->ends_with(suffix))
                 return false;
             const std::string_view base = target->substr(0, target->size() - suffix.size());
             return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& prefix) {
                 return base.starts_with(prefix) && IsNumber(base.substr(prefix.size()));
             });
         });
+    return standing;
 }
 
 bool MayWriteInvoicesInto(const QString& folder)

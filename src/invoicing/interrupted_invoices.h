@@ -12,15 +12,36 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Invoicing {
 
+// What stands in a folder under the names a run gives its files ("Invoice_17.PDF",
+// "Rechnung_17.PDF", letter case aside, as a share of another system may fold it), as a walk of
+// the folder found them by their names alone.
+class StandingInvoices {
+public:
+    StandingInvoices() = default;
+    explicit StandingInvoices(std::string folder) : folder_(std::move(folder)) {}
+    void Add(int64_t number, std::string_view name);
+    // The largest number above the one given whose name holds a file: a folder of such a name
+    // takes no PDF, so no run writes over it. Only the names above it are looked at, the largest
+    // first.
+    int64_t LargestAbove(int64_t above) const;
+
+private:
+    std::string folder_;
+    std::vector<std::pair<int64_t, std::string>> names_;
+};
+
 // Removes the hidden, partly written files of the invoices a killed run of the same kind was
 // writing (".Invoice_17.PDF." and six letters or digits): the run's files are named by the text
 // (group, key) and a number, in whichever language was set when it ran. Every other file stays.
-void RemoveInterruptedInvoices(const Reports::ReportContext& context, const char* group,
-                               const char* key);
+// What stands under the run's names, found in the same walk.
+StandingInvoices RemoveInterruptedInvoices(const Reports::ReportContext& context, const char* group,
+                                           const char* key);
 
 // False, after the box that names the folder, when no PDF can be written into it (missing, or
 // without the right to write): a run that could write none is refused before it begins.

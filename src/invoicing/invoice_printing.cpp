@@ -5,6 +5,7 @@
 #include "foundation/billed_shares.h"
 #include "foundation/database.h"
 #include "foundation/invoice_ranges.h"
+#include "foundation/issued_numbers.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -123,9 +124,9 @@ bool ReadPendingInvoices(int64_t next, const QString& today, const QString& curr
 }
 
 // Inside the transaction that stores them: whether the file still holds the prepared invoices as
-// the print read them, numbered after the same largest number. A second copy of the program (at
+// the print read them, numbered after the same largest numbers. A second copy of the program (at
 // another workstation) may have printed them or prepared again since. Nothing when unread.
-std::optional<bool> StillAsRead(int64_t connection, int64_t largest,
+std::optional<bool> StillAsRead(int64_t connection, const PrintOutcome& numbered,
                                 const std::vector<PrepareInvoices::ShownInvoice>& read)
 {
     DBLib::Query last(connection,
@@ -133,7 +134,12 @@ std::optional<bool> StillAsRead(int64_t connection, int64_t largest,
     const bool found = last.Next();
     if (!found || last.Failed())
         return std::nullopt;
-    if (last.Integer(0) != largest)
+    if (last.Integer(0) != numbered.largestStored)
+        return false;
+    const std::optional<int64_t> recorded = IssuedNumbers::Recorded(connection);
+    if (!recorded)
+        return std::nullopt;
+    if (*recorded != numbered.recordedIssued)
         return false;
     return PrepareInvoices::StoredAsShown(connection, read);
 }
@@ -147,12 +153,41 @@ void TellChangedMeanwhile()
     EventLoop::Post(EventLoop::EventSessionsChanged);
 }
 
+// Nothing stored: a second copy of the program put a backup in the file's place while this print
+// waited for its lock. The engine would refuse the write as to a read-only file, which is no fault
+// to report.
+void TellRestoredMeanwhile()
+{
+    Platform::ShowMessage(T("Shared", "Warning"), T("Invoicing", "RestoredMeanwhile"),
+                          Platform::Icon::Warning);
+    EventLoop::Post(EventLoop::EventSessionsChanged);
+}
+
 // Nothing stored: another copy of the program kept the file past the busy timeout, which is no
 // fault to report.
 void TellFileKeptBusy()
 {
     Platform::ShowMessage(T("Shared", "Warning"), T("Invoicing", "FileKeptBusy"),
                           Platform::Icon::Warning);
+}
+
+// The numbers the print passed over, when it did: those issued before a restore of an older
+// backup, and those of invoice PDFs in the folder that the file does not hold.
+QString SkippedText(const PrintOutcome& outcome)
+{
+    if (outcome.numbers.empty())
+        return QString();
+    const QString gap = QStringLiteral("\r\n\r\n");
+    QString text;
+    if (outcome.recordedIssued > outcome.largestStored)
+        text +=
+            gap + T("Invoicing", "IssuedBeforeRestore")
+                      .arg(InvoiceRanges::Span(outcome.largestStored + 1, outcome.recordedIssued));
+    if (outcome.standingPdf > 0)
+        text += gap + T("Invoicing", "PdfsStanding").arg(outcome.standingPdf);
+    if (!text.isEmpty())
+        text += gap + T("Invoicing", "NumbersBeginAt").arg(outcome.numbers.front());
+    return text;
 }
 
 // The prepared invoices dated after the day of the print, which it leaves prepared.
@@ -190,21 +225,34 @@ QString BatchText(const Batch& batch)
     return statements.join(QStringLiteral(";\r\n"));
 }
 
-// On the open main connection, and the second one for the invoices' lines.
-PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
+// On the open main connection, and the second one for the invoices' lines. A number is never
+// given twice: the new ones follow the largest stored invoice, the largest a restore of an older
+// backup recorded as issued, and the largest invoice PDF standing in the output folder.
+PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo,
+                           const StandingInvoices& standing)
 {
     PrintOutcome outcome;
-    const int64_t largest = DBLib::GetDBInteger(
+    outcome.largestStored = DBLib::GetDBInteger(
         DBLib::MainConnection,
         QStringLiteral("select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders"), 0);
     // -1 is a failed read (its box has been shown): numbering from 0 would reuse numbers.
-    if (largest < 0)
+    if (outcome.largestStored < 0)
         return outcome;
+    const std::optional<int64_t> recorded = IssuedNumbers::Recorded(DBLib::MainConnection);
+    if (!recorded) {
+        ReportFailure(T("Shared", "QueryError"), QString(), "PrintPendingInvoices");
+        return outcome;
+    }
+    outcome.recordedIssued = *recorded;
+    outcome.standingPdf =
+        standing.LargestAbove(std::max(outcome.largestStored, outcome.recordedIssued));
+    const int64_t after =
+        std::max({outcome.largestStored, outcome.recordedIssued, outcome.standingPdf});
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     Batch batch;
     PrintList list;
     std::vector<PrepareInvoices::ShownInvoice> read;
-    if (!ReadPendingInvoices(largest + 1, today, data.currency, upTo, list, batch, read))
+    if (!ReadPendingInvoices(after + 1, today, data.currency, upTo, list, batch, read))
         return outcome;
     // Counted before the print began, gone now.
     if (list.headers.empty()) {
@@ -224,11 +272,15 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
     // or a share another program printed meanwhile, is never billed as it was. The transaction
     // holds the write lock before it looks, so a second copy printing at the same moment has
     // committed by then.
+    bool replaced = false;
     std::optional<bool> asRead;
     bool reconciled = false;
     std::optional<std::vector<StaleLine>> stale;
     const BatchResult result = RunBatch(DBLib::MainConnection, batch, Begin::Immediate, [&] {
-        asRead = StillAsRead(DBLib::MainConnection, largest, read);
+        replaced = DBLib::FileReplaced(DBLib::MainConnection);
+        if (replaced)
+            return false;
+        asRead = StillAsRead(DBLib::MainConnection, outcome, read);
         if (!asRead || !*asRead)
             return false;
         reconciled = BilledShares::TakeNumbersOfOtherPrints(DBLib::MainConnection);
@@ -241,8 +293,10 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo)
         return outcome;
     }
     if (result == BatchResult::Refused) {
-        outcome.changedMeanwhile = asRead && !*asRead;
-        if (outcome.changedMeanwhile)
+        outcome.changedMeanwhile = replaced || (asRead && !*asRead);
+        if (replaced)
+            TellRestoredMeanwhile();
+        else if (outcome.changedMeanwhile)
             TellChangedMeanwhile();
         else if (asRead && !reconciled)
             ReportFailure(T("Shared", "DBInsertFailed"), QString(), "PrintPendingInvoices");
@@ -300,7 +354,6 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
 {
     // One context for the whole run: every invoice of it is named and drawn alike.
     const Reports::ReportContext context = Reports::CurrentContext();
-    RemoveInterruptedInvoices(context, "Shared", "Invoice");
     // The output folder, a user's documents perhaps, is walked once for the run.
     const Platform::OneSweepPerFolder sweep;
     std::unordered_map<int64_t, const InvoicePrintDetail*> firstLines;
@@ -331,6 +384,10 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
 PrintOutcome PrintPendingInvoices(const InvoicingData& data, const QString& upTo, int64_t waiting)
 {
     PrintOutcome outcome;
+    // What a killed run left goes before this one numbers, in the one walk of the folder that
+    // also finds the invoice PDFs standing there, which no new invoice is written over.
+    const StandingInvoices standing =
+        RemoveInterruptedInvoices(Reports::CurrentContext(), "Shared", "Invoice");
     {
         const Lib::Origin origin(QStringLiteral("Invoicing"),
                                  QStringLiteral("PrintPendingInvoices"));
@@ -338,17 +395,18 @@ PrintOutcome PrintPendingInvoices(const InvoicingData& data, const QString& upTo
         DBLib::UnitOfWork lines(DBLib::SecondConnection, DBLib::Current().Path(), origin);
         if (!headers.Open() || !lines.Open())
             return outcome;
-        outcome = StoreAndPrint(data, upTo);
+        outcome = StoreAndPrint(data, upTo, standing);
     }
     if (!outcome.stored)
         return outcome;
     const QString folder = Reports::OutputFolder(Reports::CurrentContext());
     if (outcome.failedPdfs.empty()) {
         ShowInformation(T("Invoicing", "InvoicingFinished") + QStringLiteral("\r\n\r\n") + folder +
-                        WaitingText(waiting, upTo));
+                        SkippedText(outcome) + WaitingText(waiting, upTo));
     } else {
         Platform::ShowMessage(T("Shared", "Warning"),
-                              PartlyWrittenText(outcome, folder) + WaitingText(waiting, upTo),
+                              PartlyWrittenText(outcome, folder) + SkippedText(outcome) +
+                                  WaitingText(waiting, upTo),
                               Platform::Icon::Warning);
     }
     return outcome;

@@ -17,9 +17,15 @@ struct PrintOutcome {
     bool stored = false;             // the invoices were numbered and stored
     std::vector<int64_t> numbers;    // the new invoice numbers, in order
     std::vector<int64_t> failedPdfs; // numbers whose PDF could not be written
-    // Nothing stored: a second copy of the program printed the prepared invoices or prepared
-    // again since they were read (said in a box).
+    // Nothing stored: a second copy of the program printed the prepared invoices, prepared again
+    // or restored a backup since they were read (said in a box).
     bool changedMeanwhile = false;
+    // What the new numbers follow: the largest stored invoice, the largest number a restore of an
+    // older backup recorded as issued (0 for none) and the largest of the invoice PDFs standing
+    // in the output folder above both (0 for none).
+    int64_t largestStored = 0;
+    int64_t recordedIssued = 0;
+    int64_t standingPdf = 0;
 };
 
 // The Print button: checks the currency and the output folder, then prints the prepared
@@ -31,8 +37,11 @@ PrintOutcome PrintInvoices(const InvoicingData& data, const QDate& upTo);
 // ("2019-09-06"). Everything is read before anything is written, and the printed temporary
 // invoices are removed in the same transaction that stores the numbered ones: a failure leaves
 // the database as it was. The same transaction records the new invoices as not yet written;
-// those whose PDF was written are taken out as the run goes. The closing box adds how many
-// prepared invoices, dated later, wait.
+// those whose PDF was written are taken out as the run goes. The numbers follow every number
+// known as issued: the stored invoices', the one a restore of an older backup recorded
+// (foundation/issued_numbers.h) and those of the invoice PDFs standing in the output folder,
+// whatever their language; the closing box tells the numbers passed over, and how many prepared
+// invoices, dated later, wait.
 PrintOutcome PrintPendingInvoices(const InvoicingData& data, const QString& upTo, int64_t waiting);
 
 // Writes one PDF per invoice of the list; the number of invoices passed to the document.

@@ -430,6 +430,8 @@ TEST_F(PrintingTest, InvoicesDatedBeforeTheLastPrintedOneAreNumberedOnlyWhenTheU
                                    "delete from TempInvoiceDetails; delete from "
                                    "TempInvoiceHeaders; delete from SessionClients; delete from "
                                    "Sessions"));
+        // The PDFs of the invoices gone, which a print would number after.
+        ASSERT_TRUE(QDir(outputFolder).removeRecursively() && QDir().mkpath(outputFolder));
         TestSupport::Seed::Invoice(11, 1).Date("2024-01-10").Currency(currency).Add();
         TestSupport::Seed::Invoice(12, 1).Date(c.lastDate).Currency(currency).Add();
         PrepareThree();

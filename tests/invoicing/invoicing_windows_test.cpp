@@ -1033,6 +1033,8 @@ TEST_F(WindowsTest, PrintingTakesThePreparedInvoicesDatedUpToThePrintingDate)
         ExecTestSQL(QStringLiteral("delete from InvoiceDetails; delete from InvoiceHeaders; "
                                    "update Sessions set InvoiceDate = null; update "
                                    "SessionClients set InvoiceNumber = null"));
+        // The PDFs of the invoices gone, which a print would number after.
+        ASSERT_TRUE(QDir(outputFolder).removeRecursively() && QDir().mkpath(outputFolder));
         const auto pdf = [&](int number) {
             return Pdf(QStringLiteral("%1_%2.PDF").arg(QLatin1String(c.invoice)).arg(number));
         };

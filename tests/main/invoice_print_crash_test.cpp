@@ -2,7 +2,8 @@
 // invoice's PDF and just after each PDF is in place: the next start tells every numbered invoice
 // whose PDF is missing, and no other, in ranges, and asks whether to write them; a print that
 // wrote every PDF leaves nothing to tell. A file of an invoice's name that the run did not write
-// (an older print's, then a backup restored) never counts as its PDF, whatever the clock did. A
+// (an older print's, of a file put back from a backup, come back after the run walked the output
+// folder) never counts as its PDF, whatever the clock did. A
 // print that a second copy of the program overtook (it printed the same invoices meanwhile)
 // stores nothing and says so.
 //
@@ -10,6 +11,7 @@
 // which reads the file, the output folder and where to die from its environment.
 
 #include "foundation/database.h"
+#include "foundation/issued_numbers.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
@@ -85,6 +87,9 @@ protected:
     // A run's folder holds its database, as the preferences name it, and the PDFs' folder.
     static QString DatabaseIn(const QString& folder) { return folder + "/Tandrevo.DB3"; }
     static QString OutputIn(const QString& folder) { return folder + "/out/"; }
+    // Where a run's folder keeps an older print's PDFs until its print has walked the output
+    // folder.
+    static QString AsideIn(const QString& folder) { return folder + "/aside/"; }
 
     // Invoices prepared in the seeded file, the copy each child starts from, each billing
     // 81.88.
@@ -313,6 +318,22 @@ protected:
         ASSERT_TRUE(Restore::ReplaceDatabase(DatabaseIn(seeded), DatabaseIn(folder)));
     }
 
+    // In a child's folder: the restored file without the record of the numbers issued (as one
+    // put back by hand, or by an older version, has none), and the older print's PDFs out of
+    // the output folder while the run walks it, which would number after them: the run numbers
+    // them again. They come back before it looks at what stands under its names, as a program
+    // that keeps the folder in step with another might put them back.
+    void HideFromTheWalk(const QString& folder)
+    {
+        TestSupport::ExecTestSQL(QStringLiteral("delete from Settings where KeyStr = '%1'")
+                                     .arg(QLatin1String(IssuedNumbers::Key)));
+        ASSERT_TRUE(QDir().mkpath(AsideIn(folder)));
+        for (int number = 1; number <= Invoices; ++number) {
+            const QString name = QStringLiteral("Invoice_%1.PDF").arg(number);
+            ASSERT_TRUE(QFile::rename(OutputIn(folder) + name, AsideIn(folder) + name));
+        }
+    }
+
     QString seeded;
 };
 
@@ -414,13 +435,15 @@ TEST_F(InvoicePrintCrash, YesToTheStartsQuestionWritesThePdfsAKilledPrintLeft)
 }
 
 // A print killed before it wrote a PDF, in a folder that holds the PDFs of an older print of the
-// same numbers billing other amounts (a backup made before that print was restored since): those
-// files are not the run's, so the start tells every invoice, and Yes writes their own.
+// same numbers billing other amounts (a backup made before that print was put back since, and
+// the PDFs came back after the run walked the folder): those files are not the run's, so the
+// start tells every invoice, and Yes writes their own.
 TEST_F(InvoicePrintCrash, AnOlderPrintsPdfOfTheSameNumberIsNotTheRuns)
 {
     Seed();
     const Run run = RunChildren({{.flush = 1}}, [&](const QString& folder) {
                         PrintOlderThenRestore(folder);
+                        HideFromTheWalk(folder);
                     }).front();
     EXPECT_EQ(run.status, QProcess::CrashExit) << run.output.toStdString();
     EndProgram();
@@ -463,6 +486,7 @@ TEST_F(InvoicePrintCrash, AnOlderPrintsPdfIsNotTheRunsWhateverTheClockDid)
             ASSERT_TRUE(pdf.open(QIODevice::ReadWrite));
             ASSERT_TRUE(pdf.setFileTime(ahead, QFileDevice::FileModificationTime));
         }
+        HideFromTheWalk(folder);
     });
     for (size_t i = 0; i < runs.size(); ++i) {
         const Run& run = runs[i];
@@ -657,6 +681,15 @@ TEST_F(InvoicePrintCrash, DISABLED_PrintOfTheChild)
     ASSERT_NE(window.AttachWindow(Windows::Invoicing), nullptr);
     ASSERT_TRUE(window.BoxTexts().empty());
 
+    // An older print's PDFs put aside come back once the print has walked the output folder,
+    // as it reads the largest stored number.
+    std::optional<TestSupport::BeforeStatement> putBack;
+    if (QDir(AsideIn(folder)).exists())
+        putBack.emplace(QStringLiteral("select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders"),
+                        [folder] {
+                            for (const QString& name : QDir(AsideIn(folder)).entryList(QDir::Files))
+                                QFile::rename(AsideIn(folder) + name, OutputIn(folder) + name);
+                        });
     TestSupport::KillAtWriteCall(qEnvironmentVariableIntValue(KillVariable));
     TestSupport::KillAtFlushOf(PdfPartFile, qEnvironmentVariableIntValue(FlushVariable));
     TestSupport::KillAtWriteAfterFlush(qEnvironmentVariableIntValue(AfterFlushVariable));
