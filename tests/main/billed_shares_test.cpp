@@ -965,11 +965,11 @@ TEST_F(PartlyBilledTest, TheResetWritesOnlyWhatItsQuestionNamed)
     const Case cases[] = {
         {"Ben's share printed", "EN", [this] { PrintedElsewhere(2, ben); }, anna1,
          "The invoice date has not been reset: since the question was asked, a fee of this "
-         "session has been printed, or its invoicing changed otherwise (also by a second copy of "
-         "this program running at the same time), so the question no longer told what the reset "
-         "bills again. Nothing has been changed, so that no fee is billed a second time "
-         "unasked.\r\n\r\nThe window now shows the session as it is stored; reset again if "
-         "its invoice date should still be cleared.",
+         "session has been printed, or its invoicing changed otherwise (for instance by a second "
+         "copy of this program running at the same time at another workstation). So the question "
+         "no longer named everything the reset would bill again. Nothing has been changed, so "
+         "that no fee is billed a second time unasked.\r\n\r\nThe window now shows the "
+         "session as it is stored; reset again if its invoice date should still be cleared.",
          "2024-03-20", "2024-03-20 1,"},
         // A program that records no shares resets the invoice date alone.
         {"the invoice date reset", "DE",
@@ -978,13 +978,14 @@ TEST_F(PartlyBilledTest, TheResetWritesOnlyWhatItsQuestionNamed)
                  QStringLiteral("update Sessions set InvoiceDate = '' where ID = %1").arg(session));
          },
          "Rechnung 2: Ben Cole, 160.00",
-         "Das Rechnungsdatum wurde nicht zurückgesetzt: Seit der Frage wurde eine Gebühr dieser "
-         "Sitzung gedruckt oder ihre Abrechnung anderweitig geändert (auch von einer zweiten, "
-         "gleichzeitig laufenden Kopie dieses Programms), sodass die Frage nicht mehr sagte, was "
-         "das Zurücksetzen erneut berechnet. Es wurde nichts geändert, damit keine Gebühr "
-         "ungefragt ein zweites Mal berechnet wird.\r\n\r\nDas Fenster zeigt die Sitzung "
-         "jetzt so, wie sie gespeichert ist; setzen Sie das Rechnungsdatum erneut zurück, wenn es "
-         "weiterhin gelöscht werden soll.",
+         "Das Rechnungsdatum wurde nicht zurückgesetzt: Während die Frage offen war, wurde eine "
+         "Gebühr dieser Sitzung gedruckt oder ihre Abrechnung auf andere Weise geändert (etwa "
+         "von einer zweiten, gleichzeitig laufenden Kopie dieses Programms an einem anderen "
+         "Arbeitsplatz). Die Frage nannte deshalb nicht mehr alles, was beim Zurücksetzen erneut "
+         "berechnet würde. Es wurde nichts geändert, damit keine Gebühr ungefragt ein zweites "
+         "Mal berechnet wird.\r\n\r\nDas Fenster zeigt die Sitzung jetzt so, wie sie "
+         "gespeichert ist. Soll ihr Rechnungsdatum dennoch gelöscht werden, setzen Sie es erneut "
+         "zurück.",
          "", " 1,"},
         // Both printed again (3 and 4), and nothing done meanwhile: the reset goes ahead.
         {"nothing", "DE", [] {}, "Rechnung 4: Ben Cole, 160.00",

@@ -581,11 +581,10 @@ TEST_F(InvoicePrintCrash, APrintOvertakenByASecondCopyStoresNothingAndSaysSo)
                "again meanwhile, by a second copy of this program running at the same time (at "
                "another workstation, perhaps). This print has stored nothing.\r\n\r\n"
                "Please look at the invoices, and prepare them again if needed."},
-        {"DE", "Hier wurde nichts gedruckt: Die vorbereiteten Rechnungen wurden inzwischen von "
-               "einer zweiten, gleichzeitig laufenden Kopie dieses Programms (vielleicht an "
-               "einem anderen Arbeitsplatz) gedruckt oder neu generiert. Dieser Druck hat nichts "
-               "gespeichert.\r\n\r\nBitte sehen Sie sich die Rechnungen an und generieren Sie "
-               "sie bei Bedarf neu."},
+        {"DE", "Es wurde nichts gedruckt und nichts gespeichert: Eine zweite, gleichzeitig "
+               "laufende Kopie dieses Programms (etwa an einem anderen Arbeitsplatz) hat die "
+               "vorbereiteten Rechnungen inzwischen gedruckt oder neu generiert.\r\n\r\nBitte "
+               "sehen Sie sich die Rechnungen an und generieren Sie sie bei Bedarf neu."},
     };
     const QStringList tables = {"InvoiceHeaders", "InvoiceDetails",     "Sessions",
                                 "SessionClients", "TempInvoiceHeaders", "TempInvoiceDetails",

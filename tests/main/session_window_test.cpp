@@ -526,9 +526,9 @@ TEST_F(SessionWindowTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
         "entries stay on the form.\r\n\r\nPlease click Save again in a moment.";
     const QString saveDE =
         "Es wurde nichts gespeichert: Eine zweite, gleichzeitig laufende Kopie dieses Programms "
-        "(vielleicht an einem anderen Arbeitsplatz) oder ein anderes Programm hat die Datenbank zu "
+        "(etwa an einem anderen Arbeitsplatz) oder ein anderes Programm hat die Datenbank zu "
         "lange belegt. Ihre Eingaben bleiben im Formular stehen.\r\n\r\nBitte klicken Sie "
-        "gleich noch einmal auf Sichern.";
+        "gleich noch einmal auf „Sichern“.";
     const QString resetEN =
         "The invoice date has not been reset: a second copy of this program running at the same "
         "time (at another workstation, perhaps), or another program, kept the database busy for "
@@ -536,7 +536,7 @@ TEST_F(SessionWindowTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
         "moment.";
     const QString resetDE =
         "Das Rechnungsdatum wurde nicht zurückgesetzt: Eine zweite, gleichzeitig laufende Kopie "
-        "dieses Programms (vielleicht an einem anderen Arbeitsplatz) oder ein anderes Programm "
+        "dieses Programms (etwa an einem anderen Arbeitsplatz) oder ein anderes Programm "
         "hat die Datenbank zu lange belegt. Es wurde nichts geändert.\r\n\r\nBitte setzen Sie "
         "das Rechnungsdatum gleich noch einmal zurück.";
     const QString deleteEN =
