@@ -2,8 +2,13 @@
 // in a database made by the program's own creation code), each run in a fresh process: from
 // the process's start to the shown login window, and from the click on "Log in" to the shown
 // main window, with the login window's fixed pause given apart.
+// Then the same practice with nine years invoiced, some 136,000 invoices: the first start of
+// the file as this program leaves it, as a build before the shares' numbers left it, and with
+// every share printed by a program that numbers none, each with the process's peak memory by
+// the shown login window.
 #include "app/wiring.h"
 #include "bench_support.h"
+#include "foundation/billed_shares.h"
 #include "foundation/crypto.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
@@ -38,7 +43,10 @@ namespace {
 constexpr int Clients = 5000;
 constexpr int Sessions = 100000;
 constexpr int Runs = 5;
+constexpr int FirstStartRuns = 3;
 constexpr double LoginGoalMs = 1300; // from the click to the main window, the pause included
+// The sessions before it are invoiced on the first of the next month.
+const char* const OpenFrom = "2024-01-01";
 
 int64_t NowNs()
 {
@@ -106,6 +114,59 @@ bool BuildPractice(const QString& databaseFile)
     return ok;
 }
 
+// The sessions before OpenFrom invoiced as the print stores them, one invoice a share; four in
+// eleven printed again after a reset of their invoice date, under a number past every first
+// print's. The shares keep no numbers: the forms below give them theirs.
+bool InvoicePractice(const QString& databaseFile)
+{
+    const int64_t c = DBLib::SecondConnection;
+    if (!DBLib::OpenDatabase(c, databaseFile))
+        return false;
+    const QString printed =
+        QStringLiteral("from Sessions s join SessionClients sc on (sc.SessionID = s.ID) join "
+                       "Clients c on (c.ID = sc.ClientID) join (select 0 as again union all "
+                       "select 1) p where s.Date < '%1' and (p.again = 0 or s.ID % 11 < 4)")
+            .arg(QLatin1String(OpenFrom));
+    const QString number = QStringLiteral("s.ID + p.again * %1").arg(Sessions);
+    const bool ok =
+        Exec(c, "begin transaction") &&
+        Exec(c, QStringLiteral("insert into InvoiceHeaders (InvoiceNumber, Date, ClientID, Name1, "
+                               "Name2, Address1, City, Province, Postal, Country, Taxable, "
+                               "CurrencyID, ClientFirstName, ClientLastName, Encrypted) select "
+                               "%1, date(s.Date, 'start of month', '+1 month'), sc.ClientID, "
+                               "c.FirstName, c.LastName, c.Address1, c.City, c.Province, "
+                               "c.PostalCode, 'Canada', 1, 1, c.FirstName, c.LastName, 1 %2")
+                    .arg(number, printed)) &&
+        Exec(c, QStringLiteral("insert into InvoiceDetails (InvoiceNumber, SessionID, SessionDate, "
+                               "SessionMinutes, SessionTypeID, SessionType, FeeCents) select %1, "
+                               "s.ID, s.Date, s.EndMinutes - s.StartMinutes, s.SessionTypeID, "
+                               "'Individual', sc.FeeCents %2")
+                    .arg(number, printed)) &&
+        Exec(c,
+             "update Sessions set InvoiceDate = date(Date, 'start of month', '+1 month') where "
+             "Date < ?",
+             {DBLib::Value::Text(QLatin1String(OpenFrom))}) &&
+        Exec(c, "commit transaction");
+    DBLib::CloseDatabase(c);
+    return ok;
+}
+
+// How the invoiced practice's file holds its shares' numbers at its first start.
+struct FileForm {
+    const char* name;
+    const char* sql;
+};
+const FileForm FileForms[] = {
+    {"as this program leaves it",
+     "update SessionClients set InvoiceNumber = SessionID + (SessionID % 11 < 4) * 100000 where "
+     "SessionID in (select ID from Sessions where InvoiceDate <> ''); insert into Settings "
+     "(KeyStr, ValueStr) values ('LastInvoiceSeenForShares', (select max(InvoiceNumber) from "
+     "InvoiceHeaders))"},
+    {"as a build before the shares' numbers left it", "drop index SessionClientsByInvoice"},
+    {"with every share printed by a program that numbers none",
+     "insert into Settings (KeyStr, ValueStr) values ('LastInvoiceSeenForShares', '0')"},
+};
+
 // The moments of one start, on the clock that all processes share.
 struct Moments {
     int64_t spawned = 0;
@@ -113,6 +174,7 @@ struct Moments {
     int64_t clicked = 0;
     int64_t pauseStarted = 0; // the login button locked: the granted picture is in view
     int64_t loginClosed = 0;
+    long loginPeakKiB = 0; // the process's peak memory when the login window showed
 };
 
 // Stamps the start of the pause and the closing of the login window.
@@ -145,6 +207,7 @@ void LogInWhenAsked(const MakeDB::InitialAccount& account, Moments& moments, Wat
         if (!login || !login->isVisible())
             return;
         moments.loginShown = NowNs();
+        moments.loginPeakKiB = Bench::PeakMemoryKiB();
         timer->deleteLater();
         login->findChild<QLineEdit*>("UserNameField")->setText(account.userName);
         login->findChild<QLineEdit*>("PasswordField")->setText(account.password);
@@ -177,7 +240,8 @@ int RunChild(int64_t spawned)
     }
     const auto ms = [](int64_t from, int64_t to) { return static_cast<double>(to - from) / 1e6; };
     Bench::PrintFigures({ms(moments.spawned, moments.loginShown), ms(moments.clicked, mainShown),
-                         ms(moments.pauseStarted, moments.loginClosed), cpu * 1000},
+                         ms(moments.pauseStarted, moments.loginClosed), cpu * 1000,
+                         static_cast<double>(moments.loginPeakKiB) / 1024},
                         1);
     std::_Exit(0); // as a user's quit would, without waiting for anything
 }
@@ -187,6 +251,7 @@ struct Run {
     double toMain = 0;
     double pause = 0;
     double cpu = 0; // of the whole process, up to the shown main window
+    double loginPeakMB = 0;
 };
 
 std::optional<Run> SpawnRun()
@@ -199,10 +264,74 @@ std::optional<Run> SpawnRun()
     if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return std::nullopt;
     const std::optional<std::vector<double>> figures =
-        Bench::ReadFigures("bench_startup", child.readAllStandardOutput(), 4);
+        Bench::ReadFigures("bench_startup", child.readAllStandardOutput(), 5);
     if (!figures)
         return std::nullopt;
-    return Run{(*figures)[0], (*figures)[1], (*figures)[2], (*figures)[3]};
+    return Run{(*figures)[0], (*figures)[1], (*figures)[2], (*figures)[3], (*figures)[4]};
+}
+
+// The first start of the invoiced practice in each of its forms, a fresh copy of the form's file
+// for each run: what it waits for before the login window shows, and its memory by then.
+bool FirstStarts(const QString& database)
+{
+    QElapsedTimer invoicing;
+    invoicing.start();
+    if (!InvoicePractice(database)) {
+        std::fprintf(stderr, "bench_startup: the practice could not be invoiced\n");
+        return false;
+    }
+    const int64_t invoices = [&] {
+        const int64_t c = DBLib::SecondConnection;
+        const int64_t count = DBLib::OpenDatabase(c, database)
+                                  ? DBLib::GetDBInteger(c, "select count(*) from InvoiceHeaders", 0)
+                                  : 0;
+        DBLib::CloseDatabase(c);
+        return count;
+    }();
+    std::printf("bench_startup: invoiced before %s: %lld invoices in %.1f s\n", OpenFrom,
+                static_cast<long long>(invoices), invoicing.elapsed() / 1000.0);
+    const QString invoiced = database + QStringLiteral(".invoiced");
+    const QString form = database + QStringLiteral(".form");
+    if (!QFile::rename(database, invoiced))
+        return false;
+    for (const FileForm& fileForm : FileForms) {
+        QFile::remove(form);
+        const int64_t c = DBLib::SecondConnection;
+        // The regular starts above wrote a mark of their own.
+        const bool made = QFile::copy(invoiced, form) && DBLib::OpenDatabase(c, form) &&
+                          Exec(c, QStringLiteral("delete from Settings where KeyStr = ?"),
+                               {DBLib::Value::Text(QLatin1String(BilledShares::SeenKey))}) &&
+                          Exec(c, QString::fromLatin1(fileForm.sql));
+        const QString error = DBLib::EngineError(c);
+        DBLib::CloseDatabase(c);
+        if (!made) {
+            std::fprintf(stderr, "bench_startup: the file %s could not be made: %s\n",
+                         fileForm.name, qUtf8Printable(error));
+            return false;
+        }
+        std::vector<double> toLogin, peak;
+        for (int run = 0; run < FirstStartRuns; ++run) {
+            QFile::remove(database);
+            if (!QFile::copy(form, database))
+                return false;
+            const std::optional<Run> r = SpawnRun();
+            if (!r) {
+                std::fprintf(stderr, "bench_startup: a first start %s failed\n", fileForm.name);
+                return false;
+            }
+            toLogin.push_back(r->toLogin);
+            peak.push_back(r->loginPeakMB);
+        }
+        std::printf("bench_startup: first start of the invoiced file %s: fresh process to the "
+                    "shown login window median %.0f ms, best %.0f ms; peak memory by then "
+                    "median %.0f MB (%d runs, load average now %.2f)\n",
+                    fileForm.name, Bench::Median(toLogin),
+                    *std::min_element(toLogin.begin(), toLogin.end()), Bench::Median(peak),
+                    FirstStartRuns, Bench::LoadAverage());
+    }
+    QFile::remove(form);
+    QFile::remove(invoiced);
+    return true;
 }
 
 } // namespace
@@ -226,7 +355,8 @@ int main(int argc, char** argv)
     Main::ClearFirstRunFlag();
     QElapsedTimer building;
     building.start();
-    if (!BuildPractice(Main::DatabaseFileIn(Main::PreferencesFolder()))) {
+    const QString database = Main::DatabaseFileIn(Main::PreferencesFolder());
+    if (!BuildPractice(database)) {
         std::fprintf(stderr, "bench_startup: the practice could not be built\n");
         return 1;
     }
@@ -247,10 +377,11 @@ int main(int argc, char** argv)
         toMain.push_back(r->toMain);
         pause.push_back(r->pause);
         cpu.push_back(r->cpu);
-        std::printf("  run %d: start to login window %.0f ms; \"Log in\" to main window %.0f ms "
-                    "(pause %.0f ms, work %.0f ms); the process's cpu up to the main window "
-                    "%.0f ms\n",
-                    run + 1, r->toLogin, r->toMain, r->pause, r->toMain - r->pause, r->cpu);
+        std::printf("  run %d: start to login window %.0f ms (peak memory by then %.0f MB); \"Log "
+                    "in\" to main window %.0f ms (pause %.0f ms, work %.0f ms); the process's "
+                    "cpu up to the main window %.0f ms\n",
+                    run + 1, r->toLogin, r->loginPeakMB, r->toMain, r->pause, r->toMain - r->pause,
+                    r->cpu);
     }
     const double main = Bench::Median(toMain);
     const double paused = Bench::Median(pause);
@@ -265,5 +396,5 @@ int main(int argc, char** argv)
     std::printf("bench_startup: cpu (user and system) of a start up to the shown main window: "
                 "median %.0f ms; load average now %.2f\n",
                 Bench::Median(cpu), Bench::LoadAverage());
-    return 0;
+    return FirstStarts(database) ? 0 : 1;
 }
