@@ -5,6 +5,7 @@
 #include "foundation/number_list.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -50,6 +51,16 @@ std::optional<int64_t> Mark(int64_t connection)
     return mark;
 }
 
+// The count of what other connections wrote to the file, as this connection last saw it; nothing
+// when it cannot be read.
+std::optional<int64_t> DataVersion(int64_t connection)
+{
+    DBLib::Query version(connection, QStringLiteral("pragma data_version"));
+    if (!version.Next())
+        return std::nullopt;
+    return version.Integer(0);
+}
+
 // ---- what the file holds of a session's shares ----
 
 struct StoredShare {
@@ -67,8 +78,8 @@ struct StoredSession {
     QString date;
     bool invoiced = false;
     std::vector<StoredShare> shares; // in the order they were added
-    // The invoices of the session's lines read for it, by client, newest first.
-    std::map<int64_t, std::vector<int64_t>> invoicesOf;
+    // The newest invoice of the session's lines read for it, by client.
+    std::vector<std::pair<int64_t, int64_t>> newestOf;
 
     bool Has(StoredShare::Kind kind) const
     {
@@ -78,82 +89,166 @@ struct StoredSession {
     // The newest invoice of the client's lines numbered after the floor; 0 for none.
     int64_t NewestAfter(int64_t client, int64_t floor) const
     {
-        const auto found = invoicesOf.find(client);
-        if (found == invoicesOf.end() || found->second.empty() || found->second.front() <= floor)
-            return 0;
-        return found->second.front();
+        const auto found = std::find_if(
+            newestOf.begin(), newestOf.end(),
+            [client](const std::pair<int64_t, int64_t>& of) { return of.first == client; });
+        return found == newestOf.end() || found->second <= floor ? 0 : found->second;
     }
 };
 
 using StoredSessions = std::map<int64_t, StoredSession>;
 
-// The sessions' shares, and the invoices of their lines numbered after linesAfter (of every
-// line for a session with a damaged number, whose share takes an invoice whenever printed);
-// nothing when they cannot be read. Lines are read only for invoiced sessions with a share not
-// billed by its number: the lines have no index by session, so they are read in one pass.
+// What a reader of the shares keeps beyond what the judgement needs: a look that only mends
+// decodes no name.
+enum class Kept { ForTheJudgement, ForShowing };
+
+// One share as read, before it is handed on with its session.
+struct ReadShare {
+    int64_t session = 0;
+    bool invoiced = false;
+    StoredShare share;
+};
+
+// A line read for a session: the client of its invoice, and the invoice.
+struct ReadLine {
+    int64_t session = 0;
+    int64_t client = 0;
+    int64_t number = 0;
+};
+
+// Hands each of the sessions, with its shares and the newest invoice of its lines numbered after
+// linesAfter (of every line for a session with a damaged number, whose share takes an invoice
+// whenever printed), to each, in the order of their IDs; false when they cannot be read. Lines
+// are read only for invoiced sessions with a share not billed by its number: the lines have no
+// index by session, so they are read in one pass. Read into flat lists and handed on one session
+// at a time: a look may concern every session of a practice.
+bool ForEachSession(int64_t connection, const std::set<int64_t>& ids, int64_t linesAfter, Kept kept,
+                    const std::function<void(int64_t, StoredSession&)>& each)
+{
+    if (ids.empty())
+        return true;
+    const bool showing = kept == Kept::ForShowing;
+    std::vector<ReadShare> shares;
+    std::vector<QString> dates; // of each share's session, when showing
+    {
+        DBLib::Query query(
+            connection,
+            QStringLiteral("select sc.ID, sc.SessionID, sc.ClientID, sc.FeeCents, %1 as "
+                           "Invoiced, %2 as Empty, %3 as Bills, sc.InvoiceNumber%4 from "
+                           "SessionClients sc join Sessions s on (s.ID = sc.SessionID)%5 where "
+                           "sc.SessionID in (select value from json_each(?)) order by "
+                           "sc.SessionID, sc.ID")
+                .arg(SessionInvoicedSql(QStringLiteral("s")), EmptySql(QStringLiteral("sc")),
+                     NumberBillsShareSql(QStringLiteral("sc")),
+                     showing ? QStringLiteral(", c.FirstName, c.LastName, s.Date") : QString(),
+                     showing ? QStringLiteral(" left join Clients c on (c.ID = sc.ClientID)")
+                             : QString()),
+            {DBLib::NumberList(ids)});
+        const auto id = query.Find(QStringLiteral("ID"));
+        const auto sessionId = query.Find(QStringLiteral("SessionID"));
+        const auto clientId = query.Find(QStringLiteral("ClientID"));
+        const auto fee = query.Find(QStringLiteral("FeeCents"));
+        const auto invoiced = query.Find(QStringLiteral("Invoiced"));
+        const auto empty = query.Find(QStringLiteral("Empty"));
+        const auto bills = query.Find(QStringLiteral("Bills"));
+        const auto number = query.Find(QStringLiteral("InvoiceNumber"));
+        const auto first =
+            showing ? query.Find(QStringLiteral("FirstName")) : DBLib::Query::Found{};
+        const auto last = showing ? query.Find(QStringLiteral("LastName")) : DBLib::Query::Found{};
+        const auto date = showing ? query.Find(QStringLiteral("Date")) : DBLib::Query::Found{};
+        while (query.Next()) {
+            ReadShare& read = shares.emplace_back();
+            read.session = query.Integer(sessionId);
+            read.invoiced = query.Integer(invoiced) != 0;
+            StoredShare& share = read.share;
+            share.id = query.Integer(id);
+            share.clientId = query.Integer(clientId);
+            share.feeCents = query.Integer(fee);
+            if (showing) {
+                dates.push_back(query.Text(date));
+                share.client = Crypto::Decode(query.Text(first)) + QLatin1Char(' ') +
+                               Crypto::Decode(query.Text(last));
+                share.stored = query.Text(number);
+            }
+            if (query.Integer(empty) != 0) {
+                share.kind = StoredShare::Kind::Empty;
+            } else if (query.Integer(bills) != 0) {
+                share.kind = StoredShare::Kind::Bills;
+                share.number = query.Integer(number);
+            } else {
+                share.kind = StoredShare::Kind::Damaged;
+            }
+        }
+        if (!query.IsValid() || query.Failed())
+            return false;
+    }
+
+    // The sessions whose lines are read: invoiced, with a damaged or an empty share.
+    std::vector<int64_t> withLines;
+    bool damaged = false;
+    for (size_t i = 0; i < shares.size(); ++i) {
+        const ReadShare& read = shares[i];
+        if (!read.invoiced || read.share.kind == StoredShare::Kind::Bills)
+            continue;
+        if (withLines.empty() || withLines.back() != read.session)
+            withLines.push_back(read.session);
+        damaged = damaged || read.share.kind == StoredShare::Kind::Damaged;
+    }
+    std::vector<ReadLine> lines;
+    if (!withLines.empty()) {
+        DBLib::Query query(
+            connection,
+            QStringLiteral("select d.SessionID, h.ClientID, d.InvoiceNumber from "
+                           "InvoiceDetails d join InvoiceHeaders h on "
+                           "(h.InvoiceNumber = d.InvoiceNumber) where "
+                           "d.InvoiceNumber > ? and +d.SessionID in (select value "
+                           "from json_each(?))"),
+            {Value::Integer(damaged ? 0 : linesAfter), DBLib::NumberList(withLines)});
+        const auto session = query.Find(QStringLiteral("SessionID"));
+        const auto client = query.Find(QStringLiteral("ClientID"));
+        const auto number = query.Find(QStringLiteral("InvoiceNumber"));
+        while (query.Next())
+            lines.push_back({query.Integer(session), query.Integer(client), query.Integer(number)});
+        if (!query.IsValid() || query.Failed())
+            return false;
+        // By session and client, the newest first.
+        std::sort(lines.begin(), lines.end(), [](const ReadLine& a, const ReadLine& b) {
+            return std::tie(a.session, a.client, b.number) <
+                   std::tie(b.session, b.client, a.number);
+        });
+    }
+
+    auto line = lines.begin();
+    for (size_t first = 0; first < shares.size();) {
+        const int64_t id = shares[first].session;
+        StoredSession session;
+        session.invoiced = shares[first].invoiced;
+        if (showing)
+            session.date = dates[first];
+        size_t end = first;
+        for (; end < shares.size() && shares[end].session == id; ++end)
+            session.shares.push_back(std::move(shares[end].share));
+        while (line != lines.end() && line->session < id)
+            ++line;
+        for (; line != lines.end() && line->session == id; ++line)
+            if (session.newestOf.empty() || session.newestOf.back().first != line->client)
+                session.newestOf.emplace_back(line->client, line->number);
+        each(id, session);
+        first = end;
+    }
+    return true;
+}
+
+// The sessions' shares and the newest invoices of their lines, as ForEachSession hands them on;
+// nothing when they cannot be read.
 std::optional<StoredSessions> ReadSessions(int64_t connection, const std::set<int64_t>& ids,
                                            int64_t linesAfter)
 {
     StoredSessions sessions;
-    if (ids.empty())
-        return sessions;
-    DBLib::Query query(
-        connection,
-        QStringLiteral("select sc.ID, sc.SessionID, sc.ClientID, sc.FeeCents, c.FirstName, "
-                       "c.LastName, s.Date, %1 as Invoiced, %2 as Empty, %3 as Bills, "
-                       "sc.InvoiceNumber from SessionClients sc join Sessions s on (s.ID = "
-                       "sc.SessionID) left join Clients c on (c.ID = sc.ClientID) where "
-                       "sc.SessionID in (select value from json_each(?)) order by sc.ID")
-            .arg(SessionInvoicedSql(QStringLiteral("s")), EmptySql(QStringLiteral("sc")),
-                 NumberBillsShareSql(QStringLiteral("sc"))),
-        {DBLib::NumberList(ids)});
-    while (query.Next()) {
-        StoredSession& session = sessions[query.Integer(QStringLiteral("SessionID"))];
-        session.date = query.Text(QStringLiteral("Date"));
-        session.invoiced = query.Integer(QStringLiteral("Invoiced")) != 0;
-        StoredShare share;
-        share.id = query.Integer(QStringLiteral("ID"));
-        share.clientId = query.Integer(QStringLiteral("ClientID"));
-        share.feeCents = query.Integer(QStringLiteral("FeeCents"));
-        share.client = Crypto::Decode(query.Text(QStringLiteral("FirstName"))) + QLatin1Char(' ') +
-                       Crypto::Decode(query.Text(QStringLiteral("LastName")));
-        share.stored = query.Text(QStringLiteral("InvoiceNumber"));
-        if (query.Integer(QStringLiteral("Empty")) != 0) {
-            share.kind = StoredShare::Kind::Empty;
-        } else if (query.Integer(QStringLiteral("Bills")) != 0) {
-            share.kind = StoredShare::Kind::Bills;
-            share.number = query.Integer(QStringLiteral("InvoiceNumber"));
-        } else {
-            share.kind = StoredShare::Kind::Damaged;
-        }
-        session.shares.push_back(share);
-    }
-    if (!query.IsValid() || query.Failed())
-        return std::nullopt;
-
-    std::set<int64_t> withLines;
-    bool damaged = false;
-    for (const auto& [id, session] : sessions) {
-        const bool hasDamaged = session.Has(StoredShare::Kind::Damaged);
-        if (session.invoiced && (hasDamaged || session.Has(StoredShare::Kind::Empty))) {
-            withLines.insert(id);
-            damaged = damaged || hasDamaged;
-        }
-    }
-    if (withLines.empty())
-        return sessions;
-    DBLib::Query lines(connection,
-                       QStringLiteral("select d.SessionID, h.ClientID, d.InvoiceNumber from "
-                                      "InvoiceDetails d join InvoiceHeaders h on "
-                                      "(h.InvoiceNumber = d.InvoiceNumber) where d.InvoiceNumber "
-                                      "> ? and d.SessionID in (select value from json_each(?)) "
-                                      "order by d.InvoiceNumber desc"),
-                       {Value::Integer(damaged ? 0 : linesAfter), DBLib::NumberList(withLines)});
-    while (lines.Next())
-        sessions[lines.Integer(QStringLiteral("SessionID"))]
-            .invoicesOf[lines.Integer(QStringLiteral("ClientID"))]
-            .push_back(lines.Integer(QStringLiteral("InvoiceNumber")));
-    if (!lines.IsValid() || lines.Failed())
+    if (!ForEachSession(connection, ids, linesAfter, Kept::ForShowing,
+                        [&sessions](int64_t id, StoredSession& session) {
+                            sessions.emplace_hint(sessions.end(), id, std::move(session));
+                        }))
         return std::nullopt;
     return sessions;
 }
@@ -302,24 +397,56 @@ std::optional<std::set<int64_t>> EveryDamagedSession(int64_t connection)
 }
 
 // The invoiced sessions with an empty share and a line of its client numbered after the floor.
-// Only the lines of sessions with an empty share are joined to their invoice: with a low floor
-// (a look's without a mark) they are every line of the file, and the empty shares, found by
-// their index, are few. The lines are walked by the index of their numbers from the floor ("+"
-// keeps the engine from indexing every line by session first for the list).
+// Found from the empty shares, by the index of the numbers: few where this program numbers the
+// shares, and even where none is numbered, reading a session's invoice date once for each of its
+// shares costs less than once for each of its lines. The lines have no index by session: those
+// after the floor are walked by the index of their numbers, their invoices' clients read only for
+// the sessions found ("+" keeps the engine from indexing every line by session first for the
+// list).
 std::optional<std::set<int64_t>> SessionsWithEmptySharesBilledAfter(int64_t connection,
                                                                     int64_t floor)
 {
-    return DBLib::IdSet(
-        connection,
-        QStringLiteral("select distinct sc.SessionID from (select d.SessionID, h.ClientID from "
-                       "InvoiceDetails d join InvoiceHeaders h on (h.InvoiceNumber = "
-                       "d.InvoiceNumber) where d.InvoiceNumber > ? and +d.SessionID in (select "
-                       "e.SessionID from SessionClients e where %1)) as later join "
-                       "SessionClients sc on (sc.SessionID = later.SessionID and sc.ClientID = "
-                       "later.ClientID) join Sessions s on (s.ID = sc.SessionID) where %2 and %3")
-            .arg(EmptySql(QStringLiteral("e")), EmptySql(QStringLiteral("sc")),
-                 SessionInvoicedSql(QStringLiteral("s"))),
-        {Value::Integer(floor)});
+    std::vector<std::pair<int64_t, int64_t>> emptyShares; // session and client
+    {
+        DBLib::Query shares(
+            connection,
+            QStringLiteral("select sc.SessionID, sc.ClientID from SessionClients "
+                           "sc join Sessions s on (s.ID = sc.SessionID) where %1 "
+                           "and %2")
+                .arg(EmptySql(QStringLiteral("sc")), SessionInvoicedSql(QStringLiteral("s"))));
+        const auto session = shares.Find(QStringLiteral("SessionID"));
+        const auto client = shares.Find(QStringLiteral("ClientID"));
+        while (shares.Next())
+            emptyShares.emplace_back(shares.Integer(session), shares.Integer(client));
+        if (!shares.IsValid() || shares.Failed())
+            return std::nullopt;
+    }
+    if (emptyShares.empty())
+        return std::set<int64_t>();
+    std::sort(emptyShares.begin(), emptyShares.end());
+    std::vector<int64_t> sessions;
+    for (const auto& share : emptyShares)
+        if (sessions.empty() || sessions.back() != share.first)
+            sessions.push_back(share.first);
+    DBLib::Query lines(connection,
+                       QStringLiteral("select d.SessionID, h.ClientID from InvoiceDetails d join "
+                                      "InvoiceHeaders h on (h.InvoiceNumber = d.InvoiceNumber) "
+                                      "where d.InvoiceNumber > ? and +d.SessionID in (select "
+                                      "value from json_each(?))"),
+                       {Value::Integer(floor), DBLib::NumberList(sessions)});
+    const auto session = lines.Find(QStringLiteral("SessionID"));
+    const auto client = lines.Find(QStringLiteral("ClientID"));
+    std::vector<int64_t> found;
+    while (lines.Next()) {
+        const std::pair<int64_t, int64_t> line(lines.Integer(session), lines.Integer(client));
+        if (std::binary_search(emptyShares.begin(), emptyShares.end(), line))
+            found.push_back(line.first);
+    }
+    if (!lines.IsValid() || lines.Failed())
+        return std::nullopt;
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return std::set<int64_t>(found.begin(), found.end());
 }
 
 // What a look has to go by: the mark, and the sessions with a damaged number.
@@ -359,6 +486,28 @@ std::optional<Look> Read(int64_t connection, Reading reading)
     return look;
 }
 
+// Gives each share (by its ID) its number, 0 for none, in one statement: a look may mend every
+// share of a practice. The numbers go as one object keyed by the shares' IDs, which the engine
+// reads in one pass.
+bool WriteNumbers(int64_t connection, const std::vector<std::pair<int64_t, int64_t>>& numbers)
+{
+    if (numbers.empty())
+        return true;
+    QString object;
+    object.reserve(static_cast<qsizetype>(numbers.size()) * 16);
+    for (const auto& [id, number] : numbers)
+        object += QStringLiteral(",\"%1\":%2")
+                      .arg(id)
+                      .arg(number > 0 ? QString::number(number) : QStringLiteral("null"));
+    object[0] = QLatin1Char('{');
+    object += QLatin1Char('}');
+    return DBLib::ExecSilently(
+        connection,
+        QStringLiteral("update SessionClients set InvoiceNumber = j.value from json_each(?) j "
+                       "where SessionClients.ID = cast(j.key as integer)"),
+        {Value::Text(object)});
+}
+
 bool Write(int64_t connection, const Look& look)
 {
     // From the sessions not invoiced: few, each found by its shares' index.
@@ -373,26 +522,21 @@ bool Write(int64_t connection, const Look& look)
     if (!concerned)
         return false;
     concerned->insert(look.damaged.begin(), look.damaged.end());
-    const std::optional<StoredSessions> sessions =
-        ReadSessions(connection, *concerned, look.mark.value_or(0));
-    if (!sessions)
+    std::vector<std::pair<int64_t, int64_t>> numbers;
+    const bool read = ForEachSession(
+        connection, *concerned, look.mark.value_or(0), Kept::ForTheJudgement,
+        [&](int64_t, const StoredSession& session) {
+            const std::vector<Judged> judged = Judge(session, look.mark);
+            for (size_t i = 0; i < judged.size(); ++i) {
+                const StoredShare& share = session.shares[i];
+                if (!session.invoiced || share.kind == StoredShare::Kind::Bills ||
+                    (share.kind == StoredShare::Kind::Empty && judged[i].number <= 0))
+                    continue;
+                numbers.emplace_back(share.id, judged[i].number);
+            }
+        });
+    if (!read || !WriteNumbers(connection, numbers))
         return false;
-    for (const auto& [id, session] : *sessions) {
-        const std::vector<Judged> judged = Judge(session, look.mark);
-        for (size_t i = 0; i < judged.size(); ++i) {
-            const StoredShare& share = session.shares[i];
-            if (!session.invoiced || share.kind == StoredShare::Kind::Bills ||
-                (share.kind == StoredShare::Kind::Empty && judged[i].number <= 0))
-                continue;
-            const Value number =
-                judged[i].number > 0 ? Value::Integer(judged[i].number) : Value::Null();
-            if (!DBLib::ExecSilently(
-                    connection,
-                    QStringLiteral("update SessionClients set InvoiceNumber = ? where ID = ?"),
-                    {number, Value::Integer(share.id)}))
-                return false;
-        }
-    }
     const DBLib::Statement seen = RecordSeen();
     return DBLib::ExecSilently(connection, seen.sql, seen.params);
 }
@@ -447,6 +591,7 @@ bool TakeNumbersOfOtherPrints(int64_t connection)
 
 bool Reconcile(int64_t connection, Reading reading)
 {
+    const std::optional<int64_t> readAt = DataVersion(connection);
     const std::optional<Look> look = Read(connection, reading);
     if (!look)
         return false;
@@ -455,7 +600,11 @@ bool Reconcile(int64_t connection, Reading reading)
     // Immediate: what is read and written back has no other writer in between.
     if (!DBLib::ExecSilently(connection, QStringLiteral("begin immediate transaction")))
         return false;
-    if (Mend(connection, reading) &&
+    // What the look found holds while no other connection wrote since it began to read: it is
+    // read again only when one did.
+    const std::optional<int64_t> lockedAt = DataVersion(connection);
+    const bool unchanged = readAt && lockedAt && *readAt == *lockedAt;
+    if ((unchanged ? Write(connection, *look) : Mend(connection, reading)) &&
         DBLib::ExecSilently(connection, QStringLiteral("commit transaction")))
         return true;
     DBLib::ExecSilently(connection, QStringLiteral("rollback transaction"));
