@@ -315,19 +315,24 @@ QString IndexedDamagedSql(const QString& share)
         .arg(share, LargestInvoiceSql(), NumberBillsShareSql(share));
 }
 
-// Sorted pairs of two integer columns of a query.
+// The invoice numbers of a table that are whole numbers, each with the other column of its row,
+// sorted. Told apart from the rest here, without a text for each row.
 std::optional<std::vector<std::pair<int64_t, int64_t>>>
-SortedPairs(int64_t connection, const QString& sql, const QString& first, const QString& second)
+SortedByNumber(int64_t connection, const QString& table, const QString& other)
 {
-    DBLib::Query query(connection, sql);
-    const auto a = query.Find(first);
-    const auto b = query.Find(second);
+    DBLib::Query query(connection,
+                       QStringLiteral("select InvoiceNumber, %1 from %2").arg(other, table));
+    const auto number = query.Find(QStringLiteral("InvoiceNumber"));
+    const auto of = query.Find(other);
     std::vector<std::pair<int64_t, int64_t>> pairs;
     while (query.Next())
-        pairs.emplace_back(query.Integer(a), query.Integer(b));
+        if (query.IsInteger(number))
+            pairs.emplace_back(query.Integer(number), query.Integer(of));
     if (!query.IsValid() || query.Failed())
         return std::nullopt;
-    std::sort(pairs.begin(), pairs.end());
+    // The rows come in the order they were stored, which is mostly that of the numbers.
+    if (!std::is_sorted(pairs.begin(), pairs.end()))
+        std::sort(pairs.begin(), pairs.end());
     return pairs;
 }
 
@@ -338,17 +343,10 @@ SortedPairs(int64_t connection, const QString& sql, const QString& first, const 
 std::optional<std::set<int64_t>> EveryDamagedSession(int64_t connection)
 {
     const auto clientOf =
-        SortedPairs(connection,
-                    QStringLiteral("select InvoiceNumber, ClientID from InvoiceHeaders where "
-                                   "typeof(InvoiceNumber) = 'integer'"),
-                    QStringLiteral("InvoiceNumber"), QStringLiteral("ClientID"));
-    const auto lines =
-        clientOf ? SortedPairs(connection,
-                               QStringLiteral("select InvoiceNumber, SessionID "
-                                              "from InvoiceDetails where "
-                                              "typeof(InvoiceNumber) = 'integer'"),
-                               QStringLiteral("InvoiceNumber"), QStringLiteral("SessionID"))
-                 : std::nullopt;
+        SortedByNumber(connection, QStringLiteral("InvoiceHeaders"), QStringLiteral("ClientID"));
+    const auto lines = clientOf ? SortedByNumber(connection, QStringLiteral("InvoiceDetails"),
+                                                 QStringLiteral("SessionID"))
+                                : std::nullopt;
     if (!lines)
         return std::nullopt;
     struct Numbered {
@@ -358,17 +356,15 @@ std::optional<std::set<int64_t>> EveryDamagedSession(int64_t connection)
     std::set<int64_t> damaged;
     {
         DBLib::Query shares(connection,
-                            QStringLiteral("select SessionID, ClientID, InvoiceNumber, "
-                                           "typeof(InvoiceNumber) = 'integer' as Whole from "
+                            QStringLiteral("select SessionID, ClientID, InvoiceNumber from "
                                            "SessionClients not indexed where not %1")
                                 .arg(EmptySql(QStringLiteral("SessionClients"))));
         const auto session = shares.Find(QStringLiteral("SessionID"));
         const auto client = shares.Find(QStringLiteral("ClientID"));
         const auto number = shares.Find(QStringLiteral("InvoiceNumber"));
-        const auto whole = shares.Find(QStringLiteral("Whole"));
         numbered.reserve(lines->size());
         while (shares.Next()) {
-            if (shares.Integer(whole) != 0)
+            if (shares.IsInteger(number))
                 numbered.push_back(
                     {shares.Integer(number), shares.Integer(session), shares.Integer(client)});
             else
@@ -377,9 +373,11 @@ std::optional<std::set<int64_t>> EveryDamagedSession(int64_t connection)
         if (!shares.IsValid() || shares.Failed())
             return std::nullopt;
     }
-    std::sort(numbered.begin(), numbered.end(), [](const Numbered& a, const Numbered& b) {
+    const auto byNumber = [](const Numbered& a, const Numbered& b) {
         return std::tie(a.number, a.session) < std::tie(b.number, b.session);
-    });
+    };
+    if (!std::is_sorted(numbered.begin(), numbered.end(), byNumber))
+        std::sort(numbered.begin(), numbered.end(), byNumber);
     auto header = clientOf->begin();
     auto line = lines->begin();
     for (const Numbered& share : numbered) {

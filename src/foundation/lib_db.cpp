@@ -434,6 +434,11 @@ bool Query::IsNull(int column) const
     return !stmt_ || sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+bool Query::IsInteger(int column) const
+{
+    return stmt_ && sqlite3_column_type(stmt_, column) == SQLITE_INTEGER;
+}
+
 QString Query::Text(int column) const
 {
     if (!stmt_)

@@ -175,6 +175,9 @@ public:
 
     int ColumnCount() const;
     bool IsNull(int column) const;
+    // Whether the engine holds the column's value as a whole number (typeof gives 'integer'),
+    // told without a text for each row.
+    bool IsInteger(int column) const;
     QString Text(int column) const;
     int64_t Integer(int column) const;
     // The column's text as the engine holds it (UTF-8), valid until the next step; empty for
@@ -195,6 +198,7 @@ public:
     };
     Found Find(const QString& name) const { return Found{Column(name)}; }
     bool IsNull(Found column) const { return IsNull(column.index); }
+    bool IsInteger(Found column) const { return IsInteger(column.index); }
     QString Text(Found column) const { return Text(column.index); }
     int64_t Integer(Found column) const { return Integer(column.index); }
     QByteArrayView Utf8(Found column) const { return Utf8(column.index); }
