@@ -124,14 +124,8 @@ bool TemporaryFile::Failed(int error)
 
 bool TemporaryFile::CopyFrom(const fs::path& source)
 {
-    if (path_.empty())
-        return false;
-    Descriptor out(::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (out.Get() < 0)
-        return Failed(errno);
-    if (const int error = CopyBytes(source, out))
-        return Failed(error);
-    return FileSize(path_) == FileSize(source);
+    const Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    return CopyFrom(in.Get());
 }
 
 bool TemporaryFile::CopyFrom(int source)
