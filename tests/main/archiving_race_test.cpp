@@ -137,7 +137,7 @@ TEST_F(ArchivingRace, AChangeBySecondCopyWhileTheQuestionStandsKeepsEverySession
         "they are now.");
     const QString toldInGerman = QStringLiteral(
         "Warnung\nEs wurde keine Sitzung gelöscht: Eine zweite, gleichzeitig laufende Kopie "
-        "dieses Programms (vielleicht an einem anderen Arbeitsplatz) hat Sitzungen dieses "
+        "dieses Programms (etwa an einem anderen Arbeitsplatz) hat Sitzungen dieses "
         "Archivs geändert oder gelöscht, nachdem es erstellt wurde; das Archiv-PDF und die Frage "
         "zeigten sie also nicht mehr so, wie sie gespeichert sind.\r\n\r\nBitte archivieren Sie "
         "erneut: Das neue Archiv-PDF enthält die Sitzungen dann so, wie sie jetzt sind.");

@@ -546,7 +546,7 @@ TEST_F(SessionWindowTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
         "moment.";
     const QString deleteDE =
         "Die Sitzung wurde nicht gelöscht: Eine zweite, gleichzeitig laufende Kopie dieses "
-        "Programms (vielleicht an einem anderen Arbeitsplatz) oder ein anderes Programm hat die "
+        "Programms (etwa an einem anderen Arbeitsplatz) oder ein anderes Programm hat die "
         "Datenbank zu lange belegt. Es wurde nichts geändert.\r\n\r\nBitte löschen Sie die "
         "Sitzung gleich noch einmal.";
     const char* writing = "begin immediate";
@@ -675,7 +675,7 @@ TEST_F(SessionWindowTest, ASaveOfAClientDeletedMeanwhileStoresNothingAndSaysSo)
         "Please choose again, then click Save.",
         "Es wurde nichts gespeichert: Ein für diese Sitzung gewählter Klient, Therapeut oder "
         "Sitzungstyp wurde anderweitig gelöscht (von einer zweiten, gleichzeitig laufenden Kopie "
-        "dieses Programms, vielleicht an einem anderen Arbeitsplatz), nachdem er hier angeboten "
+        "dieses Programms, etwa an einem anderen Arbeitsplatz), nachdem er hier angeboten "
         "worden war. Ihre Eingaben bleiben im Formular stehen.\r\n\r\nBitte wählen Sie neu und "
         "klicken Sie dann auf Sichern."};
     OpenMainWindow();

@@ -486,7 +486,7 @@ TEST_F(ArchivingWindow, AFileKeptBusyDeletesNothingAndSaysSoInPlainWords)
          " Archive written, no session deleted."},
         {"reading", "begin; select count(*) from Sessions", "DE", "Warnung",
          "Es wurde keine Sitzung gelöscht: Eine zweite, gleichzeitig laufende Kopie dieses "
-         "Programms (vielleicht an einem anderen Arbeitsplatz) oder ein anderes Programm hat die "
+         "Programms (etwa an einem anderen Arbeitsplatz) oder ein anderes Programm hat die "
          "Datenbank zu lange belegt. Das Archiv-PDF wurde geschrieben; die Sitzungen sind "
          "weiterhin in der Datenbank.\r\n\r\nBitte archivieren Sie gleich noch einmal.",
          " Archiv geschrieben, keine Sitzung gelöscht."},

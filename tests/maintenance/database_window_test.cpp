@@ -407,7 +407,7 @@ TEST_F(DatabaseWindow, ARepairOfAFileChangedMeanwhileSaysSoInBothLanguages)
          "Please repair the database again."},
         {"DE", "Die Datenbank wurde nicht regeneriert.", "Warnung",
          "Die Datenbank wurde nicht regeneriert: Während sie regeneriert wurde, hat eine zweite, "
-         "gleichzeitig laufende Kopie dieses Programms (vielleicht an einem anderen "
+         "gleichzeitig laufende Kopie dieses Programms (etwa an einem anderen "
          "Arbeitsplatz) oder ein anderes Programm eine Änderung darin gespeichert. Die Datenbank "
          "blieb unverändert, mit dieser Änderung.\r\n\r\nBitte reparieren Sie die Datenbank "
          "erneut."},
