@@ -409,7 +409,7 @@ TEST_F(DatabaseWindow, ARepairOfAFileChangedMeanwhileSaysSoInBothLanguages)
          "Die Datenbank wurde nicht regeneriert: Während sie regeneriert wurde, hat eine zweite, "
          "gleichzeitig laufende Kopie dieses Programms (etwa an einem anderen "
          "Arbeitsplatz) oder ein anderes Programm eine Änderung darin gespeichert. Die Datenbank "
-         "blieb unverändert, mit dieser Änderung.\r\n\r\nBitte reparieren Sie die Datenbank "
+         "bleibt, wie sie ist, mit dieser Änderung.\r\n\r\nBitte reparieren Sie die Datenbank "
          "erneut."},
     };
     for (const Case& c : cases) {
