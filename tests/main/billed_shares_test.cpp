@@ -468,8 +468,10 @@ TEST_F(ResetThenPartlyPrintedTest, CheckDBTellsBothReadingsAndNoFault)
         {"EN", " Integrity check returned: ok", "Information", "Warning", "The database is sound.",
          "These shares of partly invoiced sessions are not invoiced yet, though an earlier "
          "invoice has them:",
-         "2024-03-01, Ben Cole - the session's invoice date was reset after invoice 2, or the "
-         "share's number was emptied: the next \"Prepare invoices\" bills it",
+         "2024-03-01, Ben Cole - the session's invoice date was reset after invoice 2 was printed "
+         "(then "
+         "nothing needs doing), or the share's number was emptied: the next \"Prepare invoices\" "
+         "bills it",
          "These shares of sessions hold an invoice number to which no stored invoice with that "
          "share belongs. Each line tells what happens to the share when invoices are next "
          "prepared:",
@@ -478,8 +480,9 @@ TEST_F(ResetThenPartlyPrintedTest, CheckDBTellsBothReadingsAndNoFault)
          "Die Datenbank ist fehlerfrei.",
          "Diese Anteile an teilweise abgerechneten Sitzungen sind noch nicht abgerechnet, obwohl "
          "eine frühere Rechnung sie enthält:",
-         "2024-03-01, Ben Cole – das Rechnungsdatum der Sitzung wurde nach Rechnung 2 "
-         "zurückgesetzt, oder die Nummer des Anteils wurde geleert: wird beim nächsten "
+         "2024-03-01, Ben Cole – das Rechnungsdatum der Sitzung wurde zurückgesetzt, als "
+         "Rechnung 2 schon gedruckt war (dann ist nichts zu tun), oder die Nummer des Anteils "
+         "wurde geleert: wird beim nächsten "
          "„Rechnungen generieren“ abgerechnet",
          "Bei diesen Sitzungsanteilen ist eine Rechnungsnummer eingetragen, zu der keine "
          "gespeicherte Rechnung mit diesem Anteil gehört. Jede Zeile sagt, was beim nächsten "
@@ -764,7 +767,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "2024-03-15 (partly)",
                       {"[sound]", "[earlier]",
                        "2024-03-01, Ben Cole - the session's invoice date was reset after invoice "
-                       "2, or the share's number was emptied: " +
+                       "2 was printed (then nothing needs doing), or the share's number was "
+                       "emptied: " +
                            OpenLine},
                       true,
                       "ben"}),

@@ -312,8 +312,9 @@ TEST_F(MaintenanceWindows, ADamagedDatabaseNeverReplacesASoundBackup)
          "Database, press \"Check DB\", then \"Repair DB\", and make the backup again afterwards.",
          " Backup failed"},
         {"DE",
-         "Die Datenbank ist beschädigt: Ihre Kopie hat die Prüfung nicht bestanden, die eine "
-         "Datenwiederherstellung vornimmt. Die Kopie wurde nicht gespeichert, und keine frühere "
+         "Die Datenbank ist beschädigt: Eine Kopie von ihr hat die Prüfung nicht bestanden, die "
+         "eine Datenwiederherstellung vornimmt. Die Kopie wurde nicht gespeichert, und keine "
+         "frühere "
          "Datensicherung wurde ersetzt.\r\n\r\nBitte öffnen Sie Stammdaten > Datenbank, klicken "
          "Sie „Prüfen“, dann „Reparieren“, und führen Sie die Datensicherung danach erneut durch.",
          " Datensicherung fehlgeschlagen"},

@@ -279,8 +279,10 @@ TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
           "it",
           "2024-04-07, Ben Cole: 98 - its session is not invoiced: the next \"Prepare "
           "invoices\" bills it"},
-         "2024-04-08, Ben Cole - the session's invoice date was reset after invoice 8, or the "
-         "share's number was emptied: the next \"Prepare invoices\" bills it"},
+         "2024-04-08, Ben Cole - the session's invoice date was reset after invoice 8 was printed "
+         "(then "
+         "nothing needs doing), or the share's number was emptied: the next \"Prepare invoices\" "
+         "bills it"},
         {"DE",
          {"2024-04-01, Ben Cole: 7x – auf keiner Rechnung: gilt mit seiner Sitzung als "
           "abgerechnet",
@@ -294,8 +296,9 @@ TEST_F(DatabaseWindow, TheCheckNamesSharesWhoseNumberBillsNothing)
           "generieren“ abgerechnet",
           "2024-04-07, Ben Cole: 98 – Sitzung nicht abgerechnet: wird beim nächsten „Rechnungen "
           "generieren“ abgerechnet"},
-         "2024-04-08, Ben Cole – das Rechnungsdatum der Sitzung wurde nach Rechnung 8 "
-         "zurückgesetzt, oder die Nummer des Anteils wurde geleert: wird beim nächsten "
+         "2024-04-08, Ben Cole – das Rechnungsdatum der Sitzung wurde zurückgesetzt, als "
+         "Rechnung 8 schon gedruckt war (dann ist nichts zu tun), oder die Nummer des Anteils "
+         "wurde geleert: wird beim nächsten "
          "„Rechnungen generieren“ abgerechnet"},
     };
     const auto check = [&](const Case& c) {
