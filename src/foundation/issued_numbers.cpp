@@ -18,7 +18,17 @@ Value KeyValue()
 
 int64_t Held::Largest() const
 {
-    return std::max(LargestStored(), recorded);
+    return std::max({LargestStored(), recorded, standing});
+}
+
+bool Held::Stores(int64_t number) const
+{
+    return std::binary_search(stored.begin(), stored.end(), number);
+}
+
+bool Held::TakenBackByARestore(int64_t number) const
+{
+    return number > 0 && number <= recorded && !Stores(number);
 }
 
 std::optional<int64_t> Recorded(int64_t connection)
@@ -35,7 +45,7 @@ std::optional<int64_t> Recorded(int64_t connection)
     return number && value > 0 && value <= Highest ? value : 0;
 }
 
-std::optional<Held> Read(int64_t connection)
+std::optional<Held> Read(int64_t connection, const StandingLook& look)
 {
     Held held;
     {
@@ -52,6 +62,8 @@ std::optional<Held> Read(int64_t connection)
     if (!recorded)
         return std::nullopt;
     held.recorded = *recorded;
+    if (look)
+        held.standing = look(std::max(held.LargestStored(), held.recorded));
     return held;
 }
 

@@ -1,5 +1,7 @@
 #include "invoicing/interrupted_invoices.h"
 
+#include "documents/invoice_mark.h"
+
 #include "foundation/database.h"
 #include "foundation/issued_numbers.h"
 #include "foundation/languages.h"
@@ -90,7 +92,8 @@ int64_t StandingInvoices::LargestAbove(int64_t above) const
         std::error_code error;
         const std::filesystem::file_status status =
             std::filesystem::symlink_status(std::filesystem::path(folder_) / name, error);
-        if (!error && std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        if (!error && std::filesystem::is_regular_file(status) &&
+            Reports::IsInvoiceOfThisProgram((std::filesystem::path(folder_) / name).string()))
             return number;
     }
     return 0;
@@ -129,6 +132,24 @@ StandingInvoices RemoveInterruptedInvoices(const Reports::ReportContext& context
             });
         });
     return standing;
+}
+
+bool AnotherFileStandsAt(const QString& file)
+{
+    const std::string name = QFile::encodeName(file).toStdString();
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(name, error);
+    // A folder or a link under the name takes no PDF over it anyway.
+    return !error && std::filesystem::is_regular_file(status) &&
+           !Reports::IsInvoiceOfThisProgram(name);
+}
+
+QString OtherFilesText(const QStringList& files)
+{
+    if (files.isEmpty())
+        return QString();
+    return Languages::Language("Invoicing", "OtherFilesLeft") + QStringLiteral("\r\n") +
+           files.join(QStringLiteral("\r\n"));
 }
 
 bool MayWriteInvoicesInto(const QString& folder)

@@ -26,9 +26,10 @@ public:
     StandingInvoices() = default;
     explicit StandingInvoices(std::string folder) : folder_(std::move(folder)) {}
     void Add(int64_t number, std::string_view name);
-    // The largest number above the one given whose name holds a file: a folder of such a name
-    // takes no PDF, so no run writes over it. Only the names above it are looked at, the largest
-    // first.
+    // The largest number above the one given whose name holds an invoice PDF of this program
+    // (documents/invoice_mark.h): no run writes over it. A file of another program under such a
+    // name (a supplier's "Rechnung_20240117.pdf" in the documents folder) issues no number. Only
+    // the names above it are looked at, the largest first, until one is this program's.
     int64_t LargestAbove(int64_t above) const;
 
 private:
@@ -42,6 +43,13 @@ private:
 // What stands under the run's names, found in the same walk.
 StandingInvoices RemoveInterruptedInvoices(const Reports::ReportContext& context, const char* group,
                                            const char* key);
+
+// Whether a file that is no invoice PDF of this program stands under the name (a supplier's
+// invoice, say, or one a share that folds letter case names alike): no run writes over it, and
+// the invoice stays recorded as unwritten until that file is moved away.
+bool AnotherFileStandsAt(const QString& file);
+// The sentence that names such files, which a run left as they were; empty for none.
+QString OtherFilesText(const QStringList& files);
 
 // False, after the box that names the folder, when no PDF can be written into it (missing, or
 // without the right to write): a run that could write none is refused before it begins.

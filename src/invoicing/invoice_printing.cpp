@@ -21,6 +21,7 @@
 #include "platform/durable_files.h"
 #include "platform/platform.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <algorithm>
@@ -124,22 +125,15 @@ bool ReadPendingInvoices(int64_t next, const QString& today, const QString& curr
 }
 
 // Inside the transaction that stores them: whether the file still holds the prepared invoices as
-// the print read them, numbered after the same largest numbers. A second copy of the program (at
+// the print read them, numbered after the same numbers issued. A second copy of the program (at
 // another workstation) may have printed them or prepared again since. Nothing when unread.
-std::optional<bool> StillAsRead(int64_t connection, const PrintOutcome& numbered,
+std::optional<bool> StillAsRead(int64_t connection, const IssuedNumbers::Held& numbered,
                                 const std::vector<PrepareInvoices::ShownInvoice>& read)
 {
-    DBLib::Query last(connection,
-                      QStringLiteral("select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders"));
-    const bool found = last.Next();
-    if (!found || last.Failed())
+    const std::optional<IssuedNumbers::Held> now = IssuedNumbers::Read(connection);
+    if (!now)
         return std::nullopt;
-    if (last.Integer(0) != numbered.largestStored)
-        return false;
-    const std::optional<int64_t> recorded = IssuedNumbers::Recorded(connection);
-    if (!recorded)
-        return std::nullopt;
-    if (*recorded != numbered.recordedIssued)
+    if (now->LargestStored() != numbered.LargestStored() || now->recorded != numbered.recorded)
         return false;
     return PrepareInvoices::StoredAsShown(connection, read);
 }
@@ -171,20 +165,24 @@ void TellFileKeptBusy()
                           Platform::Icon::Warning);
 }
 
-// The numbers the print passed over, when it did: those issued before a restore of an older
-// backup, and those of invoice PDFs in the folder that the file does not hold.
+// The numbers the print passed over, when it did: those a restore of an older backup took back,
+// and those of invoice PDFs of this program in the folder that the file does not hold. The cause
+// is told only where it is known.
 QString SkippedText(const PrintOutcome& outcome)
 {
     if (outcome.numbers.empty())
         return QString();
+    const IssuedNumbers::Held& issued = outcome.issued;
     const QString gap = QStringLiteral("\r\n\r\n");
     QString text;
-    if (outcome.recordedIssued > outcome.largestStored)
-        text +=
-            gap + T("Invoicing", "IssuedBeforeRestore")
-                      .arg(InvoiceRanges::Span(outcome.largestStored + 1, outcome.recordedIssued));
-    if (outcome.standingPdf > 0)
-        text += gap + T("Invoicing", "PdfsStanding").arg(outcome.standingPdf);
+    if (issued.recorded > issued.LargestStored())
+        text += gap + T("Invoicing", "IssuedBeforeRestore")
+                          .arg(InvoiceRanges::Span(issued.LargestStored() + 1, issued.recorded));
+    if (issued.standing > 0)
+        text += gap + T("Invoicing", issued.stored.empty() && issued.recorded == 0
+                                         ? "PdfsOfAnotherDatabase"
+                                         : "PdfsStanding")
+                          .arg(issued.standing);
     if (!text.isEmpty())
         text += gap + T("Invoicing", "NumbersBeginAt").arg(outcome.numbers.front());
     return text;
@@ -214,7 +212,9 @@ QString PartlyWrittenText(const PrintOutcome& outcome, const QString& folder)
     if (!written.empty())
         text = T("Invoicing", "PDFsWritten") + folder + QLatin1Char(':') + gap +
                InvoiceRanges::Text(written) + gap;
-    return text + T("Invoicing", "PDFsNotWritten") + gap + InvoiceRanges::Text(failed);
+    text += T("Invoicing", "PDFsNotWritten") + gap + InvoiceRanges::Text(failed);
+    const QString others = OtherFilesText(outcome.otherFiles);
+    return others.isEmpty() ? text : text + gap + others;
 }
 
 QString BatchText(const Batch& batch)
@@ -226,28 +226,20 @@ QString BatchText(const Batch& batch)
 }
 
 // On the open main connection, and the second one for the invoices' lines. A number is never
-// given twice: the new ones follow the largest stored invoice, the largest a restore of an older
-// backup recorded as issued, and the largest invoice PDF standing in the output folder.
+// given twice: the new ones follow every number issued (foundation/issued_numbers.h).
 PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo,
                            const StandingInvoices& standing)
 {
     PrintOutcome outcome;
-    outcome.largestStored = DBLib::GetDBInteger(
-        DBLib::MainConnection,
-        QStringLiteral("select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders"), 0);
-    // -1 is a failed read (its box has been shown): numbering from 0 would reuse numbers.
-    if (outcome.largestStored < 0)
-        return outcome;
-    const std::optional<int64_t> recorded = IssuedNumbers::Recorded(DBLib::MainConnection);
-    if (!recorded) {
-        ReportFailure(T("Shared", "QueryError"), QString(), "PrintPendingInvoices");
+    const std::optional<IssuedNumbers::Held> issued = IssuedNumbers::Read(
+        DBLib::MainConnection, [&standing](int64_t above) { return standing.LargestAbove(above); });
+    // Numbering from a number not read would reuse numbers.
+    if (!issued) {
+        ReportFailure(T("Shared", "QueryError"), DBLib::LastEngineError(), "PrintPendingInvoices");
         return outcome;
     }
-    outcome.recordedIssued = *recorded;
-    outcome.standingPdf =
-        standing.LargestAbove(std::max(outcome.largestStored, outcome.recordedIssued));
-    const int64_t after =
-        std::max({outcome.largestStored, outcome.recordedIssued, outcome.standingPdf});
+    outcome.issued = *issued;
+    const int64_t after = issued->Largest();
     const QString today = Platform::Today().toString(QStringLiteral("yyyy-MM-dd"));
     Batch batch;
     PrintList list;
@@ -280,7 +272,7 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo,
         replaced = DBLib::FileReplaced(DBLib::MainConnection);
         if (replaced)
             return false;
-        asRead = StillAsRead(DBLib::MainConnection, outcome, read);
+        asRead = StillAsRead(DBLib::MainConnection, outcome.issued, read);
         if (!asRead || !*asRead)
             return false;
         reconciled = BilledShares::TakeNumbersOfOtherPrints(DBLib::MainConnection);
@@ -317,7 +309,8 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo,
     }
     outcome.stored = true;
     outcome.numbers = numbers;
-    if (PrintInvoicePDFs(list, data.companyCountryName, &outcome.failedPdfs) > 0)
+    if (PrintInvoicePDFs(list, data.companyCountryName, &outcome.failedPdfs, &outcome.otherFiles) >
+        0)
         EventLoop::Post(EventLoop::EventSessionsChanged);
     return outcome;
 }
@@ -350,7 +343,7 @@ bool MayNumberAfterALaterInvoice(int64_t connection, const QString& upTo)
 } // namespace
 
 int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryName,
-                         std::vector<int64_t>* failed)
+                         std::vector<int64_t>* failed, QStringList* others)
 {
     // One context for the whole run: every invoice of it is named and drawn alike.
     const Reports::ReportContext context = Reports::CurrentContext();
@@ -369,7 +362,10 @@ int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryNam
         const auto line = firstLines.find(header.InvoiceNumber);
         const InvoicePrintDetail detail =
             line != firstLines.end() ? *line->second : InvoicePrintDetail();
-        if (Reports::CreateInvoice(file, header, detail, companyCountryName, context)) {
+        const bool another = AnotherFileStandsAt(file);
+        if (another && others)
+            others->push_back(QDir::toNativeSeparators(file));
+        if (!another && Reports::CreateInvoice(file, header, detail, companyCountryName, context)) {
             record.Written(header.InvoiceNumber);
         } else {
             record.NotWritten(header.InvoiceNumber);

@@ -3,10 +3,12 @@
 // Numbering the prepared invoices after the largest stored number, storing them, marking their
 // sessions as invoiced and writing one PDF per invoice.
 
+#include "foundation/issued_numbers.h"
 #include "invoicing/invoicing_state.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -17,15 +19,12 @@ struct PrintOutcome {
     bool stored = false;             // the invoices were numbered and stored
     std::vector<int64_t> numbers;    // the new invoice numbers, in order
     std::vector<int64_t> failedPdfs; // numbers whose PDF could not be written
+    QStringList otherFiles;          // files of other programs under their names, left alone
     // Nothing stored: a second copy of the program printed the prepared invoices, prepared again
     // or restored a backup since they were read (said in a box).
     bool changedMeanwhile = false;
-    // What the new numbers follow: the largest stored invoice, the largest number a restore of an
-    // older backup recorded as issued (0 for none) and the largest of the invoice PDFs standing
-    // in the output folder above both (0 for none).
-    int64_t largestStored = 0;
-    int64_t recordedIssued = 0;
-    int64_t standingPdf = 0;
+    // What the new numbers follow: every number known as issued (foundation/issued_numbers.h).
+    IssuedNumbers::Held issued;
 };
 
 // The Print button: checks the currency and the output folder, then prints the prepared
@@ -38,16 +37,16 @@ PrintOutcome PrintInvoices(const InvoicingData& data, const QDate& upTo);
 // invoices are removed in the same transaction that stores the numbered ones: a failure leaves
 // the database as it was. The same transaction records the new invoices as not yet written;
 // those whose PDF was written are taken out as the run goes. The numbers follow every number
-// known as issued: the stored invoices', the one a restore of an older backup recorded
-// (foundation/issued_numbers.h) and those of the invoice PDFs standing in the output folder,
-// whatever their language; the closing box tells the numbers passed over, and how many prepared
-// invoices, dated later, wait.
+// known as issued (foundation/issued_numbers.h), whatever the language of the invoice PDFs
+// standing in the output folder; the closing box tells the numbers passed over, and how many
+// prepared invoices, dated later, wait.
 PrintOutcome PrintPendingInvoices(const InvoicingData& data, const QString& upTo, int64_t waiting);
 
 // Writes one PDF per invoice of the list; the number of invoices passed to the document.
 // The numbers whose PDF was not written are added to failed and stay recorded as unwritten; the
-// others leave the record a few at a time as they are written.
+// others leave the record a few at a time as they are written. A file of another program under
+// an invoice's name is not written over (others names it).
 int64_t PrintInvoicePDFs(const PrintList& list, const QString& companyCountryName,
-                         std::vector<int64_t>* failed = nullptr);
+                         std::vector<int64_t>* failed = nullptr, QStringList* others = nullptr);
 
 } // namespace Invoicing

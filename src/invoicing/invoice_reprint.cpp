@@ -1,10 +1,12 @@
 #include "invoicing/invoice_reprint.h"
 
 #include "documents/invoice_document.h"
+#include "documents/invoice_mark.h"
 #include "documents/invoice_numbers.h"
 #include "documents/report_frame.h"
 #include "foundation/database.h"
 #include "foundation/error_report.h"
+#include "foundation/issued_numbers.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -13,7 +15,12 @@
 #include "invoicing/invoicing_state.h"
 #include "platform/platform.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <optional>
+#include <string>
 
 namespace Invoicing {
 
@@ -118,6 +125,37 @@ QString TellOutcome(const Reports::ReportOutput& output)
     return QString();
 }
 
+// The PDF of this program that stands in the output folder for the number, in any language;
+// empty for none.
+QString StandingPdfOf(int64_t number)
+{
+    const QString folder = Reports::OutputFolderPath(Reports::CurrentContext());
+    for (const std::string& file : InvoiceFilesIn(folder, InvoiceWords(), number))
+        if (Reports::IsInvoiceOfThisProgram(file))
+            return QDir::toNativeSeparators(QFile::decodeName(file.c_str()));
+    return QString();
+}
+
+// An invoice the file does not hold: one issued before a restore of an older backup, or one whose
+// PDF this program printed with another database, is told as such, with its PDF where it stands;
+// any other number is not found.
+void TellNotHeld(int64_t connection, int64_t number)
+{
+    const std::optional<IssuedNumbers::Held> issued = IssuedNumbers::Read(connection);
+    const QString pdf = StandingPdfOf(number);
+    if (issued && issued->TakenBackByARestore(number)) {
+        QString text = T("Invoicing", "IssuedBeforeRestoreNotHeld").arg(number);
+        if (!pdf.isEmpty())
+            text += QStringLiteral("\r\n\r\n") + T("Invoicing", "ItsPdfStands") + pdf;
+        ShowInformation(text);
+    } else if (!pdf.isEmpty()) {
+        ShowInformation(T("Invoicing", "PrintedWithAnotherDatabase").arg(number) +
+                        QStringLiteral("\r\n\r\n") + T("Invoicing", "ItsPdfStands") + pdf);
+    } else {
+        ShowInformation(T("Invoicing", "InvoiceNotFound"));
+    }
+}
+
 } // namespace
 
 bool LoadStoredInvoice(int64_t number, InvoicePrintHeader& header, InvoicePrintDetail& detail)
@@ -161,7 +199,7 @@ QString ReprintInvoice(const QString& numberText, const InvoicingData& data)
                            QStringLiteral("select count(*) from InvoiceHeaders where "
                                           "InvoiceNumber = ?"),
                            {Value::Integer(*number)}) != 1) {
-        ShowInformation(T("Invoicing", "InvoiceNotFound"));
+        TellNotHeld(work.Connection(), *number);
     } else if (TaxedAsStored(work.Connection(), *number) || HaveTaxRate()) {
         status = TellOutcome(ReprintInvoiceNumber(*number, data.companyCountryName));
     }

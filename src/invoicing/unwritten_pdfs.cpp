@@ -16,6 +16,7 @@
 #include "platform/durable_files.h"
 #include "platform/platform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 
@@ -74,6 +75,8 @@ void TellWritten(const WrittenAgain& outcome)
     if (!outcome.notWritten.empty())
         parts << T("Invoicing", "PDFsStillUnwritten")
                      .arg(outcome.folder, InvoiceRanges::Text(outcome.notWritten));
+    if (!outcome.otherFiles.isEmpty())
+        parts << OtherFilesText(outcome.otherFiles);
     const bool all = outcome.notWritten.empty();
     Platform::ShowMessage(T("Shared", all ? "Information" : "Warning"),
                           parts.join(QStringLiteral("\r\n\r\n")),
@@ -131,7 +134,7 @@ WrittenAgain WriteUnwrittenInvoices(const std::vector<int64_t>& numbers)
     const Lib::LongStep step;
     const std::vector<int64_t> sorted = Sorted(numbers);
     const Reports::ReportContext context = Reports::CurrentContext();
-    WrittenAgain outcome{Reports::OutputFolder(context), {}, sorted};
+    WrittenAgain outcome{Reports::OutputFolder(context), {}, sorted, {}};
     if (sorted.empty() || !MayWriteInvoicesInto(outcome.folder))
         return outcome;
     const std::optional<InvoicingData> data = LoadInvoicingData();
@@ -160,11 +163,15 @@ WrittenAgain WriteUnwrittenInvoices(const std::vector<int64_t>& numbers)
                 made = false;
                 taxUnreadable = true;
             }
+            const QString file =
+                Reports::ReportFile(context, context.Text("Shared", "Invoice") + QLatin1Char('_') +
+                                                 QString::number(number));
+            if (made && AnotherFileStandsAt(file)) {
+                made = false;
+                outcome.otherFiles << QDir::toNativeSeparators(file);
+            }
             made = made &&
-                   Reports::CreateInvoice(
-                       Reports::ReportFile(context, context.Text("Shared", "Invoice") +
-                                                        QLatin1Char('_') + QString::number(number)),
-                       header, detail, data->companyCountryName, context)
+                   Reports::CreateInvoice(file, header, detail, data->companyCountryName, context)
                        .made();
             if (made) {
                 outcome.written.push_back(number);

@@ -5,6 +5,7 @@
 // written on the user's word under the names the print gives them.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -20,6 +21,7 @@ struct WrittenAgain {
     QString folder;                  // where they were written
     std::vector<int64_t> written;    // smallest first
     std::vector<int64_t> notWritten; // smallest first
+    QStringList otherFiles;          // files of other programs under their names, left alone
 };
 
 // A long step: writes the stored invoices' PDFs as the print names them ("Invoice_17.PDF" in

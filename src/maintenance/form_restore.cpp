@@ -6,7 +6,6 @@
 #include "maintenance/write_failure.h"
 
 #include "foundation/database.h"
-#include "foundation/invoice_ranges.h"
 #include "foundation/languages.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/lib_widgets.h"
@@ -73,16 +72,6 @@ void RestoreWindow::SelectFile()
         return;
     file_->setText(chosen);
     file_->setToolTip(chosen);
-}
-
-// The question before the restore: with the invoices the backup lacks, which it takes back.
-QString RestoreQuestion(const LackedInvoices& lacked)
-{
-    const QString question = Language("Restore", "ConfirmRestore");
-    if (lacked.numbers.empty())
-        return question;
-    return Language("Restore", "LacksInvoices").arg(InvoiceRanges::Text(lacked.numbers)) +
-           QStringLiteral("\r\n\r\n") + question;
 }
 
 // The backup is the database in use, though the disk did not confirm the change: the person

@@ -215,6 +215,8 @@ Problem CheckBackup(const QString& backupFile, const QString& databaseFile,
         if (inUse) {
             lacked->known = true;
             lacked->numbers = IssuedNumbers::Lacking(*inUse, *backup);
+            // Without them the question still names the invoices.
+            ReadLackedFees(databaseFile, QFile::decodeName(copy.Path().c_str()), *lacked);
         }
     }
     return problem;

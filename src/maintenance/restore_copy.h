@@ -2,6 +2,8 @@
 
 // The restore's file work, without a window.
 
+#include "maintenance/lacked_invoices.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -21,20 +23,13 @@ enum class Problem {
     CopyFailed,    // it could not be copied beside the database (a full disk)
 };
 
-// The invoices the database in use holds that a backup does not: a restore takes them back, and
-// the fees they billed count as not invoiced again. Their numbers stay issued.
-struct LackedInvoices {
-    bool known = false;           // the database in use could be read (a damaged one cannot)
-    std::vector<int64_t> numbers; // smallest first
-};
-
 // Checks the chosen file, as a private copy beside the database (with the committed pages of
 // the write-ahead log beside it when its header says it is in that mode, in the program's
 // journal mode) opened under DBLib::MainConnection and closed again: nothing cut off its end,
 // the full integrity check, every table read to its end, and the program's identity. No box:
 // the caller tells the refusal, with the reason of a copy that failed in copyFailure. Of a file
-// that passes, lacked receives the invoices of the database in use that it does not hold, for
-// the question before the restore.
+// that passes, lacked receives the invoices of the database in use that it does not hold, with
+// what the restore does to the fees they billed, for the question before the restore.
 Problem CheckBackup(const QString& backupFile, const QString& databaseFile,
                     std::error_code* copyFailure = nullptr, LackedInvoices* lacked = nullptr);
 

@@ -1,9 +1,11 @@
 #include "documents/invoice_document.h"
 #include "documents/invoice_fixture.h"
+#include "documents/invoice_mark.h"
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -279,6 +281,64 @@ TEST_F(DocumentTest, AFileThatCannotBeWrittenIsNotReportedAsWritten)
                                         header, line, QString()));
     // The next document is not affected by the failed one.
     Write();
+}
+
+// The program tells its own invoice PDFs from any other file under an invoice's name: its
+// writer's producer and creator and the word for "invoice" as title, in any language, however the
+// text is written. Another producer, another title, a cut-off end or no file is none of its own.
+TEST_F(DocumentTest, OnlyTheProgramsOwnInvoicesCarryItsMark)
+{
+    for (const char* language : {"EN", "DE"}) {
+        settings.Language = QString::fromLatin1(language);
+        Languages::LoadLanguage();
+        Write();
+        EXPECT_TRUE(Reports::IsInvoiceOfThisProgram(QFile::encodeName(file).toStdString()))
+            << language;
+    }
+    QFile own(file);
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    const QByteArray bytes = own.readAll();
+    const QByteArray cut = bytes.left(bytes.lastIndexOf("/Producer"));
+
+    const auto info = [](const char* entries) {
+        return QByteArray("%PDF-1.3\n1 0 obj\n<<") + entries + ">>\nendobj\n%%EOF\n";
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool own;
+    } cases[] = {
+        {"plain text strings",
+         info("/Producer (Tandrevo PDF 1.0.0.0) /Title (Rechnung) /Creator (Tandrevo PDF writer)"),
+         true},
+        {"another producer",
+         info("/Producer (Supplier Billing 4.2) /Title (Invoice) /Creator (Tandrevo PDF writer)"),
+         false},
+        {"another creator",
+         info("/Producer (Tandrevo PDF 1.0.0.0) /Title (Invoice) /Creator (Office Suite)"), false},
+        {"not an invoice",
+         info("/Producer (Tandrevo PDF 1.0.0.0) /Title (Client list) /Creator (Tandrevo PDF "
+              "writer)"),
+         false},
+        {"a title that only begins so",
+         info("/Producer (Tandrevo PDF 1.0.0.0) /Title (Invoice \\(copy\\)) /Creator (Tandrevo "
+              "PDF writer)"),
+         false},
+        {"no document information", QByteArray("%PDF-1.3\n%%EOF\n"), false},
+        {"its end cut off", cut, false},
+        {"empty", QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        const QString path = Pdf(QStringLiteral("Invoice_900.PDF"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        EXPECT_EQ(Reports::IsInvoiceOfThisProgram(QFile::encodeName(path).toStdString()), c.own)
+            << c.what;
+    }
+    EXPECT_FALSE(Reports::IsInvoiceOfThisProgram(
+        QFile::encodeName(Pdf(QStringLiteral("Invoice_901.PDF"))).toStdString()));
 }
 
 } // namespace

@@ -562,7 +562,7 @@ TEST_F(InvoicePrintCrash, APrintOvertakenByASecondCopyStoresNothingAndSaysSo)
     Seed();
     const QString read = QStringLiteral("begin immediate transaction");
     const QString counted =
-        QStringLiteral("select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders");
+        QStringLiteral("select InvoiceNumber from InvoiceHeaders order by InvoiceNumber");
     enum class Meanwhile { Printed, PreparedAgain, AnotherStored };
     const struct {
         const char* what;
@@ -681,10 +681,11 @@ TEST_F(InvoicePrintCrash, DISABLED_PrintOfTheChild)
     ASSERT_TRUE(window.BoxTexts().empty());
 
     // An older print's PDFs put aside come back once the print has walked the output folder,
-    // as it reads the largest stored number.
+    // as it reads the numbers issued.
     std::optional<TestSupport::BeforeStatement> putBack;
     if (QDir(AsideIn(folder)).exists())
-        putBack.emplace(QStringLiteral("select ifnull(max(InvoiceNumber), 0) from InvoiceHeaders"),
+        putBack.emplace(QStringLiteral("select InvoiceNumber from InvoiceHeaders order by "
+                                       "InvoiceNumber"),
                         [folder] {
                             for (const QString& name : QDir(AsideIn(folder)).entryList(QDir::Files))
                                 QFile::rename(AsideIn(folder) + name, OutputIn(folder) + name);

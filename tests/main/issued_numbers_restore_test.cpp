@@ -6,15 +6,18 @@
 // question and its Yes, or waits on the restore's lock to print.
 #include "mainwin_fixture.h"
 
+#include "documents/invoice_document.h"
 #include "foundation/issued_numbers.h"
 #include "foundation/languages.h"
 #include "foundation/ui/windows.h"
+#include "foundation/unwritten_invoices.h"
 #include "invoicing/form_invoicing.h"
 #include "invoicing/form_prepare_invoices.h"
 #include "maintenance/backup_copy.h"
 #include "maintenance/form_restore.h"
 #include "support/before_statement.h"
 #include "support/file_bytes.h"
+#include "support/home.h"
 #include "support/pdf_check.h"
 #include "support/racing_copies.h"
 
@@ -158,12 +161,14 @@ protected:
 
 struct Wording {
     const char* language;
-    const char* invoice;  // an invoice PDF's name begins with it
-    const char* reprint;  // a reprint's
-    const char* lacking;  // the invoices the backup lacks, as the question names them
-    const char* issued;   // what the print tells of the numbers passed over
-    const char* beginsAt; // and of its first number
-    const char* notFound; // the reprint of an invoice the file does not hold
+    const char* invoice;     // an invoice PDF's name begins with it
+    const char* reprint;     // a reprint's
+    const char* lacking;     // the invoices the backup lacks, as the question names them
+    const char* issued;      // what the print tells of the numbers passed over
+    const char* beginsAt;    // and of its first number
+    const char* addressed;   // whom the question says the invoices went to
+    const char* billedAgain; // the fees it says the next preparation bills again
+    const char* notHeld;     // the reprint of an invoice the restore took back
 };
 
 void PrintTo(const Wording& wording, std::ostream* out)
@@ -189,6 +194,10 @@ TEST_P(NumbersAfterARestoreIn, NoNumberIssuedBeforeTheRestoreIsGivenAgain)
 
     const QString question = Restore();
     EXPECT_TRUE(question.contains(QString::fromUtf8(w.lacking))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QString::fromUtf8(w.addressed))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QString::fromUtf8(w.billedAgain))) << question.toStdString();
+    EXPECT_TRUE(question.contains(Languages::Language("Restore", "IfSent")))
+        << question.toStdString();
     EXPECT_TRUE(question.endsWith(Languages::Language("Restore", "ConfirmRestore")))
         << question.toStdString();
     EXPECT_EQ(restore.Status(0), QLatin1Char(' ') + Languages::Language("Restore", "RestoreGood"));
@@ -219,12 +228,16 @@ TEST_P(NumbersAfterARestoreIn, NoNumberIssuedBeforeTheRestoreIsGivenAgain)
                              "'LastInvoiceSeenForShares'"),
               "13");
 
-    // The reprint: the file does not hold 9, and 8 is written under the reprint's name, again
-    // and again.
+    // The reprint: the file does not hold 9, which the box says was issued before the restore,
+    // naming its PDF; 8 is written under the reprint's name, again and again.
     desktop->boxes.clear();
     invoicing.SetText("ReprintNumber", QStringLiteral("9"));
     invoicing.Click("ReprintButton");
-    EXPECT_TRUE(invoicing.BoxShown(QString::fromUtf8(w.notFound)));
+    ASSERT_EQ(desktop->boxes.size(), 1u);
+    EXPECT_TRUE(desktop->boxes[0].text.startsWith(QString::fromUtf8(w.notHeld)))
+        << desktop->boxes[0].text.toStdString();
+    EXPECT_TRUE(desktop->boxes[0].text.endsWith(Pdf(word, 9)))
+        << desktop->boxes[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Pdf(QLatin1String(w.reprint), 9)));
     for (int time = 0; time < 2; ++time) {
         invoicing.SetText("ReprintNumber", QStringLiteral("8"));
@@ -242,12 +255,20 @@ INSTANTIATE_TEST_SUITE_P(
                               "the database in use:\r\n\r\n9–10: 2 invoices",
                               "The invoice numbers 9–10 were issued before an older backup",
                               "The new invoices begin at number 11.",
-                              "The specified invoice number could not be found."},
+                              "They were addressed to Anna Berg.",
+                              "bills these fees again, under new invoice numbers: Anna Berg "
+                              "(2024-03-05, 2024-03-06).",
+                              "Invoice 9 was issued before an older backup, which does not hold "
+                              "it, was restored"},
                       Wording{"DE", "Rechnung", "Rechnungskopie",
                               "der aktiven Datenbank:\r\n\r\n9–10: 2 Rechnungen",
                               "Die Rechnungsnummern 9–10 wurden vergeben",
                               "Die neuen Rechnungen beginnen mit der Nummer 11.",
-                              "Die angegebene Rechnungsnummer wurde nicht gefunden."}),
+                              "Diese Rechnungen gingen an Anna Berg.",
+                              "unter neuen Rechnungsnummern erneut ab: Anna Berg (2024-03-05, "
+                              "2024-03-06).",
+                              "Die Rechnung 9 wurde vergeben, bevor eine ältere Datensicherung "
+                              "ohne diese Rechnung wiederhergestellt wurde."}),
     [](const ::testing::TestParamInfo<Wording>& info) { return std::string(info.param.language); });
 
 // A restore whose backup lacks no invoice asks as ever, and writes no record of numbers.
@@ -259,6 +280,200 @@ TEST_F(NumbersAfterARestore, ABackupThatLacksNoInvoiceIsAskedAboutAsEver)
     EXPECT_EQ(restore.Status(0), QStringLiteral(" Restore completed successfully"));
     EXPECT_EQ(Recorded(), "");
 }
+
+// The question tells each fee truly. Restoring the older backup after Ben's invoice 11: Anna's
+// fees are billed again (the backup holds her sessions open), Ben's are not (the backup lacks
+// his session). Then Anna's fees printed again as 12 and 13, and a newer backup restored that
+// bills them with 9 and 10: nothing is billed again, and the question says so, without the
+// warning of a second invoice.
+struct TruthCase {
+    const char* language;
+    const char* notInBackup;    // Ben's fee, whose session the older backup lacks
+    const char* billedInBackup; // Anna's fees, which the newer backup bills itself
+};
+
+void PrintTo(const TruthCase& c, std::ostream* out)
+{
+    *out << c.language;
+}
+
+class EveryFeeTold : public NumbersAfterARestore,
+                     public ::testing::WithParamInterface<TruthCase> {};
+
+TEST_P(EveryFeeTold, TheQuestionSaysWhichFeesAreBilledAgainAndWhichAreNot)
+{
+    const TruthCase& c = GetParam();
+    UseLanguage(c.language, 0);
+    PrintBackUpAndPrintAgain();
+    BenSession();
+    PrepareAndPrint(QDate(2024, 3, 2));
+    ASSERT_EQ(Numbers(ben), "11");
+    const QString older = backup;
+    const QString newer = QFileInfo(backup).path() + QStringLiteral("/newer.DB3");
+    ASSERT_EQ(Backup::CopyDatabase(databaseFile, newer), Backup::CopyOutcome::Done);
+
+    const QString first = Restore();
+    EXPECT_TRUE(first.contains(Languages::Language("Restore", "BilledAgain")
+                                   .arg(QStringLiteral("Anna Berg (2024-03-05, 2024-03-06)"))))
+        << first.toStdString();
+    EXPECT_TRUE(first.contains(QString::fromUtf8(c.notInBackup))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("Ben Cole (2024-03-01)).")));
+    PrepareAndPrint(QDate(2024, 3, 15));
+    ASSERT_EQ(Numbers(anna), "12,13");
+
+    backup = newer;
+    const QString second = Restore();
+    EXPECT_TRUE(second.contains(QStringLiteral("12–13"))) << second.toStdString();
+    EXPECT_TRUE(second.contains(QString::fromUtf8(c.billedInBackup))) << second.toStdString();
+    EXPECT_FALSE(second.contains(Languages::Language("Restore", "IfSent"))) << second.toStdString();
+    EXPECT_EQ(restore.Status(0), QLatin1Char(' ') + Languages::Language("Restore", "RestoreGood"));
+    // As told: the restored file bills Anna's fees with 9 and 10, and prepares nothing of them.
+    EXPECT_EQ(Numbers(anna), "9,10");
+    Prepare(QDate(2024, 3, 15));
+    EXPECT_EQ(CountRows("TempInvoiceHeaders"), 0);
+    backup = older;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, EveryFeeTold,
+    ::testing::Values(TruthCase{"EN",
+                                "The backup does not hold the sessions of these fees, so they "
+                                "are not billed again: Ben Cole (2024-03-01).",
+                                "The backup bills these fees with invoices of its own, so they "
+                                "are not billed again: Anna Berg (2024-03-05, 2024-03-06)."},
+                      TruthCase{"DE",
+                                "Die Sitzungen dieser Gebühren sind nicht in der Datensicherung, "
+                                "daher werden sie nicht erneut abgerechnet: Ben Cole (2024-03-01).",
+                                "Diese Gebühren rechnet die Datensicherung mit eigenen Rechnungen "
+                                "ab, daher werden sie nicht erneut abgerechnet: Anna Berg "
+                                "(2024-03-05, 2024-03-06)."}),
+    [](const ::testing::TestParamInfo<TruthCase>& info) {
+        return std::string(info.param.language);
+    });
+
+// A new practice with no output folder set prints into the documents folder, which already holds
+// invoice PDFs of other programs (a supplier's "Rechnung_20240117.pdf"), and perhaps one this
+// program printed with another database. Only this program's own moves the numbers; the others
+// are left byte for byte, and the box names no cause it does not know.
+struct ForeignCase {
+    const char* what;
+    const char* language;
+    bool ownInvoice;   // this program's Invoice_1042.PDF of another database stands there too
+    int64_t firstCara; // the first number the practice's print gives
+};
+
+void PrintTo(const ForeignCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class DocumentsOfOtherPrograms : public NumbersAfterARestore,
+                                 public ::testing::WithParamInterface<ForeignCase> {};
+
+// An invoice PDF as another program writes one: its own producer, an invoice title.
+QByteArray ForeignInvoicePdf(const char* title)
+{
+    return QByteArray("%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                      "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+                      "3 0 obj << /Producer (Supplier Billing 4.2) /Creator (Tandrevo PDF "
+                      "writer) /Title (") +
+           title + ") >> endobj\ntrailer << /Root 1 0 R /Info 3 0 R >>\n%%EOF\n";
+}
+
+TEST_P(DocumentsOfOtherPrograms, NeverMoveTheNumbersAndAreNeverTouched)
+{
+    const ForeignCase& c = GetParam();
+    UseLanguage(c.language, 0);
+    settings.PDFOutputPath = QString();
+    const TestSupport::DocumentsFolderInHome documents(QStringLiteral("Dokumente"));
+    ASSERT_TRUE(QDir().mkpath(documents.Path()));
+    const QString folder = documents.Path() + QLatin1Char('/');
+    const std::pair<QString, QByteArray> foreign[] = {
+        {QStringLiteral("Rechnung_20240117.pdf"), ForeignInvoicePdf("Rechnung")},
+        {QStringLiteral("invoice_4711.pdf"), ForeignInvoicePdf("Invoice")},
+        {QStringLiteral("Invoice_1042.pdf"), ForeignInvoicePdf("Invoice 1042")},
+        {QStringLiteral("RECHNUNG_99999.PDF"), QByteArray("not a PDF at all")},
+        // Under the very name the print gives invoice 3 in the language of the day.
+        {Languages::Language("Shared", "Invoice") + QStringLiteral("_3.PDF"),
+         ForeignInvoicePdf("Invoice")},
+    };
+    for (const auto& [name, bytes] : foreign)
+        TestSupport::WriteBytes(folder + name, bytes);
+    QByteArray own;
+    if (c.ownInvoice) {
+        InvoicePrintHeader header;
+        header.InvoiceNumber = 1042;
+        header.Date = QStringLiteral("2023-11-30");
+        header.Name1 = QStringLiteral("Olga Brandt");
+        InvoicePrintDetail line;
+        line.InvoiceNumber = 1042;
+        line.SessionDate = QStringLiteral("2023-11-29");
+        line.FeeCents = 9000;
+        ASSERT_TRUE(
+            Reports::CreateInvoice(folder + QStringLiteral("Invoice_1042.PDF"), header, line, {})
+                .made());
+        own = ReadBytes(folder + QStringLiteral("Invoice_1042.PDF"));
+    }
+
+    const QString told = PrepareAndPrint(QDate(2024, 2, 29));
+    QStringList expected;
+    for (int64_t n = c.firstCara; n < c.firstCara + 8; ++n)
+        expected << QString::number(n);
+    EXPECT_EQ(Numbers(cara), expected.join(QLatin1Char(',')));
+    for (const auto& [name, bytes] : foreign)
+        EXPECT_EQ(ReadBytes(folder + name), bytes) << name.toStdString();
+    const QString word = Languages::Language("Shared", "Invoice");
+    EXPECT_TRUE(
+        TestSupport::CheckedPdfText(folder + word + QStringLiteral("_%1.PDF").arg(c.firstCara))
+            .contains(QStringLiteral("Cara Dahl")));
+    if (c.ownInvoice) {
+        EXPECT_EQ(ReadBytes(folder + QStringLiteral("Invoice_1042.PDF")), own);
+        EXPECT_TRUE(
+            told.contains(Languages::Language("Invoicing", "PdfsOfAnotherDatabase").arg(1042)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(Languages::Language("Invoicing", "NumbersBeginAt").arg(1043)))
+            << told.toStdString();
+        // Its reprint names the PDF that stands.
+        desktop->boxes.clear();
+        invoicing.SetText("ReprintNumber", QStringLiteral("1042"));
+        invoicing.Click("ReprintButton");
+        ASSERT_EQ(desktop->boxes.size(), 1u);
+        EXPECT_EQ(desktop->boxes[0].text,
+                  Languages::Language("Invoicing", "PrintedWithAnotherDatabase").arg(1042) +
+                      QStringLiteral("\r\n\r\n") +
+                      Languages::Language("Invoicing", "ItsPdfStands") + folder +
+                      QStringLiteral("Invoice_1042.PDF"));
+    } else {
+        EXPECT_FALSE(told.contains(Languages::Language("Invoicing", "NumbersBeginAt").arg(1)))
+            << told.toStdString();
+        // Invoice 3 is issued, its PDF not written over the file of the other program: the box
+        // names that file, and the invoice stays to be written once the file is moved.
+        EXPECT_TRUE(told.contains(
+            Languages::Language("Invoicing", "OtherFilesLeft") + QStringLiteral("\r\n") + folder +
+            Languages::Language("Shared", "Invoice") + QStringLiteral("_3.PDF")))
+            << told.toStdString();
+        EXPECT_EQ(UnwrittenInvoices::Parsed(
+                      QueryTestValue(QStringLiteral("select ValueStr from Settings "
+                                                    "where KeyStr = '%1'")
+                                         .arg(QLatin1String(UnwrittenInvoices::Key))))
+                      .Numbers(),
+                  std::vector<int64_t>{3});
+        // The supplier's invoice is no invoice of this database.
+        desktop->boxes.clear();
+        invoicing.SetText("ReprintNumber", QStringLiteral("1042"));
+        invoicing.Click("ReprintButton");
+        EXPECT_TRUE(invoicing.BoxShown(Languages::Language("Invoicing", "InvoiceNotFound")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DocumentsOfOtherPrograms,
+                         ::testing::Values(ForeignCase{"OthersEN", "EN", false, 1},
+                                           ForeignCase{"OthersDE", "DE", false, 1},
+                                           ForeignCase{"OwnOfAnotherDatabaseEN", "EN", true, 1043},
+                                           ForeignCase{"OwnOfAnotherDatabaseDE", "DE", true, 1043}),
+                         [](const ::testing::TestParamInfo<ForeignCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 // The backup put back by hand, without the restore window: the file knows of no invoice after
 // 8, yet the PDFs of 9 and 10 stand in the output folder, printed in either language. The print
