@@ -1,4 +1,5 @@
 #include "app/wiring.h"
+#include "foundation/ui/eventloop.h"
 #include "main/event_routes.h"
 #include "main/form_main.h"
 #include "main/form_select.h"
@@ -27,6 +28,8 @@ Master::Wiring MakeWiring()
         Main::ApplyClientNaming();
         Main::LoadPhrases();
     };
+    // As after a restore in this copy: the session list and the prepared invoices are read again.
+    wiring.fileReplaced = [] { EventLoop::Post(EventLoop::EventSessionsChanged); };
     return wiring;
 }
 

@@ -311,24 +311,22 @@ int64_t TableWindowBase::RunInsert(const QString& table, const QStringList& colu
         QStringLiteral("insert into %1 (%2) values (%3)")
             .arg(table, columns.join(QStringLiteral(", ")),
                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    if (!work.Begin()) {
-        work.Fail(Shared("DBInsertFailed"));
+    const auto failed = [this, &work] {
+        Failed(work, Shared("DBInsertFailed"));
         return -1;
-    }
+    };
+    if (!work.Begin())
+        return failed();
     if (!StillAsShown(work, -1, Shared("DBInsertFailed"), Write::Insert))
         return -1;
     // The new ID is the row the insert made, read inside its own transaction.
-    if (work.Exec(sql, values) != 1) {
-        work.Fail(Shared("DBInsertFailed"));
-        return -1;
-    }
+    if (work.Exec(sql, values) != 1)
+        return failed();
     const int64_t id = work.LastInsertID();
     std::optional<QByteArray> written;
     if (!WriteDependents(work, id, Write::Insert) || !(written = Written(work, id)) ||
-        !work.Commit()) {
-        work.Fail(Shared("DBInsertFailed"));
-        return -1;
-    }
+        !work.Commit())
+        return failed();
     shown_.Keep(id, *written);
     return id;
 }
@@ -341,7 +339,7 @@ bool TableWindowBase::RunUpdate(const QString& table, const QStringList& columns
     if (!work.Open())
         return false;
     if (!work.Begin()) {
-        work.Fail(Shared("DBUpdateFailed"));
+        Failed(work, Shared("DBUpdateFailed"));
         return false;
     }
     if (!StillAsShown(work, id, Shared("DBUpdateFailed"), Write::Update))
@@ -354,7 +352,7 @@ bool TableWindowBase::RunUpdate(const QString& table, const QStringList& columns
         !WriteDependents(work, id, Write::Update) ||
         !Audit::WriteChanges(work, AuditTableName(), id, audited) ||
         !(written = Written(work, id)) || !work.Commit()) {
-        work.Fail(Shared("DBUpdateFailed"));
+        Failed(work, Shared("DBUpdateFailed"));
         return false;
     }
     shown_.Keep(id, *written);
@@ -367,7 +365,7 @@ bool TableWindowBase::RunDelete(const QString& table, int64_t id)
     if (!work.Open())
         return false;
     if (!work.Begin()) {
-        work.Fail(Shared("DBDeleteFailed"));
+        Failed(work, Shared("DBDeleteFailed"));
         return false;
     }
     if (!StillAsShown(work, id, Shared("DBDeleteFailed"), Write::Delete))
@@ -376,11 +374,21 @@ bool TableWindowBase::RunDelete(const QString& table, int64_t id)
         work.Exec(QStringLiteral("delete from %1 where ID = ?").arg(table),
                   {DBLib::Value::Integer(id)}) != 1 ||
         !work.Commit()) {
-        work.Fail(Shared("DBDeleteFailed"));
+        Failed(work, Shared("DBDeleteFailed"));
         return false;
     }
     shown_.Forget(id);
     return true;
+}
+
+void TableWindowBase::Failed(DBLib::UnitOfWork& work, const QString& message)
+{
+    // A file a restore put in place of the one read is told by the unit in plain words, and the
+    // window then reads the file as it now is.
+    replaced_ = work.Replaced();
+    if (replaced_)
+        SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
+    work.Fail(message);
 }
 
 bool TableWindowBase::StillAsShown(DBLib::UnitOfWork& work, int64_t id, const QString& failure,

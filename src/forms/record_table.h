@@ -340,6 +340,11 @@ protected:
     // True once after a save or delete that found its record changed elsewhere: the window
     // then shows the record as stored.
     bool TakeChangedElsewhere() { return std::exchange(changedElsewhere_, false); }
+    // True once after a save or delete that met a file a restore put in place of the one the
+    // window read (told in plain words by its unit of work): the window reads its records again.
+    bool TakeReplaced() { return std::exchange(replaced_, false); }
+    // A save found its record gone: Cancel shows the records as stored.
+    void MarkChangedElsewhere() { changedElsewhere_ = true; }
 
     // --- the table's statements ---
     // Runs the load query and hands each row over; the number of rows, 0 on a failure.
@@ -387,12 +392,16 @@ private:
     bool StillAsShown(DBLib::UnitOfWork& work, int64_t id, const QString& failure, Write write);
     // After the write, before its commit: the digest of the row as written.
     std::optional<QByteArray> Written(DBLib::UnitOfWork& work, int64_t id);
+    // Rolls back and reports a failed write; one that met a replaced file is kept for the
+    // window to read its records again (TakeReplaced).
+    void Failed(DBLib::UnitOfWork& work, const QString& message);
     // ReloadCombo's frame: empties the combo, fills it on an open connection, selects again.
     bool Reload(QComboBox* combo, const char* procedure,
                 const std::function<void(int64_t connection)>& load);
 
     ShownRows shown_;
     bool changedElsewhere_ = false;
+    bool replaced_ = false;
 
     std::vector<FieldInfo> fields_;
     std::vector<QWidget*> controls_;
@@ -575,6 +584,48 @@ protected:
         RecordsReread();
     }
 
+    // A save or delete met a file a restore put in place of the one read: the records are read
+    // again from the file as it now is, the current one staying current where the file holds it.
+    // An edit goes on with its entries and with the record as its edit began, which its save
+    // compares with the file, so that nothing restored is written over unseen; an edit of a
+    // record the file no longer holds has no record to save into (UpdateRecord says so).
+    void ReadAgainAfterReplaced()
+    {
+        if (!TakeReplaced())
+            return;
+        const Row* row = list_.CurrentRecord();
+        const int64_t id = row ? row->ID : -1;
+        const int place = list_.Current();
+        const bool editing = Mode() == EditMode;
+        const std::optional<QByteArray> shown = editing ? Shown().Of(id) : std::nullopt;
+        std::optional<R> before;
+        if constexpr (!PartRows)
+            if (editing && list_.BeforeImage())
+                before = *list_.BeforeImage();
+        LoadRecords();
+        int at = -1;
+        for (int i = 0; i < list_.Count(); ++i)
+            if (list_.At(i).ID == id)
+                at = i;
+        if (editing) {
+            list_.SetCurrent(at);
+            if (at >= 0 && shown)
+                Shown().Keep(id, *shown);
+            if constexpr (!PartRows)
+                list_.RestoreBeforeImage(at >= 0 ? before : std::nullopt);
+        } else {
+            list_.SetCurrent(at >= 0 ? at : std::min(std::max(place, 0), list_.Count() - 1));
+        }
+        if constexpr (PartRows)
+            if (!editing || at < 0)
+                current_.reset();
+        FillListView();
+        RecordsReread();
+        if (Mode() == BrowseMode)
+            DisplayRecord();
+        SetMode(Mode(), NavigationLocked());
+    }
+
     void CancelEdit() override
     {
         if (TakeChangedElsewhere())
@@ -617,8 +668,10 @@ protected:
         if (!StoreValues(record, columns, values))
             return false;
         const int64_t id = RunInsert(WrittenTable(), columns, values);
-        if (id < 0)
+        if (id < 0) {
+            ReadAgainAfterReplaced();
             return false;
+        }
         record.ID = id;
         if constexpr (requires { record.Created_By; }) {
             record.Created_On = record.Modified_On = NowTimestamp();
@@ -641,6 +694,12 @@ protected:
         // Written over a part record, the columns the form does not show would be lost.
         bool whole = false;
         R* current = Current(&whole);
+        // The record edited is gone from a file a restore put in place of the one read.
+        if (!current && Mode() == EditMode) {
+            MarkChangedElsewhere();
+            ShowChangedElsewhere(false);
+            return false;
+        }
         if (!current || !whole)
             return false;
         R record = *current;
@@ -655,8 +714,10 @@ protected:
             return false;
         const std::vector<ColumnChange> audited =
             AuditOn() ? AuditedChanges(record) : std::vector<ColumnChange>();
-        if (!RunUpdate(WrittenTable(), columns, std::move(values), record.ID, audited))
+        if (!RunUpdate(WrittenTable(), columns, std::move(values), record.ID, audited)) {
+            ReadAgainAfterReplaced();
             return false;
+        }
         if constexpr (requires { record.Modified_By; }) {
             record.Modified_By = Users::Current();
             record.Modified_On = NowTimestamp();
@@ -679,6 +740,7 @@ protected:
                 ReloadCurrent();
                 DisplayRecord();
             }
+            ReadAgainAfterReplaced();
             return false;
         }
         if constexpr (PartRows)

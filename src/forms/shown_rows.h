@@ -28,6 +28,12 @@ public:
     std::vector<DBLib::Query::Found> Columns(const DBLib::Query& query) const;
 
     void Keep(int64_t id, QByteArray digest) { shown_[id] = std::move(digest); }
+    // The digest kept for the record; nothing when none is.
+    std::optional<QByteArray> Of(int64_t id) const
+    {
+        const auto it = shown_.find(id);
+        return it == shown_.end() ? std::nullopt : std::optional<QByteArray>(it->second);
+    }
     void Forget(int64_t id) { shown_.erase(id); }
     void Clear() { shown_.clear(); }
 

@@ -54,6 +54,11 @@ void ShowReport(const QString& message, const QString& detail, const Origin& ori
 void ReportDatabaseError(const QString& message, const QString& detail, const Origin& origin,
                          Ending ending)
 {
+    // A write into a file a restore replaced stored nothing and is no fault: told in plain words.
+    if (DBLib::LastFailureReplaced() && ending == Ending::Continue) {
+        DBLib::TellReplaced();
+        return;
+    }
     ShowReport(message, detail, origin, ending, Kind::Database);
 }
 

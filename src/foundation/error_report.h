@@ -29,7 +29,8 @@ enum class Ending { Continue, Shutdown };
 
 // A failure of the database: the box adds the engine's last message and the database file. When
 // that failure has a plain reason (DBLib::FailureReason: the file is read-only, the disk is
-// full ...), the box opens with the reason in place of the advice to restart.
+// full ...), the box opens with the reason in place of the advice to restart. A write into a
+// file a restore replaced is no failure of it: DBLib::TellReplaced tells it in place of the box.
 void ReportDatabaseError(const QString& message, const QString& detail, const Origin& origin,
                          Ending ending = Ending::Continue);
 // Any other unexpected failure.

@@ -3,6 +3,7 @@
 #include "foundation/database.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/upward_calls.h"
 #include "platform/platform.h"
 
 #include <QCryptographicHash>
@@ -34,6 +35,10 @@ std::map<int64_t, Connection>& Connections()
 
 QString lastEngineError;
 int lastEngineCode = SQLITE_OK;
+// The latest failure was a write into a file a restore replaced; and such a failure is still to
+// be told.
+bool lastReplaced = false;
+bool replacedUntold = false;
 
 QString NoConnectionText()
 {
@@ -56,6 +61,8 @@ QString RecordFailure(sqlite3* db, const QString& fallback = {})
     }
     lastEngineError = message;
     lastEngineCode = code;
+    lastReplaced = db && sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED;
+    replacedUntold = replacedUntold || lastReplaced;
     return message;
 }
 
@@ -187,6 +194,7 @@ bool OpenWithFlags(int64_t connection, const QString& path, int flags)
     Connections()[connection] = Connection{db, {}, SQLITE_OK};
     lastEngineError.clear();
     lastEngineCode = SQLITE_OK;
+    lastReplaced = false;
     return true;
 }
 
@@ -333,8 +341,45 @@ bool FileReplaced(int64_t connection)
            moved != 0;
 }
 
+void RecordReplaced(int64_t connection)
+{
+    const auto it = Connections().find(connection);
+    if (it == Connections().end())
+        return;
+    const QString message = QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY_DBMOVED));
+    it->second.lastError = message;
+    it->second.lastCode = SQLITE_READONLY;
+    lastEngineError = message;
+    lastEngineCode = SQLITE_READONLY;
+    lastReplaced = true;
+    replacedUntold = true;
+}
+
+bool LastFailureReplaced()
+{
+    return lastReplaced;
+}
+
+void TellReplaced()
+{
+    if (replacedUntold)
+        TellReplaced(Text("Shared", "RestoredMeanwhile"));
+}
+
+void TellReplaced(const QString& text)
+{
+    replacedUntold = false;
+    Platform::ShowMessage(Text("Shared", "Warning"), text, Platform::Icon::Warning);
+    Upward::FileReplaced();
+}
+
 void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine)
 {
+    // Nothing was stored, and nothing is wrong with the file: no error box.
+    if (lastReplaced) {
+        TellReplaced();
+        return;
+    }
     ShowFailureBox(first, middle, engine, lastEngineCode);
 }
 

@@ -129,6 +129,24 @@ bool IsReadOnly(int64_t connection);
 // read-only.
 bool FileReplaced(int64_t connection);
 
+// A write that meets a file a restore replaced (in a second copy of the program, say) since its
+// connection was opened stores nothing, which is no fault of the file: it is told in plain words,
+// once, in place of every box and report of the failure, and the windows then show the file as
+// it now is (Upward::FileReplaced).
+//
+// Records a write refused so as the connection's latest failure: found after taking the lock
+// (FileReplaced), before anything was written. The engine's own refusal of such a write is
+// recorded as such by itself.
+void RecordReplaced(int64_t connection);
+// Whether the latest failure was a write into a replaced file (told or not).
+bool LastFailureReplaced();
+// Tells a write into a replaced file that was not told yet: the box, then the windows read the
+// file again. Nothing when there is none (the end of every unit of work asks).
+void TellReplaced();
+// Tells a step that met a replaced file in its own words (the print's, the restore's), in place
+// of the telling above.
+void TellReplaced(const QString& text);
+
 // The helpers' "Database error" box: the parts that are not empty, joined by line feeds. When
 // the most recent failure has a plain reason, the reason stands in place of the middle part
 // (the statement).
@@ -353,7 +371,9 @@ public:
     int64_t Connection() const { return connection_; }
     const QString& Path() const { return path_; }
 
-    // "begin immediate transaction", "commit transaction": false after the helper's box.
+    // "begin immediate transaction", "commit transaction": false after the helper's box. A begin
+    // that got the lock on a file a restore has replaced since the unit opened it rolls back and
+    // is false without a box (Replaced).
     bool Begin();
     bool Commit();
     // Rolls back a transaction begun here (nothing when none is open).
@@ -384,6 +404,11 @@ public:
     // Leaves the connection open at scope exit (an open transaction is still rolled back).
     void Keep() { keep_ = true; }
 
+    // Whether a statement of this unit met a file a restore replaced since the connection was
+    // opened (Begin looks, once it holds the lock): nothing was written. Its report, or else the
+    // end of the unit, tells it in plain words (TellReplaced), not as a fault.
+    bool Replaced() const { return replaced_; }
+
 private:
     int64_t connection_;
     QString path_;
@@ -394,6 +419,7 @@ private:
     bool begun_ = false;
     bool keep_ = false;
     bool busyTold_ = false;
+    bool replaced_ = false;
     QString lastSql_;
 };
 

@@ -32,6 +32,9 @@ void ShowHeldBackBox()
 void ShowDatabaseErrorBeforeReport(const QString& first, const QString& middle,
                                    const QString& engine)
 {
+    // Told by the report, or by the end of the unit, in plain words.
+    if (LastFailureReplaced() && unitsAlive > 0)
+        return;
     if (LastFailureReason().isEmpty() || unitsAlive == 0) {
         ShowDatabaseError(first, middle, engine);
         return;
@@ -61,6 +64,7 @@ UnitOfWork::~UnitOfWork()
     if (owned_ && !keep_)
         CloseDatabase(connection_);
     // A failure that no report told is not kept from the person.
+    TellReplaced();
     ShowHeldBackBox();
     --unitsAlive;
 }
@@ -95,6 +99,14 @@ bool UnitOfWork::IsOpen() const
 bool UnitOfWork::Begin()
 {
     begun_ = Exec(QStringLiteral("begin immediate transaction")) >= 0;
+    // The lock waited for may be that of a restore, which has put another file in place of the
+    // one opened by then: the lock holds the file gone, into which nothing may be written.
+    if (begun_ && FileReplaced(connection_)) {
+        Rollback();
+        RecordReplaced(connection_);
+        replaced_ = true;
+        return false;
+    }
     return begun_;
 }
 
@@ -124,6 +136,8 @@ int64_t UnitOfWork::Exec(const QString& sql, const Params& params)
         return changed;
     if (busyTold_ && IsBusy(connection_))
         return -1;
+    if (LastFailureReplaced())
+        replaced_ = true;
     ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", "DBExecFailed"), sql,
                                   LastEngineError());
     return -1;
@@ -138,6 +152,10 @@ int64_t UnitOfWork::LastInsertID() const
 void UnitOfWork::Report(const QString& message, const QString& detail, Lib::Ending ending,
                         std::source_location where) const
 {
+    if (replaced_ && ending == Lib::Ending::Continue) {
+        TellReplaced();
+        return;
+    }
     Lib::ReportDatabaseError(message, detail, Lib::Origin(origin_.module, origin_.procedure, where),
                              ending);
 }

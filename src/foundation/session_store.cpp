@@ -210,11 +210,16 @@ bool RolledBackBusy(UnitOfWork& work)
     return true;
 }
 
-// The end of a write that failed: Busy (RolledBackBusy), or Failed after the report.
+// The end of a write that failed: Busy (RolledBackBusy), Replaced (told by the unit), or Failed
+// after the report.
 SessionWriteResult Failure(UnitOfWork& work, const QString& message)
 {
     if (RolledBackBusy(work))
         return SessionWriteResult::Busy;
+    if (work.Replaced()) {
+        work.Rollback();
+        return SessionWriteResult::Replaced;
+    }
     work.Fail(message);
     return SessionWriteResult::Failed;
 }
@@ -488,6 +493,8 @@ ResetResult ClearInvoiceDate(int64_t id,
         if (RolledBackBusy(work))
             return ResetResult::Busy;
         work.Rollback();
+        if (work.Replaced())
+            return ResetResult::Replaced;
         work.Report(T("Shared", "OpenExecDBFailed"), detail);
         return ResetResult::Failed;
     };

@@ -75,6 +75,8 @@ enum class SessionWriteResult {
     ChosenGone,        // a save's only: a client, therapist or the session type it names is no
                        // longer stored (deleted elsewhere since it was chosen): nothing was
                        // written, nothing reported
+    Replaced,          // a restore put another file in place of the one the write had open:
+                       // nothing was written, told in plain words (DBLib::TellReplaced)
     Failed             // reported
 };
 
@@ -113,6 +115,8 @@ enum class ResetResult {
                 // nothing was written, nothing reported (the caller says so)
     Busy,       // another connection kept the file busy past the busy timeout: nothing was
                 // written, nothing reported (the caller says so)
+    Replaced,   // a restore put another file in place of the one the reset had open: nothing
+                // was written, told in plain words (DBLib::TellReplaced)
     Failed      // reported
 };
 

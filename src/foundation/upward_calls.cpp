@@ -8,6 +8,7 @@ std::function<void()> phrasesChangedReceiver;
 std::function<void(int, PersonReceiver)> pickPersonReceiver;
 std::function<void(const void*)> releasePersonTargetReceiver;
 std::function<void()> settingsSavedReceiver;
+std::function<void()> fileReplacedReceiver;
 } // namespace
 
 void Install(std::function<void(const QString& topic)> showHelp,
@@ -53,6 +54,17 @@ void SettingsSaved()
 {
     if (settingsSavedReceiver)
         settingsSavedReceiver();
+}
+
+void InstallFileReplaced(std::function<void()> fileReplaced)
+{
+    fileReplacedReceiver = std::move(fileReplaced);
+}
+
+void FileReplaced()
+{
+    if (fileReplacedReceiver)
+        fileReplacedReceiver();
 }
 
 } // namespace Upward

@@ -21,6 +21,11 @@ void PhrasesChanged();
 // The settings were saved: the main window follows the client naming and the phrase display.
 void SettingsSaved();
 
+// A write met a file a restore put in place of the one its connection had open (a second copy
+// of the program restored a backup): the windows show the file as it now is.
+void InstallFileReplaced(std::function<void()> fileReplaced);
+void FileReplaced();
+
 // The person picker for a record window's person list (kind 0 therapists, 1 clients): the
 // chosen person is handed to the receiver as a value.
 void InstallPersonPicker(std::function<void(int kind, PersonReceiver receiver)> pick,

@@ -125,6 +125,17 @@ void ShowValidation(const QString& message)
                               Platform::Icon::Information);
 }
 
+// Whether the editor stays open with the entries, for a save again: the file was kept busy (told
+// here), or a restore put another file in place of the one read (told as such; the review reads
+// the file as it now is and closes an editor whose invoice it no longer holds as shown).
+bool EntriesKept(Change change)
+{
+    if (change == Change::Busy)
+        Platform::ShowMessage(T("Shared", "Warning"), T("Main", "SaveFileKeptBusy"),
+                              Platform::Icon::Warning);
+    return change == Change::Busy || change == Change::Replaced;
+}
+
 // Whether the review reads the invoices again: after a write, and after a refusal, told here,
 // whose invoice is no longer the one shown.
 bool Written(Change change)
@@ -162,7 +173,8 @@ bool MayClose(const QPointer<QWidget>& window, const QStringList& entriesAtStart
     return false;
 }
 
-// Checks the header editor's entries and writes them; false keeps the editor open.
+// Checks the header editor's entries and writes them; false keeps the editor open (entries
+// refused, or kept for a save again).
 bool StoreHeaderEntries()
 {
     const HeaderInput input = ReadHeader();
@@ -170,7 +182,10 @@ bool StoreHeaderEntries()
     ShowValidation(check.message);
     if (!check.ok)
         return false;
-    header.reload = Written(StoreHeader(header.invoice, header.encrypted, input));
+    const Change change = StoreHeader(header.invoice, header.encrypted, input);
+    if (EntriesKept(change))
+        return false;
+    header.reload = Written(change);
     return true;
 }
 
@@ -180,7 +195,7 @@ bool MayCloseHeader()
 }
 
 // Checks the line editor's entries (the fee rewritten as read) and writes them; false keeps
-// the editor open.
+// the editor open (entries refused, or kept for a save again).
 bool StoreDetailEntries()
 {
     const DetailInput input = ReadDetail();
@@ -189,7 +204,10 @@ bool StoreDetailEntries()
     ShowValidation(check.message);
     if (!check.ok)
         return false;
-    detail.reload = Written(StoreDetail(detail.lineId, detail.invoice, input, check));
+    const Change change = StoreDetail(detail.lineId, detail.invoice, input, check);
+    if (EntriesKept(change))
+        return false;
+    detail.reload = Written(change);
     return true;
 }
 

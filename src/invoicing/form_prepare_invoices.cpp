@@ -162,6 +162,17 @@ bool Ask(const QString& question)
                                  Platform::Answer::No) == Platform::Answer::Yes;
 }
 
+// A delete that deleted nothing and is no fault says why in plain words (a file a restore
+// replaced has been told so already).
+void TellNotDeleted(Change change)
+{
+    if (change == Change::NotAsShown)
+        TellNotAsShown(true);
+    if (change == Change::Busy)
+        Platform::ShowMessage(T("Shared", "Warning"), T("PrepareInvoices", "DeleteFileKeptBusy"),
+                              Platform::Icon::Warning);
+}
+
 } // namespace
 
 int SelectedHeaderRow()
@@ -340,8 +351,7 @@ void DeleteHeader()
     if (!Ask(T("PrepareInvoices", "DeleteHeaderConfirm")))
         return;
     shown.currentHeader = row;
-    if (DeleteTempInvoice(InvoiceShownAt(row)) == Change::NotAsShown)
-        TellNotAsShown(true);
+    TellNotDeleted(DeleteTempInvoice(InvoiceShownAt(row)));
     // The views show the tables again after every attempt, so they never show a stale row.
     ReloadRecords(0);
 }
@@ -360,9 +370,7 @@ void DeleteDetail()
                          : T("PrepareInvoices", "DelDetails")))
         return;
     const int64_t lineId = list->topLevelItem(row)->text(DetailIdColumn).toLongLong();
-    if (DeleteTempLine(lineId, InvoiceShownAt(shown.currentHeader), alsoInvoice) ==
-        Change::NotAsShown)
-        TellNotAsShown(true);
+    TellNotDeleted(DeleteTempLine(lineId, InvoiceShownAt(shown.currentHeader), alsoInvoice));
     ReloadRecords(0);
 }
 

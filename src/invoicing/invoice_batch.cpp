@@ -22,10 +22,14 @@ bool Busy(int64_t connection, Begin begin)
     return begin == Begin::Immediate && DBLib::IsBusy(connection);
 }
 
-// Rolls back after a failed statement: Busy, or Failed after the box.
+// Rolls back after a failed statement: Busy, Replaced, or Failed after the box.
 BatchResult RollBack(int64_t connection, Begin begin, const char* key, const QString& sql,
                      const QString& error)
 {
+    if (DBLib::LastFailureReplaced()) {
+        DBLib::RollbackTransaction(connection);
+        return BatchResult::Replaced;
+    }
     const bool busy = Busy(connection, begin);
     if (!busy)
         DBLib::ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", key), sql, error);
@@ -48,6 +52,13 @@ BatchResult RunBatch(int64_t connection, const Batch& batch, Begin begin,
         DBLib::ShowDatabaseErrorBeforeReport(Languages::Language("DBLib", "DBExecFailed"), beginSql,
                                              error);
         return BatchResult::Failed;
+    }
+    // The lock waited for may be that of a restore, which has put another file in place of the
+    // one opened by then: nothing may be written into the file gone, nor looked at in it.
+    if (begin == Begin::Immediate && DBLib::FileReplaced(connection)) {
+        DBLib::RollbackTransaction(connection);
+        DBLib::RecordReplaced(connection);
+        return BatchResult::Replaced;
     }
     if (mayWrite && !mayWrite()) {
         DBLib::RollbackTransaction(connection);

@@ -21,7 +21,10 @@ struct Statement {
 
 using Batch = std::vector<Statement>;
 
-enum class BatchResult { Committed, Failed, TooFewChanged, Refused, Busy };
+// Replaced: a restore put another file in place of the one the connection had open (found once
+// the lock is held, or refused by the engine at a write): rolled back without a box, to be told
+// in plain words (DBLib::TellReplaced; else the end of the unit of work tells it).
+enum class BatchResult { Committed, Failed, TooFewChanged, Refused, Busy, Replaced };
 
 // How the batch's transaction takes the write lock.
 enum class Begin {

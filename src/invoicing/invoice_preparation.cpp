@@ -255,6 +255,10 @@ PrepareResult Store(const Batch& batch, int64_t largest, const std::vector<int64
         TellFileKeptBusy();
         return PrepareResult::Stopped;
     }
+    if (result == BatchResult::Replaced) {
+        DBLib::TellReplaced();
+        return PrepareResult::Stopped;
+    }
     if (result == BatchResult::Refused && open) {
         TellChangedMeanwhile();
         return PrepareResult::ChangedMeanwhile;

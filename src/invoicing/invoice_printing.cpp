@@ -149,12 +149,10 @@ void TellChangedMeanwhile()
 
 // Nothing stored: a second copy of the program put a backup in the file's place while this print
 // waited for its lock. The engine would refuse the write as to a read-only file, which is no fault
-// to report.
+// to report: told as every write that meets a replaced file is, in the print's words.
 void TellRestoredMeanwhile()
 {
-    Platform::ShowMessage(T("Shared", "Warning"), T("Invoicing", "RestoredMeanwhile"),
-                          Platform::Icon::Warning);
-    EventLoop::Post(EventLoop::EventSessionsChanged);
+    DBLib::TellReplaced(T("Invoicing", "RestoredMeanwhile"));
 }
 
 // Nothing stored: another copy of the program kept the file past the busy timeout, which is no
@@ -264,14 +262,10 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo,
     // or a share another program printed meanwhile, is never billed as it was. The transaction
     // holds the write lock before it looks, so a second copy printing at the same moment has
     // committed by then.
-    bool replaced = false;
     std::optional<bool> asRead;
     bool reconciled = false;
     std::optional<std::vector<StaleLine>> stale;
     const BatchResult result = RunBatch(DBLib::MainConnection, batch, Begin::Immediate, [&] {
-        replaced = DBLib::FileReplaced(DBLib::MainConnection);
-        if (replaced)
-            return false;
         asRead = StillAsRead(DBLib::MainConnection, outcome.issued, read);
         if (!asRead || !*asRead)
             return false;
@@ -284,11 +278,14 @@ PrintOutcome StoreAndPrint(const InvoicingData& data, const QString& upTo,
         TellFileKeptBusy();
         return outcome;
     }
+    if (result == BatchResult::Replaced) {
+        outcome.changedMeanwhile = true;
+        TellRestoredMeanwhile();
+        return outcome;
+    }
     if (result == BatchResult::Refused) {
-        outcome.changedMeanwhile = replaced || (asRead && !*asRead);
-        if (replaced)
-            TellRestoredMeanwhile();
-        else if (outcome.changedMeanwhile)
+        outcome.changedMeanwhile = asRead && !*asRead;
+        if (outcome.changedMeanwhile)
             TellChangedMeanwhile();
         else if (asRead && !reconciled)
             ReportFailure(T("Shared", "DBInsertFailed"), QString(), "PrintPendingInvoices");

@@ -118,6 +118,13 @@ Change WriteIfAsShown(const char* procedure, const ShownInvoice& invoice,
         return Change::Done;
     if (result == Invoicing::BatchResult::Refused && !unread)
         return Change::NotAsShown;
+    // No fault of the file: the window tells the person in plain words.
+    if (result == Invoicing::BatchResult::Busy)
+        return Change::Busy;
+    if (result == Invoicing::BatchResult::Replaced) {
+        DBLib::TellReplaced();
+        return Change::Replaced;
+    }
     work.Report(T("PrepareInvoices", failureKey), QString());
     return Change::Failed;
 }

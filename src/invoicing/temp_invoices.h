@@ -63,6 +63,10 @@ std::optional<bool> StoredAsShown(int64_t connection, const std::vector<ShownInv
 enum class Change {
     Done,
     NotAsShown, // the invoice is gone or another since it was shown: nothing written, no box
+    Busy,       // another connection kept the file past the busy timeout: nothing written, no
+                // box (the window says so)
+    Replaced,   // a restore put another file in place of the one read: nothing written, told
+                // in plain words (DBLib::TellReplaced)
     Failed      // reported
 };
 

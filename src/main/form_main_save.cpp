@@ -162,6 +162,8 @@ bool InsertRecord()
         TellNotSavedFileKeptBusy();
     if (result == SessionWriteResult::ChosenGone)
         TellNotSavedChosenGone();
+    if (result == SessionWriteResult::Replaced)
+        SetStatusText(0, QStringLiteral(" ") + T("Shared", "DataNotSaved"));
     if (id <= 0)
         return false;
     SessionRecord s;
@@ -203,6 +205,10 @@ bool UpdateRecord()
         return false;
     case SessionWriteResult::ChosenGone:
         TellNotSavedChosenGone();
+        return false;
+    // Told in plain words; the list is read again around the entries, which stay.
+    case SessionWriteResult::Replaced:
+        SetStatusText(0, QStringLiteral(" ") + T("Shared", "DataNotSaved"));
         return false;
     case SessionWriteResult::Failed:
         return false;
@@ -260,6 +266,8 @@ void DeleteRecord()
         Platform::ShowMessage(T("Shared", "Warning"), T("Main", "DeleteFileKeptBusy"),
                               Platform::Icon::Warning);
         return;
+    // Told in plain words; the list is read again.
+    case SessionWriteResult::Replaced:
     case SessionWriteResult::ChosenGone:
     case SessionWriteResult::Failed:
         return;
@@ -308,6 +316,9 @@ void ResetInvoiceDate()
     case ResetResult::Busy:
         Platform::ShowMessage(T("Shared", "Warning"), T("Main", "ResetFileKeptBusy"),
                               Platform::Icon::Warning);
+        return;
+    // Told in plain words; the list is read again.
+    case ResetResult::Replaced:
         return;
     case ResetResult::Failed:
         Platform::ShowMessage(T("Shared", "Warning"), T("Main", "DateResetFailed"),

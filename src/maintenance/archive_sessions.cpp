@@ -271,6 +271,12 @@ Deletion DeleteArchivedSessions(const Archive& archive)
             work.Rollback();
             return NothingDeleted("FileKeptBusy", Platform::Icon::Warning);
         }
+        // A restore put another file in place of the one read: told in plain words.
+        if (work.Replaced()) {
+            work.Rollback();
+            DBLib::TellReplaced();
+            return Deletion::NothingDeleted;
+        }
         work.Fail(Languages::Language("Shared", "DBDeleteFailed"));
         return Deletion::Failed;
     };

@@ -38,6 +38,9 @@ enum class RepairOutcome {
     // another connection stored a change after the repair began to read: the file stays as it
     // is, so that nothing it stored is lost
     ChangedMeanwhile,
+    // a restore put another file in place of the one the repair read (told in plain words): the
+    // file in place stays as it is
+    RestoredMeanwhile,
     Failed, // the file could not be opened or read (reported in a box); nothing changed
 };
 

@@ -64,7 +64,7 @@ int64_t PragmaNumber(int64_t connection, const char* pragma)
     return query.Next() ? query.Integer(0) : -1;
 }
 
-enum class Hold { Held, Changed, Failed };
+enum class Hold { Held, Changed, Replaced, Failed };
 
 // From here until the connection closes the file is the repair's alone, while no other
 // connection has committed since the repair first looked (`seen`, the connection's data
@@ -77,6 +77,13 @@ Hold HoldUnchanged(int64_t connection, int64_t seen)
     if (!exec(QStringLiteral("pragma locking_mode = exclusive")) ||
         !exec(QStringLiteral("begin exclusive transaction")))
         return Hold::Failed;
+    // The lock waited for may be that of a restore, which has put another file in place of the
+    // one read by then: the rebuild is of the file gone.
+    if (DBLib::FileReplaced(connection)) {
+        exec(QStringLiteral("rollback transaction"));
+        DBLib::RecordReplaced(connection);
+        return Hold::Replaced;
+    }
     const int64_t now = PragmaNumber(connection, "data_version");
     const int64_t version = PragmaNumber(connection, "user_version");
     // A write, of what stands, keeps the exclusive lock past the commit (the locking mode): the
@@ -154,6 +161,9 @@ RepairResult Repair()
         break;
     case Hold::Changed:
         return {RepairOutcome::ChangedMeanwhile, copy};
+    case Hold::Replaced:
+        DBLib::TellReplaced(Languages::Language("Database", "RepairRestoredMeanwhile"));
+        return {RepairOutcome::RestoredMeanwhile, copy};
     case Hold::Failed:
         if (!DBLib::IsBusy(db))
             return {RepairOutcome::NotRepairable, copy};

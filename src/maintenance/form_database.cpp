@@ -192,6 +192,10 @@ void DatabaseWindow::RepairDatabase()
                               Language("Database", "RepairChangedMeanwhile"),
                               Platform::Icon::Warning);
         break;
+    // Told in its box.
+    case RepairOutcome::RestoredMeanwhile:
+        SetStatus(QLatin1Char(' ') + Language("Database", "NotRebuilt"));
+        break;
     case RepairOutcome::Failed:
         // Reported in its box; the status keeps waiting.
         break;

@@ -144,6 +144,12 @@ void RestoreWindow::RestoreDatabase()
     Refusal refused = Refusal::None;
     if (!ReplaceDatabase(backup, database, &copyFailure, &notFlushed, &lacked, &refused)) {
         // Nothing replaced, and no fault: the person learns why, and asks again.
+        if (refused == Refusal::RestoredMeanwhile) {
+            SetStatus(QLatin1Char(' ') + Language("Restore", "NotRestored"));
+            // As every write that meets a replaced file: the windows show the file in place.
+            DBLib::TellReplaced(Language("Restore", "RestoredMeanwhile"));
+            return;
+        }
         if (refused != Refusal::None) {
             SetStatus(QLatin1Char(' ') + Language("Restore", "NotRestored"));
             Platform::ShowMessage(

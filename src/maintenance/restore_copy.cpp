@@ -137,6 +137,9 @@ public:
         locked_ =
             DBLib::ExecSilently(work_->Connection(), QStringLiteral("begin immediate transaction"));
         busy_ = !locked_ && DBLib::IsBusy(work_->Connection());
+        // The lock waited for may be that of a restore in a second copy of the program, which
+        // has put another file in place of the one opened by then: the lock holds the file gone.
+        replaced_ = locked_ && DBLib::FileReplaced(work_->Connection());
     }
     ~LockedDatabase() { Release(); }
     LockedDatabase(const LockedDatabase&) = delete;
@@ -144,6 +147,8 @@ public:
 
     // Another program kept its lock past the busy timeout.
     bool Busy() const { return busy_; }
+    // Another file stands under the name since the descriptor and the connection were opened.
+    bool Replaced() const { return replaced_; }
     // What the file holds, read under the lock; nothing when it is not held or cannot be read.
     std::optional<IssuedNumbers::Held> Read() const
     {
@@ -169,6 +174,7 @@ private:
     std::optional<DBLib::UnitOfWork> work_;
     bool locked_ = false;
     bool busy_ = false;
+    bool replaced_ = false;
 };
 
 // Whether the backup lacks an invoice that the question did not name.
@@ -271,6 +277,9 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile,
     LockedDatabase inUse(databaseFile);
     if (inUse.Busy())
         return refused(Refusal::FileKeptBusy);
+    // What the question named is that of a file gone: the one in place was not asked about.
+    if (inUse.Replaced())
+        return refused(Refusal::RestoredMeanwhile);
     const std::optional<IssuedNumbers::Held> held = inUse.Read();
     // Invoices printed since the question (by a second copy of the program) would be taken back
     // unasked.

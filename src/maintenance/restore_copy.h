@@ -46,6 +46,8 @@ enum class Refusal {
     NotAsAsked,   // the database in use holds invoices the backup lacks that the question did not
                   // name
     FileKeptBusy, // another program kept the database in use locked past the busy timeout
+    RestoredMeanwhile, // while the restore waited for its lock, a second copy of the program put a
+                       // backup in place of the database in use
 };
 
 // Puts the backup in place of the database file: closes every connection, copies the backup

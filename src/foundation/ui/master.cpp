@@ -114,6 +114,7 @@ void SetWiring(const Wiring& wiring)
     EventLoop::SetRoutes(wiring.routes);
     Upward::Install(wiring.showHelp, wiring.phrasesChanged, wiring.settingsSaved);
     Upward::InstallPersonPicker(wiring.pickPerson, wiring.releasePersonTarget);
+    Upward::InstallFileReplaced(wiring.fileReplaced);
 }
 
 } // namespace Master

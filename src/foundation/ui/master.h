@@ -36,6 +36,8 @@ struct Wiring {
     std::function<void(const void* owner)> releasePersonTarget;
     // The settings were saved: the main window follows the naming and the phrase display.
     std::function<void()> settingsSaved;
+    // A write met a file a restore replaced meanwhile: the windows read the file again.
+    std::function<void()> fileReplaced;
 };
 
 // The process entry: start-up, the main window, then the event loop. Never returns.

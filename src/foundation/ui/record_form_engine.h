@@ -164,6 +164,8 @@ public:
             beforeImage_.reset();
     }
     void InvalidateBeforeImage() { beforeImage_.reset(); }
+    // Puts back a before-image kept over a reload of the list (an edit goes on).
+    void RestoreBeforeImage(std::optional<R> image) { beforeImage_ = std::move(image); }
     const R* BeforeImage() const { return beforeImage_ ? &*beforeImage_ : nullptr; }
 
 private:
