@@ -14,6 +14,7 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/lib_db.h"
 #include "foundation/ui/windows.h"
 
 #include <QApplication>
@@ -31,6 +32,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace InvoicingTests {
 namespace {
@@ -833,6 +836,102 @@ TEST_F(WindowsTest, AChangeOfAnInvoicePreparedAgainElsewhereWritesNothing)
             ASSERT_EQ(Lines()->topLevelItemCount(), 1);
             EXPECT_EQ(Lines()->topLevelItem(0)->text(2), QStringLiteral("2024-02-19"));
             EXPECT_TRUE(review.Enabled("ModifyHeaderButton"));
+        }
+    }
+}
+
+// A change of a prepared invoice, an editor's save or a delete, while the file is not to be
+// written as it was read: another program keeps it busy past the busy timeout, or a second copy
+// of the program restores a backup in its place as the change waits for its lock. Nothing is
+// written, and the box says so in plain words, not as a database error; an editor keeps its
+// entry for a save once the file is free, which stores it.
+struct PreparedChange {
+    const char* what;
+    const char* list;
+    const char* button;
+    const char* editor; // the editor the button opens; none for a delete
+    const char* field;
+};
+const PreparedChange PreparedChanges[] = {
+    {"header saved", "HeaderList", "ModifyHeaderButton", "HeaderEditorWindow", "Name1"},
+    {"line saved", "DetailList", "ModifyDetailButton", "DetailEditorWindow", "Duration"},
+    {"invoice deleted", "HeaderList", "DeleteHeaderButton", nullptr, nullptr},
+    {"line deleted", "DetailList", "DeleteDetailButton", nullptr, nullptr},
+};
+
+TEST_F(WindowsTest, AChangeOfAPreparedInvoiceBehindAFileNotToBeWrittenIsToldPlainly)
+{
+    enum class Meets { FileKeptBusy, RestoreElsewhere };
+    OpenAndPrepare();
+    DBLib::SetBusyTimeout(100);
+    const QString restored =
+        TestSupport::MakeFolder(QStringLiteral("restored")) + QStringLiteral("/backup.DB3");
+    for (const Meets meets : {Meets::FileKeptBusy, Meets::RestoreElsewhere}) {
+        for (const PreparedChange& c : PreparedChanges) {
+            SCOPED_TRACE(std::string(c.what) + (meets == Meets::FileKeptBusy
+                                                    ? " behind a busy file"
+                                                    : " behind a restore elsewhere"));
+            Headers()->setCurrentItem(Headers()->topLevelItem(0));
+            Lines()->setCurrentItem(Lines()->topLevelItem(0));
+            const QString stored = Snapshot();
+            const QString entry =
+                meets == Meets::FileKeptBusy ? QStringLiteral("45") : QStringLiteral("46");
+            if (c.editor) {
+                ASSERT_NE(Modify(c.button, c.editor), nullptr);
+            }
+            review.ForgetBoxes();
+            {
+                // The change waits for the lock while the other program holds it; the restore
+                // takes the file's place as the change begins to wait.
+                std::optional<TestSupport::HeldTransaction> other;
+                std::optional<TestSupport::BeforeStatement> restoring;
+                if (meets == Meets::FileKeptBusy) {
+                    other.emplace(databaseFile, "begin immediate");
+                    ASSERT_TRUE(other->IsHeld());
+                } else {
+                    QFile::remove(restored);
+                    ASSERT_TRUE(QFile::copy(databaseFile, restored));
+                    restoring.emplace(QStringLiteral("begin immediate transaction"), [&] {
+                        EXPECT_TRUE(TestSupport::RestoredElsewhere(databaseFile, restored));
+                    });
+                }
+                if (c.editor) {
+                    editor.SetText(QLatin1String(c.field), entry);
+                    editor.Click("SaveButton");
+                    QApplication::processEvents();
+                } else {
+                    review.Answer(Platform::Answer::Yes);
+                    review.Click(QLatin1String(c.button));
+                }
+                if (restoring) {
+                    EXPECT_TRUE(restoring->Looked());
+                }
+            }
+            EXPECT_EQ(Snapshot(), stored);
+            const auto boxes = review.Boxes();
+            ASSERT_FALSE(boxes.empty());
+            for (const auto& box : boxes) {
+                EXPECT_NE(box.title, Languages::Language("Shared", "DatabaseError"))
+                    << box.text.toStdString();
+            }
+            EXPECT_EQ(boxes.back().title, Languages::Language("Shared", "Warning"));
+            EXPECT_EQ(boxes.back().text,
+                      meets == Meets::RestoreElsewhere
+                          ? Languages::Language("Shared", "RestoredMeanwhile")
+                      : c.editor ? Languages::Language("Main", "SaveFileKeptBusy")
+                                 : Languages::Language("PrepareInvoices", "DeleteFileKeptBusy"));
+            ASSERT_NE(Windows::Find(Windows::PrepareInvoices), nullptr);
+            if (!c.editor)
+                continue;
+            // The entry stays for a save again, which stores it once the file may be written.
+            ASSERT_NE(Editor(c.editor), nullptr);
+            EXPECT_EQ(editor.Text(QLatin1String(c.field)), entry);
+            review.ForgetBoxes();
+            editor.Click("SaveButton");
+            QApplication::processEvents();
+            EXPECT_EQ(Editor(c.editor), nullptr);
+            EXPECT_NE(Snapshot(), stored);
+            EXPECT_TRUE(review.BoxTexts().empty());
         }
     }
 }

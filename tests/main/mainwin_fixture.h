@@ -10,6 +10,7 @@
 #include "foundation/images.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
+#include "foundation/upward_calls.h"
 #include "main/event_routes.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
@@ -35,6 +36,8 @@ protected:
     {
         TestSupport::DatabaseTest::SetUp();
         EventLoop::SetRoutes(Main::EventRoutes());
+        // As the wiring has it: a write that met a replaced file has the windows read it again.
+        Upward::InstallFileReplaced([] { EventLoop::Post(EventLoop::EventSessionsChanged); });
         Images::Load();
         settings.UseClientNaming = 1;
         settings.DefaultDuration = 60;
@@ -45,6 +48,7 @@ protected:
             delete window;
         CloseOpenedWindows();        // the pickers and windows the test opened from the main window
         Main::TherapistList.clear(); // goes with the main window, as at closing
+        Upward::InstallFileReplaced({});
         TestSupport::DatabaseTest::TearDown();
     }
 

@@ -1,5 +1,6 @@
 // The database window's integrity check and rebuild on real database files.
 #include "foundation/database.h"
+#include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "maintenance/database_checks.h"
 #include "support/before_statement.h"
@@ -164,6 +165,35 @@ TEST_F(DatabaseChecks, ARepairLeavesAChangeStoredMeanwhileInTheFile)
     // Asked again with nothing stored meanwhile, it rebuilds the file.
     EXPECT_EQ(DatabaseInfo::Repair().outcome, DatabaseInfo::RepairOutcome::Rebuilt);
     EXPECT_EQ(TestSupport::QueryTestValue(count), QString::number(before.toInt() + 1));
+}
+
+// A second copy of the program restores a backup while the repair checks the file it rebuilt:
+// the repair finds, under the lock, another file in place of the one it read, leaves that file
+// as it is, and says so in plain words, not as a database error.
+TEST_F(DatabaseChecks, ARepairLeavesAFileARestorePutInItsPlaceAsItIs)
+{
+    SeedSessions();
+    const QString database = DBLib::Current().Path();
+    const QString restored =
+        TestSupport::MakeFolder(QStringLiteral("restored")) + QStringLiteral("/backup.DB3");
+    ASSERT_TRUE(QFile::copy(database, restored));
+    TestSupport::Seed::Session("2024-06-01", 600, 650, 1).Notes("not in the backup").Add();
+    const TestSupport::BeforeStatement meanwhile(QStringLiteral("reindex"), [&] {
+        EXPECT_TRUE(TestSupport::RestoredElsewhere(database, restored));
+    });
+    const DatabaseInfo::RepairResult result = DatabaseInfo::Repair();
+    EXPECT_TRUE(meanwhile.Looked());
+    EXPECT_EQ(result.outcome, DatabaseInfo::RepairOutcome::RestoredMeanwhile);
+    EXPECT_EQ(ReadBytes(database), ReadBytes(restored));
+    ASSERT_EQ(desktop->boxes.size(), 1u) << desktop->boxes.front().text.toStdString();
+    EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Warning"));
+    EXPECT_EQ(desktop->boxes[0].text, Languages::Language("Database", "RepairRestoredMeanwhile"));
+    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
+
+    // Asked again, it rebuilds the file in place.
+    desktop->boxes.clear();
+    EXPECT_EQ(DatabaseInfo::Repair().outcome, DatabaseInfo::RepairOutcome::Rebuilt);
+    EXPECT_TRUE(desktop->boxes.empty());
 }
 
 // A second copy of the program has the file open across the repair, as its unit of work may: the

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace TestSupport {
@@ -306,6 +307,14 @@ ExclusiveHolder::~ExclusiveHolder()
     if (held_)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
+}
+
+bool RestoredElsewhere(const QString& database, const QString& from)
+{
+    const QString copy = database + QStringLiteral(".restoring");
+    QFile::remove(copy);
+    return QFile::copy(from, copy) && std::rename(QFile::encodeName(copy).constData(),
+                                                  QFile::encodeName(database).constData()) == 0;
 }
 
 HeldTransaction::HeldTransaction(const QString& path, const char* statements)

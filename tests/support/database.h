@@ -88,6 +88,11 @@ private:
     bool held_ = false;
 };
 
+// A restore in a second copy of the program: a copy of the file `from` is put in the database's
+// place as the restore puts a backup there, by a rename, while the connections open here keep
+// the file they opened. True when it is in place.
+bool RestoredElsewhere(const QString& database, const QString& from);
+
 // Another program in the middle of a transaction of its own on the file, begun by the statements
 // given: "begin immediate" holds the write lock, so no other connection can begin writing;
 // "begin; select ..." holds the file as read, so no other connection can commit. Rolled back and

@@ -19,6 +19,7 @@ namespace {
 
 const char* StoredMark = "race: stored";
 const char* BoxMark = "race: box ";
+const char* ShownMark = "race: shown ";
 
 const Platform::ScriptedServices* copysDesktop = nullptr;
 
@@ -96,6 +97,9 @@ Told RacingCopy::Finish()
         else if (trimmed.startsWith(BoxMark))
             told.boxes.push_back(
                 QString::fromUtf8(QByteArray::fromHex(trimmed.mid(qstrlen(BoxMark)))));
+        else if (trimmed.startsWith(ShownMark))
+            told.shown.push_back(
+                QString::fromUtf8(QByteArray::fromHex(trimmed.mid(qstrlen(ShownMark)))));
     }
     return told;
 }
@@ -118,6 +122,12 @@ void TellBoxes(const Platform::ScriptedServices& desktop, bool stored)
         std::printf("%s%s\n", BoxMark, (box.title + '\n' + box.text).toUtf8().toHex().constData());
     if (stored)
         std::printf("%s\n", StoredMark);
+    std::fflush(stdout);
+}
+
+void TellShown(const QString& line)
+{
+    std::printf("%s%s\n", ShownMark, line.toUtf8().toHex().constData());
     std::fflush(stdout);
 }
 

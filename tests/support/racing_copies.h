@@ -32,6 +32,7 @@ QString RaceFolder(const QString& file, const QString& what, int race);
 struct Told {
     std::vector<QString> boxes; // title, a line feed, text
     bool stored = false;
+    std::vector<QString> shown; // what the copy said its windows show, in its order
 };
 
 // The boxes one under the other, for a failure's message.
@@ -65,6 +66,8 @@ bool AwaitGo();
 // In the copy: tells the boxes its desktop showed and, when stored, that its print reached the
 // PDFs.
 void TellBoxes(const Platform::ScriptedServices& desktop, bool stored);
+// In the copy: tells what one of its windows shows (a field's text, a list's rows), a line.
+void TellShown(const QString& line);
 // In the copy: ends it as its print flushes the first invoice PDF, after telling the boxes as
 // stored. The invoices are stored by then; the PDFs play no part in the race.
 void EndAtTheFirstInvoicePdf(const Platform::ScriptedServices& desktop);
