@@ -11,6 +11,7 @@ TEST(Wiring, EveryUpwardCallAndTheRoutesAreInstalled)
     EXPECT_TRUE(wiring.openMainForm);
     EXPECT_TRUE(wiring.showHelp);
     EXPECT_TRUE(wiring.phrasesChanged);
+    EXPECT_TRUE(wiring.fileReplaced);
     ASSERT_FALSE(wiring.routes.empty());
     for (const EventLoop::Route& route : wiring.routes) {
         EXPECT_GE(route.event, EventLoop::FirstEvent);

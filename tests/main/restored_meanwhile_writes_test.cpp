@@ -230,5 +230,52 @@ INSTANTIATE_TEST_SUITE_P(
         return name + std::get<1>(info.param);
     });
 
+// The record edited is not in the file a restore put in place: the window shows the restored
+// records, and a save again stores the entries into no other record; Cancel shows what is stored.
+class RestoredWithoutTheRecord : public MainWindowTest {};
+
+TEST_F(RestoredWithoutTheRecord, AnEditIsNotSavedIntoAnotherRecord)
+{
+    Seed::Provider("Acme").Add();
+    Seed::Provider("Zeta").Add();
+    DBLib::CloseAllDatabases();
+    const QString restored =
+        TestSupport::MakeFolder(QStringLiteral("restored")) + QStringLiteral("/old.DB3");
+    ASSERT_TRUE(QFile::copy(databaseFile, restored));
+    constexpr int64_t copy = 9998;
+    ASSERT_TRUE(DBLib::OpenDatabase(copy, restored));
+    ASSERT_EQ(DBLib::DBExec(copy, QStringLiteral("delete from Providers where Name1 = 'Acme'")), 1);
+    DBLib::CloseDatabase(copy);
+
+    Providers::OpenForm_Providers();
+    TestSupport::WindowDriver window{desktop};
+    ASSERT_NE(window.AttachWindow(Windows::Providers), nullptr);
+    window.Click("EditButton");
+    window.SetText("Name2Field", "edited");
+    {
+        const TestSupport::BeforeStatement restoring(
+            QStringLiteral("begin immediate transaction"),
+            [&] { EXPECT_TRUE(TestSupport::RestoredElsewhere(databaseFile, restored)); });
+        window.Click("SaveButton");
+        EXPECT_TRUE(restoring.Looked());
+    }
+    EXPECT_EQ(window.BoxTexts(),
+              std::vector<QString>{Languages::Language("Shared", "RestoredMeanwhile")});
+    EXPECT_EQ(window.Column(1), QStringList({"Zeta"}));
+    EXPECT_EQ(window.Text("Name2Field"), "edited");
+    EXPECT_TRUE(window.Enabled("SaveButton"));
+
+    window.ForgetBoxes();
+    window.Click("SaveButton");
+    EXPECT_EQ(window.BoxTexts(),
+              std::vector<QString>{Languages::Language("Shared", "ChangedElsewhereNotSaved")});
+    EXPECT_EQ(TestSupport::QueryTestValue("select group_concat(Name1 || '/' || ifnull(Name2, '')) "
+                                          "from Providers"),
+              "Zeta/");
+    window.Click("CancelButton");
+    EXPECT_FALSE(window.Enabled("SaveButton"));
+    EXPECT_EQ(window.Text("Name2Field"), "");
+}
+
 } // namespace
 } // namespace MainWindowTesting
