@@ -149,12 +149,27 @@ RepairResult Repair()
     // it.
     if (seen < 0 || !before || !DatabaseSoundness::AllReadToTheEnd(*before) || !rebuilt.IsValid())
         return {RepairOutcome::NotRepairable, copy};
+    // A look at the file that failed: told as a fault only when another program held it.
+    const auto untouched = [&]() -> RepairResult {
+        if (!DBLib::IsBusy(db))
+            return {RepairOutcome::NotRepairable, copy};
+        work.Report(Languages::Language("Shared", "QueryError"), DBLib::EngineError(db));
+        return {RepairOutcome::Failed, copy};
+    };
     // The rebuild goes to a file of its own: the original stays as it is until the rebuilt file
     // has passed every check, and is then written with its pages while no other connection may
     // read or write it.
     if (!DBLib::ExecSilently(db, QStringLiteral("vacuum into ?"),
-                             {DBLib::Value::Text(rebuiltPath)}) ||
-        !FinishAndCheck(rebuiltPath, *before))
+                             {DBLib::Value::Text(rebuiltPath)}))
+        return {RepairOutcome::NotRepairable, copy};
+    // A change stored since the tables were read is in the rebuilt file but not in their counts:
+    // the counts would take it for a row gained or lost.
+    const int64_t rebuiltAt = PragmaNumber(db, "data_version");
+    if (rebuiltAt < 0)
+        return untouched();
+    if (rebuiltAt != seen)
+        return {RepairOutcome::ChangedMeanwhile, copy};
+    if (!FinishAndCheck(rebuiltPath, *before))
         return {RepairOutcome::NotRepairable, copy};
     switch (HoldUnchanged(db, seen)) {
     case Hold::Held:
@@ -165,10 +180,7 @@ RepairResult Repair()
         DBLib::TellReplaced(Languages::Language("Database", "RepairRestoredMeanwhile"));
         return {RepairOutcome::RestoredMeanwhile, copy};
     case Hold::Failed:
-        if (!DBLib::IsBusy(db))
-            return {RepairOutcome::NotRepairable, copy};
-        work.Report(Languages::Language("Shared", "QueryError"), DBLib::EngineError(db));
-        return {RepairOutcome::Failed, copy};
+        return untouched();
     }
     if (!CopyInto(db, rebuiltPath))
         return {RepairOutcome::NotRepairable, copy};

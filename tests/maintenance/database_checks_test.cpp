@@ -140,31 +140,45 @@ TEST_F(DatabaseChecks, ARepairOfADamagedSessionsPageLosesNoReadableRowAndSaysWha
     EXPECT_TRUE(desktop->boxes.empty());
 }
 
-// A second copy of the program stores a session while the repair checks the file it rebuilt: the
-// repair finds, under the file's lock, that the file changed since it began to read, and leaves
-// it as it is, the session in it, rather than put in a rebuilt file without it.
+// A second copy of the program stores a session after the repair has read every table, before
+// it rebuilds the file or while it checks the file it rebuilt: the repair finds that the file
+// changed since it began to read, and leaves it as it is, the session in it, rather than put in
+// a rebuilt file without it or take the rebuilt file's counts for rows lost.
 TEST_F(DatabaseChecks, ARepairLeavesAChangeStoredMeanwhileInTheFile)
 {
     SeedSessions();
+    struct Moment {
+        const char* statement; // the repair's, before which the session is stored
+        const char* date;      // the session's
+    };
+    const Moment moments[] = {{"vacuum into ?", "2025-06-01"}, {"reindex", "2025-06-02"}};
     const QString count = QStringLiteral("select count(*) from Sessions");
-    const QString before = TestSupport::QueryTestValue(count);
-    const TestSupport::BeforeStatement meanwhile(QStringLiteral("reindex"), [] {
-        TestSupport::Seed::Session("2024-06-01", 600, 650, 1).Notes("stored meanwhile").Add();
-    });
-    const DatabaseInfo::RepairResult result = DatabaseInfo::Repair();
-    EXPECT_TRUE(meanwhile.Looked());
-    EXPECT_EQ(result.outcome, DatabaseInfo::RepairOutcome::ChangedMeanwhile);
-    EXPECT_EQ(TestSupport::QueryTestValue(count), QString::number(before.toInt() + 1));
-    EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Sessions where Date = "
-                                          "'2024-06-01'"),
-              "1");
-    EXPECT_EQ(TestSupport::QueryTestValue("pragma integrity_check"), "ok");
-    EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
-    EXPECT_TRUE(desktop->boxes.empty());
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.statement);
+        desktop->boxes.clear();
+        const QString before = TestSupport::QueryTestValue(count);
+        const QString date = QString::fromLatin1(moment.date);
+        {
+            const TestSupport::BeforeStatement meanwhile(
+                QString::fromLatin1(moment.statement), [&date] {
+                    TestSupport::Seed::Session(date, 600, 650, 1).Notes("stored meanwhile").Add();
+                });
+            const DatabaseInfo::RepairResult result = DatabaseInfo::Repair();
+            EXPECT_TRUE(meanwhile.Looked());
+            EXPECT_EQ(result.outcome, DatabaseInfo::RepairOutcome::ChangedMeanwhile);
+        }
+        EXPECT_EQ(TestSupport::QueryTestValue(count), QString::number(before.toInt() + 1));
+        EXPECT_EQ(TestSupport::QueryTestValue("select count(*) from Sessions where Date = ?",
+                                              {DBLib::Value::Text(date)}),
+                  "1");
+        EXPECT_EQ(TestSupport::QueryTestValue("pragma integrity_check"), "ok");
+        EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
+        EXPECT_TRUE(desktop->boxes.empty());
 
-    // Asked again with nothing stored meanwhile, it rebuilds the file.
-    EXPECT_EQ(DatabaseInfo::Repair().outcome, DatabaseInfo::RepairOutcome::Rebuilt);
-    EXPECT_EQ(TestSupport::QueryTestValue(count), QString::number(before.toInt() + 1));
+        // Asked again with nothing stored meanwhile, it rebuilds the file.
+        EXPECT_EQ(DatabaseInfo::Repair().outcome, DatabaseInfo::RepairOutcome::Rebuilt);
+        EXPECT_EQ(TestSupport::QueryTestValue(count), QString::number(before.toInt() + 1));
+    }
 }
 
 // A second copy of the program restores a backup while the repair checks the file it rebuilt:

@@ -392,8 +392,9 @@ TEST_F(DatabaseWindow, RepairSaysWhatIsTrueInBothLanguages)
     }
 }
 
-// A second copy of the program stores a change while the repair checks the file it rebuilt: the
-// repair leaves the database as it is, with the change, and says so in plain words.
+// A second copy of the program stores a change after the repair has read every table, before it
+// rebuilds the file or while it checks the file it rebuilt: the repair leaves the database as it
+// is, with the change, and says so in plain words.
 TEST_F(DatabaseWindow, ARepairOfAFileChangedMeanwhileSaysSoInBothLanguages)
 {
     struct Case {
@@ -415,29 +416,35 @@ TEST_F(DatabaseWindow, ARepairOfAFileChangedMeanwhileSaysSoInBothLanguages)
          "bleibt, wie sie ist, mit dieser Änderung.\r\n\r\nBitte reparieren Sie die Datenbank "
          "erneut."},
     };
+    // The repair's statements before which the change is stored: its rebuild, and its check
+    // of the file it rebuilt.
+    const char* const moments[] = {"vacuum into ?", "reindex"};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.language);
-        settings.Language = c.language;
-        Languages::LoadLanguage();
-        desktop->boxes.clear();
-        Open();
-        const QString key = QStringLiteral("Meanwhile") + QLatin1String(c.language);
-        const BeforeStatement meanwhile(QStringLiteral("reindex"), [&key] {
-            ExecTestSQL(QStringLiteral("insert into Settings (KeyStr, ValueStr) values ('%1', "
-                                       "'stored')")
-                            .arg(key));
-        });
-        driver.Click("RepairDBButton");
-        EXPECT_TRUE(meanwhile.Looked());
-        EXPECT_EQ(driver.Status(0), " " + QString::fromUtf8(c.status));
-        ASSERT_EQ(desktop->boxes.size(), 1u);
-        EXPECT_EQ(desktop->boxes[0].title, QString::fromUtf8(c.title));
-        EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
-        EXPECT_EQ(desktop->boxes[0].text, QString::fromUtf8(c.text));
-        EXPECT_EQ(QueryTestValue(
-                      QStringLiteral("select ValueStr from Settings where KeyStr = '%1'").arg(key)),
-                  "stored");
-        driver.Close();
+        for (size_t m = 0; m < std::size(moments); ++m) {
+            SCOPED_TRACE(QStringLiteral("%1, before %2").arg(c.language, moments[m]).toStdString());
+            settings.Language = c.language;
+            Languages::LoadLanguage();
+            desktop->boxes.clear();
+            Open();
+            const QString key = QStringLiteral("Meanwhile%1%2").arg(c.language).arg(m);
+            const BeforeStatement meanwhile(QString::fromLatin1(moments[m]), [&key] {
+                ExecTestSQL(QStringLiteral("insert into Settings (KeyStr, ValueStr) values ('%1', "
+                                           "'stored')")
+                                .arg(key));
+            });
+            driver.Click("RepairDBButton");
+            EXPECT_TRUE(meanwhile.Looked());
+            EXPECT_EQ(driver.Status(0), " " + QString::fromUtf8(c.status));
+            ASSERT_EQ(desktop->boxes.size(), 1u);
+            EXPECT_EQ(desktop->boxes[0].title, QString::fromUtf8(c.title));
+            EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+            EXPECT_EQ(desktop->boxes[0].text, QString::fromUtf8(c.text));
+            EXPECT_EQ(QueryTestValue(QStringLiteral("select ValueStr from Settings where KeyStr "
+                                                    "= ?"),
+                                     {DBLib::Value::Text(key)}),
+                      "stored");
+            driver.Close();
+        }
     }
 }
 
