@@ -201,7 +201,7 @@ int64_t LoadRecords(const QDate& cutOff, Archive& archive)
         if (s.Clients.isEmpty())
             return failed();
     }
-    if (!archive.asRead.ReadLoaded(work.Connection(), DateText(cutOff)))
+    if (!archive.asRead.ReadLoaded(work.Connection(), IdsOf(list)))
         return failed();
     return static_cast<int64_t>(list.size());
 }

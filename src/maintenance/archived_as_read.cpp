@@ -4,41 +4,28 @@
 #include "foundation/number_list.h"
 #include "foundation/session_store.h"
 
+#include <QString>
+
 #include <algorithm>
 
 namespace Archiving {
 
 namespace {
 
-using DBLib::Value;
-
-// Which sessions a read takes: a condition on the column of a session's ID, with its one
-// parameter. Either way one statement per table, however many sessions.
-struct Which {
-    QString condition; // "%1" stands for the column
-    Value param;
-
-    QString On(const QString& column) const { return condition.arg(column); }
-};
-
-Which DatedBefore(const QString& day)
+// The sessions a read takes, by their IDs: one bound list, one statement per table, however
+// many sessions, each found by its table's index.
+QString Listed(const QString& column)
 {
-    return {QStringLiteral("%1 in (select ID from Sessions where Date < ?)"), Value::Text(day)};
-}
-
-Which Listed(const std::vector<int64_t>& ids)
-{
-    return {QStringLiteral("%1 in (select value from json_each(?))"), DBLib::NumberList(ids)};
+    return column + QStringLiteral(" in (select value from json_each(?))");
 }
 
 using Sessions = std::unordered_map<int64_t, SessionAsRead>;
 
-bool ReadRows(int64_t connection, const Which& which, Sessions& sessions)
+bool ReadRows(int64_t connection, const DBLib::Value& ids, Sessions& sessions)
 {
-    DBLib::Query query(connection,
-                       QStringLiteral("select * from Sessions where ") +
-                           which.On(QStringLiteral("ID")),
-                       {which.param});
+    DBLib::Query query(
+        connection, QStringLiteral("select * from Sessions where ") + Listed(QStringLiteral("ID")),
+        {ids});
     const std::vector<DBLib::Query::Found> compared = Main::ComparedColumns(query);
     const DBLib::Query::Found id = query.Find(QStringLiteral("ID"));
     while (query.Next())
@@ -46,40 +33,46 @@ bool ReadRows(int64_t connection, const Which& which, Sessions& sessions)
     return query.IsValid() && !query.Failed();
 }
 
-bool ReadShares(int64_t connection, const Which& which, Sessions& sessions)
+bool ReadShares(int64_t connection, const DBLib::Value& ids, Sessions& sessions)
 {
     DBLib::Query query(connection,
                        QStringLiteral("select SessionID, ClientID, FeeCents, InvoiceNumber from "
                                       "SessionClients where ") +
-                           which.On(QStringLiteral("SessionID")),
-                       {which.param});
+                           Listed(QStringLiteral("SessionID")),
+                       {ids});
+    const DBLib::Query::Found session = query.Find(QStringLiteral("SessionID"));
+    const DBLib::Query::Found client = query.Find(QStringLiteral("ClientID"));
+    const DBLib::Query::Found fee = query.Find(QStringLiteral("FeeCents"));
     const DBLib::Query::Found number = query.Find(QStringLiteral("InvoiceNumber"));
     while (query.Next())
-        sessions[query.Integer(0)].shares.push_back(
-            {query.Integer(1), query.Integer(2), query.Digest({number})});
-    for (auto& [id, session] : sessions)
-        std::sort(session.shares.begin(), session.shares.end());
+        sessions[query.Integer(session)].shares.push_back(
+            {query.Integer(client), query.Integer(fee), query.Digest({number})});
+    for (auto& [id, read] : sessions)
+        std::sort(read.shares.begin(), read.shares.end());
     return query.IsValid() && !query.Failed();
 }
 
-bool ReadTherapists(int64_t connection, const Which& which, Sessions& sessions)
+bool ReadTherapists(int64_t connection, const DBLib::Value& ids, Sessions& sessions)
 {
     DBLib::Query query(
         connection,
         QStringLiteral("select SessionID, TherapistID from SessionTherapists where ") +
-            which.On(QStringLiteral("SessionID")),
-        {which.param});
+            Listed(QStringLiteral("SessionID")),
+        {ids});
+    const DBLib::Query::Found session = query.Find(QStringLiteral("SessionID"));
+    const DBLib::Query::Found therapist = query.Find(QStringLiteral("TherapistID"));
     while (query.Next())
-        sessions[query.Integer(0)].therapists.push_back(query.Integer(1));
-    for (auto& [id, session] : sessions)
-        std::sort(session.therapists.begin(), session.therapists.end());
+        sessions[query.Integer(session)].therapists.push_back(query.Integer(therapist));
+    for (auto& [id, read] : sessions)
+        std::sort(read.therapists.begin(), read.therapists.end());
     return query.IsValid() && !query.Failed();
 }
 
-bool ReadAll(int64_t connection, const Which& which, Sessions& sessions)
+bool ReadAll(int64_t connection, const std::vector<int64_t>& ids, Sessions& sessions)
 {
-    return ReadRows(connection, which, sessions) && ReadShares(connection, which, sessions) &&
-           ReadTherapists(connection, which, sessions);
+    const DBLib::Value listed = DBLib::NumberList(ids);
+    return ReadRows(connection, listed, sessions) && ReadShares(connection, listed, sessions) &&
+           ReadTherapists(connection, listed, sessions);
 }
 
 // The same clients with the same fees, whatever their numbers.
@@ -93,17 +86,17 @@ bool SamePeople(const std::vector<ShareAsRead>& a, const std::vector<ShareAsRead
 
 } // namespace
 
-bool SessionsAsRead::ReadLoaded(int64_t connection, const QString& before)
+bool SessionsAsRead::ReadLoaded(int64_t connection, const std::vector<int64_t>& ids)
 {
     loaded_.clear();
-    return ReadAll(connection, DatedBefore(before), loaded_);
+    return ReadAll(connection, ids, loaded_);
 }
 
 bool SessionsAsRead::ReadCounted(int64_t connection, const std::vector<int64_t>& ids)
 {
     counted_.clear();
     Sessions read;
-    if (!ReadShares(connection, Listed(ids), read))
+    if (!ReadShares(connection, DBLib::NumberList(ids), read))
         return false;
     for (const int64_t id : ids)
         counted_[id] = std::move(read[id].shares);
@@ -114,7 +107,7 @@ std::optional<bool> SessionsAsRead::StillAsRead(int64_t connection,
                                                 const std::vector<int64_t>& ids) const
 {
     Sessions now;
-    if (!ReadAll(connection, Listed(ids), now))
+    if (!ReadAll(connection, ids, now))
         return std::nullopt;
     return std::all_of(ids.begin(), ids.end(), [&](int64_t id) {
         const auto stored = now.find(id);

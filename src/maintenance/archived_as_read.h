@@ -7,7 +7,6 @@
 // what the deletion loses.
 
 #include <QByteArray>
-#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -43,9 +42,8 @@ struct SessionAsRead {
 class SessionsAsRead {
 public:
     // At the load, on its connection and inside the reading that fills the archive: the rows and
-    // people of every session dated before the day ("yyyy-MM-dd"), each table in one pass. False
-    // when they cannot be read.
-    bool ReadLoaded(int64_t connection, const QString& before);
+    // people of the sessions it listed, by their IDs. False when they cannot be read.
+    bool ReadLoaded(int64_t connection, const std::vector<int64_t>& ids);
     // After the question's count has looked at the shares' numbers (it may mend some), inside
     // the reading of its count: the numbers of these sessions' shares as it read them.
     bool ReadCounted(int64_t connection, const std::vector<int64_t>& ids);
