@@ -5,7 +5,10 @@
 // December's some 850 sessions, a preparation that finds nothing, the look each begins with,
 // which reads every share's number, the read of an invoiced session's shares as the session
 // form makes it when it shows the session and when it refuses a change, and Check DB's reading
-// of the shares once some 90 of them have lost their number.
+// of the shares once some 90 of them have lost their number. Last, with the notes of every
+// session grown to 2.5 KB as stored, archiving's question over the first year: its reads (the
+// load, the sessions kept back and the count of those not wholly invoiced), the load's reading
+// of the sessions as the Yes compares them, and the Yes's own reading beside it.
 #include "bench_support.h"
 #include "foundation/billed_shares.h"
 #include "foundation/crypto.h"
@@ -18,6 +21,7 @@
 #include "invoicing/invoice_preparation.h"
 #include "invoicing/invoicing_state.h"
 #include "main/session_shares.h"
+#include "maintenance/archive_sessions.h"
 #include "platform/scripted_services.h"
 
 #include <QCoreApplication>
@@ -50,6 +54,11 @@ constexpr double NothingGoal = 0.3;
 constexpr double SharesGoal = 0.05;
 constexpr double LookGoal = 0.1;
 constexpr double CheckGoal = 0.64;
+// Archiving's question over the first year reads the sessions of ten years to find those before
+// its cut-off, whose client names it then reads one session at a time.
+constexpr double QuestionGoal = 2.0;
+// What the Yes reads of the archived sessions, and no more.
+constexpr double AsReadGoal = 0.3;
 
 // The month left to invoice, and the cut-off of its preparation.
 const char* const OpenMonth = "2024-12-01";
@@ -63,6 +72,11 @@ bool PrintedTwice(int64_t session)
     return session % 11 < 4;
 }
 
+// Archiving's cut-off: the sessions of the first year go.
+const char* const ArchivedBefore = "2016-01-01";
+// The length of the notes as stored (scrambled), once they have grown.
+constexpr int GrownNotesBytes = 2500;
+
 // What the filled practice holds, for the checks of the timed steps.
 struct Practice {
     int64_t invoices = 0;
@@ -73,29 +87,54 @@ struct Practice {
     std::vector<int64_t> sampleNumbers; // the invoices that bill its shares
 };
 
-// Notes of a few hundred to 2,000 characters, scrambled as the program stores them.
+const char* const Sentences[] = {
+    "Client arrived on time and appeared calm. ",
+    "We reviewed the week and the homework from the last session. ",
+    "Sleep has improved since the evening routine changed; still wakes early. ",
+    "Discussed the conflict at work and practised how to raise it with the manager. ",
+    "Mood rated 6 of 10, up from 4 two weeks ago. ",
+    "Breathing exercise practised; the client will use it before meetings. ",
+    "Talked about the visit to the parents planned for the holidays. ",
+    "No risk indicators; the safety plan was reviewed and stays as it is. ",
+    "Homework: keep the thought record daily and bring it next time. ",
+    "Next session in two weeks. "};
+
+// Notes of the length, scrambled as the program stores them.
+QByteArray DrawNotes(std::mt19937& random, qsizetype length)
+{
+    QString text;
+    while (text.size() < length)
+        text += QString::fromLatin1(Sentences[random() % std::size(Sentences)]);
+    return Crypto::Encode(text.left(length)).toUtf8();
+}
+
+// Notes of a few hundred to 2,000 characters.
 std::vector<QByteArray> NotesPool(std::mt19937& random)
 {
-    static const char* const sentences[] = {
-        "Client arrived on time and appeared calm. ",
-        "We reviewed the week and the homework from the last session. ",
-        "Sleep has improved since the evening routine changed; still wakes early. ",
-        "Discussed the conflict at work and practised how to raise it with the manager. ",
-        "Mood rated 6 of 10, up from 4 two weeks ago. ",
-        "Breathing exercise practised; the client will use it before meetings. ",
-        "Talked about the visit to the parents planned for the holidays. ",
-        "No risk indicators; the safety plan was reviewed and stays as it is. ",
-        "Homework: keep the thought record daily and bring it next time. ",
-        "Next session in two weeks. "};
     std::vector<QByteArray> pool;
-    for (int i = 0; i < 64; ++i) {
-        const auto length = static_cast<qsizetype>(300 + random() % 1701);
-        QString text;
-        while (text.size() < length)
-            text += QString::fromLatin1(sentences[random() % std::size(sentences)]);
-        pool.push_back(Crypto::Encode(text.left(length)).toUtf8());
-    }
+    for (int i = 0; i < 64; ++i)
+        pool.push_back(DrawNotes(random, static_cast<qsizetype>(300 + random() % 1701)));
     return pool;
+}
+
+// Every session's notes grown to GrownNotesBytes as stored, drawn from 64 texts; false when
+// they could not be written.
+bool GrowNotes()
+{
+    std::mt19937 random(16);
+    DBLib::UnitOfWork work({QStringLiteral("Bench"), QStringLiteral("GrowNotes")});
+    if (!work.Open() || !work.Begin())
+        return false;
+    for (int64_t i = 0; i < 64; ++i) {
+        // The scrambled form takes four bytes for every three of the text and its end mark.
+        const QByteArray notes = DrawNotes(random, GrownNotesBytes * 3 / 4 - 1);
+        const DBLib::Params params{DBLib::Value::Text(QString::fromLatin1(notes)),
+                                   DBLib::Value::Integer(i)};
+        const QString update = QStringLiteral("update Sessions set Notes = ? where ID % 64 = ?");
+        if (notes.size() != GrownNotesBytes || work.Exec(update, params) < 0)
+            return false;
+    }
+    return work.Commit();
 }
 
 bool AddClients(sqlite3* db)
@@ -470,6 +509,64 @@ int main(int argc, char** argv)
     if (!check)
         return 1;
     std::printf("  %lld shares named\n", static_cast<long long>(toEmpty));
+
+    if (!GrowNotes()) {
+        std::fprintf(stderr, "the notes could not grow\n");
+        return 1;
+    }
+    const QDate cutOff = QDate::fromString(QString::fromLatin1(ArchivedBefore), Qt::ISODate);
+    const QString before = QStringLiteral(" where Date < '%1'").arg(ArchivedBefore);
+    const int64_t archived = Count(QStringLiteral("select count(*) from Sessions") + before);
+    // The sessions of the first year with a share emptied above.
+    const int64_t notWhole =
+        Count(QStringLiteral("select count(distinct SessionID) from SessionClients where "
+                             "InvoiceNumber is null and SessionID in (select ID from Sessions%1)")
+                  .arg(before));
+    std::printf("archiving the %lld sessions before %s, their notes %d bytes as stored:\n",
+                static_cast<long long>(archived), ArchivedBefore, GrownNotesBytes);
+    Archiving::Archive archive;
+    int64_t loaded = -1;
+    int64_t kept = -1;
+    int64_t counted = -1;
+    const bool question = Repeat(
+        "archiving's reads up to its question", QuestionGoal, Runs,
+        [&] {
+            desktop.boxes.clear();
+            loaded = Archiving::LoadRecords(cutOff, archive);
+            Archiving::KeepBackWhatTheArchiveCannotShow(archive.sessions);
+            kept = Archiving::KeepBackSessionsOnPreparedInvoices(archive.sessions);
+            counted = Archiving::CountNotWhollyInvoiced(archive, cutOff);
+        },
+        [&] {
+            return loaded == archived && kept == 0 && std::ssize(archive.sessions) == archived &&
+                   counted == notWhole && desktop.boxes.empty();
+        });
+    if (!question)
+        return 1;
+    std::printf("  %lld of them not wholly invoiced\n", static_cast<long long>(counted));
+    std::vector<int64_t> ids;
+    for (const SessionRecord& session : archive.sessions)
+        ids.push_back(session.ID);
+    // Part of the load: the sessions' rows and people as the Yes compares them.
+    bool readLoaded = false;
+    const bool asRead = Repeat(
+        "the load's reading of them as the Yes compares", AsReadGoal, Runs,
+        [&] {
+            DBLib::UnitOfWork work({QStringLiteral("Bench"), QStringLiteral("AsRead")});
+            readLoaded = work.Open() && archive.asRead.ReadLoaded(work.Connection(), ids);
+        },
+        [&] { return readLoaded; });
+    // What the Yes reads of them before it deletes.
+    std::optional<bool> still;
+    const bool yes = Repeat(
+        "the Yes's reading of them", AsReadGoal, Runs,
+        [&] {
+            DBLib::UnitOfWork work({QStringLiteral("Bench"), QStringLiteral("Yes")});
+            still = work.Open() ? archive.asRead.StillAsRead(work.Connection(), ids) : std::nullopt;
+        },
+        [&] { return still == true; });
+    if (!asRead || !yes)
+        return 1;
     DBLib::CloseAllDatabases();
     std::printf("%s; load average %.2f\n",
                 Bench::AllWithinGoal() ? "every step within its goal"
