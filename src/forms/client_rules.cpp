@@ -66,15 +66,20 @@ QString AgeText(const QString& birthDate, const QString& today)
                                   : QString();
 }
 
+const std::vector<Referrers::Reference>& References()
+{
+    using Referrers::Kind;
+    static const std::vector<Referrers::Reference> references = {
+        {"TemplateClients", "ClientID", Kind::Template},
+        {"SessionClients", "ClientID", Kind::Session},
+        {"TempInvoiceHeaders", "ClientiD", Kind::PreparedInvoice},
+        {"InvoiceHeaders", "ClientiD", Kind::Invoice}};
+    return references;
+}
+
 std::optional<bool> ReferredTo(int64_t connection, int64_t clientId)
 {
-    return DBLib::AnyHaveRecordsFor(
-        connection,
-        {QStringLiteral("select 1 from TemplateClients where ClientID = ? limit 1"),
-         QStringLiteral("select 1 from SessionClients where ClientID = ? limit 1"),
-         QStringLiteral("select 1 from TempInvoiceHeaders where ClientiD = ? limit 1"),
-         QStringLiteral("select 1 from InvoiceHeaders where ClientiD = ? limit 1")},
-        {DBLib::Value::Integer(clientId)});
+    return Referrers::AnyOf(connection, References(), clientId);
 }
 
 } // namespace Clients

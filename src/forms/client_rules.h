@@ -4,6 +4,7 @@
 // their column titles, the birth-date and age rule, the columns stored scrambled and the
 // references that keep a client from being deleted.
 
+#include "forms/referrers.h"
 #include "foundation/client_record.h"
 #include "foundation/ui/record_form_engine.h"
 
@@ -44,6 +45,8 @@ BirthDateCheck CheckBirthDate(const QString& birthDate, const QString& today);
 // The age on `today` as the form shows it: empty unless the birth date has 10 characters.
 QString AgeText(const QString& birthDate, const QString& today);
 
+// The rows that name a client: its templates, sessions, prepared and issued invoices.
+const std::vector<Referrers::Reference>& References();
 // On an open connection: whether a template, session, prepared invoice or issued invoice names
 // the client; nothing when a query failed (after the helper's box): it then counts as referred
 // to.

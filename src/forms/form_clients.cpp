@@ -407,19 +407,32 @@ protected:
             ShowAge();
     }
 
-    std::optional<bool> ReferredTo(int64_t connection, int64_t id) override
+    std::optional<Referrers::Referral> ReferredTo(int64_t connection, int64_t id) override
     {
-        return Clients::ReferredTo(connection, id);
+        return Referrers::FirstOf(connection, Clients::References(), id);
     }
 
     // The provider billed, beside the lookups.
     std::vector<Named> NamedRows() const override
     {
         std::vector<Named> named = TableWindow::NamedRows();
-        const int64_t billTo = Lib::GetSelectedItemData(Control<QComboBox>("BillToCombo"));
-        if (billTo > 0)
-            named.push_back({QStringLiteral("Providers"), billTo, Shared("Provider")});
+        auto* billTo = Control<QComboBox>("BillToCombo");
+        const int64_t provider = Lib::GetSelectedItemData(billTo);
+        if (provider > 0)
+            named.push_back({QStringLiteral("Providers"), provider, Shared("Provider"),
+                             billTo->currentText(), billTo});
         return named;
+    }
+
+    // A provider gone stays out of the bill-to choice when it is filled again.
+    void TakeOutGone(const std::vector<Named>& gone) override
+    {
+        TableWindow::TakeOutGone(gone);
+        for (const Named& named : gone)
+            if (named.table == QLatin1String("Providers"))
+                std::erase_if(providers_, [&named](const DBLib::IDTextEntry& provider) {
+                    return provider.ID == named.id;
+                });
     }
 
     void LayoutForm(int width, int height) override

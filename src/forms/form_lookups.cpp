@@ -156,12 +156,12 @@ protected:
     }
 
     // Asked of the current record, before the delete's question and inside its transaction.
-    std::optional<bool> ReferredTo(int64_t connection, int64_t id) override
+    std::optional<Referrers::Referral> ReferredTo(int64_t connection, int64_t id) override
     {
         const R* current = List().CurrentRecord();
         if (!current || current->ID != id)
-            return true;
-        return Lookups::ReferredTo(connection, id, current->LookupType);
+            return Referrers::Referral{true, Languages::Shared("UsedByAnotherRecord")};
+        return Lookups::FirstReferral(connection, id, current->LookupType);
     }
 
     // A change of type is refused again under the write lock while the lookup is referred to,

@@ -184,11 +184,10 @@ protected:
         EventLoop::Post(EventLoop::EventProvidersChanged, Windows::Providers);
     }
 
-    std::optional<bool> ReferredTo(int64_t connection, int64_t id) override
+    std::optional<Referrers::Referral> ReferredTo(int64_t connection, int64_t id) override
     {
-        return DBLib::AnyHaveRecordsFor(
-            connection, {QStringLiteral("select ID from Clients where BillToID = ?")},
-            {DBLib::Value::Integer(id)});
+        return Referrers::FirstOf(connection, {{"Clients", "BillToID", Referrers::Kind::Client}},
+                                  id);
     }
 
 private:

@@ -247,13 +247,30 @@ protected:
     std::vector<Named> NamedRows() const override
     {
         std::vector<Named> named = TableWindow::NamedRows();
-        for (const PersonEntry& client : clients_.people)
-            named.push_back({QStringLiteral("Clients"), client.ID,
-                             client.FirstName + QLatin1Char(' ') + client.LastName});
-        for (const PersonEntry& therapist : therapists_.people)
-            named.push_back({QStringLiteral("Therapists"), therapist.ID,
-                             therapist.FirstName + QLatin1Char(' ') + therapist.LastName});
+        const QString client =
+            Settings::Current().UseClientNaming == 1 ? Shared("Client") : Shared("Patient");
+        for (const PersonEntry& person : clients_.people)
+            named.push_back({QStringLiteral("Clients"), person.ID, client,
+                             person.FirstName + QLatin1Char(' ') + person.LastName});
+        for (const PersonEntry& person : therapists_.people)
+            named.push_back({QStringLiteral("Therapists"), person.ID, Shared("Therapist"),
+                             person.FirstName + QLatin1Char(' ') + person.LastName});
         return named;
+    }
+
+    // A person gone leaves the grid: the template cannot name them again.
+    void TakeOutGone(const std::vector<Named>& gone) override
+    {
+        TableWindow::TakeOutGone(gone);
+        for (const Named& named : gone) {
+            PersonGrid* p = named.table == QLatin1String("Clients")      ? &clients_
+                            : named.table == QLatin1String("Therapists") ? &therapists_
+                                                                         : nullptr;
+            if (!p)
+                continue;
+            std::erase_if(p->people, [&named](const PersonEntry& e) { return e.ID == named.id; });
+            ShowPeople(*p);
+        }
     }
 
     // The people as shown are the ID lists the display (or the last save) put in the record.

@@ -241,9 +241,9 @@ protected:
         EventLoop::Post(EventLoop::EventTherapistsChanged, Windows::Main);
     }
 
-    std::optional<bool> ReferredTo(int64_t connection, int64_t id) override
+    std::optional<Referrers::Referral> ReferredTo(int64_t connection, int64_t id) override
     {
-        return Therapists::ReferredTo(connection, id);
+        return Referrers::FirstOf(connection, Therapists::References(), id);
     }
 
     void ShowIntegrityViolation() override

@@ -23,29 +23,35 @@ struct TypeInfo {
 const std::map<QString, TypeInfo>& Types()
 {
     using namespace EventLoop;
+    using Referrers::Kind;
     static const std::map<QString, TypeInfo> types = {
         {QStringLiteral("COU"),
          {"Countries",
           EventCountriesChanged,
-          {{"Clients", "CountryID"}, {"Providers", "CountryID"}}}},
-        {QStringLiteral("GEN"), {"Genders", EventGendersChanged, {{"Clients", "GenderID"}}}},
+          {{"Clients", "CountryID", Kind::Client}, {"Providers", "CountryID", Kind::Provider}}}},
+        {QStringLiteral("GEN"),
+         {"Genders", EventGendersChanged, {{"Clients", "GenderID", Kind::Client}}}},
         {QStringLiteral("PHC"),
-         {"PhraseCategories", EventPhraseCategoriesChanged, {{"Phrases", "CategoryID"}}}},
+         {"PhraseCategories",
+          EventPhraseCategoriesChanged,
+          {{"Phrases", "CategoryID", Kind::Phrase}}}},
         {QStringLiteral("SAL"),
          {"Salutations",
           EventSalutationsChanged,
-          {{"Clients", "SalutationID"}, {"Therapists", "SalutationID"}}}},
+          {{"Clients", "SalutationID", Kind::Client},
+           {"Therapists", "SalutationID", Kind::Therapist}}}},
         {QStringLiteral("SET"),
          {"SessionTypes",
           EventSessionTypesChanged,
-          {{"Sessions", "SessionTypeID"},
-           {"InvoiceDetails", "SessionTypeID"},
-           {"Templates", "SessionTypeID"},
-           {"TempInvoiceDetails", "SessionTypeID"}}}},
+          {{"Sessions", "SessionTypeID", Kind::Session},
+           {"InvoiceDetails", "SessionTypeID", Kind::Invoice},
+           {"Templates", "SessionTypeID", Kind::Template},
+           {"TempInvoiceDetails", "SessionTypeID", Kind::PreparedInvoice}}}},
         {QStringLiteral("CUR"),
          {"Currencies",
           EventCurrenciesChanged,
-          {{"InvoiceHeaders", "CurrencyID"}, {"TempInvoiceHeaders", "CurrencyID"}}}},
+          {{"InvoiceHeaders", "CurrencyID", Kind::Invoice},
+           {"TempInvoiceHeaders", "CurrencyID", Kind::PreparedInvoice}}}},
     };
     return types;
 }
@@ -92,18 +98,23 @@ bool RefIntegrityCheckPassed(int64_t lookupId, const QString& typeCode)
            ReferredTo(work.Connection(), lookupId, typeCode) == std::optional<bool>(false);
 }
 
-std::optional<bool> ReferredTo(int64_t connection, int64_t lookupId, const QString& typeCode)
+std::optional<Referrers::Referral> FirstReferral(int64_t connection, int64_t lookupId,
+                                                 const QString& typeCode)
 {
     if (!Find(typeCode)) {
         ReportUnknownType(typeCode,
                           {QStringLiteral("Lookups"), QStringLiteral("RefIntegrityCheckPassed")});
         return std::nullopt;
     }
-    QStringList queries;
-    for (const Reference& reference : ReferencesOf(typeCode))
-        queries << QStringLiteral("select ID from %1 where %2 = ?")
-                       .arg(QLatin1String(reference.table), QLatin1String(reference.column));
-    return DBLib::AnyHaveRecordsFor(connection, queries, {DBLib::Value::Integer(lookupId)});
+    return Referrers::FirstOf(connection, ReferencesOf(typeCode), lookupId);
+}
+
+std::optional<bool> ReferredTo(int64_t connection, int64_t lookupId, const QString& typeCode)
+{
+    const std::optional<Referrers::Referral> first = FirstReferral(connection, lookupId, typeCode);
+    if (!first)
+        return std::nullopt;
+    return first->referred;
 }
 
 void LookupNotification(const QString& typeCode)

@@ -3,6 +3,7 @@
 // What hangs on each lookup type: the change event other windows reload on, and the tables
 // that refer to a lookup of that type.
 
+#include "forms/referrers.h"
 #include "foundation/lookup_record.h"
 
 #include <QString>
@@ -13,10 +14,7 @@
 
 namespace Lookups {
 
-struct Reference {
-    const char* table;
-    const char* column;
-};
+using Reference = Referrers::Reference;
 
 // The six lookup type codes, in the order the type names are filled.
 const std::vector<QString>& TypeCodes();
@@ -31,7 +29,11 @@ int ChangeEventOf(const QString& typeCode);
 // a failed reference query count as referred to (after their reports).
 bool RefIntegrityCheckPassed(int64_t lookupId, const QString& typeCode);
 // On an open connection (a write's, under its lock): whether a row refers to the lookup of the
-// type; nothing for an unknown type or a failed query (after their reports).
+// type, and the first one found; nothing for an unknown type or a failed query (after their
+// reports).
+std::optional<Referrers::Referral> FirstReferral(int64_t connection, int64_t lookupId,
+                                                 const QString& typeCode);
+// The same as a yes or no.
 std::optional<bool> ReferredTo(int64_t connection, int64_t lookupId, const QString& typeCode);
 
 // Posts the type's change event with the lookups window as sender; reports an unknown code.

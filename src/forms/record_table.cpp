@@ -233,50 +233,71 @@ bool TableWindowBase::RefIntegrityCheckPassed()
     if (id < 0)
         return false;
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("RefIntegrityCheckPassed")});
-    return work.Open() && ReferredTo(work.Connection(), id) == std::optional<bool>(false);
+    if (!work.Open())
+        return false;
+    const std::optional<Referrers::Referral> referral = ReferredTo(work.Connection(), id);
+    return referral && !referral->referred;
 }
 
 std::vector<TableWindowBase::Named> TableWindowBase::NamedRows() const
 {
     std::vector<Named> named;
     const std::vector<FieldValue> values = ReadValues();
-    for (size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].kind == Combo && (fields_[i].flags & Lookup) && fields_[i].Written() &&
-            values[i].number > 0)
-            named.push_back(
-                {QStringLiteral("Lookups"), values[i].number, fields_[i].MessageName()});
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].kind != Combo || !(fields_[i].flags & Lookup) || !fields_[i].Written() ||
+            values[i].number <= 0)
+            continue;
+        auto* combo = static_cast<QComboBox*>(controls_[i]);
+        named.push_back({QStringLiteral("Lookups"), values[i].number, fields_[i].MessageName(),
+                         DBLib::SelectedLookupText(combo), combo});
+    }
     return named;
+}
+
+void TableWindowBase::TakeOutGone(const std::vector<Named>& gone)
+{
+    for (const Named& named : gone)
+        if (named.offeredIn)
+            DBLib::TakeOutItem(named.offeredIn, named.id);
 }
 
 bool TableWindowBase::StillAllowed(DBLib::UnitOfWork& work, int64_t id, Write write)
 {
     const int64_t connection = work.Connection();
     if (write == Write::Delete) {
-        const std::optional<bool> referred = ReferredTo(connection, id);
-        if (referred == std::optional<bool>(false))
+        const std::optional<Referrers::Referral> referral = ReferredTo(connection, id);
+        if (referral && !referral->referred)
             return true;
-        if (referred)
-            Platform::ShowMessage(Shared("RIViolation"), Shared("ReferredMeanwhile"),
+        if (referral)
+            Platform::ShowMessage(Shared("NowInUse"), Shared("ReferredMeanwhile").arg(referral->by),
                                   Platform::Icon::Warning);
         return false;
     }
-    QStringList gone;
+    std::vector<Named> gone;
     for (const Named& named : NamedRows()) {
         const int found = DBLib::HaveRecordsFor(
             connection, QStringLiteral("select 1 from %1 where ID = ?").arg(named.table),
             {DBLib::Value::Integer(named.id)});
         if (found < 0)
             return false;
-        if (found == 0 && !gone.contains(named.what))
-            gone << named.what;
+        if (found == 0 && std::none_of(gone.begin(), gone.end(), [&named](const Named& g) {
+                return g.table == named.table && g.id == named.id;
+            }))
+            gone.push_back(named);
     }
-    if (gone.isEmpty())
+    if (gone.empty())
         return true;
+    QStringList lines;
+    for (const Named& named : gone)
+        lines << QStringLiteral(" - ") + named.what + QStringLiteral(": ") + named.entry;
+    // Not offered again, so that it cannot be chosen again; the other entries stay.
+    TakeOutGone(gone);
     SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
-    Platform::ShowMessage(Shared("GoneMeanwhile"),
-                          Shared("GoneMeanwhileNotSaved")
-                              .arg(QStringLiteral(" - ") + gone.join(QStringLiteral("\n - "))),
-                          Platform::Icon::Warning);
+    Platform::ShowMessage(
+        Shared("GoneMeanwhile"),
+        Shared(gone.size() == 1 ? "GoneMeanwhileNotSaved" : "GoneMeanwhileNotSavedMany")
+            .arg(lines.join(QLatin1Char('\n'))),
+        Platform::Icon::Warning);
     return false;
 }
 

@@ -38,7 +38,7 @@
 //      a lookup button, a note label) and override only what differs: `ValidMore` (checks
 //      beyond the mandatory fields), `PrepareRecord` (values derived before a write),
 //      `ReferredTo` (the rows that keep a record from being deleted, asked before the question
-//      and again under the write lock; `DBLib::AnyHaveRecordsFor` does the looking),
+//      and again under the write lock; `Referrers::FirstOf` looks and names the first found),
 //      `NamedRows` (rows of other tables a save names beyond the lookup combos, looked for
 //      under the write lock), `StillAllowed` (more refusals under the write lock),
 //      `WriteDependents` (rows written in the record's transaction), `MoreAuditColumns`,
@@ -63,6 +63,7 @@
 // `column` name, `member` and `select` expression.
 
 #include "forms/record_form_window.h"
+#include "forms/referrers.h"
 #include "forms/shown_rows.h"
 #include "foundation/audit_log.h"
 #include "foundation/column_map.h"
@@ -299,27 +300,35 @@ protected:
         return ShownRows::Check::AsShown;
     }
 
-    // Whether rows of other tables refer to the record, read on the connection: before a
-    // delete's question, and again inside the delete's own transaction under the write lock,
-    // where a row a second copy of the program stored since the question shows. A window whose
-    // records other rows name overrides it (DBLib::AnyHaveRecordsFor). Nothing when they could
-    // not be read (after the helper's box): the record then counts as referred to.
-    virtual std::optional<bool> ReferredTo(int64_t connection, int64_t id)
+    // Whether rows of other tables refer to the record, and the first one found, read on the
+    // connection: before a delete's question, and again inside the delete's own transaction
+    // under the write lock, where a row a second copy of the program stored since the question
+    // shows (its box names that row). A window whose records other rows name overrides it
+    // (Referrers::FirstOf). Nothing when they could not be read (after the helper's box): the
+    // record then counts as referred to.
+    virtual std::optional<Referrers::Referral> ReferredTo(int64_t connection, int64_t id)
     {
         (void)connection, (void)id;
-        return false;
+        return Referrers::Referral{};
     }
 
-    // A row of another table that the entries about to be written name, and what the form
-    // calls it in a box (a field's name, a person's name).
+    // A row of another table that the entries about to be written name: what the form calls
+    // the entry in a box (the field's name, or a person's kind) and the entry itself (the
+    // chosen item's text, a person's name), and the combo that offers it, if one does.
     struct Named {
         QString table;
         int64_t id;
         QString what;
+        QString entry;
+        QComboBox* offeredIn = nullptr;
     };
     // The rows the entries name: the lookup each lookup combo has chosen; a window adds its own
     // (a provider, the people of a grid).
     virtual std::vector<Named> NamedRows() const;
+    // The rows named that a second copy of the program deleted: they are no longer offered, so
+    // that they cannot be chosen again. The kit takes them out of their combos; a window takes
+    // them out of what else offers them (a grid of people).
+    virtual void TakeOutGone(const std::vector<Named>& gone);
 
     // Inside a write's own transaction, under the write lock, once its record was found stored
     // as shown (an insert's at once), before anything is written: whether the write may go

@@ -61,13 +61,18 @@ void AddPassword(const TherapistRecord& record, QStringList& columns, DBLib::Par
     }
 }
 
+const std::vector<Referrers::Reference>& References()
+{
+    using Referrers::Kind;
+    static const std::vector<Referrers::Reference> references = {
+        {"TemplateTherapists", "TherapistID", Kind::Template},
+        {"SessionTherapists", "TherapistID", Kind::Session}};
+    return references;
+}
+
 std::optional<bool> ReferredTo(int64_t connection, int64_t id)
 {
-    return DBLib::AnyHaveRecordsFor(
-        connection,
-        {QStringLiteral("select ID from TemplateTherapists where TherapistID = ?"),
-         QStringLiteral("select ID from SessionTherapists where TherapistID = ?")},
-        {DBLib::Value::Integer(id)});
+    return Referrers::AnyOf(connection, References(), id);
 }
 
 bool AnotherActiveTherapist(int64_t connection, int64_t id)

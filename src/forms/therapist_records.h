@@ -3,6 +3,7 @@
 // The rules of the therapists' login accounts: stored forms, validation of the entries,
 // passwords, and what keeps a therapist from going.
 
+#include "forms/referrers.h"
 #include "foundation/lib_db.h"
 #include "foundation/therapist_record.h"
 
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace Therapists {
 
@@ -53,6 +55,8 @@ void FromStored(TherapistRecord& record);
 void AddPassword(const TherapistRecord& record, QStringList& columns, DBLib::Params& values,
                  bool newPassword, bool inserting);
 
+// The rows that name a therapist: its templates and sessions.
+const std::vector<Referrers::Reference>& References();
 // On an open connection: whether a template or a session names the therapist; nothing when a
 // query failed (after the helper's box).
 std::optional<bool> ReferredTo(int64_t connection, int64_t id);

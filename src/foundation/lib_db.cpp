@@ -631,17 +631,6 @@ int HaveRecordsFor(int64_t connection, const QString& sql, const Params& params)
     return result;
 }
 
-std::optional<bool> AnyHaveRecordsFor(int64_t connection, const QStringList& sqls,
-                                      const Params& params)
-{
-    for (const QString& sql : sqls) {
-        const int found = HaveRecordsFor(connection, sql, params);
-        if (found != 0)
-            return found < 0 ? std::nullopt : std::optional<bool>(true);
-    }
-    return false;
-}
-
 int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table)
 {
     int64_t result = 1;

@@ -256,10 +256,6 @@ QString GetDBString(int64_t connection, const QString& sql, const QString& defau
 int64_t RecordCount(int64_t connection, const QString& sql, const Params& params = {});
 // 1 when the query gives a row, 0 when none, -1 after its box on failure.
 int HaveRecordsFor(int64_t connection, const QString& sql, const Params& params = {});
-// Whether any of the queries gives a row (the first that does ends the look); nothing after the
-// box of one that failed.
-std::optional<bool> AnyHaveRecordsFor(int64_t connection, const QStringList& sqls,
-                                      const Params& params);
 // The ID the next row inserted into the table would get now; 1 for a table without sequence
 // row; 0 after its box on failure. Only a look: the ID a row got is UnitOfWork::LastInsertID.
 int64_t GetNextAutoIncIDForTable(int64_t connection, const QString& table);

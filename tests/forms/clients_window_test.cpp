@@ -6,6 +6,7 @@
 #include "foundation/languages.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
+#include "support/before_statement.h"
 #include "support/database.h"
 #include "support/record_window_contract.h"
 #include "support/record_window_test.h"
@@ -727,6 +728,109 @@ TEST_F(ClientsTest, AReferencedClientIsNotDeleted)
         driver.Click("NextButton");
     }
     EXPECT_EQ(Value("select count(*) from Clients"), "2");
+}
+
+// A second copy of the program deletes the provider billed, or the country too, while a client is
+// typed (slipped in here as the save begins its write): nothing is stored, the box names each
+// entry gone, in English and German, and neither is offered again: not after the box, after
+// Cancel, for a new client, nor when the providers are read again. Chosen anew, the client saves.
+TEST_F(ClientsTest, ChoicesDeletedMeanwhileAreNamedAndNoLongerOffered)
+{
+    struct Case {
+        const char* language;
+        bool countryToo;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"EN", false,
+         "Nothing has been saved: this choice was deleted elsewhere (by someone else, or by a "
+         "second copy of this program running at the same time, at another workstation perhaps) "
+         "after it was offered here:\n\n - Provider: Acme Health\n\nIt has been taken off the "
+         "form, so it cannot be chosen again. Your other entries stay; choose again where needed, "
+         "then save."},
+        {"EN", true,
+         "Nothing has been saved: these choices were deleted elsewhere (by someone else, or by a "
+         "second copy of this program running at the same time, at another workstation perhaps) "
+         "after they were offered here:\n\n - Country: Atlantis\n - Provider: Acme Health\n\n"
+         "They have been taken off the form, so they cannot be chosen again. Your other entries "
+         "stay; choose again where needed, then save."},
+        {"DE", false,
+         "Es wurde nichts gespeichert: diese Auswahl wurde anderweitig gelöscht (von jemand "
+         "anderem oder von einer zweiten, gleichzeitig laufenden Kopie dieses Programms, etwa an "
+         "einem anderen Arbeitsplatz), nachdem sie hier angeboten worden war:\n\n - Versicherer: "
+         "Acme Health\n\nDiese Auswahl wurde aus dem Formular genommen und kann nicht erneut "
+         "gewählt werden. Ihre übrigen Eingaben bleiben stehen; wählen Sie, wo nötig, neu und "
+         "sichern Sie dann erneut."},
+        {"DE", true,
+         "Es wurde nichts gespeichert: diese Einträge wurden anderweitig gelöscht (von jemand "
+         "anderem oder von einer zweiten, gleichzeitig laufenden Kopie dieses Programms, etwa an "
+         "einem anderen Arbeitsplatz), nachdem sie hier angeboten worden waren:\n\n - Land: "
+         "Atlantis\n - Versicherer: Acme Health\n\nDie gelöschten Einträge wurden aus dem "
+         "Formular genommen und können nicht erneut gewählt werden. Ihre übrigen Eingaben "
+         "bleiben stehen; wählen Sie, wo nötig, neu und sichern Sie dann erneut."},
+    };
+    const int64_t blueCross = Seed::Provider("Blue Cross").Add();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.countryToo ? " both" : " provider"));
+        settings.Language = QLatin1String(c.language);
+        Languages::LoadLanguage();
+        const ClientLookups local = {Seed::Lookup("COU", "Canada").Language(c.language).Add(),
+                                     Seed::Lookup("GEN", "female").Language(c.language).Add(),
+                                     Seed::Lookup("SAL", "Mrs.").Language(c.language).Add()};
+        (void)local;
+        const int64_t atlantis = Seed::Lookup("COU", "Atlantis").Language(c.language).Add();
+        const int64_t acme = Seed::Provider("Acme Health").Add();
+        Open();
+        driver.Click("NewButton");
+        Fill(driver, "Nina", "Neu");
+        driver.Select("CountryCombo", atlantis);
+        driver.Select("BillToCombo", acme);
+        auto* country = driver.Find<QComboBox>("CountryCombo");
+        auto* billTo = driver.Find<QComboBox>("BillToCombo");
+        const int64_t clients = CountRows("Clients");
+        const BeforeStatement meanwhile(
+            QStringLiteral("begin immediate transaction"), [&c, acme, atlantis] {
+                ExecTestSQL(QStringLiteral("delete from Providers where ID = %1").arg(acme));
+                if (c.countryToo)
+                    ExecTestSQL(QStringLiteral("delete from Lookups where ID = %1").arg(atlantis));
+            });
+        driver.ForgetBoxes();
+        driver.Click("SaveButton");
+        EXPECT_TRUE(meanwhile.Looked());
+        ASSERT_EQ(driver.Boxes().size(), 1u);
+        EXPECT_EQ(driver.Boxes()[0].title, Text("Shared", "GoneMeanwhile"));
+        EXPECT_EQ(driver.Boxes()[0].text, QString::fromUtf8(c.told));
+        EXPECT_EQ(CountRows("Clients"), clients);
+        EXPECT_EQ(driver.Status(1), " " + Text("Shared", "InsertMode"));
+        EXPECT_EQ(driver.Text("FirstNameField"), "Nina");
+        const auto offered = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(billTo->findData(QVariant::fromValue<qint64>(acme)), -1);
+            EXPECT_NE(billTo->findData(QVariant::fromValue<qint64>(blueCross)), -1);
+            EXPECT_EQ(country->findData(int(atlantis)) == -1, c.countryToo);
+        };
+        offered("after the box");
+        EXPECT_EQ(billTo->currentIndex(), -1);
+        EXPECT_EQ(country->currentIndex() == -1, c.countryToo);
+        driver.Click("CancelButton");
+        offered("after Cancel");
+        driver.Click("NewButton");
+        offered("for a new client");
+        // The providers read again, as after a provider saved in this copy.
+        Clients::ReloadProviderCombo();
+        offered("after the providers are read again");
+
+        Fill(driver, "Nina", "Neu");
+        driver.Select("BillToCombo", blueCross);
+        driver.ForgetBoxes();
+        driver.Click("SaveButton");
+        EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes()[0].text.toStdString();
+        EXPECT_EQ(CountRows("Clients"), clients + 1);
+        EXPECT_EQ(Value(QStringLiteral("select BillToID from Clients where ID = %1")
+                            .arg(LastID("Clients"))),
+                  QString::number(blueCross));
+        driver.Close();
+    }
 }
 
 // Lookups are kept per language: after a switch to German a client entered in English still

@@ -93,11 +93,10 @@ public:
     ItemsWindow() : TableWindow(Items) {}
 
 protected:
-    std::optional<bool> ReferredTo(int64_t connection, int64_t id) override
+    std::optional<Referrers::Referral> ReferredTo(int64_t connection, int64_t id) override
     {
-        return DBLib::AnyHaveRecordsFor(
-            connection, {QStringLiteral("select 1 from Phrases where CategoryID = ?")},
-            {DBLib::Value::Integer(id)});
+        return Referrers::FirstOf(connection, {{"Phrases", "CategoryID", Referrers::Kind::Phrase}},
+                                  id);
     }
 };
 

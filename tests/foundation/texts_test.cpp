@@ -345,6 +345,7 @@ TEST(TextTables, ClientAndPatientWordingsComeInPairs)
         {"Shared", "Clients", "Patients"},
         {"Shared", "HintClients", "HintPatients"},
         {"Shared", "ReportTitleC", "ReportTitleP"},
+        {"Shared", "UsedByClient", "UsedByPatient"},
     };
     SettingsRecordData settings;
     const Settings::Lend lent(settings);

@@ -2,9 +2,9 @@
 // window, to delete Otto, whom no session names; the other, in the main window, has a new
 // session with Otto on its form. While the question waits the other saves the session, and then
 // the question is answered Yes: the delete finds, under the write lock, the session that names
-// Otto, deletes nothing and says so in plain words. The other way round, the delete goes first,
-// and the save finds Otto gone: it stores nothing and says so. Either way no session names a
-// client that is gone.
+// Otto, deletes nothing and says so in plain words, naming the session. The other way round, the
+// delete goes first, and the save finds Otto gone: it stores nothing and says so. Either way no
+// session names a client that is gone.
 //
 // Each copy is this test program started again on the copy's test (support/racing_copies.h).
 
@@ -77,8 +77,9 @@ TEST_F(DeleteRace, ADeleteAndASaveThatNamesItsRecordNeverLeaveAnOrphan)
     };
     const Case cases[] = {
         {true,
-         {question, Languages::Language("Shared", "RIViolation") + '\n' +
-                        Languages::Language("Shared", "ReferredMeanwhile")},
+         {question, Languages::Language("Shared", "NowInUse") + '\n' +
+                        Languages::Language("Shared", "ReferredMeanwhile")
+                            .arg(QStringLiteral("a session of 2024-05-10"))},
          {},
          QStringLiteral("Otto 1; his sessions 1; orphans 0")},
         {false,

@@ -548,47 +548,61 @@ TEST_F(TemplatesWindowTest, TheUnusualStartTimeQuestion)
 
 // A second copy of the program deletes a client or a therapist picked into the grids while the
 // template is typed (slipped in here as the save begins its write): the save finds it gone under
-// the write lock, stores nothing and names who is gone, so that no link row names a person who
-// is gone.
+// the write lock, stores nothing and names who is gone and as what, so that no link row names a
+// person who is gone. The person leaves the grid; the others stay.
 TEST_F(TemplatesWindowTest, ASaveNamingAPersonDeletedMeanwhileStoresNothing)
 {
     struct Case {
-        const char* table;
-        int64_t person;
-        const char* name;
+        std::vector<std::pair<const char*, int64_t>> gone;
+        const char* told;
+        QString lines;
+        QStringList clients, therapists; // left in the grids, by ID
+    };
+    const QString a = QString::number(anna), d = QString::number(dora);
+    const QString t = QString::number(tom), e = QString::number(eva);
+    const Case cases[] = {
+        {{{"Clients", dora}}, "GoneMeanwhileNotSaved", " - Client: Dora Zorn", {a}, {e, t}},
+        {{{"Therapists", eva}}, "GoneMeanwhileNotSaved", " - Therapist: Eva Ost", {a, d}, {t}},
+        {{{"Clients", dora}, {"Therapists", eva}},
+         "GoneMeanwhileNotSavedMany",
+         " - Client: Dora Zorn\n - Therapist: Eva Ost",
+         {a},
+         {t}},
     };
     Open();
-    for (const Case& c : {Case{"Clients", dora, "Dora Zorn"}, Case{"Therapists", eva, "Eva Ost"}}) {
-        SCOPED_TRACE(c.table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.toStdString());
         driver.Click("NewButton");
         Fill(QStringLiteral("Monday"), QStringLiteral("Weekly group"));
         Pick("Client", anna);
         Pick("Client", dora);
         Pick("Therapist", tom);
         Pick("Therapist", eva);
-        const int64_t person = c.person;
-        const QString table = QLatin1String(c.table);
         const TestSupport::BeforeStatement meanwhile(
-            QStringLiteral("begin immediate transaction"), [&table, person] {
-                ExecTestSQL(QStringLiteral("create table Kept as select * from %1 where ID = %2; "
-                                           "delete from %1 where ID = %2")
-                                .arg(table)
-                                .arg(person));
+            QStringLiteral("begin immediate transaction"), [&c] {
+                for (const auto& [table, person] : c.gone)
+                    ExecTestSQL(QStringLiteral("create table Kept%1 as select * from %1 where "
+                                               "ID = %2; delete from %1 where ID = %2")
+                                    .arg(QLatin1String(table))
+                                    .arg(person));
             });
         driver.ForgetBoxes();
         driver.Click("SaveButton");
         EXPECT_TRUE(meanwhile.Looked());
         ASSERT_EQ(driver.Boxes().size(), 1u);
         EXPECT_EQ(driver.Boxes().back().title, Text("Shared", "GoneMeanwhile"));
-        EXPECT_EQ(driver.Boxes().back().text,
-                  Text("Shared", "GoneMeanwhileNotSaved").arg(QStringLiteral(" - ") + c.name));
+        EXPECT_EQ(driver.Boxes().back().text, Text("Shared", c.told).arg(c.lines));
         EXPECT_EQ(driver.Status(1), Status("InsertMode"));
+        EXPECT_EQ(driver.Column(0, "ClientGrid"), c.clients);
+        EXPECT_EQ(driver.Column(0, "TherapistGrid"), c.therapists);
+        EXPECT_EQ(driver.Text("NameField"), "Monday");
         for (const char* stored : {"Templates", "TemplateClients", "TemplateTherapists"})
             EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from %1").arg(stored)), "0")
                 << stored;
         driver.Click("CancelButton");
-        ExecTestSQL(
-            QStringLiteral("insert into %1 select * from Kept; drop table Kept").arg(table));
+        for (const auto& [table, person] : c.gone)
+            ExecTestSQL(QStringLiteral("insert into %1 select * from Kept%1; drop table Kept%1")
+                            .arg(QLatin1String(table)));
     }
 }
 

@@ -546,8 +546,8 @@ TEST_P(RecordWindowContract, ARecordChangedElsewhereIsNeitherOverwrittenNorDelet
 
 // A second copy of the program stores a row that refers to the record while the delete's question
 // stands (slipped in here as the delete begins its write): under the write lock the delete finds
-// it, deletes nothing and says so in plain words. Asked again once nothing refers to the record,
-// it deletes.
+// it, deletes nothing and says so in plain words, naming what now uses the record (the windows'
+// own tests give the names). Asked again once nothing refers to the record, it deletes.
 TEST_P(RecordWindowContract, ARecordReferredToMeanwhileIsNotDeleted)
 {
     if (window.referredBy.empty())
@@ -568,8 +568,13 @@ TEST_P(RecordWindowContract, ARecordReferredToMeanwhileIsNotDeleted)
         const auto boxes = driver.Boxes();
         ASSERT_EQ(boxes.size(), 2u); // the question, then why nothing was deleted
         EXPECT_EQ(boxes[0].text, Languages::Language("Shared", "ConfirmDelete"));
-        EXPECT_EQ(boxes[1].title, Languages::Language("Shared", "RIViolation"));
-        EXPECT_EQ(boxes[1].text, Languages::Language("Shared", "ReferredMeanwhile"));
+        EXPECT_EQ(boxes[1].title, Languages::Language("Shared", "NowInUse"));
+        const QString told = Languages::Language("Shared", "ReferredMeanwhile");
+        const QString before = told.section(QStringLiteral("%1"), 0, 0);
+        const QString after = told.section(QStringLiteral("%1"), 1);
+        EXPECT_TRUE(boxes[1].text.startsWith(before) && boxes[1].text.endsWith(after) &&
+                    boxes[1].text.size() > before.size() + after.size())
+            << boxes[1].text.toStdString();
         EXPECT_EQ(boxes[1].icon, Platform::Icon::Warning);
         EXPECT_EQ(Stored(), stored);
         EXPECT_EQ(Count(), QStringLiteral("2"));
@@ -586,16 +591,21 @@ TEST_P(RecordWindowContract, ARecordReferredToMeanwhileIsNotDeleted)
 
 // A second copy of the program deletes a row that the entries name (the lookup chosen in a combo)
 // while they are typed (slipped in here as the save begins its write): under the write lock the
-// save finds it gone, stores nothing and says so in plain words; the entries and the mode stay.
+// save finds it gone, stores nothing and says so in plain words, naming the entry; the other
+// entries and the mode stay. The entry gone is no longer offered: not after the box, nor after
+// Cancel, nor for a new record.
 TEST_P(RecordWindowContract, ASaveNamingARowDeletedMeanwhileStoresNothing)
 {
     if (window.namedBy.empty())
         GTEST_SKIP() << "the window's entries name no row of another table";
     Seed(1);
-    Open();
+    const QString told = Languages::Language("Shared", "GoneMeanwhileNotSaved");
+    const QString before = told.section(QStringLiteral("%1"), 0, 0);
+    const QString after = told.section(QStringLiteral("%1"), 1);
     for (const char* button : {"NewButton", "EditButton"}) {
         for (const auto& [name, table] : window.namedBy) {
             SCOPED_TRACE(std::string(button) + " " + name.toStdString());
+            Open();
             driver.Click(QLatin1String(button));
             window.fill(driver, 5);
             auto* combo = driver.Find<QComboBox>(name);
@@ -605,8 +615,10 @@ TEST_P(RecordWindowContract, ASaveNamingARowDeletedMeanwhileStoresNothing)
                 combo->setCurrentIndex(item);
             const qlonglong named = combo->currentData().toLongLong();
             ASSERT_GT(named, 0) << "no item names a row";
+            const QString entry = combo->currentText();
             const QString mode = driver.Status(1);
-            const QStringList entries = Entries();
+            QStringList entries = Entries();
+            entries.removeAll(name + QLatin1Char('=') + entry);
             const QString stored = Stored();
             // Kept aside, to be put back for the next round.
             ExecTestSQL(QStringLiteral("create table Kept as select * from %1 where ID = %2")
@@ -622,15 +634,29 @@ TEST_P(RecordWindowContract, ASaveNamingARowDeletedMeanwhileStoresNothing)
             ASSERT_EQ(driver.Boxes().size(), 1u);
             const auto box = driver.Boxes().back();
             EXPECT_EQ(box.title, Languages::Language("Shared", "GoneMeanwhile"));
-            EXPECT_TRUE(box.text.startsWith(Languages::Language("Shared", "GoneMeanwhileNotSaved")
-                                                .section(QLatin1Char('%'), 0, 0)))
+            // The one line names the field and the entry.
+            ASSERT_TRUE(box.text.startsWith(before) && box.text.endsWith(after))
                 << box.text.toStdString();
+            const QString line =
+                box.text.mid(before.size(), box.text.size() - before.size() - after.size());
+            EXPECT_TRUE(line.startsWith(QStringLiteral(" - ")) &&
+                        line.endsWith(QStringLiteral(": ") + entry) && !line.contains('\n'))
+                << line.toStdString();
             EXPECT_EQ(box.icon, Platform::Icon::Warning);
             EXPECT_EQ(driver.Status(0), Shared("DataNotSaved"));
             EXPECT_EQ(driver.Status(1), mode);
-            EXPECT_EQ(Entries(), entries);
+            EXPECT_EQ(combo->findData(named), -1);
+            EXPECT_EQ(combo->currentIndex(), -1);
+            QStringList left = Entries();
+            left.removeAll(name + QLatin1Char('='));
+            EXPECT_EQ(left, entries);
             EXPECT_EQ(Stored(), stored);
             driver.Click(QStringLiteral("CancelButton"));
+            EXPECT_EQ(combo->findData(named), -1);
+            driver.Click(QStringLiteral("NewButton"));
+            EXPECT_EQ(combo->findData(named), -1);
+            driver.Click(QStringLiteral("CancelButton"));
+            driver.Close();
             ExecTestSQL(
                 QStringLiteral("insert into %1 select * from Kept; drop table Kept").arg(table));
         }

@@ -136,6 +136,17 @@ void DropStoredLookups(QComboBox* combo)
     }
 }
 
+void TakeOutItem(QComboBox* combo, int64_t data)
+{
+    for (int i = combo->count() - 1; i >= 0; --i) {
+        if (combo->itemData(i).toLongLong() != data)
+            continue;
+        if (combo->currentIndex() == i)
+            SelectQuietly(combo, -1);
+        combo->removeItem(i);
+    }
+}
+
 QString SelectedLookupText(const QComboBox* combo)
 {
     const int index = combo->currentIndex();

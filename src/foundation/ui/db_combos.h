@@ -30,6 +30,9 @@ bool LoadClientCombo(int64_t connection, QComboBox* combo, const QString& sql,
 bool ShowStoredLookup(int64_t connection, QComboBox* combo, int64_t lookupId);
 // Takes away the items added for an earlier record (the selection is cleared when it was one).
 void DropStoredLookups(QComboBox* combo);
+// Takes every item of that data out of the combo (a choice deleted meanwhile), so it is no
+// longer offered. A selection of it is cleared, not moved to another item.
+void TakeOutItem(QComboBox* combo, int64_t data);
 // The chosen item's text as stored (a stored lookup's without its language); empty when none
 // is chosen.
 QString SelectedLookupText(const QComboBox* combo);
