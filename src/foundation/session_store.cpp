@@ -246,33 +246,45 @@ SessionWriteResult BeginAsShown(UnitOfWork& work, const SessionShown& shown, con
 
 // Inside the write's transaction: Done when each client, therapist and the session type the
 // write names is stored; ChosenGone when one was deleted elsewhere since the form offered it,
-// so that no row names what is gone. Otherwise rolled back.
+// so that no row names what is gone, with each of them in `gone`. Otherwise rolled back.
 SessionWriteResult NamesStillStored(UnitOfWork& work, const SessionWrite& session,
-                                    const QString& failure)
+                                    const QString& failure, GoneChoices& gone)
 {
-    std::vector<std::pair<QString, int64_t>> named = {
-        {QStringLiteral("Lookups"), session.sessionTypeId}};
-    for (const SessionPerson& client : session.clients)
-        named.emplace_back(QStringLiteral("Clients"), client.id);
-    for (const SessionPerson& therapist : session.therapists)
-        named.emplace_back(QStringLiteral("Therapists"), therapist.id);
-    for (const auto& [table, id] : named) {
-        DBLib::Query query(work.Connection(),
-                           QStringLiteral("select 1 from %1 where ID = ?").arg(table),
-                           {Value::Integer(id)});
+    gone = {};
+    // Nothing when the row could not be read (then rolled back and reported).
+    const auto stored = [&work, &failure](const char* table, int64_t id) -> std::optional<bool> {
+        DBLib::Query query(
+            work.Connection(),
+            QStringLiteral("select 1 from %1 where ID = ?").arg(QLatin1String(table)),
+            {Value::Integer(id)});
         const bool found = query.Next();
         if (!query.IsValid() || query.Failed()) {
             const QString error = query.Error();
             work.Rollback();
             work.Report(failure, error);
-            return SessionWriteResult::Failed;
+            return std::nullopt;
         }
-        if (!found) {
-            work.Rollback();
-            return SessionWriteResult::ChosenGone;
+        return found;
+    };
+    const std::optional<bool> type = stored("Lookups", session.sessionTypeId);
+    if (!type)
+        return SessionWriteResult::Failed;
+    gone.sessionType = !*type;
+    for (const auto& [table, people, goneOnes] :
+         {std::tuple{"Clients", &session.clients, &gone.clients},
+          std::tuple{"Therapists", &session.therapists, &gone.therapists}}) {
+        for (const SessionPerson& person : *people) {
+            const std::optional<bool> found = stored(table, person.id);
+            if (!found)
+                return SessionWriteResult::Failed;
+            if (!*found)
+                goneOnes->push_back(person);
         }
     }
-    return SessionWriteResult::Done;
+    if (!gone.Any())
+        return SessionWriteResult::Done;
+    work.Rollback();
+    return SessionWriteResult::ChosenGone;
 }
 
 // What the write would leave a prepared line to bill.
@@ -383,8 +395,9 @@ QString JoinedNames(const std::vector<SessionPerson>& people)
     return names;
 }
 
-int64_t InsertSession(const SessionWrite& session, SessionWriteResult* result)
+int64_t InsertSession(const SessionWrite& session, SessionWriteResult* result, GoneChoices* gone)
 {
+    GoneChoices unasked;
     SessionWriteResult ignored = SessionWriteResult::Done;
     SessionWriteResult& told = result ? *result : ignored;
     told = SessionWriteResult::Failed;
@@ -399,7 +412,7 @@ int64_t InsertSession(const SessionWrite& session, SessionWriteResult* result)
     };
     if (!work.Begin())
         return failed();
-    told = NamesStillStored(work, session, T("Shared", "DBInsertFailed"));
+    told = NamesStillStored(work, session, T("Shared", "DBInsertFailed"), gone ? *gone : unasked);
     if (told != SessionWriteResult::Done)
         return 0;
     if (work.Exec(InsertSessionSql,
@@ -416,8 +429,9 @@ int64_t InsertSession(const SessionWrite& session, SessionWriteResult* result)
 }
 
 SessionWriteResult UpdateSession(const SessionShown& shown, const SessionWrite& session,
-                                 QString* clientNames, QString* therapistNames)
+                                 QString* clientNames, QString* therapistNames, GoneChoices* gone)
 {
+    GoneChoices unasked;
     const int64_t id = shown.id;
     UnitOfWork work({QStringLiteral("Main"), QStringLiteral("UpdateRecord")});
     if (!work.Open())
@@ -431,7 +445,7 @@ SessionWriteResult UpdateSession(const SessionShown& shown, const SessionWrite& 
         kept != SessionWriteResult::Done)
         return kept;
     if (const SessionWriteResult named =
-            NamesStillStored(work, session, T("Shared", "DBUpdateFailed"));
+            NamesStillStored(work, session, T("Shared", "DBUpdateFailed"), gone ? *gone : unasked);
         named != SessionWriteResult::Done)
         return named;
     const bool written =

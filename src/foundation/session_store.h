@@ -80,6 +80,15 @@ enum class SessionWriteResult {
     Failed             // reported
 };
 
+// What a save names that is no longer stored (ChosenGone): the session type, and the clients and
+// therapists in the order of the write.
+struct GoneChoices {
+    bool sessionType = false;
+    std::vector<SessionPerson> clients;
+    std::vector<SessionPerson> therapists;
+    bool Any() const { return sessionType || !clients.empty() || !therapists.empty(); }
+};
+
 // The query of a session's clients (ID, names and FeeCents) or therapists as the form shows
 // them, for the session's ID.
 QString SessionPeopleSql(bool clients);
@@ -90,16 +99,20 @@ QString JoinedNames(const std::vector<SessionPerson>& people);
 // Writes a new session with its clients and therapists, while each of them and its session type
 // is stored. The ID the insert gave the session, or 0 when nothing of it is stored: after a
 // reported failure, or, with `result` given, when the file was kept busy past the busy timeout
-// (Busy) or what it names is gone (ChosenGone), neither reported. `result` tells which.
-int64_t InsertSession(const SessionWrite& session, SessionWriteResult* result = nullptr);
+// (Busy) or what it names is gone (ChosenGone, each of them in `gone`), neither reported.
+// `result` tells which.
+int64_t InsertSession(const SessionWrite& session, SessionWriteResult* result = nullptr,
+                      GoneChoices* gone = nullptr);
 
 // Rewrites a session that is not invoiced and is stored as shown, and replaces its client and
 // therapist rows by the given ones, while each of them and the session type is stored. A session on
 // a prepared invoice keeps what the invoice bills (date, duration, type, clients and fees); its
 // notes, therapists and start may change. On success the joined names as stored are returned
-// through the pointers. Otherwise the stored session is as it was.
+// through the pointers. Otherwise the stored session is as it was; ChosenGone names in `gone`
+// what was deleted elsewhere.
 SessionWriteResult UpdateSession(const SessionShown& shown, const SessionWrite& session,
-                                 QString* clientNames = nullptr, QString* therapistNames = nullptr);
+                                 QString* clientNames = nullptr, QString* therapistNames = nullptr,
+                                 GoneChoices* gone = nullptr);
 
 // Deletes a session that is not invoiced, not on a prepared invoice and stored as shown, with
 // its client and therapist rows; Done when its Sessions row went, otherwise nothing was deleted.

@@ -2,11 +2,13 @@
 #include "foundation/session_store.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
+#include "main/form_main_startup.h"
 #include "main/session_shares.h"
 #include "main/session_validation.h"
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/user.h"
@@ -16,6 +18,8 @@
 #include <QDateEdit>
 #include <QTextEdit>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace Main {
 
@@ -115,12 +119,48 @@ void TellNotSavedFileKeptBusy()
                           Platform::Icon::Warning);
 }
 
-// Nothing stored: a client, therapist or session type of the form was deleted elsewhere since
-// it was offered here. The entries stay, to be chosen again.
-void TellNotSavedChosenGone()
+// Takes the people gone off the form's list, and a therapist gone out of the therapists a new
+// session is offered.
+void TakeOffForm(PersonList list, const std::vector<SessionPerson>& gone)
 {
+    if (gone.empty())
+        return;
+    const auto isGone = [&gone](int64_t id) {
+        return std::any_of(gone.begin(), gone.end(),
+                           [id](const SessionPerson& person) { return person.id == id; });
+    };
+    std::erase_if(People(list), [&isGone](const FormPerson& p) { return isGone(p.entry.ID); });
+    ShowPeople(list);
+    if (list == PersonList::Therapists)
+        std::erase_if(TherapistList,
+                      [&isGone](const TherapistEntry& therapist) { return isGone(therapist.ID); });
+}
+
+// Nothing stored: a client, therapist or session type of the form was deleted elsewhere since
+// it was offered here. The box names each; they leave the form and what it offers, so they
+// cannot be chosen again, and the other entries stay.
+void TellNotSavedChosenGone(const SessionWrite& w, const GoneChoices& gone)
+{
+    QStringList lines;
+    const auto line = [&lines](const QString& what, const QString& entry) {
+        lines << QStringLiteral(" - ") + what + QStringLiteral(": ") + entry;
+    };
+    if (gone.sessionType)
+        line(T("Shared", "SessionType"), DBLib::SelectedLookupText(Ui().SessionTypeCombo));
+    const QString client =
+        Settings::Current().UseClientNaming != 0 ? T("Shared", "Client") : T("Shared", "Patient");
+    for (const SessionPerson& person : gone.clients)
+        line(client, person.firstName + QLatin1Char(' ') + person.lastName);
+    for (const SessionPerson& person : gone.therapists)
+        line(T("Shared", "Therapist"), person.firstName + QLatin1Char(' ') + person.lastName);
+    if (gone.sessionType)
+        DBLib::TakeOutItem(Ui().SessionTypeCombo, w.sessionTypeId);
+    TakeOffForm(PersonList::Clients, gone.clients);
+    TakeOffForm(PersonList::Therapists, gone.therapists);
     SetStatusText(0, QStringLiteral(" ") + T("Shared", "DataNotSaved"));
-    Platform::ShowMessage(T("Shared", "Warning"), T("Main", "SaveChosenGone"),
+    Platform::ShowMessage(T("Shared", "Warning"),
+                          T("Main", lines.size() == 1 ? "SaveChosenGone" : "SaveChosenGoneMany")
+                              .arg(Languages::NamedInABox(lines)),
                           Platform::Icon::Warning);
 }
 
@@ -157,11 +197,12 @@ bool InsertRecord()
         return false;
     const SessionWrite w = ReadWrite();
     SessionWriteResult result = SessionWriteResult::Failed;
-    const int64_t id = InsertSession(w, &result);
+    GoneChoices gone;
+    const int64_t id = InsertSession(w, &result, &gone);
     if (result == SessionWriteResult::Busy)
         TellNotSavedFileKeptBusy();
     if (result == SessionWriteResult::ChosenGone)
-        TellNotSavedChosenGone();
+        TellNotSavedChosenGone(w, gone);
     if (result == SessionWriteResult::Replaced)
         SetStatusText(0, QStringLiteral(" ") + T("Shared", "DataNotSaved"));
     if (id <= 0)
@@ -190,7 +231,8 @@ bool UpdateRecord()
         return false;
     SessionRecord s = *current;
     const SessionWrite w = ReadWrite();
-    switch (UpdateSession(ShownOf(s), w, &s.Clients, &s.Therapists)) {
+    GoneChoices gone;
+    switch (UpdateSession(ShownOf(s), w, &s.Clients, &s.Therapists, &gone)) {
     case SessionWriteResult::Done:
         break;
     case SessionWriteResult::ChangedElsewhere:
@@ -204,7 +246,7 @@ bool UpdateRecord()
         TellNotSavedFileKeptBusy();
         return false;
     case SessionWriteResult::ChosenGone:
-        TellNotSavedChosenGone();
+        TellNotSavedChosenGone(w, gone);
         return false;
     // Told in plain words; the list is read again around the entries, which stay.
     case SessionWriteResult::Replaced:

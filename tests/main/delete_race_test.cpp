@@ -3,7 +3,7 @@
 // session with Otto on its form. While the question waits the other saves the session, and then
 // the question is answered Yes: the delete finds, under the write lock, the session that names
 // Otto, deletes nothing and says so in plain words, naming the session. The other way round, the
-// delete goes first, and the save finds Otto gone: it stores nothing and says so. Either way no
+// delete goes first, and the save finds Otto gone: it stores nothing and names him. Either way no
 // session names a client that is gone.
 //
 // Each copy is this test program started again on the copy's test (support/racing_copies.h).
@@ -85,7 +85,8 @@ TEST_F(DeleteRace, ADeleteAndASaveThatNamesItsRecordNeverLeaveAnOrphan)
         {false,
          {question},
          {Languages::Language("Shared", "Warning") + '\n' +
-          Languages::Language("Main", "SaveChosenGone")},
+          Languages::Language("Main", "SaveChosenGone")
+              .arg(QStringLiteral(" - Client: Otto Lenz"))},
          QStringLiteral("Otto 0; his sessions 0; orphans 0")},
     };
     int race = 0;

@@ -662,38 +662,90 @@ TEST_F(SessionWindowTest, AFileKeptBusyStoresNothingAndSaysSoInPlainWords)
               "");
 }
 
-// A second copy of the program deletes a client the form chose (slipped in here as the save
-// begins its write): nothing is stored, so that no session names a client that is gone; the box
-// says so in plain words and the entries and the mode stay. With the client stored again, the
-// same click saves.
-TEST_F(SessionWindowTest, ASaveOfAClientDeletedMeanwhileStoresNothingAndSaysSo)
+// A second copy of the program deletes a client the form chose, or its therapist and session
+// type (slipped in here as the save begins its write): nothing is stored, so that no session names
+// what is gone; the box names each of them, in English and German, and they leave the form and
+// what it offers: the client's and the therapist's rows, the session type's item, and the
+// therapist a new session begins with. The other entries and the mode stay, and the session then
+// saves without what is gone.
+TEST_F(SessionWindowTest, ASaveOfChoicesDeletedMeanwhileStoresNothingAndNamesThem)
 {
-    const QString told[] = {
-        "Nothing was saved: a client, therapist or session type chosen for this session has been "
-        "deleted elsewhere (by a second copy of this program running at the same time, at another "
-        "workstation perhaps) since it was offered here. Your entries stay on the form.\r\n\r\n"
-        "Please choose again, then click Save.",
-        "Es wurde nichts gespeichert: Ein für diese Sitzung gewählter Klient, Therapeut oder "
-        "Sitzungstyp wurde anderweitig gelöscht (von einer zweiten, gleichzeitig laufenden Kopie "
-        "dieses Programms, etwa an einem anderen Arbeitsplatz), nachdem er hier angeboten "
-        "worden war. Ihre Eingaben bleiben im Formular stehen.\r\n\r\nBitte wählen Sie neu und "
-        "klicken Sie dann auf Sichern."};
+    struct Case {
+        const char* language;
+        bool client; // a client gone; else the therapist and the session type
+        const char* first;
+        const char* type;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"EN", true, "Gina", nullptr,
+         "Nothing was saved: this choice for the session has been deleted elsewhere (by a second "
+         "copy of this program running at the same time, at another workstation perhaps) since "
+         "it was offered here:\r\n\r\n - Client: Gina Lenz\r\n\r\nIt has been taken off "
+         "the form, so it cannot be chosen again. Your other entries stay.\r\n\r\nPlease choose "
+         "again where needed, then click Save."},
+        {"DE", true, "Gerda", nullptr,
+         "Es wurde nichts gespeichert: diese Auswahl für die Sitzung wurde anderweitig gelöscht "
+         "(von einer zweiten, gleichzeitig laufenden Kopie dieses Programms, etwa an einem "
+         "anderen Arbeitsplatz), nachdem sie hier angeboten worden war:\r\n\r\n - Klient: Gerda "
+         "Lenz\r\n\r\nDiese Auswahl wurde aus dem Formular genommen und kann nicht erneut "
+         "gewählt werden. Ihre übrigen Eingaben bleiben im Formular stehen.\r\n\r\nBitte "
+         "wählen Sie, wo nötig, neu und klicken Sie dann auf Sichern."},
+        {"EN", false, "Vera", "Couple",
+         "Nothing was saved: these choices for the session have been deleted elsewhere (by a "
+         "second copy of this program running at the same time, at another workstation perhaps) "
+         "since they were offered here:\r\n\r\n - Session type: Couple\r\n - Therapist: Vera "
+         "Lenz\r\n\r\nThey have been taken off the form, so they cannot be chosen again. Your "
+         "other entries stay.\r\n\r\nPlease choose again where needed, then click Save."},
+        {"DE", false, "Vroni", "Paar",
+         "Es wurde nichts gespeichert: diese für die Sitzung gewählten Einträge wurden "
+         "anderweitig gelöscht (von einer zweiten, gleichzeitig laufenden Kopie dieses Programms, "
+         "etwa an einem anderen Arbeitsplatz), nachdem sie hier angeboten worden waren:\r\n\r\n "
+         "- Sitzungstyp: Paar\r\n - Therapeut: Vroni Lenz\r\n\r\nDie gelöschten Einträge "
+         "wurden aus dem Formular genommen und können nicht erneut gewählt werden. Ihre übrigen "
+         "Eingaben bleiben im Formular stehen.\r\n\r\nBitte wählen Sie, wo nötig, neu und "
+         "klicken Sie dann auf Sichern."},
+    };
     OpenMainWindow();
-    int round = 0;
-    for (const char* language : {"EN", "DE"}) {
-        SCOPED_TRACE(language);
-        UseLanguage(language, 0);
-        const char* first = round == 0 ? "Gina" : "Gerda";
-        const int64_t gina = Seed::Client(first, "Lenz").Add();
-        EnterNewSession(language);
-        Find<QComboBox>("HourCombo")->setCurrentText(QString::number(14 + round));
-        Pick(true, first);
+    const auto ids = [this](const char* grid) {
+        QStringList column;
+        for (const QStringList& row : Rows(Find<QTreeWidget>(grid)))
+            column << row[0];
+        return column;
+    };
+    int hour = 14;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.first);
+        UseLanguage(c.language, 0);
+        auto* types = Find<QComboBox>("SessionTypeCombo");
+        int64_t person = 0, chosenType = 0;
+        if (c.client) {
+            person = Seed::Client(c.first, "Lenz").Add();
+        } else {
+            chosenType = Seed::SessionType(c.type).Language(c.language).Order(2).Add();
+            Main::LoadSessionTypeCombo();
+            // The therapist a new session begins with, as the start-up found her alone.
+            person = Seed::Therapist(c.first, "Lenz").Add();
+            Main::TherapistList = {{person, c.first, "Lenz", {}, {}, {}}};
+        }
+        EnterNewSession(c.language);
+        Find<QComboBox>("HourCombo")->setCurrentText(QString::number(hour++));
+        if (c.client)
+            Pick(true, c.first);
+        else
+            types->setCurrentIndex(types->findData(QVariant::fromValue(int(chosenType))));
+        const QStringList clients = ids("ClientGrid");
+        const QStringList therapists = ids("TherapistGrid");
+        ASSERT_TRUE((c.client ? clients : therapists).contains(QString::number(person)));
         const int64_t sessions = Count("Sessions");
         const TestSupport::BeforeStatement meanwhile(
-            QStringLiteral("begin immediate transaction"), [gina] {
-                ExecTestSQL(QStringLiteral("create table Kept as select * from Clients where ID "
-                                           "= %1; delete from Clients where ID = %1")
-                                .arg(gina));
+            QStringLiteral("begin immediate transaction"), [&c, person, chosenType] {
+                ExecTestSQL(QStringLiteral("delete from %1 where ID = %2")
+                                .arg(QLatin1String(c.client ? "Clients" : "Therapists"))
+                                .arg(person));
+                if (chosenType)
+                    ExecTestSQL(
+                        QStringLiteral("delete from Lookups where ID = %1").arg(chosenType));
             });
         desktop->boxes.clear();
         Save();
@@ -701,26 +753,41 @@ TEST_F(SessionWindowTest, ASaveOfAClientDeletedMeanwhileStoresNothingAndSaysSo)
         ASSERT_EQ(desktop->boxes.size(), 1u);
         EXPECT_EQ(desktop->boxes[0].title, Languages::Language("Shared", "Warning"));
         EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
-        EXPECT_EQ(desktop->boxes[0].text, told[round]);
+        EXPECT_EQ(desktop->boxes[0].text, QString::fromUtf8(c.told));
         EXPECT_EQ(Count("Sessions"), sessions);
         EXPECT_EQ(Main::CurrentMode(), Main::InsertMode);
-        EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), language);
+        EXPECT_EQ(Find<QTextEdit>("NotesEditor")->toPlainText(), c.language);
         EXPECT_EQ(Status(), " " + Languages::Language("Shared", "DataNotSaved"));
+        QStringList left = c.client ? clients : therapists;
+        left.removeAll(QString::number(person));
+        EXPECT_EQ(ids(c.client ? "ClientGrid" : "TherapistGrid"), left);
+        EXPECT_EQ(ids(c.client ? "TherapistGrid" : "ClientGrid"), c.client ? therapists : clients);
 
-        ExecTestSQL("insert into Clients select * from Kept; drop table Kept");
-        desktop->boxes.clear();
-        Save();
-        EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
+        if (c.client) {
+            // Chosen anew, without the client gone, the session saves.
+            desktop->boxes.clear();
+            Save();
+            EXPECT_TRUE(desktop->boxes.empty()) << desktop->boxes.front().text.toStdString();
+            EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
+            EXPECT_EQ(Count("Sessions"), sessions + 1);
+            continue;
+        }
+        EXPECT_EQ(types->findData(QVariant::fromValue(int(chosenType))), -1);
+        EXPECT_EQ(types->currentIndex(), -1);
+        QTest::mouseClick(Find<QPushButton>("CancelButton"), Qt::LeftButton);
+        Main::NewRecord();
+        Process();
+        // No therapist gone begins a new session, nor is the session type gone offered.
+        EXPECT_EQ(ids("TherapistGrid"), QStringList());
+        EXPECT_EQ(types->findData(QVariant::fromValue(int(chosenType))), -1);
+        QTest::mouseClick(Find<QPushButton>("CancelButton"), Qt::LeftButton);
         EXPECT_EQ(Main::CurrentMode(), Main::BrowseMode);
-        EXPECT_EQ(Count("Sessions"), sessions + 1);
-        EXPECT_EQ(QueryTestValue(QStringLiteral("select count(*) from SessionClients where "
-                                                "ClientID = %1")
-                                     .arg(gina)),
-                  "1");
-        ++round;
     }
     EXPECT_EQ(QueryTestValue("select count(*) from SessionClients where ClientID not in (select "
                              "ID from Clients)"),
+              "0");
+    EXPECT_EQ(QueryTestValue("select count(*) from SessionTherapists where TherapistID not in "
+                             "(select ID from Therapists)"),
               "0");
 }
 
