@@ -177,6 +177,7 @@ protected:
         if (Lookups::ReferredTo(work.Connection(), id, current->LookupType) ==
             std::optional<bool>(false))
             return true;
+        work.Rollback();
         ShowIntegrityViolation();
         return false;
     }

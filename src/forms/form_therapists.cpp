@@ -212,6 +212,7 @@ protected:
         const int64_t connection = work.Connection();
         if (write != Write::Delete && saved_ &&
             UserNameTaken(connection, saved_->UserName, write == Write::Insert ? 0 : id)) {
+            work.Rollback();
             SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
             Platform::ShowMessage(Shared("InvalidData"), Own("DuplicateUser"),
                                   Platform::Icon::Information);
@@ -222,8 +223,10 @@ protected:
                            (write == Write::Delete
                                 ? AnotherActiveTherapist(connection, id)
                                 : !saved_ || KeepsAnActiveTherapist(connection, *stored, *saved_));
-        if (!keeps)
+        if (!keeps) {
+            work.Rollback();
             ShowMustKeepOne();
+        }
         return keeps;
     }
 

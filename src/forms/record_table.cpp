@@ -268,6 +268,9 @@ bool TableWindowBase::StillAllowed(DBLib::UnitOfWork& work, int64_t id, Write wr
         const std::optional<Referrers::Referral> referral = ReferredTo(connection, id);
         if (referral && !referral->referred)
             return true;
+        // The box waits for the person: the write lock goes first, so that a second copy is not
+        // kept waiting on it meanwhile.
+        work.Rollback();
         if (referral)
             Platform::ShowMessage(Shared("NowInUse"), Shared("ReferredMeanwhile").arg(referral->by),
                                   Platform::Icon::Warning);
@@ -290,6 +293,7 @@ bool TableWindowBase::StillAllowed(DBLib::UnitOfWork& work, int64_t id, Write wr
     QStringList lines;
     for (const Named& named : gone)
         lines << QStringLiteral(" - ") + named.what + QStringLiteral(": ") + named.entry;
+    work.Rollback();
     // Not offered again, so that it cannot be chosen again; the other entries stay.
     TakeOutGone(gone);
     SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));

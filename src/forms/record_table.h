@@ -336,6 +336,8 @@ protected:
     // read it. The kit's own: a delete finds no row that refers to the record (ReferredTo), a
     // save finds every row its entries name (NamedRows). False: the window has said why, or the
     // failure was reported, and nothing is written. A window that refuses more asks this first.
+    // A refusal rolls the work back before its box, which would hold the write lock while the
+    // person reads it.
     virtual bool StillAllowed(DBLib::UnitOfWork& work, int64_t id, Write write);
     // Before the delete's question: nothing refers to the current record (ReferredTo). A
     // failure counts as referred to, so nothing is deleted on a guess.

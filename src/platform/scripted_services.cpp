@@ -6,6 +6,8 @@ Answer ScriptedServices::MessageBox(const QString& title, const QString& text, I
                                     Buttons buttons, Answer preselected)
 {
     boxes.push_back({title, text, icon, buttons, preselected});
+    if (onBox)
+        onBox(boxes.back());
     if (buttons == Buttons::Ok)
         return Answer::Ok;
     // Unanswered, a question takes the choice that changes nothing.

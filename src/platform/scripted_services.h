@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace Platform {
@@ -40,6 +41,8 @@ public:
     bool clipboardFails = false;
     bool openFails = false;
     QDateTime clock; // a fixed clock when valid
+    // Called as each box shows, before it is answered: what holds while the person reads it.
+    std::function<void(const ShownBox&)> onBox;
 
     Answer MessageBox(const QString& title, const QString& text, Icon icon, Buttons buttons,
                       Answer preselected) override;

@@ -556,6 +556,12 @@ TEST_P(RecordWindowContract, ARecordReferredToMeanwhileIsNotDeleted)
     Open();
     const QString id = Id();
     const QString stored = Stored();
+    // A second copy may write while the box waits for the person.
+    int freeWhileShown = 0;
+    desktop->onBox = [&freeWhileShown](const Platform::ScriptedServices::ShownBox& box) {
+        if (box.title == Languages::Language("Shared", "NowInUse"))
+            freeWhileShown += HeldTransaction(DBLib::Current().Path(), "begin immediate").IsHeld();
+    };
     for (const auto& [table, column] : window.referredBy) {
         SCOPED_TRACE(table.toStdString());
         const BeforeStatement meanwhile(
@@ -576,6 +582,8 @@ TEST_P(RecordWindowContract, ARecordReferredToMeanwhileIsNotDeleted)
                     boxes[1].text.size() > before.size() + after.size())
             << boxes[1].text.toStdString();
         EXPECT_EQ(boxes[1].icon, Platform::Icon::Warning);
+        EXPECT_EQ(freeWhileShown, 1);
+        freeWhileShown = 0;
         EXPECT_EQ(Stored(), stored);
         EXPECT_EQ(Count(), QStringLiteral("2"));
         EXPECT_EQ(Id(), id);
@@ -629,7 +637,15 @@ TEST_P(RecordWindowContract, ASaveNamingARowDeletedMeanwhileStoresNothing)
                 ExecTestSQL(QStringLiteral("delete from %1 where ID = %2").arg(table).arg(named));
             });
             driver.ForgetBoxes();
+            // A second copy may write while the box waits for the person.
+            bool freeWhileShown = false;
+            desktop->onBox = [&freeWhileShown](const Platform::ScriptedServices::ShownBox&) {
+                freeWhileShown =
+                    HeldTransaction(DBLib::Current().Path(), "begin immediate").IsHeld();
+            };
             driver.Click(QStringLiteral("SaveButton"));
+            desktop->onBox = nullptr;
+            EXPECT_TRUE(freeWhileShown);
             EXPECT_TRUE(meanwhile.Looked());
             ASSERT_EQ(driver.Boxes().size(), 1u);
             const auto box = driver.Boxes().back();
