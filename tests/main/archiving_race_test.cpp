@@ -199,18 +199,15 @@ class ArchivingRaceCopy : public MainWindowTest {};
 
 TEST_F(ArchivingRaceCopy, DISABLED_ActOnGo)
 {
-    const QString folder = qEnvironmentVariable(TestSupport::RaceFolderVariable);
-    ASSERT_FALSE(folder.isEmpty());
-    const QStringList step =
-        qEnvironmentVariable(TestSupport::RaceStepVariable).split(QLatin1Char(':'));
-    ASSERT_EQ(step.size(), 2);
-    UseDatabaseFile(TestSupport::RaceDatabaseIn(folder));
+    const std::optional<TestSupport::CopyStep> step = TestSupport::StepOfThisCopy();
+    ASSERT_TRUE(step);
+    UseDatabaseFile(TestSupport::RaceDatabaseIn(step->folder));
     desktop->clock = QDateTime(Today, QTime(10, 0));
     testUser = "tom";
-    settings.Language = step[1];
+    settings.Language = step->language;
     Languages::LoadLanguage();
     OpenMainWindow();
-    if (step[0] == QLatin1String(ArchiveStep)) {
+    if (step->what == QLatin1String(ArchiveStep)) {
         desktop->answers = {Platform::Answer::Yes};
         const TestSupport::BeforeStatement deletion(
             QStringLiteral("begin immediate transaction"), [this] {
@@ -222,7 +219,7 @@ TEST_F(ArchivingRaceCopy, DISABLED_ActOnGo)
         TestSupport::WindowDriver archiving{desktop};
         Main::Ui().menuItems.at(Windows::Archiving)->trigger();
         ASSERT_NE(archiving.AttachWindow(Windows::Archiving), nullptr);
-        desktop->fileAnswers.push_back(TestSupport::RaceOutputIn(folder));
+        desktop->fileAnswers.push_back(TestSupport::RaceOutputIn(step->folder));
         archiving.Click("FolderButton");
         archiving.Type("FileField", ArchiveName);
         archiving.Click("StartButton");
@@ -236,14 +233,15 @@ TEST_F(ArchivingRaceCopy, DISABLED_ActOnGo)
     }
     Find<QTabWidget>("MainPanel")->setCurrentIndex(1);
     Process();
-    const QString day = QLatin1String(step[0] == QLatin1String(ResetStep) ? PrintedDay : NotedDay);
+    const QString day =
+        QLatin1String(step->what == QLatin1String(ResetStep) ? PrintedDay : NotedDay);
     int row = -1;
     for (size_t i = 0; i < Main::Sessions().size(); ++i)
         if (Main::Sessions()[i].Date == day)
             row = static_cast<int>(i);
     ASSERT_GE(row, 0);
     SelectListRow(row);
-    if (step[0] == QLatin1String(ResetStep)) {
+    if (step->what == QLatin1String(ResetStep)) {
         desktop->answers = {Platform::Answer::Yes};
         QTreeView* list = Main::Ui().SessionList;
         QTest::mouseDClick(list->viewport(), Qt::RightButton, {},

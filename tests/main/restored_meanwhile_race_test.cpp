@@ -141,15 +141,12 @@ class RestoredMeanwhileCopy : public MainWindowTest {};
 
 TEST_F(RestoredMeanwhileCopy, DISABLED_SaveOnGo)
 {
-    const QString folder = qEnvironmentVariable(TestSupport::RaceFolderVariable);
-    ASSERT_FALSE(folder.isEmpty());
-    const QStringList step =
-        qEnvironmentVariable(TestSupport::RaceStepVariable).split(QLatin1Char(':'));
-    ASSERT_EQ(step.size(), 2);
-    UseDatabaseFile(TestSupport::RaceDatabaseIn(folder));
+    const std::optional<TestSupport::CopyStep> step = TestSupport::StepOfThisCopy();
+    ASSERT_TRUE(step);
+    UseDatabaseFile(TestSupport::RaceDatabaseIn(step->folder));
     desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(10, 0));
     testUser = "tom";
-    UseLanguage(step[1].toLatin1().constData(), 0);
+    UseLanguage(step->language.toLatin1().constData(), 0);
     settings.LogChanges = 1;
     const auto saveOnGo = [](const std::function<void()>& save) {
         TestSupport::SayMark(TestSupport::ReadyMark);
@@ -159,7 +156,7 @@ TEST_F(RestoredMeanwhileCopy, DISABLED_SaveOnGo)
         save();
         EXPECT_TRUE(locking.Looked());
     };
-    if (step[0] == QLatin1String(ProviderStep)) {
+    if (step->what == QLatin1String(ProviderStep)) {
         Providers::OpenForm_Providers();
         TestSupport::WindowDriver window{desktop};
         ASSERT_NE(window.AttachWindow(Windows::Providers), nullptr);

@@ -104,6 +104,15 @@ Told RacingCopy::Finish()
     return told;
 }
 
+std::optional<CopyStep> StepOfThisCopy()
+{
+    const QString folder = qEnvironmentVariable(RaceFolderVariable);
+    const QStringList step = qEnvironmentVariable(RaceStepVariable).split(QLatin1Char(':'));
+    if (folder.isEmpty() || step.size() != 2)
+        return std::nullopt;
+    return CopyStep{folder, step[0], step[1]};
+}
+
 void SayMark(const char* mark)
 {
     std::printf("%s\n", mark);

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace TestSupport {
@@ -58,6 +59,15 @@ private:
     std::unique_ptr<QProcess> process_;
     QByteArray output_;
 };
+
+// In the copy: the folder of its file and its step, given as "what:language" ({"what", "EN"});
+// empty when the copy was not started by a race.
+struct CopyStep {
+    QString folder;
+    QString what;
+    QString language;
+};
+std::optional<CopyStep> StepOfThisCopy();
 
 // In the copy: says the mark on its output at once.
 void SayMark(const char* mark);
