@@ -148,8 +148,9 @@ QString OtherFilesText(const QStringList& files)
 {
     if (files.isEmpty())
         return QString();
-    return Languages::Language("Invoicing", "OtherFilesLeft") + QStringLiteral("\r\n") +
-           files.join(QStringLiteral("\r\n"));
+    return Languages::Language("Invoicing",
+                               files.size() == 1 ? "OtherFileLeft" : "OtherFilesLeft") +
+           QStringLiteral("\r\n") + files.join(QStringLiteral("\r\n"));
 }
 
 bool MayWriteInvoicesInto(const QString& folder)

@@ -174,7 +174,9 @@ QString SkippedText(const PrintOutcome& outcome)
     const QString gap = QStringLiteral("\r\n\r\n");
     QString text;
     if (issued.recorded > issued.LargestStored())
-        text += gap + T("Invoicing", "IssuedBeforeRestore")
+        text += gap + T("Invoicing", issued.recorded == issued.LargestStored() + 1
+                                         ? "IssuedBeforeRestoreOne"
+                                         : "IssuedBeforeRestore")
                           .arg(InvoiceRanges::Span(issued.LargestStored() + 1, issued.recorded));
     if (issued.standing > 0)
         text += gap + T("Invoicing", issued.stored.empty() && issued.recorded == 0

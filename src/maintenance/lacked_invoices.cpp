@@ -29,9 +29,25 @@ struct FeeLine {
     int64_t invoice = 0;
     int64_t clientId = 0;
     QString client;
+    QString addressee;
     int64_t sessionId = 0;
     QString sessionDate;
 };
+
+// Whom the invoice was addressed to, as its header names the recipient: the client's names are
+// stored encoded, a provider's plain.
+QString Addressee(const DBLib::Query& header, const QString& client)
+{
+    const bool encoded = header.Integer("Encrypted") != 0;
+    const auto name = [&header, encoded](const char* column) {
+        const QString stored = header.Text(column);
+        return encoded ? Crypto::Decode(stored) : stored;
+    };
+    const QString addressee = (name("Name1") + QLatin1Char(' ') + name("Name2")).simplified();
+    if (addressee.isEmpty() || addressee == client)
+        return client;
+    return Language("Restore", "ForClient").arg(addressee, client);
+}
 
 // The lines of the lacked invoices in the database in use.
 std::optional<std::vector<FeeLine>> ReadFeeLines(int64_t connection,
@@ -39,32 +55,95 @@ std::optional<std::vector<FeeLine>> ReadFeeLines(int64_t connection,
 {
     DBLib::Query lines(connection,
                        QStringLiteral("select h.InvoiceNumber, h.ClientID, h.ClientFirstName, "
-                                      "h.ClientLastName, d.SessionID, d.SessionDate from "
-                                      "InvoiceHeaders h join InvoiceDetails d on d.InvoiceNumber "
-                                      "= h.InvoiceNumber where h.InvoiceNumber in (select value "
-                                      "from json_each(?)) order by h.InvoiceNumber, d.ID"),
+                                      "h.ClientLastName, h.Name1, h.Name2, h.Encrypted, "
+                                      "d.SessionID, d.SessionDate from InvoiceHeaders h join "
+                                      "InvoiceDetails d on d.InvoiceNumber = h.InvoiceNumber "
+                                      "where h.InvoiceNumber in (select value from json_each(?)) "
+                                      "order by h.InvoiceNumber, d.ID"),
                        {DBLib::NumberList(numbers)});
     std::vector<FeeLine> read;
-    while (lines.Next())
-        read.push_back({lines.Integer("InvoiceNumber"), lines.Integer("ClientID"),
-                        Crypto::Decode(lines.Text("ClientFirstName")) + QLatin1Char(' ') +
-                            Crypto::Decode(lines.Text("ClientLastName")),
-                        lines.Integer("SessionID"), lines.Text("SessionDate")});
+    while (lines.Next()) {
+        const QString client = Crypto::Decode(lines.Text("ClientFirstName")) + QLatin1Char(' ') +
+                               Crypto::Decode(lines.Text("ClientLastName"));
+        read.push_back({lines.Integer("InvoiceNumber"), lines.Integer("ClientID"), client,
+                        Addressee(lines, client), lines.Integer("SessionID"),
+                        lines.Text("SessionDate")});
+    }
     if (!lines.IsValid() || lines.Failed())
         return std::nullopt;
     return read;
 }
 
-// Whether the backup holds the session of the line: the same ID on the same day (a session made
-// after the backup may carry the ID that another session has in it).
-std::optional<bool> BackupHoldsSession(int64_t connection, const FeeLine& line)
+// The backup's date of the session; nothing when it cannot be read.
+std::optional<QString> BackupSessionDate(int64_t connection, int64_t sessionId)
 {
-    const int64_t count = DBLib::RecordCount(
-        connection, QStringLiteral("select count(*) from Sessions where ID = ? and Date = ?"),
-        {Value::Integer(line.sessionId), Value::Text(line.sessionDate)});
-    if (count < 0)
+    DBLib::Query session(connection, QStringLiteral("select Date from Sessions where ID = ?"),
+                         {Value::Integer(sessionId)});
+    const bool found = session.Next();
+    if (!session.IsValid() || session.Failed())
         return std::nullopt;
-    return count > 0;
+    return found ? session.Text(0) : QString();
+}
+
+// Judges the fee as the next preparation on the backup will: by the backup's share of the same
+// session and client, whatever date the session has there (it may have been corrected since).
+// False when the backup cannot be read.
+bool JudgeInBackup(int64_t connection, LackedFee& fee)
+{
+    const std::optional<std::vector<BilledShares::Share>> shares =
+        BilledShares::SharesOf(connection, fee.sessionId);
+    if (!shares)
+        return false;
+    const auto share = std::find_if(shares->begin(), shares->end(),
+                                    [&fee](const auto& s) { return s.clientId == fee.clientId; });
+    if (share == shares->end()) {
+        fee.after = LackedFee::After::NotInBackup;
+        return true;
+    }
+    const std::optional<QString> date = BackupSessionDate(connection, fee.sessionId);
+    if (!date)
+        return false;
+    if (!date->isEmpty())
+        fee.sessionDate = *date;
+    if (share->billed) {
+        fee.after = LackedFee::After::BilledInBackup;
+        fee.backupInvoice = share->invoiceNumber;
+        return true;
+    }
+    fee.after = LackedFee::After::BilledAgain;
+    const int64_t prepared = DBLib::RecordCount(
+        connection,
+        QStringLiteral("select count(*) from TempInvoiceDetails d join TempInvoiceHeaders h on "
+                       "h.ID = d.InvoiceID where d.SessionID = ? and h.ClientID = ?"),
+        {Value::Integer(fee.sessionId), Value::Integer(fee.clientId)});
+    if (prepared < 0)
+        return false;
+    fee.prepared = prepared > 0;
+    return true;
+}
+
+// The text of the key, or of its form for one ("<key>One") when there is one of what it tells.
+QString Counted(const char* key, size_t count)
+{
+    if (count != 1)
+        return Language("Restore", key);
+    return Language("Restore", QByteArray(key).append("One").constData());
+}
+
+// "A, B and C"; of more than a few, the first few and how many more ("A, B, C, D, E and 3 more
+// clients"), never "and 1 more".
+QString NamesList(QStringList names, const char* more)
+{
+    if (names.size() <= 1)
+        return names.join(QString());
+    QString last;
+    if (names.size() > ClientsNamed + 1) {
+        last = Language("Restore", more).arg(Languages::WholeNumber(names.size() - ClientsNamed));
+        names = names.mid(0, ClientsNamed);
+    } else {
+        last = names.takeLast();
+    }
+    return Language("Restore", "ListAnd").arg(names.join(QStringLiteral(", ")), last);
 }
 
 // "Anna Berg (2026-12-01, 2026-12-03)": each client once, in the order met, the first few with
@@ -84,42 +163,38 @@ QString ClientsWithDates(const std::vector<const LackedFee*>& fees)
     }
     QStringList named;
     for (const auto& [client, dates] : clients) {
-        if (named.size() == ClientsNamed)
-            break;
         QStringList shown = dates.mid(0, DatesNamed);
         if (dates.size() > DatesNamed)
             shown << QStringLiteral("…");
         named << client + QStringLiteral(" (") + shown.join(QStringLiteral(", ")) +
                      QLatin1Char(')');
     }
-    QString text = named.join(QStringLiteral(", "));
-    if (qsizetype(clients.size()) > ClientsNamed)
-        text +=
-            QLatin1Char(' ') + Language("Restore", "AndMore").arg(clients.size() - ClientsNamed);
-    return text;
+    return NamesList(named, "AndMoreClients");
 }
 
-// The clients the invoices were addressed to, each once: the first few, then how many more.
-QString ClientsOf(const std::vector<LackedFee>& fees)
+// Whom the invoices were addressed to, each once.
+QString AddresseesOf(const std::vector<LackedFee>& fees)
 {
-    QStringList clients;
+    QStringList addressees;
     for (const LackedFee& fee : fees)
-        if (!clients.contains(fee.client))
-            clients << fee.client;
-    QString text = clients.mid(0, ClientsNamed).join(QStringLiteral(", "));
-    if (clients.size() > ClientsNamed)
-        text +=
-            QLatin1Char(' ') + Language("Restore", "AndMore").arg(clients.size() - ClientsNamed);
-    return text;
+        if (!addressees.contains(fee.addressee))
+            addressees << fee.addressee;
+    return NamesList(addressees, "AndMoreAddressees");
+}
+
+template <typename Wanted>
+std::vector<const LackedFee*> FeesThat(const LackedInvoices& lacked, Wanted wanted)
+{
+    std::vector<const LackedFee*> fees;
+    for (const LackedFee& fee : lacked.fees)
+        if (wanted(fee))
+            fees.push_back(&fee);
+    return fees;
 }
 
 std::vector<const LackedFee*> FeesThat(const LackedInvoices& lacked, LackedFee::After after)
 {
-    std::vector<const LackedFee*> fees;
-    for (const LackedFee& fee : lacked.fees)
-        if (fee.after == after)
-            fees.push_back(&fee);
-    return fees;
+    return FeesThat(lacked, [after](const LackedFee& fee) { return fee.after == after; });
 }
 
 } // namespace
@@ -138,31 +213,21 @@ bool ReadLackedFees(const QString& databaseFile, const QString& backupCopy, Lack
         ReadFeeLines(inUse.Connection(), lacked.numbers);
     if (!lines)
         return false;
+    bool judged = true;
     for (const FeeLine& line : *lines) {
-        LackedFee fee{line.invoice, line.client, line.sessionDate, LackedFee::After::NotInBackup,
-                      0};
-        const std::optional<bool> held = BackupHoldsSession(backup.Connection(), line);
-        if (!held)
-            return false;
-        if (*held) {
-            // As the backup's next look judges the share, which the preparation then follows.
-            const std::optional<std::vector<BilledShares::Share>> shares =
-                BilledShares::SharesOf(backup.Connection(), line.sessionId);
-            if (!shares)
-                return false;
-            const auto share = std::find_if(shares->begin(), shares->end(), [&line](const auto& s) {
-                return s.clientId == line.clientId;
-            });
-            if (share != shares->end() && share->billed) {
-                fee.after = LackedFee::After::BilledInBackup;
-                fee.backupInvoice = share->invoiceNumber;
-            } else if (share != shares->end()) {
-                fee.after = LackedFee::After::BilledAgain;
-            }
-        }
+        LackedFee fee;
+        fee.invoice = line.invoice;
+        fee.sessionId = line.sessionId;
+        fee.clientId = line.clientId;
+        fee.client = line.client;
+        fee.addressee = line.addressee;
+        fee.sessionDate = line.sessionDate;
+        // Once the backup cannot be read, a fee counts as billed again: the question never
+        // calls a fee safe in doubt.
+        judged = judged && JudgeInBackup(backup.Connection(), fee);
         lacked.fees.push_back(fee);
     }
-    return true;
+    return judged;
 }
 
 QString RestoreQuestion(const LackedInvoices& lacked)
@@ -170,22 +235,30 @@ QString RestoreQuestion(const LackedInvoices& lacked)
     const QString question = Language("Restore", "ConfirmRestore");
     if (lacked.numbers.empty())
         return question;
+    const size_t invoices = lacked.numbers.size();
     const QString gap = QStringLiteral("\r\n\r\n");
-    QString text = Language("Restore", "LacksInvoices").arg(InvoiceRanges::Text(lacked.numbers));
+    QString text = Counted("LacksInvoices", invoices).arg(InvoiceRanges::Text(lacked.numbers));
     if (!lacked.fees.empty())
-        text += gap + Language("Restore", "AddressedTo").arg(ClientsOf(lacked.fees));
+        text += gap + Counted("AddressedTo", invoices).arg(AddresseesOf(lacked.fees));
+    const std::vector<const LackedFee*> prepared = FeesThat(lacked, [](const LackedFee& fee) {
+        return fee.after == LackedFee::After::BilledAgain && fee.prepared;
+    });
+    if (!prepared.empty())
+        text +=
+            gap + Counted("TakenOutOfPrepared", prepared.size()).arg(ClientsWithDates(prepared));
     const std::vector<const LackedFee*> again = FeesThat(lacked, LackedFee::After::BilledAgain);
     if (!again.empty())
-        text += gap + Language("Restore", "BilledAgain").arg(ClientsWithDates(again)) + gap +
-                Language("Restore", "IfSent");
+        text += gap + Counted("BilledAgain", again.size()).arg(ClientsWithDates(again)) +
+                QLatin1Char(' ') + Counted("SecondInvoice", invoices) + gap +
+                Counted("IfSent", invoices);
     const std::vector<const LackedFee*> inBackup =
         FeesThat(lacked, LackedFee::After::BilledInBackup);
     if (!inBackup.empty())
-        text += gap + Language("Restore", "BilledInBackup").arg(ClientsWithDates(inBackup));
+        text += gap + Counted("BilledInBackup", inBackup.size()).arg(ClientsWithDates(inBackup));
     const std::vector<const LackedFee*> gone = FeesThat(lacked, LackedFee::After::NotInBackup);
     if (!gone.empty())
-        text += gap + Language("Restore", "NotInBackup").arg(ClientsWithDates(gone));
-    return text + gap + Language("Restore", "NumbersStayIssued") + gap + question;
+        text += gap + Counted("NotInBackup", gone.size()).arg(ClientsWithDates(gone));
+    return text + gap + Counted("NumbersStayIssued", invoices) + gap + question;
 }
 
 } // namespace Restore

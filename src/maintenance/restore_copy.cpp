@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -118,6 +119,45 @@ bool RecordIssued(const QString& copy, int64_t number)
         return false;
     const DBLib::Statement record = IssuedNumbers::Record(number);
     return DBLib::ExecSilently(work.Connection(), record.sql, record.params);
+}
+
+// Takes out of the checked copy's prepared invoices the lines of the fees the question named as
+// prepared, and the invoices left without a line: printed, they would bill those fees a second
+// time. The fees stay open in the copy, as the question says.
+bool TakeOutPrepared(const QString& copy, const LackedInvoices& asked)
+{
+    const bool any = std::any_of(asked.fees.begin(), asked.fees.end(),
+                                 [](const LackedFee& fee) { return fee.prepared; });
+    if (!any)
+        return true;
+    DBLib::UnitOfWork work(DBLib::SecondConnection, copy,
+                           {QStringLiteral("Restore"), QStringLiteral("ReplaceDatabase")});
+    if (!work.TryOpen())
+        return false;
+    std::vector<DBLib::Statement> statements;
+    for (const LackedFee& fee : asked.fees) {
+        if (!fee.prepared)
+            continue;
+        const DBLib::Params share = {DBLib::Value::Integer(fee.sessionId),
+                                     DBLib::Value::Integer(fee.clientId)};
+        const std::optional<std::set<int64_t>> invoices = DBLib::IdSet(
+            work.Connection(),
+            QStringLiteral("select d.InvoiceID from TempInvoiceDetails d join TempInvoiceHeaders "
+                           "h on h.ID = d.InvoiceID where d.SessionID = ? and h.ClientID = ?"),
+            share);
+        if (!invoices)
+            return false;
+        statements.push_back({QStringLiteral("delete from TempInvoiceDetails where SessionID = ? "
+                                             "and InvoiceID in (select ID from "
+                                             "TempInvoiceHeaders where ClientID = ?)"),
+                              share});
+        for (const int64_t invoice : *invoices)
+            statements.push_back({QStringLiteral("delete from TempInvoiceHeaders where ID = ?1 "
+                                                 "and not exists (select 1 from "
+                                                 "TempInvoiceDetails where InvoiceID = ?1)"),
+                                  {DBLib::Value::Integer(invoice)}});
+    }
+    return DBLib::ExecInTransaction(work.Connection(), statements);
 }
 
 // The write lock of the database in use, on a connection of its own, held while the object lives
@@ -290,6 +330,8 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile,
     if (asked && !asked->numbers.empty())
         issued = std::max(issued, asked->numbers.back());
     if (issued > backup->Largest() && !RecordIssued(copyPath, issued))
+        return failed({});
+    if (asked && !TakeOutPrepared(copyPath, *asked))
         return failed({});
 
     // Companions of an earlier safety copy must not meet the new one.

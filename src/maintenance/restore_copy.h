@@ -57,7 +57,9 @@ enum class Refusal {
 // meanwhile: reads the invoices it holds; when the backup lacks one that the question (asked)
 // did not name, refuses (NotAsAsked); records in the copy the largest invoice number issued that
 // it knows (those invoices', the database's record of it, the backup's own and those asked),
-// when the copy holds none as large (foundation/issued_numbers.h); keeps the current file as the
+// when the copy holds none as large (foundation/issued_numbers.h); takes out of the copy's
+// prepared invoices the lines of the fees the question named as prepared (their print would
+// bill them a second time); keeps the current file as the
 // safety copy (with a journal left beside it), and renames the copy into place. A database in
 // use that cannot be read (damaged) is replaced all the same. False on any failure or refusal
 // before that rename, with the database file exactly as it was, the reason of a write that
