@@ -337,13 +337,13 @@ TEST_P(EveryFeeTold, TheQuestionSaysWhichFeesAreBilledAgainAndWhichAreNot)
 INSTANTIATE_TEST_SUITE_P(
     Languages, EveryFeeTold,
     ::testing::Values(TruthCase{"EN",
-                                "The backup does not hold the sessions of these fees, so they "
-                                "are not billed again: Ben Cole (2024-03-01).",
+                                "The backup does not hold this fee in its sessions, so it is "
+                                "not billed again: Ben Cole (2024-03-01).",
                                 "The backup bills these fees with invoices of its own, so they "
                                 "are not billed again: Anna Berg (2024-03-05, 2024-03-06)."},
                       TruthCase{"DE",
-                                "Die Sitzungen dieser Gebühren sind nicht in der Datensicherung, "
-                                "daher werden sie nicht erneut abgerechnet: Ben Cole (2024-03-01).",
+                                "Die Sitzungen der Datensicherung enthalten diese Gebühr nicht, "
+                                "daher wird sie nicht erneut abgerechnet: Ben Cole (2024-03-01).",
                                 "Diese Gebühren rechnet die Datensicherung mit eigenen Rechnungen "
                                 "ab, daher werden sie nicht erneut abgerechnet: Anna Berg "
                                 "(2024-03-05, 2024-03-06)."}),

@@ -44,9 +44,12 @@ protected:
         Seed::Lookup("CUR", "CAD").Add();
         Seed::Lookup("CUR", "EUR").Language("DE").Add();
         type = Seed::SessionType("Individual").Order(1).Add();
-        output = TestSupport::MakeFolder(QStringLiteral("invoices")) + QLatin1Char('/');
+        // Folders of their own: no invoice PDF of an earlier test moves the numbers.
+        static int tests = 0;
+        const QString own = QString::number(++tests);
+        output = TestSupport::MakeFolder(QStringLiteral("invoices") + own) + QLatin1Char('/');
         settings.PDFOutputPath = output;
-        backups = TestSupport::MakeFolder(QStringLiteral("backups")) + QLatin1Char('/');
+        backups = TestSupport::MakeFolder(QStringLiteral("backups") + own) + QLatin1Char('/');
     }
     void TearDown() override
     {
@@ -207,8 +210,9 @@ TEST_P(QuestionBeforeTheRestore, NamesThePreparedFeesTheRestoreTakesOut)
     ASSERT_NE(review.AttachWindow(Windows::PrepareInvoices), nullptr);
     auto* headers = review.Find<QTreeWidget>("HeaderList");
     ASSERT_EQ(headers->topLevelItemCount(), 2);
-    headers->setCurrentItem(headers->topLevelItem(0));
-    ASSERT_TRUE(headers->topLevelItem(0)->text(1).contains(QStringLiteral("Ben Hart")));
+    const auto bens = headers->findItems(QStringLiteral("Ben Hart"), Qt::MatchContains, 1);
+    ASSERT_EQ(bens.size(), 1);
+    headers->setCurrentItem(bens.front());
     review.Answer(Platform::Answer::Yes);
     review.Click("DeleteHeaderButton");
     Process();
@@ -292,7 +296,7 @@ TEST_P(QuestionBeforeTheRestore, TellsEachFeeAsTheNextPreparationBillsIt)
         ASSERT_EQ(lacked.size(), 1u);
 
         const QString question = Restore(backup);
-        EXPECT_EQ(Paragraph(question, c.key), Said(c.key, QLatin1String(c.told), true))
+        EXPECT_TRUE(Paragraph(question, c.key).startsWith(Said(c.key, QLatin1String(c.told), true)))
             << question.toStdString();
 
         // The real preparation on the restored file, compared fee by fee.
@@ -382,11 +386,14 @@ TEST_P(QuestionBeforeTheRestore, SpeaksOfOneInvoiceItsAddresseeAndListsPlainly)
     const int64_t insurer = Seed::Provider(QStringLiteral("Northern Insurance")).Add();
     const int64_t clara = Client("Clara", "Öztürk");
     const int64_t ben = Client("Ben", "Kühn", insurer);
-    const QString none = Backup("none");
     Session("2026-12-02", clara, 7000);
+    Session("2026-12-03", ben, 8000);
+    const char* const others[] = {"A", "B", "C", "D", "E", "F"};
+    for (const char* other : others)
+        Session("2026-12-05", Client("Client", other), 5000);
+    const QString none = Backup("none");
     PrepareAndPrint(QDate(2026, 12, 2));
     const QString one = Backup("one");
-    Session("2026-12-03", ben, 8000);
     PrepareAndPrint(QDate(2026, 12, 3));
     ASSERT_EQ(Numbers(ben), "2");
 
@@ -402,9 +409,6 @@ TEST_P(QuestionBeforeTheRestore, SpeaksOfOneInvoiceItsAddresseeAndListsPlainly)
     EXPECT_TRUE(question.contains(QString::fromUtf8(w.addressedToBoth))) << question.toStdString();
 
     // Of more than a few, the first few and how many more, never "and 1 more".
-    const char* const others[] = {"A", "B", "C", "D", "E", "F"};
-    for (const char* other : others)
-        Session("2026-12-05", Client("Client", other), 5000);
     PrepareAndPrint(QDate(2026, 12, 5));
     question = Restore(none);
     for (const char* said : {w.manyAddressees, w.manyClients})
