@@ -37,7 +37,8 @@ struct OpenWindow {
     int currentHeader = -1;
     // Closed by the program when no invoice is left: an editor's entries have nowhere to go.
     bool closedByProgram = false;
-    // The editors close with the window; one saved then reloads nothing.
+    // The editors close with the window, or its box says it closes: an editor saved then, or
+    // a reload under the box, reloads nothing.
     bool closing = false;
 };
 OpenWindow shown;
@@ -132,6 +133,10 @@ void ShowRecords(int64_t headerPosition)
             shown.headerList->clear();
         if (shown.detailList)
             shown.detailList->clear();
+        // The window is closing from here on. Its box runs the event loop, which hands on what
+        // was posted meanwhile (a restore's notice): a reload then must not close the window,
+        // and the box with it, under the box, nor tell again.
+        shown.closing = true;
         Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoicesLeft"));
         CloseForm();
         return;
