@@ -41,6 +41,9 @@ enum class RepairOutcome {
     // a restore put another file in place of the one the repair read (told in plain words): the
     // file in place stays as it is
     RestoredMeanwhile,
+    // another connection kept the file busy past the busy timeout, which is no fault of the
+    // file: nothing changed (the window says so)
+    FileKeptBusy,
     Failed, // the file could not be opened or read (reported in a box); nothing changed
 };
 

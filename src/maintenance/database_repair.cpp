@@ -64,7 +64,7 @@ int64_t PragmaNumber(int64_t connection, const char* pragma)
     return query.Next() ? query.Integer(0) : -1;
 }
 
-enum class Hold { Held, Changed, Replaced, Failed };
+enum class Hold { Held, Changed, Replaced, Busy, Failed };
 
 // From here until the connection closes the file is the repair's alone, while no other
 // connection has committed since the repair first looked (`seen`, the connection's data
@@ -74,9 +74,16 @@ Hold HoldUnchanged(int64_t connection, int64_t seen)
     const auto exec = [connection](const QString& sql) {
         return DBLib::ExecSilently(connection, sql);
     };
-    if (!exec(QStringLiteral("pragma locking_mode = exclusive")) ||
-        !exec(QStringLiteral("begin exclusive transaction")))
+    // The lock first, in the usual locking mode: while it waits for another connection's write,
+    // it holds nothing between its tries, so that write can commit. Set before, the exclusive
+    // mode would keep the read lock of the first try, which the write's commit waits for: each
+    // would wait for the other until both fail.
+    if (!exec(QStringLiteral("begin exclusive transaction")))
+        return DBLib::IsBusy(connection) ? Hold::Busy : Hold::Failed;
+    if (!exec(QStringLiteral("pragma locking_mode = exclusive"))) {
+        exec(QStringLiteral("rollback transaction"));
         return Hold::Failed;
+    }
     // The lock waited for may be that of a restore, which has put another file in place of the
     // one read by then: the rebuild is of the file gone.
     if (DBLib::FileReplaced(connection)) {
@@ -137,10 +144,8 @@ RepairResult Repair()
     const int64_t seen = PragmaNumber(db, "data_version");
     const std::optional<Tables> before = DatabaseSoundness::ReadEveryTable(db);
     // Another program holding the file says nothing about the file itself.
-    if (DBLib::IsBusy(db)) {
-        work.Report(Languages::Language("Shared", "QueryError"), DBLib::EngineError(db));
-        return {RepairOutcome::Failed, QString()};
-    }
+    if (DBLib::IsBusy(db))
+        return {RepairOutcome::FileKeptBusy, QString()};
     std::error_code error;
     const fs::perms permissions = fs::status(database, error).permissions();
     if (error || !KeepCopy(database, ToPath(copy), permissions))
@@ -149,19 +154,17 @@ RepairResult Repair()
     // it.
     if (seen < 0 || !before || !DatabaseSoundness::AllReadToTheEnd(*before) || !rebuilt.IsValid())
         return {RepairOutcome::NotRepairable, copy};
-    // A look at the file that failed: told as a fault only when another program held it.
+    // A look at the file that failed: another program held it, or the file cannot be rebuilt.
     const auto untouched = [&]() -> RepairResult {
-        if (!DBLib::IsBusy(db))
-            return {RepairOutcome::NotRepairable, copy};
-        work.Report(Languages::Language("Shared", "QueryError"), DBLib::EngineError(db));
-        return {RepairOutcome::Failed, copy};
+        return {DBLib::IsBusy(db) ? RepairOutcome::FileKeptBusy : RepairOutcome::NotRepairable,
+                copy};
     };
     // The rebuild goes to a file of its own: the original stays as it is until the rebuilt file
     // has passed every check, and is then written with its pages while no other connection may
     // read or write it.
     if (!DBLib::ExecSilently(db, QStringLiteral("vacuum into ?"),
                              {DBLib::Value::Text(rebuiltPath)}))
-        return {RepairOutcome::NotRepairable, copy};
+        return untouched();
     // A change stored since the tables were read is in the rebuilt file but not in their counts:
     // the counts would take it for a row gained or lost.
     const int64_t rebuiltAt = PragmaNumber(db, "data_version");
@@ -179,6 +182,8 @@ RepairResult Repair()
     case Hold::Replaced:
         DBLib::TellReplaced(Languages::Language("Database", "RepairRestoredMeanwhile"));
         return {RepairOutcome::RestoredMeanwhile, copy};
+    case Hold::Busy:
+        return {RepairOutcome::FileKeptBusy, copy};
     case Hold::Failed:
         return untouched();
     }

@@ -192,6 +192,12 @@ void DatabaseWindow::RepairDatabase()
                               Language("Database", "RepairChangedMeanwhile"),
                               Platform::Icon::Warning);
         break;
+    // No fault: the plain words of every write that meets a busy file; the status keeps
+    // waiting, as after a failure.
+    case RepairOutcome::FileKeptBusy:
+        Platform::ShowMessage(Language("Shared", "Warning"),
+                              Language("Database", "RepairFileKeptBusy"), Platform::Icon::Warning);
+        break;
     // Told in its box.
     case RepairOutcome::RestoredMeanwhile:
         SetStatus(QLatin1Char(' ') + Language("Database", "NotRebuilt"));

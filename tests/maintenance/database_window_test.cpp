@@ -448,6 +448,60 @@ TEST_F(DatabaseWindow, ARepairOfAFileChangedMeanwhileSaysSoInBothLanguages)
     }
 }
 
+// Another program keeps the file busy past the busy timeout while the repair reads it, or while
+// it waits to write the rebuilt file (a write held open, or a read that holds the file): that is
+// no fault of the file. The repair leaves it as it is and says so in the plain words of every
+// write that meets a busy file, not in the support box with the advice to restart.
+TEST_F(DatabaseWindow, ARepairBehindAFileKeptBusySaysSoInPlainWordsInBothLanguages)
+{
+    struct Case {
+        const char* language;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"EN", "Warning",
+         "The database has not been rebuilt: a second copy of this program running at the same "
+         "time (at another workstation, perhaps), or another program, kept the database busy for "
+         "too long. The database was left as it is.\r\n\r\nPlease repair the database again "
+         "in a moment."},
+        {"DE", "Warnung",
+         "Die Datenbank wurde nicht regeneriert: Eine zweite, gleichzeitig laufende Kopie dieses "
+         "Programms (etwa an einem anderen Arbeitsplatz) oder ein anderes Programm hat die "
+         "Datenbank zu lange belegt. Die Datenbank bleibt, wie sie ist.\r\n\r\nBitte "
+         "reparieren Sie die Datenbank gleich noch einmal."},
+    };
+    // What the other program holds: a write, a read, or the whole file.
+    const char* const held[] = {"begin immediate", "begin; select count(*) from Sessions",
+                                "begin exclusive"};
+    const QByteArray before = ReadBytes(databaseFile);
+    for (const Case& c : cases) {
+        for (const char* statements : held) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.language, statements).toStdString());
+            settings.Language = c.language;
+            Languages::LoadLanguage();
+            desktop->boxes.clear();
+            Open();
+            DBLib::SetBusyTimeout(50);
+            {
+                HeldTransaction other(databaseFile, statements);
+                ASSERT_TRUE(other.IsHeld());
+                driver.Click("RepairDBButton");
+            }
+            DBLib::SetBusyTimeout(20000);
+            EXPECT_EQ(driver.Status(0), " ...");
+            EXPECT_TRUE(driver.Enabled("RepairDBButton"));
+            ASSERT_EQ(desktop->boxes.size(), 1u);
+            EXPECT_EQ(desktop->boxes[0].title, QString::fromUtf8(c.title));
+            EXPECT_EQ(desktop->boxes[0].icon, Platform::Icon::Warning);
+            EXPECT_EQ(desktop->boxes[0].text, QString::fromUtf8(c.text));
+            EXPECT_EQ(ReadBytes(databaseFile), before);
+            EXPECT_FALSE(DBLib::IsDatabaseOpen(DBLib::MainConnection));
+            driver.Close();
+        }
+    }
+}
+
 TEST_F(DatabaseWindow, ActionsThatFailLeaveTheStatusWaiting)
 {
     Open();
