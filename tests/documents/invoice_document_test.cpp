@@ -4,9 +4,12 @@
 
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "support/file_bytes.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -339,6 +342,114 @@ TEST_F(DocumentTest, OnlyTheProgramsOwnInvoicesCarryItsMark)
     }
     EXPECT_FALSE(Reports::IsInvoiceOfThisProgram(
         QFile::encodeName(Pdf(QStringLiteral("Invoice_901.PDF"))).toStdString()));
+}
+
+// Another tool that saves one of the program's invoices again keeps its document information, in
+// another order, form or place: qpdf writes it in the order of its keys as hexadecimal strings,
+// in an object stream or first in the file, and a viewer appends its notes after the end with a
+// section of the cross-reference of its own. The invoice stays the program's own. An update that
+// names another producer's information makes it another program's, and another program's invoice
+// saved again by qpdf stays another program's.
+TEST_F(DocumentTest, AnInvoiceSavedAgainByAnotherToolKeepsItsMark)
+{
+    using TestSupport::AppendUpdate;
+    using TestSupport::SaveAgainWithQpdf;
+    const QByteArray note =
+        "<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (Paid 2024-03-20) >>";
+    const QByteArray anotherProducer = "<< /Title (Invoice) /Creator (Tandrevo PDF writer) "
+                                       "/Producer (Supplier Billing 4.2) >>";
+    const QStringList objectStreams = {QStringLiteral("--object-streams=generate")};
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> save;
+        bool own;
+    } cases[] = {
+        {"qpdf", [](const QString& f) { return SaveAgainWithQpdf(f); }, true},
+        {"qpdf with object streams",
+         [&](const QString& f) { return SaveAgainWithQpdf(f, objectStreams); }, true},
+        {"qpdf for the web",
+         [](const QString& f) { return SaveAgainWithQpdf(f, {QStringLiteral("--linearize")}); },
+         true},
+        {"qpdf for the web with object streams",
+         [&](const QString& f) {
+             return SaveAgainWithQpdf(f, QStringList(objectStreams)
+                                             << QStringLiteral("--linearize"));
+         },
+         true},
+        {"a note appended", [&](const QString& f) { return AppendUpdate(f, note); }, true},
+        {"two notes appended",
+         [&](const QString& f) { return AppendUpdate(f, note) && AppendUpdate(f, note); }, true},
+        {"a note appended after qpdf with object streams",
+         [&](const QString& f) {
+             return SaveAgainWithQpdf(f, objectStreams) && AppendUpdate(f, note);
+         },
+         true},
+        {"another producer's information appended",
+         [&](const QString& f) { return AppendUpdate(f, anotherProducer, true); }, false},
+    };
+    for (const char* language : {"EN", "DE"}) {
+        settings.Language = QString::fromLatin1(language);
+        Languages::LoadLanguage();
+        Write();
+        const QByteArray original = TestSupport::ReadBytes(file);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(language) + ": " + c.what);
+            const QString saved = Pdf(QStringLiteral("Invoice_%1.PDF").arg(++written));
+            TestSupport::WriteBytes(saved, original);
+            ASSERT_TRUE(c.save(saved));
+            QString output;
+            EXPECT_EQ(QpdfCheck(saved, &output), 0) << output.toStdString();
+            const std::string name = QFile::encodeName(saved).toStdString();
+            EXPECT_EQ(Reports::IsInvoiceOfThisProgram(name), c.own);
+            EXPECT_EQ(Reports::IsDocumentOfThisProgram(name), c.own);
+        }
+    }
+    const QString foreign = Pdf(QStringLiteral("Rechnung_20240117.pdf"));
+    TestSupport::WriteBytes(foreign, "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                                     "2 0 obj << /Type /Pages /Kids [] /Count 0 >> endobj\n"
+                                     "3 0 obj << /Producer (Supplier Billing 4.2) /Title "
+                                     "(Rechnung) >> endobj\ntrailer << /Root 1 0 R /Info 3 0 R "
+                                     ">>\n%%EOF\n");
+    ASSERT_TRUE(SaveAgainWithQpdf(foreign, objectStreams));
+    EXPECT_FALSE(Reports::IsInvoiceOfThisProgram(QFile::encodeName(foreign).toStdString()));
+    EXPECT_FALSE(Reports::IsDocumentOfThisProgram(QFile::encodeName(foreign).toStdString()));
+}
+
+// A file whose cross-reference cannot be followed is read from its end, as before; one whose
+// trailer names no document information, or one that only holds the entries elsewhere than where
+// its trailer points, carries no mark.
+TEST_F(DocumentTest, TheMarkIsReadWhereTheTrailerPoints)
+{
+    Write();
+    const QByteArray bytes = TestSupport::ReadBytes(file);
+    const qsizetype start = bytes.lastIndexOf("startxref");
+    const qsizetype trailer = bytes.lastIndexOf("trailer");
+    ASSERT_GT(start, 0);
+    ASSERT_GT(trailer, 0);
+    QByteArray noInformation = bytes;
+    const qsizetype info = noInformation.indexOf("/Info ", trailer);
+    ASSERT_GT(info, 0);
+    noInformation.replace(info, 6, "/Xnfo ");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool own;
+    } cases[] = {
+        {"as written", bytes, true},
+        {"its cross-reference offset wrong", bytes.left(start) + "startxref\n17\n%%EOF\n", true},
+        {"its cross-reference cut off",
+         bytes.left(bytes.lastIndexOf("xref\n0 ")) + bytes.mid(trailer, start - trailer) +
+             "%%EOF\n",
+         true},
+        {"its trailer naming no information", noInformation, false},
+        {"garbage after the end", bytes + QByteArray(300, 'x'), true},
+    };
+    for (const auto& c : cases) {
+        const QString path = Pdf(QStringLiteral("Invoice_%1.PDF").arg(++written));
+        TestSupport::WriteBytes(path, c.bytes);
+        EXPECT_EQ(Reports::IsInvoiceOfThisProgram(QFile::encodeName(path).toStdString()), c.own)
+            << c.what;
+    }
 }
 
 } // namespace

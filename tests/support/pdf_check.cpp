@@ -22,6 +22,50 @@ int QpdfCheck(const QString& path, QString* output)
     return Run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, output);
 }
 
+bool SaveAgainWithQpdf(const QString& path, const QStringList& arguments, QString* output)
+{
+    const QString saved = path + QStringLiteral(".saved");
+    // qpdf's exit code 3 is a warning about a file it wrote all the same.
+    const int code = Run(QStringLiteral("qpdf"), QStringList(arguments) << path << saved, output);
+    if (code != 0 && code != 3)
+        return false;
+    QFile::remove(path);
+    return QFile::rename(saved, path);
+}
+
+bool AppendUpdate(const QString& path, const QByteArray& object, bool asInformation)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray bytes = file.readAll();
+    // The last trailer's entries, as a table's trailer or a cross-reference stream holds them.
+    const auto last = [&bytes](const char* pattern) -> QByteArray {
+        QByteArray found;
+        auto matches =
+            QRegularExpression(QLatin1String(pattern)).globalMatch(QString::fromLatin1(bytes));
+        while (matches.hasNext())
+            found = matches.next().captured(1).toLatin1();
+        return found;
+    };
+    const QByteArray previous = last("startxref\\s+(\\d+)");
+    const QByteArray size = last("/Size\\s+(\\d+)");
+    const QByteArray root = last("/Root\\s+(\\d+ \\d+ R)");
+    const QByteArray info = last("/Info\\s+(\\d+ \\d+ R)");
+    if (previous.isEmpty() || size.isEmpty() || root.isEmpty() || info.isEmpty())
+        return false;
+    const QByteArray number = size;
+    QByteArray update = "\n";
+    const qint64 at = bytes.size() + update.size();
+    update += number + " 0 obj\n" + object + "\nendobj\n";
+    const qint64 xref = bytes.size() + update.size();
+    update += "xref\n" + number + " 1\n" + QByteArray::number(at).rightJustified(10, '0') +
+              " 00000 n \n" + "trailer\n<< /Size " + QByteArray::number(size.toLongLong() + 1) +
+              " /Root " + root + " /Info " + (asInformation ? number + " 0 R" : info) + " /Prev " +
+              previous + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return file.write(update) == update.size();
+}
+
 QMap<QString, QString> PdfInfo(const QString& path)
 {
     QString output;

@@ -13,6 +13,19 @@ namespace TestSupport {
 // Exit code of `qpdf --check` (0 = sound), with its output.
 int QpdfCheck(const QString& path, QString* output = nullptr);
 
+// Saves the PDF again with qpdf in its place, as another tool saves a file it opened: qpdf
+// writes the document information in its own order and form, with the arguments given in an
+// object stream ("--object-streams=generate") or first in the file ("--linearize"). False, with
+// qpdf's words, when qpdf fails.
+bool SaveAgainWithQpdf(const QString& path, const QStringList& arguments = {},
+                       QString* output = nullptr);
+
+// Appends an incremental update to the PDF, as a viewer saves a note on it: the object under the
+// next free number and a section of the cross-reference of its own, whose trailer leads back to
+// the file's last and names the document information of before, or the new object when
+// asInformation. False when the file names no trailer's entries to take over.
+bool AppendUpdate(const QString& path, const QByteArray& object, bool asInformation = false);
+
 // The fields of `pdfinfo` ("Title", "Author", "Pages", "Page size", ...), values trimmed.
 QMap<QString, QString> PdfInfo(const QString& path);
 
