@@ -1,5 +1,6 @@
 // The road from the start-up to the open main window, and the main window's close.
 #include "main/form_main_startup.h"
+#include "documents/invoice_mark.h"
 #include "documents/report_frame.h"
 #include "forms/window_entry_points.h"
 #include "foundation/billed_shares.h"
@@ -218,7 +219,8 @@ void LogIn()
     EndWith(0);
 }
 
-// The PDF output folder, or nothing (after the warning) when it cannot be examined.
+// The PDFs of this program in the output folder, or nothing (after the warning) when the folder
+// cannot be examined.
 std::optional<QFileInfoList> PDFFiles()
 {
     const QDir folder(Settings::Current().PDFOutputPath);
@@ -228,8 +230,12 @@ std::optional<QFileInfoList> PDFFiles()
                               Platform::Icon::Warning);
         return std::nullopt;
     }
-    return folder.entryInfoList({QStringLiteral("*.PDF")}, QDir::Files | QDir::NoSymLinks,
-                                QDir::Name);
+    QFileInfoList own;
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.PDF")},
+                                                      QDir::Files | QDir::NoSymLinks, QDir::Name))
+        if (Reports::IsDocumentOfThisProgram(QFile::encodeName(file.filePath()).toStdString()))
+            own.append(file);
+    return own;
 }
 
 // The audited columns, the session types and every session, in browse mode.
@@ -328,10 +334,10 @@ void CloseForm_Main()
     ReleaseInstanceLock();
 
     if (Settings::Current().PDFDeleteOnExit != 0 && CountPDFFiles() > 0) {
-        const Platform::Answer answer =
-            Platform::ShowMessage(Languages::Language("Shared", "Information"),
-                                  Languages::Language("Main", "AskPDFDelete"), Platform::Icon::None,
-                                  Platform::Buttons::YesNo, Platform::Answer::No);
+        const Platform::Answer answer = Platform::ShowMessage(
+            Languages::Language("Shared", "Information"),
+            Languages::Language("Main", "AskOwnPDFDelete"), Platform::Icon::None,
+            Platform::Buttons::YesNo, Platform::Answer::No);
         if (answer == Platform::Answer::Yes)
             DeletePDFFiles();
     }

@@ -205,6 +205,7 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Invoicing", "UnwrittenSingle"},
     {"Invoicing", "UnwrittenTotal"},
     {"Invoicing", "TaxRateUnreadable"},
+    {"Main", "AskOwnPDFDelete"},
     {"Main", "ClipboardFailed"},
     {"Main", "DataNotPrivate"},
     {"Main", "DatabaseNotUpgraded"},
