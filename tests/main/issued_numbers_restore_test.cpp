@@ -476,15 +476,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, DocumentsOfOtherPrograms,
                          });
 
 // The backup put back by hand, without the restore window: the file knows of no invoice after
-// 8, yet the PDFs of 9 and 10 stand in the output folder, printed in either language. The print
-// numbers above those that stand, whatever the language now, writes over none of them and says
-// why it begins where it does.
+// 8, yet the PDFs of 9 and 10 stand in the output folder, printed in either language, perhaps
+// saved again by another tool since. The print numbers above those that stand, whatever the
+// language now, writes over none of them and says why it begins where it does.
 struct StandingCase {
     const char* what;
     const char* printedIn; // the language the invoices 9 and 10 were printed in
     const char* now;       // the language of the print after the file was put back
     bool tenRemoved;       // the PDF of 10 removed from the folder meanwhile
     int64_t ben;           // the number Ben's invoice gets
+    // The PDFs of 9 and 10 saved again by qpdf with this argument ("" for none); null: not.
+    const char* savedAgainWith = nullptr;
 };
 
 void PrintTo(const StandingCase& c, std::ostream* out)
@@ -501,6 +503,13 @@ TEST_P(PutBackByHand, NoInvoicePdfStandingInTheFolderIsWrittenOver)
     UseLanguage(c.printedIn, 0);
     PrintBackUpAndPrintAgain();
     const QString printedWord = Languages::Language("Shared", "Invoice");
+    if (c.savedAgainWith) {
+        QStringList arguments;
+        if (*c.savedAgainWith)
+            arguments << QLatin1String(c.savedAgainWith);
+        for (const int number : {9, 10})
+            ASSERT_TRUE(TestSupport::SaveAgainWithQpdf(Pdf(printedWord, number), arguments));
+    }
     const QByteArray nine = ReadBytes(Pdf(printedWord, 9));
     if (c.tenRemoved) {
         ASSERT_TRUE(QFile::remove(Pdf(printedWord, 10)));
@@ -538,7 +547,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PutBackByHand,
                          ::testing::Values(StandingCase{"both", "EN", "EN", false, 11},
                                            StandingCase{"nine", "EN", "EN", true, 10},
                                            StandingCase{"German", "DE", "EN", false, 11},
-                                           StandingCase{"English", "EN", "DE", false, 11}),
+                                           StandingCase{"English", "EN", "DE", false, 11},
+                                           StandingCase{"SavedAgainByQpdf", "EN", "EN", false, 11,
+                                                        ""},
+                                           StandingCase{"SavedAgainWithObjectStreams", "DE", "EN",
+                                                        false, 11, "--object-streams=generate"}),
                          [](const ::testing::TestParamInfo<StandingCase>& info) {
                              return std::string(info.param.what);
                          });
