@@ -1,6 +1,8 @@
 // Invoicing a busy month: 1,000 sessions prepared into temporary invoices, then numbered,
-// stored and printed as 1,000 invoice PDFs, into an empty folder and into one that holds
-// 20,000 files.
+// stored and printed as 1,000 invoice PDFs, into an empty folder, into one that holds 20,000
+// files, and into the documents folder of a practice that keeps 10,000 invoices of a supplier
+// numbered by date, above every number of its own; and the look of each print at those.
+#include "documents/report_frame.h"
 #include "foundation/crypto.h"
 #include "foundation/database.h"
 #include "foundation/languages.h"
@@ -8,6 +10,7 @@
 #include "foundation/makedb.h"
 #include "foundation/settings.h"
 #include "foundation/settings_record.h"
+#include "invoicing/interrupted_invoices.h"
 #include "invoicing/invoice_preparation.h"
 #include "invoicing/invoice_printing.h"
 #include "invoicing/invoicing_state.h"
@@ -21,15 +24,22 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int InvoiceCount = 1000;
 // The files of the fuller output folder.
 constexpr int FullFolderFiles = 20000;
+// The supplier's invoices, "Rechnung_20240001.pdf" and on.
+constexpr int SupplierInvoices = 10000;
+constexpr int64_t FirstSupplierNumber = 20240001;
+constexpr int LookRuns = 5;
 
 bool Fill(const QString& path)
 {
@@ -106,19 +116,84 @@ bool FillFolder(const QString& folder, int files)
     return true;
 }
 
+// An invoice of the supplier's program, as large as one with its pictures: beyond the 64 KB
+// once read from the end of each file.
+QByteArray SupplierPdf()
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    std::vector<qsizetype> offsets;
+    const QByteArray pictures(70 * 1024, 'x');
+    const QByteArray objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [] /Count 0 >>",
+        "<< /Length " + QByteArray::number(pictures.size()) + " >>\nstream\n" + pictures +
+            "\nendstream",
+        "<< /Producer (Supplier Billing 4.2) /Creator (Supplier Billing) /Title (Rechnung) >>",
+    };
+    for (std::size_t i = 0; i < std::size(objects); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += QByteArray::number(qsizetype(i) + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size 5 /Root 1 0 R /Info 4 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// The documents folder with the supplier's invoices, as they stand after the years: a file
+// written a moment ago may still change within the same tick of the file system's clock.
+bool FillWithSupplierInvoices(const QString& folder)
+{
+    const QByteArray pdf = SupplierPdf();
+    for (int i = 0; i < SupplierInvoices; ++i) {
+        QFile file(
+            QDir(folder).filePath(QStringLiteral("Rechnung_%1.pdf").arg(FirstSupplierNumber + i)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+            return false;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    return true;
+}
+
 struct Figures {
     double prepare = 0;
     double print = 0;
+    double firstLook = 0; // at the supplier's invoices, the first of the run
+    double laterLook = 0; // the best of those after
 };
+
+// The look a print takes at the invoice PDFs above the practice's numbers before it numbers: the
+// walk of the folder and the files judged. False when a supplier's was taken for the practice's.
+bool LookAtTheFolder(Figures& figures)
+{
+    std::vector<double> looks;
+    for (int run = 0; run < LookRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const int64_t standing =
+            Invoicing::RemoveInterruptedInvoices(Reports::CurrentContext(), "Shared", "Invoice")
+                .LargestAbove(0);
+        looks.push_back(timer.nsecsElapsed() / 1e9);
+        if (standing != 0)
+            return false;
+    }
+    figures.firstLook = looks.front();
+    figures.laterLook = *std::min_element(looks.begin() + 1, looks.end());
+    return true;
+}
 
 // Prepares and prints the invoices of a practice of its own into an output folder that holds the
 // files given; nothing when a step failed.
-std::optional<Figures> Invoice(const QString& root, int filesBefore,
+std::optional<Figures> Invoice(const QString& root, int filesBefore, bool supplierInvoices,
                                Platform::ScriptedServices& desktop, SettingsRecordData& settings)
 {
     const QString path = QDir(root).filePath(QStringLiteral("Bench.DB3"));
     const QString out = QDir(root).filePath(QStringLiteral("out"));
-    if (!QDir().mkpath(out) || !FillFolder(out, filesBefore) || !MakeDB::CreateDatabase(path) ||
+    if (!QDir().mkpath(out) || !FillFolder(out, filesBefore) ||
+        (supplierInvoices && !FillWithSupplierInvoices(out)) || !MakeDB::CreateDatabase(path) ||
         !Fill(path)) {
         std::fprintf(stderr, "could not build the benchmark database\n");
         return std::nullopt;
@@ -131,6 +206,10 @@ std::optional<Figures> Invoice(const QString& root, int filesBefore,
     const Invoicing::InvoicingData invoicing =
         Invoicing::LoadInvoicingData().value_or(Invoicing::InvoicingData());
     Figures figures;
+    if (supplierInvoices && !LookAtTheFolder(figures)) {
+        std::fprintf(stderr, "a supplier's invoice was taken for one of the practice's\n");
+        return std::nullopt;
+    }
     QElapsedTimer timer;
     timer.start();
     const bool prepared =
@@ -168,18 +247,34 @@ int main(int argc, char** argv)
     settings.CompanyName = QStringLiteral("Harbour Practice");
 
     std::printf("%d invoices on %u cores\n", InvoiceCount, std::thread::hardware_concurrency());
-    for (const int filesBefore : {0, FullFolderFiles}) {
-        const std::optional<Figures> figures =
-            Invoice(QDir(folder.path()).filePath(QStringLiteral("into-%1").arg(filesBefore)),
-                    filesBefore, desktop, settings);
+    const struct {
+        int filesBefore;
+        bool supplierInvoices;
+    } folders[] = {{0, false}, {FullFolderFiles, false}, {0, true}};
+    for (const auto& [filesBefore, supplierInvoices] : folders) {
+        const std::optional<Figures> figures = Invoice(
+            QDir(folder.path())
+                .filePath(QStringLiteral("into-%1-%2").arg(filesBefore).arg(supplierInvoices)),
+            filesBefore, supplierInvoices, desktop, settings);
         if (!figures)
             return 1;
         const double total = figures->prepare + figures->print;
-        std::printf("into a folder of %d files\n", filesBefore);
+        if (supplierInvoices)
+            std::printf("into a folder of %d supplier's invoices numbered above the practice's\n",
+                        SupplierInvoices);
+        else
+            std::printf("into a folder of %d files\n", filesBefore);
         std::printf("  prepare                      %7.3f s\n", figures->prepare);
         std::printf("  number, store and print PDFs %7.3f s\n", figures->print);
         std::printf("  total                        %7.3f s  %8.1f invoices/s\n", total,
                     InvoiceCount / total);
+        if (supplierInvoices) {
+            std::printf("  a print's look at them, the first of the run      %7.3f s\n",
+                        figures->firstLook);
+            std::printf("  a print's look at them after, best of %d           %7.3f s\n",
+                        LookRuns - 1, figures->laterLook);
+        }
     }
+
     return 0;
 }
