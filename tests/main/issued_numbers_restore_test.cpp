@@ -449,7 +449,7 @@ TEST_P(DocumentsOfOtherPrograms, NeverMoveTheNumbersAndAreNeverTouched)
         // Invoice 3 is issued, its PDF not written over the file of the other program: the box
         // names that file, and the invoice stays to be written once the file is moved.
         EXPECT_TRUE(told.contains(
-            Languages::Language("Invoicing", "OtherFilesLeft") + QStringLiteral("\r\n") + folder +
+            Languages::Language("Invoicing", "OtherFileLeft") + QStringLiteral("\r\n") + folder +
             Languages::Language("Shared", "Invoice") + QStringLiteral("_3.PDF")))
             << told.toStdString();
         EXPECT_EQ(UnwrittenInvoices::Parsed(
