@@ -277,6 +277,14 @@ public:
 
     void RefreshFees() { RefreshAmounts(); }
 
+    void LoadChoices() override
+    {
+        LoadCountries();
+        LoadGenders();
+        LoadSalutations();
+        ReloadProviderCombo();
+    }
+
     void SortOrderChanged()
     {
         const int order = sortCombo_->currentIndex();
@@ -293,6 +301,7 @@ public:
 protected:
     int LoadRecords() override
     {
+        NoteFileRead();
         List().Clear();
         std::vector<Row> loaded;
         {

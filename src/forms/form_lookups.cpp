@@ -227,6 +227,8 @@ private:
         return static_cast<QComboBox*>(Control(QStringLiteral("TypeCombo")));
     }
 
+    void LoadChoices() override { LoadLookupTypes(); }
+
     void LoadLookupTypes()
     {
         QComboBox* combo = TypeCombo();

@@ -80,6 +80,8 @@ public:
         LoadCategories();
     }
 
+    void LoadChoices() override { LoadCategories(); }
+
     bool LoadCategories()
     {
         return ReloadLookupCombo(static_cast<QComboBox*>(Control(QStringLiteral("CategoryCombo"))),

@@ -134,6 +134,8 @@ public:
         LoadCountries();
     }
 
+    void LoadChoices() override { LoadCountries(); }
+
     bool LoadCountries()
     {
         return ReloadLookupCombo(static_cast<QComboBox*>(Control(QStringLiteral("CountryCombo"))),

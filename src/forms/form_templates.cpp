@@ -160,6 +160,8 @@ public:
 
     ~TemplatesWindow() override { ReleasePicker(); }
 
+    void LoadChoices() override { LoadSessionTypes(); }
+
     bool LoadSessionTypes()
     {
         return ReloadLookupCombo(Combo("SessionTypeCombo"), QStringLiteral("SET"),

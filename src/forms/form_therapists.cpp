@@ -148,6 +148,8 @@ public:
         LoadSalutations();
     }
 
+    void LoadChoices() override { LoadSalutations(); }
+
     int LoadSalutations()
     {
         return ReloadLookupCombo(

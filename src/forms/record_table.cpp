@@ -1,6 +1,7 @@
 #include "forms/record_table.h"
 
 #include "foundation/languages.h"
+#include "foundation/person_entry.h"
 #include "foundation/lib.h"
 #include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
@@ -303,6 +304,62 @@ bool TableWindowBase::StillAllowed(DBLib::UnitOfWork& work, int64_t id, Write wr
             .arg(lines.join(QLatin1Char('\n'))),
         Platform::Icon::Warning);
     return false;
+}
+
+// Whether the file in place holds the row under that ID as the form shows it: a lookup by its
+// text, a provider by its name, a person by first and last name; another row by its ID alone.
+bool TableWindowBase::SameInFileInPlace(int64_t connection, const Named& named)
+{
+    const DBLib::Value id = DBLib::Value::Integer(named.id);
+    if (named.table == QLatin1String("Lookups")) {
+        QComboBox probe;
+        DBLib::ShowStoredLookup(connection, &probe, named.id);
+        return probe.count() > 0 && DBLib::SelectedLookupText(&probe) == named.entry;
+    }
+    if (named.table == QLatin1String("Providers"))
+        return DBLib::HaveRecordsFor(connection,
+                                     QStringLiteral("select 1 from Providers where ID = ? and "
+                                                    "trim(Name1) = trim(?)"),
+                                     {id, DBLib::Value::Text(named.entry)}) == 1;
+    if (named.table == QLatin1String("Clients") || named.table == QLatin1String("Therapists")) {
+        const PersonKind kind = named.table == QLatin1String("Clients") ? PersonKind::Client
+                                                                        : PersonKind::Therapist;
+        DBLib::Query query(connection,
+                           QStringLiteral("select %1 from %2 p where p.ID = ?")
+                               .arg(PersonSelectList(kind, QStringLiteral("p")), named.table),
+                           {id});
+        const std::vector<PersonEntry> found = ReadPersons(kind, query);
+        return !query.Failed() && found.size() == 1 &&
+               found.front().FirstName + QLatin1Char(' ') + found.front().LastName ==
+                   named.entry;
+    }
+    return DBLib::HaveRecordsFor(
+               connection, QStringLiteral("select 1 from %1 where ID = ?").arg(named.table),
+               {id}) == 1;
+}
+
+void TableWindowBase::TakeOffNamedNotInFileInPlace()
+{
+    std::vector<Named> gone;
+    if (Mode() != BrowseMode) {
+        DBLib::UnitOfWork work({ModuleName(), QStringLiteral("LoadRecords")});
+        if (work.Open())
+            for (const Named& named : NamedRows())
+                if (!SameInFileInPlace(work.Connection(), named))
+                    gone.push_back(named);
+    }
+    TakeOutGone(gone);
+    LoadChoices();
+    if (gone.empty())
+        return;
+    QStringList lines;
+    for (const Named& named : gone)
+        lines << QStringLiteral(" - ") + named.what + QStringLiteral(": ") + named.entry;
+    Platform::ShowMessage(
+        Shared("Warning"),
+        Shared(gone.size() == 1 ? "ChosenNotInRestored" : "ChosenNotInRestoredMany")
+            .arg(Languages::NamedInABox(lines)),
+        Platform::Icon::Warning);
 }
 
 int TableWindowBase::RunLoad(const QString& sql, const DBLib::Params& params,

@@ -356,6 +356,17 @@ protected:
     bool TakeReplaced() { return std::exchange(replaced_, false); }
     // A save found its record gone: Cancel shows the records as stored.
     void MarkChangedElsewhere() { changedElsewhere_ = true; }
+    // The file read is no longer in place: the window reads its records again.
+    void MarkReplaced() { replaced_ = true; }
+    // The choices the window offers (its combos), read again from the file in place after a
+    // restore put another there; a window with choices fills them as it does when it opens.
+    virtual void LoadChoices() {}
+    // After a restore put another file in place of the one read: the entries of an edit or
+    // insert that name a row (NamedRows) the file in place does not hold under that ID as the
+    // form shows it leave the form, named in a box; the restored file may give the ID to another
+    // row. Then the choices are read again (LoadChoices).
+    void TakeOffNamedNotInFileInPlace();
+    static bool SameInFileInPlace(int64_t connection, const Named& named);
 
     // --- the table's statements ---
     // Runs the load query and hands each row over; the number of rows, 0 on a failure.
@@ -546,6 +557,7 @@ protected:
 
     int LoadRecords() override
     {
+        NoteFileRead();
         list_.Clear();
         if constexpr (PartRows) {
             // A list of part rows is read by its window.
@@ -604,6 +616,7 @@ protected:
     {
         if (!TakeReplaced())
             return;
+        const bool otherFile = !FileRead().IsInPlace();
         const Row* row = list_.CurrentRecord();
         const int64_t id = row ? row->ID : -1;
         const int place = list_.Current();
@@ -632,9 +645,17 @@ protected:
                 current_.reset();
         FillListView();
         RecordsReread();
+        if (otherFile)
+            TakeOffNamedNotInFileInPlace();
         if (Mode() == BrowseMode)
             DisplayRecord();
         SetMode(Mode(), NavigationLocked());
+    }
+
+    void ReadFileInPlace() override
+    {
+        MarkReplaced();
+        ReadAgainAfterReplaced();
     }
 
     void CancelEdit() override

@@ -4,6 +4,7 @@
 // fixture) creates it and lends it while it lives; the core's units of work that name no file
 // work on the lent one.
 
+#include "foundation/file_seen.h"
 #include "foundation/lib_db.h"
 
 #include <QString>
@@ -30,8 +31,13 @@ public:
     const std::map<QString, int64_t>& AuditColumns() const { return auditColumns_; }
     void SetAuditColumns(std::map<QString, int64_t> columns) { auditColumns_ = std::move(columns); }
 
+    // The file the program's windows read (DBLib::ProgramFile).
+    const FileSeen& Seen() const { return seen_; }
+    void SetSeen(FileSeen seen) { seen_ = std::move(seen); }
+
 private:
     QString path_;
+    FileSeen seen_;
     std::map<QString, int64_t> auditColumns_;
 };
 

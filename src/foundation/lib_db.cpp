@@ -1,6 +1,7 @@
 #include "foundation/lib_db.h"
 #include "foundation/crypto.h"
 #include "foundation/database.h"
+#include "foundation/file_seen.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/upward_calls.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace DBLib {
 
@@ -25,6 +27,7 @@ struct Connection {
     sqlite3* db = nullptr;
     QString lastError;
     int lastCode = SQLITE_OK;
+    QString path;
 };
 
 std::map<int64_t, Connection>& Connections()
@@ -39,6 +42,9 @@ int lastEngineCode = SQLITE_OK;
 // be told.
 bool lastReplaced = false;
 bool replacedUntold = false;
+// The commit hook turned a commit into a rollback: the file under the name is not the one the
+// writing window read.
+bool commitRefused = false;
 
 QString NoConnectionText()
 {
@@ -61,9 +67,46 @@ QString RecordFailure(sqlite3* db, const QString& fallback = {})
     }
     lastEngineError = message;
     lastEngineCode = code;
-    lastReplaced = db && sqlite3_extended_errcode(db) == SQLITE_READONLY_DBMOVED;
+    const int extended = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
+    lastReplaced = extended == SQLITE_READONLY_DBMOVED ||
+                   (extended == SQLITE_CONSTRAINT_COMMITHOOK && std::exchange(commitRefused, false));
+    if (lastReplaced && extended != SQLITE_READONLY_DBMOVED) {
+        // Told as the engine tells a write into a moved file: nothing of it was stored.
+        message = QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY_DBMOVED));
+        for (auto& [number, connection] : Connections())
+            if (connection.db == db) {
+                connection.lastError = message;
+                connection.lastCode = SQLITE_READONLY;
+            }
+        lastEngineError = message;
+        lastEngineCode = SQLITE_READONLY;
+    }
     replacedUntold = replacedUntold || lastReplaced;
     return message;
+}
+
+// Whether the connection, opened under `path`, has another file than the one the writing window
+// read: a restore put another file in its place since the connection was opened, or since the
+// window read the file (the connection then opened the restored one).
+bool OtherFileThanRead(sqlite3* db, const QString& path)
+{
+    int moved = 0;
+    if (db && sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+        moved != 0)
+        return true;
+    return !path.isEmpty() && path == Current().Path() && !ExpectedFile().IsInPlace();
+}
+
+// Every commit into the lent database, whatever wrote it (a unit of work's transaction, a
+// statement on its own, a script): one into a file that is not the one the window read becomes
+// a rollback, so nothing is stored there.
+int RefuseCommitIntoAnotherFile(void* number)
+{
+    const auto it = Connections().find(static_cast<int64_t>(reinterpret_cast<intptr_t>(number)));
+    if (it == Connections().end() || !OtherFileThanRead(it->second.db, it->second.path))
+        return 0;
+    commitRefused = true;
+    return 1;
 }
 
 QString Text(const char* group, const char* key)
@@ -191,7 +234,11 @@ bool OpenWithFlags(int64_t connection, const QString& path, int flags)
         return false;
     }
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    Connections()[connection] = Connection{db, {}, SQLITE_OK};
+    Connections()[connection] = Connection{db, {}, SQLITE_OK, path};
+    if (!(flags & SQLITE_OPEN_READONLY))
+        sqlite3_commit_hook(db, RefuseCommitIntoAnotherFile,
+                            reinterpret_cast<void*>(static_cast<intptr_t>(connection)));
+    NoteOpened(path);
     lastEngineError.clear();
     lastEngineCode = SQLITE_OK;
     lastReplaced = false;
@@ -335,10 +382,8 @@ bool IsReadOnly(int64_t connection)
 
 bool FileReplaced(int64_t connection)
 {
-    sqlite3* db = Handle(connection);
-    int moved = 0;
-    return db && sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
-           moved != 0;
+    const auto it = Connections().find(connection);
+    return it != Connections().end() && OtherFileThanRead(it->second.db, it->second.path);
 }
 
 void RecordReplaced(int64_t connection)
@@ -363,13 +408,17 @@ bool LastFailureReplaced()
 void TellReplaced()
 {
     if (replacedUntold)
-        TellReplaced(Text("Shared", "RestoredMeanwhile"));
+        TellReplaced(Text("Shared", EntriesKept() ? "RestoredMeanwhile"
+                                                  : "RestoredMeanwhileNothingKept"));
 }
 
 void TellReplaced(const QString& text)
 {
     replacedUntold = false;
     Platform::ShowMessage(Text("Shared", "Warning"), text, Platform::Icon::Warning);
+    // The windows are about to read the file in place again: what writes for none of them
+    // writes into it from now on.
+    AdoptFileInPlace();
     Upward::FileReplaced();
 }
 

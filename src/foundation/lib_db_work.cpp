@@ -74,8 +74,16 @@ bool UnitOfWork::TryOpen()
     if (IsOpen())
         return true;
     if (opening_ == Opening::ReuseOpen && IsDatabaseOpen(connection_)) {
-        open_ = true;
-        return true;
+        sqlite3* handle = Handle(connection_);
+        int moved = 0;
+        sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+        // A connection kept open on a file a restore has put aside would read the file gone:
+        // one that nothing uses at the moment is opened anew on the file in place.
+        const bool idle = sqlite3_get_autocommit(handle) && !sqlite3_next_stmt(handle, nullptr);
+        if (!moved || !idle) {
+            open_ = true;
+            return true;
+        }
     }
     owned_ = opening_ == Opening::ReadOnly ? OpenDatabaseReadOnly(connection_, path_)
                                            : OpenDatabase(connection_, path_);

@@ -63,6 +63,10 @@ void SortSessions();
 // The sessions changed in the file: the list is read again and the session shown stays shown
 // (or the one at its place when it is gone); an edit or insert goes on with its entries.
 void RefreshSessions();
+// After the file the form was read from was replaced (a restore): the clients, therapists and
+// session type of an edit or insert that the file in place does not hold under their IDs by the
+// same names leave the form, named in a box; the restored file may give an ID to another record.
+void TakeOffChoicesNotInFileInPlace();
 // Reads the list again and shows the session of that ID, or when it is gone the one at its
 // place.
 void ReloadSessionsAt(int64_t id);

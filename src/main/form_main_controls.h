@@ -211,6 +211,7 @@ public:
     void CancelEdit() override;
     void NewRecord() override;
     bool SaveRecord() override;
+    void ReadFileInPlace() override;
 
     // For the save and delete procedures of the main window.
     using Form::FinishInsert;

@@ -6,7 +6,9 @@
 #include "main/session_shares.h"
 #include "main/session_validation.h"
 
+#include "foundation/file_seen.h"
 #include "foundation/languages.h"
+#include "foundation/person_entry.h"
 #include "foundation/lib.h"
 #include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
@@ -20,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <tuple>
 
 namespace Main {
 
@@ -164,6 +167,34 @@ void TellNotSavedChosenGone(const SessionWrite& w, const GoneChoices& gone)
                           Platform::Icon::Warning);
 }
 
+// Whether the file in place holds the person under that ID by the same name.
+bool SamePersonInFile(int64_t connection, PersonKind kind, const PersonEntry& person)
+{
+    DBLib::Query query(connection,
+                       QStringLiteral("select %1 from %2 p where p.ID = ?")
+                           .arg(PersonSelectList(kind, QStringLiteral("p")),
+                                kind == PersonKind::Client ? QStringLiteral("Clients")
+                                                           : QStringLiteral("Therapists")),
+                       {DBLib::Value::Integer(person.ID)});
+    const std::vector<PersonEntry> found = ReadPersons(kind, query);
+    return !query.Failed() && found.size() == 1 &&
+           found.front().FirstName == person.FirstName.trimmed() &&
+           found.front().LastName == person.LastName.trimmed();
+}
+
+// Whether the file in place holds the session type under that ID by the same text.
+bool SameSessionTypeInFile(int64_t connection, int64_t typeId, const QString& text)
+{
+    QComboBox probe;
+    DBLib::LoadLookupCombo(connection, &probe, QStringLiteral("SET"));
+    DBLib::ShowStoredLookup(connection, &probe, typeId);
+    const int at = probe.findData(QVariant::fromValue<qlonglong>(typeId));
+    if (at < 0)
+        return false;
+    probe.setCurrentIndex(at);
+    return DBLib::SelectedLookupText(&probe) == text;
+}
+
 void KeepCurrentSelected()
 {
     auto& form = Form();
@@ -172,6 +203,52 @@ void KeepCurrentSelected()
 }
 
 } // namespace
+
+void TakeOffChoicesNotInFileInPlace()
+{
+    Controls& ui = Ui();
+    if (!ui.window || CurrentMode() == BrowseMode)
+        return;
+    DBLib::UnitOfWork work({QStringLiteral("Main"), QStringLiteral("RefreshSessions")});
+    if (!work.Open())
+        return;
+    const int64_t connection = work.Connection();
+    GoneChoices gone;
+    QStringList lines;
+    const auto line = [&lines](const QString& what, const QString& entry) {
+        lines << QStringLiteral(" - ") + what + QStringLiteral(": ") + entry;
+    };
+    const int64_t typeId = Lib::GetSelectedItemData(ui.SessionTypeCombo);
+    const QString typeText = DBLib::SelectedLookupText(ui.SessionTypeCombo);
+    if (typeId > 0 && !SameSessionTypeInFile(connection, typeId, typeText)) {
+        gone.sessionType = true;
+        line(T("Shared", "SessionType"), typeText);
+        DBLib::TakeOutItem(ui.SessionTypeCombo, typeId);
+    }
+    const QString client =
+        Settings::Current().UseClientNaming != 0 ? T("Shared", "Client") : T("Shared", "Patient");
+    for (const auto& [list, kind, what, goneOnes] :
+         {std::tuple{PersonList::Clients, PersonKind::Client, client, &gone.clients},
+          std::tuple{PersonList::Therapists, PersonKind::Therapist, T("Shared", "Therapist"),
+                     &gone.therapists}}) {
+        for (const FormPerson& person : People(list)) {
+            if (SamePersonInFile(connection, kind, person.entry))
+                continue;
+            goneOnes->push_back({person.entry.ID, person.entry.FirstName, person.entry.LastName,
+                                 person.entry.FeeCents});
+            line(what, person.entry.FirstName + QLatin1Char(' ') + person.entry.LastName);
+        }
+    }
+    TakeOffForm(PersonList::Clients, gone.clients);
+    TakeOffForm(PersonList::Therapists, gone.therapists);
+    if (!gone.Any())
+        return;
+    Platform::ShowMessage(T("Shared", "Warning"),
+                          T("Shared", lines.size() == 1 ? "ChosenNotInRestored"
+                                                        : "ChosenNotInRestoredMany")
+                              .arg(Languages::NamedInABox(lines)),
+                          Platform::Icon::Warning);
+}
 
 bool ValidData()
 {
@@ -279,8 +356,9 @@ void DeleteRecord()
         list.SetCurrent(row);
     }
     const SessionRecord* s = CurrentSession();
-    if (!s)
+    if (!s || !form.StillTheFileRead("RestoredMeanwhileNothingKept"))
         return;
+    const DBLib::WritesInto intoFileRead(form.FileRead());
     if (!s->InvoiceDate.trimmed().isEmpty()) {
         TellSessionInvoiced(*s, "DeleteRecord");
         return;
@@ -335,8 +413,9 @@ void ResetInvoiceDate()
         return;
     list.SetCurrent(row);
     const SessionRecord* s = CurrentSession();
-    if (s->InvoiceDate.trimmed().isEmpty())
+    if (s->InvoiceDate.trimmed().isEmpty() || !form.StillTheFileRead("RestoredMeanwhileNothingKept"))
         return;
+    const DBLib::WritesInto intoFileRead(form.FileRead());
     // The shares printed are billed again after the reset: the question names their invoices,
     // and the reset compares them with the file's, so that a share printed meanwhile is not
     // billed again unasked.

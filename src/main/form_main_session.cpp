@@ -305,7 +305,13 @@ QStringList SessionForm::FormEntries() const
 void SessionForm::NewRecord()
 {
     Form::NewRecord();
-    EventLoop::Post(EventLoop::EventNewSession, Windows::Main);
+    if (Mode() == RecordForm::InsertMode)
+        EventLoop::Post(EventLoop::EventNewSession, Windows::Main);
+}
+
+void SessionForm::ReadFileInPlace()
+{
+    RefreshSessions();
 }
 
 void ClearForm()

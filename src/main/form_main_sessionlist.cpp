@@ -257,6 +257,7 @@ int64_t LoadRecords()
 {
     auto& list = Form().list;
     list.Clear();
+    Form().NoteFileRead();
     DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("LoadRecords")},
                          DBLib::UnitOfWork::Opening::ReuseOpen);
     if (!db.TryOpen() || !list.Load(db.Connection())) {
@@ -370,12 +371,24 @@ void RefreshSessions()
     const int64_t id = EditedOrCurrentId();
     // The list changed under the form: what the status said of the former one is gone.
     SetStatusText(0, QStringLiteral(" ..."));
+    // A restore put another file in place: what the form offers and holds by ID is read anew
+    // from it, before anything takes a name by an ID.
+    const bool otherFile = !Form().FileRead().IsInPlace();
     if (CurrentMode() != BrowseMode) {
         ReloadAroundEntries(id);
+        if (otherFile) {
+            TakeOffChoicesNotInFileInPlace();
+            LoadSessionTypeCombo();
+            TherapistsChanged();
+        }
         return;
     }
     ReloadSessionsAt(id);
     SetMode(BrowseMode);
+    if (otherFile) {
+        LoadSessionTypeCombo();
+        TherapistsChanged();
+    }
 }
 
 void ReloadSessionsAt(int64_t id)

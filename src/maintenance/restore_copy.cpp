@@ -4,6 +4,7 @@
 #include "maintenance/database_soundness.h"
 
 #include "foundation/database.h"
+#include "foundation/file_seen.h"
 #include "foundation/issued_numbers.h"
 #include "foundation/lib_db.h"
 #include "foundation/makedb.h"
@@ -360,6 +361,10 @@ bool ReplaceDatabase(const QString& backupFile, const QString& databaseFile,
         // to, the safety copy.
         if (copy.IsInPlace()) {
             inUse.Release();
+            // This program put the file in place: what writes for no window of its own writes
+            // into it (a window that read the file before holds its own, and is told).
+            if (databaseFile == DBLib::Current().Path())
+                DBLib::AdoptFileInPlace();
             if (!flushed && notFlushed)
                 *notFlushed = copy.Failure();
             UpgradeRestoredFile(databaseFile);

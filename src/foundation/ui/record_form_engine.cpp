@@ -1,6 +1,7 @@
 #include "foundation/ui/record_form_engine.h"
 
 #include "foundation/languages.h"
+#include "foundation/lib_db.h"
 #include "foundation/settings.h"
 #include "foundation/ui/form_entries.h"
 #include "platform/platform.h"
@@ -124,6 +125,7 @@ void Form::SetMode(int mode, bool navigationLocked)
 
 void Form::LoadAndShow()
 {
+    NoteFileRead();
     const int count = LoadRecords();
     if (count < 0) {
         cursor_.SetCurrent(-1);
@@ -242,9 +244,18 @@ void Form::PanelTabChanged()
     SetMode(BrowseMode, tab == AuditTab);
 }
 
+bool Form::StillTheFileRead(const char* text)
+{
+    if (fileRead_.IsInPlace())
+        return true;
+    DBLib::TellReplaced(Languages::Language("Shared", text));
+    ReadFileInPlace();
+    return false;
+}
+
 void Form::EditRecord()
 {
-    if (!cursor_.HasCurrent())
+    if (!cursor_.HasCurrent() || !StillTheFileRead("RestoredBeforeChange"))
         return;
     SetMode(EditMode, false);
     FocusFirstField();
@@ -262,6 +273,9 @@ void Form::CancelEdit()
 
 void Form::NewRecord()
 {
+    // The choices a new record is offered would be those of the file read.
+    if (!StillTheFileRead("RestoredBeforeChange"))
+        return;
     SetMode(InsertMode, false);
     ClearForm();
     FocusFirstField();
@@ -274,6 +288,8 @@ bool Form::SaveRecord()
         return false;
     SetStatusText(QStringLiteral(" ..."));
     bool ok = false;
+    // Whatever the entries name comes from the file read: the write stores nothing into another.
+    const DBLib::WritesInto intoFileRead(fileRead_, DBLib::WritesInto::Entries::Kept);
     if (mode_ == EditMode)
         ok = UpdateRecord();
     else if (mode_ == InsertMode)
@@ -325,8 +341,9 @@ void Form::DeleteRecord()
         }
         cursor_.SetCurrent(row);
     }
-    if (!cursor_.HasCurrent())
+    if (!cursor_.HasCurrent() || !StillTheFileRead("RestoredMeanwhileNothingKept"))
         return;
+    const DBLib::WritesInto intoFileRead(fileRead_);
     if (!RefIntegrityCheckPassed()) {
         ShowIntegrityViolation();
         return;

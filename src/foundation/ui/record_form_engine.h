@@ -7,6 +7,7 @@
 // RecordForm::Window (record_form_window.h) supplies the view for the maintenance windows.
 
 #include "foundation/audit_log.h"
+#include "foundation/file_seen.h"
 #include "foundation/lib.h"
 #include "foundation/ui/record_sort.h"
 #include "platform/platform.h"
@@ -198,6 +199,19 @@ public:
     // The last steps of opening: load the records, show the first, browse mode.
     virtual void LoadAndShow();
 
+    // The file the records were read from: taken as a window's load begins, so that whatever it
+    // reads after comes from that file or from a later one, never from an earlier one. Its
+    // writes store only into it (DBLib::WritesInto).
+    void NoteFileRead() { fileRead_ = DBLib::FileSeen::Now(); }
+    const DBLib::FileSeen& FileRead() const { return fileRead_; }
+    // Whether the file the window read still stands under the database's name; if not (a
+    // restore put another in place), says so in the given words and reads the file in place
+    // (ReadFileInPlace), and is false.
+    bool StillTheFileRead(const char* text);
+    // Reads the records again from the file in place, an edit keeping its entries. The main
+    // window and the record windows read their own way.
+    virtual void ReadFileInPlace() { LoadAndShow(); }
+
     virtual void SetMode(int mode, bool navigationLocked);
     virtual void ShowCurrentRecord();
     virtual void FirstRecord();
@@ -319,6 +333,7 @@ private:
     bool keepStatus_ = false; // a mode change leaves the message as it is
     bool navigationLocked_ = false;
     QStringList entriesAtStart_;
+    DBLib::FileSeen fileRead_;
 };
 
 } // namespace RecordForm
