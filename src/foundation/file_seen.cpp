@@ -48,9 +48,20 @@ FileSeen FileSeen::Now()
 
 FileSeen FileSeen::Of(const QString& path)
 {
-    struct stat before {};
-    if (!StatOf(path, before))
-        return {};
+    // A file put in place between the look and the opening is looked at again: none would hold
+    // the window to no file at all.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        struct stat before {};
+        if (!StatOf(path, before))
+            return {};
+        if (FileSeen seen = Taken(path, before); !seen.IsNone())
+            return seen;
+    }
+    return {};
+}
+
+FileSeen FileSeen::Taken(const QString& path, const struct stat& before)
+{
     FileSeen seen;
     if (const std::shared_ptr<const Held> latest = Latest().lock();
         latest && latest->path == path && latest->device == before.st_dev &&
@@ -109,7 +120,8 @@ WritesInto::~WritesInto()
 
 const FileSeen& ExpectedFile()
 {
-    return innermost ? innermost->file_ : ProgramFile();
+    // A window that read no file yet is held to the program's.
+    return innermost && !innermost->file_.IsNone() ? innermost->file_ : ProgramFile();
 }
 
 bool EntriesKept()

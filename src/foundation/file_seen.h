@@ -13,6 +13,8 @@
 
 #include <memory>
 
+struct stat;
+
 namespace DBLib {
 
 class FileSeen {
@@ -34,6 +36,10 @@ public:
     struct Held;
 
 private:
+    // The file that stood under the name at the look `before`; none when another was put in
+    // its place before it was opened.
+    static FileSeen Taken(const QString& path, const struct stat& before);
+
     std::shared_ptr<const Held> held_;
 };
 

@@ -43,6 +43,7 @@ protected:
     {
         MainWindowTest::SetUp();
         UseLanguage(GetParam(), 0);
+        Seed::SessionType("Einzeltherapie").Language("DE").Order(1).Add();
         const int64_t type = Seed::SessionType("Individual").Order(1).Add();
         const int64_t carl = Seed::Client("Carl", "Dahl").Add();
         const int64_t tom = Seed::Therapist("Tom", "Grau").Add();
@@ -152,13 +153,15 @@ TEST_F(FileReadCopy, DISABLED_ClickOnGo)
     }
     QTest::mouseClick(Find<QPushButton>("NewButton"), Qt::LeftButton);
     Process();
+    Pick(true, "Dora");
+    Pick(false, "Tom");
+    // The new session's presets are made by a posted event: the entries come after them.
+    Process();
     Find<QDateEdit>("SessionDatePicker")->setDate(QDate(2024, 5, 10));
-    Find<QComboBox>("HourCombo")->setCurrentText("11");
+    Find<QComboBox>("HourCombo")->setCurrentText("09");
     Find<QComboBox>("MinuteCombo")->setCurrentText("05");
     Find<QComboBox>("DurationCombo")->setCurrentText("60");
     Find<QComboBox>("SessionTypeCombo")->setCurrentIndex(0);
-    Pick(true, "Dora");
-    Pick(false, "Tom");
     auto* notes = Find<QTextEdit>("NotesEditor");
     notes->setPlainText(QLatin1String(DoraNotes));
     TestSupport::SayMark(TestSupport::ReadyMark);

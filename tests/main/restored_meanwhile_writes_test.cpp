@@ -92,7 +92,9 @@ protected:
 
 std::map<std::string, RestoredMeanwhileWrites::Write> RestoredMeanwhileWrites::Writes()
 {
+    // A save keeps its entries on the form; after a delete, a reset or a step there are none.
     const QString plainly = Languages::Language("Shared", "RestoredMeanwhile");
+    const QString nothingKept = Languages::Language("Shared", "RestoredMeanwhileNothingKept");
     const char* immediate = "begin immediate transaction";
     const auto click = [this](const char* name) {
         return [this, name] { window.Click(QLatin1String(name)); };
@@ -120,7 +122,7 @@ std::map<std::string, RestoredMeanwhileWrites::Write> RestoredMeanwhileWrites::W
               mainWindow();
               window.Answer(Platform::Answer::Yes);
           },
-          immediate, click("DeleteButton"), plainly}},
+          immediate, click("DeleteButton"), nothingKept}},
         {"a reset of an invoice date",
          {[this, mainWindow] {
               mainWindow();
@@ -135,14 +137,14 @@ std::map<std::string, RestoredMeanwhileWrites::Write> RestoredMeanwhileWrites::W
               QTest::mouseDClick(list->viewport(), Qt::RightButton, {},
                                  list->visualRect(Main::Ui().SessionModel->index(1, 0)).center());
           },
-          plainly}},
+          nothingKept}},
         {"a record window's delete",
          {[this] {
               Providers::OpenForm_Providers();
               window.AttachWindow(Windows::Providers);
               window.Answer(Platform::Answer::Yes);
           },
-          immediate, click("DeleteButton"), plainly}},
+          immediate, click("DeleteButton"), nothingKept}},
         {"a therapist's account",
          {[this] {
               settings.LogChanges = 1;
@@ -164,7 +166,7 @@ std::map<std::string, RestoredMeanwhileWrites::Write> RestoredMeanwhileWrites::W
               window.AttachWindow(Windows::Invoicing);
               window.SetDate("PrepareDate", QDate(2022, 5, 31));
           },
-          immediate, click("PrepareButton"), plainly}},
+          immediate, click("PrepareButton"), nothingKept}},
         {"archiving's delete",
          {[this] {
               Archiving::OpenForm_Archiving();
@@ -174,7 +176,7 @@ std::map<std::string, RestoredMeanwhileWrites::Write> RestoredMeanwhileWrites::W
               window.Type("FileField", "Old.PDF");
               window.Answer(Platform::Answer::Yes);
           },
-          immediate, click("StartButton"), plainly}},
+          immediate, click("StartButton"), nothingKept}},
         {"a restore",
          {[this] {
               Restore::OpenForm_Restore();
