@@ -673,6 +673,10 @@ protected:
 
     void DisplayRecord() override
     {
+        // A record is read by its ID: from the file the list was read from, never from one a
+        // restore put in its place.
+        if (!StillTheFileRead("RestoredBeforeChange"))
+            return;
         // A record that could not be read whole is shown in part; EditRecord refuses it.
         const R* record = Current();
         if (!record) {

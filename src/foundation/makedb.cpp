@@ -1,5 +1,7 @@
 #include "foundation/makedb.h"
 #include "foundation/crypto.h"
+#include "foundation/database.h"
+#include "foundation/file_seen.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -406,6 +408,9 @@ bool CreateDatabase(const QString& path, const QString& extraSQL)
             return false;
         }
     }
+    // This program made the file: whatever writes for no window of its own writes into it.
+    if (path == DBLib::Current().Path())
+        DBLib::AdoptFileInPlace();
     const InitialAccount account = ConfiguredInitialAccount();
     bool built = false;
     {

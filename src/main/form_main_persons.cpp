@@ -302,6 +302,12 @@ void TherapistsChanged()
     Controls& ui = Ui();
     if (!ui.window)
         return;
+    // The therapists are named by their IDs: a file a restore put in place is read whole first,
+    // which names them anew itself.
+    if (!Form().FileRead().IsInPlace()) {
+        RefreshSessions();
+        return;
+    }
     DBLib::UnitOfWork db({QStringLiteral("Main"), QStringLiteral("TherapistsChanged")},
                          DBLib::UnitOfWork::Opening::ReuseOpen);
     if (!db.Open())

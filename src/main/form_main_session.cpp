@@ -336,6 +336,10 @@ void DisplayRecord()
     Controls& ui = Ui();
     if (!ui.window)
         return;
+    // The people of a session of the list are read by its ID: from the file the list was read
+    // from, never from one a restore put in its place.
+    if (!Form().StillTheFileRead("RestoredBeforeChange"))
+        return;
     const SessionRecord* session = CurrentSession();
     if (!session) {
         ClearForm();

@@ -519,6 +519,8 @@ TEST_P(PutBackByHand, NoInvoicePdfStandingInTheFolderIsWrittenOver)
     DBLib::CloseAllDatabases();
     ASSERT_TRUE(QFile::remove(databaseFile));
     ASSERT_TRUE(QFile::copy(backup, databaseFile));
+    // The program starts anew on the file put back, as it would after that by hand.
+    UseDatabaseFile(databaseFile);
     UseLanguage(c.now, 0);
 
     BenSession();
