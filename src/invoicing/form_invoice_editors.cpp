@@ -182,6 +182,8 @@ bool StoreHeaderEntries()
     ShowValidation(check.message);
     if (!check.ok)
         return false;
+    // Into the file the review read; refused, the entries stay for a save again.
+    const DBLib::WritesInto intoFileRead(FileRead(), DBLib::WritesInto::Entries::Kept);
     const Change change = StoreHeader(header.invoice, header.encrypted, input);
     if (EntriesKept(change))
         return false;
@@ -204,6 +206,7 @@ bool StoreDetailEntries()
     ShowValidation(check.message);
     if (!check.ok)
         return false;
+    const DBLib::WritesInto intoFileRead(FileRead(), DBLib::WritesInto::Entries::Kept);
     const Change change = StoreDetail(detail.lineId, detail.invoice, input, check);
     if (EntriesKept(change))
         return false;

@@ -1,5 +1,6 @@
 #include "invoicing/form_invoicing.h"
 
+#include "foundation/file_seen.h"
 #include "foundation/languages.h"
 #include "foundation/ui/date_entry.h"
 #include "foundation/ui/lib_widgets.h"
@@ -149,6 +150,9 @@ bool PrepareInvoices()
     if (!HaveCurrency(data) || !controls.prepareDate)
         return false;
     const QString cutoff = controls.prepareDate->date().toString(QStringLiteral("yyyy-MM-dd"));
+    // The preparation reads the sessions before the transaction that stores the invoices: it
+    // stores them only into the file it read.
+    const DBLib::WritesInto intoFileRead(DBLib::FileSeen::Now());
     const PrepareResult result = PrepareInvoicesUpTo(cutoff, data.currencyId);
     if (result == PrepareResult::Prepared)
         OpenPrepareInvoicesForm();
@@ -162,8 +166,12 @@ void PrintPreparedInvoices()
     const Lib::LongStep step({StepButton("PrintButton")});
     // Entries typed into an editor and not saved would be printed without, or lost with the
     // invoice the print takes.
-    if (!controls.printDate || !PrepareInvoices::SettleEditorsBeforePrint())
+    if (!controls.printDate || !PrepareInvoices::ShowsTheFileInPlace() ||
+        !PrepareInvoices::SettleEditorsBeforePrint())
         return;
+    // The print reads the invoices before the transaction that numbers them: it stores them
+    // only into the file it read.
+    const DBLib::WritesInto intoFileRead(DBLib::FileSeen::Now());
     const PrintOutcome outcome = PrintInvoices(CurrentData(), controls.printDate->date());
     if (outcome.stored || outcome.changedMeanwhile)
         PrepareInvoices::ShowWhatIsLeft();

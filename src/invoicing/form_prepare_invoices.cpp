@@ -1,8 +1,10 @@
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/form_prepare_invoices_state.h"
 
+#include "foundation/file_seen.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/lib_db.h"
 #include "foundation/settings.h"
 #include "foundation/ui/lib_widgets.h"
 #include "foundation/ui/windows.h"
@@ -33,6 +35,9 @@ struct OpenWindow {
     QPointer<QStatusBar> status;
     std::vector<TempInvoiceHeaderRecord> headerRecords;
     std::vector<TempInvoiceDetailRecord> detailRecords;
+    // The file the invoices were read from (taken before they are read): the window and its
+    // editors write only into it.
+    DBLib::FileSeen fileRead;
     // The position of the invoice whose lines are shown; -1 when none.
     int currentHeader = -1;
     // Closed by the program when no invoice is left: an editor's entries have nowhere to go.
@@ -178,7 +183,27 @@ void TellNotDeleted(Change change)
                               Platform::Icon::Warning);
 }
 
+// Whether the invoices shown are still those of the file in place; if not (a restore put another
+// file there), says so in the words given, and the window reads the file again.
+bool StillTheFileRead(const char* text)
+{
+    if (shown.fileRead.IsInPlace())
+        return true;
+    DBLib::TellReplaced(T("Shared", text));
+    return false;
+}
+
 } // namespace
+
+const DBLib::FileSeen& FileRead()
+{
+    return shown.fileRead;
+}
+
+bool ShowsTheFileInPlace()
+{
+    return !shown.window || shown.closing || StillTheFileRead("RestoredBeforeChange");
+}
 
 int SelectedHeaderRow()
 {
@@ -332,6 +357,7 @@ void ReloadRecords(int64_t headerPosition)
 {
     if (shown.closing)
         return;
+    shown.fileRead = DBLib::FileSeen::Now();
     LoadHeaderRecords(shown.headerRecords);
     LoadDetailRecords(shown.detailRecords);
     ShowRecords(headerPosition);
@@ -353,6 +379,9 @@ void DeleteHeader()
         Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceSelected"));
         return;
     }
+    if (!StillTheFileRead("RestoredMeanwhileNothingKept"))
+        return;
+    const DBLib::WritesInto intoFileRead(shown.fileRead);
     if (!Ask(T("PrepareInvoices", "DeleteHeaderConfirm")))
         return;
     shown.currentHeader = row;
@@ -371,6 +400,9 @@ void DeleteDetail()
         return;
     }
     const bool alsoInvoice = lines < 2;
+    if (!StillTheFileRead("RestoredMeanwhileNothingKept"))
+        return;
+    const DBLib::WritesInto intoFileRead(shown.fileRead);
     if (!Ask(alsoInvoice ? T("PrepareInvoices", "DelHeaderAndDetails")
                          : T("PrepareInvoices", "DelDetails")))
         return;
@@ -386,6 +418,8 @@ void ModifyHeader()
         Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceSelected"));
         return;
     }
+    if (!StillTheFileRead("RestoredBeforeChange"))
+        return;
     OpenHeaderEditor(shown.headerRecords[shown.currentHeader], InvoiceShownAt(shown.currentHeader));
 }
 
@@ -396,6 +430,8 @@ void ModifyDetail()
         Invoicing::ShowInformation(T("PrepareInvoices", "NoInvoiceDetSelected"));
         return;
     }
+    if (!StillTheFileRead("RestoredBeforeChange"))
+        return;
     // The lines shown are those of the current invoice.
     OpenDetailEditor(*list->selectedItems().front(), InvoiceShownAt(shown.currentHeader));
 }
@@ -419,10 +455,13 @@ void ShowWhatIsLeft()
         return;
     std::vector<TempInvoiceHeaderRecord> headers;
     std::vector<TempInvoiceDetailRecord> lines;
+    DBLib::FileSeen read = DBLib::FileSeen::Now();
     if (LoadHeaderRecords(headers) == 0 || LoadDetailRecords(lines) == 0) {
         CloseForm();
         return;
     }
+    // Rows alike in another file are that file's now.
+    shown.fileRead = std::move(read);
     std::vector<ShownInvoice> stored;
     int position = 0;
     const std::optional<ShownInvoice> current =

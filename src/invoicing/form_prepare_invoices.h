@@ -34,6 +34,9 @@ void CloseHeaderWindow();
 void ModifyDetail();
 void SaveDetail();
 void CloseDetailWindow();
+// Before a print takes the prepared invoices: whether the window, when open, shows those of the
+// file in place; if not (a restore put another file there), says so and reads them again.
+bool ShowsTheFileInPlace();
 // Before a print takes the prepared invoices: an editor with changed entries is asked about
 // (Save, Discard or Cancel) and closed, an unchanged one stays; false when the user cancels.
 bool SettleEditorsBeforePrint();

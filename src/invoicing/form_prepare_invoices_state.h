@@ -2,6 +2,7 @@
 
 // What the prepared-invoices window and its editors call of each other.
 
+#include "foundation/file_seen.h"
 #include "invoicing/temp_invoices.h"
 
 #include <vector>
@@ -9,6 +10,9 @@
 class QTreeWidgetItem;
 
 namespace PrepareInvoices {
+
+// The file the window read its invoices from: the editors write only into it.
+const DBLib::FileSeen& FileRead();
 
 // The position of the header view's selected row; -1 when none is selected.
 int SelectedHeaderRow();

@@ -4,6 +4,7 @@
 #include "foundation/ui/list_setup.h"
 
 #include "forms/form_templates.h"
+#include "foundation/file_seen.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
 #include "foundation/ui/tab_order.h"
@@ -51,6 +52,8 @@ protected:
 
 QPointer<PickerWindow> window;
 QPointer<QTreeWidget> grid;
+// The file the grid was read from: its templates' IDs are that file's.
+DBLib::FileSeen gridRead;
 
 QPushButton* Button(const char* name, const QString& caption, const QString& tip, int x,
                     void (*action)())
@@ -141,6 +144,7 @@ void LoadSessionTemplateGrid()
     if (!grid)
         return;
     grid->clear();
+    gridRead = DBLib::FileSeen::Now();
     {
         DBLib::UnitOfWork work({QStringLiteral("Main"), QStringLiteral("LoadSessionTemplateGrid")});
         if (!work.Open())
@@ -202,6 +206,12 @@ void ApplyTemplate()
     const std::optional<TemplateChoice> choice = SelectedTemplate();
     if (!choice)
         return;
+    // After a restore the template's ID and its type's may name others in the file in place.
+    if (!gridRead.IsInPlace()) {
+        DBLib::TellReplaced(T("Shared", "RestoredBeforeChange"));
+        LoadSessionTemplateGrid();
+        return;
+    }
     switch (ApplyTemplateToSessionForm(*choice)) {
     case TemplateApplied::Applied:
         CloseTemplateSelection();

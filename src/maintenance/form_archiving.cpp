@@ -5,7 +5,9 @@
 #include "maintenance/write_failure.h"
 
 #include "documents/session_sheet.h"
+#include "foundation/file_seen.h"
 #include "foundation/languages.h"
+#include "foundation/lib_db.h"
 #include "foundation/settings.h"
 #include "foundation/ui/date_entry.h"
 #include "foundation/ui/eventloop.h"
@@ -65,6 +67,9 @@ private:
     QDateEdit* cutOff_ = nullptr;
     QPushButton* start_ = nullptr;
     Archive archive_;
+    // The file the archive was read from: its sessions' IDs are that file's, and the deletion
+    // deletes only in it.
+    DBLib::FileSeen fileRead_;
     int64_t notWhollyInvoiced_ = 0; // of the archive's sessions
     // Set by the first run that deleted sessions and kept until the window closes, so the
     // main window never goes on showing sessions that are gone.
@@ -151,9 +156,16 @@ void ArchivingWindow::ArchiveAndDelete(const QString& file, const QDate& cutOff)
         SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchiveBad"));
         return;
     }
+    const DBLib::WritesInto intoFileRead(fileRead_);
     notWhollyInvoiced_ = CountNotWhollyInvoiced(archive_, cutOff);
     if (notWhollyInvoiced_ < 0) {
         SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchiveBad"));
+        return;
+    }
+    // The question counts the shares of the sessions archived by their IDs.
+    if (!fileRead_.IsInPlace()) {
+        DBLib::TellReplaced(Language("Shared", "RestoredMeanwhileNothingKept"));
+        SetStatus(QLatin1Char(' ') + Language("Archiving", "NothingDeleted"));
         return;
     }
     if (Platform::ShowMessage(Language("Shared", "Confirm"), DeleteQuestion(), Platform::Icon::None,
@@ -162,6 +174,7 @@ void ArchivingWindow::ArchiveAndDelete(const QString& file, const QDate& cutOff)
         SetStatus(QLatin1Char(' ') + Language("Archiving", "ArchivingAborted"));
         return;
     }
+    // A restore in a second copy while the question stood is found as the deletion begins.
     const Deletion deletion = DeleteArchivedSessions(archive_);
     sessionsDeleted_ = sessionsDeleted_ || deletion == Deletion::Done;
     SetStatus(QLatin1Char(' ') + Language("Archiving", StatusAfter(deletion)));
@@ -169,6 +182,7 @@ void ArchivingWindow::ArchiveAndDelete(const QString& file, const QDate& cutOff)
 
 bool ArchivingWindow::LoadArchivedSessions(const QDate& cutOff)
 {
+    fileRead_ = DBLib::FileSeen::Now();
     const int64_t loaded = LoadRecords(cutOff, archive_);
     if (loaded < 0)
         return false;

@@ -488,6 +488,7 @@ void OpenForm_Settings()
     if (Windows::BringToFront(Windows::Settings))
         return;
     auto* window = new SettingsWindow(WindowWidth, WindowHeight);
+    window->NoteFileRead();
     LoadCountries();
     LoadSessionTypes();
     SettingsToForm();

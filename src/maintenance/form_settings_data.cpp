@@ -5,6 +5,7 @@
 #include "maintenance/settings_values.h"
 
 #include "foundation/column_rules.h"
+#include "foundation/file_seen.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
 #include "foundation/lib_db.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <map>
 #include <optional>
 
 namespace Settings {
@@ -33,30 +35,56 @@ namespace {
 
 using Languages::Language;
 
+void SelectQuietly(QComboBox* list, int index)
+{
+    const QSignalBlocker blocker(list);
+    list->setCurrentIndex(index);
+}
+
+QString SelectedText(const QComboBox* list)
+{
+    return list->currentIndex() < 0 ? QString() : list->currentText();
+}
+
+// What a list's choice is kept by as it is read again: its ID, or after a restore put another
+// file in place (which may give the ID to another lookup) its ID and its name.
+enum class Kept { ById, ByIdAndName };
+
 // Empties the lists, fills each with the lookups of the type in the current language and
 // selects again what was selected (nothing when it is gone; a stored country of the other
-// language stays).
-void ReloadLookupLists(const std::vector<QComboBox*>& lists, const char* type,
-                       const char* procedure)
+// language stays). The lists whose choice is not kept lose it; with the texts they held.
+std::vector<std::pair<QComboBox*, QString>> ReloadLookupLists(const std::vector<QComboBox*>& lists,
+                                                              const char* type,
+                                                              const char* procedure,
+                                                              Kept kept = Kept::ById)
 {
     std::vector<DBLib::KeptSelection> selected;
+    std::vector<QString> texts;
     for (QComboBox* list : lists) {
         selected.emplace_back(list);
+        texts.push_back(SelectedText(list));
         const QSignalBlocker blocker(list);
         list->clear();
     }
     {
         DBLib::UnitOfWork work({QStringLiteral("Settings"), QLatin1String(procedure)});
         if (!work.Open())
-            return;
+            return {};
         for (QComboBox* list : lists) {
             const QSignalBlocker blocker(list);
             DBLib::LoadLookupCombo(work.Connection(), list, QLatin1String(type));
             list->setCurrentIndex(-1);
         }
     }
-    for (const DBLib::KeptSelection& kept : selected)
-        kept.Restore();
+    std::vector<std::pair<QComboBox*, QString>> renamed;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        selected[i].Restore();
+        if (kept == Kept::ById || SelectedText(lists[i]) == texts[i])
+            continue;
+        SelectQuietly(lists[i], -1);
+        renamed.emplace_back(lists[i], texts[i]);
+    }
+    return renamed;
 }
 
 void Tick(QCheckBox* box, int64_t value)
@@ -66,12 +94,6 @@ void Tick(QCheckBox* box, int64_t value)
 int64_t Ticked(const QCheckBox* box)
 {
     return box->isChecked() ? 1 : 0;
-}
-
-void SelectQuietly(QComboBox* list, int index)
-{
-    const QSignalBlocker blocker(list);
-    list->setCurrentIndex(index);
 }
 
 // The entry at the position (none for -1 or a position beyond the list).
@@ -335,6 +357,36 @@ std::optional<QString> DefaultProvinceRefusal(const QString& preset)
            Language("Settings", "OrNoPresetNotSaved");
 }
 
+// After a restore put another file in place of the one the window read: the lists are read
+// from the file in place, the entries staying; a country or session type it holds under the
+// chosen ID by another name, or not at all, leaves its list, named in a box.
+void ReadFileInPlace(SettingsWindow* w)
+{
+    w->NoteFileRead();
+    const QString country = Language("Shared", "Country");
+    const std::map<const QComboBox*, QString> what = {
+        {w->companyCountry,
+         country + QStringLiteral(" (") + Language("Settings", "CompanyData") + QLatin1Char(')')},
+        {w->defaultCountry,
+         country + QStringLiteral(" (") + Language("Settings", "Defaults") + QLatin1Char(')')},
+        {w->defaultSessionType, Language("Shared", "SessionType")}};
+    auto gone = ReloadLookupLists({w->companyCountry, w->defaultCountry}, "COU", "LoadCountries",
+                                  Kept::ByIdAndName);
+    for (auto& type :
+         ReloadLookupLists({w->defaultSessionType}, "SET", "LoadSessionTypes", Kept::ByIdAndName))
+        gone.push_back(std::move(type));
+    if (gone.empty())
+        return;
+    QStringList lines;
+    for (const auto& [list, text] : gone)
+        lines << QStringLiteral(" - ") + what.at(list) + QStringLiteral(": ") + text;
+    Platform::ShowMessage(
+        Language("Shared", "Warning"),
+        Language("Shared", gone.size() == 1 ? "ChosenNotInRestored" : "ChosenNotInRestoredMany")
+            .arg(Languages::NamedInABox(lines)),
+        Platform::Icon::Warning);
+}
+
 } // namespace
 
 bool SaveSettings()
@@ -350,6 +402,13 @@ bool SaveSettings()
         return RefuseField(w, w->smtpPort, "SMTP_Port", "InvalidPort");
     if (const std::optional<QString> refusal = DefaultProvinceRefusal(Trimmed(w->defaultProvince)))
         return RefuseField(w, w->defaultProvince, *refusal);
+    // The lists' IDs are those of the file read: into another file nothing is stored.
+    if (!w->FileRead().IsInPlace()) {
+        DBLib::TellReplaced(Language("Shared", "RestoredMeanwhile"));
+        w->SetStatus(QLatin1Char(' ') + Language("Settings", "SettingsNotSaved"));
+        ReadFileInPlace(w);
+        return false;
+    }
     const bool separatorChanged =
         w->decimalSeparator->currentIndex() != Settings::Current().DecimalSeparator;
     const SettingsRecordData record = FormToSettings();
@@ -359,6 +418,8 @@ bool SaveSettings()
     bool opened = true;
     bool stored = false;
     {
+        // A restore may put another file in place while the save waits for the lock.
+        const DBLib::WritesInto intoFileRead(w->FileRead(), DBLib::WritesInto::Entries::Kept);
         DBLib::UnitOfWork work({QStringLiteral("Settings"), QStringLiteral("SaveSettings")});
         if (!work.Open()) {
             opened = false;
@@ -383,6 +444,8 @@ bool SaveSettings()
         Upward::SettingsSaved();
     if (stored)
         w->MarkEntriesUnchanged();
+    else if (!w->FileRead().IsInPlace())
+        ReadFileInPlace(w);
     return stored;
 }
 

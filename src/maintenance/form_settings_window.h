@@ -2,6 +2,7 @@
 
 // The controls of the settings window, shared by the files that build, fill and read it.
 
+#include "foundation/file_seen.h"
 #include "foundation/ui/window_frame.h"
 
 #include <QString>
@@ -24,6 +25,10 @@ public:
     void ShowField(QWidget* field);
     // The entries as they are now count as saved (once filled, and after each save).
     void MarkEntriesUnchanged();
+    // The file the lists were read from (taken before they are read): the IDs the window's
+    // choices hold are that file's, and its save stores only into it.
+    void NoteFileRead() { fileRead_ = DBLib::FileSeen::Now(); }
+    const DBLib::FileSeen& FileRead() const { return fileRead_; }
 
     // Company data
     QLineEdit* companyName = nullptr;
@@ -103,6 +108,7 @@ private:
 
     QTabWidget* panel_ = nullptr;
     QStringList entriesAtStart_;
+    DBLib::FileSeen fileRead_;
 };
 
 // The open settings window; nullptr when it is closed.
