@@ -163,19 +163,21 @@ Outcome Expected(const std::string& write)
     }
     if (write == ArchiveAtTheQuestion)
         return {{nothingKept},
-                {QStringLiteral("status:  ") + Text("Archiving", "NothingDeleted")},
+                {QStringLiteral("asked"),
+                 QStringLiteral("status:  ") + Text("Archiving", "NothingDeleted")},
                 true,
                 {}};
     if (write == ArchiveReadAfter)
         return {{},
-                {QStringLiteral("status:  ") + Text("Archiving", "ArchiveGood")},
+                {QStringLiteral("asked"),
+                 QStringLiteral("status:  ") + Text("Archiving", "ArchiveGood")},
                 false,
                 {{"select count(*) from Sessions", "2"},
                  {"select count(*) from Sessions where Date < '2024-01-01'", "0"}}};
     if (write == ReviewDelete)
         return {{nothingKept}, {QStringLiteral("invoices: Anna Berg, Ben Cole")}, true, {}};
     return {{},
-            {QStringLiteral("invoices: Ben Cole")},
+            {QStringLiteral("asked"), QStringLiteral("invoices: Ben Cole")},
             false,
             {{"select count(*) from TempInvoiceHeaders", "1"}}};
 }
@@ -203,25 +205,27 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param)) + std::get<1>(info.param);
     });
 
-// A copy of the program on the file of its folder, in the language of its step. It reads the
-// file in its window (the settings with Denmark chosen and a company name typed, the archive up
-// to its question, the review) or opens it only on go, then writes; it tells the boxes shown
-// after any question and what its window shows then.
+// A copy of the program on the file of its folder, in the language of its step, its main window
+// open. It reads the file in its window (the settings with Denmark chosen and a company name typed,
+// the archive up to its question, the review) or opens it only on go, then writes; it tells the
+// boxes shown after any question and what its window shows then.
 class WindowsFileReadCopy : public MainWindowTest {
 protected:
-    // The question (archiving's, a delete's) is answered Yes; the boxes before it are left
-    // out. At archiving's question the copy says it is ready, with `ready`.
+    // The question (archiving's, a delete's) is answered Yes and told as "asked" among what the
+    // window shows, in place of its box. At archiving's question the copy says it is ready, with
+    // `ready`.
     void AnswerYesAtTheQuestion(bool ready)
     {
         desktop->answers = {Platform::Answer::Yes};
         desktop->onBox = [this, ready](const Platform::ScriptedServices::ShownBox& box) {
             if (box.title != Text("Shared", "Confirm"))
                 return;
+            TestSupport::TellShown(QStringLiteral("asked"));
             if (ready) {
                 TestSupport::SayMark(TestSupport::ReadyMark);
                 EXPECT_TRUE(TestSupport::AwaitGo());
             }
-            desktop->boxes.clear();
+            desktop->boxes.pop_back();
         };
     }
 
@@ -259,6 +263,8 @@ TEST_F(WindowsFileReadCopy, DISABLED_WriteOnGo)
     desktop->clock = QDateTime(QDate(2024, 3, 15), QTime(10, 0));
     testUser = "tom";
     UseLanguage(step->language.toLatin1().constData(), 0);
+    // The program reads the file as it starts, before any of these windows opens.
+    OpenMainWindow();
     const std::string write = step->what.toStdString();
     const auto ready = [] {
         TestSupport::SayMark(TestSupport::ReadyMark);
