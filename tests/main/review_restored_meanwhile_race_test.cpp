@@ -131,7 +131,7 @@ TEST_P(ReviewRestoredMeanwhile, ADeleteBehindTheRestoreSaysSoAndTheEmptyReviewCl
     const bool wholeInvoice = std::string_view(GetParam().step) == InvoiceStep;
     const std::vector<QString> expected = {
         box("PrepareInvoices", wholeInvoice ? "DeleteHeaderConfirm" : "DelHeaderAndDetails"),
-        box("Shared", "RestoredMeanwhile"),
+        box("Shared", "RestoredMeanwhileNothingKept"),
         box("PrepareInvoices", "NoInvoicesLeft"),
         QStringLiteral("review: closed"),
     };
