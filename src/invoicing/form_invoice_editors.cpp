@@ -133,6 +133,9 @@ bool EntriesKept(Change change)
     if (change == Change::Busy)
         Platform::ShowMessage(T("Shared", "Warning"), T("Main", "SaveFileKeptBusy"),
                               Platform::Icon::Warning);
+    // The review reads the file in place now: a save again writes into the file it shows.
+    if (change == Change::Replaced)
+        ShowWhatIsLeft();
     return change == Change::Busy || change == Change::Replaced;
 }
 

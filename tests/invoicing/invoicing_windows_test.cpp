@@ -917,7 +917,8 @@ TEST_F(WindowsTest, AChangeOfAPreparedInvoiceBehindAFileNotToBeWrittenIsToldPlai
             EXPECT_EQ(boxes.back().title, Languages::Language("Shared", "Warning"));
             EXPECT_EQ(boxes.back().text,
                       meets == Meets::RestoreElsewhere
-                          ? Languages::Language("Shared", "RestoredMeanwhile")
+                          ? Languages::Language("Shared", c.editor ? "RestoredMeanwhile"
+                                                                   : "RestoredMeanwhileNothingKept")
                       : c.editor ? Languages::Language("Main", "SaveFileKeptBusy")
                                  : Languages::Language("PrepareInvoices", "DeleteFileKeptBusy"));
             ASSERT_NE(Windows::Find(Windows::PrepareInvoices), nullptr);
