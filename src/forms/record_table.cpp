@@ -1,8 +1,8 @@
 #include "forms/record_table.h"
 
 #include "foundation/languages.h"
-#include "foundation/person_entry.h"
 #include "foundation/lib.h"
+#include "foundation/person_entry.h"
 #include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/field_tidying.h"
@@ -322,20 +322,19 @@ bool TableWindowBase::SameInFileInPlace(int64_t connection, const Named& named)
                                                     "trim(Name1) = trim(?)"),
                                      {id, DBLib::Value::Text(named.entry)}) == 1;
     if (named.table == QLatin1String("Clients") || named.table == QLatin1String("Therapists")) {
-        const PersonKind kind = named.table == QLatin1String("Clients") ? PersonKind::Client
-                                                                        : PersonKind::Therapist;
+        const PersonKind kind =
+            named.table == QLatin1String("Clients") ? PersonKind::Client : PersonKind::Therapist;
         DBLib::Query query(connection,
                            QStringLiteral("select %1 from %2 p where p.ID = ?")
                                .arg(PersonSelectList(kind, QStringLiteral("p")), named.table),
                            {id});
         const std::vector<PersonEntry> found = ReadPersons(kind, query);
         return !query.Failed() && found.size() == 1 &&
-               found.front().FirstName + QLatin1Char(' ') + found.front().LastName ==
-                   named.entry;
+               found.front().FirstName + QLatin1Char(' ') + found.front().LastName == named.entry;
     }
-    return DBLib::HaveRecordsFor(
-               connection, QStringLiteral("select 1 from %1 where ID = ?").arg(named.table),
-               {id}) == 1;
+    return DBLib::HaveRecordsFor(connection,
+                                 QStringLiteral("select 1 from %1 where ID = ?").arg(named.table),
+                                 {id}) == 1;
 }
 
 void TableWindowBase::TakeOffNamedNotInFileInPlace()

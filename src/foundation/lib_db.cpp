@@ -68,8 +68,9 @@ QString RecordFailure(sqlite3* db, const QString& fallback = {})
     lastEngineError = message;
     lastEngineCode = code;
     const int extended = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
-    lastReplaced = extended == SQLITE_READONLY_DBMOVED ||
-                   (extended == SQLITE_CONSTRAINT_COMMITHOOK && std::exchange(commitRefused, false));
+    lastReplaced =
+        extended == SQLITE_READONLY_DBMOVED ||
+        (extended == SQLITE_CONSTRAINT_COMMITHOOK && std::exchange(commitRefused, false));
     if (lastReplaced && extended != SQLITE_READONLY_DBMOVED) {
         // Told as the engine tells a write into a moved file: nothing of it was stored.
         message = QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY_DBMOVED));
@@ -408,8 +409,8 @@ bool LastFailureReplaced()
 void TellReplaced()
 {
     if (replacedUntold)
-        TellReplaced(Text("Shared", EntriesKept() ? "RestoredMeanwhile"
-                                                  : "RestoredMeanwhileNothingKept"));
+        TellReplaced(
+            Text("Shared", EntriesKept() ? "RestoredMeanwhile" : "RestoredMeanwhileNothingKept"));
 }
 
 void TellReplaced(const QString& text)

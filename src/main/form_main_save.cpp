@@ -8,8 +8,8 @@
 
 #include "foundation/file_seen.h"
 #include "foundation/languages.h"
-#include "foundation/person_entry.h"
 #include "foundation/lib.h"
+#include "foundation/person_entry.h"
 #include "foundation/settings.h"
 #include "foundation/ui/db_combos.h"
 #include "foundation/ui/lib_widgets.h"
@@ -243,11 +243,11 @@ void TakeOffChoicesNotInFileInPlace()
     TakeOffForm(PersonList::Therapists, gone.therapists);
     if (!gone.Any())
         return;
-    Platform::ShowMessage(T("Shared", "Warning"),
-                          T("Shared", lines.size() == 1 ? "ChosenNotInRestored"
-                                                        : "ChosenNotInRestoredMany")
-                              .arg(Languages::NamedInABox(lines)),
-                          Platform::Icon::Warning);
+    Platform::ShowMessage(
+        T("Shared", "Warning"),
+        T("Shared", lines.size() == 1 ? "ChosenNotInRestored" : "ChosenNotInRestoredMany")
+            .arg(Languages::NamedInABox(lines)),
+        Platform::Icon::Warning);
 }
 
 bool ValidData()
@@ -413,7 +413,8 @@ void ResetInvoiceDate()
         return;
     list.SetCurrent(row);
     const SessionRecord* s = CurrentSession();
-    if (s->InvoiceDate.trimmed().isEmpty() || !form.StillTheFileRead("RestoredMeanwhileNothingKept"))
+    if (s->InvoiceDate.trimmed().isEmpty() ||
+        !form.StillTheFileRead("RestoredMeanwhileNothingKept"))
         return;
     const DBLib::WritesInto intoFileRead(form.FileRead());
     // The shares printed are billed again after the reset: the question names their invoices,

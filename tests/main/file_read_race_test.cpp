@@ -104,15 +104,14 @@ TEST_P(FileRead, ASessionWithAChoiceOfTheFileGoneStoresNothingAndTakesTheChoiceO
     const TestSupport::Told told = Race(SaveStep);
     const QString client = Languages::Language("Shared", "Client");
     EXPECT_EQ(told.boxes,
-              (std::vector<QString>{
-                  Box("RestoredMeanwhile"),
-                  Box("ChosenNotInRestored",
-                      Languages::NamedInABox({QStringLiteral(" - ") + client +
-                                              QStringLiteral(": Dora Weiss")}))}))
+              (std::vector<QString>{Box("RestoredMeanwhile"),
+                                    Box("ChosenNotInRestored",
+                                        Languages::NamedInABox({QStringLiteral(" - ") + client +
+                                                                QStringLiteral(": Dora Weiss")}))}))
         << TestSupport::Joined(told.boxes).toStdString();
-    EXPECT_EQ(told.shown, (std::vector<QString>{QStringLiteral("notes: ") + DoraNotes,
-                                                QStringLiteral("clients: "),
-                                                QStringLiteral("mode: insert")}));
+    EXPECT_EQ(told.shown,
+              (std::vector<QString>{QStringLiteral("notes: ") + DoraNotes,
+                                    QStringLiteral("clients: "), QStringLiteral("mode: insert")}));
     EXPECT_EQ(QueryTestValue("select count(*) from Sessions"), "1");
     EXPECT_EQ(QueryTestValue("select count(*) from SessionClients where ClientID = " +
                              QString::number(dora)),
