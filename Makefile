@@ -9,7 +9,13 @@ WERROR ?= OFF
 # (.ci/run sets it), so a source of theirs that no longer compiles fails the build.
 BENCH_FUZZ ?= OFF
 
-.PHONY: deps configure build program run display test bench fuzz clean
+.PHONY: help deps configure build program run display test bench fuzz clean
+
+# The first target, so a bare `make` tells the two commands and builds nothing.
+help:
+	@echo "Tandrevo: type one of"
+	@echo "  make run    installs what is missing, builds the program, starts it"
+	@echo "  make test   installs what is missing, builds everything, runs every test"
 
 deps:
 	@bash scripts/install-deps
