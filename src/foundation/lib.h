@@ -74,10 +74,12 @@ QString PlainCents(int64_t cents);
 // The largest fee a user may enter (999,999.99): sums of such fees and their tax, even at a
 // tax rate of 100 %, stay far inside 64-bit cents.
 inline constexpr int64_t MaxFeeCents = 99'999'999;
-// Why a fee is refused: no amount at all, below zero, or above MaxFeeCents.
-enum class FeeProblem { None, NoAmount, Negative, TooLarge };
+// Why a fee is refused: no amount at all, below zero, above MaxFeeCents, or typed with more
+// than two decimals.
+enum class FeeProblem { None, NoAmount, Negative, TooLarge, TooManyDecimals };
 FeeProblem FeeProblemOf(int64_t cents);
-// A typed fee as ParseCentsEitherMark reads it and what refuses it (cents 0 for no amount).
+// A typed fee as ParseCentsEitherMark reads it and what refuses it (cents 0 for no amount); a
+// third decimal, which that reading rounds away, refuses a fee that is otherwise taken.
 struct FeeReading {
     int64_t cents = 0;
     FeeProblem problem = FeeProblem::None;

@@ -163,11 +163,19 @@ std::optional<qsizetype> DecimalMarkAt(QStringView text, QChar decimalMark, QCha
 
 } // namespace
 
-std::optional<int64_t> ParseCentsEitherMark(const QString& text, int64_t decimalSeparator)
+namespace {
+
+// An amount in whole cents and how many decimals were typed for it.
+struct TypedAmount {
+    int64_t cents = 0;
+    qsizetype decimals = 0;
+};
+
+std::optional<TypedAmount> ReadTypedAmount(const QString& text, int64_t decimalSeparator)
 {
     QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
-        return int64_t{0};
+        return TypedAmount{};
     const bool negative = t.front() == QLatin1Char('-');
     if (negative || t.front() == QLatin1Char('+'))
         t = t.mid(1);
@@ -202,7 +210,18 @@ std::optional<int64_t> ParseCentsEitherMark(const QString& text, int64_t decimal
         }
     if (roundUp && magnitude < limit)
         ++magnitude;
-    return negative ? int64_t(uint64_t{0} - magnitude) : int64_t(magnitude);
+    return TypedAmount{negative ? int64_t(uint64_t{0} - magnitude) : int64_t(magnitude),
+                       fraction.size()};
+}
+
+} // namespace
+
+std::optional<int64_t> ParseCentsEitherMark(const QString& text, int64_t decimalSeparator)
+{
+    const std::optional<TypedAmount> amount = ReadTypedAmount(text, decimalSeparator);
+    if (!amount)
+        return std::nullopt;
+    return amount->cents;
 }
 
 std::optional<int64_t> ParseCentsEitherMark(const QString& text)
@@ -221,10 +240,14 @@ FeeProblem FeeProblemOf(int64_t cents)
 
 FeeReading ReadFee(const QString& text, int64_t decimalSeparator)
 {
-    const std::optional<int64_t> cents = ParseCentsEitherMark(text, decimalSeparator);
-    if (!cents)
+    const std::optional<TypedAmount> amount = ReadTypedAmount(text, decimalSeparator);
+    if (!amount)
         return {0, FeeProblem::NoAmount};
-    return {*cents, FeeProblemOf(*cents)};
+    const FeeProblem problem = FeeProblemOf(amount->cents);
+    // A fee is kept in whole cents: a third decimal would be lost without a word.
+    if (problem == FeeProblem::None && amount->decimals > 2)
+        return {amount->cents, FeeProblem::TooManyDecimals};
+    return {amount->cents, problem};
 }
 
 FeeReading ReadFee(const QString& text)
@@ -252,6 +275,8 @@ QString FeeRefusal(FeeProblem problem)
         return Languages::Language("PrepareInvoices", "InvalidFee");
     case FeeProblem::TooLarge:
         return Languages::Language("Shared", "FeeTooLarge").arg(FormatCents(MaxFeeCents));
+    case FeeProblem::TooManyDecimals:
+        return Languages::Language("Shared", "FeeTooManyDecimals");
     }
     return QString();
 }

@@ -223,6 +223,7 @@ const std::vector<std::pair<const char*, const char*>> AddedKeys = {
     {"Shared", "DBInUse"},
     {"Shared", "FeeNoAmount"},
     {"Shared", "FeeTooLarge"},
+    {"Shared", "FeeTooManyDecimals"},
     {"Shared", "HintToggle"},
     {"Shared", "InvalidDate"},
     {"Shared", "KeyFileDamaged"},

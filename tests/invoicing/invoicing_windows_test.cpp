@@ -367,6 +367,7 @@ TEST_F(WindowsTest, TheLineEditorReadsATypedFeeAsEveryFeeEntryDoes)
         {"12,5x", "Die Gebühr muss ein Betrag sein, etwa 1.234,50"},
         {"-1", "Die Gebühr muss ein Betrag von 0 oder mehr sein"},
         {"1.000.000", "Die Gebühr darf nicht mehr als 999.999,99 betragen"},
+        {"12,345", "Die Gebühr darf nicht mehr als zwei Nachkommastellen haben"},
     };
     for (const auto& [typed, refusal] : german) {
         ASSERT_NE(modifyLine(), nullptr);

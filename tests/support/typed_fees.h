@@ -22,6 +22,7 @@ inline const std::vector<TypedFee>& TypedFees()
     // What the session grid and the line editor say to a text that is no amount.
     const char* const noAmountPoint = "Fee must be an amount, such as 1,234.50";
     const char* const noAmountComma = "Fee must be an amount, such as 1.234,50";
+    const char* const tooManyDecimals = "Fee cannot have more than two decimals";
     static const std::vector<TypedFee> fees = {
         {"12,5", 0, 1250, ""},
         {"12.5", 1, 1250, ""},
@@ -32,14 +33,17 @@ inline const std::vector<TypedFee>& TypedFees()
         {"1,000", 0, 100000, ""},
         {"1.000", 1, 100000, ""},
         {"999,999.99", 0, 99999999, ""},
-        // A third decimal after the setting's own mark rounds half away from zero, a fourth
+        // A third decimal after the setting's own mark is refused, never rounded away, a zero
         // too; after the other mark three digits are thousands.
-        {"12.345", 0, 1235, ""},
-        {"12,345", 1, 1235, ""},
-        {"12.3449", 0, 1234, ""},
-        {"0,995", 1, 100, ""},
+        {"12.345", 0, std::nullopt, tooManyDecimals},
+        {"12,345", 1, std::nullopt, tooManyDecimals},
+        {"12.3449", 0, std::nullopt, tooManyDecimals},
+        {"0,995", 1, std::nullopt, tooManyDecimals},
+        {"12,340", 1, std::nullopt, tooManyDecimals},
+        {"1.234,567", 1, std::nullopt, tooManyDecimals},
         {"12,345", 0, 1234500, ""},
         {"12.345", 1, 1234500, ""},
+        {"12,34", 1, 1234, ""},
         {"999.999,995", 1, std::nullopt, "Fee cannot be more than 999.999,99"},
         // The setting's own mark may end the amount.
         {"12.", 0, 1200, ""},
