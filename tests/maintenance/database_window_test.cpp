@@ -150,6 +150,22 @@ TEST_F(DatabaseWindow, GermanWindowShowsTheDescriptionsWithoutTheirEndingBlank)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 
+// The German button says "Reparieren", so its messages speak of repairing as well.
+TEST_F(DatabaseWindow, TheGermanRepairSpeaksOfRepairingAsItsButtonDoes)
+{
+    UseGerman();
+    Open();
+    EXPECT_EQ(driver.Text("RepairDBButton"), "Reparieren");
+    driver.Click("RepairDBButton");
+    EXPECT_EQ(driver.Status(0), " Datenbank wurde repariert.");
+    for (const char* key : {"DBRebuilt", "NotRebuilt", "NotRepaired", "RepairChangedMeanwhile",
+                            "RepairFileKeptBusy", "RepairRestoredMeanwhile", "RepairNoCopy"}) {
+        const QString text = Languages::Language("Database", key);
+        EXPECT_TRUE(text.contains(QStringLiteral("repariert"))) << key;
+        EXPECT_FALSE(text.contains(QStringLiteral("regener"))) << key;
+    }
+}
+
 TEST_F(DatabaseWindow, CountsStandAsOpenedThroughRebuildAndReport)
 {
     Open();
@@ -368,7 +384,7 @@ TEST_F(DatabaseWindow, RepairSaysWhatIsTrueInBothLanguages)
         {"EN", "The database could not be rebuilt without losing data; it was left as it was.",
          "Warning", "A copy of it was kept: "},
         {"DE",
-         "Die Datenbank konnte nicht ohne Datenverlust regeneriert werden; sie blieb "
+         "Die Datenbank konnte nicht ohne Datenverlust repariert werden; sie blieb "
          "unverändert.",
          "Warnung", "Eine Kopie wurde gespeichert: "},
     };
@@ -409,12 +425,11 @@ TEST_F(DatabaseWindow, ARepairOfAFileChangedMeanwhileSaysSoInBothLanguages)
          "program running at the same time (at another workstation, perhaps), or another program, "
          "stored a change in it. The database was left as it is, with that change.\r\n\r\n"
          "Please repair the database again."},
-        {"DE", "Die Datenbank wurde nicht regeneriert.", "Warnung",
-         "Die Datenbank wurde nicht regeneriert: Während sie regeneriert wurde, hat eine zweite, "
+        {"DE", "Die Datenbank wurde nicht repariert.", "Warnung",
+         "Die Datenbank wurde nicht repariert: Während sie repariert wurde, hat eine zweite, "
          "gleichzeitig laufende Kopie dieses Programms (etwa an einem anderen "
          "Arbeitsplatz) oder ein anderes Programm eine Änderung darin gespeichert. Die Datenbank "
-         "bleibt, wie sie ist, mit dieser Änderung.\r\n\r\nBitte reparieren Sie die Datenbank "
-         "erneut."},
+         "behält diese Änderung.\r\n\r\nBitte reparieren Sie die Datenbank erneut."},
     };
     // The repair's statements before which the change is stored: its rebuild, and its check
     // of the file it rebuilt.
@@ -466,7 +481,7 @@ TEST_F(DatabaseWindow, ARepairBehindAFileKeptBusySaysSoInPlainWordsInBothLanguag
          "too long. The database was left as it is.\r\n\r\nPlease repair the database again "
          "in a moment."},
         {"DE", "Warnung",
-         "Die Datenbank wurde nicht regeneriert: Eine zweite, gleichzeitig laufende Kopie dieses "
+         "Die Datenbank wurde nicht repariert: Eine zweite, gleichzeitig laufende Kopie dieses "
          "Programms (etwa an einem anderen Arbeitsplatz) oder ein anderes Programm hat die "
          "Datenbank zu lange belegt. Die Datenbank bleibt, wie sie ist.\r\n\r\nBitte "
          "reparieren Sie die Datenbank gleich noch einmal."},
