@@ -296,6 +296,23 @@ TEST(TextTables, HaveNoEmptyTextAndOneDuplicate)
     }
 }
 
+// After a colon a capital "Sie" is the polite "you" alone, whose verb is plural: one whose verb
+// is singular is the text's "sie" (die Rechnung, die Datenbank) and reads wrongly as "you".
+TEST(TextTables, AGermanSieAfterAColonIsThePoliteYouOnly)
+{
+    const QRegularExpression singular(QStringLiteral(
+        ":\\s+Sie\\s+(wurde|ist|war|hat|wird|bleibt|kann|muss|steht|enthält|gilt|liegt|fehlt|"
+        "darf|soll|behält|zeigt|nennt)\\b"));
+    for (const Entry& e : Entries(TextsDE))
+        EXPECT_FALSE(e.text.contains(singular)) << e.group << "/" << e.key;
+    QDirIterator pages(QStringLiteral(TANDREVO_SOURCE_DIR "/help/DE"), {"*.html"});
+    while (pages.hasNext()) {
+        QFile page(pages.next());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName();
+        EXPECT_FALSE(QString::fromUtf8(page.readAll()).contains(singular)) << page.fileName();
+    }
+}
+
 // The database window describes a table by the text Info<Table>, kept in the group of the window
 // that keeps the table: one group of each language holds it, so the description found does not
 // depend on the order of the groups. A retired table, which a file that could not be upgraded

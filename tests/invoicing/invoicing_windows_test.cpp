@@ -1260,8 +1260,8 @@ TEST_F(WindowsTest, InvoicesLeftWithoutTheirPdfAreAskedForUntilTheyAreWritten)
          "abgerechnet, aber ihre PDFs wurden nicht geschrieben (der Druck wurde unterbrochen "
          "oder eine Datei konnte nicht geschrieben werden):\r\n\r\n",
          "1–2: 2 Rechnungen\r\n4: 1 Rechnung\r\nInsgesamt: 3 Rechnungen",
-         "\r\n\r\nIhre PDFs jetzt, benannt wie beim Drucken, in dieses Verzeichnis "
-         "schreiben?\r\n",
+         "\r\n\r\nDie PDFs dieser Rechnungen jetzt, benannt wie beim Drucken, in dieses "
+         "Verzeichnis schreiben?\r\n",
          "\r\n\r\nNein: Sie werden beim nächsten Start und beim Öffnen des Fensters "
          "Rechnungsstellung wieder gefragt."},
     };
