@@ -92,6 +92,13 @@ QString SuggestFilename()
            QLatin1Char('.') + DatabaseExtension(DBLib::Current().Path());
 }
 
+QString WithDatabaseExtension(const QString& fileName, const QString& databaseFile)
+{
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('.')))
+        return fileName;
+    return fileName + QLatin1Char('.') + DatabaseExtension(databaseFile);
+}
+
 InputProblem CheckInput(const QString& folder, const QString& fileName, const QString& databaseFile)
 {
     if (folder.isEmpty() || fileName.isEmpty())

@@ -26,6 +26,10 @@ enum class InputProblem {
     UnusablePath
 };
 
+// The file name as typed, with the database file's extension added when it has none: the window
+// names that extension as prescribed, so a name left without it is not refused for it.
+QString WithDatabaseExtension(const QString& fileName, const QString& databaseFile);
+
 // The checks of the destination, in order; the first that fails is returned.
 InputProblem CheckInput(const QString& folder, const QString& fileName,
                         const QString& databaseFile);

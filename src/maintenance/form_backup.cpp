@@ -104,7 +104,7 @@ bool BackupWindow::ValidateInput(const QString& folder, const QString& file)
 void BackupWindow::BackupDatabase()
 {
     const QString folder = folder_->text().trimmed();
-    const QString file = file_->text().trimmed();
+    const QString file = WithDatabaseExtension(file_->text().trimmed(), DBLib::Current().Path());
     SetStatus(QStringLiteral(" ..."));
     const Lib::LongStep step({start_});
     if (!ValidateInput(folder, file)) {

@@ -215,6 +215,54 @@ TEST_F(MaintenanceWindows, BackupWindowRefusesBadDestinations)
     EXPECT_EQ(ReadBytes(databaseFile), live);
 }
 
+// The window names the extension as prescribed: a name typed without any takes it, and the
+// question before replacing asks about that file; another extension is refused, in plain German
+// too.
+TEST_F(MaintenanceWindows, ANameWithoutAnExtensionTakesThePrescribedOne)
+{
+    struct Case {
+        const char* language;
+        const char* name;
+        const char* done;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"EN", "monday", " Backup completed successfully",
+         "The destination file must have the same extension as the database file: .DB3"},
+        {"DE", "Montag", " Datensicherung durchgeführt",
+         "Die Zieldatei muss die gleiche Dateierweiterung haben wie die Datenbankdatei: .DB3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        settings.Language = c.language;
+        Languages::LoadLanguage();
+        desktop->boxes.clear();
+        Open(Backup::OpenForm_Backup, Windows::Backup);
+        ChooseFolder(folder);
+        driver.Type("FileField", c.name);
+        driver.Click("StartButton");
+        EXPECT_EQ(driver.Status(0), QString::fromUtf8(c.done));
+        EXPECT_TRUE(desktop->boxes.empty());
+        const QString written = QDir(folder).filePath(QString::fromUtf8(c.name) + ".DB3");
+        UseDatabaseFile(written);
+        EXPECT_EQ(Mark(), "original");
+        UseDatabaseFile(databaseFile);
+
+        driver.Answer(Platform::Answer::No);
+        driver.Click("StartButton");
+        EXPECT_EQ(desktop->boxes.size(), 1u); // the question about the copy just made
+        for (const char* refused : {"monday.zip", "monday."}) {
+            desktop->boxes.clear();
+            driver.Type("FileField", refused);
+            driver.Click("StartButton");
+            ASSERT_EQ(desktop->boxes.size(), 1u) << refused;
+            EXPECT_EQ(desktop->boxes[0].text, QString::fromUtf8(c.refused)) << refused;
+        }
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("monday.zip.DB3")));
+        driver.Close();
+    }
+}
+
 TEST_F(MaintenanceWindows, AFileSizeLimitEndsInBackupFailedWithTheOldBackupIntact)
 {
     // The signal a write beyond the limit raises would end the program, as it does by default.
