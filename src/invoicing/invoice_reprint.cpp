@@ -136,6 +136,14 @@ QString StandingPdfOf(int64_t number)
     return QString();
 }
 
+// Where the invoice's PDF stands, the path on a line of its own: after the text a box would
+// break it at its first slash.
+QString WhereItsPdfStands(const QString& pdf)
+{
+    return QStringLiteral("\r\n\r\n") + T("Invoicing", "ItsPdfStands") + QStringLiteral("\r\n") +
+           pdf;
+}
+
 // An invoice the file does not hold: one issued before a restore of an older backup, or one whose
 // PDF this program printed with another database, is told as such, with its PDF where it stands;
 // any other number is not found.
@@ -146,11 +154,11 @@ void TellNotHeld(int64_t connection, int64_t number)
     if (issued && issued->TakenBackByARestore(number)) {
         QString text = T("Invoicing", "IssuedBeforeRestoreNotHeld").arg(number);
         if (!pdf.isEmpty())
-            text += QStringLiteral("\r\n\r\n") + T("Invoicing", "ItsPdfStands") + pdf;
+            text += WhereItsPdfStands(pdf);
         ShowInformation(text);
     } else if (!pdf.isEmpty()) {
         ShowInformation(T("Invoicing", "PrintedWithAnotherDatabase").arg(number) +
-                        QStringLiteral("\r\n\r\n") + T("Invoicing", "ItsPdfStands") + pdf);
+                        WhereItsPdfStands(pdf));
     } else {
         ShowInformation(T("Invoicing", "InvoiceNotFound"));
     }

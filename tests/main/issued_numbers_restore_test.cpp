@@ -433,7 +433,8 @@ TEST_P(DocumentsOfOtherPrograms, NeverMoveTheNumbersAndAreNeverTouched)
             << told.toStdString();
         EXPECT_TRUE(told.contains(Languages::Language("Invoicing", "NumbersBeginAt").arg(1043)))
             << told.toStdString();
-        // Its reprint names the PDF that stands.
+        // Its reprint names the PDF that stands, on a line of its own, so the box never breaks
+        // the path after its first slash.
         desktop->boxes.clear();
         invoicing.SetText("ReprintNumber", QStringLiteral("1042"));
         invoicing.Click("ReprintButton");
@@ -441,8 +442,9 @@ TEST_P(DocumentsOfOtherPrograms, NeverMoveTheNumbersAndAreNeverTouched)
         EXPECT_EQ(desktop->boxes[0].text,
                   Languages::Language("Invoicing", "PrintedWithAnotherDatabase").arg(1042) +
                       QStringLiteral("\r\n\r\n") +
-                      Languages::Language("Invoicing", "ItsPdfStands") + folder +
-                      QStringLiteral("Invoice_1042.PDF"));
+                      Languages::Language("Invoicing", "ItsPdfStands") + QStringLiteral("\r\n") +
+                      folder + QStringLiteral("Invoice_1042.PDF"));
+        EXPECT_TRUE(Languages::Language("Invoicing", "ItsPdfStands").endsWith(QLatin1Char(':')));
     } else {
         EXPECT_FALSE(told.contains(Languages::Language("Invoicing", "NumbersBeginAt").arg(1)))
             << told.toStdString();
