@@ -148,10 +148,11 @@ public:
             Lib::ReadTypedNumbers(box);
         }
 
-        BuildPersonGrid(clients_, "Client",
-                        Settings::Current().UseClientNaming == 1 ? Shared("Clients")
-                                                                 : Shared("Patients"),
-                        Shared("ClientID"), Text("HintDelCl"), Text("HintAddCl"), 1);
+        // The grid's ID column names the people as its group does.
+        const bool clientNaming = Settings::Current().UseClientNaming == 1;
+        BuildPersonGrid(clients_, "Client", Shared(clientNaming ? "Clients" : "Patients"),
+                        Shared(clientNaming ? "ClientID" : "PatientID"), Text("HintDelCl"),
+                        Text("HintAddCl"), 1);
         BuildPersonGrid(therapists_, "Therapist", Shared("Therapists"), Shared("TherapistID"),
                         Text("HintDelTh"), Text("HintAddTh"), 0);
         FormFrame()->installEventFilter(this);

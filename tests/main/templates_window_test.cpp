@@ -248,6 +248,36 @@ TEST_F(TemplatesWindowTest, InsertWritesTheTemplateAndItsLinkRowsTogether)
     EXPECT_EQ(driver.Column(2, "TherapistGrid"), QStringList{QStringLiteral("Grau")});
 }
 
+// The people's grid names them in its ID column as its group does, in either naming and
+// language.
+TEST_F(TemplatesWindowTest, TheClientGridsIDColumnNamesThePeopleAsItsGroupDoes)
+{
+    struct Case {
+        const char* language;
+        int64_t clientNaming;
+        const char* group;
+        const char* idColumn;
+    };
+    const Case cases[] = {
+        {"EN", 1, "Clients", "Client ID"},
+        {"EN", 0, "Patients", "Patient ID"},
+        {"DE", 1, "Klienten", "Klienten ID"},
+        {"DE", 0, "Patienten", "Patienten ID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.clientNaming ? " clients" : " patients"));
+        UseLanguage(c.language, 0);
+        settings.UseClientNaming = c.clientNaming;
+        Open();
+        EXPECT_EQ(driver.Find<QGroupBox>("ClientGroup")->title(), QLatin1String(c.group));
+        EXPECT_EQ(driver.Find<QTreeWidget>("ClientGrid")->headerItem()->text(0),
+                  QLatin1String(c.idColumn));
+        EXPECT_EQ(driver.Find<QTreeWidget>("TherapistGrid")->headerItem()->text(0),
+                  Text("Shared", "TherapistID"));
+        driver.Close();
+    }
+}
+
 TEST_F(TemplatesWindowTest, AFailureAmongTheLinkRowsLeavesNothing)
 {
     Template(QStringLiteral("Kept"), single)
