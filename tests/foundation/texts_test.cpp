@@ -313,6 +313,40 @@ TEST(TextTables, AGermanSieAfterAColonIsThePoliteYouOnly)
     }
 }
 
+// Text that follows a list nested in an item has no block of its own: the help window sets it
+// out of line with the item, further left at some scales (1.5).
+TEST(HelpPages, PutNoTextAfterAListNestedInAnItem)
+{
+    const QRegularExpression textAfterList(QStringLiteral("</(ul|ol)>\\s*[^<\\s]"));
+    for (const char* language : {"EN", "DE"}) {
+        QDirIterator pages(
+            QStringLiteral(TANDREVO_SOURCE_DIR "/help/%1").arg(QLatin1String(language)),
+            {"*.html"});
+        while (pages.hasNext()) {
+            QFile page(pages.next());
+            ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName();
+            const QRegularExpressionMatch found =
+                textAfterList.match(QString::fromUtf8(page.readAll()));
+            EXPECT_FALSE(found.hasMatch()) << page.fileName() << ": " << found.captured();
+        }
+    }
+}
+
+// The Providers page's example names what uses a provider: a client, who is billed to it.
+TEST(HelpPages, TheProvidersPageNamesAClientAsWhatUsesAProvider)
+{
+    const std::pair<const char*, const char*> pages[] = {
+        {"EN", "and a box names the client who now uses it."},
+        {"DE", "und eine Meldung nennt den Klienten, der ihn jetzt verwendet."},
+    };
+    for (const auto& [language, text] : pages) {
+        const QString page = HelpPage(language, "Providers");
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << language;
+        EXPECT_FALSE(page.contains(QStringLiteral("session and its date"))) << language;
+        EXPECT_FALSE(page.contains(QString::fromUtf8("Sitzung mit ihrem Datum"))) << language;
+    }
+}
+
 // The database window describes a table by the text Info<Table>, kept in the group of the window
 // that keeps the table: one group of each language holds it, so the description found does not
 // depend on the order of the groups. A retired table, which a file that could not be upgraded
