@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace RecordForm {
 
@@ -237,7 +238,21 @@ bool TableWindowBase::RefIntegrityCheckPassed()
     if (!work.Open())
         return false;
     const std::optional<Referrers::Referral> referral = ReferredTo(work.Connection(), id);
+    busyAtCheck_ = !referral && DBLib::IsBusy(work.Connection());
     return referral && !referral->referred;
+}
+
+void TableWindowBase::ShowIntegrityViolation()
+{
+    // The references could not be read for a file kept busy: nothing is known to refer to the
+    // record, and nothing was deleted.
+    if (std::exchange(busyAtCheck_, false)) {
+        Platform::ShowMessage(Shared("Warning"),
+                              Languages::Language("PrepareInvoices", "DeleteFileKeptBusy"),
+                              Platform::Icon::Warning);
+        return;
+    }
+    Form::ShowIntegrityViolation();
 }
 
 std::vector<TableWindowBase::Named> TableWindowBase::NamedRows() const
@@ -388,6 +403,7 @@ int64_t TableWindowBase::RunInsert(const QString& table, const QStringList& colu
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("InsertRecord")});
     if (!work.Open())
         return -1;
+    work.TellBusyInPlainWords();
     const QString sql =
         QStringLiteral("insert into %1 (%2) values (%3)")
             .arg(table, columns.join(QStringLiteral(", ")),
@@ -419,6 +435,7 @@ bool TableWindowBase::RunUpdate(const QString& table, const QStringList& columns
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("UpdateRecord")});
     if (!work.Open())
         return false;
+    work.TellBusyInPlainWords();
     if (!work.Begin()) {
         Failed(work, Shared("DBUpdateFailed"));
         return false;
@@ -445,6 +462,7 @@ bool TableWindowBase::RunDelete(const QString& table, int64_t id)
     DBLib::UnitOfWork work({ModuleName(), QStringLiteral("DeleteRecord")});
     if (!work.Open())
         return false;
+    work.TellBusyInPlainWords();
     if (!work.Begin()) {
         Failed(work, Shared("DBDeleteFailed"));
         return false;
@@ -469,6 +487,20 @@ void TableWindowBase::Failed(DBLib::UnitOfWork& work, const QString& message)
     replaced_ = work.Replaced();
     if (replaced_)
         SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
+    // A second copy of the program, or another program, kept the file past the wait: no fault
+    // of the file, and no restart mends it. The entries stay for a save in a moment.
+    if (!replaced_ && DBLib::IsBusy(work.Connection())) {
+        work.Rollback();
+        const bool deleting = message == Shared("DBDeleteFailed");
+        if (!deleting)
+            SetStatusText(QStringLiteral(" ") + Shared("DataNotSaved"));
+        Platform::ShowMessage(Shared("Warning"),
+                              deleting
+                                  ? Languages::Language("PrepareInvoices", "DeleteFileKeptBusy")
+                                  : Languages::Language("Main", "SaveFileKeptBusy"),
+                              Platform::Icon::Warning);
+        return;
+    }
     work.Fail(message);
 }
 

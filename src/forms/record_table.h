@@ -342,6 +342,8 @@ protected:
     // Before the delete's question: nothing refers to the current record (ReferredTo). A
     // failure counts as referred to, so nothing is deleted on a guess.
     bool RefIntegrityCheckPassed() override;
+    // A check that could not read the references of a file kept busy says so plainly.
+    void ShowIntegrityViolation() override;
 
     // The stored rows as the form showed them (their digests, kept by the load and each write).
     ShownRows& Shown() { return shown_; }
@@ -424,6 +426,7 @@ private:
     ShownRows shown_;
     bool changedElsewhere_ = false;
     bool replaced_ = false;
+    bool busyAtCheck_ = false;
 
     std::vector<FieldInfo> fields_;
     std::vector<QWidget*> controls_;

@@ -104,7 +104,9 @@ std::optional<Referral> FirstOf(int64_t connection, const std::vector<Reference>
         if (query.Next())
             return Referral{true, Named(reference.kind, query)};
         if (!query.IsValid() || query.Failed()) {
-            query.ShowFailure(Languages::Language("DBLib", "QueryFailRecsFor"));
+            // A file another program keeps busy is no fault of it: the caller tells it plainly.
+            if (!DBLib::IsBusy(connection))
+                query.ShowFailure(Languages::Language("DBLib", "QueryFailRecsFor"));
             return std::nullopt;
         }
     }

@@ -4,6 +4,7 @@
 #include "forms/form_providers.h"
 #include "foundation/languages.h"
 #include "foundation/lib.h"
+#include "foundation/lib_db.h"
 #include "foundation/secret_store.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
@@ -174,6 +175,52 @@ TEST_F(ProvidersTest, AFullDiskIsToldOnceAsWhatHappened)
     driver.Click("SaveButton");
     EXPECT_TRUE(driver.Boxes().empty());
     EXPECT_EQ(Value(QStringLiteral("select City from Providers")), QStringLiteral("Elsewhere"));
+}
+
+// Another program holds the file past the wait: a save and a delete store nothing and say so in
+// plain words, the save keeping its entries; no database error box, no advice to restart.
+TEST_F(ProvidersTest, ASaveOrDeleteBehindAFileKeptBusyIsToldPlainly)
+{
+    for (const char* language : {"EN", "DE"}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language, 0);
+        Open();
+        driver.Click("NewButton");
+        Fill(driver, QStringLiteral("Acme"), QStringLiteral("QC"));
+        driver.Click("SaveButton");
+        driver.Click("EditButton");
+        driver.Type("CityField", QStringLiteral("Elsewhere"));
+        const auto whileHeld = [this](const char* button) {
+            driver.ForgetBoxes();
+            DBLib::SetBusyTimeout(50);
+            {
+                TestSupport::ExclusiveHolder other(databaseFile);
+                EXPECT_TRUE(other.IsHeld());
+                driver.Click(QLatin1String(button));
+            }
+            DBLib::SetBusyTimeout(20000);
+            return driver.Boxes();
+        };
+        auto boxes = whileHeld("SaveButton");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, Text("Shared", "Warning"));
+        EXPECT_EQ(boxes[0].text, Text("Main", "SaveFileKeptBusy"));
+        EXPECT_EQ(driver.Text("CityField"), QStringLiteral("Elsewhere"));
+        EXPECT_EQ(Value(QStringLiteral("select City from Providers")),
+                  QStringLiteral("Springfield"));
+        driver.Click("SaveButton");
+        EXPECT_EQ(Value(QStringLiteral("select City from Providers")), QStringLiteral("Elsewhere"));
+
+        driver.Answer(Platform::Answer::Yes);
+        boxes = whileHeld("DeleteButton");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, Text("PrepareInvoices", "DeleteFileKeptBusy"));
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from Providers")), QStringLiteral("1"));
+        driver.Answer(Platform::Answer::Yes);
+        driver.Click("DeleteButton");
+        EXPECT_EQ(Value(QStringLiteral("select count(*) from Providers")), QStringLiteral("0"));
+        driver.Close();
+    }
 }
 
 TEST_F(ProvidersTest, TheFieldBeingTypedInIsTidiedBeforeTheSave)
