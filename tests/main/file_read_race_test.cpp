@@ -15,8 +15,6 @@
 #include "foundation/crypto.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "maintenance/backup_copy.h"
-#include "maintenance/form_restore.h"
 #include "support/racing_copies.h"
 
 #include <QComboBox>
@@ -44,12 +42,8 @@ protected:
         MainWindowTest::SetUp();
         UseLanguage(GetParam(), 0);
         Seed::SessionType("Einzeltherapie").Language("DE").Order(1).Add();
-        const int64_t type = Seed::SessionType("Individual").Order(1).Add();
-        const int64_t carl = Seed::Client("Carl", "Dahl").Add();
-        const int64_t tom = Seed::Therapist("Tom", "Grau").Add();
-        Seed::Session("2024-05-01", 600, 660, type).Client(carl, 5000).Therapist(tom).Add();
-        backup = TestSupport::MakeFolder(QStringLiteral("backups")) + QStringLiteral("/old.DB3");
-        ASSERT_EQ(Backup::CopyDatabase(databaseFile, backup), Backup::CopyOutcome::Done);
+        SeedCarlsSession();
+        backup = BackUpTheFile();
         dora = Seed::Client("Dora", "Weiss").Fee1(7000).Add();
         DBLib::CloseAllDatabases();
     }
@@ -62,15 +56,7 @@ protected:
         TestSupport::RacingCopy copy(QLatin1String(CopyTest), QFileInfo(databaseFile).path(),
                                      copysStep.constData());
         EXPECT_TRUE(copy.Said(TestSupport::ReadyMark));
-        Restore::OpenForm_Restore();
-        EXPECT_NE(restore.AttachWindow(Windows::Restore), nullptr);
-        desktop->fileAnswers.push_back(backup);
-        restore.Click("FileButton");
-        restore.Answer(Platform::Answer::Yes);
-        restore.Click("StartButton");
-        Process();
-        EXPECT_EQ(restore.Status(0),
-                  QLatin1Char(' ') + Languages::Language("Restore", "RestoreGood"));
+        RestoreThroughTheWindow(restore, backup);
         restore.Close();
         EXPECT_EQ(Seed::Client("Emil", "Roth").Add(), dora) << "Emil does not get Dora's ID";
         DBLib::CloseAllDatabases();
@@ -129,10 +115,7 @@ TEST_F(FileReadCopy, DISABLED_ClickOnGo)
 {
     const std::optional<TestSupport::CopyStep> step = TestSupport::StepOfThisCopy();
     ASSERT_TRUE(step);
-    UseDatabaseFile(TestSupport::RaceDatabaseIn(step->folder));
-    desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(10, 0));
-    testUser = "tom";
-    UseLanguage(step->language.toLatin1().constData(), 0);
+    StartAsTheRacingCopy(*step, QDateTime(QDate(2024, 5, 10), QTime(10, 0)), "tom");
     OpenMainWindow();
     const auto tellMode = [] {
         const int mode = Main::CurrentMode();

@@ -14,7 +14,6 @@
 #include "invoicing/form_invoicing.h"
 #include "invoicing/form_prepare_invoices.h"
 #include "maintenance/backup_copy.h"
-#include "maintenance/form_restore.h"
 #include "support/before_statement.h"
 #include "support/file_bytes.h"
 #include "support/home.h"
@@ -72,28 +71,14 @@ protected:
     }
     void TearDown() override
     {
-        desktop->answers.assign(4, Platform::Answer::Discard);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        Process();
-        desktop->answers.clear();
+        CloseEveryWindowDiscarding();
         MainWindowTest::TearDown();
     }
 
-    void OpenInvoicing()
-    {
-        if (!Windows::Find(Windows::Invoicing))
-            Invoicing::OpenForm_Invoicing();
-        ASSERT_NE(invoicing.AttachWindow(Windows::Invoicing), nullptr);
-    }
     // Prepares the sessions up to the day in the invoicing window, and closes the review.
     void Prepare(const QDate& upTo)
     {
-        OpenInvoicing();
-        invoicing.SetDate("PrepareDate", upTo);
-        if (CountRows("TempInvoiceHeaders") > 0)
-            invoicing.Answer(Platform::Answer::Yes);
-        invoicing.Click("PrepareButton");
+        PrepareUpTo(invoicing, upTo);
         PrepareInvoices::CloseForm();
         Process();
     }
@@ -119,15 +104,7 @@ protected:
     // question.
     QString Restore(Platform::Answer answer = Platform::Answer::Yes)
     {
-        if (!Windows::Find(Windows::Restore))
-            Restore::OpenForm_Restore();
-        EXPECT_NE(restore.AttachWindow(Windows::Restore), nullptr);
-        desktop->fileAnswers.push_back(backup);
-        restore.Click("FileButton");
-        desktop->boxes.clear();
-        restore.Answer(answer);
-        restore.Click("StartButton");
-        Process();
+        StartARestore(restore, backup, answer);
         return desktop->boxes.empty() ? QString() : desktop->boxes.front().text;
     }
     // The client's invoices, by number.

@@ -8,13 +8,18 @@
 
 #include "foundation/crypto.h"
 #include "foundation/images.h"
+#include "foundation/languages.h"
 #include "foundation/ui/eventloop.h"
 #include "foundation/ui/windows.h"
 #include "foundation/upward_calls.h"
+#include "invoicing/form_invoicing.h"
 #include "main/event_routes.h"
 #include "main/form_main.h"
 #include "main/form_main_controls.h"
 #include "main/form_main_startup.h"
+#include "maintenance/backup_copy.h"
+#include "maintenance/form_restore.h"
+#include "support/racing_copies.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -116,6 +121,99 @@ protected:
         window.Answer(Platform::Answer::Yes);
         window.Click("StartButton");
     }
+    // Opens the invoicing window unless it is open; `invoicing` is left attached to it.
+    void OpenInvoicing(TestSupport::WindowDriver& invoicing)
+    {
+        if (!Windows::Find(Windows::Invoicing))
+            Invoicing::OpenForm_Invoicing();
+        ASSERT_NE(invoicing.AttachWindow(Windows::Invoicing), nullptr);
+    }
+    // Prepares every session up to the day in the invoicing window, Yes to the question asked
+    // when invoices are prepared already; the review opens.
+    void PrepareUpTo(TestSupport::WindowDriver& invoicing, const QDate& upTo)
+    {
+        OpenInvoicing(invoicing);
+        invoicing.SetDate("PrepareDate", upTo);
+        if (TestSupport::CountRows("TempInvoiceHeaders") > 0)
+            invoicing.Answer(Platform::Answer::Yes);
+        invoicing.Click("PrepareButton");
+    }
+    // Closes every window, discarding what is typed in them.
+    void CloseEveryWindowDiscarding()
+    {
+        desktop->answers.assign(4, Platform::Answer::Discard);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        Process();
+        desktop->answers.clear();
+    }
+
+    // Copies the file to "old.DB3" in a fresh "backups" folder; the backup's path.
+    QString BackUpTheFile()
+    {
+        const QString backup =
+            TestSupport::MakeFolder(QStringLiteral("backups")) + QStringLiteral("/old.DB3");
+        EXPECT_EQ(Backup::CopyDatabase(databaseFile, backup), Backup::CopyOutcome::Done);
+        return backup;
+    }
+    // Chooses the backup in the restore window (opened unless it is open) and presses Start,
+    // answering the restore's question; `restore` is left attached to the window. The boxes
+    // shown from the Start on are left in the desktop's boxes, the question first.
+    void StartARestore(TestSupport::WindowDriver& restore, const QString& backup,
+                       Platform::Answer answer)
+    {
+        if (!Windows::Find(Windows::Restore))
+            Restore::OpenForm_Restore();
+        EXPECT_NE(restore.AttachWindow(Windows::Restore), nullptr);
+        desktop->fileAnswers.push_back(backup);
+        restore.Click("FileButton");
+        desktop->boxes.clear();
+        restore.Answer(answer);
+        restore.Click("StartButton");
+        Process();
+    }
+    // Restores the backup through the restore window, Yes to its question, and checks that the
+    // window says the restore went well.
+    void RestoreThroughTheWindow(TestSupport::WindowDriver& restore, const QString& backup)
+    {
+        StartARestore(restore, backup, Platform::Answer::Yes);
+        EXPECT_EQ(restore.Status(0),
+                  QLatin1Char(' ') + Languages::Language("Restore", "RestoreGood"));
+    }
+
+    // In a copy a race started: works on the file in the race's folder, at the time and as the
+    // user given, in the language of the copy's step.
+    void StartAsTheRacingCopy(const TestSupport::CopyStep& step, const QDateTime& now,
+                              const QString& user)
+    {
+        UseDatabaseFile(TestSupport::RaceDatabaseIn(step.folder));
+        desktop->clock = now;
+        testUser = user;
+        UseLanguage(step.language.toLatin1().constData(), 0);
+    }
+
+    // The session type Individual, the client Carl Dahl and the therapist Tom Grau, with a
+    // session of the two on 1 May 2024 from 10:00 to 11:00 at a fee of 50.00, with the notes
+    // given, if any.
+    struct CarlsSession {
+        int64_t type = 0;
+        int64_t carl = 0;
+        int64_t tom = 0;
+    };
+    static CarlsSession SeedCarlsSession(const char* notes = nullptr)
+    {
+        CarlsSession seeded;
+        seeded.type = Seed::SessionType("Individual").Order(1).Add();
+        seeded.carl = Seed::Client("Carl", "Dahl").Add();
+        seeded.tom = Seed::Therapist("Tom", "Grau").Add();
+        Seed::Session session("2024-05-01", 600, 660, seeded.type);
+        session.Client(seeded.carl, 5000).Therapist(seeded.tom);
+        if (notes)
+            session.Notes(QString::fromUtf8(notes));
+        session.Add();
+        return seeded;
+    }
+
     QWidget* Picker() { return Windows::Find(Windows::PersonPicker); }
     // Picks the person of that first name in the person picker of the session form.
     void Pick(bool client, const QString& firstName)

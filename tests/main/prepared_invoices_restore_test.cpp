@@ -39,24 +39,14 @@ protected:
     }
     void TearDown() override
     {
-        desktop->answers.assign(4, Platform::Answer::Discard);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        Process();
-        desktop->answers.clear();
+        CloseEveryWindowDiscarding();
         MainWindowTest::TearDown();
     }
 
     // Prepares every session up to the day in the invoicing window; the review opens.
     void Prepare(const QDate& upTo)
     {
-        if (!Windows::Find(Windows::Invoicing))
-            Invoicing::OpenForm_Invoicing();
-        ASSERT_NE(invoicing.AttachWindow(Windows::Invoicing), nullptr);
-        invoicing.SetDate("PrepareDate", upTo);
-        if (CountRows("TempInvoiceHeaders") > 0)
-            invoicing.Answer(Platform::Answer::Yes);
-        invoicing.Click("PrepareButton");
+        PrepareUpTo(invoicing, upTo);
         ASSERT_NE(review.AttachWindow(Windows::PrepareInvoices), nullptr);
     }
     void RestoreFrom(const QString& backup)

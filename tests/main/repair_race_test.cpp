@@ -62,14 +62,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        const int64_t type = Seed::SessionType("Individual").Order(1).Add();
-        const int64_t carl = Seed::Client("Carl", "Dahl").Add();
-        const int64_t tom = Seed::Therapist("Tom", "Grau").Add();
-        Seed::Session("2024-05-01", 600, 660, type)
-            .Client(carl, 5000)
-            .Therapist(tom)
-            .Notes("before the repair")
-            .Add();
+        SeedCarlsSession("before the repair");
         DBLib::CloseAllDatabases();
     }
 
@@ -142,10 +135,7 @@ TEST_F(RepairRaceCopy, DISABLED_SaveHeldOpen)
 {
     const std::optional<TestSupport::CopyStep> step = TestSupport::StepOfThisCopy();
     ASSERT_TRUE(step);
-    UseDatabaseFile(TestSupport::RaceDatabaseIn(step->folder));
-    desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(10, 0));
-    testUser = "tom";
-    UseLanguage(step->language.toLatin1().constData(), 0);
+    StartAsTheRacingCopy(*step, QDateTime(QDate(2024, 5, 10), QTime(10, 0)), "tom");
     OpenMainWindow();
     QTest::mouseClick(Find<QPushButton>("EditButton"), Qt::LeftButton);
     Find<QTextEdit>("NotesEditor")

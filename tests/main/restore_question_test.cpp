@@ -9,7 +9,6 @@
 #include "invoicing/form_invoicing.h"
 #include "invoicing/form_prepare_invoices.h"
 #include "maintenance/backup_copy.h"
-#include "maintenance/form_restore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,11 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        desktop->answers.assign(4, Platform::Answer::Discard);
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-        Process();
-        desktop->answers.clear();
+        CloseEveryWindowDiscarding();
         MainWindowTest::TearDown();
     }
 
@@ -82,20 +77,10 @@ protected:
         return path;
     }
 
-    void OpenInvoicing()
-    {
-        if (!Windows::Find(Windows::Invoicing))
-            Invoicing::OpenForm_Invoicing();
-        ASSERT_NE(invoicing.AttachWindow(Windows::Invoicing), nullptr);
-    }
     // Prepares the sessions up to the day; the review stays open.
     void Prepare(const QDate& upTo)
     {
-        OpenInvoicing();
-        invoicing.SetDate("PrepareDate", upTo);
-        if (CountRows("TempInvoiceHeaders") > 0)
-            invoicing.Answer(Platform::Answer::Yes);
-        invoicing.Click("PrepareButton");
+        PrepareUpTo(invoicing, upTo);
         Process();
     }
     // Prints the prepared invoices as they stand; the print's closing box.
@@ -103,7 +88,7 @@ protected:
     {
         PrepareInvoices::CloseForm();
         Process();
-        OpenInvoicing();
+        OpenInvoicing(invoicing);
         desktop->boxes.clear();
         invoicing.Click("PrintButton");
         Process();
@@ -117,16 +102,7 @@ protected:
     // Chooses the backup in the restore window, presses Start and answers Yes; the question.
     QString Restore(const QString& backup)
     {
-        if (!Windows::Find(Windows::Restore))
-            Restore::OpenForm_Restore();
-        EXPECT_NE(restore.AttachWindow(Windows::Restore), nullptr);
-        desktop->fileAnswers.push_back(backup);
-        restore.Click("FileButton");
-        desktop->boxes.clear();
-        restore.Answer(Platform::Answer::Yes);
-        restore.Click("StartButton");
-        Process();
-        EXPECT_EQ(restore.Status(0), QLatin1Char(' ') + Language("Restore", "RestoreGood"));
+        RestoreThroughTheWindow(restore, backup);
         return desktop->boxes.empty() ? QString() : desktop->boxes.front().text;
     }
 

@@ -13,8 +13,6 @@
 #include "foundation/issued_numbers.h"
 #include "foundation/languages.h"
 #include "foundation/lib_db.h"
-#include "maintenance/backup_copy.h"
-#include "maintenance/form_restore.h"
 #include "support/before_statement.h"
 #include "support/racing_copies.h"
 
@@ -44,17 +42,9 @@ protected:
     {
         MainWindowTest::SetUp();
         UseLanguage(GetParam(), 0);
-        const int64_t type = Seed::SessionType("Individual").Order(1).Add();
-        const int64_t carl = Seed::Client("Carl", "Dahl").Add();
-        const int64_t tom = Seed::Therapist("Tom", "Grau").Add();
-        Seed::Session("2024-05-01", 600, 660, type)
-            .Client(carl, 5000)
-            .Therapist(tom)
-            .Notes("before the backup")
-            .Add();
+        const auto [type, carl, tom] = SeedCarlsSession("before the backup");
         Seed::Provider("Acme").Add();
-        backup = TestSupport::MakeFolder(QStringLiteral("backups")) + QStringLiteral("/old.DB3");
-        ASSERT_EQ(Backup::CopyDatabase(databaseFile, backup), Backup::CopyOutcome::Done);
+        backup = BackUpTheFile();
         Seed::Session("2024-05-02", 600, 660, type)
             .Client(carl, 5000)
             .Therapist(tom)
@@ -78,17 +68,9 @@ protected:
                 copy.Go();
                 EXPECT_TRUE(copy.Said(LockingMark));
             });
-            Restore::OpenForm_Restore();
-            EXPECT_NE(restore.AttachWindow(Windows::Restore), nullptr);
-            desktop->fileAnswers.push_back(backup);
-            restore.Click("FileButton");
-            restore.Answer(Platform::Answer::Yes);
-            restore.Click("StartButton");
-            Process();
+            RestoreThroughTheWindow(restore, backup);
             EXPECT_TRUE(underTheLock.Looked());
         }
-        EXPECT_EQ(restore.Status(0),
-                  QLatin1Char(' ') + Languages::Language("Restore", "RestoreGood"));
         return copy.Finish();
     }
 
@@ -143,10 +125,7 @@ TEST_F(RestoredMeanwhileCopy, DISABLED_SaveOnGo)
 {
     const std::optional<TestSupport::CopyStep> step = TestSupport::StepOfThisCopy();
     ASSERT_TRUE(step);
-    UseDatabaseFile(TestSupport::RaceDatabaseIn(step->folder));
-    desktop->clock = QDateTime(QDate(2024, 5, 10), QTime(10, 0));
-    testUser = "tom";
-    UseLanguage(step->language.toLatin1().constData(), 0);
+    StartAsTheRacingCopy(*step, QDateTime(QDate(2024, 5, 10), QTime(10, 0)), "tom");
     settings.LogChanges = 1;
     const auto saveOnGo = [](const std::function<void()>& save) {
         TestSupport::SayMark(TestSupport::ReadyMark);

@@ -17,8 +17,6 @@
 #include "foundation/lib_db.h"
 #include "invoicing/form_prepare_invoices.h"
 #include "invoicing/invoice_preparation.h"
-#include "maintenance/backup_copy.h"
-#include "maintenance/form_restore.h"
 #include "support/before_statement.h"
 #include "support/boxes_on_sight.h"
 #include "support/racing_copies.h"
@@ -79,8 +77,7 @@ protected:
         const int64_t anna = client("Anna", "Berg");
         const int64_t ben = client("Ben", "Cole");
         Seed::Session("2024-03-01", 10 * 60, 10 * 60 + 50, type).Client(anna, 9000).Add();
-        backup = TestSupport::MakeFolder(QStringLiteral("backups")) + QStringLiteral("/old.DB3");
-        ASSERT_EQ(Backup::CopyDatabase(databaseFile, backup), Backup::CopyOutcome::Done);
+        backup = BackUpTheFile();
         Seed::Session("2024-03-02", 10 * 60, 10 * 60 + 50, type).Client(ben, 8000).Add();
         // Its number is recorded in the restored file under the restore's lock.
         Seed::Invoice(1, anna).Add();
@@ -104,17 +101,9 @@ protected:
                 copy.Go();
                 EXPECT_TRUE(copy.Said(LockingMark));
             });
-            Restore::OpenForm_Restore();
-            EXPECT_NE(restore.AttachWindow(Windows::Restore), nullptr);
-            desktop->fileAnswers.push_back(backup);
-            restore.Click("FileButton");
-            restore.Answer(Platform::Answer::Yes);
-            restore.Click("StartButton");
-            Process();
+            RestoreThroughTheWindow(restore, backup);
             EXPECT_TRUE(underTheLock.Looked());
         }
-        EXPECT_EQ(restore.Status(0),
-                  QLatin1Char(' ') + Languages::Language("Restore", "RestoreGood"));
         return copy.Finish();
     }
 
@@ -155,9 +144,8 @@ TEST_F(ReviewRestoredMeanwhileCopy, DISABLED_DeleteOnGo)
 {
     const std::optional<TestSupport::CopyStep> step = TestSupport::StepOfThisCopy();
     ASSERT_TRUE(step);
-    UseDatabaseFile(TestSupport::RaceDatabaseIn(step->folder));
-    desktop->clock = QDateTime(QDate(2024, 3, 16), QTime(10, 0));
-    UseLanguage(step->language.toLatin1().constData(), 0);
+    // The review needs no user logged in.
+    StartAsTheRacingCopy(*step, QDateTime(QDate(2024, 3, 16), QTime(10, 0)), QString());
     PrepareInvoices::OpenForm_PrepareInvoices();
     TestSupport::WindowDriver review{desktop};
     ASSERT_NE(review.AttachWindow(Windows::PrepareInvoices), nullptr);

@@ -14,9 +14,7 @@
 #include "foundation/lib_db.h"
 #include "invoicing/form_invoicing.h"
 #include "invoicing/form_prepare_invoices.h"
-#include "maintenance/backup_copy.h"
 #include "maintenance/form_archiving.h"
-#include "maintenance/form_restore.h"
 #include "maintenance/form_settings.h"
 #include "support/file_bytes.h"
 #include "support/racing_copies.h"
@@ -95,8 +93,7 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             w->close();
         Process();
-        backup = TestSupport::MakeFolder(QStringLiteral("backups")) + QStringLiteral("/old.DB3");
-        ASSERT_EQ(Backup::CopyDatabase(databaseFile, backup), Backup::CopyOutcome::Done);
+        backup = BackUpTheFile();
         denmark = Seed::Lookup("COU", "Denmark").Language(language).Add();
         TestSupport::ExecTestSQL("update TempInvoiceHeaders set Comment = 'after the backup'");
         DBLib::CloseAllDatabases();
@@ -110,15 +107,7 @@ protected:
         TestSupport::RacingCopy copy(QLatin1String(CopyTest), QFileInfo(databaseFile).path(),
                                      copysStep.constData());
         EXPECT_TRUE(copy.Said(TestSupport::ReadyMark));
-        Restore::OpenForm_Restore();
-        EXPECT_NE(restore.AttachWindow(Windows::Restore), nullptr);
-        desktop->fileAnswers.push_back(backup);
-        restore.Click("FileButton");
-        restore.Answer(Platform::Answer::Yes);
-        restore.Click("StartButton");
-        Process();
-        EXPECT_EQ(restore.Status(0),
-                  QLatin1Char(' ') + Languages::Language("Restore", "RestoreGood"));
+        RestoreThroughTheWindow(restore, backup);
         restore.Close();
         // The restored file gives the ID of the country chosen in the copy to another.
         EXPECT_EQ(Seed::Lookup("COU", "Egypt").Language(language).Add(), denmark)
@@ -259,10 +248,7 @@ TEST_F(WindowsFileReadCopy, DISABLED_WriteOnGo)
 {
     const std::optional<TestSupport::CopyStep> step = TestSupport::StepOfThisCopy();
     ASSERT_TRUE(step);
-    UseDatabaseFile(TestSupport::RaceDatabaseIn(step->folder));
-    desktop->clock = QDateTime(QDate(2024, 3, 15), QTime(10, 0));
-    testUser = "tom";
-    UseLanguage(step->language.toLatin1().constData(), 0);
+    StartAsTheRacingCopy(*step, QDateTime(QDate(2024, 3, 15), QTime(10, 0)), "tom");
     // The program reads the file as it starts, before any of these windows opens.
     OpenMainWindow();
     const std::string write = step->what.toStdString();
