@@ -326,27 +326,18 @@ bool TableWindowBase::StillAllowed(DBLib::UnitOfWork& work, int64_t id, Write wr
 bool TableWindowBase::SameInFileInPlace(int64_t connection, const Named& named)
 {
     const DBLib::Value id = DBLib::Value::Integer(named.id);
-    if (named.table == QLatin1String("Lookups")) {
-        QComboBox probe;
-        DBLib::ShowStoredLookup(connection, &probe, named.id);
-        return probe.count() > 0 && DBLib::SelectedLookupText(&probe) == named.entry;
-    }
+    if (named.table == QLatin1String("Lookups"))
+        return DBLib::LookupStoredAs(connection, named.id, named.entry);
     if (named.table == QLatin1String("Providers"))
         return DBLib::HaveRecordsFor(connection,
                                      QStringLiteral("select 1 from Providers where ID = ? and "
                                                     "trim(Name1) = trim(?)"),
                                      {id, DBLib::Value::Text(named.entry)}) == 1;
-    if (named.table == QLatin1String("Clients") || named.table == QLatin1String("Therapists")) {
-        const PersonKind kind =
-            named.table == QLatin1String("Clients") ? PersonKind::Client : PersonKind::Therapist;
-        DBLib::Query query(connection,
-                           QStringLiteral("select %1 from %2 p where p.ID = ?")
-                               .arg(PersonSelectList(kind, QStringLiteral("p")), named.table),
-                           {id});
-        const std::vector<PersonEntry> found = ReadPersons(kind, query);
-        return !query.Failed() && found.size() == 1 &&
-               found.front().FirstName + QLatin1Char(' ') + found.front().LastName == named.entry;
-    }
+    if (named.table == QLatin1String("Clients") || named.table == QLatin1String("Therapists"))
+        return StoredAs(connection,
+                        named.table == QLatin1String("Clients") ? PersonKind::Client
+                                                                : PersonKind::Therapist,
+                        named.id, named.entry);
     return DBLib::HaveRecordsFor(connection,
                                  QStringLiteral("select 1 from %1 where ID = ?").arg(named.table),
                                  {id}) == 1;
@@ -364,16 +355,10 @@ void TableWindowBase::TakeOffNamedNotInFileInPlace()
     }
     TakeOutGone(gone);
     LoadChoices();
-    if (gone.empty())
-        return;
     QStringList lines;
     for (const Named& named : gone)
         lines << QStringLiteral(" - ") + named.what + QStringLiteral(": ") + named.entry;
-    Platform::ShowMessage(
-        Shared("Warning"),
-        Shared(gone.size() == 1 ? "ChosenNotInRestored" : "ChosenNotInRestoredMany")
-            .arg(Languages::NamedInABox(lines)),
-        Platform::Icon::Warning);
+    DBLib::TellChosenNotInRestored(lines);
 }
 
 int TableWindowBase::RunLoad(const QString& sql, const DBLib::Params& params,

@@ -94,19 +94,6 @@ bool FileSeen::IsInPlace() const
     return StatOf(held_->path, now) && now.st_dev == held_->device && now.st_ino == held_->inode;
 }
 
-const QString& FileSeen::Path() const
-{
-    static const QString none;
-    return held_ ? held_->path : none;
-}
-
-bool FileSeen::operator==(const FileSeen& other) const
-{
-    if (!held_ || !other.held_)
-        return held_ == other.held_;
-    return held_->device == other.held_->device && held_->inode == other.held_->inode;
-}
-
 WritesInto::WritesInto(FileSeen file, Entries entries)
     : file_(std::move(file)), entries_(entries), outer_(innermost)
 {

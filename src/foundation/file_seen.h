@@ -29,8 +29,6 @@ public:
     bool IsNone() const { return !held_; }
     // Whether it still stands under its name (none always does).
     bool IsInPlace() const;
-    const QString& Path() const;
-    bool operator==(const FileSeen& other) const;
 
     // The file held open (file_seen.cpp).
     struct Held;

@@ -423,6 +423,17 @@ void TellReplaced(const QString& text)
     Upward::FileReplaced();
 }
 
+void TellChosenNotInRestored(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    Platform::ShowMessage(
+        Text("Shared", "Warning"),
+        Text("Shared", lines.size() == 1 ? "ChosenNotInRestored" : "ChosenNotInRestoredMany")
+            .arg(Languages::NamedInABox(lines)),
+        Platform::Icon::Warning);
+}
+
 void ShowDatabaseError(const QString& first, const QString& middle, const QString& engine)
 {
     // Nothing was stored, and nothing is wrong with the file: no error box.

@@ -146,6 +146,9 @@ void TellReplaced();
 // Tells a step that met a replaced file in its own words (the print's, the restore's), in place
 // of the telling above.
 void TellReplaced(const QString& text);
+// The box naming the entries of a form (" - What: entry", a line each) that a restored file does
+// not hold as they were chosen, and which have been taken off the form.
+void TellChosenNotInRestored(const QStringList& lines);
 
 // The helpers' "Database error" box: the parts that are not empty, joined by line feeds. When
 // the most recent failure has a plain reason, the reason stands in place of the middle part

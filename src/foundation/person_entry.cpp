@@ -42,3 +42,16 @@ std::vector<PersonEntry> ReadPersons(PersonKind kind, DBLib::Query& query)
     return kind == PersonKind::Client ? Read(Clients::ClientColumns(), query)
                                       : Read(Therapists::TherapistColumns(), query);
 }
+
+bool StoredAs(int64_t connection, PersonKind kind, int64_t id, const QString& shownName)
+{
+    DBLib::Query query(connection,
+                       QStringLiteral("select %1 from %2 p where p.ID = ?")
+                           .arg(PersonSelectList(kind, QStringLiteral("p")),
+                                kind == PersonKind::Client ? QStringLiteral("Clients")
+                                                           : QStringLiteral("Therapists")),
+                       {DBLib::Value::Integer(id)});
+    const std::vector<PersonEntry> found = ReadPersons(kind, query);
+    return !query.Failed() && found.size() == 1 &&
+           found.front().FirstName + QLatin1Char(' ') + found.front().LastName == shownName;
+}

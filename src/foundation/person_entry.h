@@ -31,6 +31,9 @@ QString PersonSelectList(PersonKind kind, const QString& alias, const QString& f
 // The rows of a query so selected, read to the end: names decoded and trimmed, FeeCents the fee
 // when it was selected. The caller asks the query whether it failed.
 std::vector<PersonEntry> ReadPersons(PersonKind kind, DBLib::Query& query);
+// Whether the file holds the person under that ID by that name ("First Last", as a form shows
+// it): a restored file may give the ID to another person.
+bool StoredAs(int64_t connection, PersonKind kind, int64_t id, const QString& shownName);
 
 // What the list did with the person handed to it.
 enum class PersonTaken {

@@ -167,34 +167,6 @@ void TellNotSavedChosenGone(const SessionWrite& w, const GoneChoices& gone)
                           Platform::Icon::Warning);
 }
 
-// Whether the file in place holds the person under that ID by the same name.
-bool SamePersonInFile(int64_t connection, PersonKind kind, const PersonEntry& person)
-{
-    DBLib::Query query(connection,
-                       QStringLiteral("select %1 from %2 p where p.ID = ?")
-                           .arg(PersonSelectList(kind, QStringLiteral("p")),
-                                kind == PersonKind::Client ? QStringLiteral("Clients")
-                                                           : QStringLiteral("Therapists")),
-                       {DBLib::Value::Integer(person.ID)});
-    const std::vector<PersonEntry> found = ReadPersons(kind, query);
-    return !query.Failed() && found.size() == 1 &&
-           found.front().FirstName == person.FirstName.trimmed() &&
-           found.front().LastName == person.LastName.trimmed();
-}
-
-// Whether the file in place holds the session type under that ID by the same text.
-bool SameSessionTypeInFile(int64_t connection, int64_t typeId, const QString& text)
-{
-    QComboBox probe;
-    DBLib::LoadLookupCombo(connection, &probe, QStringLiteral("SET"));
-    DBLib::ShowStoredLookup(connection, &probe, typeId);
-    const int at = probe.findData(QVariant::fromValue<qlonglong>(typeId));
-    if (at < 0)
-        return false;
-    probe.setCurrentIndex(at);
-    return DBLib::SelectedLookupText(&probe) == text;
-}
-
 void KeepCurrentSelected()
 {
     auto& form = Form();
@@ -220,7 +192,7 @@ void TakeOffChoicesNotInFileInPlace()
     };
     const int64_t typeId = Lib::GetSelectedItemData(ui.SessionTypeCombo);
     const QString typeText = DBLib::SelectedLookupText(ui.SessionTypeCombo);
-    if (typeId > 0 && !SameSessionTypeInFile(connection, typeId, typeText)) {
+    if (typeId > 0 && !DBLib::LookupStoredAs(connection, typeId, typeText)) {
         gone.sessionType = true;
         line(T("Shared", "SessionType"), typeText);
         DBLib::TakeOutItem(ui.SessionTypeCombo, typeId);
@@ -232,22 +204,17 @@ void TakeOffChoicesNotInFileInPlace()
           std::tuple{PersonList::Therapists, PersonKind::Therapist, T("Shared", "Therapist"),
                      &gone.therapists}}) {
         for (const FormPerson& person : People(list)) {
-            if (SamePersonInFile(connection, kind, person.entry))
+            const QString name = person.entry.FirstName + QLatin1Char(' ') + person.entry.LastName;
+            if (StoredAs(connection, kind, person.entry.ID, name))
                 continue;
             goneOnes->push_back({person.entry.ID, person.entry.FirstName, person.entry.LastName,
                                  person.entry.FeeCents});
-            line(what, person.entry.FirstName + QLatin1Char(' ') + person.entry.LastName);
+            line(what, name);
         }
     }
     TakeOffForm(PersonList::Clients, gone.clients);
     TakeOffForm(PersonList::Therapists, gone.therapists);
-    if (!gone.Any())
-        return;
-    Platform::ShowMessage(
-        T("Shared", "Warning"),
-        T("Shared", lines.size() == 1 ? "ChosenNotInRestored" : "ChosenNotInRestoredMany")
-            .arg(Languages::NamedInABox(lines)),
-        Platform::Icon::Warning);
+    DBLib::TellChosenNotInRestored(lines);
 }
 
 bool ValidData()

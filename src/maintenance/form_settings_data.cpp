@@ -375,16 +375,10 @@ void ReadFileInPlace(SettingsWindow* w)
     for (auto& type :
          ReloadLookupLists({w->defaultSessionType}, "SET", "LoadSessionTypes", Kept::ByIdAndName))
         gone.push_back(std::move(type));
-    if (gone.empty())
-        return;
     QStringList lines;
     for (const auto& [list, text] : gone)
         lines << QStringLiteral(" - ") + what.at(list) + QStringLiteral(": ") + text;
-    Platform::ShowMessage(
-        Language("Shared", "Warning"),
-        Language("Shared", gone.size() == 1 ? "ChosenNotInRestored" : "ChosenNotInRestoredMany")
-            .arg(Languages::NamedInABox(lines)),
-        Platform::Icon::Warning);
+    DBLib::TellChosenNotInRestored(lines);
 }
 
 } // namespace

@@ -178,4 +178,10 @@ void KeptSelection::Restore() const
         SelectQuietly(combo_, index);
 }
 
+bool LookupStoredAs(int64_t connection, int64_t lookupId, const QString& text)
+{
+    QComboBox probe;
+    return ShowStoredLookup(connection, &probe, lookupId) && SelectedLookupText(&probe) == text;
+}
+
 } // namespace DBLib

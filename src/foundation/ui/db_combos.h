@@ -36,6 +36,9 @@ void TakeOutItem(QComboBox* combo, int64_t data);
 // The chosen item's text as stored (a stored lookup's without its language); empty when none
 // is chosen.
 QString SelectedLookupText(const QComboBox* combo);
+// Whether the file holds the lookup under that ID with that text (as SelectedLookupText gives
+// it): a restored file may give the ID to another lookup.
+bool LookupStoredAs(int64_t connection, int64_t lookupId, const QString& text);
 
 // The combo's selection before it is refilled, shown again afterwards: the same item when the
 // new list has it, else the stored lookup that was on screen.
